@@ -1,0 +1,17 @@
+# The deliverables: `Qorvane Brevant` (Standalone) and `Qorvane Brevant.vst3`, both wrappers
+# of the one shared-code target. They link once the audio processor library, which provides
+# createPluginFilter, exists.
+if(TARGET ferrox_processor)
+    foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
+        target_link_libraries(${wrapper} PRIVATE ferrox_processor)
+    endforeach()
+else()
+    message(STATUS "Brevant: the audio processor is not built yet; Standalone and VST3 are left out of 'all'")
+    set_target_properties(brevant_plugin_VST3 brevant_plugin_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
+
+if(BREVANT_AAX)
+    message(FATAL_ERROR "Brevant: the AAX SDK is not available on this platform; configure with BREVANT_AAX=OFF")
+else()
+    message(STATUS "Brevant: AAX deliverable is off (no AAX SDK on this platform)")
+endif()

@@ -1,0 +1,27 @@
+# Locates the project-local prefix filled by scripts/setup.sh and the Debian packages.
+set(BREVANT_DEPS_DIR "${PROJECT_SOURCE_DIR}/.deps" CACHE PATH "Project-local dependency prefix")
+
+set(_juce_config_dir "${BREVANT_DEPS_DIR}/juce/usr/lib/x86_64-linux-gnu/cmake/JUCE-8.0.6")
+if(NOT EXISTS "${_juce_config_dir}/JUCEConfig.cmake")
+    message(FATAL_ERROR "JUCE 8.0.6 not found in ${BREVANT_DEPS_DIR}: run scripts/setup.sh first")
+endif()
+
+# The packaged juceaide needs a newer glibc than this system has; use the older helper that
+# scripts/setup.sh extracted next to it.
+if(NOT TARGET juce::juceaide)
+    add_executable(juce::juceaide IMPORTED GLOBAL)
+    set_target_properties(juce::juceaide PROPERTIES IMPORTED_LOCATION "${BREVANT_DEPS_DIR}/juceaide")
+endif()
+find_package(JUCE 8.0.6 EXACT CONFIG REQUIRED PATHS "${_juce_config_dir}" NO_DEFAULT_PATH)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+find_package(Threads REQUIRED)
+
+if(BREVANT_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(BREVANT_BUILD_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,16 @@
+# ferrox_options: the flags every in-house target compiles with.
+add_library(ferrox_options INTERFACE)
+add_library(Ferrox::options ALIAS ferrox_options)
+
+target_compile_features(ferrox_options INTERFACE cxx_std_20)
+target_include_directories(ferrox_options INTERFACE "${PROJECT_SOURCE_DIR}/Source")
+target_compile_options(ferrox_options INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
+
+if(BREVANT_SANITIZE)
+    # Applied to every target (JUCE included) so that containers and allocators agree.
+    set(FERROX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
+    add_compile_options(${FERROX_SANITIZER_FLAGS})
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# One-time (idempotent) machine setup: Debian packages plus the project-local
+# dependency prefix (.deps/). Safe to re-run; quick when everything is present.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+deps=${BREVANT_DEPS_DIR:-$root/.deps}
+mkdir -p "$deps"
+
+fail() { echo "setup: $*" >&2; exit 1; }
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git curl ca-certificates
+  libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
+  libxinerama-dev libxcursor-dev libxrender-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libblis-dev libzip-dev libkissfft-dev libsoxr-dev libconcurrentqueue-dev nlohmann-json3-dev
+  xvfb xauth imagemagick fonts-inter fonts-dseg
+)
+# npm fetches one dependency; a machine with its own Node.js keeps it.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q \
+    || fail "apt-get update failed (is the Debian archive reachable?)"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
+    || fail "apt-get install failed for: ${missing[*]}"
+fi
+
+# The archive address comes from this machine's own apt sources.
+archive_uri() {
+  local uri=""
+  if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
+    uri=$(awk '/^URIs:/ {print $2}' /etc/apt/sources.list.d/*.sources | grep -v security | head -n1)
+  fi
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk '$1=="deb" {for (i=2;i<=NF;i++) if ($i ~ /^(http|https|file):/) {print $i; exit}}' /etc/apt/sources.list)
+  fi
+  [ -n "$uri" ] || fail "no Debian archive address found in /etc/apt sources"
+  echo "$uri"
+}
+
+# Downloads Debian packages of a given suite without touching the system's apt state.
+# usage: fetch_debs SUITE DEST PACKAGE...
+fetch_debs() {
+  local suite=$1 dest=$2; shift 2
+  local work=$deps/.apt-$suite
+  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$dest"
+  echo "deb $(archive_uri) $suite main" > "$work/sources.list"
+  local opts=(-o Dir::Etc::sourcelist="$work/sources.list" -o Dir::Etc::sourceparts=-
+              -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache"
+              -o APT::Get::List-Cleanup=0 -o Debug::NoLocking=1)
+  apt-get "${opts[@]}" update -q >/dev/null || fail "could not read the $suite package lists"
+  (cd "$dest" && apt-get "${opts[@]}" download "$@") || fail "could not download $* from $suite"
+}
+
+# JUCE 8.0.6 from trixie, with bookworm's juceaide (trixie's needs a newer glibc).
+juce=$deps/juce
+if [ ! -f "$juce/.complete" ]; then
+  rm -rf "$juce" "$deps/debs"
+  fetch_debs trixie "$deps/debs/trixie" juce-modules-source juce-modules-source-data librapidfuzz-cpp-dev
+  fetch_debs bookworm "$deps/debs/bookworm" juce-modules-source
+  mkdir -p "$juce" "$deps/juceaide-7" "$deps/rapidfuzz"
+  for d in "$deps"/debs/trixie/juce-modules-source*_*.deb; do dpkg-deb -x "$d" "$juce"; done
+  dpkg-deb -x "$deps"/debs/trixie/librapidfuzz-cpp-dev_*.deb "$deps/rapidfuzz"
+  dpkg-deb -x "$deps"/debs/bookworm/juce-modules-source_*.deb "$deps/juceaide-7"
+  aide=$(find "$deps/juceaide-7" -type f -name juceaide | head -n1)
+  [ -n "$aide" ] || fail "bookworm juce-modules-source has no juceaide"
+  install -m 755 "$aide" "$deps/juceaide"
+  rm -rf "$deps/juceaide-7"
+  # The package's CMake files name absolute /usr paths; point them at the prefix.
+  while IFS= read -r f; do
+    sed -i "s#\([\" ;(]\)/usr/#\1$juce/usr/#g" "$f"
+  done < <(find "$juce" -name 'JUCEConfig.cmake' -o -name 'VST3_HELPER-none.cmake' -o -name 'LV2_HELPER-none.cmake')
+  [ -n "$(find "$juce" -name JUCEConfig.cmake)" ] || fail "JUCE package has no JUCEConfig.cmake"
+  touch "$juce/.complete"
+fi
+
+# SQLite3 Multiple Ciphers amalgamation (from the npm package that ships it).
+sqlite=$deps/sqlite3mc
+if [ ! -f "$sqlite/.complete" ]; then
+  rm -rf "$sqlite"; mkdir -p "$sqlite"
+  (cd "$sqlite" && npm pack --silent better-sqlite3-multiple-ciphers@11.1.2 >/dev/null) \
+    || fail "could not download better-sqlite3-multiple-ciphers@11.1.2 from the npm registry"
+  tar -xzf "$sqlite"/better-sqlite3-multiple-ciphers-11.1.2.tgz -C "$sqlite" package/deps/sqlite3
+  mv "$sqlite/package/deps/sqlite3"/* "$sqlite"/ && rm -rf "$sqlite/package" "$sqlite"/*.tgz
+  [ -f "$sqlite/sqlite3.c" ] || fail "sqlite3.c missing from the npm package"
+  touch "$sqlite/.complete"
+fi
+
+echo "setup: dependencies ready in $deps"

@@ -1,0 +1,28 @@
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
+
+namespace
+{
+#if JUCE_LINUX
+// Under a bare Xvfb, Xlib's default handler exits the process on harmless BadAtom errors.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+#endif
+} // namespace
+
+int main(int argc, char** argv)
+{
+#if JUCE_LINUX
+    XSetErrorHandler(ignoreXErrors);
+#endif
+    testing::InitGoogleTest(&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
