@@ -60,6 +60,13 @@ const KernelSet& getActiveKernels() noexcept
     return *kernels;
 }
 
+} // namespace
+
+const KernelSet& getSseKernels() noexcept
+{
+    return sseKernels;
+}
+
 KernelFunction selectKernel(const KernelSet& set, int M, int K) noexcept
 {
     if (M == 16 && K == 16)
@@ -75,12 +82,6 @@ KernelFunction selectKernel(const KernelSet& set, int M, int K) noexcept
     if (M == 1 && K == 8)
         return set.m1k8;
     return set.general;
-}
-} // namespace
-
-const KernelSet& getSseKernels() noexcept
-{
-    return sseKernels;
 }
 
 } // namespace sgemm_detail

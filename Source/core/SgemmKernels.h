@@ -22,13 +22,16 @@ struct GemmArguments
 
 using KernelFunction = void (*)(const GemmArguments&) noexcept;
 
-/** The kernels of one instruction set; `fixed` may be null for a shape that has no fixed kernel. */
+/** The kernels of one instruction set: one per fixed shape (M x K) and the general one. */
 struct KernelSet
 {
     KernelFunction m16k16, m8k16, m8k8, m16k1, m8k1, m1k8, general;
 };
 
 const KernelSet& getSseKernels() noexcept;
+
+/** The kernel of a set for an M x K matrix A: a fixed one when there is one, else the general one. */
+KernelFunction selectKernel(const KernelSet& set, int M, int K) noexcept;
 const KernelSet* getAvx2Kernels() noexcept; // null when not compiled in
 
 } // namespace Ferrox::sgemm_detail
