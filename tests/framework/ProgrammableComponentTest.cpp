@@ -223,7 +223,7 @@ TEST(ProgrammableComponentTest, ChangingAParameterNeverAllocates)
         component.setParameterValue(i % 3, float(i) / 30.0f);
     component.reapplyParameterValue(1, true, true);
     component.setParameterValueInUnits(2, 0.25f);
-    EXPECT_EQ(allocations.getCount(), 0);
+    EXPECT_EQ(allocations.getNumAllocations(), 0);
     EXPECT_EQ(listener.changes, 32);
 }
 
