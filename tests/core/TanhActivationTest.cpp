@@ -62,8 +62,8 @@ TEST_P(TanhActivationModes, ApproximateTanhOnSlowSignals)
     const auto input = slowSines(800);
     const auto output = applyInBlocks(mode, input, { 100 });
     // The margins cover the averaging (second order in the step) and, for the single-precision
-    // first order, rounded antiderivatives divided by small steps.
-    const double tolerances[] = { 5.0e-7, 1.0e-4, 3.0e-4, 1.0e-7, 5.0e-3, 3.0e-4 };
+    // first order, antiderivatives rounded to 2.4e-7 divided by steps of a few 1e-5 near the peaks.
+    const double tolerances[] = { 6.0e-7, 1.0e-4, 3.0e-4, 1.0e-7, 1.0e-2, 3.0e-4 };
     const std::size_t delay = (mode == 1 || mode == 4) ? 1 : (mode == 2 || mode == 5) ? 2 : 0;
     for (std::size_t i = 3 * channels; i < input.size(); ++i)
     {

@@ -35,8 +35,8 @@ std::vector<float> sweep(float from, float to, int count)
 }
 
 // The rational function is within 3.2e-7 of tanh; evaluated in single precision it rounds its
-// saturated value (0.99999969) up to 1 and adds up to three units in the last place elsewhere.
-constexpr double fastTanhTolerance = 5.0e-7;
+// saturated value (0.99999969) up to 1 and adds rounding of its own: up to 5.8e-7 in all.
+constexpr double fastTanhTolerance = 6.0e-7;
 
 TEST(FastTanhTest, StaysWithinItsErrorBoundAndIsOdd)
 {
