@@ -4,6 +4,13 @@
 #include <complex>
 #include <numbers>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+    #include <emmintrin.h>
+    #define FERROX_HALF_BAND_SSE2 1
+#else
+    #define FERROX_HALF_BAND_SSE2 0
+#endif
+
 namespace Ferrox
 {
 
@@ -178,32 +185,60 @@ void PolyphaseIIR2XResampler::clearCoefficients() noexcept
 
 void PolyphaseIIR2XResampler::setBlockSize(int) {}
 
+namespace
+{
+#if FERROX_HALF_BAND_SSE2
+// Both branches of every section at once: lane 0 is branch A, lane 1 branch B.
+inline __m128d runSections(__m128d x, const double* c, double* xs, double* ys, int numSections) noexcept
+{
+    for (int s = 0; s < numSections; ++s)
+    {
+        const __m128d previousOut = _mm_load_pd(ys + 2 * s);
+        const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut), _mm_load_pd(c + 2 * s)),
+                                     _mm_load_pd(xs + 2 * s));
+        _mm_store_pd(xs + 2 * s, x);
+        _mm_store_pd(ys + 2 * s, y);
+        x = y;
+    }
+    return x;
+}
+#else
+inline void runSections(double& a, double& b, const double* c, double* xs, double* ys, int numSections) noexcept
+{
+    for (int s = 0; s < numSections; ++s)
+    {
+        const int ia = 2 * s;
+        const int ib = ia + 1;
+        const double ya = (a - ys[ia]) * c[ia] + xs[ia];
+        const double yb = (b - ys[ib]) * c[ib] + xs[ib];
+        xs[ia] = a;
+        xs[ib] = b;
+        ys[ia] = ya;
+        ys[ib] = yb;
+        a = ya;
+        b = yb;
+    }
+}
+#endif
+} // namespace
+
 void PolyphaseIIR2XUpsampler::process(const double* input, double* output, int numSamples, int channel) noexcept
 {
     const double* c = coefficients.get();
     double* xs = inputStates(channel);
     double* ys = outputStates(channel);
-    const int pairs = numSections;
 
     for (int i = 0; i < numSamples; ++i)
     {
+#if FERROX_HALF_BAND_SSE2
+        _mm_storeu_pd(output + 2 * i, runSections(_mm_set1_pd(input[i]), c, xs, ys, numSections));
+#else
         double a = input[i];
         double b = a;
-        for (int s = 0; s < pairs; ++s)
-        {
-            const int ia = 2 * s;
-            const int ib = ia + 1;
-            const double ya = (a - ys[ia]) * c[ia] + xs[ia];
-            const double yb = (b - ys[ib]) * c[ib] + xs[ib];
-            xs[ia] = a;
-            xs[ib] = b;
-            ys[ia] = ya;
-            ys[ib] = yb;
-            a = ya;
-            b = yb;
-        }
+        runSections(a, b, c, xs, ys, numSections);
         output[2 * i] = a;
         output[2 * i + 1] = b;
+#endif
     }
 }
 
@@ -218,26 +253,20 @@ void PolyphaseIIR2XDownsampler::process(const double* input, double* output, int
     const double* c = coefficients.get();
     double* xs = inputStates(channel);
     double* ys = outputStates(channel);
-    const int pairs = numSections;
     double lastB = previousB[channel];
 
     for (int k = 0; k < numSamples; ++k)
     {
+#if FERROX_HALF_BAND_SSE2
+        alignas(16) double ab[2];
+        _mm_store_pd(ab, runSections(_mm_loadu_pd(input + 2 * k), c, xs, ys, numSections));
+        const double a = ab[0];
+        const double b = ab[1];
+#else
         double a = input[2 * k];
         double b = input[2 * k + 1];
-        for (int s = 0; s < pairs; ++s)
-        {
-            const int ia = 2 * s;
-            const int ib = ia + 1;
-            const double ya = (a - ys[ia]) * c[ia] + xs[ia];
-            const double yb = (b - ys[ib]) * c[ib] + xs[ib];
-            xs[ia] = a;
-            xs[ib] = b;
-            ys[ia] = ya;
-            ys[ib] = yb;
-            a = ya;
-            b = yb;
-        }
+        runSections(a, b, c, xs, ys, numSections);
+#endif
         output[k] = 0.5 * lastB + 0.5 * a;
         lastB = b;
     }

@@ -125,9 +125,16 @@ int WindowedSincResampler::read(double* output, int maxCount) noexcept
         const double* samples = ring.get() + (base - halfTaps);
         const double* t = tables.kernel.data() + static_cast<size_t>(row * taps);
         const double* dt = tables.difference.data() + static_cast<size_t>(row * taps);
-        double y = 0.0;
-        for (int k = 0; k < taps; ++k)
-            y += (t[k] + d * dt[k]) * samples[k];
+        // Four partial sums keep the additions from waiting on each other.
+        double y0 = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0;
+        for (int k = 0; k < taps; k += 4)
+        {
+            y0 += (t[k] + d * dt[k]) * samples[k];
+            y1 += (t[k + 1] + d * dt[k + 1]) * samples[k + 1];
+            y2 += (t[k + 2] + d * dt[k + 2]) * samples[k + 2];
+            y3 += (t[k + 3] + d * dt[k + 3]) * samples[k + 3];
+        }
+        const double y = (y0 + y1) + (y2 + y3);
 
         output[written++] = y;
         outputCounter += static_cast<std::uint32_t>(outputStep);
