@@ -13,7 +13,8 @@ File makeTemporarySibling(const File& target)
 }
 } // namespace
 
-AtomicFileOutputStream::AtomicFileOutputStream(const File& targetFile, std::int64_t bufferSize) : target(targetFile)
+AtomicFileOutputStream::AtomicFileOutputStream(const File& targetFile, std::int64_t bufferSize)
+    : target(targetFile)
 {
     if (target.getFullPathName().isNullOrEmpty())
     {
@@ -90,10 +91,12 @@ Result AtomicFileOutputStream::close()
         return status;
     }
 
-    if (const int error = platform::replaceFile(temporary.getFullPathName().toUTF8(), target.getFullPathName().toUTF8());
+    if (const int error =
+            platform::replaceFile(temporary.getFullPathName().toUTF8(), target.getFullPathName().toUTF8());
         error != 0)
     {
-        setFailure(Result(false, String(platform::describeError(error)) + " (replace " + target.getFullPathName() + ")"));
+        setFailure(
+            Result(false, String(platform::describeError(error)) + " (replace " + target.getFullPathName() + ")"));
         discard();
         return status;
     }
@@ -107,10 +110,10 @@ Result AtomicFileOutputStream::close()
 void AtomicFileOutputStream::discard()
 {
     if (stream != nullptr)
-        (void) stream->close();
+        (void)stream->close();
     stream.reset();
     if (!temporary.getFullPathName().isNullOrEmpty())
-        (void) temporary.deleteFile();
+        (void)temporary.deleteFile();
     finished = true;
 }
 

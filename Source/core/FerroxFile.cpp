@@ -1,7 +1,7 @@
 #include "core/FerroxFile.h"
 
-#include "core/FilePath.h"
 #include "core/FileOutputStream.h"
+#include "core/FilePath.h"
 #include "platform/NativeFile.h"
 #include "platform/SpecialFolders.h"
 
@@ -38,8 +38,8 @@ constexpr std::array<const char*, 16> placeholders { "${home}",
 String currentFolderFor(const String& text)
 {
     const bool needed = style.hasDrives ? !text.containsChar(':')
-                                        : !(text.startsWithChar((char32_t) style.separator)
-                                            || text.startsWithChar((char32_t) style.alternativeSeparator));
+                                        : !(text.startsWithChar((char32_t)style.separator) ||
+                                            text.startsWithChar((char32_t)style.alternativeSeparator));
     return needed ? String(platform::getCurrentWorkingDirectory()) : String::empty;
 }
 
@@ -74,22 +74,25 @@ Result systemFailure(int errorCode, const String& path)
 }
 } // namespace
 
-File::File(const String& text) : path(normalised(resolvePlaceholder(text))) {}
+File::File(const String& text)
+    : path(normalised(resolvePlaceholder(text)))
+{
+}
 
 File File::getSpecialLocation(int kind)
 {
     if (kind < 0 || kind > hostApplicationPath)
-        return File(NullPath {});
-    const auto folder = platform::getSpecialFolderPath((platform::SpecialFolder) kind);
+        return File();
+    const auto folder = platform::getSpecialFolderPath((platform::SpecialFolder)kind);
     if (folder.empty())
-        return File(NullPath {});
+        return File();
     return File(String(folder));
 }
 
 int File::getSpecialLocationKind(const String& placeholder)
 {
-    for (int kind = 0; kind < (int) placeholders.size(); ++kind)
-        if (placeholders[(std::size_t) kind] != nullptr && placeholder == String(placeholders[(std::size_t) kind]))
+    for (int kind = 0; kind < (int)placeholders.size(); ++kind)
+        if (placeholders[(std::size_t)kind] != nullptr && placeholder == String(placeholders[(std::size_t)kind]))
             return kind;
     return -1;
 }
@@ -120,7 +123,8 @@ File File::getChildFile(const String& relativePath) const
 {
     const String& anchor = isAbsolutePath(relativePath) ? relativePath : path;
     File result;
-    result.path = FilePath::child(path, relativePath, currentFolderFor(anchor.isNull() ? String::empty : anchor), style);
+    result.path =
+        FilePath::child(path, relativePath, currentFolderFor(anchor.isNull() ? String::empty : anchor), style);
     return result;
 }
 

@@ -37,22 +37,22 @@ public:
     /** Special-location kinds, as named by the placeholders. */
     enum SpecialLocation
     {
-        userHomeDirectory = 0,               ///< "${home}"
-        userDocumentsDirectory = 1,          ///< "${documents}"
-        userDesktopDirectory = 2,            ///< "${desktop}"
-        userMusicDirectory = 3,              ///< "${music}"
-        userVideosDirectory = 4,             ///< "${videos}"
-        userPicturesDirectory = 5,           ///< "${pictures}"
-        userApplicationDataDirectory = 6,    ///< "${user_application_data}"
-        commonApplicationDataDirectory = 7,  ///< "${common_application_data}"
-        commonDocumentsDirectory = 8,        ///< no placeholder
-        programsDirectory = 9,               ///< "${programs}"
-        tempDirectory = 10,                  ///< "${temp}"
-        currentExecutableFile = 11,          ///< "${current_executable_file}"
-        currentApplicationFile = 12,         ///< "${current_application_file}"
-        currentWorkingDirectory = 13,        ///< "${current_working_directory}"
-        invokedExecutableFile = 14,          ///< "${invoked_executable_file}"
-        hostApplicationPath = 15             ///< "${host_application_path}"
+        userHomeDirectory = 0,              ///< "${home}"
+        userDocumentsDirectory = 1,         ///< "${documents}"
+        userDesktopDirectory = 2,           ///< "${desktop}"
+        userMusicDirectory = 3,             ///< "${music}"
+        userVideosDirectory = 4,            ///< "${videos}"
+        userPicturesDirectory = 5,          ///< "${pictures}"
+        userApplicationDataDirectory = 6,   ///< "${user_application_data}"
+        commonApplicationDataDirectory = 7, ///< "${common_application_data}"
+        commonDocumentsDirectory = 8,       ///< no placeholder
+        programsDirectory = 9,              ///< "${programs}"
+        tempDirectory = 10,                 ///< "${temp}"
+        currentExecutableFile = 11,         ///< "${current_executable_file}"
+        currentApplicationFile = 12,        ///< "${current_application_file}"
+        currentWorkingDirectory = 13,       ///< "${current_working_directory}"
+        invokedExecutableFile = 14,         ///< "${invoked_executable_file}"
+        hostApplicationPath = 15            ///< "${host_application_path}"
     };
 
     /** A File with a null path, which equals nothing. */
@@ -62,7 +62,10 @@ public:
         the system cannot give, makes the empty path (whatever follows it), so such a path never points
         somewhere unintended. */
     File(const String& text);
-    File(const char* utf8Text) : File(String(utf8Text)) {}
+    File(const char* utf8Text)
+        : File(String(utf8Text))
+    {
+    }
 
     /** The folder or file of a kind; a null path for a kind outside 0-15 or a folder the system cannot give. */
     [[nodiscard]] static File getSpecialLocation(int kind);
@@ -124,13 +127,6 @@ public:
     class CaseInsensitiveTypeAndNameWithoutExtensionComparator;
 
 private:
-    friend class DirectoryIterator;
-
-    struct NullPath
-    {
-    };
-    explicit File(NullPath) noexcept {}
-
     String path;
 };
 

@@ -7,7 +7,11 @@
 namespace Ferrox
 {
 
-Thread::Thread(const String& threadName, Runnable* task) : name(threadName), runnable(task) {}
+Thread::Thread(const String& threadName, Runnable* task)
+    : name(threadName)
+    , runnable(task)
+{
+}
 
 Thread::~Thread()
 {
@@ -49,8 +53,8 @@ bool Thread::stopThread(int timeoutMs)
     if (waitLocked(timeoutMs))
         return true;
 
-    juce::Logger::writeToLog("Thread \"" + name.toJuceString() + "\" did not stop within "
-                             + juce::String(timeoutMs) + " ms; it is left running");
+    juce::Logger::writeToLog("Thread \"" + name.toJuceString() + "\" did not stop within " + juce::String(timeoutMs) +
+                             " ms; it is left running");
     return false;
 }
 

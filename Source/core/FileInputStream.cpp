@@ -5,11 +5,13 @@
 namespace Ferrox
 {
 
-FileInputStream::FileInputStream(const File& fileToRead) : file(fileToRead)
+FileInputStream::FileInputStream(const File& fileToRead)
+    : file(fileToRead)
 {
     if (file.getFullPathName().isNullOrEmpty())
         status = Result(false, String("No file to read"));
-    else if (const int error = handle.open(file.getFullPathName().toUTF8(), platform::NativeFile::Mode::read); error != 0)
+    else if (const int error = handle.open(file.getFullPathName().toUTF8(), platform::NativeFile::Mode::read);
+             error != 0)
         status = Result(false, String(platform::describeError(error)) + " (open " + file.getFullPathName() + ")");
 }
 
@@ -57,7 +59,7 @@ std::int64_t FileInputStream::getTotalLength()
 void FileInputStream::close()
 {
     if (handle.isOpen())
-        (void) handle.close();
+        (void)handle.close();
 }
 
 } // namespace Ferrox

@@ -15,8 +15,10 @@ FileOutputStream::FileOutputStream(const File& fileToWrite, std::int64_t size, b
         setFailure(Result(false, String("No file to write")));
         return;
     }
-    if (const int error = handle.open(file.getFullPathName().toUTF8(),
-                                   mustNotExist ? platform::NativeFile::Mode::createNew : platform::NativeFile::Mode::write); error != 0)
+    if (const int error =
+            handle.open(file.getFullPathName().toUTF8(),
+                        mustNotExist ? platform::NativeFile::Mode::createNew : platform::NativeFile::Mode::write);
+        error != 0)
     {
         recordFailure(error, "open");
         return;
@@ -24,23 +26,23 @@ FileOutputStream::FileOutputStream(const File& fileToWrite, std::int64_t size, b
     if (const int error = handle.seekToEnd(position); error != 0)
     {
         recordFailure(error, "seek in");
-        (void) handle.close();
+        (void)handle.close();
         return;
     }
     if (bufferSize > 0)
-        buffer.reset(new char[(std::size_t) bufferSize]());
+        buffer.reset(new char[(std::size_t)bufferSize]());
 }
 
 FileOutputStream::~FileOutputStream()
 {
     if (handle.isOpen())
-        (void) close();
+        (void)close();
 }
 
 void FileOutputStream::recordFailure(int errorCode, const char* operation)
 {
-    setFailure(Result(false, String(platform::describeError(errorCode)) + " (" + operation + " "
-                                 + file.getFullPathName() + ")"));
+    setFailure(Result(false, String(platform::describeError(errorCode)) + " (" + operation + " " +
+                                 file.getFullPathName() + ")"));
 }
 
 bool FileOutputStream::write(const void* data, std::int64_t count)
@@ -52,7 +54,7 @@ bool FileOutputStream::write(const void* data, std::int64_t count)
 
     if (bytesInBuffer + count < bufferSize)
     {
-        std::memcpy(buffer.get() + bytesInBuffer, data, (std::size_t) count);
+        std::memcpy(buffer.get() + bytesInBuffer, data, (std::size_t)count);
         bytesInBuffer += count;
         position += count;
         return true;
@@ -74,7 +76,7 @@ bool FileOutputStream::write(const void* data, std::int64_t count)
         return true;
     }
 
-    std::memcpy(buffer.get(), data, (std::size_t) count);
+    std::memcpy(buffer.get(), data, (std::size_t)count);
     bytesInBuffer = count;
     position += count;
     return true;

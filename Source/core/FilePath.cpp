@@ -11,14 +11,13 @@ String separatorText(const Style& style)
 
 String unifySeparators(const String& text, const Style& style)
 {
-    return style.alternativeSeparator != 0 ? text.replaceCharacter(style.alternativeSeparator, style.separator)
-                                           : text;
+    return style.alternativeSeparator != 0 ? text.replaceCharacter(style.alternativeSeparator, style.separator) : text;
 }
 
 /** Relative in the sense of the normal form: it must be put under the current folder. */
 bool isRelative(const String& unified, const Style& style)
 {
-    if (unified.startsWithChar((char32_t) style.separator))
+    if (unified.startsWithChar((char32_t)style.separator))
         return false;
     return style.hasDrives ? !unified.containsChar(':') : true;
 }
@@ -30,7 +29,10 @@ bool isAbsolute(const String& text, const Style& style)
         return false;
     const auto first = text[0];
     const auto isSeparator = [&style](char32_t c)
-    { return c == (char32_t) style.separator || (style.alternativeSeparator != 0 && c == (char32_t) style.alternativeSeparator); };
+    {
+        return c == (char32_t)style.separator ||
+               (style.alternativeSeparator != 0 && c == (char32_t)style.alternativeSeparator);
+    };
 
     if (!style.hasDrives)
         return isSeparator(first);
@@ -46,7 +48,7 @@ String normalise(const String& text, const String& currentFolder, const Style& s
     if (isRelative(path, style))
         return child(currentFolder, path, currentFolder, style);
 
-    const auto separator = (char32_t) style.separator;
+    const auto separator = (char32_t)style.separator;
     if (style.hasDrives && path.startsWithChar(separator) && path[1] != separator)
     {
         // A separator-led path lies on the current folder's drive. Network paths (two separators) stay as
@@ -70,7 +72,7 @@ String child(const String& base, const String& relativePath, const String& curre
     if (base.isNullOrEmpty())
         return String::empty;
 
-    const auto separator = (char32_t) style.separator;
+    const auto separator = (char32_t)style.separator;
     String folder = base;
     String rest = relativePath.isNull() ? String::empty : relativePath;
 
@@ -104,7 +106,7 @@ String child(const String& base, const String& relativePath, const String& curre
 
 String parent(const String& path, const String& currentFolder, const Style& style)
 {
-    const auto last = path.lastIndexOfChar((char32_t) style.separator);
+    const auto last = path.lastIndexOfChar((char32_t)style.separator);
     if (last < 0)
         return path;
     if (last == 0)
@@ -117,7 +119,7 @@ String fileName(const String& path, bool withExtension, const Style& style)
     if (path.isNull())
         return String("<null>");
 
-    const String name = path.substring(path.lastIndexOfChar((char32_t) style.separator) + 1);
+    const String name = path.substring(path.lastIndexOfChar((char32_t)style.separator) + 1);
     if (withExtension)
         return name;
     const auto dot = name.lastIndexOfChar('.');
@@ -129,7 +131,7 @@ String extension(const String& path, bool withDot, const Style& style)
     if (path.isNull())
         return String::empty;
 
-    const String name = path.substring(path.lastIndexOfChar((char32_t) style.separator) + 1);
+    const String name = path.substring(path.lastIndexOfChar((char32_t)style.separator) + 1);
     const auto dot = name.lastIndexOfChar('.');
     if (dot < 0)
         return String::empty;

@@ -15,9 +15,9 @@ String InputStream::readString(std::int64_t count)
 
     // Never more than is left, so a huge count cannot make a huge buffer.
     const std::int64_t remaining = std::max<std::int64_t>(0, getTotalLength() - getPosition());
-    std::vector<char> bytes((std::size_t) std::min(count, remaining) + 1, 0);
-    const auto bytesRead = read(bytes.data(), (std::int64_t) bytes.size() - 1);
-    bytes[(std::size_t) std::max<std::int64_t>(0, bytesRead)] = 0;
+    std::vector<char> bytes((std::size_t)std::min(count, remaining) + 1, 0);
+    const auto bytesRead = read(bytes.data(), (std::int64_t)bytes.size() - 1);
+    bytes[(std::size_t)std::max<std::int64_t>(0, bytesRead)] = 0;
     return String(bytes.data());
 }
 
@@ -54,10 +54,10 @@ bool InputStream::isRemainingTextValidUTF8()
     if (remaining > INT_MAX)
         return false;
 
-    std::vector<char> bytes((std::size_t) remaining);
+    std::vector<char> bytes((std::size_t)remaining);
     const auto bytesRead = read(bytes.data(), remaining);
     setPosition(start);
-    return bytesRead == remaining && String::isValidUTF8(bytes.data(), (int) remaining, true);
+    return bytesRead == remaining && String::isValidUTF8(bytes.data(), (int)remaining, true);
 }
 
 } // namespace Ferrox

@@ -12,18 +12,18 @@ bool writeRaw(OutputStream& stream, Value value)
 {
     unsigned char bytes[sizeof(Value)];
     std::memcpy(bytes, &value, sizeof(Value));
-    return stream.write(bytes, (std::int64_t) sizeof(Value));
+    return stream.write(bytes, (std::int64_t)sizeof(Value));
 }
 } // namespace
 
 bool OutputStream::write(const char* text)
 {
-    return text == nullptr || write(static_cast<const void*>(text), (std::int64_t) std::strlen(text));
+    return text == nullptr || write(static_cast<const void*>(text), (std::int64_t)std::strlen(text));
 }
 
 bool OutputStream::write(wchar_t value)
 {
-    return writeRaw(*this, (std::uint16_t) value);
+    return writeRaw(*this, (std::uint16_t)value);
 }
 
 bool OutputStream::write(unsigned char value)
@@ -78,7 +78,7 @@ bool OutputStream::write(std::int16_t value)
 
 bool OutputStream::write(bool value)
 {
-    return writeRaw(*this, (unsigned char) (value ? 1 : 0));
+    return writeRaw(*this, (unsigned char)(value ? 1 : 0));
 }
 
 bool OutputStream::writeString(const String& text)
@@ -104,12 +104,13 @@ bool OutputStream::writeText(const String& text, bool asUTF16, bool writeByteOrd
             }
             else if (*p == '\n')
             {
-                if (!write(static_cast<const void*>(runStart), p - runStart) || !write(static_cast<const void*>("\r\n"), 2))
+                if (!write(static_cast<const void*>(runStart), p - runStart) ||
+                    !write(static_cast<const void*>("\r\n"), 2))
                     return false;
                 runStart = p + 1;
             }
         }
-        const auto tail = (std::int64_t) std::strlen(runStart);
+        const auto tail = (std::int64_t)std::strlen(runStart);
         return tail == 0 || write(static_cast<const void*>(runStart), tail);
     }
 
@@ -122,9 +123,9 @@ bool OutputStream::writeText(const String& text, bool asUTF16, bool writeByteOrd
     char16_t previous = 0;
     for (const char16_t unit : units)
     {
-        if (unit == u'\n' && previous != u'\r' && !write((std::uint16_t) u'\r'))
+        if (unit == u'\n' && previous != u'\r' && !write((std::uint16_t)u'\r'))
             return false;
-        if (!write((std::uint16_t) unit))
+        if (!write((std::uint16_t)unit))
             return false;
         previous = unit;
     }
@@ -158,12 +159,12 @@ OutputStream& OutputStream::operator<<(const char* text)
 
 OutputStream& OutputStream::operator<<(wchar_t value)
 {
-    return *this << String((int) value, "%i");
+    return *this << String((int)value, "%i");
 }
 
 OutputStream& OutputStream::operator<<(unsigned char value)
 {
-    return *this << String((char) value);
+    return *this << String((char)value);
 }
 
 OutputStream& OutputStream::operator<<(char value)
@@ -178,7 +179,7 @@ OutputStream& OutputStream::operator<<(double value)
 
 OutputStream& OutputStream::operator<<(float value)
 {
-    return *this << String((double) value, "%f");
+    return *this << String((double)value, "%f");
 }
 
 OutputStream& OutputStream::operator<<(std::uint64_t value)
@@ -208,7 +209,7 @@ OutputStream& OutputStream::operator<<(std::uint16_t value)
 
 OutputStream& OutputStream::operator<<(std::int16_t value)
 {
-    return *this << String((int) value, "%i");
+    return *this << String((int)value, "%i");
 }
 
 OutputStream& OutputStream::operator<<(bool value)

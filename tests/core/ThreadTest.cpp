@@ -15,7 +15,10 @@ using namespace std::chrono_literals;
 class GatedTask : public Ferrox::Runnable
 {
 public:
-    explicit GatedTask(bool obeysStop) : cooperative(obeysStop) {}
+    explicit GatedTask(bool obeysStop)
+        : cooperative(obeysStop)
+    {
+    }
 
     void run() override
     {

@@ -15,12 +15,26 @@ std::filesystem::path& root()
     return path;
 }
 
-void setVariable(const char* name, const std::filesystem::path& value)
+void setVariable(const char* name, const std::string& value)
 {
 #if defined(_WIN32)
-    _putenv_s(name, value.string().c_str());
+    _putenv_s(name, value.c_str());
 #else
-    ::setenv(name, value.string().c_str(), 1);
+    ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+void setVariable(const char* name, const std::filesystem::path& value)
+{
+    setVariable(name, value.string());
+}
+
+void unsetVariable(const char* name)
+{
+#if defined(_WIN32)
+    _putenv_s(name, "");
+#else
+    ::unsetenv(name);
 #endif
 }
 
@@ -53,6 +67,24 @@ void redirectUserFolders()
     setVariable("XDG_CACHE_HOME", home / ".cache");
     setVariable("BREVANT_HOME_DIR", home);
     setVariable("BREVANT_TEMP_DIR", root() / "tmp");
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* variable, const std::string& value)
+    : name(variable)
+{
+    const char* old = std::getenv(variable);
+    hadValue = old != nullptr;
+    if (hadValue)
+        oldValue = old;
+    setVariable(variable, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (hadValue)
+        setVariable(name.c_str(), oldValue);
+    else
+        unsetVariable(name.c_str());
 }
 
 const std::filesystem::path& testRoot()

@@ -24,6 +24,21 @@ private:
     std::filesystem::path folder;
 };
 
+/** Sets an environment variable for its lifetime and restores the old value (or its absence) afterwards. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char* name, const std::string& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string name;
+    std::string oldValue;
+    bool hadValue;
+};
+
 /** Points every per-user root of the product (and HOME and the XDG folders) at a new temporary folder, so no
     test touches the real profile. The test main calls it once before any test runs. */
 void redirectUserFolders();
