@@ -421,6 +421,29 @@ TEST(ArrayEqualityTest, StringElementsShareTheirTextAcrossShifts)
     EXPECT_EQ(shared.getCharPointer()->getReferenceCount(), 1);
 }
 
+// std::string keeps short texts inside itself, so moving its bytes would corrupt it: such elements are moved
+// with their move constructor.
+TEST(ArrayEqualityTest, ElementsThatCannotMoveByBytesStayIntact)
+{
+    Array<std::string> texts(1);
+
+    for (int i = 0; i < 20; ++i)
+        texts.insert(i % 2 == 0 ? 0 : texts.size(), std::to_string(i));
+
+    texts.move(0, 19);
+    texts.removeRange(5, 10, false);
+    texts.removeAndReturn(0);
+    texts.insertArray(2, texts);
+
+    Array<std::string> copy;
+    copy = texts;
+    const std::vector<std::string> half { "10", "8", "3", "5", "7", "9", "11", "13", "15", "17", "19", "18" };
+    std::vector<std::string> expected { "14", "12", "14", "12" };
+    expected.insert(expected.end(), half.begin(), half.end());
+    expected.insert(expected.end(), half.begin(), half.end());
+    EXPECT_EQ(contentsOf(copy), expected);
+}
+
 //==============================================================================
 class IntComparator : public Ferrox::AbstractComparator<int>
 {
