@@ -2,6 +2,8 @@
 
 #include "support/TableRows.h"
 
+#include "support/VariantBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,25 +19,8 @@ using Ferrox::Variant;
 namespace
 {
 
-Variant objectOf(std::initializer_list<std::pair<String, Variant>> members)
-{
-    Variant object(Variant::Type::object);
-
-    for (const auto& [name, value] : members)
-        object.getObjectReference().setValue(name, value);
-
-    return object;
-}
-
-Variant arrayOf(std::initializer_list<Variant> elements)
-{
-    Variant array(Variant::Type::array);
-
-    for (const auto& element : elements)
-        array.getArrayReference().add(element);
-
-    return array;
-}
+using Ferrox::testing::arrayOf;
+using Ferrox::testing::objectOf;
 
 std::string write(const Variant& value)
 {
