@@ -15,7 +15,7 @@ using Block16 = AESBlockCipher::Block;
 Block16 first16(const HeapBlock<unsigned char>& block)
 {
     Block16 bytes {};
-    const auto n = (std::size_t) std::clamp<std::int64_t>(block.getCapacity(), 0, 16);
+    const auto n = (std::size_t)std::clamp<std::int64_t>(block.getCapacity(), 0, 16);
     if (n > 0)
         std::memcpy(bytes.data(), block.getData(), n);
     return bytes;
@@ -25,7 +25,7 @@ void encrypt(const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& ou
              const HeapBlock<unsigned char>& key, const Block16* iv)
 {
     const auto length = std::max<std::int64_t>(0, input.getCapacity());
-    const auto padding = (unsigned char) (16 - length % 16);
+    const auto padding = (unsigned char)(16 - length % 16);
     const auto paddedLength = length + padding;
 
     HeapBlock<unsigned char> result(paddedLength);
@@ -35,7 +35,7 @@ void encrypt(const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& ou
         return;
     }
     if (length > 0)
-        std::memcpy(result.getData(), input.getData(), (std::size_t) length);
+        std::memcpy(result.getData(), input.getData(), (std::size_t)length);
     std::memset(result.getData() + length, padding, padding);
 
     const auto keyBytes = first16(key);
@@ -46,7 +46,7 @@ void encrypt(const HeapBlock<unsigned char>& input, HeapBlock<unsigned char>& ou
         unsigned char* block = result.getData() + offset;
         if (iv != nullptr)
             for (int i = 0; i < 16; ++i)
-                block[i] ^= chain[(std::size_t) i];
+                block[i] ^= chain[(std::size_t)i];
         cipher.encryptBlock(block);
         if (iv != nullptr)
             std::memcpy(chain.data(), block, 16);
@@ -66,7 +66,7 @@ void decryptBlocks(const HeapBlock<unsigned char>& input, HeapBlock<unsigned cha
         return;
     }
     if (length > 0)
-        std::memcpy(result.getData(), input.getData(), (std::size_t) length);
+        std::memcpy(result.getData(), input.getData(), (std::size_t)length);
 
     const auto keyBytes = first16(key);
     const AESBlockCipher cipher(keyBytes.data());
@@ -80,7 +80,7 @@ void decryptBlocks(const HeapBlock<unsigned char>& input, HeapBlock<unsigned cha
         if (iv != nullptr)
         {
             for (int i = 0; i < 16; ++i)
-                block[i] ^= chain[(std::size_t) i];
+                block[i] ^= chain[(std::size_t)i];
             chain = ciphertext;
         }
     }
@@ -113,7 +113,7 @@ Result checkedDecrypt(const HeapBlock<unsigned char>& input, HeapBlock<unsigned 
     unsigned bad = padding == 0 || padding > 16 ? 1u : 0u;
     for (int i = 1; i <= 16; ++i)
     {
-        const unsigned inPadding = (unsigned) i <= padding ? 1u : 0u;
+        const unsigned inPadding = (unsigned)i <= padding ? 1u : 0u;
         bad |= inPadding & (plain.getData()[length - i] != padding ? 1u : 0u);
     }
     if (bad != 0)

@@ -5,7 +5,10 @@
 namespace Ferrox
 {
 
-CSVReader::CSVReader(int separatorCharacter) : separator(separatorCharacter) {}
+CSVReader::CSVReader(int separatorCharacter)
+    : separator(separatorCharacter)
+{
+}
 
 Result CSVReader::read(InputStream& input)
 {
@@ -19,7 +22,7 @@ Result CSVReader::read(InputStream& input)
         std::int64_t start = 0;
         for (;;)
         {
-            const auto end = line.indexOfChar((char32_t) separator, start);
+            const auto end = line.indexOfChar((char32_t)separator, start);
             values.add(end < 0 ? line.substring(start) : line.substring(start, end));
             if (end < 0)
                 break;

@@ -11,7 +11,10 @@ namespace Ferrox
 class MemoryInputStream : public InputStream
 {
 public:
-    explicit MemoryInputStream(const HeapBlock<unsigned char>& block) noexcept : block(&block) {}
+    explicit MemoryInputStream(const HeapBlock<unsigned char>& block) noexcept
+        : block(&block)
+    {
+    }
 
     std::int64_t read(void* destination, std::int64_t count) override;
     [[nodiscard]] std::int64_t getPosition() override { return position; }

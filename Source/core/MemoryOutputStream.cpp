@@ -19,7 +19,7 @@ bool MemoryOutputStream::write(const void* data, std::int64_t count)
             return false;
         }
     }
-    std::memcpy(block->getData() + position, data, (std::size_t) count);
+    std::memcpy(block->getData() + position, data, (std::size_t)count);
     position += count;
     return true;
 }

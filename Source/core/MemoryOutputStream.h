@@ -14,7 +14,10 @@ namespace Ferrox
 class MemoryOutputStream : public OutputStream
 {
 public:
-    explicit MemoryOutputStream(HeapBlock<unsigned char>& block) noexcept : block(&block) {}
+    explicit MemoryOutputStream(HeapBlock<unsigned char>& block) noexcept
+        : block(&block)
+    {
+    }
 
     using OutputStream::write;
     bool write(const void* data, std::int64_t count) override;

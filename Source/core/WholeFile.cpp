@@ -23,7 +23,7 @@ Result replaceFile(const File& target, Writer&& writeTo)
     AtomicFileOutputStream out(target);
     if (!writeTo(out))
     {
-        (void) out.close();
+        (void)out.close();
         return out.getStatus().ok ? Result(false, String("Error writing file: ") + target.getFullPathName())
                                   : out.getStatus();
     }
@@ -43,7 +43,7 @@ bool readFileToMemoryBlock(const juce::File& file, HeapBlock<unsigned char>& blo
         return size == 0;
 
     block.allocate(size);
-    if (block.getCapacity() != size || in.read(block.getData(), (size_t) size) != size)
+    if (block.getCapacity() != size || in.read(block.getData(), (size_t)size) != size)
     {
         block.free();
         return false;
@@ -58,8 +58,8 @@ juce::String writeMemoryBlockToFile(const juce::File& file, const HeapBlock<unsi
 
     if (replace)
     {
-        const auto result
-            = replaceFile(target, [&block](OutputStream& out) { return out.write(block.getData(), block.getCapacity()); });
+        const auto result = replaceFile(target, [&block](OutputStream& out)
+                                        { return out.write(block.getData(), block.getCapacity()); });
         return result.ok ? juce::String() : failure;
     }
 
@@ -71,7 +71,7 @@ juce::String writeMemoryBlockToFile(const juce::File& file, const HeapBlock<unsi
 
 void toMemoryBlock(const juce::String& text, HeapBlock<unsigned char>& block)
 {
-    const auto numBytes = (std::int64_t) text.getNumBytesAsUTF8();
+    const auto numBytes = (std::int64_t)text.getNumBytesAsUTF8();
     block.replaceWith(reinterpret_cast<const unsigned char*>(text.toRawUTF8()), numBytes);
 }
 
@@ -79,7 +79,7 @@ juce::String toJuceString(const HeapBlock<unsigned char>& block)
 {
     if (block.getCapacity() <= 0)
         return {};
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(block.getData()), (int) block.getCapacity());
+    return juce::String::fromUTF8(reinterpret_cast<const char*>(block.getData()), (int)block.getCapacity());
 }
 
 std::FILE* createTemporaryFileFromMemory(const void* data, std::size_t length)

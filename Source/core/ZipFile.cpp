@@ -42,7 +42,7 @@ ZipFile::ZipFile(const HeapBlock<unsigned char>& archiveBytes)
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.getData(), (zip_uint64_t) bytes.getCapacity(), 0, &error);
+    zip_source_t* source = zip_source_buffer_create(bytes.getData(), (zip_uint64_t)bytes.getCapacity(), 0, &error);
     if (source == nullptr)
     {
         zip_error_fini(&error);
@@ -62,21 +62,21 @@ ZipFile::ZipFile(const HeapBlock<unsigned char>& archiveBytes)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, (zip_uint64_t) i, ZIP_FL_ENC_RAW, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0)
+        if (zip_stat_index(archive, (zip_uint64_t)i, ZIP_FL_ENC_RAW, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0)
             continue;
 
         auto entry = std::make_unique<Entry>();
         entry->owner = this;
-        entry->index = (std::uint32_t) i;
+        entry->index = (std::uint32_t)i;
         entry->name = String(stat.name);
         zip_uint32_t commentLength = 0;
-        const char* comment = zip_file_get_comment(archive, (zip_uint64_t) i, &commentLength, ZIP_FL_ENC_RAW);
+        const char* comment = zip_file_get_comment(archive, (zip_uint64_t)i, &commentLength, ZIP_FL_ENC_RAW);
         entry->comment = rawText(comment, commentLength);
         entry->uncompressedSize = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
         entry->compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
         entry->crc32 = (stat.valid & ZIP_STAT_CRC) != 0 ? stat.crc : 0;
         entry->method = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 ? stat.comp_method : 0;
-        entry->time = (stat.valid & ZIP_STAT_MTIME) != 0 ? (std::int64_t) stat.mtime : 0;
+        entry->time = (stat.valid & ZIP_STAT_MTIME) != 0 ? (std::int64_t)stat.mtime : 0;
         entries.add(entry.release());
     }
 }
@@ -108,23 +108,23 @@ Result ZipFile::uncompressEntry(int index, OutputStream& destination)
     zip_stat_t stat;
     zip_stat_init(&stat);
     const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-    if (zip_stat_index(archive, (zip_uint64_t) index, 0, &stat) != 0 || (stat.valid & needed) != needed)
+    if (zip_stat_index(archive, (zip_uint64_t)index, 0, &stat) != 0 || (stat.valid & needed) != needed)
         return failed();
 
     // Sizes come from the archive: check them against its data before allocating anything.
     const std::uint64_t size = stat.size;
-    if (size > maxEntrySize || stat.comp_size > (std::uint64_t) bytes.getCapacity())
+    if (size > maxEntrySize || stat.comp_size > (std::uint64_t)bytes.getCapacity())
         return failed();
-    if (stat.comp_method == ZIP_CM_STORE ? size != stat.comp_size
+    if (stat.comp_method == ZIP_CM_STORE     ? size != stat.comp_size
         : stat.comp_method == ZIP_CM_DEFLATE ? size > stat.comp_size * maxDeflateRatio + deflateSlack
                                              : true)
         return failed();
 
-    std::unique_ptr<char[]> contents(new (std::nothrow) char[(std::size_t) size + 1]);
+    std::unique_ptr<char[]> contents(new (std::nothrow) char[(std::size_t)size + 1]);
     if (contents == nullptr)
         return failed();
 
-    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, (zip_uint64_t) index, 0));
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, (zip_uint64_t)index, 0));
     if (file == nullptr)
         return failed();
 
@@ -136,14 +136,14 @@ Result ZipFile::uncompressEntry(int index, OutputStream& destination)
             return failed();
         if (n == 0)
             break;
-        total += (std::uint64_t) n;
+        total += (std::uint64_t)n;
     }
     // Reading on to the end makes libzip compare the checksum; the data must end exactly there.
     char probe = 0;
     if (total != size || zip_fread(file.get(), &probe, 1) != 0)
         return failed();
 
-    if (!destination.write(contents.get(), (std::int64_t) size))
+    if (!destination.write(contents.get(), (std::int64_t)size))
         return destination.getStatus().ok ? failed() : destination.getStatus();
     return destination.getStatus();
 }
@@ -171,7 +171,7 @@ Result ZipFile::extractEntry(int index, const File& folder)
 {
     const Entry* entry = nullptr;
     for (const auto* candidate : entries)
-        if ((int) candidate->index == index)
+        if ((int)candidate->index == index)
             entry = candidate;
     if (entry == nullptr)
         return failed();
@@ -206,7 +206,7 @@ Result ZipFile::extractAll(const File& folder)
         return made;
 
     for (const auto* entry : entries)
-        if (auto result = extractEntry((int) entry->index, folder); !result.ok)
+        if (auto result = extractEntry((int)entry->index, folder); !result.ok)
             return result;
     return Result::success();
 }

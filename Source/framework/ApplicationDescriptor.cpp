@@ -16,7 +16,10 @@ String joinedParts(std::initializer_list<int> parts)
 }
 } // namespace
 
-ApplicationDescriptor::ApplicationDescriptor(int scheme) : versionScheme(scheme) {}
+ApplicationDescriptor::ApplicationDescriptor(int scheme)
+    : versionScheme(scheme)
+{
+}
 
 bool ApplicationDescriptor::equals(const ApplicationDescriptor& other) const
 {

@@ -70,8 +70,8 @@ public:
     /** Four-character code as an int ("BVPL" → 0x4256504c). */
     [[nodiscard]] static constexpr int fourCharacterCode(const char (&code)[5]) noexcept
     {
-        return (int) (((unsigned) (unsigned char) code[0] << 24) | ((unsigned) (unsigned char) code[1] << 16)
-                      | ((unsigned) (unsigned char) code[2] << 8) | (unsigned) (unsigned char) code[3]);
+        return (int)(((unsigned)(unsigned char)code[0] << 24) | ((unsigned)(unsigned char)code[1] << 16) |
+                     ((unsigned)(unsigned char)code[2] << 8) | (unsigned)(unsigned char)code[3]);
     }
 
 private:

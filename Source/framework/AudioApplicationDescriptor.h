@@ -11,7 +11,10 @@ namespace Ferrox
 class AudioApplicationDescriptor : public ApplicationDescriptor
 {
 public:
-    explicit AudioApplicationDescriptor(int versionScheme) : ApplicationDescriptor(versionScheme) {}
+    explicit AudioApplicationDescriptor(int versionScheme)
+        : ApplicationDescriptor(versionScheme)
+    {
+    }
 
     [[nodiscard]] virtual int getNumber4() const { return number4; }
     [[nodiscard]] virtual int getNumber5() const { return number5; }

@@ -22,7 +22,8 @@ File sharedFile(const char* relativePath)
 }
 } // namespace
 
-PluginProperties::PluginProperties() : AudioApplicationDescriptor(1)
+PluginProperties::PluginProperties()
+    : AudioApplicationDescriptor(1)
 {
     setId(fourCharacterCode("BVPL"));
     setName(String("Qorvane Brevant"));

@@ -11,9 +11,9 @@ using Ferrox::AES;
 
 Bytes fromHex(const std::string& hex)
 {
-    Bytes bytes((std::int64_t) hex.size() / 2);
+    Bytes bytes((std::int64_t)hex.size() / 2);
     for (std::size_t i = 0; i < hex.size() / 2; ++i)
-        bytes.getData()[i] = (unsigned char) std::stoi(hex.substr(2 * i, 2), nullptr, 16);
+        bytes.getData()[i] = (unsigned char)std::stoi(hex.substr(2 * i, 2), nullptr, 16);
     return bytes;
 }
 
@@ -31,7 +31,7 @@ Bytes counting(int length, int start = 0)
 {
     Bytes bytes(length);
     for (int i = 0; i < length; ++i)
-        bytes.getData()[i] = (unsigned char) (start + i * 7);
+        bytes.getData()[i] = (unsigned char)(start + i * 7);
     return bytes;
 }
 

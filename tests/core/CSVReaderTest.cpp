@@ -9,7 +9,7 @@ using Bytes = Ferrox::HeapBlock<unsigned char>;
 Bytes bytesOf(const std::string& text)
 {
     Bytes bytes;
-    bytes.replaceWith(reinterpret_cast<const unsigned char*>(text.data()), (std::int64_t) text.size());
+    bytes.replaceWith(reinterpret_cast<const unsigned char*>(text.data()), (std::int64_t)text.size());
     return bytes;
 }
 
@@ -34,7 +34,8 @@ TEST(CSVReaderTest, SplitsLinesAtEverySeparator)
     const auto result = reader.readFromMemory(bytesOf("a;b;c\r\n1;2;3\r\n\r\n4;5;"));
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(reader.status.message.toStdString(), "OK");
-    EXPECT_EQ(rowsOf(reader), (std::vector<std::vector<std::string>> { { "a", "b", "c" }, { "1", "2", "3" }, { "4", "5", "" } }));
+    EXPECT_EQ(rowsOf(reader),
+              (std::vector<std::vector<std::string>> { { "a", "b", "c" }, { "1", "2", "3" }, { "4", "5", "" } }));
 }
 
 TEST(CSVReaderTest, TakesValuesAsTheyAre)

@@ -18,13 +18,13 @@ using Ferrox::String;
 Bytes bytesOf(const std::string& text)
 {
     Bytes bytes;
-    bytes.replaceWith(reinterpret_cast<const unsigned char*>(text.data()), (std::int64_t) text.size());
+    bytes.replaceWith(reinterpret_cast<const unsigned char*>(text.data()), (std::int64_t)text.size());
     return bytes;
 }
 
 std::string textOf(const Bytes& bytes)
 {
-    return std::string(reinterpret_cast<const char*>(bytes.getData()), (std::size_t) bytes.getCapacity());
+    return std::string(reinterpret_cast<const char*>(bytes.getData()), (std::size_t)bytes.getCapacity());
 }
 
 TEST(MemoryOutputStreamTest, GrowsTheBlockAndKeepsThePosition)

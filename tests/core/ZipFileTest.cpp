@@ -1,5 +1,5 @@
-#include "core/MemoryOutputStream.h"
 #include "core/ZipFile.h"
+#include "core/MemoryOutputStream.h"
 
 #include "support/TemporaryFolder.h"
 
@@ -48,12 +48,12 @@ Bytes makeArchive(const std::vector<Member>& members)
         {
             zip_source_t* data = zip_source_buffer(archive, m.contents.data(), m.contents.size(), 0);
             index = zip_file_add(archive, m.name.c_str(), data, ZIP_FL_ENC_UTF_8);
-            zip_set_file_compression(archive, (zip_uint64_t) index, m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+            zip_set_file_compression(archive, (zip_uint64_t)index, m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         }
         EXPECT_GE(index, 0) << m.name;
-        zip_file_set_mtime(archive, (zip_uint64_t) index, 1700000000, 0);
+        zip_file_set_mtime(archive, (zip_uint64_t)index, 1700000000, 0);
         if (!m.comment.empty())
-            zip_file_set_comment(archive, (zip_uint64_t) index, m.comment.c_str(), (zip_uint16_t) m.comment.size(), 0);
+            zip_file_set_comment(archive, (zip_uint64_t)index, m.comment.c_str(), (zip_uint16_t)m.comment.size(), 0);
     }
     EXPECT_EQ(zip_close(archive), 0);
 
@@ -62,7 +62,7 @@ Bytes makeArchive(const std::vector<Member>& members)
     const auto size = zip_source_tell(target);
     zip_source_seek(target, 0, SEEK_SET);
     Bytes bytes(size);
-    zip_source_read(target, bytes.getData(), (zip_uint64_t) size);
+    zip_source_read(target, bytes.getData(), (zip_uint64_t)size);
     zip_source_close(target);
     zip_source_free(target);
     zip_error_fini(&error);
@@ -71,7 +71,7 @@ Bytes makeArchive(const std::vector<Member>& members)
 
 std::string textOf(const Bytes& bytes)
 {
-    return std::string(reinterpret_cast<const char*>(bytes.getData()), (std::size_t) bytes.getCapacity());
+    return std::string(reinterpret_cast<const char*>(bytes.getData()), (std::size_t)bytes.getCapacity());
 }
 
 /** Uncompresses an entry into a fresh block; "<KO>" on failure (and then nothing may have been written). */
@@ -95,7 +95,7 @@ std::vector<std::size_t> find(const Bytes& bytes, const char* signature)
     std::vector<std::size_t> offsets;
     for (std::int64_t i = 0; i + 4 <= bytes.getCapacity(); ++i)
         if (std::memcmp(bytes.getData() + i, signature, 4) == 0)
-            offsets.push_back((std::size_t) i);
+            offsets.push_back((std::size_t)i);
     return offsets;
 }
 
@@ -104,13 +104,13 @@ std::size_t firstDataOffset(const Bytes& bytes)
 {
     const auto header = find(bytes, "PK\x03\x04")[0];
     const auto* p = bytes.getData() + header;
-    return header + 30 + (std::size_t) (p[26] | p[27] << 8) + (std::size_t) (p[28] | p[29] << 8);
+    return header + 30 + (std::size_t)(p[26] | p[27] << 8) + (std::size_t)(p[28] | p[29] << 8);
 }
 
 void putLittle32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        bytes.getData()[offset + (std::size_t) i] = (unsigned char) (value >> (8 * i));
+        bytes.getData()[offset + (std::size_t)i] = (unsigned char)(value >> (8 * i));
 }
 
 const std::string longText = std::string(3000, 'x') + "end";
@@ -130,7 +130,7 @@ TEST(ZipFileTest, ListsEntriesInDirectoryOrderAndExtractsThem)
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(zip.getEntry(i)->name.toStdString(), names[i]);
-        EXPECT_EQ(zip.getEntry(i)->index, (std::uint32_t) i);
+        EXPECT_EQ(zip.getEntry(i)->index, (std::uint32_t)i);
         EXPECT_EQ(zip.getEntry(i)->owner, &zip);
         EXPECT_EQ(zip.getEntry(i)->time, 1700000000);
     }
@@ -179,7 +179,7 @@ TEST(ZipFileTest, DamagedDataFailsItsChecksum)
     {
         Bytes archive = makeArchive({ { "a.txt", longText, deflate } });
         const auto* local = archive.getData() + find(archive, "PK\x03\x04")[0];
-        const auto compressedSize = (std::size_t) (local[18] | local[19] << 8);
+        const auto compressedSize = (std::size_t)(local[18] | local[19] << 8);
         archive.getData()[firstDataOffset(archive) + compressedSize / 2] ^= 0x20;
         ZipFile zip(archive);
         ASSERT_EQ(zip.getNumEntries(), 1);
@@ -215,7 +215,8 @@ TEST(ZipFileTest, TellsSafeEntryNames)
 {
     for (const char* safe : { "a.txt", "presets/clean.json", "a/./b", "..name", "dir/", "x\\y.txt" })
         EXPECT_TRUE(ZipFile::isSafeEntryName(String(safe))) << safe;
-    for (const char* unsafe : { "", "../x", "a/../../x", "..", "a/..", "/etc/passwd", "\\evil", "C:\\x", "C:x", "a\\..\\x" })
+    for (const char* unsafe :
+         { "", "../x", "a/../../x", "..", "a/..", "/etc/passwd", "\\evil", "C:\\x", "C:x", "a\\..\\x" })
         EXPECT_FALSE(ZipFile::isSafeEntryName(String(unsafe))) << unsafe;
 }
 
@@ -228,8 +229,8 @@ std::string readFile(const std::string& path)
 TEST(ZipFileTest, ExtractsAnArchiveIntoAFolder)
 {
     Ferrox::test::TemporaryFolder folder;
-    const Bytes archive = makeArchive({ { "presets/", "" }, { "presets/clean.json", longText }, { "empty/", "" },
-                                        { "top.txt", "top" } });
+    const Bytes archive =
+        makeArchive({ { "presets/", "" }, { "presets/clean.json", longText }, { "empty/", "" }, { "top.txt", "top" } });
     ZipFile zip(archive);
     const Ferrox::File target(String(folder.child("pack")));
     const auto result = zip.extractAll(target);

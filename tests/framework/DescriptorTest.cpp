@@ -24,10 +24,11 @@ TEST(ApplicationDescriptorTest, ReadsVersionTextsInBothSchemes)
         const char* three;
         const char* four;
     };
-    for (const Row& row : { Row { "2.7.4", 1, 20704, "2.7.4", "2.7.4.0" }, Row { "2.7.4", 0, 2740, "2.7.4", "2.7.4.0" },
-                            Row { "1.2.3.4", 1, 10207, "1.2.7", "1.2.7.0" }, Row { "1.2.3.4", 0, 1234, "1.2.3", "1.2.3.4" },
-                            Row { "1.2.3.4.5", 0, 1234, "1.2.3", "1.2.3.4" }, Row { "", 1, 0, "0.0.0", "0.0.0.0" },
-                            Row { "3.x.1", 1, 30001, "3.0.1", "3.0.1.0" }, Row { "10.20.30", 1, 102030, "10.20.30", "10.20.30.0" } })
+    for (const Row& row :
+         { Row { "2.7.4", 1, 20704, "2.7.4", "2.7.4.0" }, Row { "2.7.4", 0, 2740, "2.7.4", "2.7.4.0" },
+           Row { "1.2.3.4", 1, 10207, "1.2.7", "1.2.7.0" }, Row { "1.2.3.4", 0, 1234, "1.2.3", "1.2.3.4" },
+           Row { "1.2.3.4.5", 0, 1234, "1.2.3", "1.2.3.4" }, Row { "", 1, 0, "0.0.0", "0.0.0.0" },
+           Row { "3.x.1", 1, 30001, "3.0.1", "3.0.1.0" }, Row { "10.20.30", 1, 102030, "10.20.30", "10.20.30.0" } })
     {
         ApplicationDescriptor descriptor(row.scheme);
         descriptor.setVersionString(String(row.text));
@@ -123,8 +124,10 @@ TEST(PluginPropertiesTest, PutsEveryFolderUnderTheRedirectedRoots)
 {
     // The test main redirects the home, so documents and common data lie inside it.
     const auto& p = PluginProperties::getInstance();
-    const auto documents = text(Ferrox::File::getSpecialLocation(Ferrox::File::userDocumentsDirectory).getFullPathName());
-    const auto common = text(Ferrox::File::getSpecialLocation(Ferrox::File::commonApplicationDataDirectory).getFullPathName());
+    const auto documents =
+        text(Ferrox::File::getSpecialLocation(Ferrox::File::userDocumentsDirectory).getFullPathName());
+    const auto common =
+        text(Ferrox::File::getSpecialLocation(Ferrox::File::commonApplicationDataDirectory).getFullPathName());
     ASSERT_EQ(documents.rfind(Ferrox::test::testRoot().string(), 0), 0u);
     ASSERT_EQ(common.rfind(Ferrox::test::testRoot().string(), 0), 0u);
 
@@ -135,21 +138,21 @@ TEST(PluginPropertiesTest, PutsEveryFolderUnderTheRedirectedRoots)
         std::string actual;
         std::string expected;
     };
-    for (const Row& row : {
-             Row { text(p.getProgramBanksFolder().getFullPathName()), user + "Banks" },
-             Row { text(p.getGlobalMidiBindingsFile().getFullPathName()), user + "GlobalMidiBindings.bvmb" },
-             Row { text(p.getSettingsFile().getFullPathName()), user + "Settings.json" },
-             Row { text(p.getPackSettingsFolder().getFullPathName()), user + "Pack Settings" },
-             Row { text(p.getContentFolder().getFullPathName()), user + "Content" },
-             Row { text(p.getResourcesFolder().getFullPathName()), shared + "Resources" },
-             Row { text(p.getTracesFolder().getFullPathName()), shared + "Traces" },
-             Row { text(p.getUserManualFile().getFullPathName()), shared + "Manual/Qorvane Brevant User Manual.pdf" },
-             Row { p.getCabinetsFolder().getFullPathName().toStdString(), shared + "Resources/Cabinets" },
-             Row { p.getTracerToneFile().getFullPathName().toStdString(), shared + "Audio/TracerTone.wav" },
-             Row { p.getWhiteNoiseFile().getFullPathName().toStdString(), shared + "Audio/WhiteNoise.wav" },
-             Row { p.getUserTracesFolder().getFullPathName().toStdString(), user + "User Traces" },
-             Row { p.getUserPresetsFolder().getFullPathName().toStdString(), user + "User Presets" },
-             Row { p.getTracerTracesFolder().getFullPathName().toStdString(), user + "Tracer Traces" } })
+    for (const Row& row :
+         { Row { text(p.getProgramBanksFolder().getFullPathName()), user + "Banks" },
+           Row { text(p.getGlobalMidiBindingsFile().getFullPathName()), user + "GlobalMidiBindings.bvmb" },
+           Row { text(p.getSettingsFile().getFullPathName()), user + "Settings.json" },
+           Row { text(p.getPackSettingsFolder().getFullPathName()), user + "Pack Settings" },
+           Row { text(p.getContentFolder().getFullPathName()), user + "Content" },
+           Row { text(p.getResourcesFolder().getFullPathName()), shared + "Resources" },
+           Row { text(p.getTracesFolder().getFullPathName()), shared + "Traces" },
+           Row { text(p.getUserManualFile().getFullPathName()), shared + "Manual/Qorvane Brevant User Manual.pdf" },
+           Row { p.getCabinetsFolder().getFullPathName().toStdString(), shared + "Resources/Cabinets" },
+           Row { p.getTracerToneFile().getFullPathName().toStdString(), shared + "Audio/TracerTone.wav" },
+           Row { p.getWhiteNoiseFile().getFullPathName().toStdString(), shared + "Audio/WhiteNoise.wav" },
+           Row { p.getUserTracesFolder().getFullPathName().toStdString(), user + "User Traces" },
+           Row { p.getUserPresetsFolder().getFullPathName().toStdString(), user + "User Presets" },
+           Row { p.getTracerTracesFolder().getFullPathName().toStdString(), user + "Tracer Traces" } })
         EXPECT_EQ(row.actual, row.expected);
 }
 
@@ -162,11 +165,11 @@ TEST(PluginPropertiesTest, NamesTheFileKinds)
     EXPECT_EQ(p.getTraceFileExtension(), "qrvtrc");
     EXPECT_EQ(p.getCabinetFileExtension(), "bvc");
     for (const auto& [actual, expected] :
-         { std::pair { p.getMidiBindingsFileExtension(), "bvmb" }, std::pair { p.getPackSettingsFileExtension(), "bvps" },
-           std::pair { p.getPackFileExtension(), "bvt" }, std::pair { p.getPackIndexFileExtension(), "bvidx" },
-           std::pair { p.getPackPresetsFileExtension(), "bvp" }, std::pair { p.getPackNameFileExtension(), "bvpn" },
-           std::pair { p.getPackInfoFileExtension(), "bvi" }, std::pair { p.getPackExtraFileExtension(), "bvl" },
-           std::pair { p.getResourceFileExtension(), "rsc" } })
+         { std::pair { p.getMidiBindingsFileExtension(), "bvmb" },
+           std::pair { p.getPackSettingsFileExtension(), "bvps" }, std::pair { p.getPackFileExtension(), "bvt" },
+           std::pair { p.getPackIndexFileExtension(), "bvidx" }, std::pair { p.getPackPresetsFileExtension(), "bvp" },
+           std::pair { p.getPackNameFileExtension(), "bvpn" }, std::pair { p.getPackInfoFileExtension(), "bvi" },
+           std::pair { p.getPackExtraFileExtension(), "bvl" }, std::pair { p.getResourceFileExtension(), "rsc" } })
         EXPECT_EQ(text(actual), expected);
 }
 
