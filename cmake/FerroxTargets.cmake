@@ -34,7 +34,7 @@ function(ferrox_add_thread_tests library)
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${library};thread" ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES LABELS thread ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # ferrox_add_benchmarks(<library> SOURCES ...)
