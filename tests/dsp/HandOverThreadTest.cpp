@@ -1,3 +1,4 @@
+#include "dsp/cabinet/IRCabinetProcessor.h"
 #include "dsp/fft/ConvolverHandOver.h"
 #include "dsp/processors/ProcessorCrossfader.h"
 
@@ -65,6 +66,40 @@ TEST(HandOverThreadTest, ImpulseResponsesReplacedWhileAudioRunsAreNeverSeenHalfB
     std::fill(buffer.begin(), buffer.end(), 1.0f);
     handOver.process(buffer.data(), buffer.data(), 64);
     EXPECT_NEAR(buffer[0], gainFor(numLoads - 1), 1e-5f);
+}
+
+TEST(HandOverThreadTest, CabinetSettingsAndImpulseResponsesChangeWhileItProcesses)
+{
+    IRCabinetProcessor<float, 1> cabinet(44100.0f);
+    cabinet.setMaximumBlockSize(128);
+    cabinet.setDelayParameter(2, 1.0f);
+    std::atomic<bool> writerDone { false };
+
+    std::thread writer(
+        [&]
+        {
+            std::vector<float> ir(2000, 0.0f);
+            for (int i = 0; i < 100; ++i)
+            {
+                ir[size_t(i * 7)] = 0.5f;
+                cabinet.loadImpulseResponse(ir.data(), int(ir.size()));
+                cabinet.setDelayParameter(0, float(i % 20));
+                cabinet.setBandLimits(10.0f + float(i), 1.0f, 20000.0f - float(i), 1.0f);
+                cabinet.setResonanceAmount(float(i % 2));
+                cabinet.setOutputGain(0.5f);
+            }
+            writerDone = true;
+        });
+
+    std::vector<float> buffer(128);
+    while (!writerDone.load())
+    {
+        std::fill(buffer.begin(), buffer.end(), 0.1f);
+        cabinet.process(buffer.data(), buffer.data(), 128);
+        for (float v : buffer)
+            ASSERT_TRUE(std::isfinite(v));
+    }
+    writer.join();
 }
 
 struct Gain
