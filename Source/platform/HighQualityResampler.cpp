@@ -108,8 +108,8 @@ bool HighQualityResampler::oneshot(const double* input, int inputLength, double*
 
         size_t inDone = 0;
         size_t outDone = 0;
-        if (soxr_process(engine->soxr, in, inLength, &inDone, output + produced, wanted - produced, &outDone)
-            != nullptr)
+        if (soxr_process(engine->soxr, in, inLength, &inDone, output + produced, wanted - produced, &outDone) !=
+            nullptr)
             return false;
 
         if (fromInput)

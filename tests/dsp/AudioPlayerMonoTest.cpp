@@ -215,8 +215,8 @@ TEST_F(AudioPlayerMonoTest, ConvertsAFileToThePlayerRate)
     const auto out = render(player, 9600);
     double worst = 0.0;
     for (int n = 500; n < 4300; ++n)
-        worst = std::max(worst, std::abs(out[static_cast<size_t>(n)]
-                                         - 0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * n / 48000.0)));
+        worst = std::max(worst, std::abs(out[static_cast<size_t>(n)] -
+                                         0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * n / 48000.0)));
     EXPECT_LT(worst, 1.0e-5) << "a float file limits the precision";
     EXPECT_EQ(std::vector<double>(out.begin() + 6000, out.end()), std::vector<double>(3600, 0.0));
 }
@@ -248,7 +248,7 @@ TEST_F(AudioPlayerMonoTest, FailedLoadKeepsThePreviousRecording)
     player.setLengthMs(10.0);
     player.setEndMs(9.0);
     ASSERT_TRUE(player.loadFile(write("a.wav", ramp(10), 1000).c_str()).ok);
-    (void) render(player, 3);
+    (void)render(player, 3);
 
     const auto missing = player.loadFile(folder.child("missing.wav").c_str());
     EXPECT_FALSE(missing.ok);
@@ -277,7 +277,7 @@ TEST_F(AudioPlayerMonoTest, NewFileContinuesAtTheOldPositionClampedIntoItsRegion
         player.setLengthMs(1000.0);
         player.setEndMs(999.0);
         ASSERT_TRUE(player.loadFile(write("a.wav", ramp(1000), 1000).c_str()).ok);
-        (void) render(player, 300);
+        (void)render(player, 300);
 
         // Longer than the position: playback carries on at sample 300 of the new recording.
         ASSERT_TRUE(player.loadFile(write("b.wav", ramp(1000, -1.0f, -1.0f), 1000).c_str()).ok);
@@ -334,16 +334,18 @@ TEST_F(AudioPlayerMonoTest, LoadsWhileTheAudioThreadPlaysWithoutTearingABuffer)
     std::atomic<bool> done { false };
     std::atomic<int> tornBlocks { 0 };
     std::atomic<int> blocks { 0 };
-    std::thread audio([&] {
-        std::vector<double> out(64);
-        while (!done.load())
+    std::thread audio(
+        [&]
         {
-            player.render(out.data(), 64);
-            if (std::any_of(out.begin(), out.end(), [&](double v) { return v != out[0]; }) || out[0] == 0.0)
-                tornBlocks.fetch_add(1);
-            blocks.fetch_add(1);
-        }
-    });
+            std::vector<double> out(64);
+            while (!done.load())
+            {
+                player.render(out.data(), 64);
+                if (std::any_of(out.begin(), out.end(), [&](double v) { return v != out[0]; }) || out[0] == 0.0)
+                    tornBlocks.fetch_add(1);
+                blocks.fetch_add(1);
+            }
+        });
 
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(player.loadFile(paths[i % 2].c_str()).ok);

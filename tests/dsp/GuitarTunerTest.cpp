@@ -23,8 +23,8 @@ std::vector<double> harmonicTone(double frequencyHz, int length, double rateHz =
     for (int n = 0; n < length; ++n)
     {
         const double phase = 2.0 * std::numbers::pi * frequencyHz * n / rateHz;
-        signal[static_cast<size_t>(n)] = 0.3 * std::sin(phase) + 0.6 * std::sin(2 * phase) + 0.5 * std::sin(3 * phase)
-                                         + 0.2 * std::sin(5 * phase + 1.0);
+        signal[static_cast<size_t>(n)] = 0.3 * std::sin(phase) + 0.6 * std::sin(2 * phase) + 0.5 * std::sin(3 * phase) +
+                                         0.2 * std::sin(5 * phase + 1.0);
     }
     return signal;
 }
@@ -113,7 +113,8 @@ protected:
     {
         std::vector<double> output(input.size());
         for (size_t pos = 0; pos < input.size(); pos += 512)
-            tuner.process(input.data() + pos, output.data() + pos, static_cast<int>(std::min<size_t>(512, input.size() - pos)));
+            tuner.process(input.data() + pos, output.data() + pos,
+                          static_cast<int>(std::min<size_t>(512, input.size() - pos)));
         return output;
     }
 
@@ -136,7 +137,7 @@ TEST_P(GuitarTunerNoteTest, ReadsNoteAndNeedleAcrossTheGuitarRange)
 {
     const NoteRow& row = GetParam();
     const double playedHz = row.frequencyHz * std::pow(2.0, row.cents / 1200.0);
-    (void) play(harmonicTone(playedHz, 4096 + 2048));
+    (void)play(harmonicTone(playedHz, 4096 + 2048));
 
     GuitarTuner::Reading reading;
     const int pitchClass = tuner.getReading(reading);
@@ -160,13 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Strings, GuitarTunerNoteTest,
                                          NoteRow { "B", 246.942, 50, 0.0 }, NoteRow { "HighE", 329.628, 55, 0.0 },
                                          NoteRow { "TwelfthFretHighE", 659.255, 67, 0.0 },
                                          NoteRow { "LowEFlat", 82.4069, 31, -30.0 },
-                                         NoteRow { "ASharp", 110.0, 36, 20.0 },
-                                         NoteRow { "DropD", 73.4162, 29, 0.0 }),
+                                         NoteRow { "ASharp", 110.0, 36, 20.0 }, NoteRow { "DropD", 73.4162, 29, 0.0 }),
                          rowName);
 
 TEST_F(GuitarTunerTest, SilenceReadsAsNoNote)
 {
-    (void) play(std::vector<double>(8192, 0.0));
+    (void)play(std::vector<double>(8192, 0.0));
     GuitarTuner::Reading reading;
     EXPECT_EQ(tuner.getReading(reading), 0);
     EXPECT_EQ(reading.frequencyHz, 0.0);
@@ -181,7 +181,7 @@ TEST_F(GuitarTunerTest, CalibrationMovesEveryRange)
     EXPECT_FLOAT_EQ(tuner.getDisplayedValue(), 432.0f);
     EXPECT_NEAR(tuner.getTuner().getRange(60).centre, 432.0, 1.0e-4);
 
-    (void) play(harmonicTone(432.0, 8192));
+    (void)play(harmonicTone(432.0, 8192));
     EXPECT_NEAR(tuner.getTuningPosition(), 0.5f, 0.01f);
 }
 
@@ -220,7 +220,7 @@ TEST_F(GuitarTunerTest, NeedleSmoothingKeepsItsCornerAcrossRateChanges)
     const double w96 = 2.0 * std::numbers::pi * 500.0 / 96000.0;
     EXPECT_NEAR(tuner.getNeedleCoefficient(), w96 / (w96 + 1.0), 1.0e-7);
 
-    (void) play(harmonicTone(220.0, 16384, 96000.0));
+    (void)play(harmonicTone(220.0, 16384, 96000.0));
     EXPECT_NEAR(tuner.getTuner().getFrequencyHz(), 220.0, 0.3) << "readings follow the new rate";
     double smoothed = 0.0;
     for (int i = 0; i < 2000; ++i)

@@ -156,8 +156,8 @@ TEST(PolyphaseIIR2XResamplerTest, UpThenDownReturnsALowSineAtUnityGainDelayedByT
     const double delay = (up.getLatency() + down.getLatency()) / 2.0;
     double worst = 0.0;
     for (int n = 1000; n < length; ++n)
-        worst = std::max(worst, std::abs(output[static_cast<size_t>(n)]
-                                         - std::sin(2.0 * std::numbers::pi * frequency * (n - delay))));
+        worst = std::max(worst, std::abs(output[static_cast<size_t>(n)] -
+                                         std::sin(2.0 * std::numbers::pi * frequency * (n - delay))));
     EXPECT_LT(worst, 1.0e-3);
     EXPECT_NEAR(partialAmplitude(output, 1000, 7000, frequency, 1.0), 1.0, 1.0e-6);
 }
@@ -275,8 +275,9 @@ TEST(PolyphaseIIROversamplerTest, SameFactorKeepsTheStageStatesAndANewOneClearsT
 
     ASSERT_TRUE(wrapper.setOversamplingFactor(4).ok);
     wrapper.process(zeros.data(), output.data(), 64);
-    EXPECT_GT(*std::max_element(output.begin(), output.end(), [](double x, double y) { return std::abs(x) < std::abs(y); }),
-              0.01)
+    EXPECT_GT(
+        *std::max_element(output.begin(), output.end(), [](double x, double y) { return std::abs(x) < std::abs(y); }),
+        0.01)
         << "the filters still ring from the ones";
 
     ASSERT_TRUE(wrapper.setOversamplingFactor(2).ok);
@@ -308,8 +309,8 @@ TEST_P(PolyphaseIIROversamplerWrapperTest, ReportedLatencyIsTheDelayOfALowSine)
     const auto output = run(wrapper, makeSine(200.0, 44100.0, 10000), 100);
     double worst = 0.0;
     for (int n = 2000; n < 10000; ++n)
-        worst = std::max(worst, std::abs(output[static_cast<size_t>(n)]
-                                         - std::sin(2.0 * std::numbers::pi * 200.0 * (n - filterDelay) / 44100.0)));
+        worst = std::max(worst, std::abs(output[static_cast<size_t>(n)] -
+                                         std::sin(2.0 * std::numbers::pi * 200.0 * (n - filterDelay) / 44100.0)));
     EXPECT_LT(worst, 1.0e-3);
 
     double expected = 0.0;
@@ -333,7 +334,7 @@ TEST_P(PolyphaseIIROversamplerWrapperTest, RejectsImagesOnTheWayUpAndAliasesOnTh
         std::vector<double> seen;
         seen.reserve(static_cast<size_t>(8192 * factor));
         probe(wrapper, 0).record = &seen;
-        (void) run(wrapper, makeSine(10000.0, 44100.0, 8192), 512);
+        (void)run(wrapper, makeSine(10000.0, 44100.0, 8192), 512);
         ASSERT_EQ(seen.size(), static_cast<size_t>(8192 * factor));
         const int from = 2048 * factor;
         const int length = 4096 * factor;

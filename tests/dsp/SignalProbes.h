@@ -32,8 +32,8 @@ inline double partialAmplitude(const std::vector<double>& signal, int from, int 
     for (int n = 0; n < length; ++n)
     {
         const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (n + 0.5) / length);
-        sum += window * signal[static_cast<size_t>(from + n)]
-               * std::polar(1.0, -2.0 * std::numbers::pi * frequencyHz * (from + n) / rateHz);
+        sum += window * signal[static_cast<size_t>(from + n)] *
+               std::polar(1.0, -2.0 * std::numbers::pi * frequencyHz * (from + n) / rateHz);
         windowSum += window;
     }
     return 2.0 * std::abs(sum) / windowSum;

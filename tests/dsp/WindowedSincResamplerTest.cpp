@@ -120,7 +120,8 @@ TEST(WindowedSincResamplerTest, OutputIsTheInputInterpolatedAcrossTheRingSeam)
     for (size_t j = 100; j < output.size(); ++j)
     {
         const double position = static_cast<double>(j) * 44100.0 / 48000.0 - 1.0 - 14.0;
-        worst = std::max(worst, std::abs(output[j] - std::sin(2.0 * std::numbers::pi * frequencyHz * position / 44100.0)));
+        worst =
+            std::max(worst, std::abs(output[j] - std::sin(2.0 * std::numbers::pi * frequencyHz * position / 44100.0)));
     }
     EXPECT_LT(worst, 1.0e-3);
 }

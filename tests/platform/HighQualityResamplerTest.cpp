@@ -62,13 +62,12 @@ TEST_P(HighQualityResamplerInvalidRateTest, RefusesTheRateAndWritesNothing)
     EXPECT_EQ(output, std::vector<double>(64, 7.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, HighQualityResamplerInvalidRateTest,
-                         testing::Values(InvalidRates { "ZeroSource", 0.0, 48000.0 },
-                                         InvalidRates { "NegativeSource", -44100.0, 48000.0 },
-                                         InvalidRates { "ZeroDestination", 44100.0, 0.0 },
-                                         InvalidRates { "NaNDestination", 44100.0,
-                                                        std::numeric_limits<double>::quiet_NaN() }),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Rates, HighQualityResamplerInvalidRateTest,
+    testing::Values(InvalidRates { "ZeroSource", 0.0, 48000.0 }, InvalidRates { "NegativeSource", -44100.0, 48000.0 },
+                    InvalidRates { "ZeroDestination", 44100.0, 0.0 },
+                    InvalidRates { "NaNDestination", 44100.0, std::numeric_limits<double>::quiet_NaN() }),
+    rowName);
 
 TEST(HighQualityResamplerTest, WritesExactlyTheAskedLengthAndZerosAfterTheRinging)
 {

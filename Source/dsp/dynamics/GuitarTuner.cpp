@@ -65,15 +65,15 @@ void GuitarTuner::onParameterValueChanged(int index, float value)
             break;
 
         case calibrationFrequency:
-            tuner.setBaseFrequency(
-                static_cast<double>(static_cast<float>(getParameterValueInUnits(calibrationFrequency) * calibrationScale))
-                * 0.0625);
+            tuner.setBaseFrequency(static_cast<double>(static_cast<float>(
+                                       getParameterValueInUnits(calibrationFrequency) * calibrationScale)) *
+                                   0.0625);
             break;
 
         default:
             break;
     }
-    (void) value;
+    (void)value;
 }
 
 void GuitarTuner::onSampleRateChanged(float oldRate, float newRate)

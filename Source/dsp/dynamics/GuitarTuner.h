@@ -67,8 +67,7 @@ protected:
                                int numSamples) noexcept override;
     void silenceMono(const double* in, double* out, int numSamples) noexcept override;
     void silenceMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept override;
-    void silenceMonoToStereoAlternate(const double* in, double* outL, double* outR,
-                                      int numSamples) noexcept override;
+    void silenceMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept override;
     void silenceStereo(const double* inL, const double* inR, double* outL, double* outR,
                        int numSamples) noexcept override;
     void silenceStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,

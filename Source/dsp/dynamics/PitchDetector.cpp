@@ -44,13 +44,15 @@ int PitchDetector<T>::searchCorrelationPeaks(int start) const noexcept
     const int last = h - 2; // the lag refinement reads one lag further
 
     const auto isPeak = [r](int t) { return r[t] > 0.0 && r[t] > r[t - 1] && r[t] >= r[t + 1]; };
-    const auto score = [&](int t, double weight) {
+    const auto score = [&](int t, double weight)
+    {
         const double product = energyHead[static_cast<size_t>(t)] * energyTail[static_cast<size_t>(t)];
         if (product <= 0.0)
             return 0.0;
         const double p = refinedPeak(t) * weight;
-        return method == bestNormalisedSum ? p / (energyHead[static_cast<size_t>(t)] + energyTail[static_cast<size_t>(t)])
-                                           : p * p / product;
+        return method == bestNormalisedSum
+                   ? p / (energyHead[static_cast<size_t>(t)] + energyTail[static_cast<size_t>(t)])
+                   : p * p / product;
     };
 
     double best = 0.0;
@@ -115,7 +117,8 @@ PitchEstimate PitchDetector<T>::searchCumulativeMeanDifference() noexcept
     {
         if (normalisedDifference[static_cast<size_t>(t)] < 0.1)
         {
-            while (t + 1 < h - 1 && normalisedDifference[static_cast<size_t>(t + 1)] < normalisedDifference[static_cast<size_t>(t)])
+            while (t + 1 < h - 1 &&
+                   normalisedDifference[static_cast<size_t>(t + 1)] < normalisedDifference[static_cast<size_t>(t)])
                 ++t;
             lag = t;
             break;

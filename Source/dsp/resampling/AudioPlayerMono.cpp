@@ -76,8 +76,8 @@ Result AudioPlayerMono<T>::resampleLoadedFile()
         std::vector<double> in(channel, channel + numInput);
         std::vector<double> out(static_cast<size_t>(count));
         if (!resampler.oneshot(in.data(), numInput, out.data(), count))
-            return Result::failure(String(resampler.isValid() ? "The recording could not be converted"
-                                                               : resampler.getError()));
+            return Result::failure(
+                String(resampler.isValid() ? "The recording could not be converted" : resampler.getError()));
         converted.assign(out.begin(), out.end());
     }
 
@@ -157,7 +157,8 @@ void AudioPlayerMono<T>::onSampleRateChanged(float oldRate, float newRate)
 {
     if (isUsableSampleRate(oldRate))
     {
-        const auto convert = [&](int samples) {
+        const auto convert = [&](int samples)
+        {
             const double moved = std::ceil(samples * 1000.0 / oldRate * newRate / 1000.0);
             return moved >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(moved);
         };
@@ -165,7 +166,7 @@ void AudioPlayerMono<T>::onSampleRateChanged(float oldRate, float newRate)
         startSamples.store(convert(startSamples.load()));
         endSamples.store(convert(endSamples.load()));
     }
-    (void) resampleLoadedFile();
+    (void)resampleLoadedFile();
 }
 
 template <typename T>

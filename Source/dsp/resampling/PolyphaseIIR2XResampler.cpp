@@ -5,10 +5,10 @@
 #include <numbers>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-    #include <emmintrin.h>
-    #define FERROX_HALF_BAND_SSE2 1
+#include <emmintrin.h>
+#define FERROX_HALF_BAND_SSE2 1
 #else
-    #define FERROX_HALF_BAND_SSE2 0
+#define FERROX_HALF_BAND_SSE2 0
 #endif
 
 namespace Ferrox
@@ -194,8 +194,8 @@ inline __m128d runSections(__m128d x, const double* c, double* xs, double* ys, i
     for (int s = 0; s < numSections; ++s)
     {
         const __m128d previousOut = _mm_load_pd(ys + 2 * s);
-        const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut), _mm_load_pd(c + 2 * s)),
-                                     _mm_load_pd(xs + 2 * s));
+        const __m128d y =
+            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut), _mm_load_pd(c + 2 * s)), _mm_load_pd(xs + 2 * s));
         _mm_store_pd(xs + 2 * s, x);
         _mm_store_pd(ys + 2 * s, y);
         x = y;

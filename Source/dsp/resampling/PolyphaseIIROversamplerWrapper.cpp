@@ -41,8 +41,8 @@ void PolyphaseIIROversamplerWrapper::addProcessor(std::unique_ptr<AudioProcessor
 Result PolyphaseIIROversamplerWrapper::setOversamplingFactor(int factor)
 {
     if (factor < 1 || factor > maximumFactor || (factor & (factor - 1)) != 0)
-        return Result::failure(String("The oversampling factor must be a power of two from 1 to ")
-                               + String(maximumFactor, "%d") + String(", not ") + String(factor, "%d"));
+        return Result::failure(String("The oversampling factor must be a power of two from 1 to ") +
+                               String(maximumFactor, "%d") + String(", not ") + String(factor, "%d"));
 
     if (factor == currentFactor)
         return Result::success();
@@ -79,8 +79,9 @@ float PolyphaseIIROversamplerWrapper::getProcessingLatency() const noexcept
 {
     float latency = 0.0f;
     for (int i = 0; i < numStages && (2 << i) <= currentFactor; ++i)
-        latency += (upsamplers[static_cast<size_t>(i)]->getLatency() + downsamplers[static_cast<size_t>(i)]->getLatency())
-                   / static_cast<float>(2 << i);
+        latency +=
+            (upsamplers[static_cast<size_t>(i)]->getLatency() + downsamplers[static_cast<size_t>(i)]->getLatency()) /
+            static_cast<float>(2 << i);
 
     if (!processors.empty())
         latency += processors.front()->getLatency() / static_cast<float>(currentFactor);
@@ -102,8 +103,8 @@ void PolyphaseIIROversamplerWrapper::renderStereo(const double* inL, const doubl
     processStage(0, currentFactor, ins, outs, 2, numSamples);
 }
 
-void PolyphaseIIROversamplerWrapper::processStage(int stage, int factor, const double* const* in,
-                                                  double* const* out, int numChannels, int numSamples) noexcept
+void PolyphaseIIROversamplerWrapper::processStage(int stage, int factor, const double* const* in, double* const* out,
+                                                  int numChannels, int numSamples) noexcept
 {
     if (factor == 1)
     {

@@ -33,8 +33,9 @@ struct KernelTables
                 const double x = k + static_cast<double>(i) / WindowedSincResampler::numPhases - halfTaps;
                 // Lanczos: sinc(x) windowed by sinc(x / 12).
                 kernel[static_cast<size_t>(i * taps + k)] =
-                    std::abs(x) < 1.0e-7 ? 1.0
-                                         : halfTaps * std::sin(pi * x) * std::sin(pi * x / halfTaps) / (pi * pi * x * x);
+                    std::abs(x) < 1.0e-7
+                        ? 1.0
+                        : halfTaps * std::sin(pi * x) * std::sin(pi * x / halfTaps) / (pi * pi * x * x);
             }
         }
         for (int i = 0; i < WindowedSincResampler::numPhases; ++i)
