@@ -203,12 +203,12 @@ TEST_F(GuitarTunerTest, ActivePassesAudioAndOffStopsListening)
 {
     const auto tone = harmonicTone(146.832, 8192);
     EXPECT_EQ(play(tone), tone);
-    const int frames = tuner.getTuner().getAccumulator().getNumFrames();
+    const int frames = tuner.getTuner().getAccumulator().getFrameCount();
     EXPECT_GT(frames, 0);
 
     ASSERT_TRUE(tuner.setParameterValue(GuitarTuner::status, 0.0f));
     EXPECT_EQ(play(tone), tone);
-    EXPECT_EQ(tuner.getTuner().getAccumulator().getNumFrames(), frames);
+    EXPECT_EQ(tuner.getTuner().getAccumulator().getFrameCount(), frames);
 }
 
 TEST_F(GuitarTunerTest, NeedleSmoothingKeepsItsCornerAcrossRateChanges)

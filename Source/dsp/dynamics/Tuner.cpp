@@ -2,51 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace Ferrox
 {
 
 template <typename T>
-PitchAccumulator<T>::PitchAccumulator(int method, int length, int hopLength)
-    : frameLength(length)
-    , hop(hopLength > 0 ? std::min(hopLength, length) : length)
-    , frame(static_cast<size_t>(length), T(0))
-    , detector(length, method)
+PitchAccumulator<T>::PitchAccumulator(int method, int frameLength, int hop)
+    : BufferedAccumulator<T, double>(frameLength, hop)
+    , detector(frameLength, method)
 {
 }
 
 template <typename T>
-void PitchAccumulator<T>::add(const T* samples, int numSamples) noexcept
+void PitchAccumulator<T>::accumulate(const T* samples, int)
 {
-    T* data = frame.data();
-    while (numSamples > 0)
-    {
-        const int count = std::min({ numSamples, hop, frameLength - fill });
-        // Shift register: the oldest samples leave at the start, the new ones enter at the end.
-        std::memmove(data, data + count, static_cast<size_t>(frameLength - count) * sizeof(T));
-        std::memcpy(data + frameLength - count, samples, static_cast<size_t>(count) * sizeof(T));
-        samples += count;
-        numSamples -= count;
-        fill += count;
-
-        if (fill == frameLength)
-        {
-            frequency.store(detector.detect(data).frequency, std::memory_order_relaxed);
-            ++numFrames;
-            fill = frameLength - hop;
-        }
-    }
-}
-
-template <typename T>
-void PitchAccumulator<T>::reset() noexcept
-{
-    std::fill(frame.begin(), frame.end(), T(0));
-    fill = 0;
-    numFrames = 0;
-    frequency.store(0.0, std::memory_order_relaxed);
+    frequency.store(detector.detect(samples).frequency, std::memory_order_relaxed);
 }
 
 //==============================================================================

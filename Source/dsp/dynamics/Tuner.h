@@ -2,47 +2,39 @@
 
 #include "core/FerroxString.h"
 #include "dsp/dynamics/PitchDetector.h"
+#include "dsp/fft/SpectrumAccumulator.h"
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 namespace Ferrox
 {
 
 /**
-    Detects the pitch of a stream every hop samples on its newest frame: the input runs through a shift
-    register of frameLength samples, and each time hop new samples have arrived the detector analyses the
-    whole register (the first analysis waits for a full frame). Only the frequency of the result is kept.
+    Detects the pitch of a stream every hop samples on its newest frame: a buffered accumulator whose
+    analysis is the pitch detector (the first analysis waits for a full frame). Only the frequency of the
+    result is kept.
 
-    Construction allocates (@messageThread); add() and reset() are @realtime; the last frequency may be read
-    from any thread.
+    Construction allocates (@messageThread); add() and reset() allocate nothing and may run on the audio
+    thread; the last frequency may be read from any thread.
 */
 template <typename T>
-class PitchAccumulator
+class PitchAccumulator : public BufferedAccumulator<T, double>
 {
 public:
     PitchAccumulator(int method, int frameLength, int hop);
 
-    /** @realtime Pushes numSamples samples, analysing every completed hop. */
-    void add(const T* samples, int numSamples) noexcept;
+    /** Writes the last detected frequency in cycles per sample (0 before any pitch was found). */
+    void getResult(double* output) const override { *output = getFrequency(); }
 
-    /** @realtime Clears the register, the counts and the last frequency. */
-    void reset() noexcept;
-
-    /** The last detected frequency in cycles per sample (0 before any pitch was found). @anyThread */
+    /** The last detected frequency in cycles per sample. @anyThread */
     [[nodiscard]] double getFrequency() const noexcept { return frequency.load(std::memory_order_relaxed); }
 
-    [[nodiscard]] int getFrameLength() const noexcept { return frameLength; }
-    [[nodiscard]] int getHop() const noexcept { return hop; }
-    [[nodiscard]] int getNumFrames() const noexcept { return numFrames; }
+protected:
+    void accumulate(const T* samples, int count) override;
+    void clear() override { frequency.store(0.0, std::memory_order_relaxed); }
 
 private:
-    int frameLength;
-    int hop;
-    std::vector<T> frame;
-    int fill = 0;
-    int numFrames = 0;
     PitchDetector<T> detector;
     std::atomic<double> frequency { 0.0 };
 };
