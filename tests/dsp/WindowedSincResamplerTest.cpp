@@ -1,4 +1,5 @@
 #include "dsp/resampling/WindowedSincResampler.h"
+#include "dsp/resampling/ModelResamplingStage.h"
 
 #include "dsp/SignalProbes.h"
 #include "support/TableRows.h"
@@ -168,6 +169,51 @@ TEST(WindowedSincResamplerTest, CounterWrapLeavesNoGlitch)
     EXPECT_LT(static_cast<std::int32_t>(resampler.getInputCounter()), 0) << "the counter did not wrap";
     EXPECT_LT(worst, 1.0e-3);
     EXPECT_NEAR(static_cast<double>(j), numInput * 48000.0 / 44100.0, 2.0);
+}
+
+TEST(ModelResamplingStageTest, EqualRatesRunTheModelWithoutConversion)
+{
+    Ferrox::ModelResamplingStage stage;
+    ASSERT_TRUE(stage.prepare(44100.0, 256, 48000.0).ok);
+    ASSERT_TRUE(stage.isResampling());
+    ASSERT_TRUE(stage.prepare(48000.0, 256, 48000.0).ok);
+    EXPECT_FALSE(stage.isResampling());
+    for (const auto& resampler : stage.resamplers)
+        EXPECT_EQ(resampler, nullptr);
+    EXPECT_EQ(stage.hostRateBuffer.size(), 256u);
+    EXPECT_EQ(stage.modelRateBuffer.size(), 307u);
+    for (const auto& queue : stage.outputQueues)
+    {
+        EXPECT_EQ(queue.samples.size(), 286u);
+        EXPECT_EQ(queue.writeIndex, 10);
+        EXPECT_EQ(queue.readIndex, 0);
+    }
+}
+
+TEST(ModelResamplingStageTest, OtherRatesGetFourPrimedResamplers)
+{
+    Ferrox::ModelResamplingStage stage;
+    ASSERT_TRUE(stage.prepare(44100.0, 256, 48000.0).ok);
+    EXPECT_EQ(stage.modelRateBuffer.size(), static_cast<size_t>(48000.0 / 44100.0 * 256 * 1.2));
+    double out[4];
+    for (size_t i = 0; i < 4; ++i)
+    {
+        auto& resampler = *stage.resamplers[i];
+        EXPECT_EQ(resampler.getInputRate(), i < 2 ? 44100.0f : 48000.0f) << i;
+        EXPECT_EQ(resampler.getOutputRate(), i < 2 ? 48000.0f : 44100.0f) << i;
+        EXPECT_GE(resampler.read(out, 4), 1) << "primed resampler " << i << " yields output at once";
+    }
+}
+
+TEST(ModelResamplingStageTest, RefusesRatesAndBlockSizesItCannotUse)
+{
+    Ferrox::ModelResamplingStage stage;
+    ASSERT_TRUE(stage.prepare(44100.0, 128, 48000.0).ok);
+    EXPECT_FALSE(stage.prepare(0.0, 128, 48000.0).ok);
+    EXPECT_FALSE(stage.prepare(44100.0, 128, -48000.0).ok);
+    EXPECT_FALSE(stage.prepare(44100.0, 0, 48000.0).ok);
+    EXPECT_TRUE(stage.isResampling());
+    EXPECT_EQ(stage.blockSize, 128);
 }
 
 } // namespace
