@@ -265,6 +265,38 @@ TEST(AudioProcessorTest, StereoRingOutEntersItsTargetWhenTheTailIsDone)
     EXPECT_EQ(outR[0], -0.5f);
 }
 
+TEST(AudioProcessorTest, BypassRequestRingsOutTheTailFirstWhenTheBlockAsksForIt)
+{
+    // A delay with trails answers a bypass request by ringing out its repeats over the dry signal.
+    class TrailsBlock : public ProbeBlock<double>
+    {
+    protected:
+        void onStateChanging(int newState, bool force) noexcept override
+        {
+            if (newState == Bypassed && !force && getProcessingState() == Active)
+            {
+                startTransition(2.0f, Active, true); // 96 samples
+                setProcessingState(RingingOut);
+            }
+        }
+    };
+
+    TrailsBlock block;
+    block.setMaximumBlockSize(64);
+    block.offset = 0.125;
+    block.setState(AudioProcessor::Bypassed, false);
+    EXPECT_EQ(block.getProcessingState(), AudioProcessor::RingingOut);
+
+    std::vector<double> in(64, 0.5), out(64);
+    block.process(in.data(), out.data(), 64);
+    EXPECT_EQ(out[0], 0.625) << "dry plus tail";
+    block.process(in.data(), out.data(), 64);
+    EXPECT_EQ(block.getProcessingState(), AudioProcessor::Active);
+    EXPECT_EQ(block.getEffectiveState(), AudioProcessor::Bypassed);
+    block.process(in.data(), out.data(), 64);
+    EXPECT_EQ(out[0], 0.5) << "bypassed once the tail has rung out";
+}
+
 //==============================================================================
 struct ChannelModeCase
 {
