@@ -150,7 +150,7 @@ void ProgramBank::removeProgram(int index)
 {
     if (getProgram(index) == nullptr)
         return;
-    (void) programs.removeAndReturn(index);
+    (void)programs.removeAndReturn(index);
     if (index < currentProgramIndex || (index == currentProgramIndex && currentProgramIndex > 0))
         --currentProgramIndex;
     if (programs.isEmpty())
@@ -277,9 +277,8 @@ void ProgramBank::writeToJSON(Variant& object) const
     if (metadata.size() > 0)
     {
         Variant metadataObject(Variant::Type::object);
-        metadata.forEachEntry([&metadataObject](const HashMap<String, Variant>::Entry& entry) {
-            metadataObject.getObjectReference().setValue(entry.key, entry.value);
-        });
+        metadata.forEachEntry([&metadataObject](const HashMap<String, Variant>::Entry& entry)
+                              { metadataObject.getObjectReference().setValue(entry.key, entry.value); });
         members.setValue("Metadata", metadataObject);
     }
 

@@ -129,8 +129,8 @@ TEST(AudioProcessorTest, TransitionKeepsItsDurationAcrossRateChangesEvenWhenTheR
 TEST(AudioProcessorTest, UnusableSampleRatesChangeNothing)
 {
     ProbeBlock<double> block(2, 2, 48000.0f);
-    for (float rate : { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                        std::numeric_limits<float>::infinity() })
+    for (float rate :
+         { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         block.setSampleRate(rate);
         EXPECT_EQ(block.getSampleRate(), 48000.0f);
@@ -242,9 +242,8 @@ TEST_P(AudioProcessorRingOutTest, AddsTheTailRenderedFromSilenceInChunksOf32)
 INSTANTIATE_TEST_SUITE_P(Blocks, AudioProcessorRingOutTest,
                          testing::Values(RingOutCase { 10, { 10 } }, RingOutCase { 64, { 32, 32 } },
                                          RingOutCase { 70, { 32, 32, 6 } }),
-                         [](const testing::TestParamInfo<RingOutCase>& row) {
-                             return "Samples" + std::to_string(row.param.numSamples);
-                         });
+                         [](const testing::TestParamInfo<RingOutCase>& row)
+                         { return "Samples" + std::to_string(row.param.numSamples); });
 
 TEST(AudioProcessorTest, StereoRingOutEntersItsTargetWhenTheTailIsDone)
 {

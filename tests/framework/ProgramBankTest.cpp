@@ -168,9 +168,9 @@ TEST_F(ProgramBankTest, WritesTheBankObject)
     Variant object;
     bank.writeToJSON(object);
     const auto text = Ferrox::JSON::toString(object).toStdString();
-    EXPECT_EQ(text.rfind("{ \"Name\" : \"Live\", " + applicationObject()
-                             + ", \"Attributes\" : { \"Read Only\" : false, \"Version\" : 20704 }, "
-                               "\"Metadata\" : { \"Cover\" : \"live.png\" }, \"Programs\" : [ { \"Model\"",
+    EXPECT_EQ(text.rfind("{ \"Name\" : \"Live\", " + applicationObject() +
+                             ", \"Attributes\" : { \"Read Only\" : false, \"Version\" : 20704 }, "
+                             "\"Metadata\" : { \"Cover\" : \"live.png\" }, \"Programs\" : [ { \"Model\"",
                          0),
               0u)
         << text;
@@ -244,8 +244,8 @@ TEST_F(ProgramBankTest, EmptyProgramListHasNoCurrentProgram)
 {
     for (const char* programs : { R"("Programs" : [], "Default Program" : 3)", R"("Programs" : null)", "" })
     {
-        const std::string text = std::string("{ \"Name\" : \"Empty\", ") + applicationObject()
-                                 + (programs[0] != 0 ? ", " : "") + programs + " }";
+        const std::string text = std::string("{ \"Name\" : \"Empty\", ") + applicationObject() +
+                                 (programs[0] != 0 ? ", " : "") + programs + " }";
         ProgramBank bank("Default", descriptor);
         ASSERT_TRUE(bank.readFromJSON(parse(text), nullptr).ok) << text;
         EXPECT_EQ(bank.getNumPrograms(), 0) << text;
@@ -258,10 +258,10 @@ TEST_F(ProgramBankTest, DefaultProgramOutsideTheListSelectsTheFirst)
 {
     for (const char* index : { "7", "-1", "2", "\"1\"" })
     {
-        const std::string text = "{ \"Name\" : \"Live\", " + applicationObject()
-                                 + R"(, "Programs" : [ { "Name" : "a", "Parameters" : [] },
-                                   { "Name" : "b", "Parameters" : [] } ], "Default Program" : )"
-                                 + index + " }";
+        const std::string text = "{ \"Name\" : \"Live\", " + applicationObject() +
+                                 R"(, "Programs" : [ { "Name" : "a", "Parameters" : [] },
+                                   { "Name" : "b", "Parameters" : [] } ], "Default Program" : )" +
+                                 index + " }";
         ProgramBank bank("Default", descriptor);
         ASSERT_TRUE(bank.readFromJSON(parse(text), nullptr).ok);
         EXPECT_EQ(bank.getCurrentProgramIndex(), 0) << index;
@@ -270,8 +270,8 @@ TEST_F(ProgramBankTest, DefaultProgramOutsideTheListSelectsTheFirst)
 
 TEST_F(ProgramBankTest, SkipsProgramEntriesThatDoNotReadAndStampsTheRest)
 {
-    const std::string text = "{ \"Name\" : \"Live\", " + applicationObject()
-                             + R"(, "Attributes" : { "Read Only" : true, "Version" : 5 }, "Programs" : [
+    const std::string text = "{ \"Name\" : \"Live\", " + applicationObject() +
+                             R"(, "Attributes" : { "Read Only" : true, "Version" : 5 }, "Programs" : [
         { "Parameters" : [] }, 4, { "Name" : 3, "Parameters" : [] }, { "Name" : "bad", "Parameters" : {} },
         { "Name" : "Good", "Attributes" : { "Bank" : "Other", "Version" : 99 },
           "Parameters" : [ { "Parameter 1" : 0.75 }, { "Gain" : 0.1 } ] } ], "Default Program" : 0 })";
@@ -318,8 +318,8 @@ TEST_F(ProgramBankTest, AggregatorReaderMessagesAndDroppedBanks)
 
     const std::string bank = ", " + applicationObject() + R"(, "Programs" : [ { "Name" : "p",
         "Parameters" : [ { "Gain" : 0.9 }, { "Parameter 2" : 0.25 } ] } ] })";
-    const std::string text = R"({ "Program Banks" : [ { "Name" : "Rock")" + bank + R"(, { "Name" : "rock")" + bank
-                             + R"(, { "Name" : "Other", "Application" : { "Name" : "Elsewhere" } }, { "NoName" : 1 } ],
+    const std::string text = R"({ "Program Banks" : [ { "Name" : "Rock")" + bank + R"(, { "Name" : "rock")" + bank +
+                             R"(, { "Name" : "Other", "Application" : { "Name" : "Elsewhere" } }, { "NoName" : 1 } ],
         "Default Program Bank" : 4 })";
     const auto result = aggregator.fromJSON(parse(text));
     ASSERT_TRUE(result.ok) << result.message;
