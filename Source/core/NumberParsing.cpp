@@ -41,12 +41,22 @@ bool isNumber(const char* bytes, std::int64_t byteCount)
     stream.imbue(std::locale::classic());
     double value = 0.0;
     stream >> value;
-    return ! stream.fail() && stream.eof();
+    return !stream.fail() && stream.eof();
 }
 
 bool isNumber(const char* bytes)
 {
     return bytes != nullptr && isNumber(bytes, static_cast<std::int64_t>(std::strlen(bytes)));
+}
+
+int String::getIntValue() const
+{
+    return parseIntValue(toUTF8());
+}
+
+double String::getDoubleValue() const
+{
+    return parseDoubleValue(toUTF8());
 }
 
 } // namespace Ferrox
