@@ -361,8 +361,19 @@ void residualKernel(const ResidualArguments& g) noexcept
 
 constexpr KernelSet makeKernelSet() noexcept
 {
-    return { &gemmKernel<16, 16>,      &gemmKernel<8, 16>,      &gemmKernel<8, 8>,    &gemmKernel<16, 1>,
-             &gemmKernel<8, 1>,        &gemmKernel<1, 8>,       &gemmKernel<0, 0>,    &convolutionKernel<16>,
-             &convolutionKernel<8>,    &convolutionKernel<0>,   &residualKernel<16>,  &residualKernel<8>,
-             &residualKernel<0>,       &fastTanhKernel };
+    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8
+                  && fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
+    return { &gemmKernel<16, 16>,
+             &gemmKernel<8, 16>,
+             &gemmKernel<8, 8>,
+             &gemmKernel<16, 1>,
+             &gemmKernel<8, 1>,
+             &gemmKernel<1, 8>,
+             &gemmKernel<0, 0>,
+             { &convolutionKernel<16>, &convolutionKernel<12>, &convolutionKernel<8>, &convolutionKernel<6>,
+               &convolutionKernel<4> },
+             &convolutionKernel<0>,
+             { &residualKernel<16>, &residualKernel<12>, &residualKernel<8>, &residualKernel<6>, &residualKernel<4> },
+             &residualKernel<0>,
+             &fastTanhKernel };
 }

@@ -61,11 +61,15 @@ using ConvolutionFunction = void (*)(const ConvolutionArguments&) noexcept;
 using ResidualFunction = void (*)(const ResidualArguments&) noexcept;
 using TanhFunction = void (*)(const float* input, std::size_t count, float* output) noexcept;
 
+/** Channel counts with layer kernels of their own (the common captures); others take the general ones. */
+inline constexpr int fixedChannelCounts[] = { 16, 12, 8, 6, 4 };
+inline constexpr int numFixedChannelCounts = 5;
+
 struct KernelSet
 {
     GemmFunction m16k16, m8k16, m8k8, m16k1, m8k1, m1k8, gemm;
-    ConvolutionFunction convolution16, convolution8, convolution;
-    ResidualFunction residual16, residual8, residual;
+    ConvolutionFunction fixedConvolutions[numFixedChannelCounts], convolution;
+    ResidualFunction fixedResiduals[numFixedChannelCounts], residual;
     TanhFunction fastTanh;
 };
 
@@ -80,6 +84,10 @@ const KernelSet& getActiveKernels() noexcept;
 
 /** A set's gemm kernel for an M x K matrix A: a fixed-size one when there is one, else the general one. */
 GemmFunction selectGemm(const KernelSet& set, int M, int K) noexcept;
+
+/** A set's layer kernels for a channel count: fixed-size ones when there are some, else the general ones. */
+ConvolutionFunction selectConvolution(const KernelSet& set, int channels) noexcept;
+ResidualFunction selectResidual(const KernelSet& set, int channels) noexcept;
 
 /** Channel counts are padded to this many rows in the layer kernels. */
 inline constexpr int rowAlignment = 8;

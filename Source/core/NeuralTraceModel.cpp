@@ -138,10 +138,7 @@ void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, c
                                                       input,           condition,
                                                       zData,           head,
                                                       fused };
-    const auto convolve = channels == 16 ? kernelSet.convolution16
-                          : channels == 8 ? kernelSet.convolution8
-                                          : kernelSet.convolution;
-    convolve(convolution);
+    kernels::selectConvolution(kernelSet, channels)(convolution);
     if (!fused)
     {
         activation.apply(activationMode, zData, numSamples);
@@ -152,10 +149,7 @@ void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, c
     {
         const kernels::ResidualArguments residual { channels, rows, n, output1x1.weight.getData(),
                                                     output1x1.bias.getData(), zData, input, output };
-        const auto mix = channels == 16 ? kernelSet.residual16
-                         : channels == 8 ? kernelSet.residual8
-                                         : kernelSet.residual;
-        mix(residual);
+        kernels::selectResidual(kernelSet, channels)(residual);
     }
 }
 

@@ -7,58 +7,10 @@
 #include <cblas.h>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace Ferrox
 {
-
-namespace kernels
-{
-namespace
-{
-const KernelSet* chooseKernels() noexcept
-{
-    if (juce::SystemStats::hasAVX2() && juce::SystemStats::hasFMA3())
-        return &getAvx2Kernels();
-    return &getSseKernels();
-}
-
-// Chosen while the program starts, before any audio thread runs; a caller during static
-// initialisation chooses for itself (every caller reaches the same choice, so the race is benign).
-std::atomic<const KernelSet*> activeKernels { nullptr };
-[[maybe_unused]] const bool kernelsChosen = (activeKernels.store(chooseKernels()), true);
-} // namespace
-
-const KernelSet& getActiveKernels() noexcept
-{
-    auto* set = activeKernels.load(std::memory_order_acquire);
-    if (set == nullptr)
-    {
-        set = chooseKernels();
-        activeKernels.store(set, std::memory_order_release);
-    }
-    return *set;
-}
-
-GemmFunction selectGemm(const KernelSet& set, int M, int K) noexcept
-{
-    if (M == 16 && K == 16)
-        return set.m16k16;
-    if (M == 8 && K == 16)
-        return set.m8k16;
-    if (M == 8 && K == 8)
-        return set.m8k8;
-    if (M == 16 && K == 1)
-        return set.m16k1;
-    if (M == 8 && K == 1)
-        return set.m8k1;
-    if (M == 1 && K == 8)
-        return set.m1k8;
-    return set.gemm;
-}
-
-} // namespace kernels
 
 void sgemm(MatrixOrder order, MatrixTranspose transA, MatrixTranspose transB, int M, int N, int K, float alpha,
            const float* A, int lda, const float* B, int ldb, float beta, float* C, int ldc) noexcept

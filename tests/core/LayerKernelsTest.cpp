@@ -1,6 +1,5 @@
 #include "core/KernelSets.h"
-
-#include <juce_core/juce_core.h>
+#include "platform/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@ namespace kernels = Ferrox::kernels;
 std::vector<const kernels::KernelSet*> kernelSets()
 {
     std::vector<const kernels::KernelSet*> sets { &kernels::getSseKernels() };
-    if (juce::SystemStats::hasAVX2() && juce::SystemStats::hasFMA3())
+    if (Ferrox::hasAvx2AndFma())
         sets.push_back(&kernels::getAvx2Kernels());
     return sets;
 }
@@ -80,8 +79,8 @@ TEST_P(LayerKernels, MatchAScalarLayerInEveryInstructionSet)
     {
         std::vector<float> z(static_cast<std::size_t>(rows * numSamples), -1.0f), head = headStart;
         std::vector<float> output(z.size(), -1.0f);
-        const auto convolve = channels == 16 ? set->convolution16 : channels == 8 ? set->convolution8 : set->convolution;
-        const auto mix = channels == 16 ? set->residual16 : channels == 8 ? set->residual8 : set->residual;
+        const auto convolve = kernels::selectConvolution(*set, channels);
+        const auto mix = kernels::selectResidual(*set, channels);
         convolve({ channels, rows, numSamples, kernelSize, dilation, weights.data(), bias.data(), mixin.data(), input,
                    condition.data(), z.data(), head.data(), true });
         mix({ channels, rows, numSamples, outputWeights.data(), outputBias.data(), z.data(), input, output.data() });
@@ -108,7 +107,7 @@ TEST_P(LayerKernels, MatchAScalarLayerInEveryInstructionSet)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, LayerKernels, testing::Values(16, 8, 12, 6, 4, 2, 24),
+INSTANTIATE_TEST_SUITE_P(Channels, LayerKernels, testing::Values(16, 12, 8, 6, 4, 2, 24, 7),
                          [](const auto& row) { return "Channels" + std::to_string(row.param); });
 
 TEST(LayerKernelsTest, TanhIsTheSameInEveryInstructionSet)

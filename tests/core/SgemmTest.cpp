@@ -1,7 +1,6 @@
 #include "core/Sgemm.h"
 #include "core/KernelSets.h"
-
-#include <juce_core/juce_core.h>
+#include "platform/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +88,7 @@ TEST_P(SgemmShapes, EveryKernelSetMatchesReference)
     if (GetParam().M > Ferrox::sgemmKernelMaxSize || GetParam().K > Ferrox::sgemmKernelMaxSize)
         GTEST_SKIP() << "BLIS takes this shape";
     std::vector<const kernels::KernelSet*> sets { &kernels::getSseKernels() };
-    if (juce::SystemStats::hasAVX2() && juce::SystemStats::hasFMA3())
+    if (Ferrox::hasAvx2AndFma())
         sets.push_back(&kernels::getAvx2Kernels());
     for (const auto* set : sets)
         expectMatchesReference([set](const Shape& s, const float* A, const float* B, float* C) {
