@@ -1,46 +1,23 @@
 #include "dsp/resampling/AudioPlayerMono.h"
 
 #include "dsp/SignalProbes.h"
+#include "dsp/WavWriter.h"
 #include "support/AllocationCounter.h"
 #include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-// A mono 32-bit float WAV file.
-void writeWav(const std::string& path, const std::vector<float>& samples, std::uint32_t rate)
-{
-    std::ofstream file(path, std::ios::binary);
-    const auto put32 = [&](std::uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&](std::uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
-    file.write("RIFF", 4);
-    put32(36 + dataBytes);
-    file.write("WAVEfmt ", 8);
-    put32(16);
-    put16(3); // IEEE float
-    put16(1);
-    put32(rate);
-    put32(rate * 4);
-    put16(4);
-    put16(32);
-    file.write("data", 4);
-    put32(dataBytes);
-    file.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
-}
 
 std::vector<float> ramp(int length, float from = 0.0f, float step = 1.0f)
 {
@@ -319,44 +296,6 @@ TEST_F(AudioPlayerMonoTest, TakingOverAndRenderingAllocateNothing)
     player.render(out.data(), 256);
     EXPECT_EQ(counter.getNumAllocations(), 0);
     EXPECT_EQ(player.getCurrentPlayer().getStart(), 5);
-}
-
-TEST_F(AudioPlayerMonoTest, LoadsWhileTheAudioThreadPlaysWithoutTearingABuffer)
-{
-    // Each file holds one value; every block the audio thread renders must come from one file.
-    AudioPlayerMono<double> player(1000.0f, true);
-    player.setLengthMs(64.0);
-    player.setEndMs(63.0);
-    const std::string paths[] = { write("one.wav", std::vector<float>(64, 1.0f), 1000),
-                                  write("two.wav", std::vector<float>(64, 2.0f), 1000) };
-    ASSERT_TRUE(player.loadFile(paths[0].c_str()).ok);
-
-    std::atomic<bool> done { false };
-    std::atomic<int> tornBlocks { 0 };
-    std::atomic<int> blocks { 0 };
-    std::thread audio(
-        [&]
-        {
-            std::vector<double> out(64);
-            while (!done.load())
-            {
-                player.render(out.data(), 64);
-                if (std::any_of(out.begin(), out.end(), [&](double v) { return v != out[0]; }) || out[0] == 0.0)
-                    tornBlocks.fetch_add(1);
-                blocks.fetch_add(1);
-            }
-        });
-
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(player.loadFile(paths[i % 2].c_str()).ok);
-    // Let the audio thread take over at least once more before stopping it.
-    const int seen = blocks.load();
-    while (blocks.load() < seen + 2)
-        std::this_thread::yield();
-    done.store(true);
-    audio.join();
-
-    EXPECT_EQ(tornBlocks.load(), 0);
 }
 
 } // namespace

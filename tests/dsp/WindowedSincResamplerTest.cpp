@@ -2,6 +2,7 @@
 #include "dsp/resampling/ModelResamplingStage.h"
 
 #include "dsp/SignalProbes.h"
+#include "support/AllocationCounter.h"
 #include "support/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,18 @@ TEST(WindowedSincResamplerTest, PassbandIsFlatAndImagesAreRejected)
         EXPECT_NEAR(toDecibels(gain), 0.0, 0.05) << frequencyHz << " Hz";
         EXPECT_LT(toDecibels(image), -50.0) << frequencyHz << " Hz";
     }
+}
+
+TEST(WindowedSincResamplerTest, PushAndReadAllocateNothing)
+{
+    WindowedSincResampler resampler(48000.0f, 44100.0f);
+    double block[512];
+    AllocationCounter counter;
+    resampler.prime();
+    for (int n = 0; n < 4096; ++n)
+        resampler.push(0.5);
+    EXPECT_GT(resampler.read(block, 512), 0);
+    EXPECT_EQ(counter.getNumAllocations(), 0);
 }
 
 TEST(WindowedSincResamplerTest, CounterWrapLeavesNoGlitch)
