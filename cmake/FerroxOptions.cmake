@@ -7,10 +7,19 @@ target_include_directories(ferrox_options INTERFACE "${PROJECT_SOURCE_DIR}/Sourc
 target_compile_options(ferrox_options INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
 
+if(BREVANT_SANITIZE AND BREVANT_SANITIZE_THREAD)
+    message(FATAL_ERROR "BREVANT_SANITIZE and BREVANT_SANITIZE_THREAD cannot be combined")
+endif()
+
 if(BREVANT_SANITIZE)
     # Applied to every target (JUCE included) so that containers and allocators agree.
     set(FERROX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
         -fno-omit-frame-pointer)
     add_compile_options(${FERROX_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(BREVANT_SANITIZE_THREAD)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
 endif()

@@ -22,6 +22,21 @@ function(ferrox_add_tests library)
         PROPERTIES LABELS ${library} ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# ferrox_add_thread_tests(<library> SOURCES ... [LINKS ...])
+#   Tests of hand-overs between threads: the executable ferrox_<library>_thread_tests, labelled
+#   "thread" (only). It runs in every configuration, and alone under ThreadSanitizer (preset "tsan").
+function(ferrox_add_thread_tests library)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    set(exe ferrox_${library}_thread_tests)
+    add_executable(${exe} ${ARG_SOURCES})
+    target_link_libraries(${exe} PRIVATE ferrox_test_support ferrox_${library} ${ARG_LINKS})
+    add_dependencies(ferrox_thread_tests ${exe})
+    gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS thread ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
 # ferrox_add_benchmarks(<library> SOURCES ...)
 function(ferrox_add_benchmarks library)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})

@@ -24,7 +24,10 @@ constexpr std::array<signed char, 256> makeUtf8TrailingBytes() noexcept
 {
     std::array<signed char, 256> table {};
     for (int b = 0; b < 256; ++b)
-        table[(size_t) b] = (signed char) (b < 0xc0 ? 0 : b < 0xe0 ? 1 : b < 0xf0 ? 2 : b < 0xf8 ? 3 : b < 0xfc ? 4 : 5);
+    {
+        const int trailing = b < 0xc0 ? 0 : b < 0xe0 ? 1 : b < 0xf0 ? 2 : b < 0xf8 ? 3 : b < 0xfc ? 4 : 5;
+        table[(size_t)b] = (signed char)trailing;
+    }
     return table;
 }
 } // namespace detail
