@@ -328,7 +328,7 @@ void layerColumns(const Arguments& g, int row0) noexcept
     int t = Strip<numVectors, 12 / numVectors, fixedChannels>::run(g, row0, 0);
     t = Strip<numVectors, 4, fixedChannels>::run(g, row0, t);
     t = Strip<numVectors, 2, fixedChannels>::run(g, row0, t);
-    (void) Strip<numVectors, 1, fixedChannels>::run(g, row0, t);
+    (void)Strip<numVectors, 1, fixedChannels>::run(g, row0, t);
 }
 
 template <typename Arguments, template <int, int, int> class Strip, int fixedChannels>
@@ -364,8 +364,8 @@ void residualKernel(const ResidualArguments& g) noexcept
 
 constexpr KernelSet makeKernelSet() noexcept
 {
-    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8
-                  && fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
+    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8 &&
+                  fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
     return { &gemmKernel<16, 16>,
              &gemmKernel<8, 16>,
              &gemmKernel<8, 8>,

@@ -42,8 +42,8 @@ void sgemm(MatrixOrder order, MatrixTranspose transA, MatrixTranspose transB, in
         return;
     }
 
-    cblas_sgemm(CblasColMajor, plainA ? CblasNoTrans : CblasTrans, plainB ? CblasNoTrans : CblasTrans, M, N, K,
-                alpha, A, lda, B, ldb, beta, C, ldc);
+    cblas_sgemm(CblasColMajor, plainA ? CblasNoTrans : CblasTrans, plainB ? CblasNoTrans : CblasTrans, M, N, K, alpha,
+                A, lda, B, ldb, beta, C, ldc);
 }
 
 } // namespace Ferrox
