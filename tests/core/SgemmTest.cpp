@@ -116,17 +116,19 @@ TEST_P(SgemmShapes, MatchesBlis)
         });
 }
 
-const auto kernelShapes =
-    testing::Values(Shape { 16, 67, 16, 1.0f, 0.0f }, Shape { 16, 67, 16, 1.0f, 1.0f }, Shape { 8, 33, 16, 1.0f, 1.0f },
-                    Shape { 8, 5, 8, 1.0f, 0.0f }, Shape { 16, 64, 1, 1.0f, 1.0f }, Shape { 8, 3, 1, 1.0f, 0.0f },
-                    Shape { 1, 65, 8, 1.0f, 1.0f }, Shape { 1, 9, 13, 1.0f, 0.0f }, Shape { 12, 21, 12, 1.0f, 1.0f },
-                    Shape { 6, 9, 12, 0.5f, 0.25f }, Shape { 64, 10, 64, 1.0f, 0.0f }, Shape { 3, 1, 0, 1.0f, 1.0f },
-                    Shape { 16, 40, 16, -2.0f, 1.0f });
+const auto kernelShapes = testing::Values(
+    Shape { 16, 67, 16, 1.0f, 0.0f }, Shape { 16, 67, 16, 1.0f, 1.0f }, Shape { 8, 33, 16, 1.0f, 1.0f },
+    Shape { 8, 5, 8, 1.0f, 0.0f }, Shape { 16, 64, 1, 1.0f, 1.0f }, Shape { 8, 3, 1, 1.0f, 0.0f },
+    Shape { 1, 65, 8, 1.0f, 1.0f }, Shape { 1, 9, 13, 1.0f, 0.0f }, Shape { 12, 21, 12, 1.0f, 1.0f },
+    Shape { 6, 9, 12, 0.5f, 0.25f }, Shape { 64, 10, 64, 1.0f, 0.0f }, Shape { 3, 1, 0, 1.0f, 1.0f },
+    Shape { 16, 40, 16, -2.0f, 1.0f }, Shape { 24, 30, 100, 1.0f, 1.0f }, Shape { 1, 5, 200, 1.0f, 0.0f });
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SgemmShapes, kernelShapes, shapeName);
 INSTANTIATE_TEST_SUITE_P(Kernels, SgemmKernelShapes, kernelShapes, shapeName);
 INSTANTIATE_TEST_SUITE_P(Blis, SgemmShapes,
-                         testing::Values(Shape { 100, 7, 70, 1.0f, 1.0f }, Shape { 8, 20, 65, 1.0f, 0.0f }), shapeName);
+                         testing::Values(Shape { 100, 7, 70, 1.0f, 1.0f }, Shape { 9, 20, 65, 1.0f, 0.0f },
+                                         Shape { 8, 20, 65, 0.5f, 0.0f }),
+                         shapeName);
 
 TEST(SgemmTest, RowMajorAndTransposedFormsAgreeWithColumnMajor)
 {
