@@ -1,0 +1,670 @@
+#include "core/JSON.h"
+
+#include "core/NumberParsing.h"
+#include "core/StringBuilder.h"
+#include "core/Unicode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace Ferrox::JSON
+{
+namespace
+{
+Result failure(const char* message)
+{
+    return Result::failure(String(message));
+}
+
+bool isWhitespace(char c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+int hexDigitValue(char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+
+    return -1;
+}
+
+/** Reads the four hexadecimal digits at p (p + 4 <= end required); false when they are not all digits. */
+bool readHexQuad(const char* p, const char* end, char32_t& value) noexcept
+{
+    if (end - p < 4)
+        return false;
+
+    value = 0;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto digit = hexDigitValue(p[i]);
+
+        if (digit < 0)
+            return false;
+
+        value = (value << 4) | static_cast<char32_t>(digit);
+    }
+
+    return true;
+}
+
+/** Decodes the escapes of the raw bytes between two quotes. A \u without four hexadecimal digits is kept as it
+    is, as older readers did; any other unknown escape is kept with its backslash (only member names, which
+    older writers never escaped, can hold one: the string scan rejects them in values). A \u0000 adds nothing,
+    since texts end at a NUL. */
+String unescape(const char* start, const char* end)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(end - start));
+
+    for (const char* p = start; p < end;)
+    {
+        if (*p != '\\' || end - p < 2)
+        {
+            out += *p++;
+            continue;
+        }
+
+        const char escaped = p[1];
+        p += 2;
+
+        switch (escaped)
+        {
+            case '"':
+            case '\\':
+            case '/':
+                out += escaped;
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u':
+            {
+                char32_t codePoint = 0;
+
+                if (! readHexQuad(p, end, codePoint))
+                {
+                    out += "\\u";
+                    break;
+                }
+
+                p += 4;
+
+                // A high surrogate followed by an escaped low one is a single code point; lone halves are
+                // encoded as they are.
+                char32_t low = 0;
+
+                if (codePoint >= 0xd800 && codePoint <= 0xdbff && end - p >= 6 && p[0] == '\\' && p[1] == 'u'
+                    && readHexQuad(p + 2, end, low) && low >= 0xdc00 && low <= 0xdfff)
+                {
+                    codePoint = 0x10000 + ((codePoint - 0xd800) << 10) + (low - 0xdc00);
+                    p += 6;
+                }
+
+                char encoded[4];
+
+                if (codePoint != 0)
+                    out.append(encoded, static_cast<std::size_t>(utf8Encode(codePoint, encoded)));
+
+                break;
+            }
+            default:
+                out += '\\';
+                out += escaped;
+                break;
+        }
+    }
+
+    return String::fromByteRange(out.data(), 0, static_cast<std::int64_t>(out.size()));
+}
+
+class Reader
+{
+public:
+    Reader(const char* text, std::int64_t numBytes) noexcept : cursor(text), end(text + numBytes) {}
+
+    Result parseRoot(Variant& result)
+    {
+        skipWhitespace();
+
+        if (atEnd())
+        {
+            result = Variant();
+            return Result::success();
+        }
+
+        if (*cursor == '[')
+        {
+            step();
+            return parseArray(result);
+        }
+
+        if (*cursor == '{')
+        {
+            step();
+            return parseObject(result);
+        }
+
+        return failure("Not a valid JSON root.");
+    }
+
+private:
+    /** Counts one level of nesting for as long as a container is being read. */
+    struct NestingLevel
+    {
+        explicit NestingLevel(int& depthToTrack) noexcept : depth(++depthToTrack), tracked(depthToTrack) {}
+        ~NestingLevel() { --tracked; }
+
+        [[nodiscard]] bool isTooDeep() const noexcept { return depth > maximumNestingDepth; }
+
+        const int depth;
+        int& tracked;
+    };
+
+    [[nodiscard]] bool atEnd() const noexcept { return cursor >= end; }
+
+    /** Moves past one code point (by the length its lead byte announces), never past the end. */
+    void step() noexcept
+    {
+        const auto length = 1 + utf8TrailingBytes[static_cast<unsigned char>(*cursor)];
+        cursor = end - cursor > length ? cursor + length : end;
+    }
+
+    void skipWhitespace() noexcept
+    {
+        while (! atEnd() && isWhitespace(*cursor))
+            ++cursor;
+    }
+
+    Result parseValue(Variant& target)
+    {
+        skipWhitespace();
+
+        if (atEnd())
+        {
+            target = Variant();
+            return failure("Unexpected value.");
+        }
+
+        switch (*cursor)
+        {
+            case '"':
+                step();
+                return parseString(target);
+            case '+':
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                return parseNumber(target);
+            case '[':
+                step();
+                return parseArray(target);
+            case '{':
+                step();
+                return parseObject(target);
+            case 't':
+                // An incomplete literal still sets the value but stays unread, so the enclosing container
+                // reports the text that follows.
+                skipLiteral("true");
+                target = true;
+                return Result::success();
+            case 'f':
+                skipLiteral("false");
+                target = false;
+                return Result::success();
+            case 'n':
+                skipLiteral("null");
+                target = Variant();
+                return Result::success();
+            default:
+                target = Variant();
+                return failure("Unexpected value.");
+        }
+    }
+
+    void skipLiteral(const std::string_view literal) noexcept
+    {
+        if (end - cursor >= static_cast<std::ptrdiff_t>(literal.size())
+            && std::string_view(cursor, literal.size()) == literal)
+            cursor += literal.size();
+    }
+
+    Result parseArray(Variant& target)
+    {
+        const NestingLevel level(depth);
+
+        if (level.isTooDeep())
+        {
+            target = Variant();
+            return failure(nestingTooDeepMessage);
+        }
+
+        target = Variant(Variant::Type::array);
+
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (atEnd())
+            {
+                target = Variant();
+                return failure("Unexpected end-of-input in object declaration.");
+            }
+
+            if (*cursor == ']')
+            {
+                step();
+                return Result::success();
+            }
+
+            Variant element;
+
+            if (auto result = parseValue(element); ! result.ok)
+                return result;
+
+            auto& elements = target.getArrayReference();
+
+            if (elements.add(Variant()))
+                elements.getReference(elements.size() - 1).swapWith(element);
+
+            skipWhitespace();
+            const char separator = atEnd() ? 0 : *cursor;
+
+            if (! atEnd())
+                step();
+
+            if (separator == ']')
+                return Result::success();
+
+            if (separator != ',')
+            {
+                target = Variant();
+                return failure("Expected end of array character ']'.");
+            }
+        }
+    }
+
+    Result parseObject(Variant& target)
+    {
+        const NestingLevel level(depth);
+
+        if (level.isTooDeep())
+        {
+            target = Variant();
+            return failure(nestingTooDeepMessage);
+        }
+
+        target = Variant(Variant::Type::object);
+
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (atEnd())
+            {
+                target = Variant();
+                return failure("Unexpected end-of-input in object declaration");
+            }
+
+            if (*cursor == '}')
+            {
+                step();
+                return Result::success();
+            }
+
+            if (*cursor != '"')
+            {
+                target = Variant();
+                return failure("Expected object member declaration.");
+            }
+
+            step();
+            String name;
+
+            if (! scanName(name))
+            {
+                target = Variant();
+                return failure("Expected terminating \" char.");
+            }
+
+            while (! atEnd() && *cursor != ':')
+                step();
+
+            if (atEnd())
+            {
+                target = Variant();
+                return failure("Expected ':' char.");
+            }
+
+            step();
+            Variant value;
+
+            if (auto result = parseValue(value); ! result.ok)
+                return result;
+
+            target.getObjectReference().setValue(name, std::move(value));
+
+            skipWhitespace();
+            const char separator = atEnd() ? 0 : *cursor;
+
+            if (! atEnd())
+                step();
+
+            if (separator == '}')
+                return Result::success();
+
+            if (separator != ',')
+            {
+                target = Variant();
+                return failure("Expected object member declaration.");
+            }
+        }
+    }
+
+    /** Reads a member name up to its unescaped closing quote and moves past it; false at the end of the text.
+        An empty name is accepted: the writer emits one for an entry without a name. */
+    bool scanName(String& name)
+    {
+        const char* start = cursor;
+        bool inEscape = false;
+        bool hasEscapes = false;
+
+        for (;; step())
+        {
+            if (atEnd())
+                return false;
+
+            if (inEscape)
+                inEscape = false;
+            else if (*cursor == '\\')
+                inEscape = hasEscapes = true;
+            else if (*cursor == '"')
+                break;
+        }
+
+        name = hasEscapes ? unescape(start, cursor) : String::fromByteRange(start, 0, cursor - start);
+        step();
+        return true;
+    }
+
+    Result parseString(Variant& target)
+    {
+        const char* start = cursor;
+        bool inEscape = false;
+        bool hasEscapes = false;
+
+        for (;; step())
+        {
+            if (atEnd())
+            {
+                target = Variant();
+                return failure("Expected end of string character '\"'.");
+            }
+
+            const char c = *cursor;
+
+            if (inEscape)
+            {
+                inEscape = false;
+
+                if (c == 'u')
+                {
+                    if (end - cursor - 1 < 4)
+                    {
+                        target = Variant();
+                        return failure("Invalid unicode escaping sequence.");
+                    }
+                }
+                else if (c != '"' && c != '\\' && c != '/' && c != 'b' && c != 'f' && c != 'n' && c != 'r'
+                         && c != 't')
+                {
+                    target = Variant();
+                    return failure("Invalid character escaping sequence.");
+                }
+            }
+            else if (c == '\\')
+            {
+                inEscape = hasEscapes = true;
+            }
+            else if (c == '"')
+            {
+                break;
+            }
+        }
+
+        target = hasEscapes ? unescape(start, cursor) : String::fromByteRange(start, 0, cursor - start);
+        step();
+        return Result::success();
+    }
+
+    Result parseNumber(Variant& target)
+    {
+        const char* start = cursor;
+
+        while (! atEnd() && ! isWhitespace(*cursor) && *cursor != ',' && *cursor != ']' && *cursor != '}')
+            step();
+
+        const std::string token(start, static_cast<std::size_t>(cursor - start));
+
+        if (! isNumber(token.data(), static_cast<std::int64_t>(token.size())))
+        {
+            target = Variant();
+            return Result::failure(String("Number format not valid: ") + String::fromByteRange(token.data(), 0, static_cast<std::int64_t>(token.size())));
+        }
+
+        if (token.find_first_of(".eE") != std::string::npos)
+        {
+            target = parseDoubleValue(token.c_str());
+            return Result::success();
+        }
+
+        // An integer beyond the int range keeps its value as a double instead of being clipped.
+        const auto value = parseDoubleValue(token.c_str());
+
+        if (value >= static_cast<double>(std::numeric_limits<int>::min())
+            && value <= static_cast<double>(std::numeric_limits<int>::max()))
+            target = parseIntValue(token.c_str());
+        else
+            target = value;
+
+        return Result::success();
+    }
+
+    const char* cursor;
+    const char* const end;
+    int depth = 0;
+};
+
+//==============================================================================
+/** Appends the text with the escaping of escape(). */
+void appendEscaped(StringBuilder& out, const String& text)
+{
+    const char* bytes = text.toUTF8();
+
+    if (bytes == nullptr)
+        return;
+
+    const char* runStart = bytes;
+
+    for (const char* p = bytes; *p != 0; ++p)
+    {
+        const auto c = static_cast<unsigned char>(*p);
+
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+
+        out.appendBytes(runStart, p - runStart);
+        runStart = p + 1;
+
+        if (c == '"')
+        {
+            out.append("\\\"");
+        }
+        else if (c == '\\')
+        {
+            out.append("\\\\");
+        }
+        else
+        {
+            // \u00XX rather than \n and the like: older readers of these files accept only this form.
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+            out.append(escaped);
+        }
+    }
+
+    out.append(runStart);
+}
+
+void write(StringBuilder& out, const Variant& value)
+{
+    switch (value.getType())
+    {
+        case Variant::Type::boolean:
+            out.append(value.getBool() ? "true" : "false");
+            break;
+        case Variant::Type::integer:
+        {
+            char digits[16];
+            std::snprintf(digits, sizeof(digits), "%i", value.getInt());
+            out.append(digits);
+            break;
+        }
+        case Variant::Type::floatingPoint:
+        {
+            // "%f" would print NaN and infinities in a form no JSON reader accepts.
+            const auto number = value.getDouble();
+            out.append(std::isfinite(number) ? String(number, "%f") : String("null"));
+            break;
+        }
+        case Variant::Type::string:
+        {
+            const auto& text = value.getStringReference();
+
+            if (text.isNull())
+            {
+                out.append("null");
+                break;
+            }
+
+            out.append("\"");
+            appendEscaped(out, text);
+            out.append("\"");
+            break;
+        }
+        case Variant::Type::object:
+        {
+            const auto& entries = value.getObjectReference();
+            out.append("{ ");
+
+            for (int i = 0; i < entries.size(); ++i)
+            {
+                if (i > 0)
+                    out.append(", ");
+
+                out.append("\"");
+                appendEscaped(out, entries.getReference(i).name);
+                out.append("\" : ");
+                write(out, entries.getReference(i).value);
+            }
+
+            out.append(" }");
+            break;
+        }
+        case Variant::Type::array:
+        {
+            const auto& elements = value.getArrayReference();
+            out.append("[ ");
+
+            for (int i = 0; i < elements.size(); ++i)
+            {
+                if (i > 0)
+                    out.append(", ");
+
+                write(out, elements.getReference(i));
+            }
+
+            out.append(" ]");
+            break;
+        }
+        case Variant::Type::null:
+        default:
+            out.append("null");
+            break;
+    }
+}
+} // namespace
+
+//==============================================================================
+Result parse(const String& text, Variant& result)
+{
+    // Held for the whole parse: `text` may be the string that `result` holds, which the parse replaces.
+    const String source(text);
+
+    if (source.isNull())
+    {
+        result = Variant();
+        return Result::success();
+    }
+
+    return Reader(source.toUTF8(), source.getNumBytes(false)).parseRoot(result);
+}
+
+String toString(const Variant& value)
+{
+    StringBuilder out;
+    write(out, value);
+    return out.toString();
+}
+
+String escape(const String& text)
+{
+    const char* bytes = text.toUTF8();
+
+    if (bytes == nullptr)
+        return text;
+
+    bool needsEscaping = false;
+
+    for (const char* p = bytes; *p != 0 && ! needsEscaping; ++p)
+        needsEscaping = *p == '"' || *p == '\\' || static_cast<unsigned char>(*p) < 0x20;
+
+    if (! needsEscaping)
+        return text;
+
+    StringBuilder out;
+    appendEscaped(out, text);
+    return out.toString();
+}
+
+} // namespace Ferrox::JSON

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/FerroxResult.h"
+#include "core/FerroxString.h"
+#include "core/Variant.h"
+
+namespace Ferrox::JSON
+{
+
+/** The deepest nesting of arrays and objects that parse() accepts; deeper text fails with
+    nestingTooDeepMessage instead of exhausting the stack. */
+inline constexpr int maximumNestingDepth = 512;
+
+/** The failure text for text nested deeper than maximumNestingDepth. */
+inline constexpr const char* nestingTooDeepMessage = "Maximum nesting depth of 512 levels exceeded.";
+
+/** Reads JSON text into a Variant.
+
+    The root must be an array or an object ("Not a valid JSON root." otherwise, leaving `result` unchanged);
+    white space before it is skipped, text after it is not examined, and empty text gives a null Variant and
+    success. Trailing commas in arrays and objects are accepted, and so is anything between a member name and
+    its colon. Strings and member names take the standard escapes (\" \\ \/ \b \f \n \r \t and \uXXXX, with
+    surrogate pairs joined); a \u not followed by four hexadecimal digits is kept as it is. In member names any
+    other escaped character is kept with its backslash, as older files wrote names raw. A number with ".", "e"
+    or "E" becomes a double, any other an int, or a double when it does not fit an int. A repeated member name
+    keeps its first position and takes the last value.
+
+    On failure the Result carries one of the reader's messages (below) and `result` holds what the failing step
+    left: the container whose syntax failed is null, enclosing containers keep the members read before it.
+    Messages: "Unexpected value.", "Unexpected end-of-input in object declaration" (objects),
+    "Unexpected end-of-input in object declaration." (arrays), "Expected object member declaration.",
+    "Expected terminating \" char.", "Expected ':' char.", "Expected end of array character ']'.",
+    "Expected end of string character '\"'.", "Invalid character escaping sequence.",
+    "Invalid unicode escaping sequence.", "Number format not valid: " followed by the token, and
+    nestingTooDeepMessage.
+*/
+[[nodiscard]] Result parse(const String& text, Variant& result);
+
+/** Writes a Variant as JSON text on one line: "null", "true"/"false", ints with "%i", doubles with "%f" (zero as
+    "0"; NaN and infinities, which have no JSON form, as "null"), texts quoted and escaped (a null String as
+    "null"), objects as "{ " + "\"name\" : value" joined by ", " + " }", arrays as "[ " + values joined by ", " +
+    " ]" (so "{  }" and "[  ]" when empty). Member names are escaped like texts. */
+[[nodiscard]] String toString(const Variant& value);
+
+/** The escaping of texts and member names: backslash and double quote get a backslash, control characters
+    (below 20h) become \u00XX; everything else, non-ASCII UTF-8 included, is written as it is. Shares the
+    text's block when nothing needs escaping. */
+[[nodiscard]] String escape(const String& text);
+
+/** An object with a JSON form. */
+class Convertible
+{
+public:
+    /** Writes this object into `object`. */
+    virtual void toJSON(Variant& object) const = 0;
+
+    /** Reads this object from a Variant; a failure names what was wrong. */
+    [[nodiscard]] virtual Result fromJSON(const Variant& object) = 0;
+
+    virtual ~Convertible() = default;
+};
+
+} // namespace Ferrox::JSON
