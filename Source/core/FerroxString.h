@@ -309,6 +309,12 @@ public:
     /** The text as UTF-16 (surrogate pairs above U+FFFF); empty for a null String. */
     [[nodiscard]] std::u16string toUTF16() const;
 
+    /** The int that Ferrox::parseIntValue reads from the text (0 for a null String); see core/NumberParsing.h. */
+    [[nodiscard]] int getIntValue() const;
+
+    /** The double that Ferrox::parseDoubleValue reads from the text (0 for a null String). */
+    [[nodiscard]] double getDoubleValue() const;
+
 private:
     constexpr String(Block* staticBlock, std::int64_t count) noexcept
         : text(staticBlock)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace Ferrox::JSON
 {
@@ -506,9 +507,52 @@ private:
 };
 
 //==============================================================================
-/** Appends the text with the escaping of escape(). */
-void appendEscaped(StringBuilder& out, const String& text)
+/** True when normalising the bytes (decoding and re-encoding them as every String made from outside text is)
+    would give the same bytes: each sequence complete and of the shortest length for its code point, which is
+    neither 0 nor beyond 10FFFF. */
+bool isNormalised(const char* bytes) noexcept
 {
+    for (auto* p = reinterpret_cast<const unsigned char*>(bytes); *p != 0;)
+    {
+        if (*p < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        const int length = 1 + utf8TrailingBytes[*p];
+
+        if (*p < 0xc0 || length > 4)
+            return false;
+
+        auto codePoint = static_cast<char32_t>(*p & (0x7f >> length));
+
+        for (int i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (p[i] & 0x3fu);
+        }
+
+        const int shortest = codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+
+        if (codePoint == 0 || codePoint > 0x10ffff || shortest != length)
+            return false;
+
+        p += length;
+    }
+
+    return true;
+}
+
+/** Appends the text with the escaping of escape(). A text whose bytes are not in normalised form (made with
+    String::fromByteRange from outside bytes) is normalised on its own first: the finished document is
+    normalised as a whole, and a broken sequence there could swallow the closing quote, or an overlong one turn
+    into a quote, and ruin everything after it. */
+void appendEscaped(StringBuilder& out, const String& original)
+{
+    const String text = original.isNull() || isNormalised(original.toUTF8()) ? original : String(original.toUTF8());
     const char* bytes = text.toUTF8();
 
     if (bytes == nullptr)
@@ -654,7 +698,7 @@ String escape(const String& text)
     if (bytes == nullptr)
         return text;
 
-    bool needsEscaping = false;
+    bool needsEscaping = ! isNormalised(bytes);
 
     for (const char* p = bytes; *p != 0 && ! needsEscaping; ++p)
         needsEscaping = *p == '"' || *p == '\\' || static_cast<unsigned char>(*p) < 0x20;

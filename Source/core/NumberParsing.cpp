@@ -49,4 +49,14 @@ bool isNumber(const char* bytes)
     return bytes != nullptr && isNumber(bytes, static_cast<std::int64_t>(std::strlen(bytes)));
 }
 
+int String::getIntValue() const
+{
+    return parseIntValue(toUTF8());
+}
+
+double String::getDoubleValue() const
+{
+    return parseDoubleValue(toUTF8());
+}
+
 } // namespace Ferrox
