@@ -25,3 +25,19 @@ endif()
 if(BREVANT_BUILD_BENCHMARKS)
     find_package(benchmark REQUIRED)
 endif()
+
+# BLIS ships no pkg-config file on Debian; the alternatives system points libblis.so and
+# cblas.h at the installed variant (blis-openmp here). BLIS runs single-threaded unless
+# BLIS_NUM_THREADS or OMP_NUM_THREADS ask for more.
+find_library(BLIS_LIBRARY NAMES blis REQUIRED)
+find_path(BLIS_INCLUDE_DIR cblas.h REQUIRED NO_DEFAULT_PATH
+    PATHS /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/blis-openmp
+          /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/blis-pthread
+          /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/blis-serial
+          /usr/include/blis)
+add_library(Ferrox::blis INTERFACE IMPORTED)
+target_include_directories(Ferrox::blis SYSTEM INTERFACE "${BLIS_INCLUDE_DIR}")
+target_link_libraries(Ferrox::blis INTERFACE "${BLIS_LIBRARY}")
+
+pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+find_package(nlohmann_json 3.11 REQUIRED)

@@ -1,5 +1,7 @@
 #include "framework/AudioProcessor.h"
 
+#include "core/VectorArithmetic.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -20,13 +22,6 @@ void copySamples(const S* in, S* out, int numSamples) noexcept
 {
     if (in != out)
         std::memmove(out, in, sizeof(S) * static_cast<size_t>(numSamples));
-}
-
-template <typename S>
-void addSamples(S* out, const S* tail, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        out[i] += tail[i];
 }
 
 bool isRequestableState(int s) noexcept
@@ -670,7 +665,7 @@ void AudioProcessor::ringOutMonoImpl(MonoEntry<S> render, const S* in, S* out, i
         const int length = std::min(ringOutChunkSize, numSamples - pos);
         zeroSamples(scratch, length);
         (this->*render)(scratch, scratch, length);
-        addSamples(out + pos, scratch, length);
+        addVectors(out + pos, out + pos, scratch, size_t(length));
     }
     advanceTransition(numSamples);
 }
@@ -688,8 +683,8 @@ void AudioProcessor::ringOutSplitImpl(SplitEntry<S> render, const S* in, S* outL
         zeroSamples(scratchL, length);
         zeroSamples(scratchR, length);
         (this->*render)(scratchL, scratchL, scratchR, length);
-        addSamples(outL + pos, scratchL, length);
-        addSamples(outR + pos, scratchR, length);
+        addVectors(outL + pos, outL + pos, scratchL, size_t(length));
+        addVectors(outR + pos, outR + pos, scratchR, size_t(length));
     }
     advanceTransition(numSamples);
 }
@@ -708,8 +703,8 @@ void AudioProcessor::ringOutStereoImpl(StereoEntry<S> render, const S* inL, cons
         zeroSamples(scratchL, length);
         zeroSamples(scratchR, length);
         (this->*render)(scratchL, scratchR, scratchL, scratchR, length);
-        addSamples(outL + pos, scratchL, length);
-        addSamples(outR + pos, scratchR, length);
+        addVectors(outL + pos, outL + pos, scratchL, size_t(length));
+        addVectors(outR + pos, outR + pos, scratchR, size_t(length));
     }
     advanceTransition(numSamples);
 }

@@ -477,7 +477,7 @@ TEST(AudioProcessorTest, BlockProcessingNeverAllocates)
     {
         Ferrox::test::AllocationCounter probe;
         std::vector<double> allocated(8);
-        ASSERT_EQ(probe.getCount(), 1) << "the counter must see allocations for this test to mean anything";
+        ASSERT_EQ(probe.getNumAllocations(), 1) << "the counter must see allocations for this test to mean anything";
     }
 
     Ferrox::test::AllocationCounter allocations;
@@ -504,6 +504,6 @@ TEST(AudioProcessorTest, BlockProcessingNeverAllocates)
         block->setState(AudioProcessor::Active, true);
         block->setTempo(90.0f);
     }
-    EXPECT_EQ(allocations.getCount(), 0);
+    EXPECT_EQ(allocations.getNumAllocations(), 0);
 }
 } // namespace

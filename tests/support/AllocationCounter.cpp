@@ -1,31 +1,31 @@
 #include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
-std::atomic<bool> armed { false };
-std::atomic<std::int64_t> allocations { 0 };
+// Plain thread-locals with constant initialisation: reading them never allocates.
+thread_local bool armed = false;
+thread_local std::int64_t numAllocations = 0;
 
 void* allocate(std::size_t size)
 {
-    if (armed.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
+    if (armed)
+        ++numAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    if (armed.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (armed)
+        ++numAllocations;
     const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded))
-        return memory;
+    const auto rounded = (size + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
+        return p;
     throw std::bad_alloc();
 }
 } // namespace
@@ -34,19 +34,20 @@ namespace Ferrox::test
 {
 
 AllocationCounter::AllocationCounter() noexcept
+    : startCount(numAllocations)
+    , wasArmed(armed)
 {
-    allocations.store(0);
-    armed.store(true);
+    armed = true;
 }
 
-AllocationCounter::~AllocationCounter()
+AllocationCounter::~AllocationCounter() noexcept
 {
-    armed.store(false);
+    armed = wasArmed;
 }
 
-std::int64_t AllocationCounter::getCount() const noexcept
+std::int64_t AllocationCounter::getNumAllocations() const noexcept
 {
-    return allocations.load();
+    return numAllocations - startCount;
 }
 
 } // namespace Ferrox::test
@@ -55,12 +56,10 @@ void* operator new(std::size_t size)
 {
     return allocate(size);
 }
-
 void* operator new[](std::size_t size)
 {
     return allocate(size);
 }
-
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -72,65 +71,79 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     try
     {
-        return allocate(size);
+        return allocateAligned(size, alignment);
     }
     catch (const std::bad_alloc&)
     {
         return nullptr;
     }
 }
-
-void* operator new(std::size_t size, std::align_val_t alignment)
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return allocateAligned(size, alignment);
+    return operator new(size, alignment, std::nothrow);
 }
 
-void* operator new[](std::size_t size, std::align_val_t alignment)
+void operator delete(void* p) noexcept
 {
-    return allocateAligned(size, alignment);
+    std::free(p);
 }
-
-void operator delete(void* memory) noexcept
+void operator delete[](void* p) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete[](void* memory) noexcept
+void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete(void* memory, std::size_t) noexcept
+void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete[](void* memory, std::size_t) noexcept
+void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete(void* memory, std::align_val_t) noexcept
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete[](void* memory, std::align_val_t) noexcept
+void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
+void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
-
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
 }

@@ -5,28 +5,35 @@
 namespace Ferrox::test
 {
 
-/** Counts global operator new calls on every thread while an instance is alive.
+/**
+    Counts the calls of the global operator new (every form) made by the calling thread while
+    an instance lives. Linking this file into a test executable replaces the global operators
+    new and delete for the whole program; they forward to malloc and free.
 
-    The test library replaces the global allocation functions; they count only while a counter is armed, so
-    a test can prove that a processing call allocates nothing:
     @code
-    Ferrox::test::AllocationCounter allocations;
-    processor.process (in, out, 512);
-    EXPECT_EQ (allocations.getCount(), 0);
+    {
+        AllocationCounter counter;
+        model.process(...);
+        EXPECT_EQ(counter.getNumAllocations(), 0);
+    }
     @endcode
-    Counters do not nest.
 */
 class AllocationCounter
 {
 public:
+    /** Starts counting on this thread (instances nest; each counts from its own start). */
     AllocationCounter() noexcept;
-    ~AllocationCounter();
+    ~AllocationCounter() noexcept;
 
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
-    /** Allocations since construction. */
-    [[nodiscard]] std::int64_t getCount() const noexcept;
+    /** Allocations made on this thread since construction. */
+    [[nodiscard]] std::int64_t getNumAllocations() const noexcept;
+
+private:
+    std::int64_t startCount;
+    bool wasArmed;
 };
 
 } // namespace Ferrox::test

@@ -1,0 +1,467 @@
+#include "core/NeuralTraceModel.h"
+
+#include "core/Sgemm.h"
+#include "core/VectorArithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace Ferrox
+{
+
+namespace
+{
+// Size limits: far above any network that runs in real time, low enough that a hostile file
+// cannot make the model allocate without bound or overflow a size computation.
+constexpr std::uint64_t maxLayerArrays = 16;
+constexpr std::uint64_t maxLayersPerArray = 64;
+constexpr std::uint64_t maxChannels = 256;
+constexpr std::uint64_t maxKernelSize = 64;
+constexpr std::uint64_t minimumFreeColumns = 4096;
+constexpr std::uint64_t maxImpulseResponseLength = std::uint64_t { 1 } << 20;
+constexpr std::uint64_t maxBufferBytes = std::uint64_t { 512 } << 20;
+
+constexpr float minimumGain = 1.0e-6f;
+constexpr float maximumGain = 1.0e4f;
+
+float toSafeGain(float gain) noexcept
+{
+    // Multiplicative smoothing cannot ramp from or to zero, and a NaN would stick.
+    if (!(gain >= minimumGain))
+        return minimumGain;
+    return std::min(gain, maximumGain);
+}
+
+std::uint64_t receptiveSpanOf(const NeuralTraceModel::LayerArrayParams& params) noexcept
+{
+    std::uint64_t span = 0;
+    for (auto dilation : params.dilations)
+        span += (params.kernelSize - 1) * static_cast<std::uint64_t>(dilation);
+    return span;
+}
+
+[[noreturn]] void fail(const char* message)
+{
+    throw std::runtime_error(message);
+}
+
+void setUpImpulseResponse(std::unique_ptr<PartitionedConvolver>& convolver, const float*& cursor, std::uint64_t length)
+{
+    if (convolver == nullptr)
+        return;
+    std::uint64_t power = 1;
+    while (power < length + 1)
+        power *= 2;
+    const auto blockSize = static_cast<int>(std::min<std::uint64_t>(256, power / 2));
+    convolver->init(blockSize, cursor, static_cast<std::size_t>(length), 1.0e-6f);
+    cursor += length;
+}
+} // namespace
+
+//==============================================================================
+NeuralTraceModel::Conv1x1::Conv1x1(std::uint64_t inputs, std::uint64_t outputs, bool withBias)
+    : inputChannels(inputs)
+    , outputChannels(outputs)
+    , weight(outputs, inputs)
+    , bias(withBias ? outputs : 0, 1)
+    , hasBias(withBias)
+{
+}
+
+void NeuralTraceModel::Conv1x1::readWeights(const float*& cursor) noexcept
+{
+    for (std::uint64_t out = 0; out < outputChannels; ++out)
+        for (std::uint64_t in = 0; in < inputChannels; ++in)
+            weight(out, in) = *cursor++;
+    if (hasBias)
+        for (std::uint64_t out = 0; out < outputChannels; ++out)
+            bias(out) = *cursor++;
+}
+
+void NeuralTraceModel::Conv1x1::process(const float* input, float* output, std::size_t numSamples,
+                                        bool accumulate) const noexcept
+{
+    const auto outputs = static_cast<int>(outputChannels);
+    const auto inputs = static_cast<int>(inputChannels);
+    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, outputs, static_cast<int>(numSamples),
+          inputs, 1.0f, weight.getData(), outputs, input, inputs, accumulate ? 1.0f : 0.0f, output, outputs);
+    if (hasBias)
+        for (std::size_t t = 0; t < numSamples; ++t)
+            addVectors(output + t * outputChannels, output + t * outputChannels, bias.getData(), outputChannels);
+}
+
+//==============================================================================
+NeuralTraceModel::Layer::Layer(std::uint64_t conditionSize, std::uint64_t channels, std::uint64_t kernelSize,
+                               std::int64_t dilation)
+    : conv { Tensor<float>(channels, channels, kernelSize),
+             Tensor<float>(channels, 1),
+             static_cast<std::int64_t>(channels),
+             static_cast<std::int64_t>(channels),
+             static_cast<std::int64_t>(kernelSize),
+             dilation }
+    , inputMixin(conditionSize, channels, false)
+    , output1x1(channels, channels, true)
+{
+}
+
+void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, const float* condition, float* head,
+                                      float* output, std::size_t numSamples, int activationMode) noexcept
+{
+    const auto channels = static_cast<std::size_t>(conv.outputChannels);
+    const auto ch = static_cast<int>(channels);
+    const auto n = static_cast<int>(numSamples);
+    float* zData = z.getData();
+
+    for (std::size_t t = 0; t < numSamples; ++t)
+        std::copy(conv.bias.getData(), conv.bias.getData() + channels, zData + t * channels);
+
+    // One product per tap: tap k reads the input (kernelSize - 1 - k) x dilation samples back.
+    for (std::int64_t k = 0; k < conv.kernelSize; ++k)
+    {
+        const auto column = start + (k - (conv.kernelSize - 1)) * conv.dilation;
+        sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, ch, n, ch, 1.0f,
+              conv.weight.getData() + k * ch * ch, ch, buffer + column * ch, ch, 1.0f, zData, ch);
+    }
+    inputMixin.process(condition, zData, numSamples, true);
+
+    activation.apply(activationMode, zData, numSamples);
+    addVectors(head, head, zData, channels * numSamples);
+
+    if (output != nullptr)
+    {
+        const float* input = buffer + start * ch;
+        std::copy(input, input + channels * numSamples, output);
+        output1x1.process(zData, output, numSamples, true);
+    }
+}
+
+//==============================================================================
+NeuralTraceModel::LayerArray::LayerArray(const LayerArrayParams& params)
+    : bufferStart(static_cast<std::int64_t>(receptiveSpanOf(params)))
+    , rechannel(params.inputSize, params.channels, false)
+    , headRechannel(params.channels, params.headSize, params.headBias)
+    , receptiveSpan(static_cast<std::int64_t>(receptiveSpanOf(params)))
+    , channels(params.channels)
+{
+    layers.reserve(params.dilations.size());
+    layerBuffers.reserve(params.dilations.size());
+    for (auto dilation : params.dilations)
+    {
+        layers.emplace_back(params.conditionSize, params.channels, params.kernelSize, dilation);
+        layerBuffers.emplace_back(params.channels, bufferColumns + static_cast<std::uint64_t>(receptiveSpan));
+    }
+}
+
+void NeuralTraceModel::LayerArray::process(const float* input, const float* condition, float* headInput,
+                                           float* output, float* headOutput, std::size_t numSamples,
+                                           int activationMode) noexcept
+{
+    rechannel.process(input, layerBuffers[0].getData() + bufferStart * static_cast<std::int64_t>(channels),
+                      numSamples, false);
+
+    const auto numLayers = layers.size();
+    for (std::size_t j = 0; j < numLayers; ++j)
+    {
+        float* layerOutput = j + 1 < numLayers
+                                 ? layerBuffers[j + 1].getData() + bufferStart * static_cast<std::int64_t>(channels)
+                                 : output;
+        layers[j].process(layerBuffers[j].getData(), bufferStart, condition, headInput, layerOutput, numSamples,
+                          activationMode);
+    }
+
+    headRechannel.process(headInput, headOutput, numSamples, false);
+}
+
+void NeuralTraceModel::LayerArray::rewind() noexcept
+{
+    for (std::size_t j = 0; j < layers.size(); ++j)
+    {
+        const auto history = (layers[j].conv.kernelSize - 1) * layers[j].conv.dilation;
+        float* data = layerBuffers[j].getData();
+        const auto ch = static_cast<std::int64_t>(channels);
+        std::memmove(data + (receptiveSpan - history) * ch, data + (bufferStart - history) * ch,
+                     static_cast<std::size_t>(history * ch) * sizeof(float));
+    }
+    bufferStart = receptiveSpan;
+}
+
+void NeuralTraceModel::LayerArray::clearHistory() noexcept
+{
+    bufferStart = receptiveSpan;
+    for (auto& buffer : layerBuffers)
+        std::fill(buffer.getData(), buffer.getData() + receptiveSpan * static_cast<std::int64_t>(channels), 0.0f);
+    for (auto& layer : layers)
+        layer.activation.reset();
+}
+
+//==============================================================================
+std::uint64_t NeuralTraceModel::checkArchitecture(const std::vector<LayerArrayParams>& arrays,
+                                                  std::uint64_t preIrLength, std::uint64_t postIrLength)
+{
+    if (arrays.empty())
+        fail("Model has no layer arrays");
+    if (arrays.size() > maxLayerArrays || preIrLength > maxImpulseResponseLength
+        || postIrLength > maxImpulseResponseLength)
+        fail("Model exceeds the supported size");
+
+    std::uint64_t numWeights = preIrLength + postIrLength + 1;
+    std::uint64_t bufferBytes = 0;
+    for (std::size_t i = 0; i < arrays.size(); ++i)
+    {
+        const auto& a = arrays[i];
+        if (a.dilations.empty())
+            fail("Layer array has no dilations");
+        if (a.channels == 0 || a.headSize == 0 || a.kernelSize == 0
+            || std::any_of(a.dilations.begin(), a.dilations.end(), [](auto d) { return d < 1; }))
+            fail("Layer array sizes and dilations must be at least 1");
+        if (a.channels > maxChannels || a.headSize > maxChannels || a.inputSize > maxChannels
+            || a.conditionSize > maxChannels || a.kernelSize > maxKernelSize || a.dilations.size() > maxLayersPerArray
+            || std::any_of(a.dilations.begin(), a.dilations.end(),
+                           [](auto d) { return static_cast<std::uint64_t>(d) > bufferColumns; }))
+            fail("Model exceeds the supported size");
+        if (i > 0 && a.channels != arrays[i - 1].headSize)
+            fail("layer channels mismatch");
+        if (a.inputSize != (i == 0 ? 1 : arrays[i - 1].channels))
+            fail("Layer array input size does not match its input");
+        if (a.conditionSize != 1)
+            fail("Layer array condition size must be 1");
+
+        const auto span = receptiveSpanOf(a);
+        if (span > bufferColumns - minimumFreeColumns)
+            fail("Model exceeds the supported size");
+        bufferBytes += a.dilations.size() * a.channels * (bufferColumns + span) * sizeof(float);
+        if (bufferBytes > maxBufferBytes)
+            fail("Model exceeds the supported size");
+
+        const auto c = a.channels;
+        const auto perLayer = c * c * a.kernelSize + c + c * a.conditionSize + c * c + c;
+        numWeights += c * a.inputSize + a.dilations.size() * perLayer + a.headSize * c + (a.headBias ? a.headSize : 0);
+    }
+    if (arrays.back().headSize != 1)
+        fail("Last layer array head size must be 1");
+    return numWeights;
+}
+
+NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, float headScaleToUse,
+                                   std::uint64_t postIrLengthToUse, const std::vector<float>& weights,
+                                   float sampleRateToUse, std::uint64_t preIrLengthToUse)
+    : architecture(arrays)
+    , postIrLength(postIrLengthToUse)
+    , preIrLength(preIrLengthToUse)
+    , headScale(headScaleToUse)
+    , sampleRate(sampleRateToUse)
+{
+    if (checkArchitecture(arrays, preIrLength, postIrLength) != weights.size())
+        fail("Parameter weights mismatch");
+    if (!(sampleRate >= 1000.0f && sampleRate <= 1.0e6f))
+        fail("Model sample rate is out of range");
+
+    if (postIrLength > 0)
+        postIrConvolver = std::make_unique<PartitionedConvolver>();
+    if (preIrLength > 0)
+        preIrConvolver = std::make_unique<PartitionedConvolver>();
+
+    layerArrays.reserve(arrays.size());
+    for (const auto& params : arrays)
+        layerArrays.emplace_back(params);
+
+    setWeights(weights);
+
+    const auto fs = static_cast<double>(sampleRate);
+    gate.attack = static_cast<float>(1.0 - std::exp(-1000.0 / (4.0 * fs)));
+    gate.release = static_cast<float>(1.0 - std::exp(-1000.0 / (9.0 * fs)));
+    gate.threshold = std::pow(10.0f, -4.6f);
+
+    for (auto* smoother : { &inputGainSmoother, &outputGainSmoother })
+    {
+        smoother->setCurrentAndTargetValue(0.001f);
+        smoother->reset(fs, 0.05);
+    }
+
+    // Second-order Butterworth high-pass at 15 Hz by the bilinear transform.
+    const double K = std::tan(15.0 * juce::MathConstants<double>::pi / fs);
+    const double Q = 1.0 / std::sqrt(2.0);
+    const double norm = 1.0 / (1.0 + K / Q + K * K);
+    highPass.b0 = norm;
+    highPass.b1 = -2.0 * norm;
+    highPass.b2 = norm;
+    highPass.a1 = 2.0 * (K * K - 1.0) * norm;
+    highPass.a2 = (1.0 - K / Q + K * K) * norm;
+
+    prepare(defaultMaximumBlockSize);
+}
+
+NeuralTraceModel::~NeuralTraceModel() = default;
+
+void NeuralTraceModel::setWeights(const std::vector<float>& weights)
+{
+    if (checkArchitecture(architecture, preIrLength, postIrLength) != weights.size())
+        fail("Parameter weights mismatch");
+
+    const float* cursor = weights.data();
+    setUpImpulseResponse(preIrConvolver, cursor, preIrLength);
+
+    for (auto& array : layerArrays)
+    {
+        array.rechannel.readWeights(cursor);
+        for (auto& layer : array.layers)
+        {
+            auto& conv = layer.conv;
+            for (std::int64_t out = 0; out < conv.outputChannels; ++out)
+                for (std::int64_t in = 0; in < conv.inputChannels; ++in)
+                    for (std::int64_t k = 0; k < conv.kernelSize; ++k)
+                        conv.weight(static_cast<std::uint64_t>(out), static_cast<std::uint64_t>(in),
+                                    static_cast<std::uint64_t>(k)) = *cursor++;
+            for (std::int64_t out = 0; out < conv.outputChannels; ++out)
+                conv.bias(static_cast<std::uint64_t>(out)) = *cursor++;
+            layer.inputMixin.readWeights(cursor);
+            layer.output1x1.readWeights(cursor);
+            layer.activation.reset();
+        }
+        array.headRechannel.readWeights(cursor);
+    }
+
+    // The head scale is folded into the last head rechannel.
+    headScale = *cursor++;
+    auto& lastHead = layerArrays.back().headRechannel;
+    lastHead.weight.scale(headScale);
+    if (lastHead.hasBias)
+        lastHead.bias.scale(headScale);
+
+    setUpImpulseResponse(postIrConvolver, cursor, postIrLength);
+}
+
+void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
+{
+    const auto blockSize = std::max<std::size_t>(maximumBlockSizeToUse, 1);
+    for (const auto& array : layerArrays)
+        if (bufferColumns - blockSize < static_cast<std::uint64_t>(array.receptiveSpan) || blockSize > bufferColumns)
+            fail("Asked to accept a buffer that is too large");
+
+    inputSignal.resize(1, blockSize);
+    gateKey.resize(1, blockSize);
+    postIrOutput.resize(blockSize, 1);
+
+    layerArrayOutputs.clear();
+    headArrays.clear();
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+    {
+        auto& array = layerArrays[i];
+        if (i + 1 < layerArrays.size())
+            layerArrayOutputs.emplace_back(array.channels, blockSize);
+        if (i == 0)
+            headArrays.emplace_back(array.channels, blockSize);
+        headArrays.emplace_back(array.headRechannel.outputChannels, blockSize);
+        for (auto& layer : array.layers)
+        {
+            layer.z.resize(array.channels, blockSize);
+            layer.activation.prepare(array.channels, blockSize);
+        }
+    }
+    maximumBlockSize = blockSize;
+}
+
+void NeuralTraceModel::reset() noexcept
+{
+    for (auto& array : layerArrays)
+        array.clearHistory();
+    if (preIrConvolver != nullptr)
+        preIrConvolver->reset();
+    if (postIrConvolver != nullptr)
+        postIrConvolver->reset();
+    gate.gain = 1.0f;
+    highPass.s1 = highPass.s2 = 0.0;
+}
+
+void NeuralTraceModel::process(const double* input, double* output, unsigned numSamples, int activationMode,
+                               bool gateEnabled, float inputGain, float outputGain, float gateThresholdDb) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    inputGainSmoother.setTargetValue(toSafeGain(inputGain));
+    outputGainSmoother.setTargetValue(toSafeGain(outputGain));
+    gate.threshold = std::pow(10.0f, gateThresholdDb / 20.0f);
+
+    std::size_t done = 0;
+    while (done < numSamples)
+    {
+        const auto count = std::min<std::size_t>(numSamples - done, maximumBlockSize);
+        processPiece(input + done, output + done, count, activationMode, gateEnabled);
+        done += count;
+    }
+}
+
+void NeuralTraceModel::processPiece(const double* input, double* output, std::size_t numSamples, int activationMode,
+                                    bool gateEnabled) noexcept
+{
+    for (auto& array : layerArrays)
+        if (static_cast<std::uint64_t>(array.bufferStart) + numSamples
+            > bufferColumns + static_cast<std::uint64_t>(array.receptiveSpan))
+            array.rewind();
+
+    // Everything is read before anything is written, so input and output may be one buffer.
+    float* key = gateKey.getData();
+    float* signal = inputSignal.getData();
+    for (std::size_t t = 0; t < numSamples; ++t)
+    {
+        const auto sample = static_cast<float>(input[t]);
+        key[t] = std::isfinite(sample) ? sample : 0.0f;
+        signal[t] = key[t] * inputGainSmoother.getNextValue();
+    }
+
+    if (preIrConvolver != nullptr)
+        preIrConvolver->process(signal, signal, numSamples);
+
+    std::fill(headArrays[0].getData(), headArrays[0].getData() + layerArrays[0].channels * numSamples, 0.0f);
+
+    const auto numArrays = layerArrays.size();
+    for (std::size_t i = 0; i < numArrays; ++i)
+    {
+        const float* arrayInput = i == 0 ? signal : layerArrayOutputs[i - 1].getData();
+        float* arrayOutput = i + 1 < numArrays ? layerArrayOutputs[i].getData() : nullptr;
+        layerArrays[i].process(arrayInput, signal, headArrays[i].getData(), arrayOutput, headArrays[i + 1].getData(),
+                               numSamples, activationMode);
+    }
+
+    float* result = headArrays.back().getData();
+    for (std::size_t t = 0; t < numSamples; ++t)
+        result[t] *= outputGainSmoother.getNextValue();
+
+    if (postIrConvolver != nullptr)
+    {
+        postIrConvolver->process(result, postIrOutput.getData(), numSamples);
+        result = postIrOutput.getData();
+    }
+
+    for (std::size_t t = 0; t < numSamples; ++t)
+        output[t] = static_cast<double>(result[t]);
+
+    for (auto& array : layerArrays)
+        array.bufferStart += static_cast<std::int64_t>(numSamples);
+
+    if (gateEnabled)
+    {
+        for (std::size_t t = 0; t < numSamples; ++t)
+        {
+            const float target = std::abs(key[t]) - gate.threshold > 0.0f ? 1.0f : 0.0f;
+            gate.gain += (target - gate.gain) * (target > gate.gain ? gate.attack : gate.release);
+            output[t] *= static_cast<double>(gate.gain);
+        }
+    }
+
+    auto& hp = highPass;
+    for (std::size_t t = 0; t < numSamples; ++t)
+    {
+        const double w = output[t] - hp.a1 * hp.s1 - hp.a2 * hp.s2;
+        output[t] = hp.b0 * w + hp.b1 * hp.s1 + hp.b2 * hp.s2;
+        hp.s2 = hp.s1;
+        hp.s1 = w;
+    }
+    // A network can still overflow to infinity on extreme weights; never let that stick in the filter.
+    if (!std::isfinite(hp.s1) || !std::isfinite(hp.s2))
+        hp.s1 = hp.s2 = 0.0;
+}
+
+} // namespace Ferrox

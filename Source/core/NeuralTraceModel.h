@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/TanhActivation.h"
+#include "core/Tensor.h"
+#include "platform/PartitionedConvolver.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ferrox
+{
+
+/**
+    A captured amplifier or pedal: a causal WaveNet-style network (arrays of dilated 1-D
+    convolutions with tanh, summed into a head) inside a fixed frame of smoothed input gain,
+    optional input impulse response, smoothed output gain, optional output impulse response,
+    a noise gate keyed by the dry input and a 15 Hz DC-blocking high-pass.
+
+    Threading: build the model (createNeuralTraceModel or the constructor) and call prepare()
+    on a worker; hand it to the audio thread whole. process() and reset() are @realtime: they
+    neither allocate, lock nor throw, for any block length (longer blocks are run in pieces of
+    the prepared maximum, with the same output). One thread uses a model at a time.
+
+    The network computes in single precision; samples in and out, the output high-pass and
+    the double-precision anti-aliasing modes use double.
+
+    @code
+    auto model = Ferrox::createNeuralTraceModel(nlohmann::json::parse(text)); // worker, throws
+    model->prepare(maximumBlockSize);                                         // worker
+    model->process(in, out, numSamples, 0, true, 1.0f, 1.0f, -92.0f);          // audio thread
+    @endcode
+*/
+class NeuralTraceModel
+{
+public:
+    /** One layer array as the model file describes it. */
+    struct LayerArrayParams
+    {
+        std::uint64_t inputSize = 0;
+        std::uint64_t conditionSize = 0;
+        std::uint64_t headSize = 0;
+        std::uint64_t channels = 0;
+        std::uint64_t kernelSize = 0;
+        std::vector<std::int64_t> dilations;
+        bool headBias = false;
+    };
+
+    /** Layer buffers hold this many columns past the receptive span; history is rewound once they fill. */
+    static constexpr std::uint64_t bufferColumns = 65536;
+
+    /** Blocks up to this length are prepared at construction. */
+    static constexpr std::size_t defaultMaximumBlockSize = 512;
+
+    /**
+        Builds the network and applies the weights (@worker).
+
+        Every shape rule is checked before anything is allocated; throws std::runtime_error with
+        "layer channels mismatch", "Parameter weights mismatch" or the texts of checkArchitecture().
+    */
+    NeuralTraceModel(const std::vector<LayerArrayParams>& layerArrays, float headScale, std::uint64_t postIrLength,
+                     const std::vector<float>& weights, float sampleRate, std::uint64_t preIrLength);
+    ~NeuralTraceModel();
+
+    NeuralTraceModel(const NeuralTraceModel&) = delete;
+    NeuralTraceModel& operator=(const NeuralTraceModel&) = delete;
+
+    /**
+        Checks the shape rules and size limits of a network and returns the number of weights it
+        takes. Throws std::runtime_error naming the first rule broken.
+    */
+    static std::uint64_t checkArchitecture(const std::vector<LayerArrayParams>& layerArrays,
+                                           std::uint64_t preIrLength, std::uint64_t postIrLength);
+
+    /**
+        Distributes a flat weight list (@worker): input IR, then per array the rechannel, each
+        layer (convolution, bias, mixin, 1x1 and its bias) and the head rechannel, then the head
+        scale, then the output IR. Throws "Parameter weights mismatch", changing nothing, unless
+        the list has exactly the expected length. Clears the anti-aliasing history.
+    */
+    void setWeights(const std::vector<float>& weights);
+
+    /**
+        Sizes the block buffers for up to maximumBlockSize samples per call (@worker). Throws
+        "Asked to accept a buffer that is too large" when that leaves no room in the layer
+        buffers (more than 65536 minus the receptive span).
+    */
+    void prepare(std::size_t maximumBlockSize);
+
+    /**
+        @realtime Runs one block; state carries to the next.
+
+        @param input           numSamples samples; may be the same buffer as output
+        @param activationMode  0..5 as in TanhActivation; other values act as 3
+        @param gateEnabled     applies the gate keyed by the input as handed in
+        @param inputGain       linear, smoothed over 50 ms; clamped to [1e-6, 1e4] (a NaN counts as 1e-6)
+        @param outputGain      the same for the output
+        @param gateThresholdDb the gate opens above this input magnitude
+
+        Non-finite input samples are taken as silence.
+    */
+    void process(const double* input, double* output, unsigned numSamples, int activationMode, bool gateEnabled,
+                 float inputGain, float outputGain, float gateThresholdDb) noexcept;
+
+    /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses). */
+    void reset() noexcept;
+
+    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
+    [[nodiscard]] std::size_t getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+    [[nodiscard]] float getHeadScale() const noexcept { return headScale; }
+
+private:
+    struct Conv1x1
+    {
+        Conv1x1(std::uint64_t inputs, std::uint64_t outputs, bool withBias);
+
+        std::uint64_t inputChannels;
+        std::uint64_t outputChannels;
+        Tensor<float> weight; // outputs x inputs
+        Tensor<float> bias;   // outputs x 1
+        bool hasBias;
+
+        void readWeights(const float*& cursor) noexcept;
+        void process(const float* input, float* output, std::size_t numSamples, bool accumulate) const noexcept;
+    };
+
+    struct Conv1D
+    {
+        Tensor<float> weight; // channels x channels x kernel size: tap k is the matrix at k * channels^2
+        Tensor<float> bias;
+        std::int64_t inputChannels;
+        std::int64_t outputChannels;
+        std::int64_t kernelSize;
+        std::int64_t dilation;
+    };
+
+    struct Layer
+    {
+        Layer(std::uint64_t conditionSize, std::uint64_t channels, std::uint64_t kernelSize, std::int64_t dilation);
+
+        Conv1D conv;
+        Conv1x1 inputMixin;
+        Conv1x1 output1x1;
+        Tensor<float> z;
+        TanhActivation activation;
+
+        void process(const float* buffer, std::int64_t start, const float* condition, float* head, float* output,
+                     std::size_t numSamples, int activationMode) noexcept;
+    };
+
+    struct LayerArray
+    {
+        explicit LayerArray(const LayerArrayParams& params);
+
+        std::int64_t bufferStart;
+        Conv1x1 rechannel;
+        std::vector<Tensor<float>> layerBuffers;
+        std::vector<Layer> layers;
+        Conv1x1 headRechannel;
+        std::int64_t receptiveSpan;
+        std::uint64_t channels;
+
+        void process(const float* input, const float* condition, float* headInput, float* output, float* headOutput,
+                     std::size_t numSamples, int activationMode) noexcept;
+        void rewind() noexcept;
+        void clearHistory() noexcept;
+    };
+
+    struct NoiseGate
+    {
+        float attack = 0.0f;
+        float release = 0.0f;
+        float gain = 1.0f;
+        float threshold = 0.0f;
+    };
+
+    struct HighPass
+    {
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        double s1 = 0.0, s2 = 0.0;
+    };
+
+    void processPiece(const double* input, double* output, std::size_t numSamples, int activationMode,
+                      bool gateEnabled) noexcept;
+
+    std::vector<LayerArrayParams> architecture;
+    std::size_t maximumBlockSize = 0;
+    std::uint64_t postIrLength;
+    std::uint64_t preIrLength;
+    std::vector<LayerArray> layerArrays;
+    std::unique_ptr<PartitionedConvolver> postIrConvolver;
+    std::unique_ptr<PartitionedConvolver> preIrConvolver;
+    std::vector<Tensor<float>> layerArrayOutputs;
+    Tensor<float> inputSignal;
+    Tensor<float> gateKey;
+    std::vector<Tensor<float>> headArrays;
+    float headScale;
+    Tensor<float> postIrOutput;
+    NoiseGate gate;
+    HighPass highPass;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> inputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGainSmoother;
+    float sampleRate;
+};
+
+/**
+    Reads a model file (@worker): "version" "0.5.0" or "0.5.1", "architecture" "WaveNet",
+    "config" with "layers", "head_scale" and the optional "pre_ir_size" and "post_ir_size",
+    the flat "weights" list and the optional "samplerate" (48000 when absent).
+
+    Throws std::runtime_error on any error, with the texts of the model's checks or a JSON
+    type error such as "type must be array, but is null". The JSON is not referenced afterwards.
+*/
+[[nodiscard]] std::unique_ptr<NeuralTraceModel> createNeuralTraceModel(const nlohmann::json& modelJson);
+
+} // namespace Ferrox
