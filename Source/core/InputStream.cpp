@@ -47,6 +47,27 @@ String InputStream::readEntireStreamAsString()
     return readString(getTotalLength() - getPosition());
 }
 
+bool InputStream::readIntoMemoryBlock(HeapBlock<unsigned char>& block, int chunkSize)
+{
+    while (!isExhausted())
+    {
+        const auto remaining = getTotalLength() - getPosition();
+        const auto piece = chunkSize > 0 ? std::min<std::int64_t>(chunkSize, remaining) : remaining;
+        const auto oldSize = block.getCapacity();
+        block.resize(oldSize + piece);
+        if (block.getCapacity() != oldSize + piece)
+            return false;
+
+        const auto bytesRead = std::max<std::int64_t>(0, read(block.getData() + oldSize, piece));
+        if (bytesRead < piece)
+        {
+            block.resize(oldSize + bytesRead);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool InputStream::isRemainingTextValidUTF8()
 {
     const auto start = getPosition();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FerroxString.h"
+#include "core/HeapBlock.h"
 
 #include <cstdint>
 
@@ -31,6 +32,11 @@ public:
 
     /** Everything from the position to the end, as text. */
     [[nodiscard]] virtual String readEntireStreamAsString();
+
+    /** Appends everything from the position to the end to `block`, reading `chunkSize` bytes at a time
+        (everything at once for 0 or less). False, with the block holding what could be read, when a read stops
+        early. */
+    virtual bool readIntoMemoryBlock(HeapBlock<unsigned char>& block, int chunkSize);
 
     /** True when the bytes from the position to the end are valid UTF-8 text filling them (a NUL only as the
         last byte). The position is left where it was. */

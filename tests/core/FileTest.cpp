@@ -1,5 +1,7 @@
+#include "core/Array.h"
 #include "core/DirectoryIterator.h"
 #include "core/FerroxFile.h"
+#include "core/FileComparators.h"
 #include "platform/SpecialFolders.h"
 
 #include "support/TemporaryFolder.h"
@@ -190,6 +192,42 @@ TEST(DirectoryIteratorTest, AFolderThatCannotBeListedHasNoEntries)
     TemporaryFolder folder;
     EXPECT_TRUE(listNames(fileAt(folder.child("missing/deeper"))).empty());
     EXPECT_TRUE(listNames(File()).empty());
+}
+
+//==============================================================================
+TEST(FileComparatorTest, PutsFoldersFirstThenOrdersNamesIgnoringCase)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "B");
+    for (const char* name : { "a.txt", "B.txt", "A.TXT" })
+        writeBytes(folder.child(name), "");
+    const File dirB = fileAt(folder.child("B")), aTxt = fileAt(folder.child("a.txt")),
+               bTxt = fileAt(folder.child("B.txt")), upperA = fileAt(folder.child("A.TXT")),
+               missing = fileAt(folder.child("c"));
+
+    const auto& byName = File::CaseInsensitiveTypeAndNameComparator::getInstance();
+    EXPECT_EQ(&byName, &File::CaseInsensitiveTypeAndNameComparator::getInstance());
+    EXPECT_EQ(byName.compare(dirB, aTxt), -1) << "a folder comes before a file";
+    EXPECT_EQ(byName.compare(aTxt, dirB), 1);
+    EXPECT_EQ(byName.compare(aTxt, bTxt), -1) << "names ignore case";
+    EXPECT_EQ(byName.compare(upperA, aTxt), 0);
+    EXPECT_EQ(byName.compare(missing, dirB), 1) << "a missing path sorts by its name";
+    EXPECT_TRUE(byName.equals(upperA, aTxt));
+    EXPECT_FALSE(byName.equals(aTxt, bTxt));
+
+    const auto& withoutExtension = File::CaseInsensitiveTypeAndNameWithoutExtensionComparator::getInstance();
+    EXPECT_EQ(withoutExtension.compare(bTxt, fileAt(folder.child("b"))), 0);
+    EXPECT_FALSE(withoutExtension.equals(dirB, bTxt)) << "a folder never equals a file";
+    EXPECT_EQ(withoutExtension.compare(dirB, bTxt), -1);
+
+    Ferrox::Array<File> files(4);
+    for (const File& file : { bTxt, aTxt, dirB })
+        files.add(file);
+    files.quickSort(byName, 0, files.size() - 1, true);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0], dirB);
+    EXPECT_EQ(files[1], aTxt);
+    EXPECT_EQ(files[2], bTxt);
 }
 
 } // namespace
