@@ -624,8 +624,11 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 
     Variant json;
 
-    if (const auto result = JSON::parse(text, json); !result.ok || !json.isObject())
-        return failStateRestore(String("the chunk is not a JSON object: ") + result.message);
+    if (const auto result = JSON::parse(text, json); !result.ok)
+        return failStateRestore(String("the chunk is not JSON: ") + result.message);
+
+    if (!json.isObject())
+        return failStateRestore("the chunk's root is not an object");
 
     auto* bank = programBankAggregator.getCurrentProgramBank();
 
