@@ -11,9 +11,9 @@ namespace Ferrox::juce_ext
 {
 namespace
 {
-// Set while the application hands a parameter move it already applied on to the other listeners, so its own
-// listener callback does not apply it a second time.
-thread_local bool forwardingToOtherListeners = false;
+// The parameter whose move, already applied on the audio thread, the application is handing on to the other
+// listeners; its own listener callback skips that one parameter so the move is not applied twice.
+thread_local int forwardedParameter = -1;
 
 const String userPresetsBank("User Presets 1");
 const String userPreset("User Preset 1");
@@ -71,9 +71,9 @@ void AudioApplication::UndoRedoHandler::gestureChanged(int parameterIndex, bool 
 
     if (starting)
     {
-        pendingGestures.put(parameterIndex, Action { Variant("Parameter"), Variant(parameterIndex),
-                                                     Variant(static_cast<double>(parameter->getValue())),
-                                                     Variant(0.0) });
+        pendingGestures.put(parameterIndex,
+                            Action { Variant("Parameter"), Variant(parameterIndex),
+                                     Variant(static_cast<double>(parameter->getValue())), Variant(0.0) });
         return;
     }
 
@@ -107,7 +107,7 @@ void AudioApplication::UndoRedoHandler::apply(const Action& action, const Varian
     }
     else if (type == String("Metadata"))
     {
-        (void) application.setProgramMetadata(action.target.getStringReference(), value);
+        (void)application.setProgramMetadata(action.target.getStringReference(), value);
     }
 }
 
@@ -308,7 +308,7 @@ int AudioApplication::checkAllProgramBanks()
 
     for (int i = 0; i < count; ++i)
         if (auto* bank = programBankAggregator.getProgramBank(i))
-            (void) checkProgramBank(*bank);
+            (void)checkProgramBank(*bank);
 
     return count;
 }
@@ -337,16 +337,14 @@ int AudioApplication::registerParameters(const Program& prototype)
         {
             const auto range = description.range;
             juce::NormalisableRange<float> mapping(
-                range.start, range.end,
-                [range](float, float, float x) { return range.fromNormalised(x); },
+                range.start, range.end, [range](float, float, float x) { return range.fromNormalised(x); },
                 [range](float, float, float value) { return range.toNormalised(value, true); });
 
             auto textOf = description.valueToText;
             auto copy = description;
             copy.nameRef = nullptr;
             auto toText = [textOf, copy](float value, int maximumLength) {
-                return (textOf ? textOf(value, maximumLength) : copy.getValueText(value, maximumLength))
-                    .toJuceString();
+                return (textOf ? textOf(value, maximumLength) : copy.getValueText(value, maximumLength)).toJuceString();
             };
 
             const auto initial = currentProgram != nullptr ? range.fromNormalised(normalised)
@@ -400,7 +398,7 @@ void AudioApplication::storeParameterValue(int index, float normalisedValue)
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
 {
-    if (!forwardingToOtherListeners)
+    if (parameterIndex != forwardedParameter)
         storeParameterValue(parameterIndex, newValue);
 }
 
@@ -427,10 +425,12 @@ void AudioApplication::applyCurrentProgram()
         onParameterChanged(i, value);
     }
 
-    program->getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry) {
-        if (validateProgramMetadata(entry.key, entry.value.value).ok)
-            onProgramMetadataChanged(entry.key, entry.value.value);
-    });
+    program->getMetadataMap().forEachEntry(
+        [this](const ParametricComponent::MetadataMap::Entry& entry)
+        {
+            if (validateProgramMetadata(entry.key, entry.value.value).ok)
+                onProgramMetadataChanged(entry.key, entry.value.value);
+        });
 
     if (midiLearnHandler != nullptr && program->hasMetadata(midiLearnHandler->getMetadataKey()))
     {
@@ -559,9 +559,8 @@ void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
     if (sessionMetadata.size() > 0)
     {
         Variant session(Variant::Type::object);
-        sessionMetadata.forEachEntry([&session](const HashMap<String, Variant>::Entry& entry) {
-            session.getObjectReference().setValue(entry.key, entry.value);
-        });
+        sessionMetadata.forEachEntry([&session](const HashMap<String, Variant>::Entry& entry)
+                                     { session.getObjectReference().setValue(entry.key, entry.value); });
         state.getObjectReference().setValue("Session Metadata", session);
     }
 
@@ -596,8 +595,8 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     const auto* bytes = static_cast<const char*>(data);
     String text;
 
-    const bool isPlainText = sizeInBytes >= 2 && bytes[0] == '{' && bytes[sizeInBytes - 1] == '\0'
-                             && bytes[sizeInBytes - 2] == '}' && String::isValidUTF8(bytes, sizeInBytes, true);
+    const bool isPlainText = sizeInBytes >= 2 && bytes[0] == '{' && bytes[sizeInBytes - 1] == '\0' &&
+                             bytes[sizeInBytes - 2] == '}' && String::isValidUTF8(bytes, sizeInBytes, true);
 
     if (isPlainText)
     {
@@ -648,7 +647,7 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 
     if (session.isObject())
         for (const auto& member : session.getObjectReference())
-            (void) setSessionMetadata(member.name, member.value);
+            (void)setSessionMetadata(member.name, member.value);
 
     storeProgram(restored);
     applyCurrentProgram();
@@ -906,12 +905,17 @@ void AudioApplication::dispatchPendingMidiActions()
 
     if (anyHostNotificationPending.exchange(false, std::memory_order_acq_rel))
     {
-        const juce::ScopedValueSetter<bool> forwarding(forwardingToOtherListeners, true);
-
         for (int i = 0; i < numNotificationSlots; ++i)
+        {
             if (hostNotificationPending[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
+            {
                 if (auto* parameter = getHostParameter(i))
+                {
+                    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, i);
                     parameter->sendValueChangedMessageToListeners(parameter->getValue());
+                }
+            }
+        }
     }
 
     if (midiLearnHandler != nullptr)
@@ -929,7 +933,8 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding)
     const auto k = bank->getCurrentProgramIndex();
     const bool wasSuspended = isSuspended();
 
-    const auto selectSuspended = [this, wasSuspended](auto&& select) {
+    const auto selectSuspended = [this, wasSuspended](auto&& select)
+    {
         // The audio thread reads the current program; the change happens while it is held off.
         if (!wasSuspended)
             suspendProcessing(true);
@@ -949,7 +954,8 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding)
             return;
 
         const int step = binding.target == MidiBinding::presetNext ? 1 : -1;
-        const auto advance = [n, step](int j) { return step > 0 ? (j >= n - 1 ? 0 : j + 1) : (j <= 0 ? n - 1 : j - 1); };
+        const auto advance = [n, step](int j)
+        { return step > 0 ? (j >= n - 1 ? 0 : j + 1) : (j <= 0 ? n - 1 : j - 1); };
         auto j = advance(k);
 
         while (j != k && bank->getProgram(j) != nullptr && bank->getProgram(j)->getName() == defaultName)
@@ -991,10 +997,12 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding)
         if (d < 0)
             return;
 
-        selectSuspended([this, c, d] {
-            programBankAggregator.setCurrentProgramBankIndex(c);
-            selectProgram(d, true);
-        });
+        selectSuspended(
+            [this, c, d]
+            {
+                programBankAggregator.setCurrentProgramBankIndex(c);
+                selectProgram(d, true);
+            });
     }
 }
 

@@ -129,7 +129,8 @@ public:
     virtual void putSessionMetadata(const String& key, const Variant& value);
     virtual void putApplicationMetadata(const String& key, const Variant& value);
 
-    /** Takes the handler (null changes nothing) and listens to its binding changes. */
+    /** Takes the handler (null changes nothing) and listens to its binding changes. The audio thread reads the
+        handler, so replace it before playback or while processing is suspended. */
     virtual void setMidiLearnHandler(std::unique_ptr<MidiLearnHandler> handler);
     virtual Result setProgramMetadata(const String& key, const Variant& value);
     virtual int checkAllProgramBanks();

@@ -61,16 +61,18 @@ bool removeWhere(Map& map, Predicate&& shouldRemove)
 {
     bool removedAny = false;
 
-    forEachSet(map, [&](BindingSet& set) {
-        for (int i = set.size(); --i >= 0;)
-        {
-            if (shouldRemove(set.getReference(i)))
-            {
-                set.removeAndReturn(i);
-                removedAny = true;
-            }
-        }
-    });
+    forEachSet(map,
+               [&](BindingSet& set)
+               {
+                   for (int i = set.size(); --i >= 0;)
+                   {
+                       if (shouldRemove(set.getReference(i)))
+                       {
+                           set.removeAndReturn(i);
+                           removedAny = true;
+                       }
+                   }
+               });
 
     return removedAny;
 }
@@ -251,9 +253,8 @@ std::optional<MidiBinding> MidiLearnHandler::processLearnEvent(const MidiLearnEv
     else if (target == MidiBinding::presetUserSelected)
     {
         // The same preset is bound once; other presets keep their own bindings.
-        const auto samePreset = [&binding](const MidiBinding& b) {
-            return b.target == MidiBinding::presetUserSelected && b.data == binding.data;
-        };
+        const auto samePreset = [&binding](const MidiBinding& b)
+        { return b.target == MidiBinding::presetUserSelected && b.data == binding.data; };
         removeWhere(scopeCC, samePreset);
         removeWhere(scopePC, samePreset);
     }
@@ -361,7 +362,8 @@ Result MidiLearnHandler::readBindingsFromJSON(const Variant& json, bool programS
     Map freshCC { 16, 0.75f };
     Map freshPC { 16, 0.75f };
 
-    const auto readArray = [this, programScope](const Variant& array, int kind, Map& into) {
+    const auto readArray = [this, programScope](const Variant& array, int kind, Map& into)
+    {
         if (!array.isArray())
             return;
 
@@ -434,31 +436,34 @@ void MidiLearnHandler::writeBindingsToJSON(Variant& object, bool programScope) c
     if (!object.isObject())
         object = Variant(Variant::Type::object);
 
-    const auto writeMap = [this, &object](const Map& map, const char* member) {
+    const auto writeMap = [this, &object](const Map& map, const char* member)
+    {
         if (map.size() == 0)
             return;
 
         Array<Variant> entries;
 
-        map.forEachEntry([this, &entries](const Map::Entry& entry) {
-            for (const auto& binding : entry.value)
+        map.forEachEntry(
+            [this, &entries](const Map::Entry& entry)
             {
-                const auto name = targetName(binding.target);
+                for (const auto& binding : entry.value)
+                {
+                    const auto name = targetName(binding.target);
 
-                // A target the program no longer has could not be read back.
-                if (name.isNullOrEmpty())
-                    continue;
+                    // A target the program no longer has could not be read back.
+                    if (name.isNullOrEmpty())
+                        continue;
 
-                Variant item(Variant::Type::object);
-                auto& members = item.getObjectReference();
-                members.setValue(String::fromUInt(entry.key, "%u"), Variant(name));
-                members.setValue("Min", Variant(static_cast<double>(binding.min)));
-                members.setValue("Max", Variant(static_cast<double>(binding.max)));
-                members.setValue("Data", binding.data);
-                members.setValue("Tap", Variant(binding.tap));
-                entries.add(item);
-            }
-        });
+                    Variant item(Variant::Type::object);
+                    auto& members = item.getObjectReference();
+                    members.setValue(String::fromUInt(entry.key, "%u"), Variant(name));
+                    members.setValue("Min", Variant(static_cast<double>(binding.min)));
+                    members.setValue("Max", Variant(static_cast<double>(binding.max)));
+                    members.setValue("Data", binding.data);
+                    members.setValue("Tap", Variant(binding.tap));
+                    entries.add(item);
+                }
+            });
 
         object.getObjectReference().setValue(member, Variant(entries));
     };
@@ -505,7 +510,7 @@ Result MidiLearnHandler::writeScopeToFile(const File& file, bool programScope) c
     writeBindingsToJSON(json, programScope);
 
     if (const auto folder = file.getParentDirectory(); !folder.existsAsDirectory())
-        (void) folder.createDirectory();
+        (void)folder.createDirectory();
 
     AtomicFileOutputStream out(file, 16384);
     out.writeString(JSON::toString(json));
@@ -523,8 +528,8 @@ Result MidiLearnHandler::saveGlobalBindings() const
 Result MidiLearnHandler::exportGlobalBindings(const File& file) const
 {
     if (!writeScopeToFile(file, false).ok)
-        return Result::failure(String("Error writing file: ") + file.getFullPathName()
-                               + "\nCheck your user permission for the selected folder and the available drive space.");
+        return Result::failure(String("Error writing file: ") + file.getFullPathName() +
+                               "\nCheck your user permission for the selected folder and the available drive space.");
 
     return Result::success();
 }
@@ -587,11 +592,13 @@ void MidiLearnHandler::setRangeEnd(bool global, int target, float value, bool ma
         auto& map = working.getMap(global, kind);
         MidiBinding* found = nullptr;
 
-        forEachSet(map, [&found, target](BindingSet& set) {
-            for (auto& binding : set)
-                if (found == nullptr && binding.target == target)
-                    found = &binding;
-        });
+        forEachSet(map,
+                   [&found, target](BindingSet& set)
+                   {
+                       for (auto& binding : set)
+                           if (found == nullptr && binding.target == target)
+                               found = &binding;
+                   });
 
         if (found == nullptr)
             continue;

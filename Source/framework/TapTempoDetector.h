@@ -9,9 +9,9 @@ namespace Ferrox
 /** Turns a series of taps into a beat interval and a tempo.
 
     The detector keeps the time stamps of the last `tapCount` taps. A series is accepted only when every gap
-    between them is at most `maximumGap` milliseconds (and not negative, as after the clock was set back), so a pause starts a new series instead of producing a slow
-    tempo; a refused series leaves the last accepted interval in place. Places not yet filled hold 0, so the first
-    accepted series is the one completed by tap number `tapCount`.
+    between them is at most `maximumGap` milliseconds (and not negative, as after the clock was set back), so a pause
+   starts a new series instead of producing a slow tempo; a refused series leaves the last accepted interval in place.
+   Places not yet filled hold 0, so the first accepted series is the one completed by tap number `tapCount`.
 
     Not thread-safe: one thread at a time.
     @code

@@ -24,7 +24,8 @@ using Ferrox::juce_ext::AudioApplication;
 
 Ferrox::AudioApplicationDescriptor& testDescriptor()
 {
-    static Ferrox::AudioApplicationDescriptor descriptor = [] {
+    static Ferrox::AudioApplicationDescriptor descriptor = []
+    {
         Ferrox::AudioApplicationDescriptor d(1);
         d.setName("Qorvane Brevant");
         d.setCompany("Qorvane Sounds");
@@ -481,18 +482,18 @@ TEST_P(AudioApplicationMalformedStateTest, IsIgnoredAndReportedWithoutTouchingTh
 const std::string validProgram =
     R"({ "Name" : "Forbidden", "Parameters" : [ { "Gain" : 0.9 } ], "Session Metadata" : { "Theme" : "Light" } })";
 
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, AudioApplicationMalformedStateTest,
-    testing::Values(
-        MalformedChunk { "EmptyObjectHasNoName", std::string("{}\0", 3), false },
-        MalformedChunk { "ShorterThanTwoBytes", std::string("{", 1), false },
-        MalformedChunk { "JsonWithoutNulLosesItsBrace", R"({ "Name" : "Clean", "Parameters" : [] })", false },
-        MalformedChunk { "NotJson", std::string("{ garbage }\0", 12), false },
-        MalformedChunk { "RootIsAnArray", std::string("[ 1 ]\0", 6), false },
-        MalformedChunk { "DecryptionFails", std::string("\x01\x02\x03\x04", 4), true },
-        MalformedChunk { "DecryptsToNoText", std::string("\xEE", 1), true },
-        MalformedChunk { "ProgramTheProductRejects", validProgram + std::string(1, '\0'), false }),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Chunks, AudioApplicationMalformedStateTest,
+                         testing::Values(MalformedChunk { "EmptyObjectHasNoName", std::string("{}\0", 3), false },
+                                         MalformedChunk { "ShorterThanTwoBytes", std::string("{", 1), false },
+                                         MalformedChunk { "JsonWithoutNulLosesItsBrace",
+                                                          R"({ "Name" : "Clean", "Parameters" : [] })", false },
+                                         MalformedChunk { "NotJson", std::string("{ garbage }\0", 12), false },
+                                         MalformedChunk { "RootIsAnArray", std::string("[ 1 ]\0", 6), false },
+                                         MalformedChunk { "DecryptionFails", std::string("\x01\x02\x03\x04", 4), true },
+                                         MalformedChunk { "DecryptsToNoText", std::string("\xEE", 1), true },
+                                         MalformedChunk { "ProgramTheProductRejects",
+                                                          validProgram + std::string(1, '\0'), false }),
+                         rowName);
 
 //==============================================================================
 TEST_F(AudioApplicationTest, StoringADefaultProgramLandsInUserPresets)
@@ -632,8 +633,7 @@ struct ControllerRow
     float expected;
 };
 
-class AudioApplicationControllerTest : public AudioApplicationTest,
-                                       public testing::WithParamInterface<ControllerRow>
+class AudioApplicationControllerTest : public AudioApplicationTest, public testing::WithParamInterface<ControllerRow>
 {
 };
 

@@ -122,9 +122,8 @@ class MidiBindingsReadTest : public MidiLearnHandlerTest, public testing::WithPa
 TEST_P(MidiBindingsReadTest, ReadsOrRefusesAScope)
 {
     const auto& row = GetParam();
-    ASSERT_TRUE(handler.readBindingsFromJSON(parse(R"({ "CC" : [ { "9" : "Gain", "Min" : 0, "Max" : 1 } ] })"),
-                                             true)
-                    .ok);
+    ASSERT_TRUE(
+        handler.readBindingsFromJSON(parse(R"({ "CC" : [ { "9" : "Gain", "Min" : 0, "Max" : 1 } ] })"), true).ok);
 
     const auto result = handler.readBindingsFromJSON(parse(row.json), true);
 
@@ -241,8 +240,9 @@ TEST_F(MidiLearnHandlerTest, RelearningABoundParameterKeepsItAndStillTellsListen
     const auto* binding = handler.findBinding(0, MidiBinding::controlChange, 2, 20);
     ASSERT_NE(binding, nullptr);
     EXPECT_FLOAT_EQ(binding->min, 0.1f);
-    EXPECT_EQ(listener.changes, (std::vector<RecordingListener::Record> { { 20, 2, MidiBindingChangeListener::added },
-                                                                          { 20, 2, MidiBindingChangeListener::added } }));
+    EXPECT_EQ(listener.changes,
+              (std::vector<RecordingListener::Record> { { 20, 2, MidiBindingChangeListener::added },
+                                                        { 20, 2, MidiBindingChangeListener::added } }));
     handler.removeListener(&listener);
 }
 
@@ -355,8 +355,7 @@ TEST_F(MidiLearnHandlerTest, RangeSettersEditTheFirstBindingOfATarget)
 TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFiles)
 {
     const Ferrox::File missing(String(folder.child("missing.bvmb")));
-    EXPECT_EQ(handler.importBindingsFile(missing).message,
-              String("File does not exist: ") + missing.getFullPathName());
+    EXPECT_EQ(handler.importBindingsFile(missing).message, String("File does not exist: ") + missing.getFullPathName());
 
     const Ferrox::File garbage(String(folder.child("garbage.bvmb")));
     juce::File(garbage.getFullPathName().toJuceString()).replaceWithText("{ not json");
