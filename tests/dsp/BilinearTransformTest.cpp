@@ -136,12 +136,13 @@ TEST_P(BilinearTransformOrders, DcAndNyquistGainsAreTheAnalogEndValues)
     EXPECT_NEAR(nyNum / nyDen, B[top] / A[top], 1e-6 * B[top] / A[top]);
 }
 
-TEST_P(BilinearTransformOrders, ZeroTopCoefficientsGiveTheLowerOrderDesignPadded)
+class BilinearTransformReducibleOrders : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(BilinearTransformReducibleOrders, ZeroTopCoefficientsGiveTheLowerOrderDesignPadded)
 {
     const int order = GetParam();
-
-    if (order < 2)
-        GTEST_SKIP() << "no lower order";
 
     const auto [A, B] = prototypesOfOrder(order - 1)[2].second; // top entry at order - 1, zero at order
     const auto lower = design(48000.0f, A, B, order - 1);
@@ -152,8 +153,10 @@ TEST_P(BilinearTransformOrders, ZeroTopCoefficientsGiveTheLowerOrderDesignPadded
     EXPECT_EQ(padded.a[static_cast<std::size_t>(order)], 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, BilinearTransformOrders, testing::Range(1, 8),
-                         [](const auto& order) { return "Order" + std::to_string(order.param); });
+const auto orderName = [](const auto& order) { return "Order" + std::to_string(order.param); };
+
+INSTANTIATE_TEST_SUITE_P(Orders, BilinearTransformOrders, testing::Range(1, 8), orderName);
+INSTANTIATE_TEST_SUITE_P(Orders, BilinearTransformReducibleOrders, testing::Range(2, 8), orderName);
 
 TEST(BilinearTransformTest, FirstOrderHasTheClosedForm)
 {
