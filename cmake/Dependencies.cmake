@@ -17,6 +17,7 @@ find_package(JUCE 8.0.6 EXACT CONFIG REQUIRED PATHS "${_juce_config_dir}" NO_DEF
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Threads REQUIRED)
 
 if(BREVANT_BUILD_TESTS)

@@ -24,9 +24,7 @@ endfunction()
 
 # ferrox_add_thread_tests(<library> SOURCES ... [LINKS ...])
 #   Tests of hand-overs between threads: the executable ferrox_<library>_thread_tests, labelled
-#   "<library>_thread" (label filters are regular expressions, so both "-L thread" and "-L <library>"
-#   select it; a two-entry label list would be split apart by gtest_discover_tests). It runs in every
-#   configuration, and alone under ThreadSanitizer (preset "tsan").
+#   "thread" (only). It runs in every configuration, and alone under ThreadSanitizer (preset "tsan").
 function(ferrox_add_thread_tests library)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     set(exe ferrox_${library}_thread_tests)
@@ -36,7 +34,7 @@ function(ferrox_add_thread_tests library)
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${library}_thread ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES LABELS thread ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # ferrox_add_benchmarks(<library> SOURCES ...)

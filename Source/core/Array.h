@@ -197,24 +197,19 @@ public:
     // Members of Array<NamedVariant>, the entries of a Variant object (defined in core/Variant.h).
 
     /** True when an entry has this name (a null name matches nothing). */
-    [[nodiscard]] bool contains(const String& name) const
-        requires std::is_same_v<T, NamedVariant>;
+    [[nodiscard]] bool contains(const String& name) const requires std::is_same_v<T, NamedVariant>;
 
     /** The value of the first entry with this name, or Variant::null. */
-    [[nodiscard]] const Variant& getValue(const String& name) const
-        requires std::is_same_v<T, NamedVariant>;
+    [[nodiscard]] const Variant& getValue(const String& name) const requires std::is_same_v<T, NamedVariant>;
 
     /** The value of the entry at index (Variant::null outside the entries). */
-    [[nodiscard]] const Variant& getValueAt(int index) const
-        requires std::is_same_v<T, NamedVariant>;
+    [[nodiscard]] const Variant& getValueAt(int index) const requires std::is_same_v<T, NamedVariant>;
 
     /** Assigns value to the first entry with this name, keeping its position, or appends a new entry. */
-    void setValue(const String& name, const Variant& value)
-        requires std::is_same_v<T, NamedVariant>;
+    void setValue(const String& name, const Variant& value) requires std::is_same_v<T, NamedVariant>;
 
     /** The same, taking the value over instead of copying it. */
-    void setValue(const String& name, Variant&& value)
-        requires std::is_same_v<T, NamedVariant>;
+    void setValue(const String& name, Variant&& value) requires std::is_same_v<T, NamedVariant>;
 
 protected:
     [[nodiscard]] T* elements() noexcept { return block.getData(); }

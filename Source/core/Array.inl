@@ -44,10 +44,11 @@ Array<T>& Array<T>::operator=(const Array& other)
         destroyElements(0, numElements);
         numElements = 0;
 
-        if (other.numElements == 0 || ! ensureStorageAllocated(other.numElements))
+        if (other.numElements == 0 || !ensureStorageAllocated(other.numElements))
             return *this;
 
-        std::memcpy(static_cast<void*>(elements()), other.elements(), sizeof(T) * static_cast<std::size_t>(other.numElements));
+        std::memcpy(static_cast<void*>(elements()), other.elements(),
+                    sizeof(T) * static_cast<std::size_t>(other.numElements));
         numElements = other.numElements;
     }
     else
@@ -59,7 +60,7 @@ Array<T>& Array<T>::operator=(const Array& other)
         destroyElements(0, numElements);
         numElements = 0;
 
-        if (copies.numElements == 0 || ! ensureStorageAllocated(copies.numElements))
+        if (copies.numElements == 0 || !ensureStorageAllocated(copies.numElements))
             return *this;
 
         for (int i = 0; i < copies.numElements; ++i)
@@ -237,7 +238,7 @@ bool Array<T>::equals(const Array& other) const
         return false;
 
     for (int i = 0; i < numElements; ++i)
-        if (! matches(elements()[i], other.elements()[i]))
+        if (!matches(elements()[i], other.elements()[i]))
             return false;
 
     return true;
@@ -246,7 +247,7 @@ bool Array<T>::equals(const Array& other) const
 template <typename T>
 bool Array<T>::set(int index, const T& value)
 {
-    if (! isValidIndex(index))
+    if (!isValidIndex(index))
     {
         jassertfalse;
         return false;
@@ -290,7 +291,7 @@ void Array<T>::removeValuesNotIn(const Array& other)
 
         // An element that equals nothing, not even itself (a null String, a NaN), is not found by
         // removeAllMatches either; it is removed by position so that the walk always moves on.
-        if (! removeAllMatches(elements()[i]))
+        if (!removeAllMatches(elements()[i]))
             removeAndReturn(i);
     }
 }
@@ -324,7 +325,7 @@ bool Array<T>::insert(int index, const T& value)
     // The value may be one of this array's elements, which growing or shifting would move.
     T copy(value);
 
-    if (! ensureStorageAllocated(numElements + 1))
+    if (!ensureStorageAllocated(numElements + 1))
         return false;
 
     shiftUp(index, numElements - index, 1);
@@ -365,7 +366,7 @@ bool Array<T>::insertArray(int index, const Array& other)
 
     const auto total = static_cast<std::int64_t>(numElements) + other.numElements;
 
-    if (total > std::numeric_limits<int>::max() || ! ensureStorageAllocated(static_cast<int>(total)))
+    if (total > std::numeric_limits<int>::max() || !ensureStorageAllocated(static_cast<int>(total)))
         return false;
 
     shiftUp(index, numElements - index, other.numElements);
@@ -380,7 +381,7 @@ bool Array<T>::insertArray(int index, const Array& other)
 template <typename T>
 T Array<T>::removeAndReturn(int index)
 {
-    if (! isValidIndex(index))
+    if (!isValidIndex(index))
     {
         jassertfalse;
         return T();
@@ -431,7 +432,7 @@ void Array<T>::truncate(int newSize)
         return;
     }
 
-    if (! ensureStorageAllocated(newSize))
+    if (!ensureStorageAllocated(newSize))
         return;
 
     constructDefaults(numElements, newSize);
@@ -522,7 +523,7 @@ bool Array<T>::addArray(const Array& other)
 template <typename T>
 void Array<T>::move(int from, int to)
 {
-    if (! isValidIndex(from) || ! isValidIndex(to))
+    if (!isValidIndex(from) || !isValidIndex(to))
     {
         jassertfalse;
         return;
@@ -545,7 +546,7 @@ void Array<T>::move(int from, int to)
 template <typename T>
 void Array<T>::swap(int indexA, int indexB)
 {
-    if (! isValidIndex(indexA) || ! isValidIndex(indexB))
+    if (!isValidIndex(indexA) || !isValidIndex(indexB))
     {
         jassertfalse;
         return;
@@ -577,8 +578,8 @@ bool Array<T>::ownsAddress(const void* address) const noexcept
         return false;
 
     const auto* candidate = static_cast<const unsigned char*>(address);
-    return std::less_equal<>()(start, candidate)
-        && std::less<>()(candidate, start + sizeof(T) * static_cast<std::size_t>(block.getCapacity()));
+    return std::less_equal<>()(start, candidate) &&
+           std::less<>()(candidate, start + sizeof(T) * static_cast<std::size_t>(block.getCapacity()));
 }
 
 template <typename T>
@@ -609,7 +610,8 @@ void Array<T>::shiftUp(int from, int count, int by) noexcept
     if constexpr (IsRelocatableByBytes<T>::value)
     {
         if (count > 0)
-            std::memmove(static_cast<void*>(data + from + by), data + from, sizeof(T) * static_cast<std::size_t>(count));
+            std::memmove(static_cast<void*>(data + from + by), data + from,
+                         sizeof(T) * static_cast<std::size_t>(count));
     }
     else
     {
@@ -635,7 +637,8 @@ void Array<T>::shiftDown(int from, int count, int by) noexcept
     if constexpr (IsRelocatableByBytes<T>::value)
     {
         if (count > 0)
-            std::memmove(static_cast<void*>(data + from - by), data + from, sizeof(T) * static_cast<std::size_t>(count));
+            std::memmove(static_cast<void*>(data + from - by), data + from,
+                         sizeof(T) * static_cast<std::size_t>(count));
     }
     else
     {
@@ -650,7 +653,8 @@ void Array<T>::shiftDown(int from, int count, int by) noexcept
     const auto vacatedStart = std::max(from, from - by + count);
 
     if (from + count > vacatedStart)
-        std::memset(static_cast<void*>(data + vacatedStart), 0, sizeof(T) * static_cast<std::size_t>(from + count - vacatedStart));
+        std::memset(static_cast<void*>(data + vacatedStart), 0,
+                    sizeof(T) * static_cast<std::size_t>(from + count - vacatedStart));
 }
 
 template <typename T>
@@ -661,7 +665,7 @@ void Array<T>::destroyElements(int start, int end) noexcept
 
     T* data = elements();
 
-    if constexpr (! std::is_trivially_destructible_v<T>)
+    if constexpr (!std::is_trivially_destructible_v<T>)
         for (int i = start; i < end; ++i)
             std::destroy_at(data + i);
 

@@ -39,8 +39,8 @@ MallocPtr<char> base64Encode(const void* bytes, std::int64_t numBytes, const cha
 {
     outLength = 0;
 
-    if (! isUsableAlphabet(alphabet) || numBytes < 0 || (bytes == nullptr && numBytes > 0)
-        || numBytes / 3 >= std::numeric_limits<std::int64_t>::max() / 4 - 1)
+    if (!isUsableAlphabet(alphabet) || numBytes < 0 || (bytes == nullptr && numBytes > 0) ||
+        numBytes / 3 >= std::numeric_limits<std::int64_t>::max() / 4 - 1)
     {
         jassertfalse;
         return nullptr;
@@ -87,7 +87,7 @@ MallocPtr<char> base64Decode(const char* text, std::int64_t numChars, std::int64
 {
     outLength = 0;
 
-    if (! isUsableAlphabet(alphabet))
+    if (!isUsableAlphabet(alphabet))
     {
         jassertfalse;
         return nullptr;

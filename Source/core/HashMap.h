@@ -321,7 +321,7 @@ protected:
     static bool isUsableKey(const K& key) noexcept
     {
         if constexpr (std::is_same_v<K, String>)
-            return ! key.isNull();
+            return !key.isNull();
         else
             return true;
     }

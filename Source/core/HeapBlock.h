@@ -71,14 +71,12 @@ public:
     explicit HeapBlock(std::int64_t numElements) { allocate(numElements); }
 
     /** A copy of the other block's bytes and capacity; only for element types that are plain bytes. */
-    HeapBlock(const HeapBlock& other)
-        requires std::is_trivially_copyable_v<T>
+    HeapBlock(const HeapBlock& other) requires std::is_trivially_copyable_v<T>
     {
         replaceWith(other.data, other.capacity);
     }
 
-    HeapBlock& operator=(const HeapBlock& other)
-        requires std::is_trivially_copyable_v<T>
+    HeapBlock& operator=(const HeapBlock& other) requires std::is_trivially_copyable_v<T>
     {
         if (this != &other)
             replaceWith(other.data, other.capacity);
@@ -137,8 +135,7 @@ public:
     }
 
     /** Frees the block and takes a copy of numElements elements from `source` (nothing for 0 or fewer). */
-    void replaceWith(const T* source, std::int64_t numElements)
-        requires std::is_trivially_copyable_v<T>
+    void replaceWith(const T* source, std::int64_t numElements) requires std::is_trivially_copyable_v<T>
     {
         free();
 
@@ -194,7 +191,8 @@ private:
     /** Byte size of n elements, or 0 when n is not positive or the size does not fit a size_t. */
     static std::size_t bytesFor(std::int64_t numElements) noexcept
     {
-        if (numElements <= 0 || static_cast<std::uint64_t>(numElements) > std::numeric_limits<std::size_t>::max() / sizeof(T))
+        if (numElements <= 0 ||
+            static_cast<std::uint64_t>(numElements) > std::numeric_limits<std::size_t>::max() / sizeof(T))
             return 0;
 
         return static_cast<std::size_t>(numElements) * sizeof(T);

@@ -105,7 +105,7 @@ String unescape(const char* start, const char* end)
             {
                 char32_t codePoint = 0;
 
-                if (! readHexQuad(p, end, codePoint))
+                if (!readHexQuad(p, end, codePoint))
                 {
                     out += "\\u";
                     break;
@@ -117,8 +117,8 @@ String unescape(const char* start, const char* end)
                 // encoded as they are.
                 char32_t low = 0;
 
-                if (codePoint >= 0xd800 && codePoint <= 0xdbff && end - p >= 6 && p[0] == '\\' && p[1] == 'u'
-                    && readHexQuad(p + 2, end, low) && low >= 0xdc00 && low <= 0xdfff)
+                if (codePoint >= 0xd800 && codePoint <= 0xdbff && end - p >= 6 && p[0] == '\\' && p[1] == 'u' &&
+                    readHexQuad(p + 2, end, low) && low >= 0xdc00 && low <= 0xdfff)
                 {
                     codePoint = 0x10000 + ((codePoint - 0xd800) << 10) + (low - 0xdc00);
                     p += 6;
@@ -144,7 +144,11 @@ String unescape(const char* start, const char* end)
 class Reader
 {
 public:
-    Reader(const char* text, std::int64_t numBytes) noexcept : cursor(text), end(text + numBytes) {}
+    Reader(const char* text, std::int64_t numBytes) noexcept
+        : cursor(text)
+        , end(text + numBytes)
+    {
+    }
 
     Result parseRoot(Variant& result)
     {
@@ -175,7 +179,11 @@ private:
     /** Counts one level of nesting for as long as a container is being read. */
     struct NestingLevel
     {
-        explicit NestingLevel(int& depthToTrack) noexcept : depth(++depthToTrack), tracked(depthToTrack) {}
+        explicit NestingLevel(int& depthToTrack) noexcept
+            : depth(++depthToTrack)
+            , tracked(depthToTrack)
+        {
+        }
         ~NestingLevel() { --tracked; }
 
         [[nodiscard]] bool isTooDeep() const noexcept { return depth > maximumNestingDepth; }
@@ -195,7 +203,7 @@ private:
 
     void skipWhitespace() noexcept
     {
-        while (! atEnd() && isWhitespace(*cursor))
+        while (!atEnd() && isWhitespace(*cursor))
             ++cursor;
     }
 
@@ -255,8 +263,8 @@ private:
 
     void skipLiteral(const std::string_view literal) noexcept
     {
-        if (end - cursor >= static_cast<std::ptrdiff_t>(literal.size())
-            && std::string_view(cursor, literal.size()) == literal)
+        if (end - cursor >= static_cast<std::ptrdiff_t>(literal.size()) &&
+            std::string_view(cursor, literal.size()) == literal)
             cursor += literal.size();
     }
 
@@ -290,7 +298,7 @@ private:
 
             Variant element;
 
-            if (auto result = parseValue(element); ! result.ok)
+            if (auto result = parseValue(element); !result.ok)
                 return result;
 
             auto& elements = target.getArrayReference();
@@ -301,7 +309,7 @@ private:
             skipWhitespace();
             const char separator = atEnd() ? 0 : *cursor;
 
-            if (! atEnd())
+            if (!atEnd())
                 step();
 
             if (separator == ']')
@@ -352,13 +360,13 @@ private:
             step();
             String name;
 
-            if (! scanName(name))
+            if (!scanName(name))
             {
                 target = Variant();
                 return failure("Expected terminating \" char.");
             }
 
-            while (! atEnd() && *cursor != ':')
+            while (!atEnd() && *cursor != ':')
                 step();
 
             if (atEnd())
@@ -370,7 +378,7 @@ private:
             step();
             Variant value;
 
-            if (auto result = parseValue(value); ! result.ok)
+            if (auto result = parseValue(value); !result.ok)
                 return result;
 
             target.getObjectReference().setValue(name, std::move(value));
@@ -378,7 +386,7 @@ private:
             skipWhitespace();
             const char separator = atEnd() ? 0 : *cursor;
 
-            if (! atEnd())
+            if (!atEnd())
                 step();
 
             if (separator == '}')
@@ -446,8 +454,7 @@ private:
                         return failure("Invalid unicode escaping sequence.");
                     }
                 }
-                else if (c != '"' && c != '\\' && c != '/' && c != 'b' && c != 'f' && c != 'n' && c != 'r'
-                         && c != 't')
+                else if (c != '"' && c != '\\' && c != '/' && c != 'b' && c != 'f' && c != 'n' && c != 'r' && c != 't')
                 {
                     target = Variant();
                     return failure("Invalid character escaping sequence.");
@@ -472,15 +479,16 @@ private:
     {
         const char* start = cursor;
 
-        while (! atEnd() && ! isWhitespace(*cursor) && *cursor != ',' && *cursor != ']' && *cursor != '}')
+        while (!atEnd() && !isWhitespace(*cursor) && *cursor != ',' && *cursor != ']' && *cursor != '}')
             step();
 
         const std::string token(start, static_cast<std::size_t>(cursor - start));
 
-        if (! isNumber(token.data(), static_cast<std::int64_t>(token.size())))
+        if (!isNumber(token.data(), static_cast<std::int64_t>(token.size())))
         {
             target = Variant();
-            return Result::failure(String("Number format not valid: ") + String::fromByteRange(token.data(), 0, static_cast<std::int64_t>(token.size())));
+            return Result::failure(String("Number format not valid: ") +
+                                   String::fromByteRange(token.data(), 0, static_cast<std::int64_t>(token.size())));
         }
 
         if (token.find_first_of(".eE") != std::string::npos)
@@ -492,8 +500,8 @@ private:
         // An integer beyond the int range keeps its value as a double instead of being clipped.
         const auto value = parseDoubleValue(token.c_str());
 
-        if (value >= static_cast<double>(std::numeric_limits<int>::min())
-            && value <= static_cast<double>(std::numeric_limits<int>::max()))
+        if (value >= static_cast<double>(std::numeric_limits<int>::min()) &&
+            value <= static_cast<double>(std::numeric_limits<int>::max()))
             target = parseIntValue(token.c_str());
         else
             target = value;
@@ -698,12 +706,12 @@ String escape(const String& text)
     if (bytes == nullptr)
         return text;
 
-    bool needsEscaping = ! isNormalised(bytes);
+    bool needsEscaping = !isNormalised(bytes);
 
-    for (const char* p = bytes; *p != 0 && ! needsEscaping; ++p)
+    for (const char* p = bytes; *p != 0 && !needsEscaping; ++p)
         needsEscaping = *p == '"' || *p == '\\' || static_cast<unsigned char>(*p) < 0x20;
 
-    if (! needsEscaping)
+    if (!needsEscaping)
         return text;
 
     StringBuilder out;

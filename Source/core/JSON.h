@@ -21,9 +21,9 @@ inline constexpr const char* nestingTooDeepMessage = "Maximum nesting depth of 5
     success. Trailing commas in arrays and objects are accepted, and so is anything between a member name and
     its colon. Strings and member names take the standard escapes (\" \\ \/ \b \f \n \r \t and \uXXXX, with
     surrogate pairs joined); a \u not followed by four hexadecimal digits is kept as it is. In member names any
-    other escaped character is kept with its backslash, as older files wrote names raw. A number with ".", "e"
-    or "E" becomes a double, any other an int, or a double when it does not fit an int. A repeated member name
-    keeps its first position and takes the last value.
+    other escaped character is kept with its backslash, as older files wrote names raw; an empty name is
+    accepted. A number with ".", "e" or "E" becomes a double, any other an int, or a double when it does not fit
+    an int. A repeated member name keeps its first position and takes the last value.
 
     On failure the Result carries one of the reader's messages (below) and `result` holds what the failing step
     left: the container whose syntax failed is null, enclosing containers keep the members read before it.

@@ -80,7 +80,7 @@ public:
 protected:
     void entryAccessed(Entry* entry) override
     {
-        if (! accessOrder)
+        if (!accessOrder)
             return;
 
         auto* first = orderList.getFirst();

@@ -1,5 +1,6 @@
 #include "core/NeuralTraceModel.h"
 
+#include "core/KernelSets.h"
 #include "core/Sgemm.h"
 #include "core/VectorArithmetic.h"
 
@@ -42,6 +43,11 @@ std::uint64_t receptiveSpanOf(const NeuralTraceModel::LayerArrayParams& params) 
     return span;
 }
 
+std::uint64_t paddedRowsOf(std::uint64_t channels) noexcept
+{
+    return static_cast<std::uint64_t>(kernels::paddedRows(static_cast<int>(channels)));
+}
+
 [[noreturn]] void fail(const char* message)
 {
     throw std::runtime_error(message);
@@ -61,11 +67,11 @@ void setUpImpulseResponse(std::unique_ptr<PartitionedConvolver>& convolver, cons
 } // namespace
 
 //==============================================================================
-NeuralTraceModel::Conv1x1::Conv1x1(std::uint64_t inputs, std::uint64_t outputs, bool withBias)
+NeuralTraceModel::Conv1x1::Conv1x1(std::uint64_t inputs, std::uint64_t outputs, std::uint64_t rows, bool withBias)
     : inputChannels(inputs)
     , outputChannels(outputs)
-    , weight(outputs, inputs)
-    , bias(withBias ? outputs : 0, 1)
+    , weight(rows, inputs)
+    , bias(withBias ? rows : 0, 1)
     , hasBias(withBias)
 {
 }
@@ -80,109 +86,120 @@ void NeuralTraceModel::Conv1x1::readWeights(const float*& cursor) noexcept
             bias(out) = *cursor++;
 }
 
-void NeuralTraceModel::Conv1x1::process(const float* input, float* output, std::size_t numSamples,
-                                        bool accumulate) const noexcept
+void NeuralTraceModel::Conv1x1::scale(float factor) noexcept
 {
-    const auto outputs = static_cast<int>(outputChannels);
-    const auto inputs = static_cast<int>(inputChannels);
-    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, outputs, static_cast<int>(numSamples),
-          inputs, 1.0f, weight.getData(), outputs, input, inputs, accumulate ? 1.0f : 0.0f, output, outputs);
+    weight.scale(factor);
+    bias.scale(factor);
+}
+
+void NeuralTraceModel::Conv1x1::process(const float* input, std::size_t inputStride, float* output,
+                                        std::size_t outputStride, std::size_t numSamples) const noexcept
+{
+    const auto rows = static_cast<int>(weight.getShape(0));
+    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, rows, static_cast<int>(numSamples),
+          static_cast<int>(inputChannels), 1.0f, weight.getData(), rows, input, static_cast<int>(inputStride), 0.0f,
+          output, static_cast<int>(outputStride));
     if (hasBias)
         for (std::size_t t = 0; t < numSamples; ++t)
-            addVectors(output + t * outputChannels, output + t * outputChannels, bias.getData(), outputChannels);
+            addVectors(output + t * outputStride, output + t * outputStride, bias.getData(),
+                       static_cast<std::size_t>(rows));
 }
 
 //==============================================================================
 NeuralTraceModel::Layer::Layer(std::uint64_t conditionSize, std::uint64_t channels, std::uint64_t kernelSize,
                                std::int64_t dilation)
-    : conv { Tensor<float>(channels, channels, kernelSize),
-             Tensor<float>(channels, 1),
+    : conv { Tensor<float>(paddedRowsOf(channels), channels, kernelSize),
+             Tensor<float>(paddedRowsOf(channels), 1),
              static_cast<std::int64_t>(channels),
              static_cast<std::int64_t>(channels),
              static_cast<std::int64_t>(kernelSize),
              dilation }
-    , inputMixin(conditionSize, channels, false)
-    , output1x1(channels, channels, true)
+    , inputMixin(conditionSize, channels, paddedRowsOf(channels), false)
+    , output1x1(channels, channels, paddedRowsOf(channels), true)
 {
 }
 
 void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, const float* condition, float* head,
                                       float* output, std::size_t numSamples, int activationMode) noexcept
 {
-    const auto channels = static_cast<std::size_t>(conv.outputChannels);
-    const auto ch = static_cast<int>(channels);
+    const auto& kernelSet = kernels::getActiveKernels();
+    const auto channels = static_cast<int>(conv.outputChannels);
+    const auto rows = static_cast<int>(conv.weight.getShape(0));
     const auto n = static_cast<int>(numSamples);
+    const float* input = buffer + start * rows;
     float* zData = z.getData();
 
-    for (std::size_t t = 0; t < numSamples; ++t)
-        std::copy(conv.bias.getData(), conv.bias.getData() + channels, zData + t * channels);
-
-    // One product per tap: tap k reads the input (kernelSize - 1 - k) x dilation samples back.
-    for (std::int64_t k = 0; k < conv.kernelSize; ++k)
+    // Mode 0 is fused into the convolution; the other modes keep state over whole blocks.
+    const bool fused = activationMode == 0;
+    const kernels::ConvolutionArguments convolution { channels,        rows,
+                                                      n,               static_cast<int>(conv.kernelSize),
+                                                      conv.dilation,   conv.weight.getData(),
+                                                      conv.bias.getData(), inputMixin.weight.getData(),
+                                                      input,           condition,
+                                                      zData,           head,
+                                                      fused };
+    kernels::selectConvolution(kernelSet, channels)(convolution);
+    if (!fused)
     {
-        const auto column = start + (k - (conv.kernelSize - 1)) * conv.dilation;
-        sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, ch, n, ch, 1.0f,
-              conv.weight.getData() + k * ch * ch, ch, buffer + column * ch, ch, 1.0f, zData, ch);
+        activation.apply(activationMode, zData, numSamples);
+        addVectors(head, head, zData, static_cast<std::size_t>(rows) * numSamples);
     }
-    inputMixin.process(condition, zData, numSamples, true);
-
-    activation.apply(activationMode, zData, numSamples);
-    addVectors(head, head, zData, channels * numSamples);
 
     if (output != nullptr)
     {
-        const float* input = buffer + start * ch;
-        std::copy(input, input + channels * numSamples, output);
-        output1x1.process(zData, output, numSamples, true);
+        const kernels::ResidualArguments residual { channels, rows, n, output1x1.weight.getData(),
+                                                    output1x1.bias.getData(), zData, input, output };
+        kernels::selectResidual(kernelSet, channels)(residual);
     }
 }
 
 //==============================================================================
-NeuralTraceModel::LayerArray::LayerArray(const LayerArrayParams& params)
+NeuralTraceModel::LayerArray::LayerArray(const LayerArrayParams& params, bool isLast)
     : bufferStart(static_cast<std::int64_t>(receptiveSpanOf(params)))
-    , rechannel(params.inputSize, params.channels, false)
-    , headRechannel(params.channels, params.headSize, params.headBias)
+    , rechannel(params.inputSize, params.channels, paddedRowsOf(params.channels), false)
+    , headRechannel(params.channels, params.headSize, isLast ? params.headSize : paddedRowsOf(params.headSize),
+                    params.headBias)
     , receptiveSpan(static_cast<std::int64_t>(receptiveSpanOf(params)))
     , channels(params.channels)
+    , rows(paddedRowsOf(params.channels))
+    , headRows(isLast ? params.headSize : paddedRowsOf(params.headSize))
 {
     layers.reserve(params.dilations.size());
     layerBuffers.reserve(params.dilations.size());
     for (auto dilation : params.dilations)
     {
         layers.emplace_back(params.conditionSize, params.channels, params.kernelSize, dilation);
-        layerBuffers.emplace_back(params.channels, bufferColumns + static_cast<std::uint64_t>(receptiveSpan));
+        layerBuffers.emplace_back(rows, bufferColumns + static_cast<std::uint64_t>(receptiveSpan));
     }
 }
 
-void NeuralTraceModel::LayerArray::process(const float* input, const float* condition, float* headInput,
-                                           float* output, float* headOutput, std::size_t numSamples,
-                                           int activationMode) noexcept
+void NeuralTraceModel::LayerArray::process(const float* input, std::size_t inputStride, const float* condition,
+                                           float* headInput, float* output, float* headOutput,
+                                           std::size_t numSamples, int activationMode) noexcept
 {
-    rechannel.process(input, layerBuffers[0].getData() + bufferStart * static_cast<std::int64_t>(channels),
-                      numSamples, false);
+    const auto stride = static_cast<std::int64_t>(rows);
+    rechannel.process(input, inputStride, layerBuffers[0].getData() + bufferStart * stride, rows, numSamples);
 
     const auto numLayers = layers.size();
     for (std::size_t j = 0; j < numLayers; ++j)
     {
-        float* layerOutput = j + 1 < numLayers
-                                 ? layerBuffers[j + 1].getData() + bufferStart * static_cast<std::int64_t>(channels)
-                                 : output;
+        float* layerOutput = j + 1 < numLayers ? layerBuffers[j + 1].getData() + bufferStart * stride : output;
         layers[j].process(layerBuffers[j].getData(), bufferStart, condition, headInput, layerOutput, numSamples,
                           activationMode);
     }
 
-    headRechannel.process(headInput, headOutput, numSamples, false);
+    headRechannel.process(headInput, rows, headOutput, headRows, numSamples);
 }
 
 void NeuralTraceModel::LayerArray::rewind() noexcept
 {
+    const auto stride = static_cast<std::int64_t>(rows);
     for (std::size_t j = 0; j < layers.size(); ++j)
     {
         const auto history = (layers[j].conv.kernelSize - 1) * layers[j].conv.dilation;
         float* data = layerBuffers[j].getData();
-        const auto ch = static_cast<std::int64_t>(channels);
-        std::memmove(data + (receptiveSpan - history) * ch, data + (bufferStart - history) * ch,
-                     static_cast<std::size_t>(history * ch) * sizeof(float));
+        std::memmove(data + (receptiveSpan - history) * stride, data + (bufferStart - history) * stride,
+                     static_cast<std::size_t>(history * stride) * sizeof(float));
     }
     bufferStart = receptiveSpan;
 }
@@ -191,7 +208,7 @@ void NeuralTraceModel::LayerArray::clearHistory() noexcept
 {
     bufferStart = receptiveSpan;
     for (auto& buffer : layerBuffers)
-        std::fill(buffer.getData(), buffer.getData() + receptiveSpan * static_cast<std::int64_t>(channels), 0.0f);
+        std::fill(buffer.getData(), buffer.getData() + receptiveSpan * static_cast<std::int64_t>(rows), 0.0f);
     for (auto& layer : layers)
         layer.activation.reset();
 }
@@ -231,7 +248,7 @@ std::uint64_t NeuralTraceModel::checkArchitecture(const std::vector<LayerArrayPa
         const auto span = receptiveSpanOf(a);
         if (span > bufferColumns - minimumFreeColumns)
             fail("Model exceeds the supported size");
-        bufferBytes += a.dilations.size() * a.channels * (bufferColumns + span) * sizeof(float);
+        bufferBytes += a.dilations.size() * paddedRowsOf(a.channels) * (bufferColumns + span) * sizeof(float);
         if (bufferBytes > maxBufferBytes)
             fail("Model exceeds the supported size");
 
@@ -264,8 +281,8 @@ NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, 
         preIrConvolver = std::make_unique<PartitionedConvolver>();
 
     layerArrays.reserve(arrays.size());
-    for (const auto& params : arrays)
-        layerArrays.emplace_back(params);
+    for (std::size_t i = 0; i < arrays.size(); ++i)
+        layerArrays.emplace_back(arrays[i], i + 1 == arrays.size());
 
     setWeights(weights);
 
@@ -325,10 +342,7 @@ void NeuralTraceModel::setWeights(const std::vector<float>& weights)
 
     // The head scale is folded into the last head rechannel.
     headScale = *cursor++;
-    auto& lastHead = layerArrays.back().headRechannel;
-    lastHead.weight.scale(headScale);
-    if (lastHead.hasBias)
-        lastHead.bias.scale(headScale);
+    layerArrays.back().headRechannel.scale(headScale);
 
     setUpImpulseResponse(postIrConvolver, cursor, postIrLength);
 }
@@ -350,14 +364,14 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
     {
         auto& array = layerArrays[i];
         if (i + 1 < layerArrays.size())
-            layerArrayOutputs.emplace_back(array.channels, blockSize);
+            layerArrayOutputs.emplace_back(array.rows, blockSize);
         if (i == 0)
-            headArrays.emplace_back(array.channels, blockSize);
-        headArrays.emplace_back(array.headRechannel.outputChannels, blockSize);
+            headArrays.emplace_back(array.rows, blockSize);
+        headArrays.emplace_back(array.headRows, blockSize);
         for (auto& layer : array.layers)
         {
-            layer.z.resize(array.channels, blockSize);
-            layer.activation.prepare(array.channels, blockSize);
+            layer.z.resize(array.rows, blockSize);
+            layer.activation.prepare(array.rows, blockSize);
         }
     }
     maximumBlockSize = blockSize;
@@ -414,15 +428,16 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
     if (preIrConvolver != nullptr)
         preIrConvolver->process(signal, signal, numSamples);
 
-    std::fill(headArrays[0].getData(), headArrays[0].getData() + layerArrays[0].channels * numSamples, 0.0f);
+    std::fill(headArrays[0].getData(), headArrays[0].getData() + layerArrays[0].rows * numSamples, 0.0f);
 
     const auto numArrays = layerArrays.size();
     for (std::size_t i = 0; i < numArrays; ++i)
     {
         const float* arrayInput = i == 0 ? signal : layerArrayOutputs[i - 1].getData();
+        const std::size_t inputStride = i == 0 ? 1 : layerArrays[i - 1].rows;
         float* arrayOutput = i + 1 < numArrays ? layerArrayOutputs[i].getData() : nullptr;
-        layerArrays[i].process(arrayInput, signal, headArrays[i].getData(), arrayOutput, headArrays[i + 1].getData(),
-                               numSamples, activationMode);
+        layerArrays[i].process(arrayInput, inputStride, signal, headArrays[i].getData(), arrayOutput,
+                               headArrays[i + 1].getData(), numSamples, activationMode);
     }
 
     float* result = headArrays.back().getData();

@@ -114,24 +114,30 @@ public:
     [[nodiscard]] float getHeadScale() const noexcept { return headScale; }
 
 private:
+    // Signals and weights keep the channel count padded to a multiple of 8 rows (zero weights,
+    // so the padded rows stay zero), which lets the kernels load and store whole vectors.
+
+    /** A 1x1 convolution, inputs -> outputs, stored with `rows` output rows. */
     struct Conv1x1
     {
-        Conv1x1(std::uint64_t inputs, std::uint64_t outputs, bool withBias);
+        Conv1x1(std::uint64_t inputs, std::uint64_t outputs, std::uint64_t rows, bool withBias);
 
         std::uint64_t inputChannels;
         std::uint64_t outputChannels;
-        Tensor<float> weight; // outputs x inputs
-        Tensor<float> bias;   // outputs x 1
+        Tensor<float> weight; // rows x inputs
+        Tensor<float> bias;   // rows x 1
         bool hasBias;
 
         void readWeights(const float*& cursor) noexcept;
-        void process(const float* input, float* output, std::size_t numSamples, bool accumulate) const noexcept;
+        void scale(float factor) noexcept;
+        void process(const float* input, std::size_t inputStride, float* output, std::size_t outputStride,
+                     std::size_t numSamples) const noexcept;
     };
 
     struct Conv1D
     {
-        Tensor<float> weight; // channels x channels x kernel size: tap k is the matrix at k * channels^2
-        Tensor<float> bias;
+        Tensor<float> weight; // rows x channels x kernel size: tap k is the matrix at k * rows * channels
+        Tensor<float> bias;   // rows x 1
         std::int64_t inputChannels;
         std::int64_t outputChannels;
         std::int64_t kernelSize;
@@ -154,18 +160,20 @@ private:
 
     struct LayerArray
     {
-        explicit LayerArray(const LayerArrayParams& params);
+        LayerArray(const LayerArrayParams& params, bool isLast);
 
         std::int64_t bufferStart;
         Conv1x1 rechannel;
-        std::vector<Tensor<float>> layerBuffers;
+        std::vector<Tensor<float>> layerBuffers; // rows x (bufferColumns + receptive span)
         std::vector<Layer> layers;
         Conv1x1 headRechannel;
         std::int64_t receptiveSpan;
         std::uint64_t channels;
+        std::uint64_t rows;
+        std::uint64_t headRows; // padded like the next array's channels; unpadded for the last array
 
-        void process(const float* input, const float* condition, float* headInput, float* output, float* headOutput,
-                     std::size_t numSamples, int activationMode) noexcept;
+        void process(const float* input, std::size_t inputStride, const float* condition, float* headInput,
+                     float* output, float* headOutput, std::size_t numSamples, int activationMode) noexcept;
         void rewind() noexcept;
         void clearHistory() noexcept;
     };

@@ -41,7 +41,7 @@ bool isNumber(const char* bytes, std::int64_t byteCount)
     stream.imbue(std::locale::classic());
     double value = 0.0;
     stream >> value;
-    return ! stream.fail() && stream.eof();
+    return !stream.fail() && stream.eof();
 }
 
 bool isNumber(const char* bytes)

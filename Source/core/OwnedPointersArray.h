@@ -36,7 +36,7 @@ public:
     /** Stores p at index and deletes the object it replaces; false, changing nothing, when p is already there. */
     bool set(int index, T* const& p) override
     {
-        if (! this->isValidIndex(index))
+        if (!this->isValidIndex(index))
         {
             jassertfalse;
             return false;

@@ -28,7 +28,7 @@ public:
         index or anywhere else in the set, since holding it twice would delete it twice. */
     bool set(int index, T* const& p) override
     {
-        if (! this->isValidIndex(index))
+        if (!this->isValidIndex(index))
         {
             jassertfalse;
             return false;

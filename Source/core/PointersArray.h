@@ -25,7 +25,7 @@ public:
     */
     virtual void moveSparse(int from, int to, bool useEmptySlot)
     {
-        if (! this->isValidIndex(from) || ! this->isValidIndex(to))
+        if (!this->isValidIndex(from) || !this->isValidIndex(to))
         {
             jassertfalse;
             return;
@@ -59,10 +59,7 @@ public:
     }
 
     /** Ensures storage for n pointers and sets the size to n; new slots hold null and nothing is deleted. */
-    virtual void setSize(int n)
-    {
-        Array<T*>::truncate(n);
-    }
+    virtual void setSize(int n) { Array<T*>::truncate(n); }
 };
 
 } // namespace Ferrox

@@ -61,7 +61,7 @@ public:
         bool allInserted = true;
 
         for (int i = 0; i < other.size(); ++i)
-            {
+        {
             const auto at = std::min<std::int64_t>(static_cast<std::int64_t>(index) + i, this->size());
             allInserted = insert(static_cast<int>(at), other.getReference(i)) && allInserted;
         }

@@ -6,7 +6,10 @@
 namespace Ferrox
 {
 
-StringBuilder::StringBuilder() : buffer(128) {}
+StringBuilder::StringBuilder()
+    : buffer(128)
+{
+}
 
 StringBuilder::~StringBuilder() = default;
 

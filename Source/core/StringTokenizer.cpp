@@ -8,7 +8,7 @@ StringTokenizer::StringTokenizer(const String& textToSplit, const String& separa
     , separator(separatorText)
     , returnSeparators(shouldReturnSeparators)
 {
-    if (! returnSeparators && ! separator.isNullOrEmpty() && ! text.isNull())
+    if (!returnSeparators && !separator.isNullOrEmpty() && !text.isNull())
         text = text.trim(separator);
 }
 
@@ -17,7 +17,7 @@ StringTokenizer::StringTokenizer(const String& textToSplit, char separatorCharac
     , separator(separatorCharacter)
     , returnSeparators(shouldReturnSeparators)
 {
-    if (! returnSeparators && ! text.isNull() && separatorCharacter != 0)
+    if (!returnSeparators && !text.isNull() && separatorCharacter != 0)
         text = text.trim(static_cast<char32_t>(static_cast<unsigned char>(separatorCharacter)));
 }
 

@@ -1,11 +1,8 @@
 #include "core/TanhFunctions.h"
 
-#include <juce_core/juce_core.h>
-
-#include <emmintrin.h>
+#include "core/KernelSets.h"
 
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,8 +11,6 @@
 namespace Ferrox
 {
 
-void fastTanhAvx2(const float* input, std::size_t count, float* output) noexcept; // FastTanhAvx2.cpp
-
 namespace
 {
 constexpr double ln2 = 0.69314718056;
@@ -23,56 +18,6 @@ constexpr double ln4 = 1.38629436112;
 constexpr double piSquaredOver6 = 1.6449340668482264;
 constexpr double piSquaredOver3 = 3.289868133696453;
 constexpr double piSquaredOver24 = 0.4112335167120566;
-
-// Four lanes of the rational tanh; multiplies and adds stay separate so that every
-// instruction set gives the same bits.
-__m128 fastTanh4(__m128 x) noexcept
-{
-    const __m128 signMask = _mm_set1_ps(-0.0f);
-    const __m128 sign = _mm_and_ps(x, signMask);
-    // Operand order makes a NaN input take the saturation value.
-    const __m128 a = _mm_min_ps(_mm_andnot_ps(signMask, x), _mm_set1_ps(7.7539053f));
-    const __m128 c = _mm_mul_ps(a, a);
-
-    __m128 p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(47.5177116f), c), _mm_set1_ps(12634.8535f));
-    p = _mm_add_ps(_mm_mul_ps(p, c), _mm_set1_ps(560564.625f));
-    p = _mm_add_ps(_mm_mul_ps(p, c), _mm_set1_ps(4351839.5f));
-    p = _mm_mul_ps(p, a);
-
-    __m128 q = _mm_add_ps(c, _mm_set1_ps(1009.45343f));
-    q = _mm_add_ps(_mm_mul_ps(q, c), _mm_set1_ps(102790.156f));
-    q = _mm_add_ps(_mm_mul_ps(q, c), _mm_set1_ps(2011170.0f));
-    q = _mm_add_ps(_mm_mul_ps(q, c), _mm_set1_ps(4351839.5f));
-
-    return _mm_or_ps(_mm_div_ps(p, q), sign);
-}
-
-void fastTanhSse(const float* input, std::size_t count, float* output) noexcept
-{
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_ps(output + i, fastTanh4(_mm_loadu_ps(input + i)));
-    if (i < count)
-    {
-        alignas(16) float tail[4] = {};
-        for (std::size_t j = i; j < count; ++j)
-            tail[j - i] = input[j];
-        _mm_store_ps(tail, fastTanh4(_mm_load_ps(tail)));
-        for (std::size_t j = i; j < count; ++j)
-            output[j] = tail[j - i];
-    }
-}
-
-using FastTanhFunction = void (*)(const float*, std::size_t, float*) noexcept;
-
-FastTanhFunction chooseFastTanh() noexcept
-{
-    return juce::SystemStats::hasAVX2() ? &fastTanhAvx2 : &fastTanhSse;
-}
-
-// Chosen while the program starts; see sgemm for the same pattern.
-std::atomic<FastTanhFunction> activeFastTanh { nullptr };
-[[maybe_unused]] const bool fastTanhChosen = (activeFastTanh.store(chooseFastTanh()), true);
 
 double logCoshOf(double x) noexcept
 {
@@ -90,13 +35,7 @@ double evaluatePolynomial(double x, const double* coefficients, int count) noexc
 
 void fastTanh(const float* input, std::size_t count, float* output) noexcept
 {
-    auto function = activeFastTanh.load(std::memory_order_acquire);
-    if (function == nullptr)
-    {
-        function = chooseFastTanh();
-        activeFastTanh.store(function, std::memory_order_release);
-    }
-    function(input, count, output);
+    kernels::getActiveKernels().fastTanh(input, count, output);
 }
 
 void logCosh(const float* input, std::size_t count, double* output) noexcept

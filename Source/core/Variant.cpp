@@ -41,37 +41,44 @@ Variant::Variant(Type newType)
     type = newType;
 }
 
-Variant::Variant(bool value) noexcept : type(Type::boolean)
+Variant::Variant(bool value) noexcept
+    : type(Type::boolean)
 {
     payload.boolValue = value;
 }
 
-Variant::Variant(int value) noexcept : type(Type::integer)
+Variant::Variant(int value) noexcept
+    : type(Type::integer)
 {
     payload.intValue = value;
 }
 
-Variant::Variant(double value) noexcept : type(Type::floatingPoint)
+Variant::Variant(double value) noexcept
+    : type(Type::floatingPoint)
 {
     payload.doubleValue = value;
 }
 
-Variant::Variant(const String& value) : type(Type::string)
+Variant::Variant(const String& value)
+    : type(Type::string)
 {
     payload.stringValue = new String(value);
 }
 
-Variant::Variant(const char* value) : type(Type::string)
+Variant::Variant(const char* value)
+    : type(Type::string)
 {
     payload.stringValue = new String(value);
 }
 
-Variant::Variant(const Array<NamedVariant>& entries) : type(Type::object)
+Variant::Variant(const Array<NamedVariant>& entries)
+    : type(Type::object)
 {
     payload.objectValue = new Array<NamedVariant>(entries);
 }
 
-Variant::Variant(const Array<Variant>& elements) : type(Type::array)
+Variant::Variant(const Array<Variant>& elements)
+    : type(Type::array)
 {
     payload.arrayValue = new Array<Variant>(elements);
 }
@@ -290,8 +297,8 @@ bool Variant::operator==(const Variant& other) const
         case Type::string:
             return *payload.stringValue == *other.payload.stringValue;
         case Type::object:
-            return payload.objectValue == other.payload.objectValue
-                || payload.objectValue->equals(*other.payload.objectValue);
+            return payload.objectValue == other.payload.objectValue ||
+                   payload.objectValue->equals(*other.payload.objectValue);
         case Type::array:
             return payload.arrayValue->equals(*other.payload.arrayValue);
         case Type::null:
@@ -386,7 +393,7 @@ NamedVariant& NamedVariant::operator=(const NamedVariant& other)
 
 bool NamedVariant::operator==(const NamedVariant& other) const
 {
-    return ! name.isNull() && ! other.name.isNull() && name == other.name && value == other.value;
+    return !name.isNull() && !other.name.isNull() && name == other.name && value == other.value;
 }
 
 } // namespace Ferrox

@@ -150,7 +150,7 @@ public:
     //==============================================================================
     /** Same type and equal payloads; see the class comment for null, numbers, objects and arrays. */
     [[nodiscard]] bool operator==(const Variant& other) const;
-    [[nodiscard]] bool operator!=(const Variant& other) const { return ! operator==(other); }
+    [[nodiscard]] bool operator!=(const Variant& other) const { return !operator==(other); }
 
     /** Text for logs: "<var::null>", "true"/"false", "%i", "%f" (zero as "0"), the text itself (no quotes),
         "<var::Object>", "<var::Array>". */
@@ -202,8 +202,7 @@ public:
 
 //==============================================================================
 template <typename T>
-bool Array<T>::contains(const String& name) const
-    requires std::is_same_v<T, NamedVariant>
+bool Array<T>::contains(const String& name) const requires std::is_same_v<T, NamedVariant>
 {
     if (name.isNull())
         return false;
@@ -216,10 +215,9 @@ bool Array<T>::contains(const String& name) const
 }
 
 template <typename T>
-const Variant& Array<T>::getValue(const String& name) const
-    requires std::is_same_v<T, NamedVariant>
+const Variant& Array<T>::getValue(const String& name) const requires std::is_same_v<T, NamedVariant>
 {
-    if (! name.isNull())
+    if (!name.isNull())
         for (const auto& entry : *this)
             if (entry.name == name)
                 return entry.value;
@@ -228,28 +226,25 @@ const Variant& Array<T>::getValue(const String& name) const
 }
 
 template <typename T>
-const Variant& Array<T>::getValueAt(int index) const
-    requires std::is_same_v<T, NamedVariant>
+const Variant& Array<T>::getValueAt(int index) const requires std::is_same_v<T, NamedVariant>
 {
     jassert(isValidIndex(index));
     return isValidIndex(index) ? elements()[index].value : Variant::null;
 }
 
 template <typename T>
-void Array<T>::setValue(const String& name, const Variant& value)
-    requires std::is_same_v<T, NamedVariant>
+void Array<T>::setValue(const String& name, const Variant& value) requires std::is_same_v<T, NamedVariant>
 {
     // Copied before anything changes: the value may be part of this object's own tree.
     setValue(name, Variant(value));
 }
 
 template <typename T>
-void Array<T>::setValue(const String& name, Variant&& value)
-    requires std::is_same_v<T, NamedVariant>
+void Array<T>::setValue(const String& name, Variant&& value) requires std::is_same_v<T, NamedVariant>
 {
     Variant taken(std::move(value));
 
-    if (! name.isNull())
+    if (!name.isNull())
     {
         for (auto& entry : *this)
         {

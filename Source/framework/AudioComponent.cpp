@@ -5,7 +5,10 @@
 namespace Ferrox
 {
 
-AudioComponent::AudioComponent(float initialSampleRate) noexcept : sampleRate(initialSampleRate) {}
+AudioComponent::AudioComponent(float initialSampleRate) noexcept
+    : sampleRate(initialSampleRate)
+{
+}
 
 AudioComponent::~AudioComponent() = default;
 

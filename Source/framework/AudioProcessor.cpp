@@ -68,9 +68,8 @@ void AudioProcessor::setSampleRate(float newRate)
         return;
 
     // The duration of the transition is what the owner chose; keep it in milliseconds across rate changes.
-    const double lengthMs = isUsableSampleRate(transitionSampleRate)
-                                ? transitionLength * 1000.0 / transitionSampleRate
-                                : double(defaultTransitionMs);
+    const double lengthMs = isUsableSampleRate(transitionSampleRate) ? transitionLength * 1000.0 / transitionSampleRate
+                                                                     : double(defaultTransitionMs);
     transitionLength = samplesFor(lengthMs, newRate);
     transitionSampleRate = newRate;
     AudioComponent::setSampleRate(newRate);
@@ -106,8 +105,7 @@ void AudioProcessor::runStereo(StereoEntry<S> EntryTable<S>::*slot, const S* inL
 {
     const int chunk = chunkSizeFor(numSamples);
     for (int pos = 0; pos < numSamples; pos += chunk)
-        (this->*(entries<S>().*slot))(inL + pos, inR + pos, outL + pos, outR + pos,
-                                      std::min(chunk, numSamples - pos));
+        (this->*(entries<S>().*slot))(inL + pos, inR + pos, outL + pos, outR + pos, std::min(chunk, numSamples - pos));
 }
 
 void AudioProcessor::processChannels(double** in, double** out, int numIn, int numOut, int numSamples) noexcept
@@ -132,8 +130,7 @@ void AudioProcessor::process(const float* in, float* out, int numSamples) noexce
     runMono(&EntryTable<float>::mono, in, out, numSamples);
 }
 
-void AudioProcessor::processMonoToStereoAlternate(const double* in, double* outL, double* outR,
-                                                  int numSamples) noexcept
+void AudioProcessor::processMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     runSplit(&EntryTable<double>::monoToStereoAlternate, in, outL, outR, numSamples);
 }
@@ -491,8 +488,7 @@ void AudioProcessor::renderMonoToStereo(const float* in, float* outL, float* out
     copySamples(outL, outR, numSamples);
 }
 
-void AudioProcessor::renderMonoToStereoAlternate(const double* in, double* outL, double* outR,
-                                                 int numSamples) noexcept
+void AudioProcessor::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     renderMono(in, outL, numSamples);
     copySamples(outL, outR, numSamples);
@@ -719,8 +715,7 @@ void AudioProcessor::ringOutMono(const float* in, float* out, int numSamples) no
     ringOutMonoImpl<float>(&AudioProcessor::renderMono, in, out, numSamples);
 }
 
-void AudioProcessor::ringOutMonoToStereoAlternate(const double* in, double* outL, double* outR,
-                                                  int numSamples) noexcept
+void AudioProcessor::ringOutMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     ringOutSplitImpl<double>(&AudioProcessor::renderMonoToStereoAlternate, in, outL, outR, numSamples);
 }
@@ -806,8 +801,7 @@ void AudioProcessor::bypassStereo(const double* inL, const double* inR, double* 
     copySamples(inR, outR, numSamples);
 }
 
-void AudioProcessor::bypassStereo(const float* inL, const float* inR, float* outL, float* outR,
-                                  int numSamples) noexcept
+void AudioProcessor::bypassStereo(const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
     copySamples(inL, outL, numSamples);
     copySamples(inR, outR, numSamples);

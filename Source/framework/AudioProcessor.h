@@ -187,8 +187,7 @@ protected:
     virtual void muteMonoToStereoAlternate(const float* in, float* outL, float* outR, int numSamples) noexcept;
     virtual void muteMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept;
     virtual void muteMonoToStereo(const float* in, float* outL, float* outR, int numSamples) noexcept;
-    virtual void muteStereo(const double* inL, const double* inR, double* outL, double* outR,
-                            int numSamples) noexcept;
+    virtual void muteStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept;
     virtual void muteStereo(const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     virtual void muteStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
                                      int numSamples) noexcept;

@@ -88,7 +88,7 @@ const typename GenericParameter<F>::Slice* GenericParameter<F>::findSliceForNorm
             return slice;
     // Outside every slice: values above the travel show the last slice, anything else (below, NaN) the first.
     return x > slices.getReference(slices.size() - 1)->getSliceEnd() ? slices.getReference(slices.size() - 1)
-                                                                       : slices.getReference(0);
+                                                                     : slices.getReference(0);
 }
 
 template <typename F>
@@ -202,8 +202,8 @@ bool GenericParameter<F>::parseNormalisedValue(const String& text, F& out) const
     if (const int index = findSliceForValue(v); index >= 0)
     {
         const Slice* slice = slices.getReference(index);
-        out = slice->getSliceStart()
-              + (slice->getSliceEnd() - slice->getSliceStart()) * F(slice->getRange().toNormalised(float(v), true));
+        out = slice->getSliceStart() +
+              (slice->getSliceEnd() - slice->getSliceStart()) * F(slice->getRange().toNormalised(float(v), true));
         return true;
     }
     if (v < F(slices.getReference(0)->getRange().start))

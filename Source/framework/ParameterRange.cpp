@@ -163,8 +163,8 @@ bool ParameterRange::contains(float value) const noexcept
 
 bool ParameterRange::operator==(const ParameterRange& other) const noexcept
 {
-    return start == other.start && end == other.end && kind == other.kind && shape1 == other.shape1
-           && shape2 == other.shape2 && startInclusive == other.startInclusive && endInclusive == other.endInclusive;
+    return start == other.start && end == other.end && kind == other.kind && shape1 == other.shape1 &&
+           shape2 == other.shape2 && startInclusive == other.startInclusive && endInclusive == other.endInclusive;
 }
 
 } // namespace Ferrox

@@ -18,8 +18,8 @@ ParameterRangeSlice<F>::~ParameterRangeSlice() = default;
 template <typename F>
 bool ParameterRangeSlice<F>::operator==(const ParameterRangeSlice& other) const
 {
-    return sliceStart == other.sliceStart && sliceEnd == other.sliceEnd && closesEnd == other.closesEnd
-           && range == other.range;
+    return sliceStart == other.sliceStart && sliceEnd == other.sliceEnd && closesEnd == other.closesEnd &&
+           range == other.range;
 }
 
 template <typename F>

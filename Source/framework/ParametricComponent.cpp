@@ -248,10 +248,12 @@ void ParametricComponent::resetToDefaults(bool reapply)
 {
     for (auto* parameter : parameters)
         parameter->value = parameter->defaultValue;
-    metadata.forEachEntry([](const MetadataMap::Entry& entry) {
-        auto& record = const_cast<Metadata&>(entry.value);
-        record.value = record.defaultValue;
-    });
+    metadata.forEachEntry(
+        [](const MetadataMap::Entry& entry)
+        {
+            auto& record = const_cast<Metadata&>(entry.value);
+            record.value = record.defaultValue;
+        });
 
     if (!reapply)
         return;
@@ -269,16 +271,17 @@ void ParametricComponent::storeDefaults()
 {
     for (auto* parameter : parameters)
         parameter->defaultValue = parameter->value;
-    metadata.forEachEntry([](const MetadataMap::Entry& entry) {
-        auto& record = const_cast<Metadata&>(entry.value);
-        record.defaultValue = record.value;
-    });
+    metadata.forEachEntry(
+        [](const MetadataMap::Entry& entry)
+        {
+            auto& record = const_cast<Metadata&>(entry.value);
+            record.defaultValue = record.value;
+        });
 }
 
 //==============================================================================
-void ParametricComponent::addParameter(int index, const String& name, float defaultValue,
-                                       const ParameterRange& range, const String& displayName, bool meta,
-                                       int versionHint)
+void ParametricComponent::addParameter(int index, const String& name, float defaultValue, const ParameterRange& range,
+                                       const String& displayName, bool meta, int versionHint)
 {
     ParameterDescription description;
     description.range = range;
@@ -286,8 +289,8 @@ void ParametricComponent::addParameter(int index, const String& name, float defa
 }
 
 void ParametricComponent::addParameter(int index, const String& name, float defaultValue,
-                                       const ParameterDescription& description, const String& displayName,
-                                       bool meta, int versionHint)
+                                       const ParameterDescription& description, const String& displayName, bool meta,
+                                       int versionHint)
 {
     const bool intoEmptySet = parameters.isEmpty();
     if (!intoEmptySet && !isValidParameterIndex(index))
@@ -336,8 +339,7 @@ float ParametricComponent::getParameterDefaultValue(int index) const noexcept
     return parameter != nullptr ? parameter->defaultValue : 0.0f;
 }
 
-const ParametricComponent::ParameterDescription&
-ParametricComponent::getParameterDescription(int index) const noexcept
+const ParametricComponent::ParameterDescription& ParametricComponent::getParameterDescription(int index) const noexcept
 {
     const auto* parameter = findParameter(index);
     return parameter != nullptr ? parameter->description : defaultDescription();

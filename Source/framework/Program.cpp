@@ -68,8 +68,8 @@ Program::Program(const String& programName, const Program& p, const String& bank
 Program::Program(const Variant& root)
     : ParametricComponent(countParameterEntries(root), 0.5f)
 {
-    const bool valid = root.isObject() && root.getObjectReference().getValue("Name").isString()
-                       && root.getObjectReference().getValue("Parameters").isArray();
+    const bool valid = root.isObject() && root.getObjectReference().getValue("Name").isString() &&
+                       root.getObjectReference().getValue("Parameters").isArray();
     if (!valid)
     {
         name = "Error";
@@ -197,10 +197,12 @@ void Program::copyValuesFrom(const Program& other)
     for (const auto* parameter : other.parameters)
         if (findParameter(parameter->name) != nullptr)
             setValue(parameter->name, parameter->value);
-    other.metadata.forEachEntry([this](const MetadataMap::Entry& entry) {
-        if (hasMetadata(entry.key))
-            setMetadata(entry.key, entry.value.value);
-    });
+    other.metadata.forEachEntry(
+        [this](const MetadataMap::Entry& entry)
+        {
+            if (hasMetadata(entry.key))
+                setMetadata(entry.key, entry.value.value);
+        });
 }
 
 //==============================================================================
@@ -338,10 +340,12 @@ void Program::writeToJSON(Variant& object) const
     if (metadata.size() > 0)
     {
         Variant metadataObject(Variant::Type::object);
-        metadata.forEachEntry([&metadataObject](const MetadataMap::Entry& entry) {
-            if ((entry.value.flags & NotStored) == 0)
-                metadataObject.getObjectReference().setValue(entry.key, entry.value.value);
-        });
+        metadata.forEachEntry(
+            [&metadataObject](const MetadataMap::Entry& entry)
+            {
+                if ((entry.value.flags & NotStored) == 0)
+                    metadataObject.getObjectReference().setValue(entry.key, entry.value.value);
+            });
         members.setValue("Metadata", metadataObject);
     }
 }

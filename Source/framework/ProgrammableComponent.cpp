@@ -167,9 +167,8 @@ void ProgrammableComponent::storeCurrentAsDefaults()
     currentProgram.storeDefaults();
     for (int i = 0; i < currentProgram.getNumParameters(); ++i)
         defaultProgram.setDefaultValue(i, currentProgram.getParameterValue(i));
-    currentProgram.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry) {
-        defaultProgram.setMetadataDefault(entry.key, entry.value.value);
-    });
+    currentProgram.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry)
+                                                 { defaultProgram.setMetadataDefault(entry.key, entry.value.value); });
     defaultProgram.resetToDefaults(true);
     onDefaultsStored();
 }
@@ -178,9 +177,8 @@ void ProgrammableComponent::notifyAll()
 {
     for (int i = 0; i < currentProgram.getNumParameters(); ++i)
         onParameterValueChanged(i, currentProgram.getParameterValue(i));
-    currentProgram.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry) {
-        onMetadataChanged(entry.key, entry.value.value);
-    });
+    currentProgram.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry)
+                                                 { onMetadataChanged(entry.key, entry.value.value); });
 }
 
 void ProgrammableComponent::restoreDefaults()
@@ -195,10 +193,12 @@ void ProgrammableComponent::loadProgram(const Program& p, bool notify)
         for (int i = 0; i < p.getNumParameters(); ++i)
             if (const int index = currentProgram.indexOfParameter(p.getParameterName(i)); index >= 0)
                 setParameterValue(index, p.getParameterValue(i));
-        p.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry) {
-            if (currentProgram.hasMetadata(entry.key))
-                (void) setMetadata(entry.key, entry.value.value);
-        });
+        p.getMetadataMap().forEachEntry(
+            [this](const ParametricComponent::MetadataMap::Entry& entry)
+            {
+                if (currentProgram.hasMetadata(entry.key))
+                    (void)setMetadata(entry.key, entry.value.value);
+            });
         return;
     }
 
@@ -210,9 +210,8 @@ void ProgrammableComponent::loadProgram(const Program& p, bool notify)
         if (std::isfinite(value))
             currentProgram.setValue(p.getParameterName(i), clampNormalised(value));
     }
-    p.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry) {
-        currentProgram.setMetadata(entry.key, entry.value.value);
-    });
+    p.getMetadataMap().forEachEntry([this](const ParametricComponent::MetadataMap::Entry& entry)
+                                    { currentProgram.setMetadata(entry.key, entry.value.value); });
     notifyAll();
 }
 

@@ -25,8 +25,8 @@ void SpecializedAudioProcessor<T>::convertThrough(const OtherType* const (&ins)[
     T* scratchIn[numIns];
     T* scratchOut[numOuts];
 
-    const bool useScratch = this->getScratchCapacity() > 0 && this->getNumInputScratchChannels() >= numIns
-                            && this->getNumOutputScratchChannels() >= numOuts;
+    const bool useScratch = this->getScratchCapacity() > 0 && this->getNumInputScratchChannels() >= numIns &&
+                            this->getNumOutputScratchChannels() >= numOuts;
     const int chunk = useScratch ? this->getScratchCapacity() : stackChunkSize;
     for (int c = 0; c < numIns; ++c)
         scratchIn[c] = useScratch ? this->getInputScratch(c) : stackIn[c];
@@ -41,53 +41,51 @@ void SpecializedAudioProcessor<T>::convertThrough(const OtherType* const (&ins)[
             std::transform(ins[c] + pos, ins[c] + pos + length, scratchIn[c], [](OtherType x) { return T(x); });
         render(scratchIn, scratchOut, length);
         for (int c = 0; c < numOuts; ++c)
-            std::transform(scratchOut[c], scratchOut[c] + length, outs[c] + pos,
-                           [](T x) { return OtherType(x); });
+            std::transform(scratchOut[c], scratchOut[c] + length, outs[c] + pos, [](T x) { return OtherType(x); });
     }
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::process(const OtherType* in, OtherType* out, int numSamples) noexcept
 {
-    convertThrough<1, 1>({ in }, { out }, numSamples, [this](T* const* i, T* const* o, int n) {
-        AudioProcessor::process(i[0], o[0], n);
-    });
+    convertThrough<1, 1>({ in }, { out }, numSamples,
+                         [this](T* const* i, T* const* o, int n) { AudioProcessor::process(i[0], o[0], n); });
 }
 
 template <typename T>
-void SpecializedAudioProcessor<T>::processMonoToStereoAlternate(const OtherType* in, OtherType* outL,
-                                                                OtherType* outR, int numSamples) noexcept
+void SpecializedAudioProcessor<T>::processMonoToStereoAlternate(const OtherType* in, OtherType* outL, OtherType* outR,
+                                                                int numSamples) noexcept
 {
-    convertThrough<1, 2>({ in }, { outL, outR }, numSamples, [this](T* const* i, T* const* o, int n) {
-        AudioProcessor::processMonoToStereoAlternate(i[0], o[0], o[1], n);
-    });
+    convertThrough<1, 2>({ in }, { outL, outR }, numSamples,
+                         [this](T* const* i, T* const* o, int n)
+                         { AudioProcessor::processMonoToStereoAlternate(i[0], o[0], o[1], n); });
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processMonoToStereo(const OtherType* in, OtherType* outL, OtherType* outR,
                                                        int numSamples) noexcept
 {
-    convertThrough<1, 2>({ in }, { outL, outR }, numSamples, [this](T* const* i, T* const* o, int n) {
-        AudioProcessor::processMonoToStereo(i[0], o[0], o[1], n);
-    });
+    convertThrough<1, 2>({ in }, { outL, outR }, numSamples,
+                         [this](T* const* i, T* const* o, int n)
+                         { AudioProcessor::processMonoToStereo(i[0], o[0], o[1], n); });
 }
 
 template <typename T>
 void SpecializedAudioProcessor<T>::processStereo(const OtherType* inL, const OtherType* inR, OtherType* outL,
                                                  OtherType* outR, int numSamples) noexcept
 {
-    convertThrough<2, 2>({ inL, inR }, { outL, outR }, numSamples, [this](T* const* i, T* const* o, int n) {
-        AudioProcessor::processStereo(i[0], i[1], o[0], o[1], n);
-    });
+    convertThrough<2, 2>({ inL, inR }, { outL, outR }, numSamples,
+                         [this](T* const* i, T* const* o, int n)
+                         { AudioProcessor::processStereo(i[0], i[1], o[0], o[1], n); });
 }
 
 template <typename T>
-void SpecializedAudioProcessor<T>::processStereoAlternate(const OtherType* inL, const OtherType* inR,
-                                                          OtherType* outL, OtherType* outR, int numSamples) noexcept
+void SpecializedAudioProcessor<T>::processStereoAlternate(const OtherType* inL, const OtherType* inR, OtherType* outL,
+                                                          OtherType* outR, int numSamples) noexcept
 {
-    convertThrough<2, 2>({ inL, inR }, { outL, outR }, numSamples, [this](T* const* i, T* const* o, int n) {
-        AudioProcessor::processStereoAlternate(i[0], i[1], o[0], o[1], n);
-    });
+    convertThrough<2, 2>({ inL, inR }, { outL, outR }, numSamples,
+                         [this](T* const* i, T* const* o, int n)
+                         { AudioProcessor::processStereoAlternate(i[0], i[1], o[0], o[1], n); });
 }
 
 template class SpecializedAudioProcessor<float>;

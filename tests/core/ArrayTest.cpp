@@ -1,5 +1,6 @@
 #include "core/Array.h"
 #include "core/FerroxString.h"
+#include "core/HeapBlock.h"
 #include "core/PointersArray.h"
 #include "core/Set.h"
 
@@ -78,7 +79,8 @@ TEST_P(ArrayGrowthTest, GrowsToThreeHalvesPlusOne)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArrayGrowthTest,
                          testing::Values(GrowthRow { "Fresh16", 16, { { 0, 16 }, { 16, 16 }, { 17, 26 }, { 27, 41 } } },
-                                         GrowthRow { "NoStorage", 0, { { 0, 0 }, { 1, 2 }, { 3, 5 }, { 6, 10 }, { 11, 17 } } },
+                                         GrowthRow {
+                                             "NoStorage", 0, { { 0, 0 }, { 1, 2 }, { 3, 5 }, { 6, 10 }, { 11, 17 } } },
                                          GrowthRow { "Two", 2, { { 2, 2 }, { 3, 5 } } }),
                          rowName);
 
@@ -161,43 +163,128 @@ INSTANTIATE_TEST_SUITE_P(
         EditRow { "InsertInTheMiddle", sample, [](auto& a) { return a.insert(1, 9); }, { 1, 9, 2, 1, 3, 4 }, true },
         EditRow { "AddFirst", sample, [](auto& a) { return a.addFirst(0); }, { 0, 1, 2, 1, 3, 4 }, true },
         EditRow { "InsertEmptyArray", sample, [](auto& a) { return a.insertArray(2, Array<int>()); }, sample, true },
-        EditRow { "InsertArray", sample, [](auto& a) { return a.insertArray(1, arrayOf({ 7, 8 })); },
-                  { 1, 7, 8, 2, 1, 3, 4 }, true },
+        EditRow { "InsertArray",
+                  sample,
+                  [](auto& a) {
+                      return a.insertArray(1, arrayOf({ 7, 8 }));
+                  },
+                  { 1, 7, 8, 2, 1, 3, 4 },
+                  true },
         EditRow { "AddEmptyArray", sample, [](auto& a) { return a.addArray(Array<int>()); }, sample, false },
         EditRow { "AddArray", sample, [](auto& a) { return a.addArray(arrayOf({ 7 })); }, { 1, 2, 1, 3, 4, 7 }, true },
-        EditRow { "RemoveRangeInclusive", { 0, 1, 2, 3, 4, 5 },
-                  [](auto& a) { a.removeRange(2, 4, true); return true; }, { 0, 1, 5 }, true },
-        EditRow { "RemoveRangeExclusive", { 0, 1, 2, 3, 4, 5 },
-                  [](auto& a) { a.removeRange(2, 4, false); return true; }, { 0, 1, 4, 5 }, true },
+        EditRow { "RemoveRangeInclusive",
+                  { 0, 1, 2, 3, 4, 5 },
+                  [](auto& a)
+                  {
+                      a.removeRange(2, 4, true);
+                      return true;
+                  },
+                  { 0, 1, 5 },
+                  true },
+        EditRow { "RemoveRangeExclusive",
+                  { 0, 1, 2, 3, 4, 5 },
+                  [](auto& a)
+                  {
+                      a.removeRange(2, 4, false);
+                      return true;
+                  },
+                  { 0, 1, 4, 5 },
+                  true },
         EditRow { "RemoveLastMatchAtIndexZero", { 7, 1 }, [](auto& a) { return a.removeLastMatch(7); }, { 1 }, true },
         EditRow { "RemoveLastMatchOfOneElement", { 7 }, [](auto& a) { return a.removeLastMatch(7); }, {}, true },
-        EditRow { "RemoveLastMatchTakesTheLast", sample, [](auto& a) { return a.removeLastMatch(1); }, { 1, 2, 3, 4 },
-                  true },
+        EditRow {
+            "RemoveLastMatchTakesTheLast", sample, [](auto& a) { return a.removeLastMatch(1); }, { 1, 2, 3, 4 }, true },
         EditRow { "RemoveFirstMatch", sample, [](auto& a) { return a.removeFirstMatch(1); }, { 2, 1, 3, 4 }, true },
         EditRow { "RemoveFirstMatchMissing", sample, [](auto& a) { return a.removeFirstMatch(5); }, sample, false },
         EditRow { "RemoveAllMatches", { 1, 2, 1, 1 }, [](auto& a) { return a.removeAllMatches(1); }, { 2 }, true },
-        EditRow { "RemoveAllMatchesMissing", { 1, 2, 1, 1 }, [](auto& a) { return a.removeAllMatches(3); },
-                  { 1, 2, 1, 1 }, false },
-        EditRow { "RemoveAllMatchesOfAnOwnElement", { 1, 2, 1, 1 }, [](auto& a) { return a.removeAllMatches(a[0]); },
-                  { 2 }, true },
-        EditRow { "RemoveValuesIn", sample, [](auto& a) { a.removeValuesIn(arrayOf({ 1, 4 })); return true; },
-                  { 2, 3 }, true },
-        EditRow { "RemoveValuesNotIn", sample, [](auto& a) { a.removeValuesNotIn(arrayOf({ 2, 3 })); return true; },
-                  { 2, 3 }, true },
-        EditRow { "RemoveValuesInItself", sample, [](auto& a) { a.removeValuesIn(a); return true; }, {}, true },
-        EditRow { "RemoveValuesNotInItself", sample, [](auto& a) { a.removeValuesNotIn(a); return true; }, sample,
+        EditRow { "RemoveAllMatchesMissing",
+                  { 1, 2, 1, 1 },
+                  [](auto& a) { return a.removeAllMatches(3); },
+                  { 1, 2, 1, 1 },
+                  false },
+        EditRow { "RemoveAllMatchesOfAnOwnElement",
+                  { 1, 2, 1, 1 },
+                  [](auto& a) { return a.removeAllMatches(a[0]); },
+                  { 2 },
                   true },
-        EditRow { "MoveForward", { 0, 1, 2, 3 }, [](auto& a) { a.move(0, 3); return true; }, { 1, 2, 3, 0 }, true },
-        EditRow { "MoveBackward", { 0, 1, 2, 3 }, [](auto& a) { a.move(3, 0); return true; }, { 3, 0, 1, 2 }, true },
-        EditRow { "MoveInPlace", { 0, 1, 2, 3 }, [](auto& a) { a.move(2, 2); return true; }, { 0, 1, 2, 3 }, true },
-        EditRow { "Swap", { 0, 1, 2, 3 }, [](auto& a) { a.swap(0, 3); return true; }, { 3, 1, 2, 0 }, true },
+        EditRow { "RemoveValuesIn",
+                  sample,
+                  [](auto& a)
+                  {
+                      a.removeValuesIn(arrayOf({ 1, 4 }));
+                      return true;
+                  },
+                  { 2, 3 },
+                  true },
+        EditRow { "RemoveValuesNotIn",
+                  sample,
+                  [](auto& a)
+                  {
+                      a.removeValuesNotIn(arrayOf({ 2, 3 }));
+                      return true;
+                  },
+                  { 2, 3 },
+                  true },
+        EditRow { "RemoveValuesInItself",
+                  sample,
+                  [](auto& a)
+                  {
+                      a.removeValuesIn(a);
+                      return true;
+                  },
+                  {},
+                  true },
+        EditRow { "RemoveValuesNotInItself", sample,
+                  [](auto& a)
+                  {
+                      a.removeValuesNotIn(a);
+                      return true;
+                  },
+                  sample, true },
+        EditRow { "MoveForward",
+                  { 0, 1, 2, 3 },
+                  [](auto& a)
+                  {
+                      a.move(0, 3);
+                      return true;
+                  },
+                  { 1, 2, 3, 0 },
+                  true },
+        EditRow { "MoveBackward",
+                  { 0, 1, 2, 3 },
+                  [](auto& a)
+                  {
+                      a.move(3, 0);
+                      return true;
+                  },
+                  { 3, 0, 1, 2 },
+                  true },
+        EditRow { "MoveInPlace",
+                  { 0, 1, 2, 3 },
+                  [](auto& a)
+                  {
+                      a.move(2, 2);
+                      return true;
+                  },
+                  { 0, 1, 2, 3 },
+                  true },
+        EditRow { "Swap",
+                  { 0, 1, 2, 3 },
+                  [](auto& a)
+                  {
+                      a.swap(0, 3);
+                      return true;
+                  },
+                  { 3, 1, 2, 0 },
+                  true },
         EditRow { "Set", sample, [](auto& a) { return a.set(4, 8); }, { 1, 2, 1, 3, 8 }, true },
         EditRow { "AddIfNotAlreadyThere", sample, [](auto& a) { return a.addIfNotAlreadyThere(2); }, sample, false },
         EditRow { "RemoveFirst", sample, [](auto& a) { return a.removeFirst() == 1; }, { 2, 1, 3, 4 }, true },
         EditRow { "RemoveLast", sample, [](auto& a) { return a.removeLast() == 4; }, { 1, 2, 1, 3 }, true },
         EditRow { "RemoveAndReturn", sample, [](auto& a) { return a.removeAndReturn(3) == 3; }, { 1, 2, 1, 4 }, true },
         EditRow { "InsertOwnArray", { 1, 2 }, [](auto& a) { return a.insertArray(1, a); }, { 1, 1, 2, 2 }, true },
-        EditRow { "AddOwnElementWhileGrowing", { 1, 2 },
+        EditRow { "AddOwnElementWhileGrowing",
+                  { 1, 2 },
                   [](auto& a)
                   {
                       a.truncate(0);
@@ -206,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                       a.add(6);
                       return a.add(a[0]) && a.add(a[1]) && a.add(a[0]);
                   },
-                  { 6, 6, 6, 6 }, true }),
+                  { 6, 6, 6, 6 },
+                  true }),
     rowName);
 
 //==============================================================================
@@ -331,6 +419,29 @@ TEST(ArrayEqualityTest, StringElementsShareTheirTextAcrossShifts)
 
     texts.clear();
     EXPECT_EQ(shared.getCharPointer()->getReferenceCount(), 1);
+}
+
+// std::string keeps short texts inside itself, so moving its bytes would corrupt it: such elements are moved
+// with their move constructor.
+TEST(ArrayEqualityTest, ElementsThatCannotMoveByBytesStayIntact)
+{
+    Array<std::string> texts(1);
+
+    for (int i = 0; i < 20; ++i)
+        texts.insert(i % 2 == 0 ? 0 : texts.size(), std::to_string(i));
+
+    texts.move(0, 19);
+    texts.removeRange(5, 10, false);
+    texts.removeAndReturn(0);
+    texts.insertArray(2, texts);
+
+    Array<std::string> copy;
+    copy = texts;
+    const std::vector<std::string> half { "10", "8", "3", "5", "7", "9", "11", "13", "15", "17", "19", "18" };
+    std::vector<std::string> expected { "14", "12", "14", "12" };
+    expected.insert(expected.end(), half.begin(), half.end());
+    expected.insert(expected.end(), half.begin(), half.end());
+    EXPECT_EQ(contentsOf(copy), expected);
 }
 
 //==============================================================================
@@ -523,6 +634,40 @@ TEST(PointersArrayTest, SetSizeExposesNullSlots)
     EXPECT_EQ(labelsOf(slots), "a--");
     slots.setSize(1);
     EXPECT_EQ(labelsOf(slots), "a");
+}
+
+//==============================================================================
+TEST(HeapBlockTest, ByteBufferOperations)
+{
+    Ferrox::HeapBlock<unsigned char> bytes(4);
+    EXPECT_EQ(bytes.getCapacity(), 4);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.getData(), bytes.getData() + 4), std::vector<unsigned char>(4, 0));
+
+    bytes[3] = 7;
+    bytes.resize(6);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.getData(), bytes.getData() + 6),
+              (std::vector<unsigned char> { 0, 0, 0, 7, 0, 0 }));
+
+    const unsigned char source[] = { 1, 2, 3 };
+    bytes.replaceWith(source, 3);
+    EXPECT_EQ(bytes.getCapacity(), 3);
+    EXPECT_EQ(bytes[2], 3);
+
+    const Ferrox::HeapBlock<unsigned char> copy(bytes);
+    EXPECT_NE(copy.getData(), bytes.getData());
+    EXPECT_EQ(copy[1], 2);
+
+    // Outside the block: a scratch byte, never a write past the end.
+    bytes[3] = 9;
+    bytes[-1] = 9;
+    EXPECT_EQ(bytes[3], 0);
+
+    bytes.replaceWith(source, 0);
+    EXPECT_EQ(bytes.getData(), nullptr);
+    bytes.allocate(2);
+    bytes.resize(0);
+    EXPECT_EQ(bytes.getData(), nullptr);
+    EXPECT_EQ(bytes.getCapacity(), 0);
 }
 
 } // namespace

@@ -62,17 +62,15 @@ TEST_P(Base64VectorTest, EncodesAndDecodes)
 }
 
 // RFC 4648 section 10, and binary bytes that use the last digits of the alphabet.
-INSTANTIATE_TEST_SUITE_P(Rows, Base64VectorTest,
-                         testing::Values(VectorRow { "Empty", "", "" }, VectorRow { "F", "f", "Zg==" },
-                                         VectorRow { "Fo", "fo", "Zm8=" }, VectorRow { "Foo", "foo", "Zm9v" },
-                                         VectorRow { "Foob", "foob", "Zm9vYg==" },
-                                         VectorRow { "Fooba", "fooba", "Zm9vYmE=" },
-                                         VectorRow { "Foobar", "foobar", "Zm9vYmFy" },
-                                         VectorRow { "Man", "Man", "TWFu" }, VectorRow { "Ma", "Ma", "TWE=" },
-                                         VectorRow { "M", "M", "TQ==" },
-                                         VectorRow { "HighBytes", std::string("\xfb\xff\xbf", 3), "+/+/" },
-                                         VectorRow { "Zeros", std::string("\0\0\0\0", 4), "AAAAAA==" }),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Base64VectorTest,
+    testing::Values(VectorRow { "Empty", "", "" }, VectorRow { "F", "f", "Zg==" }, VectorRow { "Fo", "fo", "Zm8=" },
+                    VectorRow { "Foo", "foo", "Zm9v" }, VectorRow { "Foob", "foob", "Zm9vYg==" },
+                    VectorRow { "Fooba", "fooba", "Zm9vYmE=" }, VectorRow { "Foobar", "foobar", "Zm9vYmFy" },
+                    VectorRow { "Man", "Man", "TWFu" }, VectorRow { "Ma", "Ma", "TWE=" },
+                    VectorRow { "M", "M", "TQ==" }, VectorRow { "HighBytes", std::string("\xfb\xff\xbf", 3), "+/+/" },
+                    VectorRow { "Zeros", std::string("\0\0\0\0", 4), "AAAAAA==" }),
+    rowName);
 
 struct MalformedRow
 {
@@ -89,19 +87,15 @@ TEST_P(Base64MalformedTest, RefusesTheText)
     EXPECT_EQ(decode(GetParam().text), "<null>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Base64MalformedTest,
-                         testing::Values(MalformedRow { "NotAMultipleOfFour", "TWFuTQ" },
-                                         MalformedRow { "OneCharacter", "T" },
-                                         MalformedRow { "PaddingInTheMiddle", "TQ==TWFu" },
-                                         MalformedRow { "PaddingBeforeData", "TW=u" },
-                                         MalformedRow { "ThreePaddings", "T===" },
-                                         MalformedRow { "OnlyPadding", "====" },
-                                         MalformedRow { "LeadingPadding", "=TWF" },
-                                         MalformedRow { "Space", "TW Fu" }, MalformedRow { "LineBreak", "TWFu\nTWFu" },
-                                         MalformedRow { "UrlAlphabet", "-_-_" },
-                                         MalformedRow { "EmbeddedNul", std::string("TW\0u", 4) },
-                                         MalformedRow { "HighByte", "TWF\xc3" }),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Base64MalformedTest,
+    testing::Values(MalformedRow { "NotAMultipleOfFour", "TWFuTQ" }, MalformedRow { "OneCharacter", "T" },
+                    MalformedRow { "PaddingInTheMiddle", "TQ==TWFu" }, MalformedRow { "PaddingBeforeData", "TW=u" },
+                    MalformedRow { "ThreePaddings", "T===" }, MalformedRow { "OnlyPadding", "====" },
+                    MalformedRow { "LeadingPadding", "=TWF" }, MalformedRow { "Space", "TW Fu" },
+                    MalformedRow { "LineBreak", "TWFu\nTWFu" }, MalformedRow { "UrlAlphabet", "-_-_" },
+                    MalformedRow { "EmbeddedNul", std::string("TW\0u", 4) }, MalformedRow { "HighByte", "TWF\xc3" }),
+    rowName);
 
 TEST(Base64Test, StringFormsRoundTrip)
 {
@@ -151,7 +145,7 @@ TEST(Base64Test, SurvivesRandomAndMutatedText)
 
         const auto mutations = 1 + random() % 3;
 
-        for (unsigned m = 0; m < mutations && ! text.empty(); ++m)
+        for (unsigned m = 0; m < mutations && !text.empty(); ++m)
         {
             switch (random() % 3)
             {

@@ -126,8 +126,8 @@ TEST(HashMapTest, IntKeysKeepTheirOrderThroughTwoRehashes)
 
     EXPECT_EQ(map.getNumBuckets(), 64);
     EXPECT_EQ(map.getThreshold(), 48);
-    EXPECT_EQ(keysOf(map), (std::vector<int> { 0,  196, 133, 70,  7,  203, 140, 77,  14,  147, 21,  84,  91,  154, 28,
-                                               98, 35,  161, 42,  168, 105, 175, 49, 112, 119, 182, 56,  63,  126, 189 }));
+    EXPECT_EQ(keysOf(map), (std::vector<int> { 0,  196, 133, 70, 7,   203, 140, 77, 14,  147, 21,  84, 91, 154, 28,
+                                               98, 35,  161, 42, 168, 105, 175, 49, 112, 119, 182, 56, 63, 126, 189 }));
 }
 
 TEST(HashMapTest, BucketCountIsTheNextPowerOfTwo)
@@ -290,7 +290,7 @@ TEST(LinkedHashMapTest, AccessOrderMovesTouchedEntriesToTheFront)
     map.put(3, 0);
     EXPECT_EQ(keysOf(map), (std::vector<int> { 3, 2, 1 }));
 
-    (void) map.get(1);
+    (void)map.get(1);
     EXPECT_EQ(keysOf(map), (std::vector<int> { 1, 3, 2 }));
 
     map.put(2, 5);

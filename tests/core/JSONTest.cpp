@@ -2,6 +2,8 @@
 
 #include "support/TableRows.h"
 
+#include "support/VariantBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,25 +19,8 @@ using Ferrox::Variant;
 namespace
 {
 
-Variant objectOf(std::initializer_list<std::pair<String, Variant>> members)
-{
-    Variant object(Variant::Type::object);
-
-    for (const auto& [name, value] : members)
-        object.getObjectReference().setValue(name, value);
-
-    return object;
-}
-
-Variant arrayOf(std::initializer_list<Variant> elements)
-{
-    Variant array(Variant::Type::array);
-
-    for (const auto& element : elements)
-        array.getArrayReference().add(element);
-
-    return array;
-}
+using Ferrox::testing::arrayOf;
+using Ferrox::testing::objectOf;
 
 std::string write(const Variant& value)
 {
@@ -140,7 +125,6 @@ TEST(JSONReadTest, IncompleteLiteralsSetTheirValue)
         Variant result;
         EXPECT_EQ(Ferrox::JSON::parse(text, result).message, String("Expected end of array character ']'.")) << text;
     }
-
 }
 
 //==============================================================================
@@ -169,47 +153,48 @@ const std::string tooDeep = std::string(Ferrox::JSON::maximumNestingDepth + 1, '
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, JSONErrorTest,
-    testing::Values(
-        ErrorRow { "NumberRoot", "1", "Not a valid JSON root." },
-        ErrorRow { "StringRoot", "\"x\"", "Not a valid JSON root." },
-        ErrorRow { "LiteralRoot", " true", "Not a valid JSON root." },
-        ErrorRow { "OpenArray", "[", "Unexpected end-of-input in object declaration." },
-        ErrorRow { "OpenArrayAfterComma", "[1, ", "Unexpected end-of-input in object declaration." },
-        ErrorRow { "OpenObject", "{", "Unexpected end-of-input in object declaration" },
-        ErrorRow { "OpenObjectAfterComma", "{\"a\":1,", "Unexpected end-of-input in object declaration" },
-        ErrorRow { "UnquotedName", "{a:1}", "Expected object member declaration." },
-        ErrorRow { "MissingComma", "{\"a\":1 \"b\":2}", "Expected object member declaration." },
-        ErrorRow { "ObjectEndsAfterValue", "{\"a\":1", "Expected object member declaration." },
-        ErrorRow { "OpenName", "{\"abc", "Expected terminating \" char." },
-        ErrorRow { "OpenEscapedName", "{\"ab\\\"", "Expected terminating \" char." },
-        ErrorRow { "NoColon", "{\"a\" 1}", "Expected ':' char." },
-        ErrorRow { "NameAtEnd", "{\"a\"", "Expected ':' char." },
-        ErrorRow { "MissingArrayComma", "[1 2]", "Expected end of array character ']'." },
-        ErrorRow { "ArrayEndsAfterValue", "[1", "Expected end of array character ']'." },
-        ErrorRow { "ObjectCloserInArray", "[1}", "Expected end of array character ']'." },
-        ErrorRow { "OpenString", "[\"abc", "Expected end of string character '\"'." },
-        ErrorRow { "OpenStringAfterEscape", "[\"abc\\\"]", "Expected end of string character '\"'." },
-        ErrorRow { "UnknownEscape", "[\"a\\qb\"]", "Invalid character escaping sequence." },
-        ErrorRow { "EscapedApostrophe", "[\"\\'\"]", "Invalid character escaping sequence." },
-        ErrorRow { "ShortUnicodeEscape", "[\"\\u12", "Invalid unicode escaping sequence." },
-        ErrorRow { "LettersInNumber", "[12abc]", "Number format not valid: 12abc" },
-        ErrorRow { "TwoDots", "[1.5.2]", "Number format not valid: 1.5.2" },
-        ErrorRow { "LoneMinus", "[-]", "Number format not valid: -" },
-        ErrorRow { "OpenExponent", "{\"a\":1e}", "Number format not valid: 1e" },
-        ErrorRow { "Overflow", "[1e999]", "Number format not valid: 1e999" },
-        ErrorRow { "UnexpectedValue", "[@]", "Unexpected value." },
-        ErrorRow { "MissingValue", "{\"a\":}", "Unexpected value." },
-        ErrorRow { "ValueAtEnd", "{\"a\":", "Unexpected value." },
-        ErrorRow { "ClosingAfterComma", "{\"a\":[1,}", "Unexpected value." },
-        ErrorRow { "TooDeep", tooDeep, Ferrox::JSON::nestingTooDeepMessage },
-        ErrorRow { "TooDeepObjects", [] {
-                       std::string text;
-                       for (int i = 0; i <= Ferrox::JSON::maximumNestingDepth; ++i)
-                           text += "{\"a\":";
-                       return text;
-                   }(),
-                   Ferrox::JSON::nestingTooDeepMessage },
-        ErrorRow { "FarTooDeep", std::string(1000000, '['), Ferrox::JSON::nestingTooDeepMessage }),
+    testing::Values(ErrorRow { "NumberRoot", "1", "Not a valid JSON root." },
+                    ErrorRow { "StringRoot", "\"x\"", "Not a valid JSON root." },
+                    ErrorRow { "LiteralRoot", " true", "Not a valid JSON root." },
+                    ErrorRow { "OpenArray", "[", "Unexpected end-of-input in object declaration." },
+                    ErrorRow { "OpenArrayAfterComma", "[1, ", "Unexpected end-of-input in object declaration." },
+                    ErrorRow { "OpenObject", "{", "Unexpected end-of-input in object declaration" },
+                    ErrorRow { "OpenObjectAfterComma", "{\"a\":1,", "Unexpected end-of-input in object declaration" },
+                    ErrorRow { "UnquotedName", "{a:1}", "Expected object member declaration." },
+                    ErrorRow { "MissingComma", "{\"a\":1 \"b\":2}", "Expected object member declaration." },
+                    ErrorRow { "ObjectEndsAfterValue", "{\"a\":1", "Expected object member declaration." },
+                    ErrorRow { "OpenName", "{\"abc", "Expected terminating \" char." },
+                    ErrorRow { "OpenEscapedName", "{\"ab\\\"", "Expected terminating \" char." },
+                    ErrorRow { "NoColon", "{\"a\" 1}", "Expected ':' char." },
+                    ErrorRow { "NameAtEnd", "{\"a\"", "Expected ':' char." },
+                    ErrorRow { "MissingArrayComma", "[1 2]", "Expected end of array character ']'." },
+                    ErrorRow { "ArrayEndsAfterValue", "[1", "Expected end of array character ']'." },
+                    ErrorRow { "ObjectCloserInArray", "[1}", "Expected end of array character ']'." },
+                    ErrorRow { "OpenString", "[\"abc", "Expected end of string character '\"'." },
+                    ErrorRow { "OpenStringAfterEscape", "[\"abc\\\"]", "Expected end of string character '\"'." },
+                    ErrorRow { "UnknownEscape", "[\"a\\qb\"]", "Invalid character escaping sequence." },
+                    ErrorRow { "EscapedApostrophe", "[\"\\'\"]", "Invalid character escaping sequence." },
+                    ErrorRow { "ShortUnicodeEscape", "[\"\\u12", "Invalid unicode escaping sequence." },
+                    ErrorRow { "LettersInNumber", "[12abc]", "Number format not valid: 12abc" },
+                    ErrorRow { "TwoDots", "[1.5.2]", "Number format not valid: 1.5.2" },
+                    ErrorRow { "LoneMinus", "[-]", "Number format not valid: -" },
+                    ErrorRow { "OpenExponent", "{\"a\":1e}", "Number format not valid: 1e" },
+                    ErrorRow { "Overflow", "[1e999]", "Number format not valid: 1e999" },
+                    ErrorRow { "UnexpectedValue", "[@]", "Unexpected value." },
+                    ErrorRow { "MissingValue", "{\"a\":}", "Unexpected value." },
+                    ErrorRow { "ValueAtEnd", "{\"a\":", "Unexpected value." },
+                    ErrorRow { "ClosingAfterComma", "{\"a\":[1,}", "Unexpected value." },
+                    ErrorRow { "TooDeep", tooDeep, Ferrox::JSON::nestingTooDeepMessage },
+                    ErrorRow { "TooDeepObjects",
+                               []
+                               {
+                                   std::string text;
+                                   for (int i = 0; i <= Ferrox::JSON::maximumNestingDepth; ++i)
+                                       text += "{\"a\":";
+                                   return text;
+                               }(),
+                               Ferrox::JSON::nestingTooDeepMessage },
+                    ErrorRow { "FarTooDeep", std::string(1000000, '['), Ferrox::JSON::nestingTooDeepMessage }),
     rowName);
 
 TEST(JSONErrorTest, NestingUpToTheLimitIsRead)
@@ -344,8 +329,12 @@ TEST(JSONWriteTest, MalformedBytesInATextCannotBreakTheDocument)
 {
     // Texts made from raw bytes: a truncated sequence before the closing quote, an overlong quote, a byte that
     // ends any normalised text.
-    const auto raw = [](const char* bytes) { return String::fromByteRange(bytes, 0, static_cast<std::int64_t>(std::strlen(bytes))); };
-    const auto document = objectOf({ { raw("name\xe2"), raw("\xc0\xa2") }, { "next", raw("a\xf8" "b") }, { "last", 1 } });
+    const auto raw = [](const char* bytes)
+    { return String::fromByteRange(bytes, 0, static_cast<std::int64_t>(std::strlen(bytes))); };
+    const auto document = objectOf({ { raw("name\xe2"), raw("\xc0\xa2") },
+                                     { "next", raw("a\xf8"
+                                                   "b") },
+                                     { "last", 1 } });
 
     Variant reread;
     const auto outcome = Ferrox::JSON::parse(Ferrox::JSON::toString(document), reread);
@@ -368,9 +357,10 @@ TEST(JSONWriteTest, OlderReadersCanReadTheWrittenTexts)
 TEST(JSONFuzzTest, SurvivesRandomAndMutatedText)
 {
     std::mt19937 random(987654321);
-    const std::string pieces[] = { "{", "}", "[", "]", ",", ":", "\"", "\\", "\\u", "\\ud83d", "\\n", "1", "-",
-                                   ".", "e", "+", "0", "7", " ", "\n", "true", "false", "null", "t", "n", "a",
-                                   "\xc3\xa9", "\xe2", "\xf8", "\x01", "\"k\":", "\"v\"", "1.5e3", "[[", "]]" };
+    const std::string pieces[] = { "{",       "}",    "[",    "]",      ",",     ":",     "\"", "\\", "\\u",
+                                   "\\ud83d", "\\n",  "1",    "-",      ".",     "e",     "+",  "0",  "7",
+                                   " ",       "\n",   "true", "false",  "null",  "t",     "n",  "a",  "\xc3\xa9",
+                                   "\xe2",    "\xf8", "\x01", "\"k\":", "\"v\"", "1.5e3", "[[", "]]" };
     const std::string seeds[] = {
         "{\"Program\":{\"Name\":\"Clean \\\"Amp\\\"\",\"Parameters\":[{\"Gain\":0.5},{\"Bass\":1}],\"Meta\":{}}}",
         "[1,2.5,-3e2,\"\\u00e9\\\\\",true,false,null,[],{}]",
@@ -418,9 +408,9 @@ TEST(JSONFuzzTest, SurvivesRandomAndMutatedText)
         Variant result;
 
         // A null root (from empty text) has no readable written form, so only containers go round.
-        if (! Ferrox::JSON::parse(String::fromByteRange(text.data(), 0, static_cast<std::int64_t>(text.size())), result)
-                  .ok
-            || result.isNull())
+        if (!Ferrox::JSON::parse(String::fromByteRange(text.data(), 0, static_cast<std::int64_t>(text.size())), result)
+                 .ok ||
+            result.isNull())
             continue;
 
         ++accepted;

@@ -14,7 +14,11 @@ namespace
 class Tracked
 {
 public:
-    Tracked(char labelToUse, std::string& deletionLog) : label(labelToUse), log(deletionLog) {}
+    Tracked(char labelToUse, std::string& deletionLog)
+        : label(labelToUse)
+        , log(deletionLog)
+    {
+    }
     virtual ~Tracked() { log += label; }
 
     const char label;

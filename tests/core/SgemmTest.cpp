@@ -1,7 +1,6 @@
 #include "core/Sgemm.h"
-#include "core/SgemmKernels.h"
-
-#include <juce_core/juce_core.h>
+#include "core/KernelSets.h"
+#include "platform/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ namespace
 using Ferrox::MatrixOrder;
 using Ferrox::MatrixTranspose;
 using Ferrox::sgemm;
-namespace detail = Ferrox::sgemm_detail;
+namespace kernels = Ferrox::kernels;
 
 std::vector<float> randomMatrix(std::size_t size, unsigned seed)
 {
@@ -88,13 +87,12 @@ TEST_P(SgemmShapes, EveryKernelSetMatchesReference)
 {
     if (GetParam().M > Ferrox::sgemmKernelMaxSize || GetParam().K > Ferrox::sgemmKernelMaxSize)
         GTEST_SKIP() << "BLIS takes this shape";
-    std::vector<const detail::KernelSet*> sets { &detail::getSseKernels() };
-    if (const auto* avx2 = detail::getAvx2Kernels();
-        avx2 != nullptr && juce::SystemStats::hasAVX2() && juce::SystemStats::hasFMA3())
-        sets.push_back(avx2);
+    std::vector<const kernels::KernelSet*> sets { &kernels::getSseKernels() };
+    if (Ferrox::hasAvx2AndFma())
+        sets.push_back(&kernels::getAvx2Kernels());
     for (const auto* set : sets)
         expectMatchesReference([set](const Shape& s, const float* A, const float* B, float* C) {
-            detail::selectKernel(*set, s.M, s.K)({ s.M, s.N, s.K, s.alpha, A, s.M, B, s.K, s.beta, C, s.M, s.beta != 0.0f });
+            kernels::selectGemm(*set, s.M, s.K)({ s.M, s.N, s.K, s.alpha, A, s.M, B, s.K, s.beta, C, s.M, s.beta != 0.0f });
         });
 }
 

@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenRow { "NoSeparator", "whole", ";", false, { "whole" } },
                     TokenRow { "ReturnsSeparators", "a\\b", "\\", true, { "a", "\\", "b" } },
                     TokenRow { "ReturnsEverySeparator", "\\\\a\\", "\\", true, { "\\", "\\", "a", "\\" } },
-                    TokenRow { "MultiByte", "\xc3\xa9|\xe2\x82\xac|x", "|", false, { "\xc3\xa9", "\xe2\x82\xac", "x" } },
-                    TokenRow { "EmptyText", "", ".", false, {} },
-                    TokenRow { "NullText", String(), ".", false, {} },
+                    TokenRow {
+                        "MultiByte", "\xc3\xa9|\xe2\x82\xac|x", "|", false, { "\xc3\xa9", "\xe2\x82\xac", "x" } },
+                    TokenRow { "EmptyText", "", ".", false, {} }, TokenRow { "NullText", String(), ".", false, {} },
                     TokenRow { "EmptySeparator", "a.b", "", false, { "a.b" } },
                     TokenRow { "NullSeparator", "a.b", String(), false, { "a.b" } },
                     TokenRow { "NullSeparatorReturned", "a.b", String(), true, { "a.b" } }),
@@ -107,7 +107,7 @@ TEST(StringTokenizerTest, SplitsAtACharacter)
               (std::vector<std::string> { "a", "|", "b" }));
 
     Ferrox::StringTokenizer done(String("a"), '|');
-    (void) done.nextToken();
+    (void)done.nextToken();
     EXPECT_FALSE(done.hasMoreTokens());
     EXPECT_TRUE(done.nextToken().isEmpty());
 }
@@ -136,22 +136,18 @@ TEST_P(NumberParsingTest, ReadsLikeStreamExtraction)
     EXPECT_DOUBLE_EQ(String(row.text).getDoubleValue(), row.doubleValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NumberParsingTest,
-                         testing::Values(NumberRow { "LeadingSpace", " 42", 42, 42.0, true },
-                                         NumberRow { "TrailingLetters", "-7x", -7, -7.0, false },
-                                         NumberRow { "Empty", "", 0, 0.0, false },
-                                         NumberRow { "Letters", "abc", 0, 0.0, false },
-                                         NumberRow { "Exponent", "2.5e1", 2, 25.0, true },
-                                         NumberRow { "Decimal", "1.5", 1, 1.5, true },
-                                         NumberRow { "NegativeExponent", "-2e3", -2, -2000.0, true },
-                                         NumberRow { "LoneDot", ".", 0, 0.0, false },
-                                         NumberRow { "LoneMinus", "-", 0, 0.0, false },
-                                         NumberRow { "OpenExponent", "1e", 1, 0.0, false },
-                                         NumberRow { "LeadingPlus", "+3", 3, 3.0, true },
-                                         NumberRow { "LeadingZeros", "007", 7, 7.0, true },
-                                         NumberRow { "TwoDots", "1.5.2", 1, 1.5, false },
-                                         NumberRow { "Hex", "0x10", 0, 0.0, false }),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NumberParsingTest,
+    testing::Values(NumberRow { "LeadingSpace", " 42", 42, 42.0, true },
+                    NumberRow { "TrailingLetters", "-7x", -7, -7.0, false }, NumberRow { "Empty", "", 0, 0.0, false },
+                    NumberRow { "Letters", "abc", 0, 0.0, false }, NumberRow { "Exponent", "2.5e1", 2, 25.0, true },
+                    NumberRow { "Decimal", "1.5", 1, 1.5, true },
+                    NumberRow { "NegativeExponent", "-2e3", -2, -2000.0, true },
+                    NumberRow { "LoneDot", ".", 0, 0.0, false }, NumberRow { "LoneMinus", "-", 0, 0.0, false },
+                    NumberRow { "OpenExponent", "1e", 1, 0.0, false }, NumberRow { "LeadingPlus", "+3", 3, 3.0, true },
+                    NumberRow { "LeadingZeros", "007", 7, 7.0, true }, NumberRow { "TwoDots", "1.5.2", 1, 1.5, false },
+                    NumberRow { "Hex", "0x10", 0, 0.0, false }),
+    rowName);
 
 TEST(NumberParsingTest, CountedFormReadsOnlyItsBytes)
 {

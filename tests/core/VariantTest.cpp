@@ -1,5 +1,7 @@
 #include "core/Variant.h"
 
+#include "support/VariantBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,25 +14,8 @@ using Ferrox::Variant;
 namespace
 {
 
-Variant objectOf(std::initializer_list<std::pair<const char*, Variant>> members)
-{
-    Variant object(Variant::Type::object);
-
-    for (const auto& [name, value] : members)
-        object.getObjectReference().setValue(name, value);
-
-    return object;
-}
-
-Variant arrayOf(std::initializer_list<Variant> elements)
-{
-    Variant array(Variant::Type::array);
-
-    for (const auto& element : elements)
-        array.getArrayReference().add(element);
-
-    return array;
-}
+using Ferrox::testing::arrayOf;
+using Ferrox::testing::objectOf;
 
 TEST(VariantTest, TypeDefaults)
 {

@@ -129,8 +129,8 @@ TEST(AudioProcessorTest, TransitionKeepsItsDurationAcrossRateChangesEvenWhenTheR
 TEST(AudioProcessorTest, UnusableSampleRatesChangeNothing)
 {
     ProbeBlock<double> block(2, 2, 48000.0f);
-    for (float rate : { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                        std::numeric_limits<float>::infinity() })
+    for (float rate :
+         { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         block.setSampleRate(rate);
         EXPECT_EQ(block.getSampleRate(), 48000.0f);
@@ -242,9 +242,8 @@ TEST_P(AudioProcessorRingOutTest, AddsTheTailRenderedFromSilenceInChunksOf32)
 INSTANTIATE_TEST_SUITE_P(Blocks, AudioProcessorRingOutTest,
                          testing::Values(RingOutCase { 10, { 10 } }, RingOutCase { 64, { 32, 32 } },
                                          RingOutCase { 70, { 32, 32, 6 } }),
-                         [](const testing::TestParamInfo<RingOutCase>& row) {
-                             return "Samples" + std::to_string(row.param.numSamples);
-                         });
+                         [](const testing::TestParamInfo<RingOutCase>& row)
+                         { return "Samples" + std::to_string(row.param.numSamples); });
 
 TEST(AudioProcessorTest, StereoRingOutEntersItsTargetWhenTheTailIsDone)
 {
@@ -263,6 +262,38 @@ TEST(AudioProcessorTest, StereoRingOutEntersItsTargetWhenTheTailIsDone)
     block.processStereo(inL.data(), inR.data(), outL.data(), outR.data(), 48);
     EXPECT_EQ(outL[0], 0.5f);
     EXPECT_EQ(outR[0], -0.5f);
+}
+
+TEST(AudioProcessorTest, BypassRequestRingsOutTheTailFirstWhenTheBlockAsksForIt)
+{
+    // A delay with trails answers a bypass request by ringing out its repeats over the dry signal.
+    class TrailsBlock : public ProbeBlock<double>
+    {
+    protected:
+        void onStateChanging(int newState, bool force) noexcept override
+        {
+            if (newState == Bypassed && !force && getProcessingState() == Active)
+            {
+                startTransition(2.0f, Active, true); // 96 samples
+                setProcessingState(RingingOut);
+            }
+        }
+    };
+
+    TrailsBlock block;
+    block.setMaximumBlockSize(64);
+    block.offset = 0.125;
+    block.setState(AudioProcessor::Bypassed, false);
+    EXPECT_EQ(block.getProcessingState(), AudioProcessor::RingingOut);
+
+    std::vector<double> in(64, 0.5), out(64);
+    block.process(in.data(), out.data(), 64);
+    EXPECT_EQ(out[0], 0.625) << "dry plus tail";
+    block.process(in.data(), out.data(), 64);
+    EXPECT_EQ(block.getProcessingState(), AudioProcessor::Active);
+    EXPECT_EQ(block.getEffectiveState(), AudioProcessor::Bypassed);
+    block.process(in.data(), out.data(), 64);
+    EXPECT_EQ(out[0], 0.5) << "bypassed once the tail has rung out";
 }
 
 //==============================================================================

@@ -181,8 +181,7 @@ TEST_P(ProgrammableComponentRefusalTest, RefusesWithoutCallingAnything)
 INSTANTIATE_TEST_SUITE_P(BadInput, ProgrammableComponentRefusalTest,
                          testing::Values(RefusedChange { "NegativeIndex", -1, 0.5f },
                                          RefusedChange { "IndexPastTheEnd", 3, 0.5f },
-                                         RefusedChange { "FarIndex", 1 << 30, 0.5f },
-                                         RefusedChange { "NaN", 0, nan },
+                                         RefusedChange { "FarIndex", 1 << 30, 0.5f }, RefusedChange { "NaN", 0, nan },
                                          RefusedChange { "Infinity", 0, std::numeric_limits<float>::infinity() }),
                          [](const testing::TestParamInfo<RefusedChange>& row) { return std::string(row.param.name); });
 

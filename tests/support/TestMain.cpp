@@ -1,3 +1,5 @@
+#include "support/TemporaryFolder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,13 @@ int main(int argc, char** argv)
 #if JUCE_LINUX
     XSetErrorHandler(ignoreXErrors);
 #endif
+    Ferrox::test::redirectUserFolders();
     testing::InitGoogleTest(&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    Ferrox::test::removeTestRoot();
+    return result;
 }

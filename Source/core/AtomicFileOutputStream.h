@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/FileOutputStream.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+/** Replaces a whole file in one step.
+
+    The bytes go to a hidden temporary file beside the target (same folder, so the final rename stays on one
+    volume). close() forces them to the storage device, closes the temporary file and renames it over the
+    target; only when all of that worked is the Result a success. Until then the old file is untouched, so a
+    crash, a full disk or a failed write never leaves a truncated settings, preset or bank file. Destroying the
+    stream without close() discards what was written.
+    @code
+    Ferrox::AtomicFileOutputStream out (settingsFile);
+    out.writeString (json);
+    return out.close();
+    @endcode
+*/
+class AtomicFileOutputStream : public OutputStream
+{
+public:
+    explicit AtomicFileOutputStream(const File& target, std::int64_t bufferSize = 16384);
+    ~AtomicFileOutputStream() override;
+
+    using OutputStream::write;
+    bool write(const void* data, std::int64_t count) override;
+    void flush() override;
+    [[nodiscard]] std::int64_t getPosition() override;
+    bool setPosition(std::int64_t position) override;
+
+    /** Commits: the target holds exactly what was written when this succeeds, and is unchanged otherwise. */
+    Result close() override;
+
+    [[nodiscard]] const File& getTarget() const noexcept { return target; }
+
+private:
+    void discard();
+
+    File target;
+    File temporary;
+    std::unique_ptr<FileOutputStream> stream;
+    bool finished = false;
+};
+
+} // namespace Ferrox

@@ -1,0 +1,214 @@
+#include "core/ZipFile.h"
+
+#include "core/MemoryOutputStream.h"
+#include "core/WholeFile.h"
+
+#include <zip.h>
+
+#include <memory>
+#include <new>
+#include <string>
+
+namespace Ferrox
+{
+namespace
+{
+/** Deflate expands at most 1032:1 (RFC 1951 blocks of 258-byte matches); the slack covers tiny entries. */
+constexpr std::uint64_t maxDeflateRatio = 1032;
+constexpr std::uint64_t deflateSlack = 1024;
+
+Result failed()
+{
+    return Result(false, String("KO"));
+}
+
+String rawText(const char* text, std::size_t length)
+{
+    return text != nullptr ? String(std::string(text, length)) : String::empty;
+}
+
+struct FileCloser
+{
+    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
+};
+} // namespace
+
+ZipFile::ZipFile(const HeapBlock<unsigned char>& archiveBytes)
+{
+    // libzip reads the buffer lazily, so the archive keeps its own copy.
+    bytes.replaceWith(archiveBytes.getData(), archiveBytes.getCapacity());
+    if (bytes.getCapacity() == 0)
+        return;
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.getData(), (zip_uint64_t)bytes.getCapacity(), 0, &error);
+    if (source == nullptr)
+    {
+        zip_error_fini(&error);
+        return;
+    }
+
+    archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_error_fini(&error);
+    if (archive == nullptr)
+    {
+        zip_source_free(source);
+        return;
+    }
+
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, (zip_uint64_t)i, ZIP_FL_ENC_RAW, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0)
+            continue;
+
+        auto entry = std::make_unique<Entry>();
+        entry->owner = this;
+        entry->index = (std::uint32_t)i;
+        entry->name = String(stat.name);
+        zip_uint32_t commentLength = 0;
+        const char* comment = zip_file_get_comment(archive, (zip_uint64_t)i, &commentLength, ZIP_FL_ENC_RAW);
+        entry->comment = rawText(comment, commentLength);
+        entry->uncompressedSize = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+        entry->compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
+        entry->crc32 = (stat.valid & ZIP_STAT_CRC) != 0 ? stat.crc : 0;
+        entry->method = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 ? stat.comp_method : 0;
+        entry->time = (stat.valid & ZIP_STAT_MTIME) != 0 ? (std::int64_t)stat.mtime : 0;
+        entries.add(entry.release());
+    }
+}
+
+ZipFile::~ZipFile()
+{
+    if (archive != nullptr)
+        zip_discard(archive);
+}
+
+ZipFile::Entry* ZipFile::getEntry(int index) const
+{
+    return index >= 0 && index < entries.size() ? entries.getReference(index) : nullptr;
+}
+
+ZipFile::Entry* ZipFile::getEntry(const String& name) const
+{
+    for (auto* entry : entries)
+        if (entry->name == name)
+            return entry;
+    return nullptr;
+}
+
+Result ZipFile::uncompressEntry(int index, OutputStream& destination)
+{
+    if (archive == nullptr || index < 0 || index >= zip_get_num_entries(archive, 0))
+        return failed();
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if (zip_stat_index(archive, (zip_uint64_t)index, 0, &stat) != 0 || (stat.valid & needed) != needed)
+        return failed();
+
+    // Sizes come from the archive: check them against its data before allocating anything.
+    const std::uint64_t size = stat.size;
+    if (size > maxEntrySize || stat.comp_size > (std::uint64_t)bytes.getCapacity())
+        return failed();
+    if (stat.comp_method == ZIP_CM_STORE     ? size != stat.comp_size
+        : stat.comp_method == ZIP_CM_DEFLATE ? size > stat.comp_size * maxDeflateRatio + deflateSlack
+                                             : true)
+        return failed();
+
+    std::unique_ptr<char[]> contents(new (std::nothrow) char[(std::size_t)size + 1]);
+    if (contents == nullptr)
+        return failed();
+
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, (zip_uint64_t)index, 0));
+    if (file == nullptr)
+        return failed();
+
+    std::uint64_t total = 0;
+    while (total < size)
+    {
+        const zip_int64_t n = zip_fread(file.get(), contents.get() + total, size - total);
+        if (n < 0)
+            return failed();
+        if (n == 0)
+            break;
+        total += (std::uint64_t)n;
+    }
+    // Reading on to the end makes libzip compare the checksum; the data must end exactly there.
+    char probe = 0;
+    if (total != size || zip_fread(file.get(), &probe, 1) != 0)
+        return failed();
+
+    if (!destination.write(contents.get(), (std::int64_t)size))
+        return destination.getStatus().ok ? failed() : destination.getStatus();
+    return destination.getStatus();
+}
+
+bool ZipFile::isSafeEntryName(const String& name)
+{
+    if (name.isNullOrEmpty() || name.startsWithChar('/') || name.startsWithChar('\\') || name.containsChar(':'))
+        return false;
+
+    // Every segment between separators of either kind must not climb.
+    const std::string text = name.toStdString();
+    std::size_t start = 0;
+    for (;;)
+    {
+        const auto end = text.find_first_of("/\\", start);
+        if (text.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+Result ZipFile::extractEntry(int index, const File& folder)
+{
+    const Entry* entry = nullptr;
+    for (const auto* candidate : entries)
+        if ((int)candidate->index == index)
+            entry = candidate;
+    if (entry == nullptr)
+        return failed();
+    if (!isSafeEntryName(entry->name))
+        return Result(false, String("Unsafe entry name in archive: ") + entry->name);
+
+    const File target = folder.getChildFile(entry->name);
+    const String& base = folder.getFullPathName();
+    if (base.isNullOrEmpty() || !target.getFullPathName().startsWith(base + File::getSeparatorString()))
+        return Result(false, String("Entry leaves the target folder: ") + entry->name);
+
+    if (entry->name.endsWithChar('/'))
+        return target.createDirectory();
+
+    if (auto made = target.getParentDirectory().createDirectory(); !made.ok)
+        return made;
+
+    HeapBlock<unsigned char> contents;
+    MemoryOutputStream out(contents);
+    if (auto result = uncompressEntry(index, out); !result.ok)
+        return result;
+    return replaceFileWithData(target, contents.getData(), contents.getCapacity());
+}
+
+Result ZipFile::extractAll(const File& folder)
+{
+    for (const auto* entry : entries)
+        if (!isSafeEntryName(entry->name))
+            return Result(false, String("Unsafe entry name in archive: ") + entry->name);
+
+    if (auto made = folder.createDirectory(); !made.ok)
+        return made;
+
+    for (const auto* entry : entries)
+        if (auto result = extractEntry((int)entry->index, folder); !result.ok)
+            return result;
+    return Result::success();
+}
+
+} // namespace Ferrox

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/AbstractComparator.h"
+#include "core/HashMap.h"
+#include "core/OwnedPointersSet.h"
+#include "framework/Program.h"
+
+namespace Ferrox
+{
+
+class ApplicationDescriptor;
+
+/** A named, ordered list of programs with a template program, a current program, metadata, a version and a
+    read-only flag, tied to the application descriptor.
+
+    Every program a bank holds is its own copy, carrying the bank's name and version. Banks compare equal when
+    their names are equal ignoring case. Indices from callers and files are checked: an index outside the list
+    is refused, and a bank never keeps a current index that points past its programs (-1 means no current
+    program).
+
+    JSON form (writeToJSON / readFromJSON):
+    @code
+    { "Name" : "Factory", "Application" : { "Name" : "Qorvane Brevant", "Vendor" : "Qorvane Sounds",
+      "Version" : "2.7.4" }, "Attributes" : { "Read Only" : true, "Version" : 20704 },
+      "Programs" : [ { program object }, … ], "Default Program" : 0 }
+    @endcode
+*/
+class ProgramBank
+{
+public:
+    /** The order of a bank's programs: their names compared ignoring case. One process-wide object. */
+    class ProgramComparator : public AbstractComparator<Program*>
+    {
+    public:
+        [[nodiscard]] static const ProgramComparator& getInstance();
+        [[nodiscard]] int compare(Program* const& a, Program* const& b) const override;
+        [[nodiscard]] bool equals(Program* const& a, Program* const& b) const override;
+    };
+
+    /** An empty bank without descriptor, as containers make before assigning a real one. */
+    ProgramBank();
+
+    /** One copy of `program`, which is also the template; the version is the descriptor's. */
+    ProgramBank(const String& name, const Program& program, const ApplicationDescriptor& descriptor);
+
+    /** The same with a template of the descriptor's parameter count and display name as model. */
+    ProgramBank(const String& name, const ApplicationDescriptor& descriptor);
+
+    ProgramBank(const ProgramBank& other);
+    ProgramBank& operator=(const ProgramBank& other);
+    virtual ~ProgramBank();
+
+    /** Names equal ignoring case. */
+    [[nodiscard]] bool operator==(const ProgramBank& other) const;
+
+    //==============================================================================
+    /** Replaces the bank's contents from a bank object; on failure the bank may be partly changed, so callers
+        read into a scratch bank. */
+    [[nodiscard]] Result readFromJSON(const Variant& root, UnknownMetadataHandler* handler);
+    void writeToJSON(Variant& object) const;
+
+    //==============================================================================
+    [[nodiscard]] const String& getName() const noexcept { return name; }
+    [[nodiscard]] int getVersion() const noexcept { return version; }
+    [[nodiscard]] int getNumPrograms() const noexcept { return programs.size(); }
+    /** The program at index, or null. */
+    [[nodiscard]] Program* getProgram(int index) const noexcept;
+    /** The current program, or null when there is none. */
+    [[nodiscard]] Program* getCurrentProgram() const noexcept;
+    [[nodiscard]] int getCurrentProgramIndex() const noexcept { return currentProgramIndex; }
+    /** Selects a program (or none with -1); false, changing nothing, for an index outside the list. */
+    bool setCurrentProgramIndex(int index) noexcept;
+    [[nodiscard]] const Program& getDefaultProgram() const noexcept { return defaultProgram; }
+    [[nodiscard]] const ApplicationDescriptor* getApplicationDescriptor() const noexcept { return descriptor; }
+    [[nodiscard]] bool isReadOnly() const noexcept { return readOnly; }
+    void setReadOnly(bool shouldBeReadOnly) noexcept { readOnly = shouldBeReadOnly; }
+    /** First program whose name equals `programName` ignoring case; -1 when none or for a null name. */
+    [[nodiscard]] int indexOfProgram(const String& programName) const;
+    [[nodiscard]] bool containsProgram(const String& programName) const;
+
+    /** Replaces the program of the same name (ignoring case) in place, or appends; the copy takes the bank's
+        name and version. Returns its index. */
+    int addOrReplaceProgram(const Program& p, bool makeCurrent);
+
+    /** Deletes a program; the current index stays on the same program, moves to the one before when the current
+        one goes, and becomes -1 when the bank is empty. An index outside the list is ignored. */
+    void removeProgram(int index);
+    void removeCurrentProgram();
+
+    /** Ignored when read-only; every program takes the new bank name. */
+    void rename(const String& newName);
+
+    /** Sorts by name ignoring case, keeping the current program current. */
+    void sortPrograms();
+
+    [[nodiscard]] const HashMap<String, Variant>& getMetadata() const noexcept { return metadata; }
+    void setMetadata(const String& key, const Variant& value);
+
+private:
+    void copyProgramsFrom(const ProgramBank& other);
+    Program* makeMember(const Program& p) const;
+
+    String name;
+    int version = 0;
+    OwnedPointersSet<Program> programs;
+    Program defaultProgram;
+    int currentProgramIndex = -1;
+    HashMap<String, Variant> metadata;
+    const ApplicationDescriptor* descriptor = nullptr;
+    bool readOnly = false;
+};
+
+} // namespace Ferrox

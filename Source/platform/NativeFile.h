@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/** The operating-system side of files and folders: every call that differs between Windows and POSIX.
+
+    Paths are UTF-8 in the platform's own form (see PathStyle). Calls that can fail return a system error
+    number (errno on POSIX, GetLastError on Windows), 0 on success; describeError turns one into the system's
+    text. Nothing here throws.
+*/
+namespace Ferrox::platform
+{
+
+/** How the platform writes paths. */
+struct PathStyle
+{
+    /** The separator paths are written with. */
+    char separator;
+    /** The other separator, accepted on input and turned into the separator (0 when there is none). */
+    char alternativeSeparator;
+    /** Paths start with a drive ("C:") and a separator-only prefix means "the current drive". */
+    bool hasDrives;
+    /** Two names that differ only in case name the same file. */
+    bool caseInsensitiveNames;
+};
+
+#if defined(_WIN32)
+inline constexpr PathStyle pathStyle { '\\', '/', true, true };
+#else
+// Stored paths may come from Windows, so a backslash is read as a separator here too.
+inline constexpr PathStyle pathStyle { '/', '\\', false, false };
+#endif
+
+/** The system's text for an error number (without a trailing line break). */
+[[nodiscard]] std::string describeError(int errorCode);
+
+/** Attributes of a path; everything false or 0 when it cannot be read. */
+struct FileAttributes
+{
+    bool exists = false;
+    bool isDirectory = false;
+    bool isHidden = false;
+    std::int64_t size = 0;
+};
+
+[[nodiscard]] FileAttributes getAttributes(const char* path);
+
+/** Makes one folder (its parent must exist). */
+[[nodiscard]] int createDirectory(const char* path);
+
+/** Deletes a file. */
+[[nodiscard]] int deleteFile(const char* path);
+
+/** Renames a file over another in one step: readers see either the old or the new file, never a mix. */
+[[nodiscard]] int replaceFile(const char* source, const char* target);
+
+/** Makes a completed rename inside a folder durable (no-op where the system does not need it). */
+void syncDirectory(const char* folder) noexcept;
+
+/** The current folder of the process; empty when it cannot be read. */
+[[nodiscard]] std::string getCurrentWorkingDirectory();
+
+/** An open file handle. Move-only; the destructor closes a handle that is still open, ignoring errors, so
+    callers that need to know close() themselves. */
+class NativeFile
+{
+public:
+    enum class Mode
+    {
+        /** Read an existing file; others may read it too. */
+        read,
+        /** Write, creating a missing file; the position starts at the end. */
+        write,
+        /** Write a file that must not exist yet (for temporary siblings). */
+        createNew
+    };
+
+    NativeFile() noexcept = default;
+    ~NativeFile();
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    [[nodiscard]] int open(const char* path, Mode mode);
+    [[nodiscard]] bool isOpen() const noexcept { return handle != invalidHandle; }
+
+    /** Reads up to `count` bytes; `bytesRead` is 0 at the end of the file. */
+    [[nodiscard]] int read(void* destination, std::int64_t count, std::int64_t& bytesRead);
+
+    /** Writes all `count` bytes unless an error stops it; `bytesWritten` tells how many went out. */
+    [[nodiscard]] int write(const void* source, std::int64_t count, std::int64_t& bytesWritten);
+
+    /** Moves to an offset from the start; `newPosition` is where the system put the pointer. */
+    [[nodiscard]] int seek(std::int64_t offset, std::int64_t& newPosition);
+    [[nodiscard]] int seekToEnd(std::int64_t& newPosition);
+    [[nodiscard]] int getSize(std::int64_t& size);
+
+    /** Pushes written data to the storage device. */
+    [[nodiscard]] int flushToDisk();
+
+    /** Cuts the file at the current position. */
+    [[nodiscard]] int truncateHere();
+
+    /** Closes the handle; an error here can mean that written data was lost. */
+    [[nodiscard]] int close();
+
+private:
+    static constexpr std::intptr_t invalidHandle = -1;
+    std::intptr_t handle = invalidHandle;
+};
+
+/** Lists the names in one folder, "." and ".." included, in the order the system reports them. */
+class DirectoryLister
+{
+public:
+    explicit DirectoryLister(const char* folder);
+    ~DirectoryLister();
+    DirectoryLister(const DirectoryLister&) = delete;
+    DirectoryLister& operator=(const DirectoryLister&) = delete;
+
+    /** The next name; false when there is none. */
+    [[nodiscard]] bool next(std::string& name);
+
+private:
+    void* state = nullptr;
+};
+
+} // namespace Ferrox::platform

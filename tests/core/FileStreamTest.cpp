@@ -1,0 +1,349 @@
+#include "core/AtomicFileOutputStream.h"
+#include "core/DirectoryIterator.h"
+#include "core/FileInputStream.h"
+#include "core/FileOutputStream.h"
+
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace
+{
+using Ferrox::File;
+
+File fileAt(const std::string& path)
+{
+    return File(Ferrox::String(path));
+}
+
+using Ferrox::String;
+using Ferrox::test::TemporaryFolder;
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/** Runs `writeTo` on a fresh file stream and returns the bytes that reached the file. */
+template <typename Writer>
+std::string writtenBy(Writer&& writeTo, std::int64_t bufferSize = 16384)
+{
+    TemporaryFolder folder;
+    const File file(String(folder.child("out.bin")));
+    {
+        Ferrox::FileOutputStream out(file, bufferSize);
+        writeTo(out);
+        const auto closed = out.close();
+        EXPECT_TRUE(closed.ok) << closed.message;
+    }
+    return readBytes(folder.child("out.bin"));
+}
+
+//==============================================================================
+TEST(FileOutputStreamTest, WritesWindowsLineEnds)
+{
+    struct Row
+    {
+        const char* text;
+        std::string expected;
+    };
+    for (const Row& row : { Row { "a\nb", "a\r\nb" }, Row { "a\r\nb", "a\r\nb" }, Row { "a\rb", "a\rb" },
+                            Row { "\n\n", "\r\n\r\n" }, Row { "", "" } })
+    {
+        bool written = false;
+        EXPECT_EQ(writtenBy([&](Ferrox::OutputStream& out) { written = out.writeString(String(row.text)); }),
+                  row.expected);
+        EXPECT_TRUE(written);
+    }
+    EXPECT_EQ(writtenBy([](Ferrox::FileOutputStream& out) { out.write("x\ny"); }), "x\r\ny")
+        << "a file stream writes C texts as text";
+}
+
+TEST(FileOutputStreamTest, WritesUTF16WithAnOptionalByteOrderMark)
+{
+    const auto bytes =
+        writtenBy([](Ferrox::OutputStream& out) { out.writeText(String("a\n\xf0\x9f\x98\x80"), true, true); });
+    EXPECT_EQ(bytes, std::string("\xff\xfe"
+                                 "a\0\r\0\n\0\x3d\xd8\x00\xde",
+                                 12));
+    EXPECT_EQ(writtenBy([](Ferrox::OutputStream& out) { out.writeText(String("\r\n"), true, false); }),
+              std::string("\r\0\n\0", 4));
+}
+
+TEST(FileOutputStreamTest, WritesValuesAsText)
+{
+    const auto bytes = writtenBy(
+        [](Ferrox::OutputStream& out)
+        {
+            out << true << " " << 0.5 << " " << 0.0 << " " << (std::int16_t)-3 << " " << (std::uint16_t)65535 << " "
+                << std::numeric_limits<std::int64_t>::min() << " " << std::numeric_limits<std::uint64_t>::max() << " "
+                << (char)'\xe9' << " " << 2.5f << " " << String("t");
+        });
+    EXPECT_EQ(bytes, "true 0.500000 0 -3 65535 -9223372036854775808 18446744073709551615 \xc3\xa9 2.500000 t");
+}
+
+TEST(FileOutputStreamTest, WritesRawValuesLittleEndian)
+{
+    const auto bytes = writtenBy(
+        [](Ferrox::OutputStream& out)
+        {
+            out.write((std::uint32_t)0x01020304);
+            out.write((std::int16_t)-2);
+            out.write(true);
+            out.write(L'A');
+        });
+    EXPECT_EQ(bytes, std::string("\x04\x03\x02\x01\xfe\xff\x01"
+                                 "A\0",
+                                 9));
+}
+
+TEST(FileOutputStreamTest, BuffersSmallWritesAndBypassesLargeOnes)
+{
+    std::string large(100, 'L');
+    const auto bytes = writtenBy(
+        [&](Ferrox::OutputStream& out)
+        {
+            for (int i = 0; i < 20; ++i)
+                out.write("s", 1);
+            EXPECT_EQ(out.getPosition(), 20);
+            out.write(large.data(), (std::int64_t)large.size());
+            out.write("e", 1);
+            EXPECT_EQ(out.getPosition(), 121);
+        },
+        8);
+    EXPECT_EQ(bytes, std::string(20, 's') + large + "e");
+}
+
+TEST(FileOutputStreamTest, AppendsToAnExistingFileUntilTruncated)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("log.txt");
+    writeBytes(path, "old");
+    {
+        Ferrox::FileOutputStream out(fileAt(path), 16384);
+        EXPECT_EQ(out.getPosition(), 3);
+        out.writeString(String("+new"));
+        EXPECT_TRUE(out.close().ok);
+    }
+    EXPECT_EQ(readBytes(path), "old+new");
+    {
+        Ferrox::FileOutputStream out(fileAt(path), 16384);
+        out.writeString(String("pending"));
+        EXPECT_TRUE(out.truncate().ok) << "truncation also drops what was still buffered";
+        out.writeString(String("only"));
+        EXPECT_TRUE(out.close().ok);
+    }
+    EXPECT_EQ(readBytes(path), "only");
+}
+
+TEST(FileOutputStreamTest, SetPositionOverwritesInPlace)
+{
+    const auto bytes = writtenBy(
+        [](Ferrox::OutputStream& out)
+        {
+            out.write("abcdef", 6);
+            EXPECT_TRUE(out.setPosition(2));
+            out.write("XY", 2);
+        });
+    EXPECT_EQ(bytes, "abXYef");
+}
+
+TEST(FileOutputStreamTest, AFileThatCannotBeOpenedRefusesEveryWrite)
+{
+    TemporaryFolder folder;
+    Ferrox::FileOutputStream out(fileAt(folder.child("missing/out.txt")), 16384);
+    EXPECT_FALSE(out.getStatus().ok);
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_FALSE(out.write("x", 1)) << "no write may look successful";
+    EXPECT_FALSE(out.writeString(String("x")));
+    EXPECT_FALSE(out.truncate().ok);
+    EXPECT_FALSE(out.close().ok);
+}
+
+#if defined(__linux__)
+TEST(FileOutputStreamTest, AFailedFlushIsAFailure)
+{
+    // /dev/full accepts the open and refuses every byte, like a full disk.
+    Ferrox::FileOutputStream out(File("/dev/full"), 16384);
+    ASSERT_TRUE(out.getStatus().ok) << out.getStatus().message;
+    EXPECT_TRUE(out.writeString(String("buffered"))) << "the bytes only wait in the buffer";
+
+    const auto closed = out.close();
+    EXPECT_FALSE(closed.ok);
+    EXPECT_NE(closed.message.toStdString().find("No space left on device"), std::string::npos) << closed.message;
+    EXPECT_FALSE(out.getStatus().ok);
+}
+#endif
+
+//==============================================================================
+TEST(FileInputStreamTest, ReadsLinesEndedByAnyLineEnd)
+{
+    TemporaryFolder folder;
+    writeBytes(folder.child("lines.txt"), std::string("x\r\ny\rz\n\nw", 10));
+    Ferrox::FileInputStream in(fileAt(folder.child("lines.txt")));
+    ASSERT_TRUE(in.getStatus().ok);
+
+    std::vector<std::string> lines;
+    while (!in.isExhausted())
+        lines.push_back(in.readNextLine().toStdString());
+    EXPECT_EQ(lines, (std::vector<std::string> { "x", "y", "z", "", "w" }));
+
+    writeBytes(folder.child("nul.txt"), std::string("ab\0cd\n", 6));
+    Ferrox::FileInputStream withNul(fileAt(folder.child("nul.txt")));
+    EXPECT_EQ(withNul.readNextLine().toStdString(), "ab");
+    EXPECT_EQ(withNul.readNextLine().toStdString(), "cd");
+}
+
+TEST(FileInputStreamTest, ReadsTextUpToTheFirstNulAndClampsPositions)
+{
+    TemporaryFolder folder;
+    writeBytes(folder.child("data.bin"), std::string("123ab\0c", 7));
+    Ferrox::FileInputStream in(fileAt(folder.child("data.bin")));
+    EXPECT_EQ(in.getTotalLength(), 7);
+
+    EXPECT_TRUE(in.setPosition(3));
+    EXPECT_EQ(in.readString(10).toStdString(), "ab");
+    EXPECT_TRUE(in.setPosition(4));
+    EXPECT_EQ(in.readEntireStreamAsString().toStdString(), "b");
+
+    EXPECT_TRUE(in.setPosition(-5));
+    EXPECT_EQ(in.getPosition(), 0);
+    EXPECT_EQ(in.readString(3).toStdString(), "123");
+    EXPECT_TRUE(in.setPosition(7 + 100));
+    EXPECT_EQ(in.getPosition(), 7);
+    EXPECT_TRUE(in.isExhausted());
+    char byte = 0;
+    EXPECT_EQ(in.read(&byte, 1), 0);
+}
+
+TEST(FileInputStreamTest, ChecksTheRemainingTextWithoutMoving)
+{
+    TemporaryFolder folder;
+    writeBytes(folder.child("bad.json"), std::string("\x7b\x00\x7d", 3));
+    writeBytes(folder.child("good.json"), std::string("\x7b\x7d\x00", 3));
+
+    Ferrox::FileInputStream bad(fileAt(folder.child("bad.json")));
+    EXPECT_FALSE(bad.isRemainingTextValidUTF8());
+    EXPECT_EQ(bad.getPosition(), 0);
+
+    Ferrox::FileInputStream good(fileAt(folder.child("good.json")));
+    EXPECT_TRUE(good.setPosition(1));
+    EXPECT_TRUE(good.isRemainingTextValidUTF8());
+    EXPECT_EQ(good.getPosition(), 1);
+}
+
+TEST(FileInputStreamTest, AMissingFileReadsNothingAndSaysWhy)
+{
+    TemporaryFolder folder;
+    Ferrox::FileInputStream in(fileAt(folder.child("missing.txt")));
+    EXPECT_FALSE(in.getStatus().ok);
+    EXPECT_NE(in.getStatus().message.toStdString().find("No such file"), std::string::npos);
+    EXPECT_TRUE(in.isExhausted());
+    EXPECT_EQ(in.readNextLine().toStdString(), "");
+}
+
+//==============================================================================
+std::vector<std::string> namesIn(const TemporaryFolder& folder)
+{
+    std::vector<std::string> names;
+    Ferrox::DirectoryIterator it(fileAt(folder.path().string()));
+    while (it.hasNext())
+        if (auto name = it.next().getFileName(true).toStdString(); name != "." && name != "..")
+            names.push_back(name);
+    return names;
+}
+
+TEST(AtomicFileOutputStreamTest, ReplacesTheWholeFileOnClose)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("Settings.json");
+    writeBytes(path, "old settings that are longer than the new ones");
+
+    Ferrox::AtomicFileOutputStream out(fileAt(path));
+    ASSERT_TRUE(out.getStatus().ok) << out.getStatus().message;
+    out.writeString(String("{\n}"));
+    EXPECT_EQ(readBytes(path), "old settings that are longer than the new ones") << "nothing changes before close";
+
+    const auto closed = out.close();
+    EXPECT_TRUE(closed.ok) << closed.message;
+    EXPECT_EQ(readBytes(path), "{\r\n}");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string> { "Settings.json" }) << "no temporary file is left";
+}
+
+TEST(AtomicFileOutputStreamTest, DestroyingWithoutCloseLeavesTheTargetAlone)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("bank.json");
+    writeBytes(path, "kept");
+    {
+        Ferrox::AtomicFileOutputStream out(fileAt(path));
+        out.writeString(String("half a ba"));
+    }
+    EXPECT_EQ(readBytes(path), "kept");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string> { "bank.json" });
+}
+
+TEST(AtomicFileOutputStreamTest, RefusesTargetsItCannotReplace)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder");
+    Ferrox::AtomicFileOutputStream onFolder(fileAt(folder.child("folder")));
+    EXPECT_FALSE(onFolder.write("x", 1));
+    EXPECT_FALSE(onFolder.close().ok);
+
+    Ferrox::AtomicFileOutputStream inMissingFolder(fileAt(folder.child("missing/x.json")));
+    EXPECT_FALSE(inMissingFolder.close().ok);
+}
+
+#if !defined(_WIN32)
+TEST(AtomicFileOutputStreamTest, AFullDiskLeavesTheOldFileIntact)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("preset.bvup");
+    const std::string original(100, 'o');
+    writeBytes(path, original);
+
+    // A file-size limit makes every write past 4 KiB fail, as a full disk would.
+    struct rlimit oldLimit
+    {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    Ferrox::Result closed = Ferrox::Result::success();
+    {
+        Ferrox::AtomicFileOutputStream out(fileAt(path), 1024);
+        out.writeString(String(std::string(20000, 'n')));
+        closed = out.close();
+    }
+
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string> { "preset.bvup" });
+}
+#endif
+
+} // namespace

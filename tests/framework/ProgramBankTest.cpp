@@ -1,0 +1,379 @@
+#include "framework/ProgramBankAggregator.h"
+
+#include "framework/ApplicationDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Ferrox::ParameterRange;
+using Ferrox::Program;
+using Ferrox::ProgramBank;
+using Ferrox::ProgramBankAggregator;
+using Ferrox::String;
+using Ferrox::Variant;
+
+class ProgramBankTest : public testing::Test
+{
+protected:
+    ProgramBankTest()
+        : descriptor(1)
+    {
+        descriptor.setName("Qorvane Brevant");
+        descriptor.setCompany("Qorvane Sounds");
+        descriptor.setVersionString("2.7.4");
+        descriptor.setNumber3(3);
+    }
+
+    static Variant parse(const std::string& text)
+    {
+        Variant root;
+        const auto result = Ferrox::JSON::parse(String(text), root);
+        EXPECT_TRUE(result.ok) << result.message << " in " << text;
+        return root;
+    }
+
+    /** A program of the descriptor's shape: the placeholders "Parameter 0" to "Parameter 2". */
+    Program named(const char* name) const
+    {
+        const ProgramBank bank("Scratch", descriptor);
+        Program program(*bank.getProgram(0));
+        program.setName(name);
+        return program;
+    }
+
+    ProgramBank bankOf(const char* name, std::initializer_list<const char*> programNames) const
+    {
+        ProgramBank bank(name, descriptor);
+        bank.removeProgram(0);
+        for (const char* programName : programNames)
+            bank.addOrReplaceProgram(named(programName), false);
+        bank.setCurrentProgramIndex(0);
+        return bank;
+    }
+
+    static std::string applicationObject()
+    {
+        return R"("Application" : { "Name" : "Qorvane Brevant", "Vendor" : "Qorvane Sounds", "Version" : "2.7.4" })";
+    }
+
+    Ferrox::ApplicationDescriptor descriptor;
+};
+
+//==============================================================================
+TEST_F(ProgramBankTest, StartsWithOneCopyOfTheDescriptorsTemplate)
+{
+    const ProgramBank bank("Factory", descriptor);
+    ASSERT_EQ(bank.getNumPrograms(), 1);
+    EXPECT_EQ(bank.getCurrentProgramIndex(), 0);
+    EXPECT_EQ(bank.getVersion(), 20704);
+    const Program* program = bank.getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->getName(), String("Default"));
+    EXPECT_EQ(program->getModel(), String("Qorvane Brevant"));
+    EXPECT_EQ(program->getNumParameters(), 3);
+    EXPECT_EQ(program->getBankName(), String("Factory"));
+    EXPECT_EQ(program->getVersion(), 20704);
+    EXPECT_NE(program, &bank.getDefaultProgram());
+}
+
+TEST_F(ProgramBankTest, AddOrReplaceMatchesNamesIgnoringCaseAndStampsTheBank)
+{
+    auto bank = bankOf("Live", { "Clean", "Lead" });
+    auto replacement = named("clean");
+    replacement.setBank("Elsewhere", 1);
+    replacement.setValue(0, 0.9f);
+
+    EXPECT_EQ(bank.addOrReplaceProgram(replacement, true), 0);
+    ASSERT_EQ(bank.getNumPrograms(), 2);
+    EXPECT_EQ(bank.getProgram(0)->getName(), String("clean"));
+    EXPECT_EQ(bank.getProgram(0)->getParameterValue(0), 0.9f);
+    EXPECT_EQ(bank.getProgram(0)->getBankName(), String("Live"));
+    EXPECT_EQ(bank.getProgram(0)->getVersion(), 20704);
+
+    EXPECT_EQ(bank.addOrReplaceProgram(named("Rhythm"), true), 2);
+    EXPECT_EQ(bank.getCurrentProgramIndex(), 2);
+    EXPECT_EQ(bank.indexOfProgram("LEAD"), 1);
+    EXPECT_EQ(bank.indexOfProgram(String()), -1);
+    EXPECT_FALSE(bank.containsProgram("Solo"));
+}
+
+TEST_F(ProgramBankTest, SortingKeepsTheCurrentProgramCurrent)
+{
+    auto bank = bankOf("Live", { "b", "A", "c" });
+    bank.setCurrentProgramIndex(2);
+    bank.sortPrograms();
+    EXPECT_EQ(bank.getProgram(0)->getName(), String("A"));
+    EXPECT_EQ(bank.getProgram(1)->getName(), String("b"));
+    EXPECT_EQ(bank.getProgram(2)->getName(), String("c"));
+    EXPECT_EQ(bank.getCurrentProgramIndex(), 2);
+}
+
+TEST_F(ProgramBankTest, RemovingProgramsKeepsTheCurrentIndexInsideTheList)
+{
+    auto bank = bankOf("Live", { "a", "b", "c" });
+    bank.removeProgram(0);
+    EXPECT_EQ(bank.getCurrentProgramIndex(), 0);
+
+    bank = bankOf("Live", { "a", "b", "c" });
+    bank.setCurrentProgramIndex(2);
+    bank.removeProgram(0);
+    EXPECT_EQ(bank.getCurrentProgramIndex(), 1);
+    EXPECT_EQ(bank.getCurrentProgram()->getName(), String("c"));
+
+    bank.removeCurrentProgram();
+    EXPECT_EQ(bank.getCurrentProgram()->getName(), String("b"));
+    bank.removeProgram(5);
+    bank.removeProgram(-1);
+    EXPECT_EQ(bank.getNumPrograms(), 1);
+    bank.removeCurrentProgram();
+    EXPECT_EQ(bank.getCurrentProgramIndex(), -1) << "an empty bank has no current program";
+    EXPECT_EQ(bank.getCurrentProgram(), nullptr);
+    bank.removeCurrentProgram();
+}
+
+TEST_F(ProgramBankTest, RefusesIndicesOutsideTheList)
+{
+    auto bank = bankOf("Live", { "a", "b" });
+    EXPECT_FALSE(bank.setCurrentProgramIndex(2));
+    EXPECT_FALSE(bank.setCurrentProgramIndex(-2));
+    EXPECT_EQ(bank.getCurrentProgramIndex(), 0);
+    EXPECT_TRUE(bank.setCurrentProgramIndex(-1));
+    EXPECT_EQ(bank.getCurrentProgram(), nullptr);
+    EXPECT_EQ(bank.getProgram(2), nullptr);
+}
+
+TEST_F(ProgramBankTest, RenameStampsEveryProgramUnlessReadOnly)
+{
+    auto bank = bankOf("Live", { "a", "b" });
+    bank.rename("Stage");
+    EXPECT_EQ(bank.getName(), String("Stage"));
+    EXPECT_EQ(bank.getProgram(1)->getBankName(), String("Stage"));
+    bank.setReadOnly(true);
+    bank.rename("Studio");
+    EXPECT_EQ(bank.getName(), String("Stage"));
+
+    const ProgramBank copy(bank);
+    EXPECT_EQ(copy.getProgram(0)->getBankName(), String("Stage"));
+    EXPECT_TRUE(copy == bankOf("STAGE", {}));
+}
+
+//==============================================================================
+TEST_F(ProgramBankTest, WritesTheBankObject)
+{
+    auto bank = bankOf("Live", { "a" });
+    bank.setMetadata("Cover", Variant("live.png"));
+    Variant object;
+    bank.writeToJSON(object);
+    const auto text = Ferrox::JSON::toString(object).toStdString();
+    EXPECT_EQ(text.rfind("{ \"Name\" : \"Live\", " + applicationObject() +
+                             ", \"Attributes\" : { \"Read Only\" : false, \"Version\" : 20704 }, "
+                             "\"Metadata\" : { \"Cover\" : \"live.png\" }, \"Programs\" : [ { \"Model\"",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\"Default Program\" : 0 }"), std::string::npos) << text;
+}
+
+TEST_F(ProgramBankTest, RoundTripsThroughJSONText)
+{
+    auto bank = bankOf("Live", { "Clean", "Lead" });
+    bank.setCurrentProgramIndex(1);
+    bank.setMetadata("Cover", Variant("live.png"));
+    auto lead = *bank.getProgram(1);
+    lead.setValue(2, 0.125f);
+    bank.addOrReplaceProgram(lead, false);
+
+    Variant object;
+    bank.writeToJSON(object);
+    Variant parsed;
+    ASSERT_TRUE(Ferrox::JSON::parse(Ferrox::JSON::toString(object), parsed).ok);
+
+    ProgramBank read("Default", descriptor);
+    const auto result = read.readFromJSON(parsed, nullptr);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(read.getName(), String("Live"));
+    EXPECT_EQ(read.getVersion(), 20704);
+    ASSERT_EQ(read.getNumPrograms(), 2);
+    EXPECT_EQ(read.getCurrentProgramIndex(), 1);
+    EXPECT_EQ(read.getProgram(1)->getName(), String("Lead"));
+    EXPECT_EQ(read.getProgram(1)->getParameterValue(2), 0.125f);
+    EXPECT_EQ(read.getMetadata().findEntry("Cover")->value.getStringReference(), String("live.png"));
+}
+
+struct BankFailure
+{
+    const char* name;
+    std::string json;
+    const char* message;
+};
+
+class ProgramBankReaderTest : public ProgramBankTest, public testing::WithParamInterface<BankFailure>
+{
+};
+
+TEST_P(ProgramBankReaderTest, FailsWithItsMessage)
+{
+    ProgramBank bank("Default", descriptor);
+    const auto result = bank.readFromJSON(parse(GetParam().json), nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, String(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ProgramBankReaderTest,
+    testing::Values(
+        BankFailure { "RootIsArray", "[]", "JSON root is not an Object." },
+        BankFailure { "NameNotText", R"({ "Name" : 1 })", "Program Bank Name not valid." },
+        BankFailure { "NoApplication", R"({ "Name" : "b" })", "Application object not present." },
+        BankFailure { "ApplicationNameMissing", R"({ "Name" : "b", "Application" : {} })",
+                      "Application name not valid." },
+        BankFailure { "ApplicationNameCase", R"({ "Name" : "b", "Application" : { "Name" : "qorvane brevant" } })",
+                      "Application name doesn't match." },
+        BankFailure { "MetadataText",
+                      R"({ "Name" : "b", "Application" : { "Name" : "Qorvane Brevant" }, "Metadata" : "x" })",
+                      "Metadata object not valid." },
+        BankFailure { "ProgramsObject",
+                      R"({ "Name" : "b", "Application" : { "Name" : "Qorvane Brevant" }, "Programs" : {} })",
+                      "Error parsing programs array." }),
+    [](const testing::TestParamInfo<BankFailure>& row) { return std::string(row.param.name); });
+
+TEST_F(ProgramBankTest, EmptyProgramListHasNoCurrentProgram)
+{
+    for (const char* programs : { R"("Programs" : [], "Default Program" : 3)", R"("Programs" : null)", "" })
+    {
+        const std::string text = std::string("{ \"Name\" : \"Empty\", ") + applicationObject() +
+                                 (programs[0] != 0 ? ", " : "") + programs + " }";
+        ProgramBank bank("Default", descriptor);
+        ASSERT_TRUE(bank.readFromJSON(parse(text), nullptr).ok) << text;
+        EXPECT_EQ(bank.getNumPrograms(), 0) << text;
+        EXPECT_EQ(bank.getCurrentProgramIndex(), -1) << text;
+        EXPECT_EQ(bank.getVersion(), 0) << "no attributes";
+    }
+}
+
+TEST_F(ProgramBankTest, DefaultProgramOutsideTheListSelectsTheFirst)
+{
+    for (const char* index : { "7", "-1", "2", "\"1\"" })
+    {
+        const std::string text = "{ \"Name\" : \"Live\", " + applicationObject() +
+                                 R"(, "Programs" : [ { "Name" : "a", "Parameters" : [] },
+                                   { "Name" : "b", "Parameters" : [] } ], "Default Program" : )" +
+                                 index + " }";
+        ProgramBank bank("Default", descriptor);
+        ASSERT_TRUE(bank.readFromJSON(parse(text), nullptr).ok);
+        EXPECT_EQ(bank.getCurrentProgramIndex(), 0) << index;
+    }
+}
+
+TEST_F(ProgramBankTest, SkipsProgramEntriesThatDoNotReadAndStampsTheRest)
+{
+    const std::string text = "{ \"Name\" : \"Live\", " + applicationObject() +
+                             R"(, "Attributes" : { "Read Only" : true, "Version" : 5 }, "Programs" : [
+        { "Parameters" : [] }, 4, { "Name" : 3, "Parameters" : [] }, { "Name" : "bad", "Parameters" : {} },
+        { "Name" : "Good", "Attributes" : { "Bank" : "Other", "Version" : 99 },
+          "Parameters" : [ { "Parameter 1" : 0.75 }, { "Gain" : 0.1 } ] } ], "Default Program" : 0 })";
+    ProgramBank bank("Default", descriptor);
+    ASSERT_TRUE(bank.readFromJSON(parse(text), nullptr).ok);
+    ASSERT_EQ(bank.getNumPrograms(), 1);
+    const Program* good = bank.getProgram(0);
+    EXPECT_EQ(good->getName(), String("Good"));
+    EXPECT_EQ(good->getBankName(), String("Live"));
+    EXPECT_EQ(good->getVersion(), 5);
+    EXPECT_EQ(good->getParameterValue(1), 0.75f);
+    EXPECT_EQ(good->getParameterValue(0), 0.5f);
+    EXPECT_TRUE(bank.isReadOnly());
+}
+
+//==============================================================================
+TEST_F(ProgramBankTest, AggregatorRoundTripsItsBanksAndSelection)
+{
+    ProgramBankAggregator aggregator(descriptor);
+    aggregator.addOrReplaceProgramBank(bankOf("Factory", { "Clean", "Crunch" }), false);
+    aggregator.addOrReplaceProgramBank(bankOf("Live", { "Lead" }), true);
+
+    Variant object;
+    aggregator.toJSON(object);
+    const auto text = Ferrox::JSON::toString(object);
+    EXPECT_TRUE(text.toStdString().ends_with("], \"Default Program Bank\" : 1 }"));
+
+    Variant parsed;
+    ASSERT_TRUE(Ferrox::JSON::parse(text, parsed).ok);
+    ProgramBankAggregator read(descriptor);
+    const auto result = read.fromJSON(parsed);
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(read.getNumProgramBanks(), 2);
+    EXPECT_EQ(read.getCurrentProgramBankIndex(), 1);
+    EXPECT_EQ(read.getCurrentProgramBank()->getCurrentProgram()->getName(), String("Lead"));
+    EXPECT_EQ(read.getProgramBank(0)->getNumPrograms(), 2);
+}
+
+TEST_F(ProgramBankTest, AggregatorReaderMessagesAndDroppedBanks)
+{
+    ProgramBankAggregator aggregator(descriptor);
+    EXPECT_EQ(aggregator.fromJSON(parse("[]")).message, String("JSON root is not an Object."));
+    EXPECT_EQ(aggregator.fromJSON(parse(R"({ "Program Banks" : {} })")).message, String("Program Banks not found."));
+
+    const std::string bank = ", " + applicationObject() + R"(, "Programs" : [ { "Name" : "p",
+        "Parameters" : [ { "Gain" : 0.9 }, { "Parameter 2" : 0.25 } ] } ] })";
+    const std::string text = R"({ "Program Banks" : [ { "Name" : "Rock")" + bank + R"(, { "Name" : "rock")" + bank +
+                             R"(, { "Name" : "Other", "Application" : { "Name" : "Elsewhere" } }, { "NoName" : 1 } ],
+        "Default Program Bank" : 4 })";
+    const auto result = aggregator.fromJSON(parse(text));
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(aggregator.getNumProgramBanks(), 1);
+    EXPECT_EQ(aggregator.getProgramBank(0)->getName(), String("Rock"));
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), 0) << "an index past the list selects the first bank";
+
+    const Program* program = aggregator.getProgramBank(0)->getProgram(0);
+    EXPECT_EQ(program->getParameterName(0), String("Parameter 0")) << "banks are read on the descriptor's template";
+    EXPECT_EQ(program->getParameterValue(0), 0.5f);
+    EXPECT_EQ(program->getParameterValue(2), 0.25f);
+
+    ASSERT_TRUE(aggregator.fromJSON(parse(R"({ "Program Banks" : [] })")).ok);
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), -1);
+    EXPECT_EQ(aggregator.getCurrentProgramBank(), nullptr);
+}
+
+TEST_F(ProgramBankTest, AggregatorAddsReplacesAndRemovesBanksKeepingTheSelectionValid)
+{
+    ProgramBankAggregator aggregator(descriptor);
+    EXPECT_EQ(aggregator.addOrReplaceProgramBank(bankOf("Factory", { "a" }), false), 0);
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), 0) << "the first bank becomes current";
+    aggregator.addOrReplaceProgramBank(bankOf("Live", { "a" }), false);
+    aggregator.addOrReplaceProgramBank(bankOf("Studio", { "a" }), false);
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), 0);
+
+    EXPECT_EQ(aggregator.addOrReplaceProgramBank(bankOf("LIVE", { "x", "y" }), true), 1);
+    EXPECT_EQ(aggregator.getNumProgramBanks(), 3);
+    EXPECT_EQ(aggregator.getProgramBank(1)->getNumPrograms(), 2);
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), 1);
+
+    EXPECT_FALSE(aggregator.setCurrentProgramBankIndex(3));
+    aggregator.removeProgramBank(0);
+    EXPECT_EQ(aggregator.getCurrentProgramBank()->getName(), String("LIVE"));
+    aggregator.removeProgramBank(1);
+    aggregator.removeProgramBank(0);
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), -1);
+
+    aggregator.addOrReplaceProgramBank(bankOf("Factory", { "a" }), true);
+    aggregator.clearProgramBanks();
+    EXPECT_EQ(aggregator.getCurrentProgramBank(), nullptr);
+}
+
+TEST_F(ProgramBankTest, DefaultBankIndexSkipsTheBankNamedExactlyDefault)
+{
+    ProgramBankAggregator aggregator(descriptor);
+    aggregator.addOrReplaceProgramBank(bankOf("Default", { "a" }), true);
+    EXPECT_EQ(aggregator.getDefaultProgramBankIndex(true), -1);
+    aggregator.addOrReplaceProgramBank(bankOf("Live", { "a" }), false);
+    EXPECT_EQ(aggregator.getDefaultProgramBankIndex(true), 1);
+    EXPECT_EQ(aggregator.getDefaultProgramBankIndex(false), -1);
+
+    ProgramBankAggregator lowerCase(descriptor);
+    lowerCase.addOrReplaceProgramBank(bankOf("default", { "a" }), true);
+    EXPECT_EQ(lowerCase.getDefaultProgramBankIndex(true), 0);
+}
+} // namespace
