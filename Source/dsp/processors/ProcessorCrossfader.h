@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/processors/CrossfadeController.h"
 #include "dsp/processors/CrossfadeCurve.h"
-#include "dsp/processors/ParameterChangeList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +45,10 @@ public:
                         int curveToUse)
         : active(std::move(activeEngine))
         , standby(std::move(standbyEngine))
-        , curve(curveToUse)
+        , fade(curveToUse)
         , scratch(std::size_t(initialScratchSize))
     {
-        setFadeLength(fadeLengthSamples);
+        fade.setFadeLength(fadeLengthSamples);
     }
 
     virtual ~ProcessorCrossfader()
@@ -62,13 +62,13 @@ public:
 
     //==============================================================================
     /** Registers a parameter for fading; done once per index before processing starts. @messageThread */
-    ConcurrentObject<ParameterChange>& getParameterChange(int index) { return changes.getParameterChange(index); }
+    ConcurrentObject<ParameterChange>& getParameterChange(int index) { return fade.changes.getParameterChange(index); }
 
     /** Publishes a registered parameter for the next fade, or sets an unregistered one (and every one while
         crossfadeOnChange is clear) on the active and then the standby engine. @messageThread */
     void setParameter(int index, float value) noexcept
     {
-        if (crossfadeOnChange && changes.publish(index, value))
+        if (fade.crossfadeOnChange && fade.changes.publish(index, value))
             return;
 
         active->setParameter(index, value);
@@ -96,25 +96,15 @@ public:
     {
         active->clear();
         standby->clear();
-        fadePosition = 0;
+        fade.restartFade();
     }
 
     //==============================================================================
     /** Fade length in samples; at least one sample is used. */
-    void setFadeLength(int numSamples) noexcept
-    {
-        fadeLength = std::max(1, numSamples);
-        fadeStep = 1.0f / float(fadeLength);
-        fadePosition = 0;
-    }
+    void setFadeLength(int numSamples) noexcept { fade.setFadeLength(numSamples); }
 
     /** Rescales the fade length from oldRate to newRate, keeping its duration in milliseconds. */
-    void rescaleFadeLength(float oldRate, float newRate) noexcept
-    {
-        const double ms = oldRate > 0.0f ? std::max(0.0, double(fadeLength) / double(oldRate) * 1000.0) : 0.0;
-        const double samples = std::ceil(double(newRate) * ms / 1000.0);
-        setFadeLength(samples >= 0.0 && samples <= double(std::numeric_limits<int>::max()) ? int(samples) : 0);
-    }
+    void rescaleFadeLength(float oldRate, float newRate) noexcept { fade.rescaleFadeLength(oldRate, newRate); }
 
     /** Makes the standby's scratch hold blocks of numSamples (next power of two, never shrinking).
         @messageThread */
@@ -127,41 +117,25 @@ public:
             scratch.assign(std::size_t(capacity), T(0));
     }
 
-    void setCrossfadeOnChange(bool shouldFade) noexcept { crossfadeOnChange = shouldFade; }
-    void setCopyStateOnFade(bool shouldCopy) noexcept { copyStateOnFade = shouldCopy; }
-    void setCurve(int newCurve) noexcept { curve = newCurve; }
+    void setCrossfadeOnChange(bool shouldFade) noexcept { fade.crossfadeOnChange = shouldFade; }
+    void setCopyStateOnFade(bool shouldCopy) noexcept { fade.copyStateOnFade = shouldCopy; }
+    void setCurve(int newCurve) noexcept { fade.curve = newCurve; }
 
     [[nodiscard]] P& getActive() noexcept { return *active; }
     [[nodiscard]] P& getStandby() noexcept { return *standby; }
-    [[nodiscard]] bool isFading() const noexcept { return fading; }
-    [[nodiscard]] int getFadeLength() const noexcept { return fadeLength; }
-    [[nodiscard]] int getFadePosition() const noexcept { return fadePosition; }
+    [[nodiscard]] bool isFading() const noexcept { return fade.fading; }
+    [[nodiscard]] int getFadeLength() const noexcept { return fade.fadeLength; }
+    [[nodiscard]] int getFadePosition() const noexcept { return fade.fadePosition; }
     [[nodiscard]] int getScratchCapacity() const noexcept { return int(scratch.size()); }
 
 private:
-    void applyPendingChanges() noexcept
-    {
-        if (!crossfadeOnChange || fading)
-            return;
-
-        changes.takeOver(
-            [this](int index, float value)
-            {
-                // A NaN on either side counts as a change.
-                if (!(active->getParameter(index) == value))
-                {
-                    standby->setParameter(index, value);
-                    fading = true;
-                }
-            });
-
-        if (fading && copyStateOnFade)
-            standby->copyFrom(*active, true);
-    }
-
     void processChunk(const T* in, T* out, int numSamples) noexcept
     {
-        applyPendingChanges();
+        const bool wasFading = fade.fading;
+        const bool fading = fade.takeOver([this](int index) { return active->getParameter(index); },
+                                          [this](int index, float value) { standby->setParameter(index, value); });
+        if (fading && !wasFading && fade.copyStateOnFade)
+            standby->copyFrom(*active, true);
 
         if (!fading)
         {
@@ -177,41 +151,24 @@ private:
         for (int i = 0; i < numSamples; ++i)
             out[i] = active->tick(in[i]);
 
-        applyCrossfadeCurve(out, standbyOut, numSamples, T(fadeStep), curve, T(float(fadePosition) * fadeStep));
-        fadePosition += numSamples;
-        finishCrossfade();
+        applyCrossfadeCurve(out, standbyOut, numSamples, T(fade.fadeStep), fade.curve, T(fade.startPosition()));
+        if (fade.advance(numSamples))
+            finishCrossfade();
     }
 
     void finishCrossfade() noexcept
     {
-        if (fadePosition < fadeLength)
-            return;
-
-        // The engine that goes idle takes the settings that are now heard.
-        changes.forEachIndex(
-            [this](int index)
-            {
-                const float incoming = standby->getParameter(index);
-                if (!(active->getParameter(index) == incoming))
-                    active->setParameter(index, incoming);
-            });
-
+        fade.alignOutgoing([this](int index) { return standby->getParameter(index); },
+                           [this](int index) { return active->getParameter(index); },
+                           [this](int index, float value) { active->setParameter(index, value); });
         std::swap(active, standby);
         standby->clear();
-        fading = false;
-        fadePosition = 0;
+        fade.endFade();
     }
 
     std::unique_ptr<P> active;
     std::unique_ptr<P> standby;
-    ParameterChangeList changes;
-    bool crossfadeOnChange = true;
-    bool fading = false;
-    bool copyStateOnFade = false;
-    int curve;
-    int fadeLength = 1;
-    int fadePosition = 0;
-    float fadeStep = 1.0f;
+    CrossfadeController fade;
     std::vector<T> scratch;
 };
 
