@@ -23,7 +23,8 @@ public:
     };
 
     BrowserFilterComponentSettings(PluginGlobalSettings& owner, const Ferrox::String& entryKey)
-        : SubSettings(owner), key(entryKey)
+        : SubSettings(owner)
+        , key(entryKey)
     {
     }
 

@@ -7,7 +7,8 @@ class GlobalIntegerSettings : public PluginGlobalSettings::SubSettings
 {
 public:
     GlobalIntegerSettings(PluginGlobalSettings& owner, const Ferrox::String& entryKey)
-        : SubSettings(owner), key(entryKey)
+        : SubSettings(owner)
+        , key(entryKey)
     {
     }
 

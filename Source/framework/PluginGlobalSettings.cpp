@@ -45,7 +45,8 @@ Result PluginGlobalSettings::SubSettings::save()
 
 //==============================================================================
 PluginGlobalSettings::PluginGlobalSettings(const File& file)
-    : settingsFile(file), fileLock((file.getFullPathName() + ".lock").toStdString())
+    : settingsFile(file)
+    , fileLock((file.getFullPathName() + ".lock").toStdString())
 {
     if (!settingsFile.exists())
         (void)settingsFile.create();

@@ -86,8 +86,8 @@ public:
         numEntries
     };
 
-    /** How long a save waits for another process's save to finish. */
-    static constexpr int lockTimeoutMs = 5000;
+    /** How long a save waits by default for another process's save to finish. */
+    static constexpr int defaultLockTimeoutMs = 5000;
 
     /** Registers the twelve entries on `file` and loads them. A missing file is created (with its folders) and
         filled with the defaults; a damaged one is backed up, then rewritten (see the class comment). */
@@ -132,6 +132,9 @@ public:
         file or the copy succeeded. */
     bool backupSettingsFile();
 
+    /** How long a save waits for the lock file before it fails without writing. */
+    void setLockTimeoutMs(int timeoutMs) noexcept { lockTimeoutMs = timeoutMs; }
+
     [[nodiscard]] const Ferrox::File& getSettingsFile() const noexcept { return settingsFile; }
     [[nodiscard]] Ferrox::File getBackupFile() const;
 
@@ -161,5 +164,6 @@ private:
     Ferrox::HashMap<int, SubSettings*> index { 16, 0.75f };
     Ferrox::File settingsFile;
     std::mutex fileMutex;
+    int lockTimeoutMs = defaultLockTimeoutMs;
     Ferrox::platform::FileLock fileLock;
 };

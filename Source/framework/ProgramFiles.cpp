@@ -58,8 +58,7 @@ bool readJSONFile(const File& file, Variant& root)
     return in.getStatus().ok && JSON::parse(text, root).ok;
 }
 
-void chooseCurrentBank(ProgramBankAggregator& aggregator, const String& defaultBankName,
-                       const Program& templateProgram)
+void chooseCurrentBank(ProgramBankAggregator& aggregator, const String& defaultBankName, const Program& templateProgram)
 {
     const int index = aggregator.indexOfProgramBank(defaultBankName);
     if (index < 0)
@@ -254,8 +253,8 @@ bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExt
             return false;
         if (auto made = bankFolder.createDirectory(); !made.ok && !bankFolder.existsAsDirectory())
         {
-            std::cout << "Error creating program folder '" << bankFolder.getFullPathName().toUTF8() << "': "
-                      << made.message.toUTF8() << std::endl;
+            std::cout << "Error creating program folder '" << bankFolder.getFullPathName().toUTF8()
+                      << "': " << made.message.toUTF8() << std::endl;
             return false;
         }
         FolderNames programNames(bankFolder);
@@ -268,8 +267,8 @@ bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExt
                                             : makeLegalName(copy.getName(), String("User Preset 1"));
             const juce::String fileName =
                 programNames.claim(legalProgram.toJuceString(), withDot(programExtension).toJuceString());
-            const String programName = String::fromJuceString(fileName.dropLastCharacters(
-                (int)withDot(programExtension).toJuceString().length()));
+            const String programName = String::fromJuceString(
+                fileName.dropLastCharacters((int)withDot(programExtension).toJuceString().length()));
 
             copy.setBankName(legalBank);
             copy.setName(programName);
@@ -277,8 +276,7 @@ bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExt
             copy.writeToJSON(object);
 
             const File target = childInside(bankFolder, String::fromJuceString(fileName));
-            if (target.getFullPathName().isNullOrEmpty() ||
-                !replaceFileWithText(target, JSON::toString(object)).ok)
+            if (target.getFullPathName().isNullOrEmpty() || !replaceFileWithText(target, JSON::toString(object)).ok)
             {
                 std::cout << "Error creating program file '" << target.getFullPathName().toUTF8()
                           << "' - quitting process." << std::endl;

@@ -27,7 +27,8 @@ public:
     };
 
     TableSettings(PluginGlobalSettings& owner, const Ferrox::String& entryKey)
-        : SubSettings(owner), key(entryKey)
+        : SubSettings(owner)
+        , key(entryKey)
     {
     }
 

@@ -51,7 +51,8 @@ class ScopedFileLock
 {
 public:
     ScopedFileLock(FileLock& lockToHold, int timeoutMs)
-        : lock(lockToHold), error(lockToHold.acquire(timeoutMs))
+        : lock(lockToHold)
+        , error(lockToHold.acquire(timeoutMs))
     {
     }
     ~ScopedFileLock() { lock.release(); }
