@@ -49,8 +49,7 @@ void fastTanhKernel(const float* input, std::size_t count, float* output) noexce
 }
 
 //==============================================================================
-// General matrix product, column-major, no transposition. A tile is up to two vectors of
-// rows by four columns, so eight accumulators hide the latency of the multiply-adds.
+// General matrix product, column-major, no transposition, in tiles of up to two vectors of rows.
 constexpr int maxPaddedRows = (sgemmKernelMaxSize + W - 1) / W * W;
 
 template <int numVectors, int numColumns>
@@ -108,10 +107,14 @@ void gemmTile(const float* a, int lda, int K, const GemmArguments& g, int m0, in
     }
 }
 
+// Twelve accumulators (two vectors of rows by six columns, or one by twelve), then narrower tiles.
 template <int numVectors>
 void gemmColumns(const float* a, int lda, int K, const GemmArguments& g, int m0) noexcept
 {
+    constexpr int widest = 12 / numVectors;
     int n = 0;
+    for (; n + widest <= g.N; n += widest)
+        gemmTile<numVectors, widest>(a, lda, K, g, m0, n);
     for (; n + 4 <= g.N; n += 4)
         gemmTile<numVectors, 4>(a, lda, K, g, m0, n);
     for (; n < g.N; ++n)
@@ -178,6 +181,13 @@ void gemmKernel(const GemmArguments& g) noexcept
 // Layer kernels. Rows are padded to a multiple of 8, which is a whole number of vectors.
 static_assert(rowAlignment % W == 0);
 
+// A copy of paddedRows() inside this file: a function shared with other files could be
+// emitted here with this file's instruction set and then chosen by the linker for all of them.
+constexpr int rowsOf(int channels) noexcept
+{
+    return (channels + rowAlignment - 1) / rowAlignment * rowAlignment;
+}
+
 // A strip runs tiles of numVectors vectors of rows by numColumns columns from column t on,
 // as many as fit, and returns the first column it left. Everything the loop needs is copied
 // into locals first, so that the stores cannot make the compiler reload it.
@@ -185,7 +195,7 @@ template <int numVectors, int numColumns, int fixedChannels>
 int convolutionStrip(const ConvolutionArguments& g, int row0, int t) noexcept
 {
     const int channels = fixedChannels > 0 ? fixedChannels : g.channels;
-    const std::ptrdiff_t rows = fixedChannels > 0 ? paddedRows(fixedChannels) : g.rows;
+    const std::ptrdiff_t rows = fixedChannels > 0 ? rowsOf(fixedChannels) : g.rows;
     const int kernelSize = g.kernelSize;
     const int numSamples = g.numSamples;
     const bool activate = g.activate;
@@ -261,7 +271,7 @@ template <int numVectors, int numColumns, int fixedChannels>
 int residualStrip(const ResidualArguments& g, int row0, int t) noexcept
 {
     const int channels = fixedChannels > 0 ? fixedChannels : g.channels;
-    const std::ptrdiff_t rows = fixedChannels > 0 ? paddedRows(fixedChannels) : g.rows;
+    const std::ptrdiff_t rows = fixedChannels > 0 ? rowsOf(fixedChannels) : g.rows;
     const int numSamples = g.numSamples;
     const float* const weights = g.weights + row0;
     const float* const bias = g.bias + row0;
@@ -325,13 +335,13 @@ void layerColumns(const Arguments& g, int row0) noexcept
     int t = Strip<numVectors, 12 / numVectors, fixedChannels>::run(g, row0, 0);
     t = Strip<numVectors, 4, fixedChannels>::run(g, row0, t);
     t = Strip<numVectors, 2, fixedChannels>::run(g, row0, t);
-    (void) Strip<numVectors, 1, fixedChannels>::run(g, row0, t);
+    (void)Strip<numVectors, 1, fixedChannels>::run(g, row0, t);
 }
 
 template <typename Arguments, template <int, int, int> class Strip, int fixedChannels>
 void layerKernel(const Arguments& g) noexcept
 {
-    const int rows = fixedChannels > 0 ? paddedRows(fixedChannels) : g.rows;
+    const int rows = fixedChannels > 0 ? rowsOf(fixedChannels) : g.rows;
     for (int row0 = 0; row0 < rows;)
     {
         if (rows - row0 >= 2 * W)
@@ -361,8 +371,8 @@ void residualKernel(const ResidualArguments& g) noexcept
 
 constexpr KernelSet makeKernelSet() noexcept
 {
-    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8
-                  && fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
+    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8 &&
+                  fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
     return { &gemmKernel<16, 16>,
              &gemmKernel<8, 16>,
              &gemmKernel<8, 8>,

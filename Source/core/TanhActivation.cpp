@@ -33,6 +33,12 @@ void requireContiguous(const Tensor<float>& z, const char* message)
     if (!z.isContiguous())
         throw std::runtime_error(message);
 }
+
+void requirePreparedSize(const Tensor<float>& z, std::size_t channels, std::size_t maxSamples)
+{
+    if (z.getShape(0) != channels || z.getShape(1) * z.getShape(2) > maxSamples)
+        throw std::runtime_error("Tanh activation: block does not match the prepared size");
+}
 } // namespace
 
 void XTanhDealiaser1::prepare(std::size_t numChannels, std::size_t maxSamples)
@@ -79,6 +85,7 @@ void XTanhDealiaser1::process(float* z, std::size_t numSamples) noexcept
 void XTanhDealiaser1::process(Tensor<float>& z)
 {
     requireContiguous(z, "XTanhDealiaser1: input is not contiguous");
+    requirePreparedSize(z, channels, differences.size() / std::max<std::size_t>(channels, 1));
     process(z.getData(), z.getShape(1) * z.getShape(2));
 }
 
@@ -118,8 +125,8 @@ void XTanhDealiaser2::process(float* z, std::size_t numSamples) noexcept
                 if (std::abs(xm - s.x1) < 1.0e-5)
                     y = std::tanh(0.5 * (xm + s.x1));
                 else
-                    y = 2.0 / (xm - s.x1)
-                        * (logCoshLibrary(xm) + (s.f2OfX1 - tanh_detail::secondIntegral(xm, true)) / (xm - s.x1));
+                    y = 2.0 / (xm - s.x1) *
+                        (logCoshLibrary(xm) + (s.f2OfX1 - tanh_detail::secondIntegral(xm, true)) / (xm - s.x1));
             }
             else
             {
@@ -138,17 +145,19 @@ void XTanhDealiaser2::process(float* z, std::size_t numSamples) noexcept
 void XTanhDealiaser2::process(Tensor<float>& z)
 {
     requireContiguous(z, "XTanhDealiaser2: input is not contiguous");
+    requirePreparedSize(z, channels, secondIntegrals.size() / std::max<std::size_t>(channels, 1));
     process(z.getData(), z.getShape(1) * z.getShape(2));
 }
 
-void TanhActivation::prepare(std::size_t numChannels, std::size_t maxSamples)
+void TanhActivation::prepare(std::size_t numChannels, std::size_t maxSamplesToUse)
 {
     channels = numChannels;
+    maxSamples = maxSamplesToUse;
     dealiaser1.prepare(channels, maxSamples);
     dealiaser2.prepare(channels, maxSamples);
     firstOrderStates.assign(channels, {});
     secondOrderStates.assign(channels, {});
-    (void) FastMathTables::get();
+    (void)FastMathTables::get();
 }
 
 void TanhActivation::reset() noexcept
@@ -196,8 +205,8 @@ void TanhActivation::applySecondOrderPerSample(float* z, std::size_t numSamples)
                 if (std::abs(xm - s.x1) < 1.0e-5)
                     y = std::tanh(0.5 * (s.x1 + xm));
                 else
-                    y = 2.0 / (xm - s.x1)
-                        * (std::log(std::cosh(xm)) + (s.f2OfX1 - secondIntegralFromDilogarithm(xm)) / (xm - s.x1));
+                    y = 2.0 / (xm - s.x1) *
+                        (std::log(std::cosh(xm)) + (s.f2OfX1 - secondIntegralFromDilogarithm(xm)) / (xm - s.x1));
             }
             else
             {
@@ -241,6 +250,7 @@ void TanhActivation::apply(int mode, float* z, std::size_t numSamples) noexcept
 
 void TanhActivation::apply(int mode, Tensor<float>& z)
 {
+    requirePreparedSize(z, channels, maxSamples);
     if (z.isContiguous())
     {
         apply(mode, z.getData(), z.getShape(1) * z.getShape(2));

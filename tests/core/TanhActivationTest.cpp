@@ -160,8 +160,8 @@ TEST(TanhActivationTest, NonContiguousBlocksFailInTheWholeBlockModes)
     TanhActivation activation;
     activation.prepare(3, 10);
     for (const auto& [mode, message] : { std::pair { 1, "XTanhDealiaser1: input is not contiguous" },
-                                        { 2, "XTanhDealiaser2: input is not contiguous" },
-                                        { 3, "XTanhDealiaser0: input is not contiguous" } })
+                                         { 2, "XTanhDealiaser2: input is not contiguous" },
+                                         { 3, "XTanhDealiaser0: input is not contiguous" } })
     {
         try
         {
@@ -173,6 +173,9 @@ TEST(TanhActivationTest, NonContiguousBlocksFailInTheWholeBlockModes)
             EXPECT_STREQ(e.what(), message);
         }
     }
+    Tensor<float> tooLong(3, 11);
+    EXPECT_THROW(activation.apply(0, tooLong), std::runtime_error);
+
     wide(0, 0) = 1.0f;
     wide(3, 0) = 1.0f;
     activation.apply(0, rows); // per-column modes walk the strides
