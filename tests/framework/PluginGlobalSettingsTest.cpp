@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <latch>
@@ -306,6 +309,56 @@ TEST_F(PluginGlobalSettingsTest, ConcurrentSavesOfTwoInstancesLoseNothingAndNeve
     EXPECT_TRUE(reader.load().ok);
     EXPECT_EQ(reader.getGuiTheme()->getValue(), numSaves);
     EXPECT_EQ(reader.getTracerCloseAlertBypass()->getValue(), numSaves);
+    EXPECT_FALSE(reader.getBackupFile().exists()) << "no save ever left a damaged file";
+}
+
+constexpr const char* childFileVariable = "BREVANT_SETTINGS_CHILD_FILE";
+constexpr int numChildSaves = 60;
+
+// Run only as the second process of the test below, which names the settings file.
+TEST(PluginGlobalSettingsChildProcess, DISABLED_SavesRepeatedly)
+{
+    const char* path = std::getenv(childFileVariable);
+    if (path == nullptr)
+        GTEST_SKIP() << "started without a settings file";
+    PluginGlobalSettings settings { File(String(path)) };
+    for (int i = 1; i <= numChildSaves; ++i)
+    {
+        settings.getTracerCloseAlertBypass()->setValue(i);
+        ASSERT_TRUE(settings.getTracerCloseAlertBypass()->save().ok) << "save " << i;
+    }
+}
+
+TEST_F(PluginGlobalSettingsTest, SavesOfTwoProcessesAtOnceNeverCorruptTheFile)
+{
+    PluginGlobalSettings settings(settingsFile);
+    const Ferrox::test::ScopedEnvironmentVariable childFile(childFileVariable,
+                                                            settingsFile.getFullPathName().toStdString());
+    juce::ChildProcess child;
+    const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE(child.start(juce::StringArray { executable, "--gtest_also_run_disabled_tests",
+                                                "--gtest_filter=PluginGlobalSettingsChildProcess.*" }));
+
+    // Saves and loads until the other process is done: every load sees a whole object with every member.
+    int saves = 0;
+    bool allSavedAndLoaded = true;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (child.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        settings.getGuiTheme()->setValue(++saves);
+        allSavedAndLoaded = settings.getGuiTheme()->save().ok && allSavedAndLoaded;
+        allSavedAndLoaded = settings.load().ok && allSavedAndLoaded;
+    }
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE(child.waitForProcessToFinish(1000));
+    EXPECT_EQ(child.getExitCode(), 0u) << output;
+    EXPECT_NE(output.indexOf("[  PASSED  ] 1 test"), -1) << output;
+    EXPECT_TRUE(allSavedAndLoaded) << "after " << saves << " saves";
+
+    PluginGlobalSettings reader(settingsFile);
+    EXPECT_TRUE(reader.load().ok);
+    EXPECT_EQ(reader.getTracerCloseAlertBypass()->getValue(), numChildSaves);
+    EXPECT_EQ(reader.getGuiTheme()->getValue(), saves);
     EXPECT_FALSE(reader.getBackupFile().exists()) << "no save ever left a damaged file";
 }
 
