@@ -2,6 +2,7 @@
 
 #include "core/JSON.h"
 #include "framework/MetaParameter.h"
+#include "framework/ProgramFiles.h"
 #include "framework/TapTempoDetector.h"
 
 #include <cmath>
@@ -311,6 +312,29 @@ int AudioApplication::checkAllProgramBanks()
             (void)checkProgramBank(*bank);
 
     return count;
+}
+
+void AudioApplication::loadProgramBanks(const File& folder, const String& extension, const String& defaultBankName,
+                                        const Program& templateProgram)
+{
+    ProgramFiles::loadProgramBanks(getProgramBankAggregator(), folder, extension, defaultBankName, templateProgram,
+                                   getUnknownMetadataHandler());
+}
+
+void AudioApplication::loadProgramFiles(const File& folder, const String& extension, const String& defaultBankName,
+                                        const Program& templateProgram)
+{
+    ProgramFiles::loadProgramFiles(getProgramBankAggregator(), folder, extension, defaultBankName, templateProgram,
+                                   getUnknownMetadataHandler());
+}
+
+bool AudioApplication::convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExtension,
+                                                      const File& programsFolder, const String& programExtension,
+                                                      const Program& templateProgram)
+{
+    return ProgramFiles::convertBankFilesToProgramFiles(
+        oldFolder, bankExtension, programsFolder, programExtension, templateProgram,
+        getProgramBankAggregator().getApplicationDescriptor(), getUnknownMetadataHandler());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FerroxFile.h"
 #include "core/FerroxResult.h"
 #include "core/HashMap.h"
 #include "core/Variant.h"
@@ -134,6 +135,20 @@ public:
     virtual void setMidiLearnHandler(std::unique_ptr<MidiLearnHandler> handler);
     virtual Result setProgramMetadata(const String& key, const Variant& value);
     virtual int checkAllProgramBanks();
+
+    /** Adds one bank per bank file of `folder` to the aggregator and chooses the current bank
+        (ProgramFiles::loadProgramBanks, with this application's unknown-metadata handler). */
+    virtual void loadProgramBanks(const File& folder, const String& extension, const String& defaultBankName,
+                                  const Program& templateProgram);
+    /** Adds one bank per bank folder of program files (the user's presets) and chooses the current bank
+        (ProgramFiles::loadProgramFiles). */
+    virtual void loadProgramFiles(const File& folder, const String& extension, const String& defaultBankName,
+                                  const Program& templateProgram);
+    /** Turns the bank files of an old folder into bank folders of program files, never overwriting a file
+        (ProgramFiles::convertBankFilesToProgramFiles). */
+    virtual bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExtension,
+                                                const File& programsFolder, const String& programExtension,
+                                                const Program& templateProgram);
 
     /** Pushes the current program to the host parameters and hooks, loads its MIDI bindings and empties the undo
         history. */

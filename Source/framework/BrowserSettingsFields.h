@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Variant.h"
+
+/** Typed reads of the members of the browsers' layout objects (table columns, filter lists). */
+namespace BrowserSettingsFields
+{
+
+inline constexpr const char* notAnArrayMessage = "Supplied Variant object must be of type Array";
+inline constexpr const char* invalidFormatMessage = "Supplied Variant format is not valid";
+
+/** An int member; a double is truncated. False when it is missing or not a number. */
+inline bool readInt(const Ferrox::Variant& object, const char* name, int& value)
+{
+    const auto& member = object.getObjectReference().getValue(Ferrox::String(name));
+    if (member.isInt())
+        value = member.getInt();
+    else if (member.isDouble())
+        value = (int)member.getDouble();
+    else
+        return false;
+    return true;
+}
+
+inline bool readBool(const Ferrox::Variant& object, const char* name, bool& value)
+{
+    const auto& member = object.getObjectReference().getValue(Ferrox::String(name));
+    if (!member.isBool())
+        return false;
+    value = member.getBool();
+    return true;
+}
+
+inline bool readString(const Ferrox::Variant& object, const char* name, Ferrox::String& value)
+{
+    const auto& member = object.getObjectReference().getValue(Ferrox::String(name));
+    if (!member.isString())
+        return false;
+    value = member.getStringReference();
+    return true;
+}
+
+} // namespace BrowserSettingsFields

@@ -1,0 +1,291 @@
+#include "framework/ProgramFiles.h"
+
+#include "core/DirectoryIterator.h"
+#include "core/FileComparators.h"
+#include "core/FileInputStream.h"
+#include "core/JSON.h"
+#include "core/WholeFile.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <vector>
+
+namespace Ferrox::ProgramFiles
+{
+namespace
+{
+bool extensionMatches(const File& file, const String& extension)
+{
+    return file.getFileExtension(extension.startsWithChar('.')) == extension;
+}
+
+String withDot(const String& extension)
+{
+    return extension.startsWithChar('.') ? extension : String(".") + extension;
+}
+
+/** The folder's entries without "." and "..", sorted or in listing order. */
+std::vector<File> listFolder(const File& folder, bool sorted)
+{
+    std::vector<File> files;
+    for (DirectoryIterator it(folder); it.hasNext();)
+    {
+        const File file = it.next();
+        const String name = file.getFileName();
+        if (file.getFullPathName().isNullOrEmpty() || name == String(".") || name == String(".."))
+            continue;
+        files.push_back(file);
+    }
+    if (sorted)
+    {
+        const auto& comparator = File::CaseInsensitiveTypeAndNameComparator::getInstance();
+        std::stable_sort(files.begin(), files.end(),
+                         [&comparator](const File& a, const File& b) { return comparator.compare(a, b) < 0; });
+    }
+    return files;
+}
+
+bool readJSONFile(const File& file, Variant& root)
+{
+    FileInputStream in(file);
+    if (!in.getStatus().ok)
+        return false;
+    const String text = in.readEntireStreamAsString();
+    root = Variant(Variant::Type::object);
+    return in.getStatus().ok && JSON::parse(text, root).ok;
+}
+
+void chooseCurrentBank(ProgramBankAggregator& aggregator, const String& defaultBankName, const Program& templateProgram)
+{
+    const int index = aggregator.indexOfProgramBank(defaultBankName);
+    if (index < 0)
+        aggregator.addOrReplaceProgramBank(
+            ProgramBank(String("Default"), templateProgram, aggregator.getApplicationDescriptor()), true);
+    else
+        aggregator.setCurrentProgramBankIndex(index);
+}
+
+bool isReservedDeviceName(const juce::String& name)
+{
+    static const juce::StringArray reserved { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                              "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                              "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    // Windows reserves the device names with any extension too ("NUL.txt").
+    return reserved.contains(name.upToFirstOccurrenceOf(".", false, false).trimEnd(), true);
+}
+
+/** Names taken in one folder, compared ignoring case so that no two files differ by case only. */
+class FolderNames
+{
+public:
+    explicit FolderNames(const File& folder)
+    {
+        for (const auto& file : listFolder(folder, false))
+            taken.insert(file.getFileName().toJuceString().toLowerCase());
+    }
+
+    /** `baseName` + suffix, or `baseName` + " 2" + suffix, " 3" ..., whichever is free; marks it taken. */
+    juce::String claim(const juce::String& baseName, const juce::String& suffix)
+    {
+        juce::String candidate = baseName + suffix;
+        for (int n = 2; taken.count(candidate.toLowerCase()) != 0; ++n)
+            candidate = baseName + " " + juce::String(n) + suffix;
+        taken.insert(candidate.toLowerCase());
+        return candidate;
+    }
+
+private:
+    std::set<juce::String> taken;
+};
+
+File childInside(const File& folder, const String& legalName)
+{
+    const File child = folder.getChildFile(legalName);
+    // A legal name has no separator, so this holds; the check keeps the rule if the naming ever changes.
+    jassert(child.getParentDirectory() == folder);
+    return child.getParentDirectory() == folder ? child : File();
+}
+} // namespace
+
+//==============================================================================
+String makeLegalName(const String& name, const String& fallback)
+{
+    juce::String legal = name.toJuceString().trim();
+    juce::String printable;
+    for (auto c : legal)
+        if (c >= 0x20 && c != 0x7f)
+            printable += juce::String::charToString(c);
+    legal = juce::File::createLegalFileName(printable);
+    legal = legal.trimCharactersAtStart(".").trimEnd().trimCharactersAtEnd(". ");
+    if (legal.isEmpty())
+        return fallback;
+    if (isReservedDeviceName(legal))
+        legal += "_";
+    return String::fromJuceString(legal);
+}
+
+File getProgramFile(const File& presetsFolder, const String& bankName, const String& programName,
+                    const String& extension)
+{
+    const String untitled("Untitled");
+    const File bankFolder = childInside(presetsFolder, makeLegalName(bankName, untitled));
+    if (bankFolder.getFullPathName().isNullOrEmpty())
+        return {};
+    return childInside(bankFolder, makeLegalName(programName, untitled) + withDot(extension));
+}
+
+Result saveProgramFile(const Program& program, const File& presetsFolder, const String& extension)
+{
+    const File target = getProgramFile(presetsFolder, program.getBankName(), program.getName(), extension);
+    if (target.getFullPathName().isNullOrEmpty())
+        return Result::failure(String("No legal file for program ") + program.getName());
+
+    Variant object(Variant::Type::object);
+    program.writeToJSON(object);
+    return replaceFileWithText(target, JSON::toString(object));
+}
+
+//==============================================================================
+void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, const String& extension,
+                      const String& defaultBankName, const Program& templateProgram, UnknownMetadataHandler* handler)
+{
+    const auto& descriptor = aggregator.getApplicationDescriptor();
+    if (folder.existsAsDirectory())
+    {
+        for (const auto& file : listFolder(folder, true))
+        {
+            if (!file.existsAsFile() || !extensionMatches(file, extension))
+                continue;
+            ProgramBank scratch(String("Default"), templateProgram, descriptor);
+            Variant root;
+            if (!readJSONFile(file, root) || !scratch.readFromJSON(root, handler).ok)
+                continue;
+            scratch.sortPrograms();
+            aggregator.addOrReplaceProgramBank(scratch, false);
+        }
+    }
+    chooseCurrentBank(aggregator, defaultBankName, templateProgram);
+}
+
+void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, const String& extension,
+                      const String& defaultBankName, const Program& templateProgram, UnknownMetadataHandler* handler)
+{
+    const auto& descriptor = aggregator.getApplicationDescriptor();
+    if (folder.existsAsDirectory())
+    {
+        for (const auto& bankFolder : listFolder(folder, true))
+        {
+            const String folderName = bankFolder.getFileName();
+            if (!bankFolder.existsAsDirectory() || bankFolder.isHidden() || folderName.startsWithChar('.'))
+                continue;
+
+            const String bankName = bankFolder.getFileName(false);
+            ProgramBank bank(folderName, templateProgram, descriptor);
+            HashMap<String, int> fileVersions;
+
+            for (const auto& file : listFolder(bankFolder, true))
+            {
+                if (!file.existsAsFile() || !extensionMatches(file, extension))
+                    continue;
+                Program program(templateProgram);
+                Variant root;
+                if (!readJSONFile(file, root) || !program.readFromJSON(root, handler).ok)
+                    continue;
+
+                const String fileName = file.getFileName(false);
+                if (!(program.getName() == fileName))
+                {
+                    std::cout << "Loaded program file '" << fileName.toUTF8() << "' with mismatched name '"
+                              << program.getName().toUTF8() << "'. Correcting... " << std::endl;
+                    program.setName(fileName);
+                }
+                if (!(program.getBankName() == bankName))
+                {
+                    std::cout << "Loaded program file from folder '" << bankName.toUTF8()
+                              << "' with mismatched bank name '" << program.getBankName().toUTF8()
+                              << "'. Correcting... " << std::endl;
+                    program.setBankName(bankName);
+                }
+                const int index = bank.addOrReplaceProgram(program, false);
+                bank.getProgram(index)->setBank(program.getBankName(), program.getVersion());
+                fileVersions.put(program.getName().toLowerCase(), program.getVersion());
+            }
+            bank.sortPrograms();
+
+            const int stored = aggregator.addOrReplaceProgramBank(bank, false);
+            if (auto* storedBank = aggregator.getProgramBank(stored))
+                for (int i = 0; i < storedBank->getNumPrograms(); ++i)
+                {
+                    auto* program = storedBank->getProgram(i);
+                    if (auto* version = fileVersions.findEntry(program->getName().toLowerCase()))
+                        program->setBank(storedBank->getName(), version->value);
+                }
+        }
+    }
+    chooseCurrentBank(aggregator, defaultBankName, templateProgram);
+}
+
+bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExtension, const File& programsFolder,
+                                    const String& programExtension, const Program& templateProgram,
+                                    const ApplicationDescriptor& descriptor, UnknownMetadataHandler* handler)
+{
+    if (!oldFolder.exists())
+        return true;
+
+    for (const auto& file : listFolder(oldFolder, false))
+    {
+        if (!file.existsAsFile() || !extensionMatches(file, bankExtension))
+            continue;
+        ProgramBank bank(String("Default"), templateProgram, descriptor);
+        Variant root;
+        if (!readJSONFile(file, root) || !bank.readFromJSON(root, handler).ok)
+            continue;
+
+        // Two old banks whose names become equal share one folder; their files still never overwrite.
+        const String legalBank = bank.getName() == String("Default")
+                                     ? String("User Presets 1")
+                                     : makeLegalName(bank.getName(), String("User Presets 1"));
+        const File bankFolder = childInside(programsFolder, legalBank);
+        if (bankFolder.getFullPathName().isNullOrEmpty())
+            return false;
+        if (auto made = bankFolder.createDirectory(); !made.ok && !bankFolder.existsAsDirectory())
+        {
+            std::cout << "Error creating program folder '" << bankFolder.getFullPathName().toUTF8()
+                      << "': " << made.message.toUTF8() << std::endl;
+            return false;
+        }
+        FolderNames programNames(bankFolder);
+
+        for (int i = 0; i < bank.getNumPrograms(); ++i)
+        {
+            Program copy(*bank.getProgram(i));
+            const String legalProgram = copy.getName() == String("Default")
+                                            ? String("User Preset 1")
+                                            : makeLegalName(copy.getName(), String("User Preset 1"));
+            const juce::String fileName =
+                programNames.claim(legalProgram.toJuceString(), withDot(programExtension).toJuceString());
+            const String programName = String::fromJuceString(
+                fileName.dropLastCharacters((int)withDot(programExtension).toJuceString().length()));
+
+            copy.setBankName(legalBank);
+            copy.setName(programName);
+            Variant object(Variant::Type::object);
+            copy.writeToJSON(object);
+
+            const File target = childInside(bankFolder, String::fromJuceString(fileName));
+            if (target.getFullPathName().isNullOrEmpty() || !replaceFileWithText(target, JSON::toString(object)).ok)
+            {
+                std::cout << "Error creating program file '" << target.getFullPathName().toUTF8()
+                          << "' - quitting process." << std::endl;
+                return false;
+            }
+            std::cout << "Created program file: " << target.getFullPathName().toUTF8() << std::endl;
+        }
+    }
+    return true;
+}
+
+} // namespace Ferrox::ProgramFiles
