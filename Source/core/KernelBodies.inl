@@ -49,8 +49,7 @@ void fastTanhKernel(const float* input, std::size_t count, float* output) noexce
 }
 
 //==============================================================================
-// General matrix product, column-major, no transposition. A tile is up to two vectors of
-// rows by four columns, so eight accumulators hide the latency of the multiply-adds.
+// General matrix product, column-major, no transposition, in tiles of up to two vectors of rows.
 constexpr int maxPaddedRows = (sgemmKernelMaxSize + W - 1) / W * W;
 
 template <int numVectors, int numColumns>
@@ -108,10 +107,14 @@ void gemmTile(const float* a, int lda, int K, const GemmArguments& g, int m0, in
     }
 }
 
+// Twelve accumulators (two vectors of rows by six columns, or one by twelve), then narrower tiles.
 template <int numVectors>
 void gemmColumns(const float* a, int lda, int K, const GemmArguments& g, int m0) noexcept
 {
+    constexpr int widest = 12 / numVectors;
     int n = 0;
+    for (; n + widest <= g.N; n += widest)
+        gemmTile<numVectors, widest>(a, lda, K, g, m0, n);
     for (; n + 4 <= g.N; n += 4)
         gemmTile<numVectors, 4>(a, lda, K, g, m0, n);
     for (; n < g.N; ++n)

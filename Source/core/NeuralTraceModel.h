@@ -101,7 +101,9 @@ public:
         @param outputGain      the same for the output
         @param gateThresholdDb the gate opens above this input magnitude
 
-        Non-finite input samples are taken as silence.
+        Non-finite input samples are taken as silence. Every history (convolutions, the
+        anti-aliasing of modes 1, 2, 4 and 5, gate, high-pass) runs across blocks of any length,
+        so splitting a signal into blocks does not change the output.
     */
     void process(const double* input, double* output, unsigned numSamples, int activationMode, bool gateEnabled,
                  float inputGain, float outputGain, float gateThresholdDb) noexcept;

@@ -33,6 +33,12 @@ void requireContiguous(const Tensor<float>& z, const char* message)
     if (!z.isContiguous())
         throw std::runtime_error(message);
 }
+
+void requirePreparedSize(const Tensor<float>& z, std::size_t channels, std::size_t maxSamples)
+{
+    if (z.getShape(0) != channels || z.getShape(1) * z.getShape(2) > maxSamples)
+        throw std::runtime_error("Tanh activation: block does not match the prepared size");
+}
 } // namespace
 
 void XTanhDealiaser1::prepare(std::size_t numChannels, std::size_t maxSamples)
@@ -79,6 +85,7 @@ void XTanhDealiaser1::process(float* z, std::size_t numSamples) noexcept
 void XTanhDealiaser1::process(Tensor<float>& z)
 {
     requireContiguous(z, "XTanhDealiaser1: input is not contiguous");
+    requirePreparedSize(z, channels, differences.size() / std::max<std::size_t>(channels, 1));
     process(z.getData(), z.getShape(1) * z.getShape(2));
 }
 
@@ -138,12 +145,14 @@ void XTanhDealiaser2::process(float* z, std::size_t numSamples) noexcept
 void XTanhDealiaser2::process(Tensor<float>& z)
 {
     requireContiguous(z, "XTanhDealiaser2: input is not contiguous");
+    requirePreparedSize(z, channels, secondIntegrals.size() / std::max<std::size_t>(channels, 1));
     process(z.getData(), z.getShape(1) * z.getShape(2));
 }
 
-void TanhActivation::prepare(std::size_t numChannels, std::size_t maxSamples)
+void TanhActivation::prepare(std::size_t numChannels, std::size_t maxSamplesToUse)
 {
     channels = numChannels;
+    maxSamples = maxSamplesToUse;
     dealiaser1.prepare(channels, maxSamples);
     dealiaser2.prepare(channels, maxSamples);
     firstOrderStates.assign(channels, {});
@@ -241,6 +250,7 @@ void TanhActivation::apply(int mode, float* z, std::size_t numSamples) noexcept
 
 void TanhActivation::apply(int mode, Tensor<float>& z)
 {
+    requirePreparedSize(z, channels, maxSamples);
     if (z.isContiguous())
     {
         apply(mode, z.getData(), z.getShape(1) * z.getShape(2));

@@ -28,7 +28,10 @@ public:
     /** @realtime z is channels x numSamples, contiguous, numSamples <= the prepared maximum. */
     void process(float* z, std::size_t numSamples) noexcept;
 
-    /** Checks z (throws "XTanhDealiaser1: input is not contiguous") and processes it. */
+    /**
+        Checks z (throws "XTanhDealiaser1: input is not contiguous", or a size error unless z has the
+        prepared channels and at most the prepared samples) and processes it.
+    */
     void process(Tensor<float>& z);
 
 private:
@@ -49,7 +52,7 @@ public:
     void reset() noexcept;
     void process(float* z, std::size_t numSamples) noexcept;
 
-    /** Checks z (throws "XTanhDealiaser2: input is not contiguous") and processes it. */
+    /** Checks z (throws "XTanhDealiaser2: input is not contiguous", or a size error) and processes it. */
     void process(Tensor<float>& z);
 
 private:
@@ -92,7 +95,8 @@ public:
     /**
         The same on a tensor. Modes 1, 2 and 3 need a contiguous z and throw
         "XTanhDealiaser1: input is not contiguous", "XTanhDealiaser2: ..." or "XTanhDealiaser0: ...";
-        modes 0, 4 and 5 walk a strided view column by column.
+        modes 0, 4 and 5 walk a strided view column by column. Every mode throws when z does not
+        have the prepared channels and at most the prepared samples.
     */
     void apply(int mode, Tensor<float>& z);
 
@@ -110,6 +114,7 @@ private:
     void applySecondOrderPerSample(float* z, std::size_t numSamples) noexcept;
 
     std::size_t channels = 0;
+    std::size_t maxSamples = 0;
     XTanhDealiaser1 dealiaser1;
     XTanhDealiaser2 dealiaser2;
     std::vector<FirstOrderState> firstOrderStates;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -54,8 +55,10 @@ struct Shape
 std::string shapeName(const testing::TestParamInfo<Shape>& row)
 {
     const auto& s = row.param;
-    return "M" + std::to_string(s.M) + "N" + std::to_string(s.N) + "K" + std::to_string(s.K)
-           + (s.beta == 0.0f ? "Overwrite" : "Accumulate") + (s.alpha == 1.0f ? "" : "Scaled");
+    std::ostringstream name;
+    name << 'M' << s.M << 'N' << s.N << 'K' << s.K << (s.beta == 0.0f ? "Overwrite" : "Accumulate")
+         << (s.alpha == 1.0f ? "" : "Scaled");
+    return name.str();
 }
 
 class SgemmShapes : public testing::TestWithParam<Shape>
@@ -83,10 +86,13 @@ TEST_P(SgemmShapes, DispatchMatchesReference)
     });
 }
 
-TEST_P(SgemmShapes, EveryKernelSetMatchesReference)
+// The shapes that the hand-written kernels take, run through each instruction set's kernels.
+class SgemmKernelShapes : public SgemmShapes
 {
-    if (GetParam().M > Ferrox::sgemmKernelMaxSize || GetParam().K > Ferrox::sgemmKernelMaxSize)
-        GTEST_SKIP() << "BLIS takes this shape";
+};
+
+TEST_P(SgemmKernelShapes, EveryKernelSetMatchesReference)
+{
     std::vector<const kernels::KernelSet*> sets { &kernels::getSseKernels() };
     if (Ferrox::hasAvx2AndFma())
         sets.push_back(&kernels::getAvx2Kernels());
@@ -103,14 +109,16 @@ TEST_P(SgemmShapes, MatchesBlis)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, SgemmShapes,
-                         testing::Values(Shape { 16, 67, 16, 1.0f, 0.0f }, Shape { 16, 67, 16, 1.0f, 1.0f },
-                                         Shape { 8, 33, 16, 1.0f, 1.0f }, Shape { 8, 5, 8, 1.0f, 0.0f },
-                                         Shape { 16, 64, 1, 1.0f, 1.0f }, Shape { 8, 3, 1, 1.0f, 0.0f },
-                                         Shape { 1, 65, 8, 1.0f, 1.0f }, Shape { 12, 21, 12, 1.0f, 1.0f },
-                                         Shape { 6, 9, 12, 0.5f, 0.25f }, Shape { 64, 10, 64, 1.0f, 0.0f },
-                                         Shape { 3, 1, 0, 1.0f, 1.0f }, Shape { 100, 7, 70, 1.0f, 1.0f },
-                                         Shape { 16, 40, 16, -2.0f, 1.0f }),
+const auto kernelShapes = testing::Values(
+    Shape { 16, 67, 16, 1.0f, 0.0f }, Shape { 16, 67, 16, 1.0f, 1.0f }, Shape { 8, 33, 16, 1.0f, 1.0f },
+    Shape { 8, 5, 8, 1.0f, 0.0f }, Shape { 16, 64, 1, 1.0f, 1.0f }, Shape { 8, 3, 1, 1.0f, 0.0f },
+    Shape { 1, 65, 8, 1.0f, 1.0f }, Shape { 1, 9, 13, 1.0f, 0.0f }, Shape { 12, 21, 12, 1.0f, 1.0f },
+    Shape { 6, 9, 12, 0.5f, 0.25f }, Shape { 64, 10, 64, 1.0f, 0.0f }, Shape { 3, 1, 0, 1.0f, 1.0f },
+    Shape { 16, 40, 16, -2.0f, 1.0f });
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SgemmShapes, kernelShapes, shapeName);
+INSTANTIATE_TEST_SUITE_P(Kernels, SgemmKernelShapes, kernelShapes, shapeName);
+INSTANTIATE_TEST_SUITE_P(Blis, SgemmShapes, testing::Values(Shape { 100, 7, 70, 1.0f, 1.0f }, Shape { 8, 20, 65, 1.0f, 0.0f }),
                          shapeName);
 
 TEST(SgemmTest, RowMajorAndTransposedFormsAgreeWithColumnMajor)

@@ -173,6 +173,9 @@ TEST(TanhActivationTest, NonContiguousBlocksFailInTheWholeBlockModes)
             EXPECT_STREQ(e.what(), message);
         }
     }
+    Tensor<float> tooLong(3, 11);
+    EXPECT_THROW(activation.apply(0, tooLong), std::runtime_error);
+
     wide(0, 0) = 1.0f;
     wide(3, 0) = 1.0f;
     activation.apply(0, rows); // per-column modes walk the strides

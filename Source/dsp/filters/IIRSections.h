@@ -1,0 +1,100 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+namespace Ferrox
+{
+
+/** Transposed direct form II state of an order-N section: N state values and a reset image (zero).
+
+    The equations take the order as a template argument so that the loops unroll; it must equal the order
+    the section was built with. a[0] is never read. */
+template <typename T>
+class TDFII
+{
+public:
+    explicit TDFII(int sectionOrder)
+        : order(sectionOrder)
+        , state(std::make_unique<T[]>(static_cast<std::size_t>(sectionOrder)))
+        , resetImage(std::make_unique<T[]>(static_cast<std::size_t>(sectionOrder)))
+    {
+    }
+
+    virtual ~TDFII() = default;
+
+    void reset() noexcept { std::copy_n(resetImage.get(), order, state.get()); }
+
+    /** y = b0 x + s0; s[i-1] = b[i] x + s[i] - a[i] y; s[N-1] = b[N] x - a[N] y. @realtime */
+    template <int N>
+    T processSample(T x, const T* a, const T* b) noexcept
+    {
+        T* s = state.get();
+        const T y = b[0] * x + s[0];
+
+        for (int i = 1; i < N; ++i)
+            s[i - 1] = b[i] * x + s[i] - a[i] * y;
+
+        s[N - 1] = b[N] * x - a[N] * y;
+        return y;
+    }
+
+    [[nodiscard]] int getOrder() const noexcept { return order; }
+
+private:
+    int order;
+    std::unique_ptr<T[]> state;
+    std::unique_ptr<T[]> resetImage;
+};
+
+/** Direct form I state of an order-N section: the last N + 1 inputs and outputs, index 0 the current sample.
+    Same filter as TDFII with different rounding; each filter class keeps the form it was voiced with. */
+template <typename T>
+class DFI
+{
+public:
+    explicit DFI(int sectionOrder)
+        : order(sectionOrder)
+        , inputs(std::make_unique<T[]>(static_cast<std::size_t>(sectionOrder + 1)))
+        , outputs(std::make_unique<T[]>(static_cast<std::size_t>(sectionOrder + 1)))
+    {
+    }
+
+    virtual ~DFI() = default;
+
+    void reset() noexcept
+    {
+        std::fill_n(inputs.get(), order + 1, T(0));
+        std::fill_n(outputs.get(), order + 1, T(0));
+    }
+
+    /** y = sum b[k] x(n-k) - sum a[k] y(n-k), summed from k = 1 onto b0 x. @realtime */
+    template <int N>
+    T processSample(T x, const T* a, const T* b) noexcept
+    {
+        T* xs = inputs.get();
+        T* ys = outputs.get();
+        xs[0] = x;
+        ys[0] = b[0] * x;
+
+        for (int i = 1; i <= N; ++i)
+            ys[0] = b[i] * xs[i] - a[i] * ys[i] + ys[0];
+
+        for (int k = N; k >= 1; --k)
+        {
+            xs[k] = xs[k - 1];
+            ys[k] = ys[k - 1];
+        }
+
+        return ys[0];
+    }
+
+    [[nodiscard]] int getOrder() const noexcept { return order; }
+
+private:
+    int order;
+    std::unique_ptr<T[]> inputs;
+    std::unique_ptr<T[]> outputs;
+};
+
+} // namespace Ferrox

@@ -1,0 +1,264 @@
+#include "dsp/filters/VicanekFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <type_traits>
+
+namespace Ferrox
+{
+namespace
+{
+// The cookbook shelves (types 7 and 8) are computed in the build's precision P.
+template <typename P>
+void designCookbookShelf(bool highShelf, float frequency, float q, float gain, float sampleRate, double& a1, double& a2,
+                         double& b0, double& b1, double& b2) noexcept
+{
+    const float gainTimes20 = std::log10(gain) * 20.0f;
+    const P A = static_cast<P>(std::pow(P(10), static_cast<P>(gainTimes20) / P(40)));
+    const P w =
+        std::numbers::pi_v<P> * P(2) * static_cast<P>(std::min(frequency, 22000.0f)) / static_cast<P>(sampleRate);
+    const P cosW = std::cos(w);
+    const P alpha = std::sin(w) / static_cast<P>(2.0f * q);
+    const P beta = P(2) * std::sqrt(A) * alpha;
+    const P sign = highShelf ? P(1) : P(-1);
+
+    // The low shelf is the high shelf with the sign of every cos w term flipped.
+    const P d = (A + 1) - sign * (A - 1) * cosW + beta;
+    a1 = static_cast<double>(sign * P(2) * ((A - 1) - sign * (A + 1) * cosW) / d);
+    a2 = static_cast<double>(((A + 1) - sign * (A - 1) * cosW - beta) / d);
+    b0 = static_cast<double>(A * ((A + 1) + sign * (A - 1) * cosW + beta) / d);
+    b1 = static_cast<double>(-sign * P(2) * A * ((A - 1) + sign * (A + 1) * cosW) / d);
+    b2 = static_cast<double>(A * ((A + 1) + sign * (A - 1) * cosW - beta) / d);
+}
+} // namespace
+
+template <typename Precision>
+VicanekFilter<Precision>::VicanekFilter(int newType, float frequencyHz, float newQ, float gainDb, float outputGainDb,
+                                        float newSampleRate) noexcept
+    : sampleRate(newSampleRate)
+    , frequency(frequencyHz)
+    , q(newQ)
+    , gain(std::pow(10.0f, 0.05f * gainDb))
+    , outputGain(std::pow(10.0f, 0.05f * outputGainDb))
+    , type(newType)
+{
+    computeCoefficients();
+}
+
+template <typename Precision>
+VicanekFilter<Precision>::VicanekFilter(float newSampleRate) noexcept
+    : VicanekFilter(3, 1000.0f, 0.70710677f, 0.0f, 0.0f, newSampleRate)
+{
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::setSampleRate(float newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    computeCoefficients();
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::setFrequency(float newFrequencyHz) noexcept
+{
+    frequency = newFrequencyHz;
+    computeCoefficients();
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::setQ(float newQ) noexcept
+{
+    q = newQ;
+    computeCoefficients();
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::setType(int newType) noexcept
+{
+    type = newType;
+    computeCoefficients();
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::setGainDecibels(float newGainDb) noexcept
+{
+    gain = std::pow(10.0f, 0.05f * newGainDb);
+    computeCoefficients();
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::setOutputGainDecibels(float newOutputGainDb) noexcept
+{
+    outputGain = std::pow(10.0f, 0.05f * newOutputGainDb);
+    computeCoefficients();
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::computeCoefficients() noexcept
+{
+    if (type < 0 || type > 8)
+        return;
+
+    if (type >= 7)
+    {
+        designCookbookShelf<Precision>(type == 7, frequency, q, gain, sampleRate, a1, a2, b0, b1, b2);
+        b0 *= outputGain;
+        b1 *= outputGain;
+        b2 *= outputGain;
+        return;
+    }
+
+    const double w0 = 2.0 * std::numbers::pi * static_cast<double>(std::min(frequency / sampleRate, 0.7f));
+    const double qd = q;
+    const double g = gain;
+
+    if (type == 5 || type == 6)
+    {
+        // Matched one-pole shelves: the pole and zero are placed so that the magnitude equals the analog one
+        // at DC and at Nyquist.
+        constexpr double twoOverPiSquared = 0.20264236728467555;
+        const double u = twoOverPiSquared * (1.0 / (g * w0 * w0) + 1.0) - 0.5;
+        const double v = twoOverPiSquared * (g / (w0 * w0) + 1.0) - 0.5;
+        const auto c = [](double t) { return -t / (1.0 + t + std::sqrt(1.0 + 2.0 * t)); };
+        const double cu = c(u);
+        const double cv = c(v);
+
+        if (type == 5)
+        {
+            a1 = cu;
+            b0 = (1.0 + cu) / (1.0 + cv);
+            b1 = b0 * cv;
+        }
+        else
+        {
+            a1 = cv;
+            b0 = g * (1.0 + cv) / (1.0 + cu);
+            b1 = b0 * cu;
+        }
+
+        a2 = 0.0;
+        b2 = 0.0;
+        b0 *= outputGain;
+        b1 *= outputGain;
+        return;
+    }
+
+    const float sqrtGain = std::sqrt(gain);
+    double zeta;
+
+    if (type == 3)
+    {
+        zeta = 1.0 / (2.0 * qd * static_cast<double>(sqrtGain));
+    }
+    else if (type == 4)
+    {
+        const float effectiveQ = gain >= 1.0f ? q / sqrtGain : q * sqrtGain;
+        zeta = 1.0 / (2.0 * static_cast<double>(effectiveQ) * static_cast<double>(sqrtGain));
+    }
+    else
+    {
+        zeta = 1.0 / (2.0 * qd);
+    }
+
+    // Impulse-invariant poles; overdamped prototypes (Q < 0.5) have two real poles.
+    const double decay = std::exp(-zeta * w0);
+    a1 = zeta <= 1.0 ? -2.0 * decay * std::cos(std::sqrt(1.0 - zeta * zeta) * w0)
+                     : -2.0 * decay * std::cosh(std::sqrt(zeta * zeta - 1.0) * w0);
+    a2 = std::exp(-2.0 * zeta * w0);
+
+    const double A0 = (1.0 + a1 + a2) * (1.0 + a1 + a2);
+    const double A1 = (1.0 - a1 + a2) * (1.0 - a1 + a2);
+    const double A2 = -4.0 * a2;
+    const double sinHalf = std::sin(w0 / 2.0);
+    const double phi1 = sinHalf * sinHalf;
+    const double phi0 = 1.0 - phi1;
+    const double phi2 = 4.0 * phi0 * phi1;
+
+    switch (type)
+    {
+        case 0:
+        {
+            const double R1 = (A0 * phi0 + A1 * phi1 + A2 * phi2) * qd * qd;
+            const double B0 = std::max(A0, 0.0);
+            const double B1 = std::max((R1 - A0 * phi0) / phi1, 0.0);
+            b0 = (std::sqrt(B0) + std::sqrt(B1)) / 2.0;
+            b1 = std::sqrt(B0) - b0;
+            b2 = 0.0;
+            break;
+        }
+        case 1:
+            b0 = qd * std::sqrt(A0 * phi0 + A1 * phi1 + A2 * phi2) / (4.0 * phi1);
+            b1 = -2.0 * b0;
+            b2 = b0;
+            break;
+        case 2:
+        {
+            const double R1 = A0 * phi0 + A1 * phi1 + A2 * phi2;
+            const double R2 = -A0 + A1 + 4.0 * (phi0 - phi1) * A2;
+            const double B2 = (R1 - R2 * phi1) / (4.0 * phi1 * phi1);
+            const double B1 = R2 + 4.0 * (phi1 - phi0) * B2;
+            b1 = -std::sqrt(B1) / 2.0;
+            b0 = (std::sqrt(B2 + b1 * b1) - b1) / 2.0;
+            b2 = -b0 - b1;
+            break;
+        }
+        default: // 3 and 4
+        {
+            const double gg = g * g;
+            const double R1 = (A0 * phi0 + A1 * phi1 + A2 * phi2) * gg;
+            const double R2 = (-A0 + A1 + 4.0 * (phi0 - phi1) * A2) * gg;
+            const double B0 = A0;
+            const double B2 = (R1 - R2 * phi1 - B0) / (4.0 * phi1 * phi1);
+            const double B1 = R2 + B0 + 4.0 * (phi1 - phi0) * B2;
+            const double W = (std::sqrt(B0) + std::sqrt(B1)) / 2.0;
+            b0 = (W + std::sqrt(W * W + B2)) / 2.0;
+            b1 = (std::sqrt(B0) - std::sqrt(B1)) / 2.0;
+            b2 = -B2 / (4.0 * b0);
+            break;
+        }
+    }
+
+    b0 *= outputGain;
+    b1 *= outputGain;
+    b2 *= outputGain;
+}
+
+template <typename Precision>
+double VicanekFilter<Precision>::processSample(double x) noexcept
+{
+    const double y = filter(x);
+    return static_cast<double>(1.0f - mix) * x + static_cast<double>(mix) * y;
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::process(const double* in, double* out, int numSamples) noexcept
+{
+    const double dry = 1.0f - mix;
+    const double wet = mix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = in[i];
+        out[i] = dry * x + wet * filter(x);
+    }
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::process(const float* in, float* out, int numSamples) noexcept
+{
+    const float dry = 1.0f - mix;
+    const double wet = mix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = in[i];
+        const double y = filter(static_cast<double>(x));
+        out[i] = static_cast<float>(static_cast<double>(dry * x) + wet * y);
+    }
+}
+
+template class VicanekFilter<double>;
+template class VicanekFilter<float>;
+
+} // namespace Ferrox

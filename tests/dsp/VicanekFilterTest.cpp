@@ -1,0 +1,319 @@
+#include "dsp/filters/VicanekFilter.h"
+
+#include "dsp/FilterResponse.h"
+#include "support/TableRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+using Ferrox::VicanekFilter;
+using namespace Ferrox::test;
+
+namespace
+{
+template <typename P>
+double magnitudeAt(const VicanekFilter<P>& filter, double frequencyHz)
+{
+    const double a[] { 1.0, filter.getA1(), filter.getA2() };
+    const double b[] { filter.getB0(), filter.getB1(), filter.getB2() };
+    return std::abs(digitalResponse(a, b, 2, radiansPerSample(frequencyHz, filter.getSampleRate())));
+}
+
+// The analog second-order prototypes of types 0-4, s normalised to the corner frequency.
+double analogMagnitude(int type, double frequencyHz, double cornerHz, double q, double gain)
+{
+    const std::complex<double> s(0.0, frequencyHz / cornerHz);
+    const std::complex<double> den = s * s + s / q + 1.0;
+
+    switch (type)
+    {
+        case 0:
+            return std::abs(1.0 / den);
+        case 1:
+            return std::abs(s * s / den);
+        case 2:
+            return std::abs(s / q / den);
+        case 3:
+        {
+            const double rootG = std::sqrt(gain);
+            return std::abs((s * s + s * rootG / q + 1.0) / (s * s + s / (q * rootG) + 1.0));
+        }
+        default:
+        {
+            const double qe = gain >= 1.0 ? q : q * gain;
+            return std::abs((s * s + s * gain / qe + 1.0) / (s * s + s / qe + 1.0));
+        }
+    }
+}
+
+std::vector<double> noise(int numSamples)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(numSamples));
+
+    for (auto& s : x)
+        s = uniform(random);
+
+    return x;
+}
+
+struct GainRow
+{
+    const char* name;
+    int type;
+    float frequencyHz;
+    float q;
+    float gainDb;
+    double dcGain;
+    double cornerGain;  // at the design frequency; < 0 when the design does not fix it
+    double nyquistGain; // < 0 when the design does not fix it
+};
+
+class VicanekGains : public testing::TestWithParam<GainRow>
+{
+};
+
+TEST_P(VicanekGains, MatchesDcCornerAndNyquistGains)
+{
+    const auto& row = GetParam();
+
+    for (float sampleRate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        const VicanekFilter<double> filter(row.type, row.frequencyHz, row.q, row.gainDb, 0.0f, sampleRate);
+        SCOPED_TRACE(sampleRate);
+        // The cookbook shelves take their gain through a float logarithm, hence the relative 1e-7.
+        EXPECT_NEAR(magnitudeAt(filter, 0.0), row.dcGain, 1e-7 * row.dcGain + 1e-12);
+
+        if (row.cornerGain >= 0.0)
+        {
+            EXPECT_NEAR(magnitudeAt(filter, row.frequencyHz), row.cornerGain, 1e-6 * row.cornerGain);
+        }
+
+        if (row.nyquistGain >= 0.0)
+        {
+            EXPECT_NEAR(magnitudeAt(filter, sampleRate / 2.0), row.nyquistGain, 1e-6 * row.nyquistGain);
+        }
+    }
+}
+
+const double plus6 = std::pow(10.0f, 0.05f * 6.0f);
+const double minus9 = std::pow(10.0f, 0.05f * -9.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, VicanekGains,
+    testing::Values(GainRow { "LowPass", 0, 1000.0f, 0.70710677f, 0.0f, 1.0, 0.70710677, -1.0 },
+                    GainRow { "ResonantLowPass", 0, 5000.0f, 4.0f, 0.0f, 1.0, 4.0, -1.0 },
+                    GainRow { "HighPass", 1, 200.0f, 0.70710677f, 0.0f, 0.0, 0.70710677, -1.0 },
+                    GainRow { "BandPass", 2, 2000.0f, 3.0f, 0.0f, 0.0, 1.0, -1.0 },
+                    GainRow { "PeakBoost", 3, 1000.0f, 1.0f, 6.0f, 1.0, plus6, -1.0 },
+                    GainRow { "PeakCut", 3, 4000.0f, 2.0f, -9.0f, 1.0, minus9, -1.0 },
+                    GainRow { "SymmetricBoost", 4, 1000.0f, 1.0f, 6.0f, 1.0, plus6, -1.0 },
+                    GainRow { "SymmetricCut", 4, 300.0f, 0.5f, -9.0f, 1.0, minus9, -1.0 },
+                    GainRow { "OnePoleHighShelf", 5, 1000.0f, 0.7f, 6.0f, 1.0, -1.0, -1.0 },
+                    GainRow { "OnePoleLowShelf", 6, 1000.0f, 0.7f, 6.0f, plus6, -1.0, -1.0 },
+                    GainRow { "CookbookHighShelf", 7, 4000.0f, 0.70710677f, 6.0f, 1.0, std::sqrt(plus6), plus6 },
+                    GainRow { "CookbookLowShelf", 8, 40.0f, 0.70710677f, -9.0f, minus9, std::sqrt(minus9), 1.0 }),
+    rowName);
+
+TEST(VicanekFilterTest, MatchedSecondOrderTypesFollowTheAnalogPrototypeUpToNearNyquist)
+{
+    // The point of the matched design: no cramping of the response towards Nyquist.
+    for (float sampleRate : { 44100.0f, 96000.0f })
+        for (int type = 0; type <= 4; ++type)
+            for (float cornerHz : { 100.0f, 1000.0f, 5000.0f, 15000.0f })
+                for (float q : { 0.3f, 0.70710677f, 2.0f })
+                    for (float gainDb : { -12.0f, 12.0f })
+                    {
+                        const VicanekFilter<double> filter(type, cornerHz, q, gainDb, 0.0f, sampleRate);
+                        const double gain = std::pow(10.0f, 0.05f * gainDb);
+
+                        for (double f = 20.0; f < 0.44 * sampleRate; f *= 1.1)
+                        {
+                            const double analog = analogMagnitude(type, f, cornerHz, q, gain);
+
+                            if (analog < 0.01)
+                                continue;
+
+                            const double errorDb = 20.0 * std::log10(magnitudeAt(filter, f) / analog);
+                            ASSERT_LT(std::abs(errorDb), 2.0) << "type " << type << " at " << cornerHz << " Hz, Q " << q
+                                                              << ", " << gainDb << " dB, probe " << f << " Hz";
+                        }
+                    }
+}
+
+TEST(VicanekFilterTest, OnePoleShelvesReachTheirGainTowardsNyquist)
+{
+    const float gainDb = 12.0f;
+    const double gain = std::pow(10.0f, 0.05f * gainDb);
+    const VicanekFilter<double> high(5, 50.0f, 0.7f, gainDb, 0.0f, 48000.0f);
+    const VicanekFilter<double> low(6, 50.0f, 0.7f, gainDb, 0.0f, 48000.0f);
+
+    EXPECT_NEAR(magnitudeAt(high, 24000.0), gain, 0.01 * gain);
+    EXPECT_NEAR(magnitudeAt(low, 24000.0), 1.0, 0.01);
+    EXPECT_EQ(high.getA2(), 0.0);
+    EXPECT_EQ(high.getB2(), 0.0);
+}
+
+TEST(VicanekFilterTest, UnityPeakIsAnAllPassThatLeavesTheSignalUnchanged)
+{
+    VicanekFilter<double> filter(44100.0f); // type 3, 1000 Hz, unity gain
+    EXPECT_EQ(filter.getType(), 3);
+    EXPECT_NEAR(filter.getB0(), 1.0, 1e-12);
+    EXPECT_NEAR(filter.getB1(), filter.getA1(), 1e-12);
+    EXPECT_NEAR(filter.getB2(), filter.getA2(), 1e-12);
+
+    const auto x = noise(256);
+    std::vector<double> y(x.size());
+    filter.process(x.data(), y.data(), static_cast<int>(x.size()));
+
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(y[i], x[i], 1e-9);
+}
+
+TEST(VicanekFilterTest, LowPassAndHighPassCoefficientIdentities)
+{
+    const VicanekFilter<double> low(0, 1000.0f, 0.70710677f, 0.0f, 0.0f, 44100.0f);
+    EXPECT_NEAR(low.getB0() + low.getB1(), 1.0 + low.getA1() + low.getA2(), 1e-15);
+    EXPECT_EQ(low.getB2(), 0.0);
+
+    const VicanekFilter<double> high(1, 1000.0f, 0.70710677f, 0.0f, 0.0f, 44100.0f);
+    EXPECT_NEAR(high.getB0() + high.getB1() + high.getB2(), 0.0, 1e-15);
+    EXPECT_DOUBLE_EQ(high.getB1(), -2.0 * high.getB0());
+}
+
+TEST(VicanekFilterTest, FrequenciesAboveTheLimitDesignAtTheLimit)
+{
+    const float sampleRate = 44100.0f;
+
+    for (int type = 0; type <= 6; ++type)
+    {
+        const VicanekFilter<double> above(type, 0.8f * sampleRate, 1.0f, 6.0f, 0.0f, sampleRate);
+        const VicanekFilter<double> limit(type, 0.7f * sampleRate, 1.0f, 6.0f, 0.0f, sampleRate);
+        EXPECT_EQ(above.getA1(), limit.getA1()) << type;
+        EXPECT_EQ(above.getB0(), limit.getB0()) << type;
+        EXPECT_EQ(above.getB1(), limit.getB1()) << type;
+    }
+
+    for (int type = 7; type <= 8; ++type)
+    {
+        const VicanekFilter<double> above(type, 30000.0f, 1.0f, 6.0f, 0.0f, 96000.0f);
+        const VicanekFilter<double> limit(type, 22000.0f, 1.0f, 6.0f, 0.0f, 96000.0f);
+        EXPECT_EQ(above.getA1(), limit.getA1()) << type;
+        EXPECT_EQ(above.getB0(), limit.getB0()) << type;
+    }
+}
+
+TEST(VicanekFilterTest, LowQGivesRealPolesAndHalfQTheCriticalCase)
+{
+    const float sampleRate = 44100.0f;
+    const double w0 = 2.0 * std::numbers::pi * static_cast<double>(1000.0f / sampleRate);
+
+    const VicanekFilter<double> critical(0, 1000.0f, 0.5f, 0.0f, 0.0f, sampleRate);
+    EXPECT_NEAR(critical.getA1(), -2.0 * std::exp(-w0), 1e-15);
+
+    const VicanekFilter<double> overdamped(0, 1000.0f, 0.3f, 0.0f, 0.0f, sampleRate);
+    const double discriminant = overdamped.getA1() * overdamped.getA1() - 4.0 * overdamped.getA2();
+    EXPECT_GT(discriminant, 0.0);
+    EXPECT_NEAR(magnitudeAt(overdamped, 0.0), 1.0, 1e-12);
+    EXPECT_NEAR(magnitudeAt(overdamped, 1000.0), 0.3, 1e-6);
+}
+
+TEST(VicanekFilterTest, OutputGainScalesOnlyTheNumerator)
+{
+    const VicanekFilter<double> plain(3, 2000.0f, 1.0f, 4.0f, 0.0f, 48000.0f);
+    const VicanekFilter<double> quieter(3, 2000.0f, 1.0f, 4.0f, -6.0f, 48000.0f);
+    const double factor = std::pow(10.0f, 0.05f * -6.0f);
+
+    EXPECT_NEAR(factor, 0.501, 1e-3);
+    EXPECT_EQ(quieter.getA1(), plain.getA1());
+    EXPECT_EQ(quieter.getA2(), plain.getA2());
+    EXPECT_NEAR(quieter.getB0(), plain.getB0() * factor, 1e-15);
+    EXPECT_NEAR(quieter.getB1(), plain.getB1() * factor, 1e-15);
+    EXPECT_NEAR(quieter.getB2(), plain.getB2() * factor, 1e-15);
+}
+
+TEST(VicanekFilterTest, DryMixPassesTheInputWhileTheStateKeepsRunning)
+{
+    VicanekFilter<double> mixed(0, 500.0f, 0.70710677f, 0.0f, 0.0f, 44100.0f);
+    VicanekFilter<double> reference = mixed;
+    const auto x = noise(128);
+    std::vector<double> y(x.size()), expected(x.size());
+
+    mixed.setMix(0.0f);
+    mixed.process(x.data(), y.data(), 64);
+    reference.process(x.data(), expected.data(), 64);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(y[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i)]);
+
+    mixed.setMix(1.0f);
+    mixed.process(x.data() + 64, y.data() + 64, 64);
+    reference.process(x.data() + 64, expected.data() + 64, 64);
+
+    for (std::size_t i = 64; i < x.size(); ++i)
+        ASSERT_EQ(y[i], expected[i]);
+}
+
+TEST(VicanekFilterTest, RedesignKeepsTheStateAndResetClearsIt)
+{
+    VicanekFilter<double> filter(0, 500.0f, 0.70710677f, 0.0f, 0.0f, 44100.0f);
+    std::vector<double> ones(32, 1.0), y(32);
+    filter.process(ones.data(), y.data(), 32);
+
+    filter.setFrequency(800.0f);
+    EXPECT_NE(filter.processSample(0.0), 0.0); // the old state rings on
+
+    filter.reset();
+    EXPECT_EQ(filter.processSample(0.0), 0.0);
+}
+
+TEST(VicanekFilterTest, FloatBuildDiffersOnlyInTheCookbookShelvesRounding)
+{
+    for (int type = 0; type <= 8; ++type)
+    {
+        const VicanekFilter<double> wide(type, 3000.0f, 0.9f, 5.0f, -1.0f, 44100.0f);
+        const VicanekFilter<float> narrow(type, 3000.0f, 0.9f, 5.0f, -1.0f, 44100.0f);
+        const double tolerance = type >= 7 ? 1e-6 : 0.0;
+        EXPECT_NEAR(narrow.getA1(), wide.getA1(), tolerance) << type;
+        EXPECT_NEAR(narrow.getA2(), wide.getA2(), tolerance) << type;
+        EXPECT_NEAR(narrow.getB0(), wide.getB0(), tolerance) << type;
+        EXPECT_NEAR(narrow.getB1(), wide.getB1(), tolerance) << type;
+        EXPECT_NEAR(narrow.getB2(), wide.getB2(), tolerance) << type;
+    }
+}
+
+TEST(VicanekFilterTest, FloatBuffersRunTheSameDoubleRecursion)
+{
+    VicanekFilter<double> doubles(3, 1500.0f, 2.0f, 9.0f, 0.0f, 44100.0f);
+    VicanekFilter<double> floats = doubles;
+    doubles.setMix(0.75f);
+    floats.setMix(0.75f);
+
+    const auto x = noise(100);
+    std::vector<float> xf(x.begin(), x.end()), yf(x.size());
+    std::vector<double> xd(xf.begin(), xf.end()), yd(x.size());
+
+    floats.process(xf.data(), yf.data(), static_cast<int>(xf.size()));
+    doubles.process(xd.data(), yd.data(), static_cast<int>(xd.size()));
+
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(yf[i], yd[i], 1e-6);
+}
+
+TEST(VicanekFilterTest, ProcessesInPlace)
+{
+    VicanekFilter<double> inPlace(1, 300.0f, 0.70710677f, 0.0f, 0.0f, 44100.0f);
+    VicanekFilter<double> separate = inPlace;
+    auto buffer = noise(64);
+    std::vector<double> expected(buffer.size());
+
+    separate.process(buffer.data(), expected.data(), 64);
+    inPlace.process(buffer.data(), buffer.data(), 64);
+    EXPECT_EQ(buffer, expected);
+}
+} // namespace
