@@ -19,9 +19,11 @@ int nextPowerOfTwo(int value)
 }
 } // namespace
 
-void PartitionedConvolver::init(int blockSizeToUse, const float* taps, std::size_t numTapsToUse, float trimThreshold)
+template <typename Sample>
+void BasicPartitionedConvolver<Sample>::init(int blockSizeToUse, const Sample* taps, std::size_t numTapsToUse,
+                                            Sample trimThreshold)
 {
-    const float threshold = std::abs(trimThreshold);
+    const Sample threshold = std::abs(trimThreshold);
     while (numTapsToUse > 0 && std::abs(taps[numTapsToUse - 1]) < threshold)
         --numTapsToUse;
 
@@ -34,21 +36,21 @@ void PartitionedConvolver::init(int blockSizeToUse, const float* taps, std::size
     numPartitions = (numTaps + block - 1) / block;
 
     fft.emplace(static_cast<int>(fftSize));
-    fftBuffer.assign(fftSize, 0.0f);
-    inputBlock.assign(block, 0.0f);
-    overlap.assign(block, 0.0f);
+    fftBuffer.assign(fftSize, Sample(0));
+    inputBlock.assign(block, Sample(0));
+    overlap.assign(block, Sample(0));
     olderProducts.assign(numBins, {});
     sum.assign(numBins, {});
     inputSpectra.assign(numPartitions, Spectrum(numBins));
     tapSpectra.assign(numPartitions, Spectrum(numBins));
 
     // The inverse transform is not normalised; folding 1 / fftSize into the taps saves a pass per call.
-    const float normalisation = 1.0f / static_cast<float>(fftSize);
+    const Sample normalisation = Sample(1) / static_cast<Sample>(fftSize);
     for (std::size_t partition = 0; partition < numPartitions; ++partition)
     {
         const auto first = partition * block;
         const auto count = std::min(block, numTaps - first);
-        std::fill(fftBuffer.begin(), fftBuffer.end(), 0.0f);
+        std::fill(fftBuffer.begin(), fftBuffer.end(), Sample(0));
         for (std::size_t i = 0; i < count; ++i)
             fftBuffer[i] = taps[first + i] * normalisation;
         fft->forward(fftBuffer.data(), tapSpectra[partition].data());
@@ -57,39 +59,42 @@ void PartitionedConvolver::init(int blockSizeToUse, const float* taps, std::size
     reset();
 }
 
-void PartitionedConvolver::reset() noexcept
+template <typename Sample>
+void BasicPartitionedConvolver<Sample>::reset() noexcept
 {
-    std::fill(fftBuffer.begin(), fftBuffer.end(), 0.0f);
-    std::fill(inputBlock.begin(), inputBlock.end(), 0.0f);
-    std::fill(overlap.begin(), overlap.end(), 0.0f);
+    std::fill(fftBuffer.begin(), fftBuffer.end(), Sample(0));
+    std::fill(inputBlock.begin(), inputBlock.end(), Sample(0));
+    std::fill(overlap.begin(), overlap.end(), Sample(0));
     for (auto& spectrum : inputSpectra)
-        std::fill(spectrum.begin(), spectrum.end(), std::complex<float> {});
+        std::fill(spectrum.begin(), spectrum.end(), std::complex<Sample> {});
     newestPartition = 0;
     inputFill = 0;
 }
 
-void PartitionedConvolver::multiplyAccumulate(const Spectrum& a, const Spectrum& b, Spectrum& total) noexcept
+template <typename Sample>
+void BasicPartitionedConvolver<Sample>::multiplyAccumulate(const Spectrum& a, const Spectrum& b, Spectrum& total) noexcept
 {
     // Written on the parts rather than with std::complex's operator*, which takes a slow
     // library path to handle infinities.
     const auto numBins = total.size();
-    const auto* x = reinterpret_cast<const float*>(a.data());
-    const auto* y = reinterpret_cast<const float*>(b.data());
-    auto* out = reinterpret_cast<float*>(total.data());
+    const auto* x = reinterpret_cast<const Sample*>(a.data());
+    const auto* y = reinterpret_cast<const Sample*>(b.data());
+    auto* out = reinterpret_cast<Sample*>(total.data());
     for (std::size_t bin = 0; bin < numBins; ++bin)
     {
-        const float re = x[2 * bin] * y[2 * bin] - x[2 * bin + 1] * y[2 * bin + 1];
-        const float im = x[2 * bin] * y[2 * bin + 1] + x[2 * bin + 1] * y[2 * bin];
+        const Sample re = x[2 * bin] * y[2 * bin] - x[2 * bin + 1] * y[2 * bin + 1];
+        const Sample im = x[2 * bin] * y[2 * bin + 1] + x[2 * bin + 1] * y[2 * bin];
         out[2 * bin] += re;
         out[2 * bin + 1] += im;
     }
 }
 
-void PartitionedConvolver::process(const float* input, float* output, std::size_t numSamples) noexcept
+template <typename Sample>
+void BasicPartitionedConvolver<Sample>::process(const Sample* input, Sample* output, std::size_t numSamples) noexcept
 {
     if (numPartitions == 0)
     {
-        std::fill(output, output + numSamples, 0.0f);
+        std::fill(output, output + numSamples, Sample(0));
         return;
     }
 
@@ -101,13 +106,13 @@ void PartitionedConvolver::process(const float* input, float* output, std::size_
         std::copy(input + done, input + done + count, inputBlock.begin() + static_cast<std::ptrdiff_t>(inputFill));
 
         std::copy(inputBlock.begin(), inputBlock.end(), fftBuffer.begin());
-        std::fill(fftBuffer.begin() + static_cast<std::ptrdiff_t>(block), fftBuffer.end(), 0.0f);
+        std::fill(fftBuffer.begin() + static_cast<std::ptrdiff_t>(block), fftBuffer.end(), Sample(0));
         fft->forward(fftBuffer.data(), inputSpectra[newestPartition].data());
 
         // The older blocks' products change only when a new block starts.
         if (inputFill == 0)
         {
-            std::fill(olderProducts.begin(), olderProducts.end(), std::complex<float> {});
+            std::fill(olderProducts.begin(), olderProducts.end(), std::complex<Sample> {});
             for (std::size_t partition = 1; partition < numPartitions; ++partition)
                 multiplyAccumulate(tapSpectra[partition], inputSpectra[(newestPartition + partition) % numPartitions],
                                    olderProducts);
@@ -123,7 +128,7 @@ void PartitionedConvolver::process(const float* input, float* output, std::size_
         inputFill += count;
         if (inputFill == block)
         {
-            std::fill(inputBlock.begin(), inputBlock.end(), 0.0f);
+            std::fill(inputBlock.begin(), inputBlock.end(), Sample(0));
             std::copy(fftBuffer.begin() + static_cast<std::ptrdiff_t>(block), fftBuffer.end(), overlap.begin());
             inputFill = 0;
             newestPartition = (newestPartition + numPartitions - 1) % numPartitions;
@@ -131,5 +136,8 @@ void PartitionedConvolver::process(const float* input, float* output, std::size_
         done += count;
     }
 }
+
+template class BasicPartitionedConvolver<float>;
+template class BasicPartitionedConvolver<double>;
 
 } // namespace Ferrox

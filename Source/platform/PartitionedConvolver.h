@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/RealFft.h"
+#include "platform/RealFftDouble.h"
 
 #include <complex>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace Ferrox
@@ -29,12 +31,15 @@ namespace Ferrox
     convolver.init(256, taps.data(), taps.size(), 1.0e-6f); // worker
     convolver.process(buffer, buffer, numSamples);         // audio thread, in place
     @endcode
+
+    Sample is float (PartitionedConvolver, on RealFft) or double (PartitionedConvolverDouble, on RealFftDouble).
 */
-class PartitionedConvolver
+template <typename Sample>
+class BasicPartitionedConvolver
 {
 public:
     /** An empty convolver: process() writes silence. */
-    PartitionedConvolver() = default;
+    BasicPartitionedConvolver() = default;
 
     /**
         Stores the taps and clears the history.
@@ -45,10 +50,10 @@ public:
         @param trimThreshold  trailing taps whose magnitude is below this are dropped (all of them
                               when every tap is below it, which makes the convolver silent); 0 keeps all
     */
-    void init(int blockSize, const float* taps, std::size_t numTaps, float trimThreshold = 0.0f);
+    void init(int blockSize, const Sample* taps, std::size_t numTaps, Sample trimThreshold = 0);
 
     /** @realtime Convolves numSamples samples; input and output may be the same buffer. */
-    void process(const float* input, float* output, std::size_t numSamples) noexcept;
+    void process(const Sample* input, Sample* output, std::size_t numSamples) noexcept;
 
     /** @realtime Forgets every sample received so far; the taps stay. */
     void reset() noexcept;
@@ -59,8 +64,12 @@ public:
     /** The number of taps kept after trimming. */
     [[nodiscard]] std::size_t getNumTaps() const noexcept { return numTaps; }
 
+    /** The number of block-long partitions the taps were cut into. */
+    [[nodiscard]] std::size_t getNumPartitions() const noexcept { return numPartitions; }
+
 private:
-    using Spectrum = std::vector<std::complex<float>>;
+    using Fft = std::conditional_t<std::is_same_v<Sample, float>, RealFft, RealFftDouble>;
+    using Spectrum = std::vector<std::complex<Sample>>;
 
     static void multiplyAccumulate(const Spectrum& a, const Spectrum& b, Spectrum& sum) noexcept;
 
@@ -70,14 +79,20 @@ private:
     std::size_t newestPartition = 0;
     std::size_t inputFill = 0;
 
-    std::optional<RealFft> fft;
+    std::optional<Fft> fft;
     std::vector<Spectrum> tapSpectra;
     std::vector<Spectrum> inputSpectra;
     Spectrum olderProducts;
     Spectrum sum;
-    std::vector<float> inputBlock;
-    std::vector<float> overlap;
-    std::vector<float> fftBuffer;
+    std::vector<Sample> inputBlock;
+    std::vector<Sample> overlap;
+    std::vector<Sample> fftBuffer;
 };
+
+extern template class BasicPartitionedConvolver<float>;
+extern template class BasicPartitionedConvolver<double>;
+
+using PartitionedConvolver = BasicPartitionedConvolver<float>;
+using PartitionedConvolverDouble = BasicPartitionedConvolver<double>;
 
 } // namespace Ferrox

@@ -1,0 +1,238 @@
+#include "dsp/fft/FrequencySpectrumProcessor.h"
+#include "dsp/fft/SpectrumAccumulator.h"
+#include "dsp/fft/WindowFunctions.h"
+
+#include "support/AllocationCounter.h"
+#include "support/TableRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace Ferrox;
+
+// A frame operation that passes the spectrum unchanged, times a gain.
+class PassThrough : public FrequencySpectrumProcessor<double>
+{
+public:
+    PassThrough(int frame, int hop, int padding, float rate, double gainToUse = 1.0)
+        : FrequencySpectrumProcessor<double>(frame, hop, padding, rate)
+        , gain(gainToUse)
+    {
+    }
+
+    int frames = 0;
+
+protected:
+    void processFrame(const Spectrum& in, Spectrum& out, int numBins) noexcept override
+    {
+        for (int k = 0; k < numBins; ++k)
+        {
+            out.re[size_t(k)] = gain * in.re[size_t(k)];
+            out.im[size_t(k)] = gain * in.im[size_t(k)];
+        }
+        ++frames;
+    }
+
+private:
+    double gain;
+};
+
+std::vector<double> noise(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> x(static_cast<size_t>(n));
+    for (auto& v : x)
+        v = uniform(random);
+    return x;
+}
+
+std::vector<double> processInRandomBlocks(FrequencySpectrumProcessor<double>& stft, std::vector<double> x, int maxBlock,
+                                          unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> blockLength(1, maxBlock);
+    for (int done = 0; done < int(x.size());)
+    {
+        const int n = std::min(blockLength(random), int(x.size()) - done);
+        stft.processBlock(x.data() + done, x.data() + done, n);
+        done += n;
+    }
+    return x;
+}
+
+struct StftRow
+{
+    const char* name;
+    int frame, hop, padding, window, maxBlock;
+};
+
+class StftReconstruction : public testing::TestWithParam<StftRow>
+{
+};
+
+TEST_P(StftReconstruction, UnityFrameOperationReturnsTheInputDelayedByOneFrame)
+{
+    const auto& row = GetParam();
+    PassThrough stft(row.frame, row.hop, row.padding, 44100.0f);
+    if (row.window != hannWindow)
+    {
+        stft.setAnalysisWindow(row.window, 1.0);
+        stft.setSynthesisWindow(row.window, 1.0);
+        stft.prepare();
+    }
+    const int latency = stft.getLatencySamples();
+    EXPECT_EQ(latency, row.frame);
+
+    const auto x = noise(6 * row.frame + 333, 1u);
+    const auto y = processInRandomBlocks(stft, x, row.maxBlock, unsigned(row.maxBlock));
+    for (int n = 0; n < int(x.size()); ++n)
+    {
+        const double expected = n < latency ? 0.0 : x[size_t(n - latency)];
+        ASSERT_NEAR(y[size_t(n)], expected, 1e-9) << "sample " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesHopsAndBlockLengths, StftReconstruction,
+                         testing::Values(StftRow { "Hann1024Hop256", 1024, 256, 1, hannWindow, 700 },
+                                         StftRow { "Hann512Hop128Padded2", 512, 128, 2, hannWindow, 1 },
+                                         StftRow { "Hann256Hop64Padded4", 256, 64, 4, hannWindow, 100 },
+                                         StftRow { "Blackman256Hop32", 256, 32, 1, blackmanWindow, 31 },
+                                         StftRow { "Rectangular128NoOverlap", 128, 128, 1, rectangularWindow, 200 }),
+                         rowName);
+
+TEST(FrequencySpectrumProcessorTest, ShortBlocksGiveZerosFirstAndInPlaceEqualsSeparateBuffers)
+{
+    PassThrough inPlace(256, 64, 1, 44100.0f, 0.5), separate(256, 64, 1, 44100.0f, 0.5);
+    const auto x = noise(2000, 2u);
+    auto buffer = x;
+    std::vector<double> out(x.size());
+    for (int done = 0; done < 2000; done += 10)
+    {
+        inPlace.processBlock(buffer.data() + done, buffer.data() + done, 10);
+        separate.processBlock(x.data() + done, out.data() + done, 10);
+        if (done < 60)
+        {
+            EXPECT_EQ(separate.frames, 0);
+        }
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        ASSERT_EQ(buffer[i], out[i]) << i;
+        ASSERT_NEAR(out[i], i < 256 ? 0.0 : 0.5 * x[i - 256], 1e-9) << i;
+    }
+}
+
+TEST(FrequencySpectrumProcessorTest, RateFactorScalesFrameHopAndPadding)
+{
+    for (auto [rate, factor] : { std::pair { 44100.0f, 1 }, std::pair { 48000.0f, 1 }, std::pair { 96000.0f, 2 } })
+    {
+        PassThrough stft(1024, 128, 4, rate);
+        EXPECT_EQ(stft.getRateFactor(), factor);
+        EXPECT_EQ(stft.getFrameLength(), 1024 * factor);
+        EXPECT_EQ(stft.getHop(), 128 * factor);
+        EXPECT_EQ(stft.getPaddingFactor(), 4 * factor);
+        EXPECT_EQ(stft.getFftSize(), std::size_t(4096 * factor * factor));
+        EXPECT_EQ(stft.getNumBins(), 2048 * factor * factor + 1);
+        EXPECT_EQ(stft.getOverlap(), 8);
+    }
+}
+
+TEST(FrequencySpectrumProcessorTest, WindowsWithoutNormalisationUseTheHopScale)
+{
+    PassThrough stft(1024, 256, 1, 44100.0f);
+    stft.setNormaliseWindows(false);
+    stft.prepare();
+    EXPECT_DOUBLE_EQ(stft.getOutputScale(), 0.5);
+
+    std::vector<double> hann(1024);
+    generateWindow(hann.data(), 1024, hannWindow, 3.0);
+    EXPECT_EQ(stft.getSynthesisWindow()[300], hann[300]);
+}
+
+TEST(FrequencySpectrumProcessorTest, ProcessingAllocatesNothing)
+{
+    PassThrough stft(512, 128, 2, 44100.0f);
+    auto x = noise(5000, 3u);
+    test::AllocationCounter allocations;
+    stft.processBlock(x.data(), x.data(), 5000);
+    stft.reset();
+    stft.processBlock(x.data(), x.data(), 77);
+    EXPECT_EQ(allocations.getNumAllocations(), 0);
+}
+
+//==============================================================================
+// Records the frames it receives.
+class FrameRecorder : public BufferedAccumulator<double, double>
+{
+public:
+    using BufferedAccumulator::BufferedAccumulator;
+
+    void getResult(double*) const override {}
+
+    std::vector<std::vector<double>> frames;
+
+protected:
+    void accumulate(const double* samples, int count) override { frames.emplace_back(samples, samples + count); }
+};
+
+TEST(BufferedAccumulatorTest, FramesOverlapByLengthMinusHopForAnySplitOfTheInput)
+{
+    std::vector<double> ramp(1000);
+    for (int i = 0; i < 1000; ++i)
+        ramp[size_t(i)] = i;
+
+    FrameRecorder recorder(64, 16);
+    EXPECT_EQ(recorder.getSamplesConsumed(), 0);
+    for (int done = 0, n = 1; done < 1000; done += n, n = n % 37 + 5)
+        recorder.add(ramp.data() + done, std::min(n, 1000 - done));
+
+    ASSERT_EQ(recorder.frames.size(), size_t((1000 - 64) / 16 + 1));
+    for (size_t f = 0; f < recorder.frames.size(); ++f)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(recorder.frames[f][size_t(i)], double(16 * f + size_t(i))) << "frame " << f;
+    EXPECT_EQ(recorder.getSamplesConsumed(), 16 * (recorder.getFrameCount() - 1) + 64);
+
+    recorder.reset();
+    EXPECT_EQ(recorder.getFrameCount(), 0);
+    EXPECT_EQ(recorder.getSamplesConsumed(), 0);
+
+    FrameRecorder noOverlap(32, 0);
+    EXPECT_EQ(noOverlap.getHop(), 32);
+}
+
+TEST(SpectrumAccumulatorTest, AverageMagnitudeOfASineIsCorrectedForTheWindowGain)
+{
+    constexpr int length = 1024;
+    constexpr int bin = 40;
+    constexpr double amplitude = 0.3;
+    SpectrumAccumulator accumulator(length, 256, hannWindow);
+
+    std::vector<double> result(length + 2, -1.0);
+    accumulator.getResult(result.data());
+    for (double v : result)
+        ASSERT_EQ(v, 0.0); // no frame yet
+
+    std::vector<double> sine(8192);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = amplitude * std::sin(2.0 * std::numbers::pi * bin * double(i) / length);
+    accumulator.add(sine.data(), int(sine.size()));
+    EXPECT_EQ(accumulator.getFrameCount(), (8192 - length) / 256 + 1);
+
+    accumulator.getResult(result.data());
+    EXPECT_NEAR(result[2 * bin], amplitude * length / 2.0, 0.01 * amplitude * length / 2.0);
+    EXPECT_LT(result[2 * (bin + 10)], 1e-3 * result[2 * bin]);
+    for (int k = 0; k <= length / 2; ++k)
+        ASSERT_EQ(result[size_t(2 * k + 1)], 0.0);
+
+    accumulator.reset();
+    accumulator.getResult(result.data());
+    EXPECT_EQ(result[2 * bin], 0.0);
+}
+} // namespace
