@@ -41,4 +41,5 @@ target_include_directories(Ferrox::blis SYSTEM INTERFACE "${BLIS_INCLUDE_DIR}")
 target_link_libraries(Ferrox::blis INTERFACE "${BLIS_LIBRARY}")
 
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 find_package(nlohmann_json 3.11 REQUIRED)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dsp/fft/FrequencySpectrumProcessor.h"
+
+#include <vector>
+
+namespace Ferrox
+{
+
+/**
+    Pitch shifter on the STFT engine: every frame's spectrum is cut into regions around spectral peaks, and
+    each region moves as a whole to its peak's new position (ratio x the peak), its bins keeping their
+    phase relation to the peak (phase locking, after Laroche and Dolson's phase-locked vocoder).
+
+    Regions come from 500 fixed logarithmic centres between 20 Hz and 22 kHz (peak mode 1, the default:
+    boundaries at the spectral valleys between centres, each region's peak found by climbing from its
+    loudest bin, regions that climbed to one peak merged) or from the loudest picked peaks (peak mode 0).
+    The magnitude of each moved bin is read from the original spectrum at the bin's new position, so the
+    spectral envelope stays where it was.
+
+    Construction allocates (@messageThread); processing allocates nothing (@realtime). One thread at a time.
+
+    @code
+    PhaseLockedVocoder vocoder(4096, 1024, 1, 44100.0f);
+    vocoder.setRatio(std::pow(2.0, -12.0 / 12.0)); // an octave down
+    vocoder.processBlock(in, out, numSamples);
+    @endcode
+*/
+class PhaseLockedVocoder : public FrequencySpectrumProcessor<double>
+{
+public:
+    PhaseLockedVocoder(int frameLength, int hop, int paddingFactor, float sampleRate);
+    ~PhaseLockedVocoder() override;
+
+    /** The pitch ratio (0.5 after construction); read at the next frame. */
+    void setRatio(double newRatio) noexcept { ratio = newRatio; }
+    [[nodiscard]] double getRatio() const noexcept { return ratio; }
+
+    /** 1: fixed logarithmic regions (default); 0: regions between picked peaks. Takes effect at the next
+        frame. */
+    void setPeakMode(int mode) noexcept { peakMode = mode; }
+    [[nodiscard]] int getPeakMode() const noexcept { return peakMode; }
+
+    void setMergeRegions(bool shouldMerge) noexcept { mergeRegions = shouldMerge; }
+
+    [[nodiscard]] double getPhaseStep() const noexcept { return phaseStep; }
+    [[nodiscard]] int getMaximumPeaks() const noexcept { return maximumPeaks; }
+    [[nodiscard]] int getPeakCount() const noexcept { return peakCount; }
+    [[nodiscard]] const std::vector<int>& getRegionCentres() const noexcept { return regionCentres; }
+
+protected:
+    void processFrame(const Spectrum& in, Spectrum& out, int numBins) noexcept override;
+    void onReset() noexcept override;
+    void onPrepare() override;
+
+private:
+    void prepareBuffers();
+    [[nodiscard]] double power(int bin) const noexcept { return powerSpectrum[static_cast<size_t>(bin + 2)]; }
+    void findPeaks(int numBins) noexcept;
+    void findBoundariesBetweenPeaks() noexcept;
+    void findBoundariesBetweenCentres(int numBins) noexcept;
+    void climbToRegionPeaks(int numBins) noexcept;
+    void mergeRegionsSharingAPeak(int numBins) noexcept;
+    [[nodiscard]] int regionStart(int region) const noexcept;
+    [[nodiscard]] int regionEnd(int region, int numBins) const noexcept;
+    void refinePeaks() noexcept;
+    void synthesise(Spectrum& out, int numBins) noexcept;
+
+    double ratio = 0.5;
+    double phaseStep = 0.0;
+    int peakMode = 1;
+    bool mergeRegions = true;
+    int maximumPeaks = 500;
+    int peakCount = 0;
+    int frameCounter = 0;
+    int numBinsPrepared = 0;
+
+    std::vector<double> powerSpectrum;     // bins + 4: two zeros on each side
+    std::vector<double> magnitudeSpectrum; // sqrt of the power, same layout
+    std::vector<double> conjugateRe, conjugateIm;
+    std::vector<int> peaks;
+    std::vector<int> regionCentres;
+    std::vector<int> boundaries; // end bin of region i, start of region i + 1
+    std::vector<double> refinedPeaks;
+    std::vector<double> accumulatorRe, accumulatorIm;
+};
+
+} // namespace Ferrox
