@@ -18,8 +18,8 @@ void BM_FilteredPingPongDelay_Stereo(benchmark::State& state)
     delay.setParameterValue(FilteredPingPongDelayEffect<double>::modulationDepthParameter, 0.5f);
     delay.setParameterValue(FilteredPingPongDelayEffect<double>::modulationRateParameter, 0.3f);
 
-    std::vector<double> inL(std::size_t(blockSize)), inR(std::size_t(blockSize));
-    std::vector<double> outL(std::size_t(blockSize)), outR(std::size_t(blockSize));
+    const auto size = static_cast<std::size_t>(blockSize);
+    std::vector<double> inL(size), inR(size), outL(size), outR(size);
     for (int i = 0; i < blockSize; ++i)
     {
         inL[std::size_t(i)] = std::sin(0.01 * i);
@@ -43,7 +43,8 @@ void BM_FilteredPingPongDelay_MonoToStereo(benchmark::State& state)
     FilteredPingPongDelayEffect<double, DelayLine> delay("Filtered Ping Pong Delay", 0.01, 1000.0, 48000.0f);
     delay.setMaximumBlockSize(blockSize);
 
-    std::vector<float> in(std::size_t(blockSize)), outL(std::size_t(blockSize)), outR(std::size_t(blockSize));
+    const auto size = static_cast<std::size_t>(blockSize);
+    std::vector<float> in(size), outL(size), outR(size);
     for (int i = 0; i < blockSize; ++i)
         in[std::size_t(i)] = float(std::sin(0.01 * i));
 
