@@ -55,8 +55,8 @@ float logCoshApprox(float x) noexcept
     if (std::abs(a) > 88.0f)
         a = a > 0.0f ? 88.0f : -88.0f;
     const int k = static_cast<int>(std::lrint(a * tables.scale));
-    const auto powerBits = (static_cast<std::uint32_t>((k >> 10) + 127) << 23)
-                           | tables.powerOfTwoMantissas[static_cast<std::size_t>(k & 1023)];
+    const auto powerBits = (static_cast<std::uint32_t>((k >> 10) + 127) << 23) |
+                           tables.powerOfTwoMantissas[static_cast<std::size_t>(k & 1023)];
     const float e = (a - static_cast<float>(k) * tables.step + 1.0f) * std::bit_cast<float>(powerBits);
 
     // ln(1 + e) from the exponent and a linear piece of the mantissa table.
@@ -64,8 +64,8 @@ float logCoshApprox(float x) noexcept
     const int exponent = static_cast<int>((q >> 23) & 0xffu) - 127;
     const auto point = static_cast<std::size_t>((q >> 12) & 2047u);
     const auto low = static_cast<float>(q & 4095u);
-    const float lnQ = static_cast<float>(exponent) * 8388608.0f * tables.exponentStep + tables.logValues[point]
-                      + low * tables.logSlopes[point];
+    const float lnQ = static_cast<float>(exponent) * 8388608.0f * tables.exponentStep + tables.logValues[point] +
+                      low * tables.logSlopes[point];
     return lnQ + x - 0.6931472f;
 }
 

@@ -181,6 +181,13 @@ void gemmKernel(const GemmArguments& g) noexcept
 // Layer kernels. Rows are padded to a multiple of 8, which is a whole number of vectors.
 static_assert(rowAlignment % W == 0);
 
+// A copy of paddedRows() inside this file: a function shared with other files could be
+// emitted here with this file's instruction set and then chosen by the linker for all of them.
+constexpr int rowsOf(int channels) noexcept
+{
+    return (channels + rowAlignment - 1) / rowAlignment * rowAlignment;
+}
+
 // A strip runs tiles of numVectors vectors of rows by numColumns columns from column t on,
 // as many as fit, and returns the first column it left. Everything the loop needs is copied
 // into locals first, so that the stores cannot make the compiler reload it.
@@ -188,7 +195,7 @@ template <int numVectors, int numColumns, int fixedChannels>
 int convolutionStrip(const ConvolutionArguments& g, int row0, int t) noexcept
 {
     const int channels = fixedChannels > 0 ? fixedChannels : g.channels;
-    const std::ptrdiff_t rows = fixedChannels > 0 ? paddedRows(fixedChannels) : g.rows;
+    const std::ptrdiff_t rows = fixedChannels > 0 ? rowsOf(fixedChannels) : g.rows;
     const int kernelSize = g.kernelSize;
     const int numSamples = g.numSamples;
     const bool activate = g.activate;
@@ -264,7 +271,7 @@ template <int numVectors, int numColumns, int fixedChannels>
 int residualStrip(const ResidualArguments& g, int row0, int t) noexcept
 {
     const int channels = fixedChannels > 0 ? fixedChannels : g.channels;
-    const std::ptrdiff_t rows = fixedChannels > 0 ? paddedRows(fixedChannels) : g.rows;
+    const std::ptrdiff_t rows = fixedChannels > 0 ? rowsOf(fixedChannels) : g.rows;
     const int numSamples = g.numSamples;
     const float* const weights = g.weights + row0;
     const float* const bias = g.bias + row0;
@@ -328,13 +335,13 @@ void layerColumns(const Arguments& g, int row0) noexcept
     int t = Strip<numVectors, 12 / numVectors, fixedChannels>::run(g, row0, 0);
     t = Strip<numVectors, 4, fixedChannels>::run(g, row0, t);
     t = Strip<numVectors, 2, fixedChannels>::run(g, row0, t);
-    (void) Strip<numVectors, 1, fixedChannels>::run(g, row0, t);
+    (void)Strip<numVectors, 1, fixedChannels>::run(g, row0, t);
 }
 
 template <typename Arguments, template <int, int, int> class Strip, int fixedChannels>
 void layerKernel(const Arguments& g) noexcept
 {
-    const int rows = fixedChannels > 0 ? paddedRows(fixedChannels) : g.rows;
+    const int rows = fixedChannels > 0 ? rowsOf(fixedChannels) : g.rows;
     for (int row0 = 0; row0 < rows;)
     {
         if (rows - row0 >= 2 * W)
@@ -364,8 +371,8 @@ void residualKernel(const ResidualArguments& g) noexcept
 
 constexpr KernelSet makeKernelSet() noexcept
 {
-    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8
-                  && fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
+    static_assert(fixedChannelCounts[0] == 16 && fixedChannelCounts[1] == 12 && fixedChannelCounts[2] == 8 &&
+                  fixedChannelCounts[3] == 6 && fixedChannelCounts[4] == 4);
     return { &gemmKernel<16, 16>,
              &gemmKernel<8, 16>,
              &gemmKernel<8, 8>,

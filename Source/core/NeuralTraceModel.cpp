@@ -131,12 +131,18 @@ void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, c
 
     // Mode 0 is fused into the convolution; the other modes keep state over whole blocks.
     const bool fused = activationMode == 0;
-    const kernels::ConvolutionArguments convolution { channels,        rows,
-                                                      n,               static_cast<int>(conv.kernelSize),
-                                                      conv.dilation,   conv.weight.getData(),
-                                                      conv.bias.getData(), inputMixin.weight.getData(),
-                                                      input,           condition,
-                                                      zData,           head,
+    const kernels::ConvolutionArguments convolution { channels,
+                                                      rows,
+                                                      n,
+                                                      static_cast<int>(conv.kernelSize),
+                                                      conv.dilation,
+                                                      conv.weight.getData(),
+                                                      conv.bias.getData(),
+                                                      inputMixin.weight.getData(),
+                                                      input,
+                                                      condition,
+                                                      zData,
+                                                      head,
                                                       fused };
     kernels::selectConvolution(kernelSet, channels)(convolution);
     if (!fused)
@@ -147,8 +153,9 @@ void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, c
 
     if (output != nullptr)
     {
-        const kernels::ResidualArguments residual { channels, rows, n, output1x1.weight.getData(),
-                                                    output1x1.bias.getData(), zData, input, output };
+        const kernels::ResidualArguments residual {
+            channels, rows, n, output1x1.weight.getData(), output1x1.bias.getData(), zData, input, output
+        };
         kernels::selectResidual(kernelSet, channels)(residual);
     }
 }
@@ -174,8 +181,8 @@ NeuralTraceModel::LayerArray::LayerArray(const LayerArrayParams& params, bool is
 }
 
 void NeuralTraceModel::LayerArray::process(const float* input, std::size_t inputStride, const float* condition,
-                                           float* headInput, float* output, float* headOutput,
-                                           std::size_t numSamples, int activationMode) noexcept
+                                           float* headInput, float* output, float* headOutput, std::size_t numSamples,
+                                           int activationMode) noexcept
 {
     const auto stride = static_cast<std::int64_t>(rows);
     rechannel.process(input, inputStride, layerBuffers[0].getData() + bufferStart * stride, rows, numSamples);
@@ -219,8 +226,8 @@ std::uint64_t NeuralTraceModel::checkArchitecture(const std::vector<LayerArrayPa
 {
     if (arrays.empty())
         fail("Model has no layer arrays");
-    if (arrays.size() > maxLayerArrays || preIrLength > maxImpulseResponseLength
-        || postIrLength > maxImpulseResponseLength)
+    if (arrays.size() > maxLayerArrays || preIrLength > maxImpulseResponseLength ||
+        postIrLength > maxImpulseResponseLength)
         fail("Model exceeds the supported size");
 
     std::uint64_t numWeights = preIrLength + postIrLength + 1;
@@ -230,13 +237,13 @@ std::uint64_t NeuralTraceModel::checkArchitecture(const std::vector<LayerArrayPa
         const auto& a = arrays[i];
         if (a.dilations.empty())
             fail("Layer array has no dilations");
-        if (a.channels == 0 || a.headSize == 0 || a.kernelSize == 0
-            || std::any_of(a.dilations.begin(), a.dilations.end(), [](auto d) { return d < 1; }))
+        if (a.channels == 0 || a.headSize == 0 || a.kernelSize == 0 ||
+            std::any_of(a.dilations.begin(), a.dilations.end(), [](auto d) { return d < 1; }))
             fail("Layer array sizes and dilations must be at least 1");
-        if (a.channels > maxChannels || a.headSize > maxChannels || a.inputSize > maxChannels
-            || a.conditionSize > maxChannels || a.kernelSize > maxKernelSize || a.dilations.size() > maxLayersPerArray
-            || std::any_of(a.dilations.begin(), a.dilations.end(),
-                           [](auto d) { return static_cast<std::uint64_t>(d) > bufferColumns; }))
+        if (a.channels > maxChannels || a.headSize > maxChannels || a.inputSize > maxChannels ||
+            a.conditionSize > maxChannels || a.kernelSize > maxKernelSize || a.dilations.size() > maxLayersPerArray ||
+            std::any_of(a.dilations.begin(), a.dilations.end(),
+                        [](auto d) { return static_cast<std::uint64_t>(d) > bufferColumns; }))
             fail("Model exceeds the supported size");
         if (i > 0 && a.channels != arrays[i - 1].headSize)
             fail("layer channels mismatch");
@@ -411,8 +418,8 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
                                     bool gateEnabled) noexcept
 {
     for (auto& array : layerArrays)
-        if (static_cast<std::uint64_t>(array.bufferStart) + numSamples
-            > bufferColumns + static_cast<std::uint64_t>(array.receptiveSpan))
+        if (static_cast<std::uint64_t>(array.bufferStart) + numSamples >
+            bufferColumns + static_cast<std::uint64_t>(array.receptiveSpan))
             array.rewind();
 
     // Everything is read before anything is written, so input and output may be one buffer.

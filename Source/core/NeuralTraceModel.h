@@ -73,8 +73,8 @@ public:
         Checks the shape rules and size limits of a network and returns the number of weights it
         takes. Throws std::runtime_error naming the first rule broken.
     */
-    static std::uint64_t checkArchitecture(const std::vector<LayerArrayParams>& layerArrays,
-                                           std::uint64_t preIrLength, std::uint64_t postIrLength);
+    static std::uint64_t checkArchitecture(const std::vector<LayerArrayParams>& layerArrays, std::uint64_t preIrLength,
+                                           std::uint64_t postIrLength);
 
     /**
         Distributes a flat weight list (@worker): input IR, then per array the rechannel, each

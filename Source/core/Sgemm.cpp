@@ -35,15 +35,20 @@ void sgemm(MatrixOrder order, MatrixTranspose transA, MatrixTranspose transB, in
         return;
     }
 
-    if (plainA && plainB && M <= sgemmKernelMaxSize && K <= sgemmKernelMaxSize)
+    // The kernels take A as it is when alpha is 1 and its rows are whole vectors (a multiple of
+    // 8 rows, or a single contiguous row); otherwise they copy alpha * A, padded, to the stack,
+    // which bounds M and K.
+    const bool usableAsIs = alpha == 1.0f && (M % 8 == 0 || (M == 1 && lda == 1));
+    const bool small = M <= sgemmKernelMaxSize && K <= sgemmKernelMaxSize;
+    if (plainA && plainB && (usableAsIs || small))
     {
         const kernels::GemmArguments arguments { M, N, K, alpha, A, lda, B, ldb, beta, C, ldc, beta != 0.0f };
         kernels::selectGemm(kernels::getActiveKernels(), M, K)(arguments);
         return;
     }
 
-    cblas_sgemm(CblasColMajor, plainA ? CblasNoTrans : CblasTrans, plainB ? CblasNoTrans : CblasTrans, M, N, K,
-                alpha, A, lda, B, ldb, beta, C, ldc);
+    cblas_sgemm(CblasColMajor, plainA ? CblasNoTrans : CblasTrans, plainB ? CblasNoTrans : CblasTrans, M, N, K, alpha,
+                A, lda, B, ldb, beta, C, ldc);
 }
 
 } // namespace Ferrox

@@ -125,8 +125,8 @@ void XTanhDealiaser2::process(float* z, std::size_t numSamples) noexcept
                 if (std::abs(xm - s.x1) < 1.0e-5)
                     y = std::tanh(0.5 * (xm + s.x1));
                 else
-                    y = 2.0 / (xm - s.x1)
-                        * (logCoshLibrary(xm) + (s.f2OfX1 - tanh_detail::secondIntegral(xm, true)) / (xm - s.x1));
+                    y = 2.0 / (xm - s.x1) *
+                        (logCoshLibrary(xm) + (s.f2OfX1 - tanh_detail::secondIntegral(xm, true)) / (xm - s.x1));
             }
             else
             {
@@ -157,7 +157,7 @@ void TanhActivation::prepare(std::size_t numChannels, std::size_t maxSamplesToUs
     dealiaser2.prepare(channels, maxSamples);
     firstOrderStates.assign(channels, {});
     secondOrderStates.assign(channels, {});
-    (void) FastMathTables::get();
+    (void)FastMathTables::get();
 }
 
 void TanhActivation::reset() noexcept
@@ -205,8 +205,8 @@ void TanhActivation::applySecondOrderPerSample(float* z, std::size_t numSamples)
                 if (std::abs(xm - s.x1) < 1.0e-5)
                     y = std::tanh(0.5 * (s.x1 + xm));
                 else
-                    y = 2.0 / (xm - s.x1)
-                        * (std::log(std::cosh(xm)) + (s.f2OfX1 - secondIntegralFromDilogarithm(xm)) / (xm - s.x1));
+                    y = 2.0 / (xm - s.x1) *
+                        (std::log(std::cosh(xm)) + (s.f2OfX1 - secondIntegralFromDilogarithm(xm)) / (xm - s.x1));
             }
             else
             {

@@ -103,12 +103,18 @@ double dilogarithm(double x) noexcept
         return x; // NaN
     }
 
-    static constexpr double p[] = { 1.0706105563309305,   -4.53535627302014,    7.481965759628641,
-                                    -6.051612431513241,   2.4733515209909815,   -0.4693756514375463,
-                                    0.03160891044068722,  -0.0002463061261464504 };
-    static constexpr double q[] = { 1.0,                -4.535568212185605,  8.179002977324743,
-                                    -7.463419085376747, 3.624539250392529,   -0.8993678474004118,
-                                    0.098554565816757,  -0.0032116618742475188 };
+    static constexpr double p[] = {
+        1.0706105563309305, -4.53535627302014,   7.481965759628641,   -6.051612431513241,
+        2.4733515209909815, -0.4693756514375463, 0.03160891044068722, -0.0002463061261464504
+    };
+    static constexpr double q[] = { 1.0,
+                                    -4.535568212185605,
+                                    8.179002977324743,
+                                    -7.463419085376747,
+                                    3.624539250392529,
+                                    -0.8993678474004118,
+                                    0.098554565816757,
+                                    -0.0032116618742475188 };
     const double z = y - 0.25;
     return r + s * y * evaluatePolynomial(z, p, 8) / evaluatePolynomial(z, q, 8);
 }
@@ -130,7 +136,8 @@ double exponential(double x) noexcept
     const double r = x - n * 0.693145751953125 - n * 1.4286068203094173e-06;
 
     // Taylor coefficients 1 / k! through r^13 / 13!.
-    static constexpr auto coefficients = [] {
+    static constexpr auto coefficients = []
+    {
         std::array<double, 14> c {};
         double inverseFactorial = 1.0;
         for (int k = 0; k < 14; ++k)
@@ -172,14 +179,14 @@ double logOnePlus(double a) noexcept
     if (d == 0)
         f = a; // exact, where 1 + a would have rounded
 
-    static constexpr double p[] = { 7.708387337558854,  17.936867850781983, 14.498922534161093,
-                                    4.705791198788817,  0.497494994976747,  1.0187566380458093e-4 };
-    static constexpr double q[] = { 23.125162012676533, 71.15447506185639, 82.98752669127767,
+    static constexpr double p[] = { 7.708387337558854, 17.936867850781983, 14.498922534161093,
+                                    4.705791198788817, 0.497494994976747,  1.0187566380458093e-4 };
+    static constexpr double q[] = { 23.125162012676533, 71.15447506185639,  82.98752669127767,
                                     45.227914583753225, 11.287358718916746, 1.0 };
     const double f2 = f * f;
     const double dd = static_cast<double>(d);
-    return f - 0.5 * f2 + f * f2 * evaluatePolynomial(f, p, 6) / evaluatePolynomial(f, q, 6) + dd * 0.693359375
-           - dd * 2.1219444005469057e-4;
+    return f - 0.5 * f2 + f * f2 * evaluatePolynomial(f, p, 6) / evaluatePolynomial(f, q, 6) + dd * 0.693359375 -
+           dd * 2.1219444005469057e-4;
 }
 
 double softplus(double y) noexcept
@@ -201,12 +208,9 @@ double secondIntegral(double x, bool zeroSignAtZero) noexcept
     const double A = v > 0.0 ? 1.0 / (1.0 + t) : t / (1.0 + t);
     const double r = v * u * u * 0.5 - w * (u * c + piSquaredOver6);
 
-    static constexpr double p[] = { 1.0,
-                                    -2.6883926818565422,
-                                    2.647722269947311,
-                                    -1.1538559607887415,
-                                    0.20886077795020608,
-                                    -0.010859777134152463 };
+    static constexpr double p[] = {
+        1.0, -2.6883926818565422, 2.647722269947311, -1.1538559607887415, 0.20886077795020608, -0.010859777134152463
+    };
     static constexpr double q[] = { 1.0,
                                     -2.9383926818565635,
                                     3.2712093293018634,

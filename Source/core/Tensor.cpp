@@ -62,8 +62,8 @@ void Tensor<T>::reserve(std::uint64_t numElements)
 template <typename T>
 bool Tensor<T>::isContiguous() const noexcept
 {
-    return strides[0] == 1 && strides[1] == static_cast<std::int64_t>(shape[0])
-           && strides[2] == static_cast<std::int64_t>(shape[0] * shape[1]);
+    return strides[0] == 1 && strides[1] == static_cast<std::int64_t>(shape[0]) &&
+           strides[2] == static_cast<std::int64_t>(shape[0] * shape[1]);
 }
 
 template <typename T>

@@ -58,8 +58,8 @@ public:
         means the dimension's size; a negative index counts from the end. Throws
         "Invalid view range N" for the first dimension N whose range is empty or outside.
     */
-    [[nodiscard]] Tensor view(std::int64_t begin0, std::int64_t end0, std::int64_t begin1 = 0,
-                              std::int64_t end1 = end, std::int64_t begin2 = 0, std::int64_t end2 = end);
+    [[nodiscard]] Tensor view(std::int64_t begin0, std::int64_t end0, std::int64_t begin1 = 0, std::int64_t end1 = end,
+                              std::int64_t begin2 = 0, std::int64_t end2 = end);
 
     /** Copies `other` element by element; throws "Cannot copy from tensor with different shape". */
     void copyFrom(const Tensor& other);
@@ -83,8 +83,14 @@ public:
     [[nodiscard]] bool isContiguous() const noexcept;
 
     [[nodiscard]] bool isView() const noexcept { return viewFlag; }
-    [[nodiscard]] std::uint64_t getShape(int dimension) const noexcept { return shape[static_cast<std::size_t>(dimension)]; }
-    [[nodiscard]] std::int64_t getStride(int dimension) const noexcept { return strides[static_cast<std::size_t>(dimension)]; }
+    [[nodiscard]] std::uint64_t getShape(int dimension) const noexcept
+    {
+        return shape[static_cast<std::size_t>(dimension)];
+    }
+    [[nodiscard]] std::int64_t getStride(int dimension) const noexcept
+    {
+        return strides[static_cast<std::size_t>(dimension)];
+    }
     [[nodiscard]] std::uint64_t getNumElements() const noexcept { return shape[0] * shape[1] * shape[2]; }
     [[nodiscard]] bool hasSameShape(const Tensor& other) const noexcept { return shape == other.shape; }
 
@@ -103,8 +109,8 @@ public:
 private:
     [[nodiscard]] std::int64_t offset(std::uint64_t i, std::uint64_t j, std::uint64_t k) const noexcept
     {
-        return static_cast<std::int64_t>(i) * strides[0] + static_cast<std::int64_t>(j) * strides[1]
-               + static_cast<std::int64_t>(k) * strides[2];
+        return static_cast<std::int64_t>(i) * strides[0] + static_cast<std::int64_t>(j) * strides[1] +
+               static_cast<std::int64_t>(k) * strides[2];
     }
 
     template <typename Function>

@@ -1,5 +1,7 @@
 #include "framework/SpecializedAudioProcessor.h"
 
+#include "core/SampleConversion.h"
+
 #include <algorithm>
 
 namespace Ferrox
@@ -38,10 +40,10 @@ void SpecializedAudioProcessor<T>::convertThrough(const OtherType* const (&ins)[
         const int length = std::min(chunk, numSamples - pos);
         // Read the whole input chunk before writing any output: callers may process in place.
         for (int c = 0; c < numIns; ++c)
-            std::transform(ins[c] + pos, ins[c] + pos + length, scratchIn[c], [](OtherType x) { return T(x); });
+            convertSamples(scratchIn[c], ins[c] + pos, length);
         render(scratchIn, scratchOut, length);
         for (int c = 0; c < numOuts; ++c)
-            std::transform(scratchOut[c], scratchOut[c] + length, outs[c] + pos, [](T x) { return OtherType(x); });
+            convertSamples(outs[c] + pos, scratchOut[c], length);
     }
 }
 

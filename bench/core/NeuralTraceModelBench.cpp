@@ -21,12 +21,24 @@ nlohmann::json modelJson(const Architecture& shape)
 {
     const std::vector<int> dilations { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 };
     nlohmann::json layers = nlohmann::json::array();
-    layers.push_back({ { "input_size", 1 }, { "condition_size", 1 }, { "head_size", shape.secondChannels },
-                       { "channels", shape.firstChannels }, { "kernel_size", 3 }, { "dilations", dilations },
-                       { "activation", "Tanh" }, { "gated", false }, { "head_bias", false } });
-    layers.push_back({ { "input_size", shape.firstChannels }, { "condition_size", 1 }, { "head_size", 1 },
-                       { "channels", shape.secondChannels }, { "kernel_size", 3 }, { "dilations", dilations },
-                       { "activation", "Tanh" }, { "gated", false }, { "head_bias", true } });
+    layers.push_back({ { "input_size", 1 },
+                       { "condition_size", 1 },
+                       { "head_size", shape.secondChannels },
+                       { "channels", shape.firstChannels },
+                       { "kernel_size", 3 },
+                       { "dilations", dilations },
+                       { "activation", "Tanh" },
+                       { "gated", false },
+                       { "head_bias", false } });
+    layers.push_back({ { "input_size", shape.firstChannels },
+                       { "condition_size", 1 },
+                       { "head_size", 1 },
+                       { "channels", shape.secondChannels },
+                       { "kernel_size", 3 },
+                       { "dilations", dilations },
+                       { "activation", "Tanh" },
+                       { "gated", false },
+                       { "head_bias", true } });
 
     std::vector<Ferrox::NeuralTraceModel::LayerArrayParams> params;
     for (const auto& layer : layers)
@@ -66,9 +78,9 @@ void processModel(benchmark::State& state, Architecture shape)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(blockSize));
-    state.counters["msPerAudioSecond"] = benchmark::Counter(
-        static_cast<double>(blockSize) / sampleRate / 1000.0,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["msPerAudioSecond"] =
+        benchmark::Counter(static_cast<double>(blockSize) / sampleRate / 1000.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(processModel, Channels16And8, Architecture { 16, 8 })->Arg(64)->Arg(256)->Arg(512);

@@ -62,8 +62,8 @@ TEST_P(LayerKernels, MatchAScalarLayerInEveryInstructionSet)
             double sum = bias[r] + static_cast<double>(mixin[r]) * condition[t];
             for (int k = 0; k < kernelSize; ++k)
                 for (int i = 0; i < channels; ++i)
-                    sum += static_cast<double>(weights[k * rows * channels + i * rows + r])
-                           * input[(t + (k - (kernelSize - 1)) * dilation) * rows + i];
+                    sum += static_cast<double>(weights[k * rows * channels + i * rows + r]) *
+                           input[(t + (k - (kernelSize - 1)) * dilation) * rows + i];
             expectedZ[t * rows + r] = std::tanh(sum);
         }
     for (int t = 0; t < numSamples; ++t)

@@ -78,7 +78,8 @@ Json modelJson(const std::vector<ArraySpec>& arrays, const std::vector<float>& w
 }
 
 // Two arrays as the common 16/8-channel captures, smaller: 6 then 4 channels.
-const std::vector<ArraySpec> smallNetwork { { 1, 4, 6, 3, { 1, 2, 4, 8, 16 }, false }, { 6, 1, 4, 3, { 1, 2, 4 }, true } };
+const std::vector<ArraySpec> smallNetwork { { 1, 4, 6, 3, { 1, 2, 4, 8, 16 }, false },
+                                            { 6, 1, 4, 3, { 1, 2, 4 }, true } };
 
 std::unique_ptr<NeuralTraceModel> makeModel(const std::vector<ArraySpec>& arrays, unsigned seed, int preIr = 0,
                                             int postIr = 0)
@@ -130,7 +131,7 @@ std::vector<double> run(NeuralTraceModel& model, const std::vector<double>& inpu
 // Brings both gain smoothers to 1 (a fresh model fades in over 50 ms), then clears every history.
 void settle(NeuralTraceModel& model)
 {
-    (void) run(model, std::vector<double>(2400, 0.0), { 512 });
+    (void)run(model, std::vector<double>(2400, 0.0), { 512 });
     model.reset();
 }
 
@@ -146,7 +147,7 @@ std::string loadError(const Json& json)
 {
     try
     {
-        (void) Ferrox::createNeuralTraceModel(json);
+        (void)Ferrox::createNeuralTraceModel(json);
     }
     catch (const std::runtime_error& e)
     {
@@ -161,7 +162,7 @@ TEST(NeuralTraceModelTest, TheCommonArchitectureTakes13802Weights)
     const std::vector<ArraySpec> common { { 1, 8, 16, 3, { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 }, false },
                                           { 16, 1, 8, 3, { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 }, true } };
     ASSERT_EQ(weightCount(common), 13802u);
-    EXPECT_NO_THROW((void) Ferrox::createNeuralTraceModel(modelJson(common, randomValues(13802, 1, 0.1f))));
+    EXPECT_NO_THROW((void)Ferrox::createNeuralTraceModel(modelJson(common, randomValues(13802, 1, 0.1f))));
     EXPECT_EQ(loadError(modelJson(common, randomValues(13801, 1, 0.1f))), "Parameter weights mismatch");
     EXPECT_EQ(loadError(modelJson(common, randomValues(13803, 1, 0.1f))), "Parameter weights mismatch");
 }
@@ -253,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "Model exceeds the supported size" },
         LoaderErrorCase { "HugeDilation", [](Json& j) { layer(j)["dilations"][0] = 1000000; },
                           "Model exceeds the supported size" },
-        LoaderErrorCase { "ReceptiveSpanBeyondTheBuffers", [](Json& j) { layer(j)["dilations"] = { 20000, 20000 }; },
+        LoaderErrorCase { "ReceptiveSpanBeyondTheBuffers",
+                          [](Json& j) {
+                              layer(j)["dilations"] = { 20000, 20000 };
+                          },
                           "Model exceeds the supported size" },
         LoaderErrorCase { "HugeImpulseResponse", [](Json& j) { j["config"]["pre_ir_size"] = 1.0e12; },
                           "Model exceeds the supported size" },
@@ -286,14 +290,14 @@ TEST(NeuralTraceModelTest, MatchesAHandComputedNetwork)
     // One array: 2 channels, kernel 2, dilations 1 and 2, head bias. The expected values were
     // worked out sample by sample in double precision (tanh, then the 15 Hz high-pass).
     const std::vector<ArraySpec> tiny { { 1, 1, 2, 2, { 1, 2 }, true } };
-    const std::vector<float> weights { 0.5f,  -0.3f,                                       // rechannel
-                                       0.2f,  0.7f,  -0.4f, 0.1f, 0.3f, -0.6f, 0.5f, 0.25f, // conv (out, in, tap)
-                                       0.05f, -0.1f, 0.9f,  -0.2f,                          // conv bias, mixin
-                                       0.6f,  -0.3f, 0.2f,  0.4f,  0.01f, -0.02f,           // 1x1 and bias
-                                       -0.5f, 0.3f,  0.8f,  -0.2f, 0.1f,  0.4f,  -0.7f, 0.6f, -0.03f, 0.08f,
-                                       0.15f, 0.35f, -0.1f, 0.5f,  0.3f,  -0.8f, 0.04f, 0.0f, // second layer
-                                       1.2f,  -0.9f, 0.1f,                                    // head rechannel, bias
-                                       0.7f };                                                // head scale
+    const std::vector<float> weights { 0.5f,  -0.3f,                                            // rechannel
+                                       0.2f,  0.7f,  -0.4f, 0.1f,  0.3f,  -0.6f,  0.5f,  0.25f, // conv (out, in, tap)
+                                       0.05f, -0.1f, 0.9f,  -0.2f,                              // conv bias, mixin
+                                       0.6f,  -0.3f, 0.2f,  0.4f,  0.01f, -0.02f,               // 1x1 and bias
+                                       -0.5f, 0.3f,  0.8f,  -0.2f, 0.1f,  0.4f,   -0.7f, 0.6f,  -0.03f,
+                                       0.08f, 0.15f, 0.35f, -0.1f, 0.5f,  0.3f,   -0.8f, 0.04f, 0.0f, // second layer
+                                       1.2f,  -0.9f, 0.1f, // head rechannel, bias
+                                       0.7f };             // head scale
     ASSERT_EQ(weights.size(), weightCount(tiny));
     auto json = modelJson(tiny, weights);
     json["config"]["head_scale"] = 99.0; // replaced by the value in the weights
@@ -301,7 +305,7 @@ TEST(NeuralTraceModelTest, MatchesAHandComputedNetwork)
     settle(*model);
 
     const std::vector<double> input { 1.0, -0.5, 0.25, 0.8, 0.0, -1.0, 0.3, 0.6 };
-    const std::vector<double> expected { 1.208496916, -0.424550806, -0.463905346, 1.356663322,
+    const std::vector<double> expected { 1.208496916,  -0.424550806, -0.463905346, 1.356663322,
                                          -0.071153953, -1.495661598, 0.294700848,  1.487492693 };
     const auto output = run(*model, input, { 3 });
     for (std::size_t t = 0; t < input.size(); ++t)
@@ -337,7 +341,8 @@ TEST_P(NeuralTraceModelBlockSplits, GiveTheSameOutputAsOneBlock)
     const auto input = noise(3000, 6);
     auto reference = makeModel(smallNetwork, 7);
     const auto whole = run(*reference, input, { input.size() }, { mode });
-    for (const auto& split : std::vector<std::vector<std::size_t>> { { 1 }, { 7 }, { 64 }, { 512 }, { 1, 7, 64, 512, 3 } })
+    for (const auto& split :
+         std::vector<std::vector<std::size_t>> { { 1 }, { 7 }, { 64 }, { 512 }, { 1, 7, 64, 512, 3 } })
     {
         auto model = makeModel(smallNetwork, 7);
         EXPECT_EQ(run(*model, input, split, { mode }), whole) << "mode " << mode << ", first block " << split[0];
@@ -392,11 +397,12 @@ TEST(NeuralTraceModelTest, AnEmptyBlockWritesNothing)
 std::unique_ptr<NeuralTraceModel> makeEchoModel(int delay, bool withPresent = true)
 {
     const std::vector<ArraySpec> echo { { 1, 1, 1, 2, { delay }, false } };
-    const std::vector<float> weights { 1.0f,                   // rechannel
+    const std::vector<float> weights { 1.0f,                            // rechannel
                                        1.0f, withPresent ? 1.0f : 0.0f, // taps: x[t - delay], x[t]
-                                       0.0f, 0.0f, 0.0f, 0.0f, // conv bias, mixin, 1x1, 1x1 bias
-                                       1.0f,                   // head rechannel
-                                       1.0f };                 // head scale
+                                       0.0f, 0.0f,
+                                       0.0f, 0.0f, // conv bias, mixin, 1x1, 1x1 bias
+                                       1.0f,       // head rechannel
+                                       1.0f };     // head scale
     auto model = Ferrox::createNeuralTraceModel(modelJson(echo, weights));
     settle(*model);
     return model;
@@ -417,10 +423,10 @@ TEST(NeuralTraceModelTest, GateOpensWithA4msAttackAndClosesWithA9msRelease)
     const auto withoutGate = run(*open, input, { 256 }, { 0, false });
 
     const auto ratio = [&](std::size_t t) { return rms(withGate, t, 24) / rms(withoutGate, t, 24); };
-    EXPECT_NEAR(ratio(phase + 192), 1.0 - std::exp(-1.0), 0.05);   // one attack time constant
-    EXPECT_NEAR(ratio(phase + 1500), 1.0, 0.01);                     // open
-    EXPECT_NEAR(ratio(2 * phase + 432), std::exp(-1.0), 0.05);       // one release time constant
-    EXPECT_LT(ratio(2 * phase + 1700), 0.03);                        // closed on the echo
+    EXPECT_NEAR(ratio(phase + 192), 1.0 - std::exp(-1.0), 0.05); // one attack time constant
+    EXPECT_NEAR(ratio(phase + 1500), 1.0, 0.01);                 // open
+    EXPECT_NEAR(ratio(2 * phase + 432), std::exp(-1.0), 0.05);   // one release time constant
+    EXPECT_LT(ratio(2 * phase + 1700), 0.03);                    // closed on the echo
     for (std::size_t t = 0; t < phase; ++t)
         ASSERT_EQ(withGate[t], 0.0);
 }
@@ -507,7 +513,8 @@ TEST(NeuralTraceModelTest, ProcessingDoesNotAllocate)
     Ferrox::test::AllocationCounter counter;
     std::size_t position = 0;
     for (int mode = 0; mode <= 6; ++mode)
-        for (const std::size_t length : { std::size_t { 1 }, std::size_t { 64 }, std::size_t { 512 }, std::size_t { 1000 } })
+        for (const std::size_t length :
+             { std::size_t { 1 }, std::size_t { 64 }, std::size_t { 512 }, std::size_t { 1000 } })
         {
             model->process(input.data() + position, output.data() + position, static_cast<unsigned>(length), mode,
                            mode % 2 == 0, 1.0f, 0.5f, -60.0f);
@@ -534,8 +541,8 @@ TEST(NeuralTraceModelTest, ZeroOrNaNGainsDoNotPoisonTheSmoothers)
 {
     auto model = makeModel(smallNetwork, 22);
     const auto input = noise(6000, 23);
-    (void) run(*model, input, { 256 }, { 0, false, 0.0f });
-    (void) run(*model, input, { 256 }, { 0, false, std::numeric_limits<float>::quiet_NaN() });
+    (void)run(*model, input, { 256 }, { 0, false, 0.0f });
+    (void)run(*model, input, { 256 }, { 0, false, std::numeric_limits<float>::quiet_NaN() });
     const auto output = run(*model, input, { 256 }, { 0, false, 1.0f });
     for (const double sample : output)
         ASSERT_TRUE(std::isfinite(sample));

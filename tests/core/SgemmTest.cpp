@@ -39,7 +39,8 @@ std::vector<double> reference(int M, int N, int K, float alpha, const std::vecto
         {
             double sum = 0.0;
             for (int k = 0; k < K; ++k)
-                sum += static_cast<double>(A[static_cast<std::size_t>(m + k * M)]) * B[static_cast<std::size_t>(k + n * K)];
+                sum += static_cast<double>(A[static_cast<std::size_t>(m + k * M)]) *
+                       B[static_cast<std::size_t>(k + n * K)];
             result[static_cast<std::size_t>(m + n * M)] =
                 alpha * sum + (beta != 0.0f ? beta * static_cast<double>(C[static_cast<std::size_t>(m + n * M)]) : 0.0);
         }
@@ -80,10 +81,12 @@ protected:
 
 TEST_P(SgemmShapes, DispatchMatchesReference)
 {
-    expectMatchesReference([](const Shape& s, const float* A, const float* B, float* C) {
-        sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, s.M, s.N, s.K, s.alpha, A, s.M,
-              B, s.K, s.beta, C, s.M);
-    });
+    expectMatchesReference(
+        [](const Shape& s, const float* A, const float* B, float* C)
+        {
+            sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, s.M, s.N, s.K, s.alpha, A,
+                  s.M, B, s.K, s.beta, C, s.M);
+        });
 }
 
 // The shapes that the hand-written kernels take, run through each instruction set's kernels.
@@ -97,16 +100,20 @@ TEST_P(SgemmKernelShapes, EveryKernelSetMatchesReference)
     if (Ferrox::hasAvx2AndFma())
         sets.push_back(&kernels::getAvx2Kernels());
     for (const auto* set : sets)
-        expectMatchesReference([set](const Shape& s, const float* A, const float* B, float* C) {
-            kernels::selectGemm(*set, s.M, s.K)({ s.M, s.N, s.K, s.alpha, A, s.M, B, s.K, s.beta, C, s.M, s.beta != 0.0f });
-        });
+        expectMatchesReference(
+            [set](const Shape& s, const float* A, const float* B, float* C) {
+                kernels::selectGemm(*set, s.M,
+                                    s.K)({ s.M, s.N, s.K, s.alpha, A, s.M, B, s.K, s.beta, C, s.M, s.beta != 0.0f });
+            });
 }
 
 TEST_P(SgemmShapes, MatchesBlis)
 {
-    expectMatchesReference([](const Shape& s, const float* A, const float* B, float* C) {
-        cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, s.M, s.N, s.K, s.alpha, A, s.M, B, s.K, s.beta, C, s.M);
-    });
+    expectMatchesReference(
+        [](const Shape& s, const float* A, const float* B, float* C) {
+            cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, s.M, s.N, s.K, s.alpha, A, s.M, B, s.K, s.beta, C,
+                        s.M);
+        });
 }
 
 const auto kernelShapes = testing::Values(
@@ -114,11 +121,13 @@ const auto kernelShapes = testing::Values(
     Shape { 8, 5, 8, 1.0f, 0.0f }, Shape { 16, 64, 1, 1.0f, 1.0f }, Shape { 8, 3, 1, 1.0f, 0.0f },
     Shape { 1, 65, 8, 1.0f, 1.0f }, Shape { 1, 9, 13, 1.0f, 0.0f }, Shape { 12, 21, 12, 1.0f, 1.0f },
     Shape { 6, 9, 12, 0.5f, 0.25f }, Shape { 64, 10, 64, 1.0f, 0.0f }, Shape { 3, 1, 0, 1.0f, 1.0f },
-    Shape { 16, 40, 16, -2.0f, 1.0f });
+    Shape { 16, 40, 16, -2.0f, 1.0f }, Shape { 24, 30, 100, 1.0f, 1.0f }, Shape { 1, 5, 200, 1.0f, 0.0f });
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SgemmShapes, kernelShapes, shapeName);
 INSTANTIATE_TEST_SUITE_P(Kernels, SgemmKernelShapes, kernelShapes, shapeName);
-INSTANTIATE_TEST_SUITE_P(Blis, SgemmShapes, testing::Values(Shape { 100, 7, 70, 1.0f, 1.0f }, Shape { 8, 20, 65, 1.0f, 0.0f }),
+INSTANTIATE_TEST_SUITE_P(Blis, SgemmShapes,
+                         testing::Values(Shape { 100, 7, 70, 1.0f, 1.0f }, Shape { 9, 20, 65, 1.0f, 0.0f },
+                                         Shape { 8, 20, 65, 0.5f, 0.0f }),
                          shapeName);
 
 TEST(SgemmTest, RowMajorAndTransposedFormsAgreeWithColumnMajor)
@@ -127,13 +136,13 @@ TEST(SgemmTest, RowMajorAndTransposedFormsAgreeWithColumnMajor)
     const auto A = randomMatrix(M * K, 4); // column-major M x K
     const auto B = randomMatrix(K * N, 5); // column-major K x N
     std::vector<float> expected(M * N), C(M * N);
-    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, M, N, K, 1.0f, A.data(), M,
-          B.data(), K, 0.0f, expected.data(), M);
+    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, M, N, K, 1.0f, A.data(), M, B.data(),
+          K, 0.0f, expected.data(), M);
 
     // The same product row-major: A column-major is A^T row-major, so transpose it back.
     std::vector<float> rowMajorC(M * N);
-    sgemm(MatrixOrder::rowMajor, MatrixTranspose::transposed, MatrixTranspose::transposed, M, N, K, 1.0f, A.data(),
-          M, B.data(), K, 0.0f, rowMajorC.data(), N);
+    sgemm(MatrixOrder::rowMajor, MatrixTranspose::transposed, MatrixTranspose::transposed, M, N, K, 1.0f, A.data(), M,
+          B.data(), K, 0.0f, rowMajorC.data(), N);
     for (int m = 0; m < M; ++m)
         for (int n = 0; n < N; ++n)
             EXPECT_NEAR(rowMajorC[m * N + n], expected[m + n * M], 1.0e-6f);
@@ -191,8 +200,8 @@ TEST(SgemmTest, LeadingDimensionsLargerThanTheShapeAreHonoured)
     auto A = randomMatrix(ld * K, 10);
     auto B = randomMatrix(ld * N, 11);
     std::vector<float> C(ld * N, 7.0f);
-    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, M, N, K, 1.0f, A.data(), ld,
-          B.data(), ld, 0.0f, C.data(), ld);
+    sgemm(MatrixOrder::columnMajor, MatrixTranspose::none, MatrixTranspose::none, M, N, K, 1.0f, A.data(), ld, B.data(),
+          ld, 0.0f, C.data(), ld);
     for (int n = 0; n < N; ++n)
     {
         for (int m = 0; m < M; ++m)

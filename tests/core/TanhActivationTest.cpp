@@ -160,8 +160,8 @@ TEST(TanhActivationTest, NonContiguousBlocksFailInTheWholeBlockModes)
     TanhActivation activation;
     activation.prepare(3, 10);
     for (const auto& [mode, message] : { std::pair { 1, "XTanhDealiaser1: input is not contiguous" },
-                                        { 2, "XTanhDealiaser2: input is not contiguous" },
-                                        { 3, "XTanhDealiaser0: input is not contiguous" } })
+                                         { 2, "XTanhDealiaser2: input is not contiguous" },
+                                         { 3, "XTanhDealiaser0: input is not contiguous" } })
     {
         try
         {

@@ -1,5 +1,5 @@
-#include "core/FastMathTables.h"
 #include "core/TanhFunctions.h"
+#include "core/FastMathTables.h"
 #include "core/VectorArithmetic.h"
 
 #include <gtest/gtest.h>

@@ -62,11 +62,11 @@ TEST(TensorTest, NegativeIndicesCountFromTheEnd)
 TEST(TensorTest, InvalidViewRangesNameTheFirstFailingDimension)
 {
     auto owner = counting(4, 5, 2);
-    expectThrowsMessage([&] { (void) owner.view(2, 2); }, "Invalid view range 0");
-    expectThrowsMessage([&] { (void) owner.view(0, 5); }, "Invalid view range 0");
-    expectThrowsMessage([&] { (void) owner.view(0, end, 5, end); }, "Invalid view range 1");
-    expectThrowsMessage([&] { (void) owner.view(0, end, 3, 2, 2, end); }, "Invalid view range 1");
-    expectThrowsMessage([&] { (void) owner.view(0, end, 0, end, 1, 1); }, "Invalid view range 2");
+    expectThrowsMessage([&] { (void)owner.view(2, 2); }, "Invalid view range 0");
+    expectThrowsMessage([&] { (void)owner.view(0, 5); }, "Invalid view range 0");
+    expectThrowsMessage([&] { (void)owner.view(0, end, 5, end); }, "Invalid view range 1");
+    expectThrowsMessage([&] { (void)owner.view(0, end, 3, 2, 2, end); }, "Invalid view range 1");
+    expectThrowsMessage([&] { (void)owner.view(0, end, 0, end, 1, 1); }, "Invalid view range 2");
 }
 
 TEST(TensorTest, ShapeMismatchesThrowAndChangeNothing)

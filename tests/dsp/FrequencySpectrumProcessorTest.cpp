@@ -144,6 +144,27 @@ TEST(FrequencySpectrumProcessorTest, RateFactorScalesFrameHopAndPadding)
     }
 }
 
+TEST(FrequencySpectrumProcessorTest, AssignmentTakesTheOtherSizesAndWindowsWithASilentHistory)
+{
+    PassThrough source(256, 64, 2, 96000.0f), copy(1024, 256, 1, 44100.0f);
+    source.setAnalysisWindow(blackmanWindow, 1.0);
+    source.prepare();
+    auto x = noise(600, 4u);
+    copy.processBlock(x.data(), x.data(), 600);
+
+    copy = source;
+    EXPECT_EQ(copy.getFrameLength(), 512);
+    EXPECT_EQ(copy.getHop(), 128);
+    EXPECT_EQ(copy.getFftSize(), std::size_t(512 * 4));
+    EXPECT_EQ(copy.getAnalysisWindow(), source.getAnalysisWindow());
+    EXPECT_EQ(copy.getSynthesisWindow(), source.getSynthesisWindow());
+
+    std::vector<double> silence(512, 0.0);
+    copy.processBlock(silence.data(), silence.data(), 512);
+    for (double v : silence)
+        ASSERT_EQ(v, 0.0);
+}
+
 TEST(FrequencySpectrumProcessorTest, WindowsWithoutNormalisationUseTheHopScale)
 {
     PassThrough stft(1024, 256, 1, 44100.0f);

@@ -80,16 +80,15 @@ TEST_P(PartitionedConvolverMatchesDirectConvolution, SampleAlignedWithoutDelay)
         ASSERT_NEAR(output[n], expected[n], tolerance) << "sample " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PartitionedConvolverMatchesDirectConvolution,
-    testing::Values(ConvolutionCase { "OneTap", 1, 8, { 64 }, false },
-                    ConvolutionCase { "ShorterThanBlock", 37, 64, { 1, 7, 64, 512 }, false },
-                    ConvolutionCase { "ExactlyOneBlock", 64, 64, { 64 }, false },
-                    ConvolutionCase { "OneTapMoreThanABlock", 65, 64, { 13 }, true },
-                    ConvolutionCase { "ManyPartitions", 1000, 64, { 1, 7, 992 }, false },
-                    ConvolutionCase { "CallsLongerThanBlocks", 700, 32, { 300, 5 }, true },
-                    ConvolutionCase { "SingleSampleCalls", 300, 128, { 1 }, false }),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PartitionedConvolverMatchesDirectConvolution,
+                         testing::Values(ConvolutionCase { "OneTap", 1, 8, { 64 }, false },
+                                         ConvolutionCase { "ShorterThanBlock", 37, 64, { 1, 7, 64, 512 }, false },
+                                         ConvolutionCase { "ExactlyOneBlock", 64, 64, { 64 }, false },
+                                         ConvolutionCase { "OneTapMoreThanABlock", 65, 64, { 13 }, true },
+                                         ConvolutionCase { "ManyPartitions", 1000, 64, { 1, 7, 992 }, false },
+                                         ConvolutionCase { "CallsLongerThanBlocks", 700, 32, { 300, 5 }, true },
+                                         ConvolutionCase { "SingleSampleCalls", 300, 128, { 1 }, false }),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PartitionedConvolverTest, RoundsTheBlockSizeUpToAPowerOfTwoOfAtLeastEight)
 {

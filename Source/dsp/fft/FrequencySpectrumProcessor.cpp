@@ -57,6 +57,26 @@ void FrequencySpectrumProcessor<T>::prepare()
 }
 
 template <typename T>
+FrequencySpectrumProcessor<T>& FrequencySpectrumProcessor<T>::operator=(const FrequencySpectrumProcessor& other)
+{
+    if (this == &other)
+        return *this;
+
+    sampleRate = other.sampleRate;
+    rateFactor = other.rateFactor;
+    frameLength = other.frameLength;
+    hop = other.hop;
+    paddingFactor = other.paddingFactor;
+    normaliseWindows = other.normaliseWindows;
+    analysisType = other.analysisType;
+    synthesisType = other.synthesisType;
+    analysisFraction = other.analysisFraction;
+    synthesisFraction = other.synthesisFraction;
+    prepare();
+    return *this;
+}
+
+template <typename T>
 void FrequencySpectrumProcessor<T>::normaliseSynthesisWindow()
 {
     // The overlap-added product of the two windows, over enough frames to reach the steady state.

@@ -33,6 +33,10 @@ public:
     FrequencySpectrumProcessor(int frameLength, int hop, int paddingFactor, float sampleRate);
     virtual ~FrequencySpectrumProcessor() = default;
 
+    /** Takes another processor's rate, sizes and window settings and prepares with them; the running state
+        (history, overlap-add tail, queued output) starts from silence. Allocates. @messageThread */
+    FrequencySpectrumProcessor& operator=(const FrequencySpectrumProcessor& other);
+
     /** Derives the sizes, allocates the buffers and windows and clears the running state. @messageThread */
     void prepare();
 

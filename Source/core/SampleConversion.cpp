@@ -1,4 +1,4 @@
-#include "dsp/processors/SampleConversion.h"
+#include "core/SampleConversion.h"
 
 #include <cstdint>
 

@@ -1,0 +1,1036 @@
+#include "framework/AudioApplication.h"
+
+#include "core/JSON.h"
+#include "framework/MetaParameter.h"
+#include "framework/TapTempoDetector.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace Ferrox::juce_ext
+{
+namespace
+{
+// The parameter whose move, already applied on the audio thread, the application is handing on to the other
+// listeners; its own listener callback skips that one parameter so the move is not applied twice.
+thread_local int forwardedParameter = -1;
+
+const String userPresetsBank("User Presets 1");
+const String userPreset("User Preset 1");
+const String defaultName("Default");
+
+/** The one detector behind every tap binding of every application in the process (message thread only). */
+TapTempoDetector& sharedTapDetector()
+{
+    static TapTempoDetector detector(3, 3000, 2.0, 960.0);
+    return detector;
+}
+
+HeapBlock<unsigned char> toPlainStateText(const String& text)
+{
+    const auto* bytes = text.toUTF8();
+    const auto numBytes = text.getNumBytes(false);
+    HeapBlock<unsigned char> plain(numBytes + 1); // zero-filled, so the NUL is in place
+    if (bytes != nullptr && plain.getCapacity() == numBytes + 1 && numBytes > 0)
+        std::memcpy(plain.getData(), bytes, static_cast<size_t>(numBytes));
+    return plain;
+}
+} // namespace
+
+//==============================================================================
+/** Drains the audio thread's queue on the message thread. */
+class AudioApplication::Dispatcher : private juce::Timer
+{
+public:
+    explicit Dispatcher(AudioApplication& owner)
+        : application(owner)
+    {
+        startTimer(10);
+    }
+
+    ~Dispatcher() override { stopTimer(); }
+
+private:
+    void timerCallback() override { application.dispatchPendingMidiActions(); }
+
+    AudioApplication& application;
+};
+
+//==============================================================================
+AudioApplication::UndoRedoHandler::UndoRedoHandler(AudioApplication& owner)
+    : application(owner)
+{
+}
+
+void AudioApplication::UndoRedoHandler::gestureChanged(int parameterIndex, bool starting)
+{
+    auto* parameter = application.getHostParameter(parameterIndex);
+
+    if (parameter == nullptr)
+        return;
+
+    if (starting)
+    {
+        pendingGestures.put(parameterIndex,
+                            Action { Variant("Parameter"), Variant(parameterIndex),
+                                     Variant(static_cast<double>(parameter->getValue())), Variant(0.0) });
+        return;
+    }
+
+    if (auto* pending = pendingGestures.findValue(parameterIndex))
+    {
+        auto action = *pending;
+        action.newValue = Variant(static_cast<double>(parameter->getValue()));
+        pendingGestures.remove(parameterIndex);
+        addAction(action);
+    }
+}
+
+void AudioApplication::UndoRedoHandler::undoAction(const Action& action)
+{
+    apply(action, action.oldValue);
+}
+
+void AudioApplication::UndoRedoHandler::redoAction(const Action& action)
+{
+    apply(action, action.newValue);
+}
+
+void AudioApplication::UndoRedoHandler::apply(const Action& action, const Variant& value)
+{
+    const auto& type = action.type.getStringReference();
+
+    if (type == String("Parameter"))
+    {
+        if (auto* parameter = application.getHostParameter(action.target.getInt()))
+            parameter->setValueNotifyingHost(static_cast<float>(value.getDouble()));
+    }
+    else if (type == String("Metadata"))
+    {
+        (void)application.setProgramMetadata(action.target.getStringReference(), value);
+    }
+}
+
+//==============================================================================
+AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
+    : undoRedoHandler(*this)
+    , applicationDescriptor(descriptor)
+    , positionInfo()
+    , programBankAggregator(*descriptor)
+    , stateEncryptor(std::make_unique<DummyAudioApplicationStateEncryptor>())
+    , dispatcher(std::make_unique<Dispatcher>(*this))
+{
+    jassert(descriptor != nullptr);
+    positionInfo.resetToDefault();
+    positionInfo.bpm = 0.0;
+    positionInfo.timeSigNumerator = 0;
+    positionInfo.timeSigDenominator = 0;
+    positionInfo.frameRate = {};
+}
+
+AudioApplication::~AudioApplication()
+{
+    dispatcher.reset();
+
+    if (midiLearnHandler != nullptr)
+        midiLearnHandler->removeListener(this);
+
+    for (auto* parameter : getParameters())
+        parameter->removeListener(this);
+}
+
+//==============================================================================
+const juce::String AudioApplication::getName() const
+{
+    return applicationDescriptor->getName().toJuceString();
+}
+
+void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
+{
+    onSampleRateChanged(static_cast<float>(sampleRate));
+    onMaximumBlockSizeChanged(maximumBlockSize);
+}
+
+void AudioApplication::releaseResources()
+{
+    onReleaseResources();
+}
+
+void AudioApplication::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (!buffer.hasBeenCleared())
+        for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+            if (channel < buffer.getNumChannels())
+                buffer.clear(channel, 0, buffer.getNumSamples());
+
+    processAudio(buffer, midi);
+}
+
+//==============================================================================
+Program* AudioApplication::findCurrentProgram() noexcept
+{
+    auto* bank = programBankAggregator.getCurrentProgramBank();
+    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
+}
+
+juce::AudioProcessorParameter* AudioApplication::getHostParameter(int index) const noexcept
+{
+    const auto& parameters = getParameters();
+    return juce::isPositiveAndBelow(index, parameters.size()) ? parameters.getUnchecked(index) : nullptr;
+}
+
+void AudioApplication::selectProgram(const String& name, bool force)
+{
+    if (auto* bank = programBankAggregator.getCurrentProgramBank())
+        if (const auto index = name.isNullOrEmpty() ? -1 : bank->indexOfProgram(name); index >= 0)
+            selectProgram(index, force);
+}
+
+void AudioApplication::selectProgram(int index, bool force)
+{
+    auto* bank = programBankAggregator.getCurrentProgramBank();
+
+    if (bank == nullptr || (!force && index == bank->getCurrentProgramIndex()))
+        return;
+
+    bank->setCurrentProgramIndex(index);
+    applyCurrentProgram();
+    onProgramChanged();
+}
+
+void AudioApplication::selectProgramBank(const String& name, bool apply)
+{
+    if (const auto index = name.isNullOrEmpty() ? -1 : programBankAggregator.indexOfProgramBank(name); index >= 0)
+        selectProgramBank(index, apply);
+}
+
+void AudioApplication::selectProgramBank(int index, bool apply)
+{
+    if (index == programBankAggregator.getCurrentProgramBankIndex())
+        return;
+
+    programBankAggregator.setCurrentProgramBankIndex(index);
+
+    if (apply)
+        applyCurrentProgram();
+
+    onProgramChanged();
+}
+
+//==============================================================================
+const Variant& AudioApplication::getProgramMetadata(const String& key)
+{
+    auto* program = findCurrentProgram();
+    return program != nullptr ? program->getMetadata(key) : Variant::null;
+}
+
+Result AudioApplication::setProgramMetadata(const String& key, const Variant& value)
+{
+    auto result = validateProgramMetadata(key, value);
+
+    if (result.ok)
+    {
+        if (auto* program = findCurrentProgram())
+            program->setMetadata(key, value);
+
+        onProgramMetadataChanged(key, value);
+    }
+
+    return result;
+}
+
+Result AudioApplication::setProgramMetadataUndoable(const String& key, const Variant& value)
+{
+    const Variant old = getProgramMetadata(key);
+    auto result = setProgramMetadata(key, value);
+
+    if (result.ok)
+        undoRedoHandler.addAction({ Variant("Metadata"), Variant(key), old, value });
+
+    return result;
+}
+
+const Variant& AudioApplication::getSessionMetadata(const String& key)
+{
+    auto* entry = key.isNull() ? nullptr : sessionMetadata.findEntry(key);
+    return entry != nullptr ? entry->value : Variant::null;
+}
+
+Result AudioApplication::setSessionMetadata(const String& key, const Variant& value)
+{
+    auto result = validateSessionMetadata(key, value);
+
+    if (result.ok)
+    {
+        putSessionMetadata(key, value);
+        onSessionMetadataChanged(key, value);
+    }
+
+    return result;
+}
+
+const Variant& AudioApplication::getApplicationMetadata(const String& key)
+{
+    auto* entry = key.isNull() ? nullptr : applicationMetadata.findEntry(key);
+    return entry != nullptr ? entry->value : Variant::null;
+}
+
+Result AudioApplication::setApplicationMetadata(const String& key, const Variant& value)
+{
+    auto result = validateApplicationMetadata(key, value);
+
+    if (result.ok)
+    {
+        putApplicationMetadata(key, value);
+        onApplicationMetadataChanged(key, value);
+    }
+
+    return result;
+}
+
+void AudioApplication::putSessionMetadata(const String& key, const Variant& value)
+{
+    if (!key.isNull())
+        sessionMetadata.put(key, value);
+}
+
+void AudioApplication::putApplicationMetadata(const String& key, const Variant& value)
+{
+    if (!key.isNull())
+        applicationMetadata.put(key, value);
+}
+
+int AudioApplication::checkAllProgramBanks()
+{
+    const auto count = programBankAggregator.getNumProgramBanks();
+
+    for (int i = 0; i < count; ++i)
+        if (auto* bank = programBankAggregator.getProgramBank(i))
+            (void)checkProgramBank(*bank);
+
+    return count;
+}
+
+//==============================================================================
+int AudioApplication::registerParameters(const Program& prototype)
+{
+    auto* currentProgram = findCurrentProgram();
+
+    for (int i = 0; i < prototype.getNumParameters(); ++i)
+    {
+        const auto& description = prototype.getParameterDescription(i);
+        const auto name = prototype.getParameterName(i).toJuceString();
+        const auto displayName =
+            description.displayName.isNullOrEmpty() ? name : description.displayName.toJuceString();
+        const juce::ParameterID id { name, description.versionHint };
+
+        // Before any bank is current the prototype's defaults serve; afterwards the current program's values.
+        const auto normalised = currentProgram != nullptr && currentProgram->isValidParameterIndex(i)
+                                    ? currentProgram->getParameterValue(i)
+                                    : prototype.getParameterDefaultValue(i);
+
+        std::unique_ptr<juce::AudioProcessorParameter> parameter;
+
+        if (description.kind < 2)
+        {
+            const auto range = description.range;
+            juce::NormalisableRange<float> mapping(
+                range.start, range.end, [range](float, float, float x) { return range.fromNormalised(x); },
+                [range](float, float, float value) { return range.toNormalised(value, true); });
+
+            auto textOf = description.valueToText;
+            auto copy = description;
+            copy.nameRef = nullptr;
+            auto toText = [textOf, copy](float value, int maximumLength) {
+                return (textOf ? textOf(value, maximumLength) : copy.getValueText(value, maximumLength)).toJuceString();
+            };
+
+            const auto initial = currentProgram != nullptr ? range.fromNormalised(normalised)
+                                                           : prototype.getParameterDefaultValueInUnits(i);
+            const auto attributes = juce::AudioParameterFloatAttributes()
+                                        .withLabel("")
+                                        .withCategory(juce::AudioProcessorParameter::genericParameter)
+                                        .withStringFromValueFunction(toText);
+
+            if (description.meta)
+                parameter = std::make_unique<ParametricComponent::MetaParameter<juce::AudioParameterFloat>>(
+                    id, displayName, mapping, initial, attributes);
+            else
+                parameter = std::make_unique<juce::AudioParameterFloat>(id, displayName, mapping, initial, attributes);
+        }
+        else
+        {
+            juce::StringArray texts;
+
+            for (const auto& text : description.valueTexts)
+                texts.add(text.toJuceString());
+
+            const auto n = texts.size();
+            // A choice takes its normalised default, whatever the units of its range.
+            const auto index = juce::jlimit(0, juce::jmax(0, n - 1), static_cast<int>(std::floor(n * normalised)));
+            const auto attributes = juce::AudioParameterChoiceAttributes().withLabel(description.unit.toJuceString());
+
+            if (description.meta)
+                parameter = std::make_unique<ParametricComponent::MetaParameter<juce::AudioParameterChoice>>(
+                    id, displayName, texts, index, attributes);
+            else
+                parameter = std::make_unique<juce::AudioParameterChoice>(id, displayName, texts, index, attributes);
+        }
+
+        parameter->addListener(this);
+        addParameter(parameter.release());
+    }
+
+    numNotificationSlots = getParameters().size();
+    hostNotificationPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(numNotificationSlots));
+    return prototype.getNumParameters();
+}
+
+void AudioApplication::storeParameterValue(int index, float normalisedValue)
+{
+    if (auto* program = findCurrentProgram())
+        program->setValue(index, normalisedValue);
+
+    onParameterChanged(index, normalisedValue);
+}
+
+void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
+{
+    if (parameterIndex != forwardedParameter)
+        storeParameterValue(parameterIndex, newValue);
+}
+
+void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
+{
+    undoRedoHandler.gestureChanged(parameterIndex, gestureIsStarting);
+}
+
+//==============================================================================
+void AudioApplication::applyCurrentProgram()
+{
+    auto* program = findCurrentProgram();
+
+    if (program == nullptr)
+        return;
+
+    for (int i = 0; i < program->getNumParameters(); ++i)
+    {
+        const auto value = program->getParameterValue(i);
+
+        if (auto* parameter = getHostParameter(i))
+            parameter->setValue(value);
+
+        onParameterChanged(i, value);
+    }
+
+    program->getMetadataMap().forEachEntry(
+        [this](const ParametricComponent::MetadataMap::Entry& entry)
+        {
+            if (validateProgramMetadata(entry.key, entry.value.value).ok)
+                onProgramMetadataChanged(entry.key, entry.value.value);
+        });
+
+    if (midiLearnHandler != nullptr && program->hasMetadata(midiLearnHandler->getMetadataKey()))
+    {
+        const auto& bindings = program->getMetadata(midiLearnHandler->getMetadataKey());
+
+        // Bindings that do not read (an empty object once every binding was removed) mean none: the previous
+        // program's bindings must not stay active.
+        if (bindings.isNull() || !midiLearnHandler->loadProgramBindings(bindings).ok)
+            midiLearnHandler->clearProgramBindings();
+    }
+
+    undoRedoHandler.clear();
+}
+
+void AudioApplication::storeProgram(Program& p)
+{
+    if (p.getBankName() == defaultName)
+        p.setBankName(userPresetsBank);
+
+    if (p.getName() == defaultName)
+        p.setName(userPreset);
+
+    const auto c = programBankAggregator.indexOfProgramBank(p.getBankName());
+
+    if (c < 0)
+    {
+        auto* bank = programBankAggregator.getCurrentProgramBank();
+
+        if (bank == nullptr)
+            return;
+
+        p.setUnsaved(true);
+        p.setReadOnly(false);
+
+        while (bank->containsProgram(p.getName()))
+            p.setName(p.getName() + " 2");
+
+        bank->addOrReplaceProgram(p, true);
+        return;
+    }
+
+    programBankAggregator.setCurrentProgramBankIndex(c);
+    auto* bank = programBankAggregator.getProgramBank(c);
+    const auto d = bank->indexOfProgram(p.getName());
+
+    if (d >= 0)
+    {
+        bank->setCurrentProgramIndex(d);
+        bank->getProgram(d)->copyValuesFrom(p);
+        return;
+    }
+
+    p.setUnsaved(true);
+    p.setReadOnly(false);
+    bank->addOrReplaceProgram(p, true);
+}
+
+const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getCurrentPositionInfo()
+{
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            positionInfo.resetToDefault();
+
+            if (const auto bpm = position->getBpm())
+                positionInfo.bpm = *bpm;
+            if (const auto signature = position->getTimeSignature())
+            {
+                positionInfo.timeSigNumerator = signature->numerator;
+                positionInfo.timeSigDenominator = signature->denominator;
+            }
+            if (const auto samples = position->getTimeInSamples())
+                positionInfo.timeInSamples = *samples;
+            if (const auto seconds = position->getTimeInSeconds())
+                positionInfo.timeInSeconds = *seconds;
+            if (const auto barStart = position->getPpqPositionOfLastBarStart())
+                positionInfo.ppqPositionOfLastBarStart = *barStart;
+            if (const auto ppq = position->getPpqPosition())
+                positionInfo.ppqPosition = *ppq;
+            if (const auto loop = position->getLoopPoints())
+            {
+                positionInfo.ppqLoopStart = loop->ppqStart;
+                positionInfo.ppqLoopEnd = loop->ppqEnd;
+            }
+            if (const auto editStart = position->getEditOriginTime())
+                positionInfo.editOriginTime = *editStart;
+            if (const auto frameRate = position->getFrameRate())
+                positionInfo.frameRate = *frameRate;
+
+            positionInfo.isPlaying = position->getIsPlaying();
+            positionInfo.isRecording = position->getIsRecording();
+            positionInfo.isLooping = position->getIsLooping();
+        }
+    }
+
+    return positionInfo;
+}
+
+Result AudioApplication::handleEvent(const Event& event)
+{
+    return Result::failure(String("Unsupported event") + event.name);
+}
+
+//==============================================================================
+void AudioApplication::setStateEncryptor(std::unique_ptr<AudioApplicationStateEncryptor> encryptor)
+{
+    if (encryptor != nullptr)
+        stateEncryptor = std::move(encryptor);
+}
+
+void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
+{
+    onStateRequested(destData);
+    auto* program = findCurrentProgram();
+
+    if (program == nullptr)
+    {
+        std::cout << "State not saved: no current program" << std::endl;
+        return;
+    }
+
+    Variant state(Variant::Type::object);
+    program->writeToJSON(state);
+
+    if (sessionMetadata.size() > 0)
+    {
+        Variant session(Variant::Type::object);
+        sessionMetadata.forEachEntry([&session](const HashMap<String, Variant>::Entry& entry)
+                                     { session.getObjectReference().setValue(entry.key, entry.value); });
+        state.getObjectReference().setValue("Session Metadata", session);
+    }
+
+    const auto plain = toPlainStateText(JSON::toString(state));
+    HeapBlock<unsigned char> chunk;
+
+    if (const auto result = stateEncryptor->encrypt(plain, chunk); result.ok)
+    {
+        destData.append(chunk.getData(), static_cast<size_t>(chunk.getCapacity()));
+        return;
+    }
+    else
+    {
+        // The host would otherwise store nothing for this session; the plain text restores as well.
+        std::cout << "State encryption failed (" << result.message << "); saving the plain state" << std::endl;
+    }
+
+    destData.append(plain.getData(), static_cast<size_t>(plain.getCapacity()));
+}
+
+void AudioApplication::failStateRestore(const String& message)
+{
+    lastStateRestore = Result::failure(message);
+    std::cout << "State not restored: " << message << std::endl;
+}
+
+void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return failStateRestore("empty chunk");
+
+    const auto* bytes = static_cast<const char*>(data);
+    String text;
+
+    const bool isPlainText = sizeInBytes >= 2 && bytes[0] == '{' && bytes[sizeInBytes - 1] == '\0' &&
+                             bytes[sizeInBytes - 2] == '}' && String::isValidUTF8(bytes, sizeInBytes, true);
+
+    if (isPlainText)
+    {
+        text = String(bytes, 0, sizeInBytes - 1);
+    }
+    else
+    {
+        HeapBlock<unsigned char> chunk;
+        chunk.replaceWith(reinterpret_cast<const unsigned char*>(bytes), sizeInBytes);
+        HeapBlock<unsigned char> plain;
+
+        if (const auto result = stateEncryptor->decrypt(chunk, plain); !result.ok)
+            return failStateRestore(String("the chunk does not decrypt: ") + result.message);
+
+        const auto* plainBytes = reinterpret_cast<const char*>(plain.getData());
+        const auto plainSize = static_cast<int>(plain.getCapacity());
+
+        if (plainSize > 1 && String::isValidUTF8(plainBytes, plainSize, false))
+            text = String(plainBytes, 0, plainSize - 1);
+    }
+
+    if (text.isNullOrEmpty())
+        return failStateRestore("the chunk holds no text");
+
+    Variant json;
+
+    if (const auto result = JSON::parse(text, json); !result.ok)
+        return failStateRestore(String("the chunk is not JSON: ") + result.message);
+
+    if (!json.isObject())
+        return failStateRestore("the chunk's root is not an object");
+
+    auto* bank = programBankAggregator.getCurrentProgramBank();
+
+    if (bank == nullptr)
+        return failStateRestore("no current bank");
+
+    // The whole chunk is checked before anything changes, so a rejected program leaves the session alone too.
+    Program restored(bank->getDefaultProgram());
+
+    if (const auto result = restored.readFromJSON(json, getUnknownMetadataHandler()); !result.ok)
+        return failStateRestore(result.message);
+
+    if (const auto result = checkProgram(restored); !result.ok)
+        return failStateRestore(result.message);
+
+    const auto& session = json.getObjectReference().getValue("Session Metadata");
+
+    if (session.isObject())
+        for (const auto& member : session.getObjectReference())
+            (void)setSessionMetadata(member.name, member.value);
+
+    storeProgram(restored);
+    applyCurrentProgram();
+    lastStateRestore = Result::success();
+}
+
+//==============================================================================
+void AudioApplication::setMidiLearnHandler(std::unique_ptr<MidiLearnHandler> handler)
+{
+    if (handler == nullptr)
+        return;
+
+    if (midiLearnHandler != nullptr)
+        midiLearnHandler->removeListener(this);
+
+    midiLearnHandler = std::move(handler);
+    midiLearnHandler->addListener(this);
+}
+
+void AudioApplication::startMidiLearn(int isGlobal, int target, float minimum, float maximum, const Variant& data,
+                                      bool tap, const MidiLearnEvent* replaced)
+{
+    if (midiLearnHandler == nullptr)
+        return;
+
+    MidiBinding bindingTemplate;
+    bindingTemplate.isGlobal = isGlobal != 0;
+    bindingTemplate.target = target;
+    bindingTemplate.min = minimum;
+    bindingTemplate.max = maximum;
+    bindingTemplate.data = data;
+    bindingTemplate.tap = tap;
+    midiLearnHandler->startLearning(bindingTemplate, replaced);
+}
+
+void AudioApplication::stopMidiLearn() noexcept
+{
+    if (midiLearnHandler != nullptr)
+        midiLearnHandler->stopLearning();
+}
+
+void AudioApplication::midiLearnRequested(const MidiLearnRequest& request)
+{
+    if (request.scope == 0 || request.scope == 1)
+        startMidiLearn(request.scope, request.target, request.min, request.max, request.data, request.tap, nullptr);
+}
+
+void AudioApplication::controlChangeBindingChanged(MidiBindingChangeBroadcaster* broadcaster, const MidiBinding&,
+                                                   Change)
+{
+    midiCCBindingsChanged(broadcaster);
+}
+
+void AudioApplication::programChangeBindingChanged(MidiBindingChangeBroadcaster* broadcaster, const MidiBinding&,
+                                                   Change)
+{
+    midiPCBindingsChanged(broadcaster);
+}
+
+void AudioApplication::midiCCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster)
+{
+    if (midiLearnHandler != nullptr && broadcaster == midiLearnHandler.get())
+        if (auto* program = findCurrentProgram())
+            midiLearnHandler->storeProgramBindings(*program);
+}
+
+//==============================================================================
+std::int64_t AudioApplication::getTapTimeMs() const noexcept
+{
+    return juce::Time::currentTimeMillis();
+}
+
+void AudioApplication::push(const PendingAction& action) noexcept
+{
+    // A full queue drops the action rather than wait: the message thread is behind by 256 actions.
+    const auto scope = queue.write(1);
+
+    if (scope.blockSize1 > 0)
+        queuedActions[static_cast<size_t>(scope.startIndex1)] = action;
+    else if (scope.blockSize2 > 0)
+        queuedActions[static_cast<size_t>(scope.startIndex2)] = action;
+}
+
+void AudioApplication::learnMidiMessage(const juce::MidiMessage& message, bool stopAfter) noexcept
+{
+    if (midiLearnHandler == nullptr)
+        return;
+
+    PendingAction action;
+    action.type = PendingAction::learn;
+    action.stopAfter = stopAfter;
+
+    if (message.isController())
+        action.event = { MidiBinding::controlChange, message.getControllerNumber(),
+                         static_cast<float>(message.getControllerValue()) / 127.0f, message.getChannel() };
+    else if (message.isProgramChange())
+        action.event = { MidiBinding::programChange, message.getProgramChangeNumber(), 0.0f, 0 };
+    else
+        return;
+
+    push(action);
+}
+
+void AudioApplication::setParameterFromAudioThread(int index, float normalisedValue) noexcept
+{
+    auto* parameter = getHostParameter(index);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto value = juce::jlimit(0.0f, 1.0f, normalisedValue);
+    parameter->setValue(value);
+    storeParameterValue(index, value);
+
+    // setValueNotifyingHost would take the parameter's listener lock here; the host hears of it from the
+    // message thread instead.
+    if (index < numNotificationSlots)
+    {
+        hostNotificationPending[static_cast<size_t>(index)].store(true, std::memory_order_release);
+        anyHostNotificationPending.store(true, std::memory_order_release);
+    }
+}
+
+void AudioApplication::onMidiMessage(const juce::MidiMessage& message) noexcept
+{
+    if (midiLearnHandler == nullptr)
+        return;
+
+    const MidiLearnHandler::ReadScope table(*midiLearnHandler);
+
+    if (message.isController())
+    {
+        const auto* bindings = table->getEffectiveBindings(MidiBinding::controlChange, message.getControllerNumber());
+
+        if (bindings == nullptr)
+            return;
+
+        const auto v = juce::jlimit(0.0f, 1.0f, static_cast<float>(message.getControllerValue()) / 127.0f);
+
+        for (const auto& binding : *bindings)
+        {
+            if (binding.isSpecial())
+                onMidiMessageSpecialBinding(binding);
+            else if (binding.tap)
+                onMidiMessageTap(binding);
+            else
+                setParameterFromAudioThread(binding.target, binding.min + (binding.max - binding.min) * v);
+        }
+    }
+    else if (message.isProgramChange())
+    {
+        const auto* bindings =
+            table->getEffectiveBindings(MidiBinding::programChange, message.getProgramChangeNumber());
+
+        if (bindings == nullptr)
+            return;
+
+        auto* program = findCurrentProgram();
+
+        for (const auto& binding : *bindings)
+        {
+            if (binding.isSpecial())
+                onMidiMessageSpecialBinding(binding);
+            else if (binding.tap)
+                onMidiMessageTap(binding);
+            else if (program != nullptr && program->isValidParameterIndex(binding.target))
+            {
+                const auto lo = juce::jmin(binding.min, binding.max);
+                const auto hi = juce::jmax(binding.min, binding.max);
+                const auto current = program->getParameterValue(binding.target);
+                setParameterFromAudioThread(binding.target, current >= hi ? lo : hi);
+            }
+        }
+    }
+}
+
+void AudioApplication::onMidiMessageSpecialBinding(const MidiBinding& binding) noexcept
+{
+    PendingAction action;
+    action.type = PendingAction::special;
+    action.isGlobal = binding.isGlobal;
+    action.target = binding.target;
+    action.event = { binding.kind, binding.number, 0.0f, 0 };
+    action.min = binding.min;
+    action.max = binding.max;
+    push(action);
+}
+
+void AudioApplication::onMidiMessageTap(const MidiBinding& binding) noexcept
+{
+    PendingAction action;
+    action.type = PendingAction::tap;
+    action.target = binding.target;
+    action.min = binding.min;
+    action.max = binding.max;
+    action.timeMs = getTapTimeMs();
+    push(action);
+}
+
+void AudioApplication::dispatchPendingMidiActions()
+{
+    for (;;)
+    {
+        PendingAction action;
+        {
+            const auto scope = queue.read(1);
+
+            if (scope.blockSize1 > 0)
+                action = queuedActions[static_cast<size_t>(scope.startIndex1)];
+            else if (scope.blockSize2 > 0)
+                action = queuedActions[static_cast<size_t>(scope.startIndex2)];
+            else
+                break;
+        }
+
+        switch (action.type)
+        {
+            case PendingAction::learn:
+                if (midiLearnHandler != nullptr)
+                    midiLearnHandler->processLearnEvent(action.event, action.stopAfter);
+                break;
+
+            case PendingAction::special:
+            {
+                // The action's data is taken from the binding as it is now; a binding removed meanwhile acts
+                // without data.
+                MidiBinding binding;
+                const MidiBinding* current =
+                    midiLearnHandler != nullptr
+                        ? midiLearnHandler->findBinding(action.isGlobal ? 1 : 0, action.event.kind, action.target,
+                                                        action.event.number)
+                        : nullptr;
+
+                if (current != nullptr)
+                    binding = *current;
+                else
+                {
+                    binding.isGlobal = action.isGlobal;
+                    binding.target = action.target;
+                    binding.kind = action.event.kind;
+                    binding.number = action.event.number;
+                    binding.min = action.min;
+                    binding.max = action.max;
+                }
+
+                performSpecialBindingAction(binding);
+                break;
+            }
+
+            case PendingAction::tap:
+                applyTap(action.timeMs, action.target, action.min, action.max);
+                break;
+        }
+    }
+
+    if (anyHostNotificationPending.exchange(false, std::memory_order_acq_rel))
+    {
+        for (int i = 0; i < numNotificationSlots; ++i)
+        {
+            if (hostNotificationPending[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
+            {
+                if (auto* parameter = getHostParameter(i))
+                {
+                    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, i);
+                    parameter->sendValueChangedMessageToListeners(parameter->getValue());
+                }
+            }
+        }
+    }
+
+    if (midiLearnHandler != nullptr)
+        midiLearnHandler->collectRetiredTables();
+}
+
+void AudioApplication::performSpecialBindingAction(const MidiBinding& binding)
+{
+    auto* bank = programBankAggregator.getCurrentProgramBank();
+
+    if (bank == nullptr)
+        return;
+
+    const auto n = bank->getNumPrograms();
+    const auto k = bank->getCurrentProgramIndex();
+    const bool wasSuspended = isSuspended();
+
+    const auto selectSuspended = [this, wasSuspended](auto&& select)
+    {
+        // The audio thread reads the current program; the change happens while it is held off.
+        if (!wasSuspended)
+            suspendProcessing(true);
+
+        if (auto* current = findCurrentProgram())
+            current->resetToDefaults(true);
+
+        select();
+
+        if (!wasSuspended)
+            suspendProcessing(false);
+    };
+
+    if (binding.target == MidiBinding::presetNext || binding.target == MidiBinding::presetPrevious)
+    {
+        if (n <= 1)
+            return;
+
+        const int step = binding.target == MidiBinding::presetNext ? 1 : -1;
+        const auto advance = [n, step](int j)
+        { return step > 0 ? (j >= n - 1 ? 0 : j + 1) : (j <= 0 ? n - 1 : j - 1); };
+        auto j = advance(k);
+
+        while (j != k && bank->getProgram(j) != nullptr && bank->getProgram(j)->getName() == defaultName)
+            j = advance(j);
+
+        if (j == k)
+            return;
+
+        selectSuspended([this, j] { selectProgram(j, false); });
+    }
+    else if (binding.target == MidiBinding::presetUserSelected)
+    {
+        if (!binding.data.isObject())
+            return;
+
+        const auto& members = binding.data.getObjectReference();
+        const auto& bankValue = members.getValue("Bank");
+        const auto& presetValue = members.getValue("Preset");
+
+        if (!bankValue.isString() || !presetValue.isString())
+            return;
+
+        auto bankName = bankValue.getStringReference();
+        auto presetName = presetValue.getStringReference();
+
+        if (bankName == defaultName)
+            bankName = userPresetsBank;
+
+        if (presetName == defaultName)
+            presetName = userPreset;
+
+        const auto c = programBankAggregator.indexOfProgramBank(bankName);
+
+        if (c < 0)
+            return;
+
+        const auto d = programBankAggregator.getProgramBank(c)->indexOfProgram(presetName);
+
+        if (d < 0)
+            return;
+
+        selectSuspended(
+            [this, c, d]
+            {
+                programBankAggregator.setCurrentProgramBankIndex(c);
+                selectProgram(d, true);
+            });
+    }
+}
+
+void AudioApplication::applyTap(std::int64_t timeMs, int target, float minimumMs, float maximumMs)
+{
+    auto& detector = sharedTapDetector();
+
+    if (!detector.addTap(timeMs))
+        return;
+
+    auto* parameter = getHostParameter(target);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto a = detector.getAverageInterval();
+    float value;
+
+    if (a > maximumMs)
+        value = 1.0f;
+    else if (a < minimumMs)
+        value = 0.0f;
+    else if (maximumMs > minimumMs)
+        value = static_cast<float>((a - minimumMs) / (maximumMs - minimumMs));
+    else
+        value = 0.0f; // an empty range: the interval sits on its lower end
+
+    parameter->setValueNotifyingHost(value);
+}
+
+} // namespace Ferrox::juce_ext

@@ -1,0 +1,275 @@
+#pragma once
+
+#include "core/FerroxResult.h"
+#include "core/HashMap.h"
+#include "core/Variant.h"
+#include "framework/AbstractUndoRedoHandler.h"
+#include "framework/AudioApplicationDescriptor.h"
+#include "framework/AudioApplicationStateEncryptor.h"
+#include "framework/Event.h"
+#include "framework/MidiLearnHandler.h"
+#include "framework/ProgramBankAggregator.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Ferrox::juce_ext
+{
+
+/** The framework base of the product's audio processor: a juce::AudioProcessor that owns the program banks and
+    knows the current program, keeps session and application metadata, an undo history, the MIDI learn handler
+    and the state encryptor, and turns the host's calls into a small set of hooks.
+
+    The current program is always the current program of the aggregator's current bank. Host parameter i is
+    program parameter i (registerParameters()). The host sees one JUCE program, "Default".
+
+    Threads: selection, metadata, program storing, state, undo and learning edits run on the message thread.
+    processBlock() runs on the audio thread and neither allocates nor locks: MIDI routed there moves parameters
+    at once (program value and onParameterChanged), while the host and the other parameter listeners hear of
+    those moves, special actions and taps run, and learned messages complete their learn on the message thread,
+    through a bounded queue that a 10 ms timer drains.
+
+    The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
+*/
+class AudioApplication : public juce::AudioProcessor,
+#if BREVANT_AAX
+                         public juce::AAXClientExtensions,
+#endif
+                         public juce::AudioProcessorParameter::Listener,
+                         public MidiLearnListener,
+                         public MidiBindingChangeListener
+{
+public:
+    /** The undo history of parameter gestures and undoable metadata changes. @messageThread */
+    class UndoRedoHandler : public AbstractUndoRedoHandler
+    {
+    public:
+        explicit UndoRedoHandler(AudioApplication& owner);
+
+        /** A host parameter's change gesture began or ended. */
+        void gestureChanged(int parameterIndex, bool starting);
+
+        [[nodiscard]] int getNumPendingGestures() const noexcept { return pendingGestures.size(); }
+
+    protected:
+        void undoAction(const Action& action) override;
+        void redoAction(const Action& action) override;
+
+    private:
+        void apply(const Action& action, const Variant& value);
+
+        AudioApplication& application;
+        HashMap<int, Action> pendingGestures { 16, 0.75f };
+    };
+
+    /** The descriptor is not owned; the product passes its own. */
+    explicit AudioApplication(AudioApplicationDescriptor* descriptor);
+    ~AudioApplication() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+
+    /** Flushes denormals, clears the outputs beyond the inputs and calls processAudio(). @realtime */
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return "Default"; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    /** Appends the state chunk: the current program's JSON plus "Session Metadata", one NUL, through the
+        encryptor. When encrypting fails the plain text is appended instead (and the failure logged); the live
+        program is never touched. */
+    void getStateInformation(juce::MemoryBlock& destData) override;
+
+    /** Restores from a plain or encrypted chunk. A chunk that does not decrypt, parse or read as a valid program
+        changes nothing (not the banks, the program or the session) and is reported through
+        getLastStateRestoreResult() and standard output. */
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    [[nodiscard]] virtual AudioApplicationDescriptor* getApplicationDescriptor() = 0;
+
+    virtual void selectProgram(const String& name, bool force);
+    /** Makes program `index` of the current bank current and applies it (nothing when it already is current and
+        `force` is false). */
+    virtual void selectProgram(int index, bool force);
+    virtual void selectProgramBank(const String& name, bool apply);
+    /** Makes bank `index` current (its own current program becomes the current program); nothing when it already
+        is the current bank. */
+    virtual void selectProgramBank(int index, bool apply);
+
+    [[nodiscard]] virtual const Variant& getProgramMetadata(const String& key);
+    /** setProgramMetadata() that records an undo action on success. */
+    virtual Result setProgramMetadataUndoable(const String& key, const Variant& value);
+    [[nodiscard]] virtual const Variant& getSessionMetadata(const String& key);
+    virtual Result setSessionMetadata(const String& key, const Variant& value);
+    [[nodiscard]] virtual const Variant& getApplicationMetadata(const String& key);
+    virtual Result setApplicationMetadata(const String& key, const Variant& value);
+    [[nodiscard]] virtual ProgramBankAggregator& getProgramBankAggregator() { return programBankAggregator; }
+    [[nodiscard]] virtual Result checkProgram(const Program& program) { return validateProgram(program); }
+    [[nodiscard]] virtual Result checkProgramBank(const ProgramBank& bank) { return validateProgramBank(bank); }
+    [[nodiscard]] virtual UnknownMetadataHandler* getUnknownMetadataHandler() { return nullptr; }
+    virtual void resetProcessing() { onReset(); }
+
+    /** Adds one host parameter per parameter of the prototype, in order; returns the count. */
+    virtual int registerParameters(const Program& prototype);
+
+    virtual void putSessionMetadata(const String& key, const Variant& value);
+    virtual void putApplicationMetadata(const String& key, const Variant& value);
+
+    /** Takes the handler (null changes nothing) and listens to its binding changes. The audio thread reads the
+        handler, so replace it before playback or while processing is suspended. */
+    virtual void setMidiLearnHandler(std::unique_ptr<MidiLearnHandler> handler);
+    virtual Result setProgramMetadata(const String& key, const Variant& value);
+    virtual int checkAllProgramBanks();
+
+    /** Pushes the current program to the host parameters and hooks, loads its MIDI bindings and empties the undo
+        history. */
+    virtual void applyCurrentProgram();
+
+    /** Files a program from outside (the host state) into the banks and makes it current; applies nothing. */
+    virtual void storeProgram(Program& program);
+
+    virtual const juce::AudioPlayHead::CurrentPositionInfo& getCurrentPositionInfo();
+
+    //==============================================================================
+    /** A host parameter's value reached the current program; called on the thread that moved it. */
+    virtual void onParameterChanged(int, float) {}
+    [[nodiscard]] virtual Result validateProgramMetadata(const String&, const Variant&) { return Result::success(); }
+    [[nodiscard]] virtual Result validateSessionMetadata(const String&, const Variant&) { return Result::success(); }
+    [[nodiscard]] virtual Result validateApplicationMetadata(const String&, const Variant&)
+    {
+        return Result::success();
+    }
+    virtual void onProgramMetadataChanged(const String&, const Variant&) {}
+    virtual void onSessionMetadataChanged(const String&, const Variant&) {}
+    virtual void onApplicationMetadataChanged(const String&, const Variant&) {}
+    virtual void onStateRequested(juce::MemoryBlock&) {}
+    virtual void onProgramChanged() {}
+    virtual void onReset() {}
+    virtual void onSampleRateChanged(float) {}
+    virtual void onMaximumBlockSizeChanged(int) {}
+    virtual void onReleaseResources() {}
+
+    /** The product's processing; it hands each MIDI message to learnMidiMessage() while the learn handler is
+        learning and to onMidiMessage() otherwise. @realtime */
+    virtual void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+
+    /** Routes a CC or program change through the published bindings. @realtime */
+    virtual void onMidiMessage(const juce::MidiMessage& message) noexcept;
+
+    /** Queues a special action for performSpecialBindingAction(). @realtime */
+    virtual void onMidiMessageSpecialBinding(const MidiBinding& binding) noexcept;
+
+    /** Queues a tap, time-stamped now, for applyTap(). @realtime */
+    virtual void onMidiMessageTap(const MidiBinding& binding) noexcept;
+
+    /** Runs a special action: preset next, previous or user selected; the tuner and tap actions are the
+        product's. @messageThread */
+    virtual void performSpecialBindingAction(const MidiBinding& binding);
+
+    /** Feeds the shared tap detector; an accepted interval a (ms) sets the target to 1 above max, 0 below min,
+        else (a - min) / (max - min). @messageThread */
+    virtual void applyTap(std::int64_t timeMs, int target, float minimumMs, float maximumMs);
+
+    [[nodiscard]] virtual Result validateProgram(const Program&) { return Result::success(); }
+    [[nodiscard]] virtual Result validateProgramBank(const ProgramBank&) { return Result::success(); }
+    [[nodiscard]] virtual Result handleEvent(const Event& event);
+
+    //==============================================================================
+    /** Replaces (and deletes) the encryptor; null is ignored. */
+    void setStateEncryptor(std::unique_ptr<AudioApplicationStateEncryptor> encryptor);
+
+    /** Queues a learn event for the handler (which completes it on the message thread). @realtime */
+    void learnMidiMessage(const juce::MidiMessage& message, bool stopAfter) noexcept;
+    void startMidiLearn(int isGlobal, int target, float minimum, float maximum, const Variant& data, bool tap,
+                        const MidiLearnEvent* replaced);
+    void stopMidiLearn() noexcept;
+
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+    void midiLearnRequested(const MidiLearnRequest& request) override;
+    void controlChangeBindingChanged(MidiBindingChangeBroadcaster* broadcaster, const MidiBinding&, Change) override;
+    void programChangeBindingChanged(MidiBindingChangeBroadcaster* broadcaster, const MidiBinding&, Change) override;
+    void midiCCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster);
+    void midiPCBindingsChanged(MidiBindingChangeBroadcaster*) {}
+
+    [[nodiscard]] MidiLearnHandler* getMidiLearnHandler() const noexcept { return midiLearnHandler.get(); }
+
+    /** The current program of the current bank, or null before any bank is loaded. @anyThread */
+    [[nodiscard]] Program* findCurrentProgram() noexcept;
+
+    /** How the last setStateInformation() ended. */
+    [[nodiscard]] const Result& getLastStateRestoreResult() const noexcept { return lastStateRestore; }
+
+    /** The gestures and undoable metadata changes of the current program. */
+    UndoRedoHandler undoRedoHandler;
+
+protected:
+    /** The time stamp taps carry: wall-clock milliseconds since 1970. @realtime */
+    [[nodiscard]] virtual std::int64_t getTapTimeMs() const noexcept;
+
+    /** Runs what the audio thread queued: learn events, special actions, taps and host notifications of
+        parameters it moved. The timer calls it every 10 ms. @messageThread */
+    void dispatchPendingMidiActions();
+
+private:
+    struct PendingAction
+    {
+        enum Type
+        {
+            learn,
+            special,
+            tap
+        } type = learn;
+        MidiLearnEvent event;
+        bool stopAfter = true;
+        bool isGlobal = false;
+        int target = -1;
+        float min = 0.0f;
+        float max = 1.0f;
+        std::int64_t timeMs = 0;
+    };
+
+    class Dispatcher;
+
+    void push(const PendingAction& action) noexcept;
+    void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
+    void storeParameterValue(int index, float normalisedValue);
+    [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
+    void failStateRestore(const String& message);
+
+    AudioApplicationDescriptor* applicationDescriptor;
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    ProgramBankAggregator programBankAggregator;
+    std::unique_ptr<MidiLearnHandler> midiLearnHandler;
+    HashMap<String, Variant> sessionMetadata { 16, 0.75f };
+    HashMap<String, Variant> applicationMetadata { 16, 0.75f };
+    std::unique_ptr<AudioApplicationStateEncryptor> stateEncryptor;
+    Result lastStateRestore { Result::success() };
+
+    static constexpr int queueSize = 256;
+    juce::AbstractFifo queue { queueSize };
+    std::array<PendingAction, queueSize> queuedActions;
+    std::unique_ptr<std::atomic<bool>[]> hostNotificationPending;
+    int numNotificationSlots = 0;
+    std::atomic<bool> anyHostNotificationPending { false };
+
+    std::unique_ptr<Dispatcher> dispatcher;
+
+    JUCE_DECLARE_NON_COPYABLE(AudioApplication)
+};
+
+} // namespace Ferrox::juce_ext
