@@ -7,14 +7,14 @@ using namespace Ferrox;
 
 namespace
 {
-/** The smallest stereo delay: five parameters, the fifth being the feedback the tail reads. */
+/** The stereo delay base alone, with no feedback. */
 class StereoDelay : public BaseMultichannelDelayEffect<double, 2, DelayLine>
 {
 public:
     explicit StereoDelay(float sampleRate)
-        : BaseMultichannelDelayEffect("Delay", 5, sampleRate, 1000)
+        : BaseMultichannelDelayEffect("Delay", numBaseParameters, 0.01, 1000.0, sampleRate)
     {
-        addParameter(feedbackParameter, "Feedback", 0.0f, ParameterRange { 0.0f, 1.0f });
+        setParameterValue(feedbackParameter, 0.0f);
     }
 
     int lastDelayChange = -1;

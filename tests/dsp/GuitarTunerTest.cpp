@@ -57,8 +57,35 @@ INSTANTIATE_TEST_SUITE_P(Tones, PitchDetectorTest,
                                          DetectorRow { "FirstClearPeakTwelfthFret", 2, 659.255, false },
                                          DetectorRow { "FirstClearPeakHarmonicLowE", 2, 82.4069, true },
                                          DetectorRow { "FirstClearPeakHarmonicG", 2, 195.998, true },
-                                         DetectorRow { "CumulativeMeanDifference", 3, 146.832, true }),
+                                         DetectorRow { "CumulativeMeanDifference", 3, 146.832, true },
+                                         DetectorRow { "SumNormalisedPeriod100", 0, 441.0, false },
+                                         DetectorRow { "ProductNormalisedPeriod100", 1, 441.0, false },
+                                         DetectorRow { "FirstClearPeakPeriod100", 2, 441.0, false },
+                                         DetectorRow { "CumulativeMeanPeriod100", 3, 441.0, false },
+                                         DetectorRow { "CumulativeMeanLowE", 3, 82.4069, false }),
                          rowName);
+
+TEST(PitchDetectorLookAheadTest, FirstClearPeakGivesWayToAClearerOneWithinFivePeriods)
+{
+    // A period of 100 samples under a sub-octave: the lag 100 is clear enough to stop the scan, but the
+    // full period of 200 correlates better and wins the look-ahead.
+    std::vector<double> frame(4096);
+    for (int i = 0; i < 4096; ++i)
+        frame[size_t(i)] =
+            std::sin(2.0 * std::numbers::pi * i / 100.0) + 0.3 * std::sin(2.0 * std::numbers::pi * i / 200.0);
+
+    for (const int method : { 1, 2 })
+    {
+        PitchDetector<double> detector(4096, method);
+        EXPECT_NEAR(1.0 / detector.detect(frame.data()).frequency, 200.0, 0.05) << method;
+    }
+
+    // Without the sub-octave the weight keeps the first period against its equally clear multiples.
+    for (int i = 0; i < 4096; ++i)
+        frame[size_t(i)] = std::sin(2.0 * std::numbers::pi * i / 100.0);
+    PitchDetector<double> detector(4096, 2);
+    EXPECT_NEAR(1.0 / detector.detect(frame.data()).frequency, 100.0, 0.05);
+}
 
 TEST(PitchDetectorSilenceTest, FindsNoPitchInSilence)
 {

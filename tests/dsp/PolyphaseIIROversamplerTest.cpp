@@ -238,6 +238,9 @@ TEST(PolyphaseIIROversamplerTest, InnerProcessorsRunAtTheFactorTimesTheRate)
 
     wrapper.setSampleRate(48000.0f);
     EXPECT_FLOAT_EQ(wrapper.getProcessor(1)->getSampleRate(), 96000.0f);
+    wrapper.setTempo(96.0f);
+    EXPECT_EQ(wrapper.getProcessor(0)->getTempo(), 96.0f);
+    EXPECT_EQ(wrapper.getProcessor(1)->getTempo(), 96.0f);
 
     std::vector<double> left(128, 0.1), right(128, 0.2), outL(128), outR(128);
     wrapper.processStereo(left.data(), right.data(), outL.data(), outR.data(), 128);

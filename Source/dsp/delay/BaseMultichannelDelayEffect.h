@@ -8,30 +8,59 @@
 namespace Ferrox
 {
 
-/** Base of the stereo delay effects: one delay line per channel, a wet level, and the tail that the
-    processor rings out when the effect is bypassed with trails.
+/** Base of the stereo delay effects: one delay line per channel, a delay set in milliseconds or as a tempo
+    division, feedback, dry and wet levels, and tail spillover (the repeats ring out over the dry signal when
+    the effect is switched off). It renders nothing itself.
+
+    Parameters 0 to 7 (stored normalised; ranges in units):
+
+    | # | name             | default | range                   | use                                       |
+    |---|------------------|---------|-------------------------|-------------------------------------------|
+    | 0 | "Status"         | 1       | 0 .. 1                  | on at 0.5 and above                       |
+    | 1 | "Delay Time"     | 0.5     | minimum .. maximum ms   | delay in time mode                        |
+    | 2 | "Delay Tempo"    | 0.5     | 0 .. 1                  | division floor(21 v), 20 for v = 1        |
+    | 3 | "BPM Sync"       | 0       | 0 .. 1                  | tempo mode at 0.5 and above               |
+    | 4 | "Feedback"       | 0.5     | 0 .. 1                  |                                           |
+    | 5 | "Dry Level"      | 1       | 0 .. 1                  |                                           |
+    | 6 | "Wet Level"      | 0.5     | 0 .. 1                  |                                           |
+    | 7 | "Tail Spillover" | 0       | 0 .. 1                  | ring out on switch-off at 0.5 and above   |
 
     The tail counts the repeats until the wet level, multiplied by feedback x 0.99 per repeat, falls to 1e-6,
-    and lasts four delay times per repeat, at most 120 s: with no feedback it is 8 delay times. Feedback is
-    the normalised value of parameter 4 ("Feedback") of the derived effect.
+    and lasts four delay times per repeat, at most 120 s; it is the length of the ring-out transition, which
+    ends bypassed.
 
-    Delay lines grow (allocate) only for a delay longer than they hold: size them for the longest delay while
-    preparing (ensureDelayCapacity). Everything runs on the audio thread or while no block runs. */
+    Delay lines are sized for the maximum delay at construction and grow (allocate, dropping their contents)
+    only when a parameter or rate change asks for a longer delay; parameter and rate changes run while no
+    block is rendered. A tempo change may come from the audio thread and never grows a line: a tempo delay
+    longer than the line holds is limited to its length. */
 template <typename T, int NumChannels, template <typename> class Line = DelayLine>
 class BaseMultichannelDelayEffect : public ProgrammableSpecializedAudioProcessor<T>
 {
 public:
     static_assert(NumChannels >= 1);
 
-    /** Index of the "Feedback" parameter the tail reads. */
-    static constexpr int feedbackParameter = 4;
+    enum ParameterIndex
+    {
+        statusParameter = 0,
+        delayTimeParameter = 1,
+        delayTempoParameter = 2,
+        bpmSyncParameter = 3,
+        feedbackParameter = 4,
+        dryLevelParameter = 5,
+        wetLevelParameter = 6,
+        tailSpilloverParameter = 7,
+        numBaseParameters = 8
+    };
+
+    static constexpr int numTempoDivisions = 21;
 
     /** Longest tail, in ms. */
     static constexpr double maximumTailMs = 120000.0;
 
-    /** Lines of initialDelaySamples samples each at sampleRate; wet level 0.5. */
-    BaseMultichannelDelayEffect(const String& name, int parameterCount, float sampleRate,
-                                int initialDelaySamples = 44100);
+    /** Lines holding ceil(rate x maximumDelayMs / 1000) samples, the tempo table and parameters 0 to 7 (of
+        parameterCount), then every parameter's change hook with its default. */
+    BaseMultichannelDelayEffect(const String& name, int parameterCount, double minimumDelayMs,
+                                double maximumDelayMs, float sampleRate);
     ~BaseMultichannelDelayEffect() override;
 
     /** Sets every line to the given delay (negative counts as 0), updates the tail, then onDelayChanged. */
@@ -44,8 +73,26 @@ public:
     /** Grows every line so that it holds delaySamples without reallocating later. */
     void ensureDelayCapacity(int delaySamples);
 
+    /** Samples of "Delay Time" at normalised value v: ceil(ms x rate / 1000); negative or beyond 32 bits
+        gives 0. */
+    [[nodiscard]] int getTimeDelaySamples(float v) const noexcept;
+
+    /** Samples of "Delay Tempo" at normalised value v and the current tempo. */
+    [[nodiscard]] int getTempoDelaySamples(float v) const noexcept;
+
+    /** The division index of a normalised "Delay Tempo" value: floor(21 v), limited to 0 .. 20. */
+    [[nodiscard]] static int tempoDivisionIndex(float v) noexcept;
+
+    /** Note lengths in whole notes, from "1/32 T" (1/48) to "2 D" (3). */
+    [[nodiscard]] static const std::array<float, numTempoDivisions>& getTempoDivisions() noexcept;
+
+    /** Sets the wet gain directly, bypassing "Wet Level" (the tail follows at the next updateTail). */
     void setWetLevel(double newWetLevel) noexcept { wetLevel = newWetLevel; }
+
+    [[nodiscard]] double getFeedback() const noexcept { return feedback; }
     [[nodiscard]] double getWetLevel() const noexcept { return wetLevel; }
+    [[nodiscard]] double getDryLevel() const noexcept { return dryLevel; }
+    [[nodiscard]] bool isTempoSynced() const noexcept { return tempoSync; }
 
     /** The tail of the last updateTail, in ms. */
     [[nodiscard]] double getTailMs() const noexcept { return tailMs; }
@@ -57,6 +104,9 @@ public:
     }
 
 protected:
+    /** A derived effect answering true consumes the change before this class sees it; false here. */
+    virtual bool handleParameterChange(int index, float value);
+
     /** Called after every setDelayTime with its argument; nothing here. */
     virtual void onDelayChanged(int delaySamples);
 
@@ -70,9 +120,23 @@ protected:
     void onCopyStateFrom(const AudioComponent& other) override;
     void onCopyBuffersFrom(const AudioComponent& other) override;
 
+    /** In tempo mode, follows the tempo without growing the lines. @realtime */
+    void onTempoChanged(float bpm) noexcept override;
+
+    /** Switching to bypassed rings the repeats out with tail spillover, else clears the lines. */
+    void onStateChanging(int newState, bool force) noexcept override;
+
+    void onParameterValueChanged(int index, float value) override;
+
     std::array<Line<T>, static_cast<std::size_t>(NumChannels)> lines;
+    double feedback = 0.5;
     double wetLevel = 0.5;
+    double dryLevel = 1.0;
+    bool tempoSync = false;
     double tailMs = 0.0;
+
+private:
+    void applyModeDelay();
 };
 
 extern template class BaseMultichannelDelayEffect<double, 2, DelayLine>;

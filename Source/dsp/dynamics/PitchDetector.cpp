@@ -6,6 +6,11 @@
 
 namespace Ferrox
 {
+namespace
+{
+// Relative score difference below which methods 0 and 1 keep the shorter period.
+constexpr double tieMargin = 1.0e-3;
+} // namespace
 
 template <typename T>
 PitchDetector<T>::PitchDetector(int frameLength, int detectionMethod)
@@ -16,6 +21,7 @@ PitchDetector<T>::PitchDetector(int frameLength, int detectionMethod)
     , energyHead(static_cast<size_t>(frameLength / 2))
     , energyTail(static_cast<size_t>(frameLength / 2))
     , normalisedDifference(static_cast<size_t>(frameLength / 2))
+    , correctedDifference(static_cast<size_t>(frameLength / 2))
 {
 }
 
@@ -70,7 +76,9 @@ int PitchDetector<T>::searchCorrelationPeaks(int start) const noexcept
             clear = true;
             break;
         }
-        if (s > best)
+        // For a periodic frame every multiple of the period scores alike, and the parabola lifts the later
+        // ones by a few parts in 10^5; a later peak has to be clearly better to replace an earlier one.
+        if (method == firstClearPeak ? s > best : s > best * (1.0 + tieMargin))
         {
             best = s;
             bestLag = t;
@@ -103,46 +111,53 @@ template <typename T>
 PitchEstimate PitchDetector<T>::searchCumulativeMeanDifference() noexcept
 {
     const int h = n / 2;
+    double* d = correctedDifference.data();
+    double* normalised = normalisedDifference.data();
+
+    // The shrinking overlap lowers the difference at long lags; the cubic in t / h lifts it back.
     double running = 0.0;
-    normalisedDifference[0] = 1.0;
+    d[0] = 0.0;
+    normalised[0] = 1.0;
     for (int t = 1; t < h; ++t)
     {
-        const double d = difference(t);
-        running += d;
-        normalisedDifference[static_cast<size_t>(t)] = running > 0.0 ? d * t / running : 1.0;
+        const double s = static_cast<double>(t) / h;
+        const double correction = 1.0 + static_cast<double>(0.5528f) * s - static_cast<double>(0.0152f) * s * s +
+                                  static_cast<double>(0.4624f) * s * s * s;
+        d[t] = difference(t) * correction;
+        running += d[t];
+        normalised[t] = running > 0.0 ? d[t] * t / running : 1.0;
     }
 
+    // Local minima refined by a parabola; once one falls below the threshold, only lags up to a fifth
+    // further are searched for a deeper one.
+    const double threshold = static_cast<double>(0.1f);
+    int end = h - 1; // exclusive: the refinement reads one lag further
     int lag = 0;
-    for (int t = 2; t < h - 1; ++t)
+    double best = 1.0;
+    for (int t = 1; t < end; ++t)
     {
-        if (normalisedDifference[static_cast<size_t>(t)] < 0.1)
+        if (!(normalised[t] < normalised[t - 1] && normalised[t] <= normalised[t + 1]))
+            continue;
+
+        const double curvature = (normalised[t + 1] + normalised[t - 1]) / 2.0 - normalised[t];
+        const double slope = (normalised[t + 1] - normalised[t - 1]) / 4.0;
+        const double refined = curvature != 0.0 ? normalised[t] - slope * slope / curvature : normalised[t];
+        if (refined < best)
         {
-            while (t + 1 < h - 1 &&
-                   normalisedDifference[static_cast<size_t>(t + 1)] < normalisedDifference[static_cast<size_t>(t)])
-                ++t;
+            best = refined;
             lag = t;
-            break;
+            if (best < threshold)
+                end = std::min(end, t + t / 5 + 1);
         }
-    }
-    if (lag == 0)
-    {
-        double lowest = 1.0e300;
-        for (int t = 2; t < h - 1; ++t)
-            if (normalisedDifference[static_cast<size_t>(t)] < lowest)
-            {
-                lowest = normalisedDifference[static_cast<size_t>(t)];
-                lag = t;
-            }
     }
     if (lag == 0)
         return {};
 
-    const double* c = normalisedDifference.data();
-    const double curvature = (c[lag - 1] + c[lag + 1]) / 2.0 - c[lag];
-    const double slope = (c[lag + 1] - c[lag - 1]) / 4.0;
+    const double curvature = (d[lag - 1] + d[lag + 1]) / 2.0 - d[lag];
+    const double slope = (d[lag + 1] - d[lag - 1]) / 4.0;
     const double offset = std::abs(slope) < std::abs(curvature) ? -slope / curvature : 0.0;
-    const double clarity = std::clamp(1.0 - (c[lag] + slope * offset), 0.0, 1.0);
-    return { 1.0 / (lag + offset), clarity };
+    const double clarity = 1.0 - best;
+    return { 1.0 / (lag + offset), clarity > 0.0 ? std::min(clarity, 1.0) : 0.0 };
 }
 
 template <typename T>
@@ -198,14 +213,19 @@ PitchEstimate PitchDetector<T>::detect(const T* frame) noexcept
 
     int lag = searchCorrelationPeaks(std::max(start, 1));
     if (lag == 0)
-        return {};
-
-    // The shrinking overlap pulls autocorrelation maxima towards shorter lags (by about two samples for a
-    // low E), so the refinement starts from the nearby minimum of the difference instead.
-    while (lag > 1 && difference(lag - 1) < difference(lag))
-        --lag;
-    while (lag < h - 2 && difference(lag + 1) < difference(lag))
-        ++lag;
+    {
+        // No positive maximum: the period stays at the start lag, with a clarity of (almost) 0.
+        lag = std::min(start, h - 2);
+    }
+    else
+    {
+        // The shrinking overlap pulls autocorrelation maxima towards shorter lags (by about two samples for
+        // a low E), so the refinement starts from the nearby minimum of the difference instead.
+        while (lag > 1 && difference(lag - 1) < difference(lag))
+            --lag;
+        while (lag < h - 2 && difference(lag + 1) < difference(lag))
+            ++lag;
+    }
 
     const double curvature = (difference(lag - 1) + difference(lag + 1)) / 2.0 - difference(lag);
     const double slope = (difference(lag + 1) - difference(lag - 1)) / 4.0;

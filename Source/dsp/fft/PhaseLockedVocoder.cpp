@@ -1,5 +1,7 @@
 #include "dsp/fft/PhaseLockedVocoder.h"
 
+#include "dsp/processors/SortIntegers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -109,7 +111,7 @@ void PhaseLockedVocoder::findPeaks(int numBins) noexcept
     }
 
     peakCount = std::min(count, maximumPeaks);
-    std::sort(peaks.begin(), peaks.begin() + peakCount);
+    sortIntegers(peaks.data(), 0, peakCount - 1, true);
 }
 
 void PhaseLockedVocoder::findBoundariesBetweenPeaks() noexcept

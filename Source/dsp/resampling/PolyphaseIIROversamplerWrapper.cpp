@@ -188,6 +188,12 @@ void PolyphaseIIROversamplerWrapper::onReset()
         processor->reset();
 }
 
+void PolyphaseIIROversamplerWrapper::onTempoChanged(float bpm) noexcept
+{
+    for (auto& processor : processors)
+        processor->setTempo(bpm);
+}
+
 void PolyphaseIIROversamplerWrapper::resetStages() noexcept
 {
     for (int i = 0; i < numStages; ++i)

@@ -77,6 +77,7 @@ protected:
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
+    void onTempoChanged(float bpm) noexcept override;
 
 private:
     struct StageBuffers

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/fft/ConvolverHandOver.h"
+#include "framework/SpecializedAudioProcessor.h"
+
+#include <vector>
+
+namespace Ferrox
+{
+
+/** Mono impulse-response (IR) convolver whose IR is re-derived for each sample rate.
+
+    The IR is kept as given, with its own rate; at any other processing rate the convolver plays its
+    minimum-phase form resampled to that rate, ceilf(length x rate / IR rate) samples long, and brought to the
+    original's level: with level matching, to the same level at 440 Hz, otherwise to a sum of magnitudes of 4.
+    A new IR starts as a unit impulse of 4096 samples at the construction rate.
+
+    Rebuilds (new IR, rate or block size) run off the audio thread and are handed over lock-free: the audio
+    thread takes the newest convolver at the start of its next block and never frees one. Trailing IR
+    samples below 1e-6 are dropped, down to 64 samples. */
+template <typename T>
+class BrevantIRConvolver : public SpecializedAudioProcessor<T>
+{
+public:
+    static constexpr int defaultLength = 4096;
+    static constexpr T tailThreshold = T(1.0e-6);
+    static constexpr T sumOfMagnitudesTarget = T(4);
+
+    BrevantIRConvolver(float sampleRate, bool matchLevelAt440);
+    ~BrevantIRConvolver() override;
+
+    /** Stores a copy of the IR (length samples at irSampleRate) and installs it at the current rate.
+        Nothing for a length below 1 or a rate that is not positive. @messageThread */
+    void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
+
+    /** Linear output gain. @realtime */
+    void setOutputGain(T gain) noexcept { outputGain = gain; }
+    [[nodiscard]] T getOutputGain() const noexcept { return outputGain; }
+
+    /** The IR as given and its rate. */
+    [[nodiscard]] const std::vector<T>& getImpulseResponse() const noexcept { return impulseResponse; }
+    [[nodiscard]] float getImpulseResponseSampleRate() const noexcept { return impulseResponseRate; }
+
+    /** The IR derived for the current rate, before trimming. */
+    [[nodiscard]] const std::vector<T>& getPlayedImpulseResponse() const noexcept { return playedResponse; }
+
+    /** True while a rebuilt convolver waits for the next block. */
+    [[nodiscard]] bool hasPendingConvolver() const noexcept { return convolvers.hasPending(); }
+
+protected:
+    using SpecializedAudioProcessor<T>::renderMono;
+    void renderMono(const T* in, T* out, int numSamples) noexcept override;
+
+    void onSampleRateChanged(float oldRate, float newRate) override;
+    void onMaximumBlockSizeChanged(int newSize) override;
+    void onReset() override;
+
+private:
+    void rebuildForRate(float rate);
+
+    ConvolverHandOver<T> convolvers;
+    std::vector<T> impulseResponse;
+    std::vector<T> playedResponse;
+    float impulseResponseRate;
+    bool matchLevel;
+    T outputGain = T(1);
+};
+
+extern template class BrevantIRConvolver<float>;
+
+} // namespace Ferrox

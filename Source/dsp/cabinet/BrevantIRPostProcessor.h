@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dsp/fft/ConvolverHandOver.h"
+#include "framework/SpecializedAudioProcessor.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ferrox
+{
+
+/** A cabinet engine followed by a short fixed colouring IR, mixed with the engine's own output:
+    out = mix x coloured + (1 - mix) x engine output.
+
+    The colouring IR is a 138-sample response measured at 44100 Hz; at other rates it is resampled to
+    ceilf(rate x 138 / 44100) samples and scaled by 44100 / rate, so its level stays the same. Rebuilds run
+    off the audio thread and are handed over lock-free at the start of the next block. */
+template <typename T>
+class BrevantIRPostProcessor : public SpecializedAudioProcessor<T>
+{
+public:
+    static constexpr int colouringLength = 138;
+    static constexpr float colouringSampleRate = 44100.0f;
+
+    /** Takes ownership of the engine (any float processor with one input and output). */
+    BrevantIRPostProcessor(std::unique_ptr<AudioProcessor> engine, float sampleRate);
+    ~BrevantIRPostProcessor() override;
+
+    /** Share of the coloured signal, 0 .. 1. @realtime */
+    void setMix(float newMix) noexcept { mix = newMix; }
+    [[nodiscard]] float getMix() const noexcept { return mix; }
+
+    [[nodiscard]] AudioProcessor& getEngine() noexcept { return *engine; }
+
+    /** The colouring IR as measured, and as played at the current rate. */
+    [[nodiscard]] static const T* getMeasuredColouring() noexcept;
+    [[nodiscard]] const std::vector<T>& getPlayedColouring() const noexcept { return playedColouring; }
+
+protected:
+    using SpecializedAudioProcessor<T>::renderMono;
+    void renderMono(const T* in, T* out, int numSamples) noexcept override;
+
+    void onSampleRateChanged(float newRate) override;
+    void onMaximumBlockSizeChanged(int newSize) override;
+    void onReset() override;
+
+private:
+    void rebuildColouring(float rate);
+
+    ConvolverHandOver<T> convolvers;
+    std::unique_ptr<AudioProcessor> engine;
+    std::vector<T> scratch;
+    std::vector<T> playedColouring;
+    float mix = 1.0f;
+};
+
+extern template class BrevantIRPostProcessor<float>;
+
+} // namespace Ferrox

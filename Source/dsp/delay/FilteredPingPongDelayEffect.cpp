@@ -1,0 +1,289 @@
+#include "dsp/delay/FilteredPingPongDelayEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ferrox
+{
+namespace
+{
+enum FilterKind
+{
+    lowPassKind = 0,
+    highPassKind = 1
+};
+
+// Q 1/sqrt(2), as sqrt(2) x 0.5 in single precision.
+const float butterworthQ = std::sqrt(2.0f) * 0.5f;
+
+constexpr float constructionRate = 44100.0f;
+constexpr int numWaveforms = 5;
+
+VicanekFilter<double> makeFilter(int kind)
+{
+    return VicanekFilter<double>(kind, 1000.0f, butterworthQ, 0.0f, 0.0f, constructionRate);
+}
+
+int modulationRangeSamples(double maximumDelayMs, float sampleRate) noexcept
+{
+    const double samples = std::ceil(static_cast<double>(sampleRate) * (maximumDelayMs / 5000.0) / 1000.0);
+    return samples > 0.0 && samples < 1.0e9 ? static_cast<int>(samples) : 0;
+}
+} // namespace
+
+template <typename T, template <typename> class Line>
+FilteredPingPongDelayEffect<T, Line>::FilteredPingPongDelayEffect(const String& name, double minimumDelayMs,
+                                                                  double maximumDelayMs_, float sampleRate)
+    : Base(name, numParameters, minimumDelayMs, maximumDelayMs_, sampleRate)
+    , highPassLeft(makeFilter(highPassKind))
+    , highPassRight(makeFilter(highPassKind))
+    , lowPassLeft(makeFilter(lowPassKind))
+    , lowPassRight(makeFilter(lowPassKind))
+    , lfoLeft(Oscillator<double>::sine, 1.0, sampleRate, 0.5, 0.5, 0.0)
+    , lfoRight(Oscillator<double>::sine, 1.0, sampleRate, 0.5, 0.5, 0.0)
+    , maximumDelayMs(maximumDelayMs_)
+{
+    for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        filter->setSampleRate(sampleRate);
+
+    updateModulationRange();
+
+    this->addParameter(hpfFrequencyParameter, "HPF Frequency", 0.0f,
+                       ParameterRange { 10.0f, 10000.0f, ParameterRange::SlowStart, 9.0f });
+    this->addParameter(lpfFrequencyParameter, "LPF Frequency", 1.0f,
+                       ParameterRange { 500.0f, 22000.0f, ParameterRange::SlowStart, 9.0f });
+    this->addParameter(pingPongParameter, "Ping Pong", 1.0f, ParameterRange { 0.0f, 1.0f });
+    this->addParameter(modulationRateParameter, "Modulation Rate", 0.0f, ParameterRange { 0.1f, 10.0f });
+    this->addParameter(modulationDepthParameter, "Modulation Depth", 0.0f, ParameterRange { 0.0f, 1.0f });
+    this->addParameter(modulationTypeParameter, "Modulation Type", 0.0f, ParameterRange { 0.0f, 1.0f });
+    this->notifyAll();
+}
+
+template <typename T, template <typename> class Line>
+FilteredPingPongDelayEffect<T, Line>::~FilteredPingPongDelayEffect() = default;
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::setModulationRate(double hz) noexcept
+{
+    lfoLeft.setFrequency(hz);
+    lfoRight.setFrequency(hz);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::updateModulationRange() noexcept
+{
+    // Recomputed from the maximum delay rather than scaled from the previous range, so that rate changes
+    // back and forth do not let truncation shrink it.
+    modulationRange = modulationRangeSamples(maximumDelayMs, this->getSampleRate());
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onParameterValueChanged(int index, float value)
+{
+    switch (index)
+    {
+        case hpfFrequencyParameter:
+        {
+            const float hz = this->getParameterValueInUnits(index);
+            highPassLeft.setFrequency(hz);
+            highPassRight.setFrequency(hz);
+            break;
+        }
+        case lpfFrequencyParameter:
+        {
+            const float hz = this->getParameterValueInUnits(index);
+            lowPassLeft.setFrequency(hz);
+            lowPassRight.setFrequency(hz);
+            break;
+        }
+        case pingPongParameter:
+            pingPong = value >= 0.5f;
+            monoToStereoRoutine = pingPong ? &FilteredPingPongDelayEffect::monoToStereoPingPong
+                                           : &FilteredPingPongDelayEffect::monoToStereoDual;
+            stereoRoutine =
+                pingPong ? &FilteredPingPongDelayEffect::stereoPingPong : &FilteredPingPongDelayEffect::stereoDual;
+            break;
+        case modulationRateParameter:
+            setModulationRate(static_cast<double>(this->getParameterValueInUnits(index)));
+            break;
+        case modulationDepthParameter:
+            modulationDepth = static_cast<double>(this->getParameterValueInUnits(index));
+            break;
+        case modulationTypeParameter:
+        {
+            const int waveform = std::clamp(static_cast<int>(static_cast<float>(numWaveforms) * value), 0,
+                                            numWaveforms - 1);
+            for (auto* lfo : { &lfoLeft, &lfoRight })
+            {
+                lfo->setWaveform(waveform);
+                lfo->resetPhase();
+            }
+            break;
+        }
+        default:
+            Base::onParameterValueChanged(index, value);
+            break;
+    }
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onSampleRateChanged(float newRate)
+{
+    Base::onSampleRateChanged(newRate);
+
+    for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        filter->setSampleRate(newRate);
+
+    lfoLeft.setSampleRate(newRate);
+    lfoRight.setSampleRate(newRate);
+    updateModulationRange();
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onReset()
+{
+    Base::onReset();
+
+    for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        filter->reset();
+
+    lfoLeft.resetPhase();
+    lfoRight.resetPhase();
+}
+
+template <typename T, template <typename> class Line>
+T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel) noexcept
+{
+    auto& line = this->lines[static_cast<std::size_t>(channel)];
+    auto& lfo = channel == 0 ? lfoLeft : lfoRight;
+    const double m = lfo.nextValue();
+    const double position =
+        static_cast<double>(line.getDelaySamples()) - m * modulationDepth * static_cast<double>(modulationRange);
+    const double wet = position > 0.0 ? static_cast<double>(line.tapFractional(static_cast<T>(position)))
+                                      : static_cast<double>(line.output());
+    auto& lowPass = channel == 0 ? lowPassLeft : lowPassRight;
+    auto& highPass = channel == 0 ? highPassLeft : highPassRight;
+    return static_cast<T>(highPass.processSample(lowPass.processSample(wet)));
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::renderMono(const T* in, T* out, int numSamples) noexcept
+{
+    auto& line = this->lines[0];
+    const T fb = static_cast<T>(this->feedback);
+    const T wet = static_cast<T>(this->wetLevel);
+    const T dry = static_cast<T>(this->dryLevel);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T x = in[i];
+        (void)line.processSample(x + fb * line.feedbackOutput());
+        out[i] = wet * delayedOutput(0) + dry * x;
+    }
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::renderMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
+{
+    (this->*monoToStereoRoutine)(in, outL, outR, numSamples);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::renderStereo(const T* inL, const T* inR, T* outL, T* outR,
+                                                        int numSamples) noexcept
+{
+    (this->*stereoRoutine)(inL, inR, outL, outR, numSamples);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::monoToStereoDual(const T* in, T* outL, T* outR, int numSamples) noexcept
+{
+    auto& left = this->lines[0];
+    auto& right = this->lines[1];
+    const T fb = static_cast<T>(this->feedback);
+    const T wet = static_cast<T>(this->wetLevel);
+    const T dry = static_cast<T>(this->dryLevel);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T x = in[i];
+        const T f0 = left.feedbackOutput();
+        const T f1 = right.feedbackOutput();
+        (void)left.processSample(x + fb * f0);
+        (void)right.processSample(x + fb * f1);
+        outL[i] = wet * delayedOutput(0) + dry * x;
+        outR[i] = wet * delayedOutput(1) + dry * x;
+    }
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::monoToStereoPingPong(const T* in, T* outL, T* outR,
+                                                                int numSamples) noexcept
+{
+    auto& left = this->lines[0];
+    auto& right = this->lines[1];
+    const T fb = static_cast<T>(this->feedback);
+    const T wet = static_cast<T>(this->wetLevel);
+    const T dry = static_cast<T>(this->dryLevel);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T x = in[i];
+        const T f0 = left.feedbackOutput();
+        const T f1 = right.feedbackOutput();
+        (void)left.processSample(x + fb * f1);
+        (void)right.processSample(fb * f0);
+        outL[i] = wet * delayedOutput(0) + dry * x;
+        outR[i] = wet * delayedOutput(1) + dry * x;
+    }
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::stereoDual(const T* inL, const T* inR, T* outL, T* outR,
+                                                      int numSamples) noexcept
+{
+    auto& left = this->lines[0];
+    auto& right = this->lines[1];
+    const T fb = static_cast<T>(this->feedback);
+    const T wet = static_cast<T>(this->wetLevel);
+    const T dry = static_cast<T>(this->dryLevel);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T xL = inL[i];
+        const T xR = inR[i];
+        const T f0 = left.feedbackOutput();
+        const T f1 = right.feedbackOutput();
+        (void)left.processSample(xL + fb * f0);
+        (void)right.processSample(xR + fb * f1);
+        outL[i] = wet * delayedOutput(0) + dry * xL;
+        outR[i] = wet * delayedOutput(1) + dry * xR;
+    }
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::stereoPingPong(const T* inL, const T* inR, T* outL, T* outR,
+                                                          int numSamples) noexcept
+{
+    auto& left = this->lines[0];
+    auto& right = this->lines[1];
+    const T fb = static_cast<T>(this->feedback);
+    const T wet = static_cast<T>(this->wetLevel);
+    const T dry = static_cast<T>(this->dryLevel);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T xL = inL[i];
+        const T xR = inR[i];
+        const T f0 = left.feedbackOutput();
+        const T f1 = right.feedbackOutput();
+        (void)left.processSample(xL + fb * f1);
+        (void)right.processSample(xR + fb * f0);
+        outL[i] = wet * delayedOutput(0) + dry * xL;
+        outR[i] = wet * delayedOutput(1) + dry * xR;
+    }
+}
+
+template class FilteredPingPongDelayEffect<double, DelayLine>;
+
+} // namespace Ferrox

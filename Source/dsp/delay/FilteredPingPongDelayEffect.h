@@ -1,0 +1,112 @@
+#pragma once
+
+#include "dsp/delay/BaseMultichannelDelayEffect.h"
+#include "dsp/delay/Oscillator.h"
+#include "dsp/filters/VicanekFilter.h"
+
+namespace Ferrox
+{
+
+/** The product's pre- and post-amp delay: the stereo delay base with a low-pass then a high-pass filter on
+    each channel's delayed signal, ping-pong (cross-feedback) routing and LFO modulation of the read position.
+
+    Parameters 8 to 13, after those of the base:
+
+    | #  | name               | default | range                           |
+    |----|--------------------|---------|---------------------------------|
+    | 8  | "HPF Frequency"    | 0       | 10 .. 10000 Hz (slow start, 9)  |
+    | 9  | "LPF Frequency"    | 1       | 500 .. 22000 Hz (slow start, 9) |
+    | 10 | "Ping Pong"        | 1       | cross-feedback at 0.5 and above |
+    | 11 | "Modulation Rate"  | 0       | 0.1 .. 10 Hz                    |
+    | 12 | "Modulation Depth" | 0       | 0 .. 1                          |
+    | 13 | "Modulation Type"  | 0       | LFO waveform min(floor(5 v), 4) |
+
+    Per sample: the feedback sources are the lines' outputs before they advance; ping-pong feeds each line
+    from the other (a mono input enters the left line only), so repeats alternate between the sides; the
+    delayed signal is read at delay - m x depth x range (m the unipolar LFO, range = a fifth of a percent of the
+    maximum delay, 9 samples for 1000 ms at 44.1 kHz) and filtered; output = wet x filtered + dry x input. The
+    filters and modulation colour only what is heard: the feedback path recirculates the unfiltered line
+    output at the set delay.
+
+    Rendering allocates nothing; the routine for each entry is chosen when "Ping Pong" changes, not per
+    sample. */
+template <typename T, template <typename> class Line = DelayLine>
+class FilteredPingPongDelayEffect : public BaseMultichannelDelayEffect<T, 2, Line>
+{
+public:
+    using Base = BaseMultichannelDelayEffect<T, 2, Line>;
+
+    enum OwnParameterIndex
+    {
+        hpfFrequencyParameter = 8,
+        lpfFrequencyParameter = 9,
+        pingPongParameter = 10,
+        modulationRateParameter = 11,
+        modulationDepthParameter = 12,
+        modulationTypeParameter = 13,
+        numParameters = 14
+    };
+
+    FilteredPingPongDelayEffect(const String& name, double minimumDelayMs, double maximumDelayMs, float sampleRate);
+    ~FilteredPingPongDelayEffect() override;
+
+    [[nodiscard]] bool isPingPong() const noexcept { return pingPong; }
+    [[nodiscard]] double getModulationDepth() const noexcept { return modulationDepth; }
+    /** Read-position swing at full depth, in samples. */
+    [[nodiscard]] int getModulationRange() const noexcept { return modulationRange; }
+
+    [[nodiscard]] const VicanekFilter<double>& getHighPass(int channel) const noexcept
+    {
+        return channel == 0 ? highPassLeft : highPassRight;
+    }
+    [[nodiscard]] const VicanekFilter<double>& getLowPass(int channel) const noexcept
+    {
+        return channel == 0 ? lowPassLeft : lowPassRight;
+    }
+    [[nodiscard]] const LFO<double>& getLFO(int channel) const noexcept { return channel == 0 ? lfoLeft : lfoRight; }
+
+protected:
+    using Base::renderMono;
+    using Base::renderMonoToStereo;
+    using Base::renderStereo;
+
+    void onParameterValueChanged(int index, float value) override;
+    void onSampleRateChanged(float newRate) override;
+    void onReset() override;
+
+    void renderMono(const T* in, T* out, int numSamples) noexcept override;
+    void renderMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept override;
+    void renderStereo(const T* inL, const T* inR, T* outL, T* outR, int numSamples) noexcept override;
+
+private:
+    using MonoToStereoRoutine = void (FilteredPingPongDelayEffect::*)(const T*, T*, T*, int) noexcept;
+    using StereoRoutine = void (FilteredPingPongDelayEffect::*)(const T*, const T*, T*, T*, int) noexcept;
+
+    void monoToStereoDual(const T* in, T* outL, T* outR, int numSamples) noexcept;
+    void monoToStereoPingPong(const T* in, T* outL, T* outR, int numSamples) noexcept;
+    void stereoDual(const T* inL, const T* inR, T* outL, T* outR, int numSamples) noexcept;
+    void stereoPingPong(const T* inL, const T* inR, T* outL, T* outR, int numSamples) noexcept;
+
+    /** Reads line c at its modulated position and filters it. */
+    T delayedOutput(int channel) noexcept;
+
+    void setModulationRate(double hz) noexcept;
+    void updateModulationRange() noexcept;
+
+    VicanekFilter<double> highPassLeft;
+    VicanekFilter<double> highPassRight;
+    VicanekFilter<double> lowPassLeft;
+    VicanekFilter<double> lowPassRight;
+    LFO<double> lfoLeft;
+    LFO<double> lfoRight;
+    double maximumDelayMs;
+    double modulationDepth = 0.0;
+    int modulationRange = 0;
+    bool pingPong = true;
+    MonoToStereoRoutine monoToStereoRoutine = &FilteredPingPongDelayEffect::monoToStereoPingPong;
+    StereoRoutine stereoRoutine = &FilteredPingPongDelayEffect::stereoPingPong;
+};
+
+extern template class FilteredPingPongDelayEffect<double, DelayLine>;
+
+} // namespace Ferrox

@@ -1,0 +1,278 @@
+#include "dsp/cabinet/BrevantIRConvolver.h"
+#include "dsp/cabinet/BrevantIRPostProcessor.h"
+#include "dsp/cabinet/BrevantIRPostProcessorV2.h"
+#include "platform/HighQualityResampler.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+using namespace Ferrox;
+using Ferrox::test::AllocationCounter;
+
+/** A cabinet engine stand-in: a float processor that scales its input and counts what it is told. */
+class EngineDouble : public SpecializedAudioProcessor<float>
+{
+public:
+    explicit EngineDouble(float gainToUse = 1.0f)
+        : SpecializedAudioProcessor<float>(1, 1, 44100.0f)
+        , gain(gainToUse)
+    {
+    }
+
+    float gain;
+    int resets = 0;
+    int blocks = 0;
+
+protected:
+    void renderMono(const float* in, float* out, int numSamples) noexcept override
+    {
+        ++blocks;
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = gain * in[i];
+    }
+
+    void onReset() override { ++resets; }
+};
+
+std::vector<float> impulse(int length, float height = 1.0f)
+{
+    std::vector<float> x(size_t(length), 0.0f);
+    x[0] = height;
+    return x;
+}
+
+float sumOf(const std::vector<float>& x)
+{
+    return std::accumulate(x.begin(), x.end(), 0.0f);
+}
+
+float sumOfMagnitudes(const std::vector<float>& x)
+{
+    return std::accumulate(x.begin(), x.end(), 0.0f, [](float s, float v) { return s + std::abs(v); });
+}
+
+float levelAt(const std::vector<float>& x, float rate, float hz)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        re += x[n] * std::cos(2.0 * std::numbers::pi * hz * double(n) / rate);
+        im -= x[n] * std::sin(2.0 * std::numbers::pi * hz * double(n) / rate);
+    }
+    return float(std::hypot(re, im));
+}
+
+// A decaying cabinet-like IR at 44.1 kHz.
+std::vector<float> cabinetIR(int length)
+{
+    std::vector<float> ir(static_cast<size_t>(length));
+    for (int n = 0; n < length; ++n)
+        ir[size_t(n)] = float(std::exp(-n / 200.0) * std::cos(2.0 * std::numbers::pi * 0.03 * n));
+    return ir;
+}
+
+//==============================================================================
+TEST(BrevantIRConvolverTest, StartsAsAUnitImpulseAndConvolvesALoadedIR)
+{
+    BrevantIRConvolver<float> convolver(44100.0f, true);
+    EXPECT_EQ(convolver.getImpulseResponse().size(), 4096u);
+    convolver.setMaximumBlockSize(64);
+
+    const auto x = impulse(64, 0.5f);
+    std::vector<float> out(64);
+    convolver.setOutputGain(2.0f);
+    convolver.process(x.data(), out.data(), 64);
+    EXPECT_EQ(out, impulse(64, 1.0f));
+
+    const std::vector<float> ir { 0.5f, 0.25f, -0.125f };
+    convolver.loadImpulseResponse(ir.data(), 3, 44100.0f);
+    convolver.setOutputGain(1.0f);
+    convolver.reset();
+    convolver.process(x.data(), out.data(), 64);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[1], 0.125f);
+    EXPECT_FLOAT_EQ(out[2], -0.0625f);
+    EXPECT_NEAR(out[3], 0.0f, 1.0e-6f);
+}
+
+TEST(BrevantIRConvolverTest, RateChangeDerivesAMinimumPhaseIRWithTheLevelKept)
+{
+    const auto ir = cabinetIR(4096);
+    for (const bool matchLevel : { true, false })
+    {
+        BrevantIRConvolver<float> convolver(44100.0f, matchLevel);
+        convolver.setMaximumBlockSize(256);
+        convolver.loadImpulseResponse(ir.data(), 4096, 44100.0f);
+        convolver.setSampleRate(48000.0f);
+
+        const auto& played = convolver.getPlayedImpulseResponse();
+        ASSERT_EQ(played.size(), 4459u); // ceilf(4096 x 48000 / 44100)
+        if (matchLevel)
+            EXPECT_NEAR(levelAt(played, 48000.0f, 440.0f) / levelAt(ir, 44100.0f, 440.0f), 1.0, 0.02);
+        else
+            EXPECT_NEAR(sumOfMagnitudes(played), 4.0f, 1.0e-3f);
+
+        // Minimum phase: the energy is at the front.
+        const auto energy = [](const std::vector<float>& x, size_t from, size_t to)
+        { return std::inner_product(x.begin() + long(from), x.begin() + long(to), x.begin() + long(from), 0.0); };
+        EXPECT_GT(energy(played, 0, 200), 0.5 * energy(played, 0, played.size()));
+        EXPECT_EQ(convolver.getImpulseResponse(), ir) << "the stored IR stays as given";
+    }
+}
+
+TEST(BrevantIRConvolverTest, BlockSizeChangeIsHandedOverAtTheNextBlockWithoutAllocating)
+{
+    BrevantIRConvolver<float> convolver(44100.0f, false);
+    const std::vector<float> ir { 1.0f, 0.5f };
+    convolver.loadImpulseResponse(ir.data(), 2, 44100.0f);
+    convolver.setMaximumBlockSize(64);
+    std::vector<float> x(256, 0.0f), out(256);
+    convolver.process(x.data(), out.data(), 64);
+    EXPECT_FALSE(convolver.hasPendingConvolver());
+
+    convolver.setMaximumBlockSize(256);
+    EXPECT_TRUE(convolver.hasPendingConvolver());
+    x[0] = 1.0f;
+    {
+        AllocationCounter counter;
+        convolver.process(x.data(), out.data(), 256);
+        EXPECT_EQ(counter.getNumAllocations(), 0);
+    }
+    EXPECT_FALSE(convolver.hasPendingConvolver());
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.5f);
+}
+
+//==============================================================================
+TEST(BrevantIRPostProcessorTest, ColouringIsMixedWithTheEngineOutput)
+{
+    BrevantIRPostProcessor<float> post(std::make_unique<EngineDouble>(0.5f), 44100.0f);
+    post.setMaximumBlockSize(256);
+    ASSERT_EQ(post.getPlayedColouring().size(), 138u);
+    EXPECT_NEAR(sumOf(post.getPlayedColouring()), 1.142f, 0.002f);
+    const float* measured = BrevantIRPostProcessor<float>::getMeasuredColouring();
+    EXPECT_EQ(measured[0], 0.691833f);
+    EXPECT_EQ(measured[7], -0.041382f);
+    for (int i = 20; i < 138; ++i)
+        ASSERT_LT(std::abs(measured[i]), 0.01f) << i;
+
+    const auto x = impulse(256);
+    std::vector<float> out(256);
+    for (const float mix : { 1.0f, 0.0f, 0.25f })
+    {
+        post.setMix(mix);
+        post.reset();
+        post.process(x.data(), out.data(), 256);
+        for (int i = 0; i < 138; ++i)
+        {
+            const float dry = i == 0 ? 0.5f : 0.0f; // the engine halves its input
+            ASSERT_NEAR(out[size_t(i)], mix * 0.5f * measured[i] + (1.0f - mix) * dry, 1.0e-6f) << mix << " " << i;
+        }
+    }
+    EXPECT_EQ(static_cast<EngineDouble&>(post.getEngine()).resets, 3);
+}
+
+TEST(BrevantIRPostProcessorTest, OtherRatesResampleTheColouringAndKeepItsLevel)
+{
+    BrevantIRPostProcessor<float> post(std::make_unique<EngineDouble>(), 44100.0f);
+    post.setSampleRate(88200.0f);
+    post.setMaximumBlockSize(128);
+    EXPECT_EQ(post.getEngine().getSampleRate(), 88200.0f);
+    EXPECT_EQ(post.getEngine().getMaximumBlockSize(), 128);
+
+    const auto& played = post.getPlayedColouring();
+    ASSERT_EQ(played.size(), 276u);
+    // The band-limited measured response at the new rate, halved: twice the samples at half the scale.
+    std::vector<float> reference(276);
+    HighQualityResampler resampler(44100.0, 88200.0, 138);
+    ASSERT_TRUE(resampler.oneshot(BrevantIRPostProcessor<float>::getMeasuredColouring(), 138, reference.data(), 276));
+    for (size_t i = 0; i < 276; ++i)
+        ASSERT_FLOAT_EQ(played[i], 0.5f * reference[i]) << i;
+
+    post.setSampleRate(44100.0f);
+    EXPECT_EQ(post.getPlayedColouring().size(), 138u);
+
+    // Processing before the block size is known is silent rather than a crash; afterwards nothing allocates.
+    BrevantIRPostProcessor<float> unprepared(std::make_unique<EngineDouble>(), 44100.0f);
+    std::vector<float> x(64, 1.0f), out(64, 3.0f);
+    unprepared.process(x.data(), out.data(), 64);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+
+    AllocationCounter counter;
+    post.process(x.data(), out.data(), 64);
+    EXPECT_EQ(counter.getNumAllocations(), 0);
+}
+
+//==============================================================================
+struct V2Fixture : testing::Test
+{
+    V2Fixture()
+        : v2({ std::make_unique<EngineDouble>(1.0f), std::make_unique<EngineDouble>(2.0f) },
+             { std::make_unique<EngineDouble>(3.0f), std::make_unique<EngineDouble>(4.0f) }, 44100.0f)
+    {
+        v2.setMaximumBlockSize(32);
+    }
+
+    float render(float input)
+    {
+        std::fill(x.begin(), x.end(), input);
+        v2.process(x.data(), out.data(), 32);
+        return out[31];
+    }
+
+    BrevantIRPostProcessorV2<float> v2;
+    std::vector<float> x = std::vector<float>(32), out = std::vector<float>(32);
+};
+
+TEST_F(V2Fixture, MixesTheTwoSlotsAndSilencesDisabledOnes)
+{
+    v2.setMix(0.0f);
+    EXPECT_FLOAT_EQ(render(1.0f), 1.0f); // slot 1 alone
+    v2.setMix(1.0f);
+    EXPECT_FLOAT_EQ(render(1.0f), 3.0f); // slot 2 alone
+    v2.setMix(0.5f);
+    EXPECT_FLOAT_EQ(render(1.0f), 2.0f);
+
+    v2.setSlotUsesAlternative(0, true);
+    v2.setSlotUsesAlternative(1, true);
+    EXPECT_FLOAT_EQ(render(1.0f), 3.0f); // (2 + 4) / 2
+
+    v2.setSlotEnabled(1, false);
+    EXPECT_FLOAT_EQ(render(1.0f), 1.0f); // slot 2 contributes silence
+    v2.setSlotEnabled(0, false);
+    for (const float mix : { 0.0f, 0.3f, 1.0f })
+    {
+        v2.setMix(mix);
+        EXPECT_EQ(render(1.0f), 0.0f) << mix;
+    }
+}
+
+TEST_F(V2Fixture, EveryEngineFollowsRateBlockSizeAndReset)
+{
+    v2.setSampleRate(96000.0f);
+    v2.setMaximumBlockSize(512);
+    v2.reset();
+    for (const int slot : { 0, 1 })
+        for (const bool alternative : { false, true })
+        {
+            v2.setSlotUsesAlternative(slot, alternative);
+            auto& engine = static_cast<EngineDouble&>(v2.getActiveEngine(slot));
+            EXPECT_EQ(engine.getSampleRate(), 96000.0f);
+            EXPECT_EQ(engine.getMaximumBlockSize(), 512);
+            EXPECT_EQ(engine.resets, 1);
+        }
+
+    AllocationCounter counter;
+    (void)render(0.5f);
+    EXPECT_EQ(counter.getNumAllocations(), 0);
+}
+
+} // namespace
