@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -126,6 +127,27 @@ TEST(BrevantIRConvolverTest, RateChangeDerivesAMinimumPhaseIRWithTheLevelKept)
         EXPECT_GT(energy(played, 0, 200), 0.5 * energy(played, 0, played.size()));
         EXPECT_EQ(convolver.getImpulseResponse(), ir) << "the stored IR stays as given";
     }
+}
+
+TEST(BrevantIRConvolverTest, EveryRateChangeDerivesTheMinimumPhaseCopyAlsoBackAtTheIRRate)
+{
+    // A late IR: a minimum-phase copy moves its energy to the front, the stored form does not.
+    std::vector<float> late(1024, 0.0f);
+    late[300] = 1.0f;
+    late[301] = -0.5f;
+
+    BrevantIRConvolver<float> convolver(44100.0f, false);
+    convolver.setMaximumBlockSize(64);
+    convolver.loadImpulseResponse(late.data(), 1024, 44100.0f);
+    EXPECT_EQ(convolver.getPlayedImpulseResponse(), late) << "loaded at its own rate it plays as given";
+
+    convolver.setSampleRate(48000.0f);
+    convolver.setSampleRate(44100.0f);
+    const auto& played = convolver.getPlayedImpulseResponse();
+    ASSERT_EQ(played.size(), 1024u);
+    const auto peak = std::max_element(played.begin(), played.end(),
+                                       [](float a, float b) { return std::abs(a) < std::abs(b); });
+    EXPECT_LT(peak - played.begin(), 20);
 }
 
 TEST(BrevantIRConvolverTest, BlockSizeChangeIsHandedOverAtTheNextBlockWithoutAllocating)

@@ -16,7 +16,7 @@ BrevantIRConvolver<T>::BrevantIRConvolver(float sampleRate, bool matchLevelAt440
     , matchLevel(matchLevelAt440)
 {
     impulseResponse[0] = T(1);
-    rebuildForRate(sampleRate);
+    rebuildForRate(sampleRate, false);
 }
 
 template <typename T>
@@ -30,15 +30,15 @@ void BrevantIRConvolver<T>::loadImpulseResponse(const T* newResponse, int length
 
     impulseResponse.assign(newResponse, newResponse + length);
     impulseResponseRate = irSampleRate;
-    rebuildForRate(this->getSampleRate());
+    rebuildForRate(this->getSampleRate(), this->getSampleRate() != irSampleRate);
 }
 
 template <typename T>
-void BrevantIRConvolver<T>::rebuildForRate(float rate)
+void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
 {
     const int length = static_cast<int>(impulseResponse.size());
 
-    if (rate == impulseResponseRate)
+    if (!derive)
     {
         playedResponse = impulseResponse;
     }
@@ -77,7 +77,7 @@ void BrevantIRConvolver<T>::renderMono(const T* in, T* out, int numSamples) noex
 template <typename T>
 void BrevantIRConvolver<T>::onSampleRateChanged(float, float newRate)
 {
-    rebuildForRate(newRate);
+    rebuildForRate(newRate, true);
 }
 
 template <typename T>

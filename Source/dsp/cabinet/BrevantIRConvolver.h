@@ -29,8 +29,10 @@ public:
     BrevantIRConvolver(float sampleRate, bool matchLevelAt440);
     ~BrevantIRConvolver() override;
 
-    /** Stores a copy of the IR (length samples at irSampleRate) and installs it at the current rate.
-        Nothing for a length below 1 or a rate that is not positive. @messageThread */
+    /** Stores a copy of the IR (length samples at irSampleRate) and installs it at the current rate: as given
+        when the rates are equal, else as a minimum-phase copy resampled to the current rate. Every later rate
+        change derives the minimum-phase copy, whatever the new rate. Nothing for a length below 1 or a rate
+        that is not positive. @messageThread */
     void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
 
     /** Linear output gain. @realtime */
@@ -56,7 +58,7 @@ protected:
     void onReset() override;
 
 private:
-    void rebuildForRate(float rate);
+    void rebuildForRate(float rate, bool derive);
 
     ConvolverHandOver<T> convolvers;
     std::vector<T> impulseResponse;
