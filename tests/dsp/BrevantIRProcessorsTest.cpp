@@ -145,8 +145,8 @@ TEST(BrevantIRConvolverTest, EveryRateChangeDerivesTheMinimumPhaseCopyAlsoBackAt
     convolver.setSampleRate(44100.0f);
     const auto& played = convolver.getPlayedImpulseResponse();
     ASSERT_EQ(played.size(), 1024u);
-    const auto peak = std::max_element(played.begin(), played.end(),
-                                       [](float a, float b) { return std::abs(a) < std::abs(b); });
+    const auto peak =
+        std::max_element(played.begin(), played.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
     EXPECT_LT(peak - played.begin(), 20);
 }
 
