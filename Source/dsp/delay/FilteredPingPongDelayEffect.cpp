@@ -111,8 +111,8 @@ void FilteredPingPongDelayEffect<T, Line>::onParameterValueChanged(int index, fl
             break;
         case modulationTypeParameter:
         {
-            const int waveform = std::clamp(static_cast<int>(static_cast<float>(numWaveforms) * value), 0,
-                                            numWaveforms - 1);
+            const int waveform =
+                std::clamp(static_cast<int>(static_cast<float>(numWaveforms) * value), 0, numWaveforms - 1);
             for (auto* lfo : { &lfoLeft, &lfoRight })
             {
                 lfo->setWaveform(waveform);
@@ -196,7 +196,9 @@ void FilteredPingPongDelayEffect<T, Line>::renderStereo(const T* inL, const T* i
 }
 
 template <typename T, template <typename> class Line>
-void FilteredPingPongDelayEffect<T, Line>::monoToStereoDual(const T* in, T* outL, T* outR, int numSamples) noexcept
+template <bool crossed>
+void FilteredPingPongDelayEffect<T, Line>::renderTwoLines(const T* inL, const T* inR, T rightInputGain, T* outL,
+                                                          T* outR, int numSamples) noexcept
 {
     auto& left = this->lines[0];
     auto& right = this->lines[1];
@@ -206,82 +208,42 @@ void FilteredPingPongDelayEffect<T, Line>::monoToStereoDual(const T* in, T* outL
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const T x = in[i];
+        const T xL = inL[i];
+        const T xR = inR[i];
         const T f0 = left.feedbackOutput();
         const T f1 = right.feedbackOutput();
-        (void)left.processSample(x + fb * f0);
-        (void)right.processSample(x + fb * f1);
-        outL[i] = wet * delayedOutput(0) + dry * x;
-        outR[i] = wet * delayedOutput(1) + dry * x;
+        (void)left.processSample(xL + fb * (crossed ? f1 : f0));
+        (void)right.processSample(rightInputGain * xR + fb * (crossed ? f0 : f1));
+        outL[i] = wet * delayedOutput(0) + dry * xL;
+        outR[i] = wet * delayedOutput(1) + dry * xR;
     }
 }
 
 template <typename T, template <typename> class Line>
-void FilteredPingPongDelayEffect<T, Line>::monoToStereoPingPong(const T* in, T* outL, T* outR,
-                                                                int numSamples) noexcept
+void FilteredPingPongDelayEffect<T, Line>::monoToStereoDual(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
-    auto& left = this->lines[0];
-    auto& right = this->lines[1];
-    const T fb = static_cast<T>(this->feedback);
-    const T wet = static_cast<T>(this->wetLevel);
-    const T dry = static_cast<T>(this->dryLevel);
+    renderTwoLines<false>(in, in, T(1), outL, outR, numSamples);
+}
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T x = in[i];
-        const T f0 = left.feedbackOutput();
-        const T f1 = right.feedbackOutput();
-        (void)left.processSample(x + fb * f1);
-        (void)right.processSample(fb * f0);
-        outL[i] = wet * delayedOutput(0) + dry * x;
-        outR[i] = wet * delayedOutput(1) + dry * x;
-    }
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::monoToStereoPingPong(const T* in, T* outL, T* outR, int numSamples) noexcept
+{
+    // Only the left line takes the input; the echoes cross to the right one.
+    renderTwoLines<true>(in, in, T(0), outL, outR, numSamples);
 }
 
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::stereoDual(const T* inL, const T* inR, T* outL, T* outR,
                                                       int numSamples) noexcept
 {
-    auto& left = this->lines[0];
-    auto& right = this->lines[1];
-    const T fb = static_cast<T>(this->feedback);
-    const T wet = static_cast<T>(this->wetLevel);
-    const T dry = static_cast<T>(this->dryLevel);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        const T f0 = left.feedbackOutput();
-        const T f1 = right.feedbackOutput();
-        (void)left.processSample(xL + fb * f0);
-        (void)right.processSample(xR + fb * f1);
-        outL[i] = wet * delayedOutput(0) + dry * xL;
-        outR[i] = wet * delayedOutput(1) + dry * xR;
-    }
+    renderTwoLines<false>(inL, inR, T(1), outL, outR, numSamples);
 }
 
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::stereoPingPong(const T* inL, const T* inR, T* outL, T* outR,
                                                           int numSamples) noexcept
 {
-    auto& left = this->lines[0];
-    auto& right = this->lines[1];
-    const T fb = static_cast<T>(this->feedback);
-    const T wet = static_cast<T>(this->wetLevel);
-    const T dry = static_cast<T>(this->dryLevel);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        const T f0 = left.feedbackOutput();
-        const T f1 = right.feedbackOutput();
-        (void)left.processSample(xL + fb * f1);
-        (void)right.processSample(xR + fb * f0);
-        outL[i] = wet * delayedOutput(0) + dry * xL;
-        outR[i] = wet * delayedOutput(1) + dry * xR;
-    }
+    renderTwoLines<true>(inL, inR, T(1), outL, outR, numSamples);
 }
 
 template class FilteredPingPongDelayEffect<double, DelayLine>;

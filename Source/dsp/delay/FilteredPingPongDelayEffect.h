@@ -87,6 +87,11 @@ private:
     void stereoDual(const T* inL, const T* inR, T* outL, T* outR, int numSamples) noexcept;
     void stereoPingPong(const T* inL, const T* inR, T* outL, T* outR, int numSamples) noexcept;
 
+    /** Runs both lines: each feeds back into itself, or (crossed) into the other; the right line takes inR
+        scaled by rightInputGain. */
+    template <bool crossed>
+    void renderTwoLines(const T* inL, const T* inR, T rightInputGain, T* outL, T* outR, int numSamples) noexcept;
+
     /** Reads line c at its modulated position and filters it. */
     T delayedOutput(int channel) noexcept;
 
