@@ -3,6 +3,8 @@
 #include "framework/AudioApplication.h"
 #include "support/TableRows.h"
 
+#include "TestDescriptor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,19 +16,7 @@ using Ferrox::String;
 using Ferrox::juce_ext::AudioApplication;
 using Ferrox::juce_ext::AudioApplicationEditor;
 using Ferrox::juce_ext::ComponentResizeHelper;
-
-Ferrox::AudioApplicationDescriptor& testDescriptor()
-{
-    static Ferrox::AudioApplicationDescriptor descriptor = []
-    {
-        Ferrox::AudioApplicationDescriptor d(1);
-        d.setName("Qorvane Brevant");
-        d.setCompany("Qorvane Sounds");
-        d.setVersionString("2.7.4");
-        return d;
-    }();
-    return descriptor;
-}
+using Ferrox::testing::testDescriptor;
 
 /** Gain (default 0.25) and Bright (a switch, default off). */
 Program makePrototype()

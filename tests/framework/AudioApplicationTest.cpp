@@ -6,6 +6,8 @@
 #include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
 
+#include "TestDescriptor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,19 +23,7 @@ using Ferrox::Result;
 using Ferrox::String;
 using Ferrox::Variant;
 using Ferrox::juce_ext::AudioApplication;
-
-Ferrox::AudioApplicationDescriptor& testDescriptor()
-{
-    static Ferrox::AudioApplicationDescriptor descriptor = []
-    {
-        Ferrox::AudioApplicationDescriptor d(1);
-        d.setName("Qorvane Brevant");
-        d.setCompany("Qorvane Sounds");
-        d.setVersionString("2.7.4");
-        return d;
-    }();
-    return descriptor;
-}
+using Ferrox::testing::testDescriptor;
 
 /** Gain (float, dB), Bass (float), Mode (a choice of four) and two metadata keys. */
 Program makePrototype(float modeDefault = 0.5f)
