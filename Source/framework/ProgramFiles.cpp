@@ -123,7 +123,12 @@ String makeLegalName(const String& name, const String& fallback)
     if (legal.isEmpty())
         return fallback;
     if (isReservedDeviceName(legal))
-        legal += "_";
+    {
+        // The device name is the part before the first dot, so the mark goes there: "NUL.txt_" would still be NUL.
+        const int dot = legal.indexOfChar('.');
+        const juce::String device = (dot < 0 ? legal : legal.substring(0, dot)).trimEnd();
+        legal = device + "_" + legal.substring(device.length());
+    }
     return String::fromJuceString(legal);
 }
 

@@ -19,8 +19,9 @@ namespace ProgramFiles
 
 /** A name made safe as one file or folder name: trimmed, without the characters that file systems refuse
     (" # @ , ; : < > * ^ | ? \ / and control characters), at most 128 characters, without leading dots or
-    trailing dots and spaces, and with "_" after a name that Windows reserves for devices (CON, NUL, COM1 ...).
-    So it never names a parent, a sub-folder or an absolute path. `fallback` when nothing is left. */
+    trailing dots and spaces, and with "_" after a name that Windows reserves for devices (CON, NUL, COM1 ...,
+    also before an extension: "NUL.txt" becomes "NUL_.txt"). So it never names a parent, a sub-folder or an absolute
+   path. `fallback` when nothing is left. */
 [[nodiscard]] String makeLegalName(const String& name, const String& fallback);
 
 /** The program file of a program in the presets layout: folder / legal bank name / legal program name +

@@ -320,7 +320,8 @@ const LegalNameRow legalNameRows[] = {
     { "OnlyForbidden", "?*|", "Fallback" },
     { "ControlCharacters", "a\tb\nc", "abc" },
     { "DeviceName", "con", "con_" },
-    { "DeviceNameWithExtension", "NUL.txt", "NUL.txt_" },
+    { "DeviceNameWithExtension", "NUL.txt", "NUL_.txt" },
+    { "DeviceNameWithTwoExtensions", "com1 .tar.gz", "com1_ .tar.gz" },
     { "Long", std::string(200, 'x'), std::string(128, 'x') },
 };
 
