@@ -211,6 +211,8 @@ bool PluginGlobalSettings::backupSettingsFile()
 Result PluginGlobalSettings::rewrite(bool replaceDamaged, const std::function<Result(Variant&)>& update)
 {
     const std::lock_guard<std::mutex> guard(fileMutex);
+    // The lock file lives beside the settings: a deleted folder would otherwise fail every save from now on.
+    (void)settingsFile.getParentDirectory().createDirectory();
     const Ferrox::platform::ScopedFileLock lock(fileLock, lockTimeoutMs);
     if (lock.getError() != 0)
         return Result::failure(String("Global settings file is locked by another process: ") +

@@ -233,6 +233,19 @@ TEST_F(PluginGlobalSettingsTest, RemovingAnUnknownFavouriteWritesNothing)
     EXPECT_EQ(member(parseFile(settingsFile), "Favorite Packs").getArrayReference().size(), 0);
 }
 
+TEST_F(PluginGlobalSettingsTest, ASaveWritesTheFileAnewWhenItsFolderWasDeleted)
+{
+    PluginGlobalSettings settings(settingsFile);
+    juce::File(settingsFile.getParentDirectory().getFullPathName().toJuceString()).deleteRecursively();
+
+    settings.getGuiTheme()->setValue(2);
+    const auto saved = settings.getGuiTheme()->save();
+
+    EXPECT_TRUE(saved.ok) << saved.message.toUTF8();
+    ASSERT_TRUE(settingsFile.existsAsFile());
+    EXPECT_EQ(member(parseFile(settingsFile), "GUI Theme"), Variant(2));
+}
+
 TEST_F(PluginGlobalSettingsTest, AnEntrySaveLeavesAnUnparsableFileUntouched)
 {
     PluginGlobalSettings settings(settingsFile);
