@@ -140,8 +140,10 @@ int NativeFile::open(const char* path, Mode mode)
     const DWORD access = mode == Mode::read ? GENERIC_READ : GENERIC_WRITE;
     const DWORD disposition = mode == Mode::read ? OPEN_EXISTING : mode == Mode::write ? OPEN_ALWAYS : CREATE_NEW;
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == Mode::read ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
-    const HANDLE result =
-        CreateFileW(widen(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition, flags, nullptr);
+    // A reader lets others delete or rename over the file, so an atomic replace by another process succeeds
+    // while it reads (POSIX behaves so anyway).
+    const DWORD share = mode == Mode::read ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_READ;
+    const HANDLE result = CreateFileW(widen(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (result == INVALID_HANDLE_VALUE)
         return lastError();
 
