@@ -286,4 +286,26 @@ TEST(BaseCombFilterTest, CoefficientsAndEchoes)
     EXPECT_EQ(out[8], 0.25);
     EXPECT_EQ(out[12], 0.125);
 }
+TEST(BaseCombFilterTest, CopiesATwinWithItsPositionsAndClearsToSilence)
+{
+    FeedbackComb source(4, 1000.0f, 0.5), copy(4, 1000.0f, 0.5);
+    std::vector<double> in { 1.0, 2.0, 3.0 }, out(3);
+    source.processBlock(in.data(), out.data(), 3);
+
+    copy.copyFrom(source);
+    EXPECT_EQ(copy.getDelayLine().getWriteIndex(), source.getDelayLine().getWriteIndex());
+    EXPECT_EQ(copy.getDelayLine().getReadIndex(), source.getDelayLine().getReadIndex());
+    EXPECT_EQ(copy.getDelayLine().tap(1), 3.0);
+
+    // Both now echo the first input four samples after it went in.
+    EXPECT_EQ(copy.processSample(0.0), source.processSample(0.0));
+    EXPECT_EQ(copy.processSample(0.0), 0.5);
+
+    copy.clear();
+    EXPECT_EQ(copy.getDelayLine().tap(1), 0.0);
+    EXPECT_EQ(copy.getDelayLine().getWriteIndex(), 4);
+    EXPECT_EQ(copy.getDelayLine().getReadIndex(), 0);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(copy.processSample(0.0), 0.0);
+}
 } // namespace
