@@ -182,11 +182,17 @@ TEST(DelayLineTest, OutOfRangeTapsStayInsideTheRing)
 {
     Line line(16, 44100.0f);
     feedRamp(line, 40);
-    const int last = line.getLength() - 1;
+    const int length = line.getLength();
 
-    EXPECT_EQ(line.tap(1000), line.tap(last));
+    // Distance L is the oldest sample still in the ring, the one the next tick overwrites.
+    EXPECT_EQ(line.tap(length), 40.0 - length + 1.0);
+    EXPECT_EQ(line.tap(length), line.tap(0));
+    EXPECT_DOUBLE_EQ(line.tapFractional(length - 0.5), 40.0 - length + 1.5);
+    EXPECT_EQ(line.tapFractional(length), line.tap(length));
+
+    EXPECT_EQ(line.tap(1000), line.tap(length));
     EXPECT_EQ(line.tap(-3), line.tap(0));
-    EXPECT_EQ(line.tapFractional(1e9), line.tapFractional(last));
+    EXPECT_EQ(line.tapFractional(1e9), line.tapFractional(length));
     EXPECT_EQ(line.tapFractional(-2.0), line.tapFractional(0.0));
     EXPECT_EQ(line.tapFractional(std::numeric_limits<double>::quiet_NaN()), line.tapFractional(0.0));
 }
