@@ -72,7 +72,7 @@ TEST(BaseMultichannelDelayEffectTest, NegativeDelayIsZeroAndRateChangesKeepMilli
     StereoDelay delay(44100.0f);
     delay.setDelayTime(-10);
     EXPECT_EQ(delay.getLine(0).getDelaySamples(), 0);
-    EXPECT_EQ(delay.lastDelayChange, -10);
+    EXPECT_EQ(delay.lastDelayChange, 0);
 
     delay.setDelayTime(441);
     delay.setSampleRate(88200.0f);

@@ -182,11 +182,17 @@ TEST(DelayLineTest, OutOfRangeTapsStayInsideTheRing)
 {
     Line line(16, 44100.0f);
     feedRamp(line, 40);
-    const int last = line.getLength() - 1;
+    const int length = line.getLength();
 
-    EXPECT_EQ(line.tap(1000), line.tap(last));
+    // Distance L is the oldest sample still in the ring, the one the next tick overwrites.
+    EXPECT_EQ(line.tap(length), 40.0 - length + 1.0);
+    EXPECT_EQ(line.tap(length), line.tap(0));
+    EXPECT_DOUBLE_EQ(line.tapFractional(length - 0.5), 40.0 - length + 1.5);
+    EXPECT_EQ(line.tapFractional(length), line.tap(length));
+
+    EXPECT_EQ(line.tap(1000), line.tap(length));
     EXPECT_EQ(line.tap(-3), line.tap(0));
-    EXPECT_EQ(line.tapFractional(1e9), line.tapFractional(last));
+    EXPECT_EQ(line.tapFractional(1e9), line.tapFractional(length));
     EXPECT_EQ(line.tapFractional(-2.0), line.tapFractional(0.0));
     EXPECT_EQ(line.tapFractional(std::numeric_limits<double>::quiet_NaN()), line.tapFractional(0.0));
 }
@@ -285,5 +291,27 @@ TEST(BaseCombFilterTest, CoefficientsAndEchoes)
     EXPECT_EQ(out[4], 0.5);
     EXPECT_EQ(out[8], 0.25);
     EXPECT_EQ(out[12], 0.125);
+}
+TEST(BaseCombFilterTest, CopiesATwinWithItsPositionsAndClearsToSilence)
+{
+    FeedbackComb source(4, 1000.0f, 0.5), copy(4, 1000.0f, 0.5);
+    std::vector<double> in { 1.0, 2.0, 3.0 }, out(3);
+    source.processBlock(in.data(), out.data(), 3);
+
+    copy.copyFrom(source);
+    EXPECT_EQ(copy.getDelayLine().getWriteIndex(), source.getDelayLine().getWriteIndex());
+    EXPECT_EQ(copy.getDelayLine().getReadIndex(), source.getDelayLine().getReadIndex());
+    EXPECT_EQ(copy.getDelayLine().tap(1), 3.0);
+
+    // Both now echo the first input four samples after it went in.
+    EXPECT_EQ(copy.processSample(0.0), source.processSample(0.0));
+    EXPECT_EQ(copy.processSample(0.0), 0.5);
+
+    copy.clear();
+    EXPECT_EQ(copy.getDelayLine().tap(1), 0.0);
+    EXPECT_EQ(copy.getDelayLine().getWriteIndex(), 4);
+    EXPECT_EQ(copy.getDelayLine().getReadIndex(), 0);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(copy.processSample(0.0), 0.0);
 }
 } // namespace

@@ -141,6 +141,18 @@ TEST(IRToolsTest, ResamplingRefusesBadRatesAndLengths)
     EXPECT_EQ(out, std::vector<float>(64, 7.0f));
 }
 
+TEST(IRToolsTest, SilentIRStaysSilentInsteadOfTurningIntoNaN)
+{
+    const std::vector<float> silence(1024, 0.0f);
+    std::vector<float> out(1115, 7.0f);
+    EXPECT_TRUE(IRTools::makeMinimumPhaseResampled(silence.data(), 1024, out.data(), 1115, 44100.0f, 48000.0f));
+    EXPECT_EQ(out, std::vector<float>(1115, 0.0f));
+
+    std::vector<float> spectrum(1026, 3.0f);
+    IRTools::makeMinimumPhaseSpectrum(spectrum.data(), std::vector<float>(1026, 0.0f).data(), 1024, 96.0f);
+    EXPECT_EQ(spectrum, std::vector<float>(1026, 0.0f));
+}
+
 TEST(IRToolsTest, LevelRatioAt440ComparesTheSingleBins)
 {
     std::vector<float> a(4410), b(4410);

@@ -24,6 +24,13 @@ public:
     virtual void setA(double value) noexcept { coefficientA = value; }
     virtual void setB(double value) noexcept { coefficientB = value; }
 
+    /** Takes another filter's line contents with its read and write positions (filters built alike).
+        @realtime */
+    virtual void copyFrom(const BaseCombFilter& other) noexcept { line.copyFrom(other.line, true); }
+
+    /** Zeroes the line and restarts it at its delay. @realtime */
+    virtual void clear() noexcept { line.clear(); }
+
     /** The element's block and sample processing. @realtime */
     virtual void processBlock(const T* in, T* out, int numSamples) noexcept = 0;
     virtual T processSample(T x) noexcept = 0;

@@ -99,7 +99,7 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::setDelayTime(int delaySa
         line.setDelay(samples, Line<T>::samples);
 
     updateTail();
-    onDelayChanged(delaySamples);
+    onDelayChanged(samples);
 }
 
 template <typename T, int NumChannels, template <typename> class Line>

@@ -107,7 +107,7 @@ protected:
     /** A derived effect answering true consumes the change before this class sees it; false here. */
     virtual bool handleParameterChange(int index, float value);
 
-    /** Called after every setDelayTime with its argument; nothing here. */
+    /** Called after every setDelayTime with the delay the lines took (never negative); nothing here. */
     virtual void onDelayChanged(int delaySamples);
 
     /** Keeps the delays in ms at the new rate. */

@@ -57,7 +57,7 @@ void DelayLine<T>::processBlock(const T* in, T* out, int numSamples) noexcept
 template <typename T>
 T DelayLine<T>::tap(int n) const noexcept
 {
-    return buffer[indexBehindWrite(std::clamp(n, 0, length - 1))];
+    return buffer[indexBehindWrite(std::clamp(n, 0, length))];
 }
 
 template <typename T>
@@ -67,7 +67,7 @@ T DelayLine<T>::tapFractional(T d) const noexcept
     if (!(d >= T(0)))
         d = T(0);
 
-    d = std::min(d, static_cast<T>(length - 1));
+    d = std::min(d, static_cast<T>(length));
 
     const int whole = static_cast<int>(d);
     const int newer = indexBehindWrite(whole);

@@ -66,14 +66,15 @@ public:
         return y;
     }
 
-    /** The sample written n ticks ago, the newest being tap(1); n is limited to 0 .. L - 1. @realtime */
+    /** The sample written n ticks ago, the newest being tap(1) and the oldest tap(L) (the one the next tick
+        overwrites, also tap(0)); n is limited to 0 .. L. @realtime */
     [[nodiscard]] virtual T tap(int n) const noexcept;
 
     /** The sample the next processSample returns. @realtime */
     [[nodiscard]] virtual T output() const noexcept { return buffer[read]; }
 
     /** Linear interpolation d samples behind the write position, between tap((int) d) and the next older
-        sample; d is limited to 0 .. L - 1. @realtime */
+        sample; d is limited to 0 .. L. @realtime */
     [[nodiscard]] virtual T tapFractional(T d) const noexcept;
 
     /** tapFractional at ms x rate x 0.001 samples. @realtime */

@@ -38,6 +38,14 @@ void makeMinimumPhase(double* output, const double* input, int fftSize, double f
     packedToMagnitude(output, fftSize);
 
     const double peak = *std::max_element(output, output + numValues);
+
+    // A silent spectrum has no level to floor against, and its logarithm would turn every bin into NaN.
+    if (!(peak > 0.0))
+    {
+        std::fill(output, output + numValues, 0.0);
+        return;
+    }
+
     const double mean = computeMean(output, numValues);
 
     const double floor = std::pow(10.0, (20.0 * std::log10(peak) - floorDb) * 0.05);

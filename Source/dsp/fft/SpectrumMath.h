@@ -15,8 +15,9 @@ void packedToMagnitude(double* packed, int fftSize) noexcept;
 
     The magnitudes are raised to `floorDb` below their peak (so their logarithm exists), bin 0 takes the mean
     of all N + 2 slots, and the phase is the Hilbert transform of the log magnitude, got by folding the real
-    cepstrum. The result has bin 0 = (0, 0) and the packed sign convention of FFTProcessor. Input and output
-    are distinct arrays of N + 2 values. Allocates a temporary transform. @messageThread
+    cepstrum. The result has bin 0 = (0, 0) and the packed sign convention of FFTProcessor; a silent input
+    gives a silent output. Input and output are distinct arrays of N + 2 values. Allocates a temporary
+    transform. @messageThread
 */
 void makeMinimumPhase(double* output, const double* input, int fftSize, double floorDb);
 
