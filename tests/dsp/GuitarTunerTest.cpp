@@ -258,6 +258,16 @@ TEST_F(GuitarTunerTest, NeedleSmoothingKeepsItsCornerAcrossRateChanges)
     EXPECT_EQ(tuner.getTuner().getFrequencyHz(), 0.0);
 }
 
+TEST(GuitarTunerRateTest, NeedleTakesItsCornerFromTheSensitivityOnceARateIsKnown)
+{
+    // Built before the host gives a rate, the needle cannot smooth; the first real rate must give it the
+    // sensitivity's corner rather than leave it following at once.
+    GuitarTuner tuner("Tuner", 0.0f);
+    tuner.setSampleRate(44100.0f);
+    const double w = 2.0 * std::numbers::pi * 500.0 / 44100.0;
+    EXPECT_DOUBLE_EQ(tuner.getNeedleCoefficient(), w / (w + 1.0));
+}
+
 TEST_F(GuitarTunerTest, ProcessingAllocatesNothing)
 {
     const auto tone = harmonicTone(196.0, 512);

@@ -225,8 +225,12 @@ TEST(ModelResamplingStageTest, RefusesRatesAndBlockSizesItCannotUse)
     EXPECT_FALSE(stage.prepare(0.0, 128, 48000.0).ok);
     EXPECT_FALSE(stage.prepare(44100.0, 128, -48000.0).ok);
     EXPECT_FALSE(stage.prepare(44100.0, 0, 48000.0).ok);
+    // Above 0 Hz but below the 1 Hz the resamplers need once truncated: refused, not a silent stage.
+    EXPECT_FALSE(stage.prepare(44100.0, 256, 0.5).ok);
     EXPECT_TRUE(stage.isResampling());
     EXPECT_EQ(stage.blockSize, 128);
+    for (const auto& resampler : stage.resamplers)
+        EXPECT_TRUE(resampler->isValid());
 }
 
 } // namespace

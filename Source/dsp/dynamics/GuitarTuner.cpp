@@ -80,12 +80,17 @@ void GuitarTuner::onSampleRateChanged(float oldRate, float newRate)
 {
     tuner.setSampleRate(newRate);
 
-    // The needle keeps its corner frequency across the change.
+    // The needle keeps its corner frequency across the change. Without a usable old rate the coefficient
+    // holds no corner (the needle followed at once), so the corner comes from the sensitivity again.
     const double a = needleCoefficient >= 1.0 ? 0.999999 : needleCoefficient;
     if (isUsableSampleRate(oldRate) && a > 0.0)
     {
         const auto corner = static_cast<float>(a / ((1.0 - a) * twoPi / oldRate));
         setNeedleCorner(twoPi * corner);
+    }
+    else
+    {
+        setNeedleCorner(twoPi * getParameterValueInUnits(sensitivity));
     }
 }
 

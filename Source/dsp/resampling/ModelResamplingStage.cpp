@@ -14,30 +14,38 @@ Result ModelResamplingStage::prepare(double newHostRate, int newBlockSize, doubl
     if (newBlockSize < 1)
         return Result::failure(String("The block size must be at least 1"));
 
+    // Built before anything changes: a rate the resamplers refuse (one that truncates below 1 Hz) leaves
+    // the stage as it was.
+    std::array<std::unique_ptr<WindowedSincResampler>, 4> made;
+    if (newHostRate != newModelRate)
+    {
+        const auto host = static_cast<float>(newHostRate);
+        const auto model = static_cast<float>(newModelRate);
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            made[i] = i < 2 ? std::make_unique<WindowedSincResampler>(host, model)
+                            : std::make_unique<WindowedSincResampler>(model, host);
+            if (!made[i]->isValid())
+                return made[i]->getStatus();
+        }
+    }
+
     hostRate = newHostRate;
     blockSize = newBlockSize;
     modelRate = newModelRate;
     hostRateBuffer.assign(static_cast<size_t>(blockSize), 0.0);
     modelRateBuffer.assign(static_cast<size_t>(modelRate / hostRate * blockSize * 1.2), 0.0);
 
-    if (hostRate == modelRate)
+    // Equal rates leave every slot empty: the model then runs at the host rate.
+    resamplers = std::move(made);
+    for (auto& resampler : resamplers)
     {
-        for (auto& resampler : resamplers)
-            resampler.reset();
-    }
-    else
-    {
-        const auto host = static_cast<float>(hostRate);
-        const auto model = static_cast<float>(modelRate);
-        for (size_t i = 0; i < resamplers.size(); ++i)
-        {
-            resamplers[i] = i < 2 ? std::make_unique<WindowedSincResampler>(host, model)
-                                  : std::make_unique<WindowedSincResampler>(model, host);
-            // Zeros from the host-rate buffer, as many as the look-ahead needs.
-            const int count = resamplers[i]->getPrimingCount();
-            for (int n = 0; n < count; ++n)
-                resamplers[i]->push(hostRateBuffer[static_cast<size_t>(n % blockSize)]);
-        }
+        if (resampler == nullptr)
+            continue;
+        // Zeros from the host-rate buffer, as many as the look-ahead needs.
+        const int count = resampler->getPrimingCount();
+        for (int n = 0; n < count; ++n)
+            resampler->push(hostRateBuffer[static_cast<size_t>(n % blockSize)]);
     }
 
     for (auto& queue : outputQueues)

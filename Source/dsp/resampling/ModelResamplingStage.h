@@ -29,8 +29,8 @@ struct ModelResamplingStage
         resamplers are made (0 and 1 host to model, 2 and 3 model to host) and each is primed with zeros.
         Both cases size the host-rate buffer to the block size, the model-rate buffer to
         trunc(model rate / host rate x block size x 1.2), and reset the two output queues to block size + 30
-        zeros with the write index 10 ahead of the read index. A rate that is not above 0 Hz or a block size
-        below 1 is refused and changes nothing.
+        zeros with the write index 10 ahead of the read index. A rate that is not above 0 Hz, a block size
+        below 1, or unequal rates of which one truncates below 1 Hz are refused and change nothing.
     */
     [[nodiscard]] Result prepare(double newHostRate, int newBlockSize, double newModelRate);
 
