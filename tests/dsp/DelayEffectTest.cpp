@@ -114,4 +114,19 @@ TEST(TemporaryBufferHolderTest, GrowsKeepingTheSamplesAndNeverShrinks)
     EXPECT_EQ(holder.getCapacity(), 600);
     EXPECT_EQ(holder.getBuffer(0)[511], 511.0f);
 }
+
+/** Hands out fresh blocks but fails every reallocation. */
+struct FailingGrowthAllocator : StandardAllocator
+{
+    [[nodiscard]] static void* reallocate(void*, std::size_t, std::size_t) noexcept { return nullptr; }
+};
+
+TEST(TemporaryBufferHolderTest, FailedGrowthThrowsAndKeepsTheOldCapacity)
+{
+    TemporaryBufferHolder<float, 1, FailingGrowthAllocator> holder(512);
+    EXPECT_THROW(holder.setSize(600), std::bad_alloc);
+    EXPECT_EQ(holder.getCapacity(), 512);
+    EXPECT_EQ(holder.getSize(), 512);
+    holder.getBuffer(0)[511] = 1.0f; // still a valid 512-sample buffer
+}
 } // namespace

@@ -167,6 +167,10 @@ TEST(DelayLineTest, TapsCountTheNewestSampleAsOne)
     EXPECT_EQ(line.tap(3), 3.0);
     EXPECT_DOUBLE_EQ(line.tapFractional(3.5), (line.tap(3) + line.tap(4)) / 2.0);
     EXPECT_NEAR(line.tapMs(2.5), line.tapFractional(2.5), 1e-6); // 1 sample per ms at 1000 Hz
+
+    // A whole number of milliseconds lands exactly on a sample of the double line.
+    for (int ms = 1; ms <= 4; ++ms)
+        EXPECT_DOUBLE_EQ(line.tapMs(ms), line.tap(ms)) << ms;
     EXPECT_EQ(line.feedbackOutput(), line.output());
 }
 

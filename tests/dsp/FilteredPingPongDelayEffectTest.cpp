@@ -329,6 +329,19 @@ TEST(FilteredPingPongDelayTest, FloatEntriesMatchTheDoubleOnesAndDoNotAllocate)
     }
 }
 
+TEST(FilteredPingPongDelayTest, ModulationRangeSetInMillisecondsFollowsTheRate)
+{
+    PingPongDelay delay;
+    delay.setModulationRangeMs(1.0); // ceilf(44.1)
+    EXPECT_EQ(delay.getModulationRange(), 45);
+    delay.setSampleRate(48000.0f);
+    EXPECT_EQ(delay.getModulationRange(), 48);
+    delay.setSampleRate(44100.0f);
+    EXPECT_EQ(delay.getModulationRange(), 45);
+    delay.setModulationRangeMs(-1.0);
+    EXPECT_EQ(delay.getModulationRange(), 0);
+}
+
 TEST(FilteredPingPongDelayTest, RateChangesKeepTheDelayTimeAndModulationRange)
 {
     PingPongDelay delay;

@@ -80,7 +80,7 @@ T DelayLine<T>::tapFractional(T d) const noexcept
 template <typename T>
 T DelayLine<T>::tapMs(T ms) const noexcept
 {
-    return tapFractional(ms * static_cast<T>(sampleRate) * static_cast<T>(0.001f));
+    return tapFractional(ms * static_cast<T>(sampleRate) * static_cast<T>(0.001));
 }
 
 template <typename T>

@@ -24,10 +24,10 @@ VicanekFilter<double> makeFilter(int kind)
     return VicanekFilter<double>(kind, 1000.0f, butterworthQ, 0.0f, 0.0f, constructionRate);
 }
 
-int modulationRangeSamples(double maximumDelayMs, float sampleRate) noexcept
+int modulationRangeSamples(double ms, float sampleRate) noexcept
 {
-    const double samples = std::ceil(static_cast<double>(sampleRate) * (maximumDelayMs / 5000.0) / 1000.0);
-    return samples > 0.0 && samples < 1.0e9 ? static_cast<int>(samples) : 0;
+    const float samples = std::ceil(static_cast<float>(ms) * sampleRate / 1000.0f);
+    return samples > 0.0f && samples < 2147483648.0f ? static_cast<int>(samples) : 0;
 }
 } // namespace
 
@@ -41,7 +41,7 @@ FilteredPingPongDelayEffect<T, Line>::FilteredPingPongDelayEffect(const String& 
     , lowPassRight(makeFilter(lowPassKind))
     , lfoLeft(Oscillator<double>::sine, 1.0, sampleRate, 0.5, 0.5, 0.0)
     , lfoRight(Oscillator<double>::sine, 1.0, sampleRate, 0.5, 0.5, 0.0)
-    , maximumDelayMs(maximumDelayMs_)
+    , modulationRangeMs(maximumDelayMs_ / 5000.0)
 {
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         filter->setSampleRate(sampleRate);
@@ -70,11 +70,18 @@ void FilteredPingPongDelayEffect<T, Line>::setModulationRate(double hz) noexcept
 }
 
 template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::setModulationRangeMs(double ms) noexcept
+{
+    modulationRangeMs = ms;
+    updateModulationRange();
+}
+
+template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::updateModulationRange() noexcept
 {
-    // Recomputed from the maximum delay rather than scaled from the previous range, so that rate changes
-    // back and forth do not let truncation shrink it.
-    modulationRange = modulationRangeSamples(maximumDelayMs, this->getSampleRate());
+    // Recomputed from the time rather than scaled from the previous range, so that rate changes back and
+    // forth do not let truncation shrink it.
+    modulationRange = modulationRangeSamples(modulationRangeMs, this->getSampleRate());
 }
 
 template <typename T, template <typename> class Line>

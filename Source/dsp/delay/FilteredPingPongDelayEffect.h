@@ -24,9 +24,9 @@ namespace Ferrox
     Per sample: the feedback sources are the lines' outputs before they advance; ping-pong feeds each line
     from the other (a mono input enters the left line only), so repeats alternate between the sides; the
     delayed signal is read at delay - m x depth x range (m the unipolar LFO, range = a fifth of a percent of the
-    maximum delay, 9 samples for 1000 ms at 44.1 kHz) and filtered; output = wet x filtered + dry x input. The
-    filters and modulation colour only what is heard: the feedback path recirculates the unfiltered line
-    output at the set delay.
+    maximum delay, 9 samples for 1000 ms at 44.1 kHz, unless set in ms) and filtered; output = wet x filtered
+    + dry x input. The filters and modulation colour only what is heard: the feedback path recirculates the
+    unfiltered line output at the set delay.
 
     Rendering allocates nothing; the routine for each entry is chosen when "Ping Pong" changes, not per
     sample. */
@@ -54,6 +54,10 @@ public:
     [[nodiscard]] double getModulationDepth() const noexcept { return modulationDepth; }
     /** Read-position swing at full depth, in samples. */
     [[nodiscard]] int getModulationRange() const noexcept { return modulationRange; }
+
+    /** Sets the swing at full depth in ms, kept as ceil(ms x rate / 1000) samples (0 when negative or beyond
+        32 bits) and recomputed from the same ms at every rate change. */
+    void setModulationRangeMs(double ms) noexcept;
 
     [[nodiscard]] const VicanekFilter<double>& getHighPass(int channel) const noexcept
     {
@@ -104,7 +108,7 @@ private:
     VicanekFilter<double> lowPassRight;
     LFO<double> lfoLeft;
     LFO<double> lfoRight;
-    double maximumDelayMs;
+    double modulationRangeMs;
     double modulationDepth = 0.0;
     int modulationRange = 0;
     bool pingPong = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 
 namespace Ferrox
 {
@@ -26,19 +27,23 @@ class TemporaryBufferHolder
 public:
     static_assert(N >= 1);
 
-    /** N zero-filled buffers of initialSize samples; size and capacity both initialSize. */
+    /** N zero-filled buffers of initialSize samples; size and capacity both initialSize. Throws
+        std::bad_alloc when memory is exhausted. */
     explicit TemporaryBufferHolder(int initialSize)
         : size(std::max(0, initialSize))
         , capacity(size)
     {
         for (auto& buffer : buffers)
             buffer.allocate(capacity);
+
+        throwIfShorterThan(capacity);
     }
 
     virtual ~TemporaryBufferHolder() = default;
 
     /** Grows every buffer (keeping its samples) when n exceeds the capacity, then uses n samples. A smaller n
-        only lowers the size. Allocates when growing: call it while preparing. */
+        only lowers the size. Allocates when growing: call it while preparing. When memory is exhausted it
+        throws std::bad_alloc and size and capacity stay as they were. */
     void setSize(int n)
     {
         n = std::max(0, n);
@@ -48,6 +53,7 @@ public:
             for (auto& buffer : buffers)
                 buffer.resize(n);
 
+            throwIfShorterThan(n);
             capacity = n;
         }
 
@@ -65,6 +71,15 @@ public:
     }
 
 private:
+    // A failed allocation keeps (or empties) a buffer; claiming the capacity anyway would let the owner write
+    // past its end.
+    void throwIfShorterThan(int numSamples) const
+    {
+        for (const auto& buffer : buffers)
+            if (buffer.getCapacity() < numSamples)
+                throw std::bad_alloc();
+    }
+
     int size;
     int capacity;
     std::array<HeapBlock<T, Allocator>, static_cast<std::size_t>(N)> buffers;
