@@ -1,6 +1,8 @@
 #include "dsp/dynamics/NoiseGate.h"
 #include "dsp/filters/FilterParameterChangeSmoother.h"
 #include "dsp/filters/ParametricIIRFilter.h"
+#include "dsp/processors/DelayMixer.h"
+#include "dsp/processors/ProcessorCrossfader.h"
 
 #include <gtest/gtest.h>
 
@@ -106,5 +108,36 @@ TEST(ParameterHandOverTest, NoiseGateSettingsFromAnotherThreadReachTheGate)
     EXPECT_NEAR(gate.getGate().getThresholdDb(), -45.0, 1e-4);
     EXPECT_NEAR(gate.getGate().getAttackMs(), 0.01, 1e-6);
     EXPECT_NEAR(gate.getGate().getReleaseMs(), 200.0, 1e-4);
+}
+
+TEST(ParameterHandOverTest, DelayMixReachesBothEnginesWhileTheyKeepSwapping)
+{
+    ProcessorCrossfader<DelayMixer<float>, float> delay(std::make_unique<DelayMixer<float>>(441, 44100.0f),
+                                                        std::make_unique<DelayMixer<float>>(441, 44100.0f), 1, 0);
+    delay.getParameterChange(0);
+    std::atomic<bool> writerDone { false };
+
+    std::thread writer(
+        [&]
+        {
+            // Every delay change fades for one sample and swaps the engines at the end of the block.
+            for (int i = 0; i < 20000; ++i)
+            {
+                delay.setParameter(0, i % 2 == 0 ? 2.0f : 3.0f);
+                delay.setParameter(2, float(i % 10) / 10.0f);
+            }
+            delay.setParameter(2, 0.25f);
+            writerDone.store(true, std::memory_order_release);
+        });
+
+    std::vector<float> block(16, 0.1f);
+    const auto deadline = Clock::now() + timeLimit;
+
+    while (!writerDone.load(std::memory_order_acquire) && Clock::now() < deadline)
+        delay.process(block.data(), block.data(), 16);
+
+    writer.join();
+    EXPECT_EQ(delay.getActive().getMix(), 0.25f);
+    EXPECT_EQ(delay.getStandby().getMix(), 0.25f);
 }
 } // namespace

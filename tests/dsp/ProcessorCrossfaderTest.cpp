@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,6 +109,20 @@ TEST(DelayMixerTest, ReportsItsDelayInMillisecondsAndSamples)
     mixer.setParameter(0, 0.0f);
     EXPECT_EQ(mixer.getDelaySamples(), 0);
     EXPECT_NEAR(mixer.getParameter(0), 1000.0f / 44100.0f, 1e-6f);
+}
+
+TEST(DelayMixerTest, WholeSampleDelaysSurviveTheirMillisecondValue)
+{
+    // Delays whose duration in ms rounds upwards as a float.
+    for (const auto [samples, rate] :
+         { std::pair { 3, 44100.0f }, std::pair { 1, 48000.0f }, std::pair { 2000, 44100.0f } })
+    {
+        DelayMixer<float> mixer(samples, rate);
+        EXPECT_EQ(mixer.getParameter(1), float(samples)) << samples << " at " << rate;
+
+        mixer.setParameter(0, mixer.getParameter(0));
+        EXPECT_EQ(mixer.getDelaySamples(), samples) << samples << " at " << rate;
+    }
 }
 
 TEST(DelayMixerTest, DelaysBeyondTheRingAreHeldWithoutAllocating)

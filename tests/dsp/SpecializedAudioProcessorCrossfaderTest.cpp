@@ -26,6 +26,13 @@ public:
     String model;
 
 protected:
+    // Refuses a gain of 0.5 and the model "X".
+    bool validateParameterValue(int index, float value) override { return index != 0 || value != 0.5f; }
+    Result validateMetadata(const String& key, const Variant& value) override
+    {
+        return key == String("Model") && value.getString() == String("X") ? Result::failure(String("Unknown model"))
+                                                                          : Result::success();
+    }
     void onParameterValueChanged(int index, float value) override
     {
         if (index == 0)
@@ -112,6 +119,19 @@ TEST_F(ProcessorCrossfaderFixture, OtherChangesReachBothProcessorsAtOnce)
     fader.setState(AudioProcessor::Bypassed, true);
     EXPECT_EQ(active().getState(), AudioProcessor::Bypassed);
     EXPECT_EQ(standby().getState(), AudioProcessor::Bypassed);
+}
+
+TEST_F(ProcessorCrossfaderFixture, ValuesTheFirstProcessorRefusesAreRefused)
+{
+    EXPECT_FALSE(fader.setParameterValue(0, 0.5f));
+    EXPECT_EQ(fader.getParameterValue(0), 0.0f);
+    std::vector<float> block(32, 1.0f);
+    fader.process(block.data(), block.data(), 32);
+    EXPECT_FALSE(fader.isFading());
+
+    EXPECT_FALSE(fader.setMetadata("Model", Variant("X")).ok);
+    EXPECT_EQ(fader.getMetadata("Model").getString(), String("A"));
+    EXPECT_EQ(active().model, String("A"));
 }
 
 TEST_F(ProcessorCrossfaderFixture, SampleRateChangeKeepsTheFadeDuration)

@@ -127,6 +127,22 @@ TEST(WindowFunctionsTest, ScaledWindowCentresAShorterWindowAndKeepsItsEnergy)
         EXPECT_NEAR(scaled[size_t(i)], longer[size_t(i + n / 2)] * std::sqrt(0.5), 1e-6) << i;
 }
 
+TEST(WindowFunctionsTest, ScaledWindowOneSampleLongerStaysInsideTheOutput)
+{
+    // 8 x 1.2 gives a 9-sample window whose centring offset rounds to 0.
+    constexpr int n = 8;
+    std::vector<double> output(n + 4, -7.0);
+    generateScaledWindow(output.data(), n, 1.2f, hannWindow, 0.0);
+
+    std::vector<double> longer(n + 1);
+    generateWindow(longer.data(), n + 1, hannWindow, 0.0);
+    const double gain = double(std::sqrt(1.0f / 1.2f));
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(output[size_t(i)], longer[size_t(i)] * gain, 1e-12) << i;
+    for (int i = n; i < n + 4; ++i)
+        EXPECT_EQ(output[size_t(i)], -7.0) << i;
+}
+
 //==============================================================================
 std::vector<double> packedSpectrumOf(const std::vector<double>& signal)
 {

@@ -145,21 +145,24 @@ void generateScaledWindow(double* output, int n, float fraction, int type, doubl
 
     std::fill(output, output + n, 0.0);
     const int m = int(float(n) * fraction);
-    const int offset = (n - m) / 2;
     const double gain = double(std::sqrt(1.0f / fraction));
 
-    if (offset >= 0)
+    // Decided on the lengths, not on the rounded offset: a window one sample longer than the output has
+    // offset 0 and must still take the temporary path.
+    if (m <= n)
     {
+        const int offset = (n - m) / 2;
         generateWindow(output + offset, m, type, parameter);
         for (int i = offset; i < offset + m; ++i)
             output[i] *= gain;
         return;
     }
 
+    const int start = (m - n) / 2;
     std::vector<double> longer(size_t(m), 0.0);
     generateWindow(longer.data(), m, type, parameter);
     for (int i = 0; i < n; ++i)
-        output[i] = longer[size_t(i - offset)] * gain;
+        output[i] = longer[size_t(start + i)] * gain;
 }
 
 } // namespace Ferrox

@@ -21,6 +21,14 @@ float samplesToMs(int numSamples, float rate) noexcept
 {
     return rate > 0.0f ? std::max(0.0f, float(numSamples) / rate * 1000.0f) : 0.0f;
 }
+
+// ceil(ms x rate / 1000), forgiving the rounding of a millisecond value that samplesToMs() stored as a float:
+// without it a whole number of samples often comes back one sample longer.
+int msToSamples(double ms, double rate) noexcept
+{
+    const double samples = ms * rate / 1000.0;
+    return toSampleCount(std::ceil(samples - std::abs(samples) * 1.0e-6));
+}
 } // namespace
 
 template <typename T>
@@ -36,7 +44,7 @@ template <typename T>
 void DelayMixer<T>::setMaximumDelayMs(float ms)
 {
     maximumDelayMs = std::max(0.0f, ms);
-    const int numSamples = toSampleCount(std::ceil(double(maximumDelayMs) * double(this->sampleRate) / 1000.0));
+    const int numSamples = msToSamples(double(maximumDelayMs), double(this->sampleRate));
     // grow() restarts the ring with write = delay, read = 0, which keeps the current delay.
     this->grow(numSamples + 1);
 }
@@ -60,7 +68,7 @@ void DelayMixer<T>::setParameter(int index, float value) noexcept
     switch (index)
     {
         case 0:
-            applyDelay(toSampleCount(std::ceil(double(value) * double(this->sampleRate) / 1000.0)));
+            applyDelay(msToSamples(double(value), double(this->sampleRate)));
             break;
         case 1:
             applyDelay(toSampleCount(double(value)));
@@ -81,7 +89,7 @@ float DelayMixer<T>::getParameter(int index) const noexcept
         case 0:
             return mixerDelayMs;
         case 1:
-            return float(toSampleCount(std::ceil(double(mixerDelayMs) * double(this->sampleRate) / 1000.0)));
+            return float(msToSamples(double(mixerDelayMs), double(this->sampleRate)));
         case 2:
             return mix.load(std::memory_order_relaxed);
         default:
@@ -98,7 +106,7 @@ void DelayMixer<T>::setSampleRate(float newRate)
     const float ms = mixerDelayMs;
     this->sampleRate = newRate;
     setMaximumDelayMs(maximumDelayMs);
-    applyDelay(toSampleCount(std::ceil(double(newRate) * double(ms) / 1000.0)));
+    applyDelay(msToSamples(double(ms), double(newRate)));
 }
 
 template class DelayMixer<float>;

@@ -4,6 +4,8 @@
 #include "dsp/processors/CrossfadeCurve.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -43,8 +45,7 @@ public:
 
     ProcessorCrossfader(std::unique_ptr<P> activeEngine, std::unique_ptr<P> standbyEngine, int fadeLengthSamples,
                         int curveToUse)
-        : active(std::move(activeEngine))
-        , standby(std::move(standbyEngine))
+        : engines { std::move(activeEngine), std::move(standbyEngine) }
         , fade(curveToUse)
         , scratch(std::size_t(initialScratchSize))
     {
@@ -53,8 +54,8 @@ public:
 
     virtual ~ProcessorCrossfader()
     {
-        standby.reset();
-        active.reset();
+        engines[size_t(1 - activeIndex.load())].reset();
+        engines[size_t(activeIndex.load())].reset();
     }
 
     ProcessorCrossfader(const ProcessorCrossfader&) = delete;
@@ -71,12 +72,15 @@ public:
         if (fade.crossfadeOnChange && fade.changes.publish(index, value))
             return;
 
-        active->setParameter(index, value);
-        standby->setParameter(index, value);
+        // One reading of the roles, so that a swap on the audio thread in between cannot give one engine the
+        // value twice and the other never.
+        const int first = activeIndex.load(std::memory_order_acquire);
+        engines[size_t(first)]->setParameter(index, value);
+        engines[size_t(1 - first)]->setParameter(index, value);
     }
 
     /** The active engine's value of a parameter. */
-    [[nodiscard]] float getParameter(int index) const noexcept { return active->getParameter(index); }
+    [[nodiscard]] float getParameter(int index) const noexcept { return active().getParameter(index); }
 
     //==============================================================================
     /** Runs numSamples samples; in and out may be the same buffer. @realtime */
@@ -94,8 +98,8 @@ public:
     /** Clears both engines and restarts a running fade from its beginning. @realtime */
     void reset() noexcept
     {
-        active->clear();
-        standby->clear();
+        active().clear();
+        standby().clear();
         fade.restartFade();
     }
 
@@ -121,35 +125,43 @@ public:
     void setCopyStateOnFade(bool shouldCopy) noexcept { fade.copyStateOnFade = shouldCopy; }
     void setCurve(int newCurve) noexcept { fade.curve = newCurve; }
 
-    [[nodiscard]] P& getActive() noexcept { return *active; }
-    [[nodiscard]] P& getStandby() noexcept { return *standby; }
+    [[nodiscard]] P& getActive() noexcept { return active(); }
+    [[nodiscard]] P& getStandby() noexcept { return standby(); }
     [[nodiscard]] bool isFading() const noexcept { return fade.fading; }
     [[nodiscard]] int getFadeLength() const noexcept { return fade.fadeLength; }
     [[nodiscard]] int getFadePosition() const noexcept { return fade.fadePosition; }
     [[nodiscard]] int getScratchCapacity() const noexcept { return int(scratch.size()); }
 
 private:
+    [[nodiscard]] P& active() const noexcept { return *engines[size_t(activeIndex.load(std::memory_order_relaxed))]; }
+    [[nodiscard]] P& standby() const noexcept
+    {
+        return *engines[size_t(1 - activeIndex.load(std::memory_order_relaxed))];
+    }
+
     void processChunk(const T* in, T* out, int numSamples) noexcept
     {
         const bool wasFading = fade.fading;
-        const bool fading = fade.takeOver([this](int index) { return active->getParameter(index); },
-                                          [this](int index, float value) { standby->setParameter(index, value); });
+        P& heard = active();
+        P& idle = standby();
+        const bool fading = fade.takeOver([&heard](int index) { return heard.getParameter(index); },
+                                          [&idle](int index, float value) { idle.setParameter(index, value); });
         if (fading && !wasFading && fade.copyStateOnFade)
-            standby->copyFrom(*active, true);
+            idle.copyFrom(heard, true);
 
         if (!fading)
         {
             for (int i = 0; i < numSamples; ++i)
-                out[i] = active->tick(in[i]);
+                out[i] = heard.tick(in[i]);
             return;
         }
 
         // The standby runs first, so that both engines see the unprocessed input when in == out.
         T* standbyOut = scratch.data();
         for (int i = 0; i < numSamples; ++i)
-            standbyOut[i] = standby->tick(in[i]);
+            standbyOut[i] = idle.tick(in[i]);
         for (int i = 0; i < numSamples; ++i)
-            out[i] = active->tick(in[i]);
+            out[i] = heard.tick(in[i]);
 
         applyCrossfadeCurve(out, standbyOut, numSamples, T(fade.fadeStep), fade.curve, T(fade.startPosition()));
         if (fade.advance(numSamples))
@@ -158,16 +170,20 @@ private:
 
     void finishCrossfade() noexcept
     {
-        fade.alignOutgoing([this](int index) { return standby->getParameter(index); },
-                           [this](int index) { return active->getParameter(index); },
-                           [this](int index, float value) { active->setParameter(index, value); });
-        std::swap(active, standby);
-        standby->clear();
+        P& incoming = standby();
+        P& outgoing = active();
+        fade.alignOutgoing([&incoming](int index) { return incoming.getParameter(index); },
+                           [&outgoing](int index) { return outgoing.getParameter(index); },
+                           [&outgoing](int index, float value) { outgoing.setParameter(index, value); });
+        activeIndex.store(1 - activeIndex.load(std::memory_order_relaxed), std::memory_order_release);
+        outgoing.clear();
         fade.endFade();
     }
 
-    std::unique_ptr<P> active;
-    std::unique_ptr<P> standby;
+    // The engines never move; the audio thread swaps their roles by the active index, which the thread that
+    // sets unregistered parameters reads once per call.
+    std::array<std::unique_ptr<P>, 2> engines;
+    std::atomic<int> activeIndex { 0 };
     CrossfadeController fade;
     std::vector<T> scratch;
 };

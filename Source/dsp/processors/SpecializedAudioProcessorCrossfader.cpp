@@ -5,6 +5,24 @@
 namespace Ferrox
 {
 
+namespace
+{
+// Reaches the protected validators of another processor of the same kind.
+template <typename Processor>
+struct ValidatorAccess : Processor
+{
+    static bool validateParameter(Processor& processor, int index, float value)
+    {
+        return (processor.*&ValidatorAccess::validateParameterValue)(index, value);
+    }
+
+    static Result validateMetadataOf(Processor& processor, const String& key, const Variant& value)
+    {
+        return (processor.*&ValidatorAccess::validateMetadata)(key, value);
+    }
+};
+} // namespace
+
 template <typename T>
 SpecializedAudioProcessorCrossfader<T>::SpecializedAudioProcessorCrossfader(std::unique_ptr<Processor> a,
                                                                             std::unique_ptr<Processor> b, float fadeMs,
@@ -96,6 +114,18 @@ void SpecializedAudioProcessorCrossfader<T>::onChannelModeChanged(int mode) noex
 }
 
 //==============================================================================
+template <typename T>
+bool SpecializedAudioProcessorCrossfader<T>::validateParameterValue(int index, float value)
+{
+    return ValidatorAccess<Processor>::validateParameter(*active, index, value);
+}
+
+template <typename T>
+Result SpecializedAudioProcessorCrossfader<T>::validateMetadata(const String& key, const Variant& value)
+{
+    return ValidatorAccess<Processor>::validateMetadataOf(*active, key, value);
+}
+
 template <typename T>
 void SpecializedAudioProcessorCrossfader<T>::onParameterValueChanged(int index, float value)
 {

@@ -65,6 +65,10 @@ protected:
     void onProcessingStateChanged(int newState) noexcept override;
     void onChannelModeChanged(int mode) noexcept override;
 
+    /** Answered by A's validators. */
+    bool validateParameterValue(int index, float value) override;
+    Result validateMetadata(const String& key, const Variant& value) override;
+
     void onParameterValueChanged(int index, float value) override;
     void onParameterDefaultValueChanged(int index, float value) override;
     void onParameterRangeChanged(int index, const ParameterRange& range) override;
