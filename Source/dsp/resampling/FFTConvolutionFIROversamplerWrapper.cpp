@@ -150,6 +150,18 @@ bool FFTConvolutionFIROversamplerWrapper<T, C>::isPreparedFor(int numSamples) co
 }
 
 template <typename T, int C>
+bool FFTConvolutionFIROversamplerWrapper<T, C>::silenceUnlessPrepared(T* outL, T* outR, int numSamples) noexcept
+{
+    if (isPreparedFor(numSamples))
+        return true;
+
+    std::fill_n(outL, numSamples, T(0));
+    if (outR != nullptr)
+        std::fill_n(outR, numSamples, T(0));
+    return false;
+}
+
+template <typename T, int C>
 void FFTConvolutionFIROversamplerWrapper<T, C>::upsample(int channel, const T* in, T* up, int numSamples) noexcept
 {
     T* stuffed = work(5);
@@ -191,11 +203,8 @@ void FFTConvolutionFIROversamplerWrapper<T, C>::renderMono(const T* in, T* out, 
 
     // Blocks never exceed the prepared size (the processor base splits longer calls); an unprepared
     // wrapper has no work space and stays silent.
-    if (!isPreparedFor(numSamples))
-    {
-        std::fill_n(out, numSamples, T(0));
+    if (!silenceUnlessPrepared(out, nullptr, numSamples))
         return;
-    }
 
     upsample(0, in, work(0), numSamples);
     runInner(0, work(0), work(1), numSamples * factor);
@@ -242,12 +251,8 @@ void FFTConvolutionFIROversamplerWrapper<T, C>::monoToStereoInner(const T* in, T
         return;
     }
 
-    if (!isPreparedFor(numSamples))
-    {
-        std::fill_n(outL, numSamples, T(0));
-        std::fill_n(outR, numSamples, T(0));
+    if (!silenceUnlessPrepared(outL, outR, numSamples))
         return;
-    }
 
     const int numOversampled = numSamples * factor;
     upsample(0, in, work(0), numSamples);
@@ -267,12 +272,8 @@ void FFTConvolutionFIROversamplerWrapper<T, C>::stereoSeparate(const T* inL, con
         return;
     }
 
-    if (!isPreparedFor(numSamples))
-    {
-        std::fill_n(outL, numSamples, T(0));
-        std::fill_n(outR, numSamples, T(0));
+    if (!silenceUnlessPrepared(outL, outR, numSamples))
         return;
-    }
 
     const int numOversampled = numSamples * factor;
     upsample(0, inL, work(0), numSamples);
@@ -301,12 +302,8 @@ void FFTConvolutionFIROversamplerWrapper<T, C>::stereoInner(const T* inL, const 
         return;
     }
 
-    if (!isPreparedFor(numSamples))
-    {
-        std::fill_n(outL, numSamples, T(0));
-        std::fill_n(outR, numSamples, T(0));
+    if (!silenceUnlessPrepared(outL, outR, numSamples))
         return;
-    }
 
     const int numOversampled = numSamples * factor;
     upsample(0, inL, work(0), numSamples);

@@ -83,6 +83,8 @@ private:
 
     /** True when the work buffers hold numSamples at the oversampled rate. */
     [[nodiscard]] bool isPreparedFor(int numSamples) const noexcept;
+    /** True when prepared for numSamples; otherwise writes silence to outL (and outR unless null). */
+    bool silenceUnlessPrepared(T* outL, T* outR, int numSamples) noexcept;
     /** in -> zero-stuffed and filtered, at F times the length, into up. */
     void upsample(int channel, const T* in, T* up, int numSamples) noexcept;
     /** oversampled -> filtered and decimated into out; oversampled is used as work space. */
