@@ -738,6 +738,12 @@ void AudioApplication::midiCCBindingsChanged(MidiBindingChangeBroadcaster* broad
             midiLearnHandler->storeProgramBindings(*program);
 }
 
+void AudioApplication::midiPCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster)
+{
+    // The program keeps its program-change bindings as well, or the next apply of it would drop them.
+    midiCCBindingsChanged(broadcaster);
+}
+
 //==============================================================================
 std::int64_t AudioApplication::getTapTimeMs() const noexcept
 {

@@ -219,7 +219,7 @@ public:
     void controlChangeBindingChanged(MidiBindingChangeBroadcaster* broadcaster, const MidiBinding&, Change) override;
     void programChangeBindingChanged(MidiBindingChangeBroadcaster* broadcaster, const MidiBinding&, Change) override;
     void midiCCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster);
-    void midiPCBindingsChanged(MidiBindingChangeBroadcaster*) {}
+    void midiPCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster);
 
     [[nodiscard]] MidiLearnHandler* getMidiLearnHandler() const noexcept { return midiLearnHandler.get(); }
 

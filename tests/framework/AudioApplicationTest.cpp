@@ -604,6 +604,22 @@ TEST_F(AudioApplicationTest, LearnsAProgramBindingFromTheAudioThreadAndStoresItI
     EXPECT_FLOAT_EQ(app.current().getParameterValue(1), 0.0f) << "Clean brings its binding back";
 }
 
+TEST_F(AudioApplicationTest, KeepsALearnedProgramChangeBindingAcrossProgramChanges)
+{
+    app.startMidiLearn(0, 1, 0.0f, 1.0f, Variant(), false, nullptr);
+    send(juce::MidiMessage::programChange(1, 5));
+    ASSERT_TRUE(pumpUntil([this] { return !app.getMidiLearnHandler()->isLearning(); }));
+    const auto& stored = app.current().getMetadata("MIDI Bindings");
+    ASSERT_TRUE(stored.isObject());
+    EXPECT_TRUE(stored.getObjectReference().contains("PC"));
+
+    app.selectProgram(2, false);
+    app.selectProgram(1, false);
+    const auto before = app.current().getParameterValue(1);
+    send(juce::MidiMessage::programChange(1, 5));
+    EXPECT_FLOAT_EQ(app.current().getParameterValue(1), before >= 1.0f ? 0.0f : 1.0f);
+}
+
 TEST_F(AudioApplicationTest, SavesALearnedGlobalBindingFromTheMessageThreadOnly)
 {
     app.midiLearnRequested({ 1, 0, 0.0f, 1.0f, Variant(), false });
