@@ -85,12 +85,12 @@ void removeEmptySets(Map& map)
             map.remove(static_cast<unsigned char>(number));
 }
 
-/** The number of an entry: one to three decimal digits, 0 to 127. */
+/** The number of an entry: decimal digits only, 0 to 127. */
 int readEntryNumber(const String& name)
 {
     const auto text = name.toStdString();
 
-    if (text.empty() || text.size() > 3)
+    if (text.empty())
         return -1;
 
     int number = 0;
@@ -101,9 +101,12 @@ int readEntryNumber(const String& name)
             return -1;
 
         number = number * 10 + (c - '0');
+
+        if (number > 127)
+            return -1;
     }
 
-    return number <= 127 ? number : -1;
+    return number;
 }
 
 float readNumber(const Variant& value) noexcept

@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRow { "CCNotArray", R"({ "CC" : { "7" : "Gain" } })", "CC array not valid.", 0 },
         ReadRow { "PCNotArray", R"({ "PC" : 3 })", "PC array not valid.", 0 },
         ReadRow { "NumberAbove127Skipped", R"({ "CC" : [ { "300" : "Gain", "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
+        ReadRow { "NumberWithLeadingZerosRead", R"({ "CC" : [ { "0007" : "Gain", "Min" : 0, "Max" : 1 } ] })", nullptr,
+                  1 },
         ReadRow { "TargetNotTextSkipped", R"({ "CC" : [ { "7" : 3, "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
         ReadRow { "UnknownTargetSkipped", R"({ "CC" : [ { "7" : "Mid", "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
         ReadRow { "MissingRangeSkipped", R"({ "CC" : [ { "7" : "Gain", "Min" : 0 } ] })", nullptr, 0 },
