@@ -699,6 +699,10 @@ TEST(HeapBlockTest, ByteBufferOperations)
     bytes[-1] = 9;
     EXPECT_EQ(bytes[3], 0);
 
+    // A copy of a part of the block itself.
+    bytes.replaceWith(bytes.getData() + 1, 2);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.getData(), bytes.getData() + 2), (std::vector<unsigned char> { 2, 3 }));
+
     bytes.replaceWith(source, 0);
     EXPECT_EQ(bytes.getData(), nullptr);
     bytes.allocate(2);
