@@ -178,10 +178,16 @@ void Array<T>::quickSort(const AbstractComparator<T>& comparator, int first, int
         last = std::min(last, numElements - 1);
     }
 
-    const auto before = [&](const T& a, const T& pivot)
+    // The element is always the first argument and the pivot the second, for both scans.
+    const auto before = [&](const T& element, const T& pivot)
     {
-        const auto order = comparator.compare(a, pivot);
+        const auto order = comparator.compare(element, pivot);
         return ascending ? order < 0 : order > 0;
+    };
+    const auto after = [&](const T& element, const T& pivot)
+    {
+        const auto order = comparator.compare(element, pivot);
+        return ascending ? order > 0 : order < 0;
     };
 
     // The smaller part is sorted by recursion and the larger one by the loop, which bounds the depth of the stack
@@ -198,7 +204,7 @@ void Array<T>::quickSort(const AbstractComparator<T>& comparator, int first, int
             while (i <= last && before(elements()[i], pivot))
                 ++i;
 
-            while (j >= first && before(pivot, elements()[j]))
+            while (j >= first && after(elements()[j], pivot))
                 --j;
 
             if (i <= j)

@@ -134,18 +134,23 @@ public:
             adopt(grown, numElements);
     }
 
-    /** Frees the block and takes a copy of numElements elements from `source` (nothing for 0 or fewer). */
+    /** Frees the block and takes a copy of numElements elements from `source` (nothing for 0 or fewer). The source
+        may lie inside this block. */
     void replaceWith(const T* source, std::int64_t numElements) requires std::is_trivially_copyable_v<T>
     {
-        free();
-
         if (source == nullptr || numElements <= 0)
+        {
+            free();
             return;
+        }
 
-        allocate(numElements);
+        // Copied into a fresh block before the old one is freed.
+        HeapBlock copy(numElements);
 
-        if (data != nullptr)
-            std::memcpy(static_cast<void*>(data), source, bytesFor(numElements));
+        if (copy.data != nullptr)
+            std::memcpy(static_cast<void*>(copy.data), source, bytesFor(numElements));
+
+        swapWith(copy);
     }
 
     /** Frees the block; the pointer becomes null and the capacity 0. */

@@ -504,6 +504,43 @@ TEST(ArraySortTest, SortsLargeAdversarialInputs)
     EXPECT_EQ(contentsOf(values), expected);
 }
 
+// Orders ints, and notes any call whose first argument is not an element of the array or whose second is.
+class ArgumentOrderComparator : public Ferrox::AbstractComparator<int>
+{
+public:
+    explicit ArgumentOrderComparator(const Ferrox::Array<int>& sorted)
+        : array(sorted)
+    {
+    }
+
+    int compare(const int& a, const int& b) const override
+    {
+        if (!isElement(a) || isElement(b))
+            ++misorderedCalls;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+
+    bool isElement(const int& value) const { return &value >= array.begin() && &value < array.end(); }
+
+    const Ferrox::Array<int>& array;
+    mutable int misorderedCalls = 0;
+};
+
+TEST(ArraySortTest, ComparesEachElementAgainstThePivotInThatOrder)
+{
+    for (const bool ascending : { true, false })
+    {
+        auto values = arrayOf({ 5, 3, 8, 1, 9, 2, 7, 3 });
+        const ArgumentOrderComparator comparator(values);
+
+        values.quickSort(comparator, 0, values.size() - 1, ascending);
+
+        EXPECT_EQ(comparator.misorderedCalls, 0);
+        EXPECT_EQ(contentsOf(values), ascending ? (std::vector<int> { 1, 2, 3, 3, 5, 7, 8, 9 })
+                                                : (std::vector<int> { 9, 8, 7, 5, 3, 3, 2, 1 }));
+    }
+}
+
 TEST(ArraySortTest, OddComparatorsKeepEveryElementInside)
 {
     auto values = arrayOf({ 4, 2, 9, 2, 7 });
@@ -661,6 +698,10 @@ TEST(HeapBlockTest, ByteBufferOperations)
     bytes[3] = 9;
     bytes[-1] = 9;
     EXPECT_EQ(bytes[3], 0);
+
+    // A copy of a part of the block itself.
+    bytes.replaceWith(bytes.getData() + 1, 2);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.getData(), bytes.getData() + 2), (std::vector<unsigned char> { 2, 3 }));
 
     bytes.replaceWith(source, 0);
     EXPECT_EQ(bytes.getData(), nullptr);
