@@ -97,6 +97,10 @@ void Thread::threadEntry()
         // An exception must not end the process from a worker; the task is over either way.
         juce::Logger::writeToLog("Thread \"" + name.toJuceString() + "\" ended with an exception: " + error.what());
     }
+    catch (...)
+    {
+        juce::Logger::writeToLog("Thread \"" + name.toJuceString() + "\" ended with an unknown exception");
+    }
 
     {
         const std::lock_guard<std::mutex> state(stateLock);

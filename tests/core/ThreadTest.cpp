@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -171,3 +172,30 @@ TEST(ThreadTest, DestructionWaitsForARunningTask)
 }
 
 } // namespace
+
+TEST(ThreadTest, ATaskThatThrowsEndsItsThreadOnly)
+{
+    struct Throwing : Ferrox::Runnable
+    {
+        explicit Throwing(bool standard)
+            : throwsStandard(standard)
+        {
+        }
+        void run() override
+        {
+            if (throwsStandard)
+                throw std::runtime_error("task failed");
+            throw 42;
+        }
+        const bool throwsStandard;
+    };
+
+    for (const bool standard : { true, false })
+    {
+        Throwing task(standard);
+        Ferrox::Thread thread("throwing", &task);
+        thread.startThread();
+        EXPECT_TRUE(thread.stopThread(-1));
+        EXPECT_FALSE(thread.isThreadRunning());
+    }
+}
