@@ -16,6 +16,7 @@ packages=(
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libblis-dev libzip-dev libkissfft-dev libsoxr-dev libconcurrentqueue-dev nlohmann-json3-dev
   xvfb xauth imagemagick fonts-inter fonts-dseg
+  python3 python3-numpy python3-scipy python3-sympy
 )
 # npm fetches one dependency; a machine with its own Node.js keeps it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
