@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/FerroxString.h"
+#include "core/Variant.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Ferrox::fuzz
+{
+
+/** Stops the run with a message when an invariant of a reader does not hold; libFuzzer then keeps the input
+    that broke it as a crash file. */
+#define FERROX_FUZZ_CHECK(condition)                                                                         \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(condition))                                                                                    \
+        {                                                                                                    \
+            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #condition);          \
+            std::abort();                                                                                    \
+        }                                                                                                    \
+    } while (false)
+
+/** The input's bytes as a String kept as it is (not normalised), as a file's text reaches a reader. */
+inline String rawText(const std::uint8_t* data, std::size_t size)
+{
+    return String::fromByteRange(reinterpret_cast<const char*>(data), 0, static_cast<std::int64_t>(size));
+}
+
+/** Texts equal byte for byte, both null counting as equal (String's own == is false for a null side). */
+inline bool sameText(const String& a, const String& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+
+/** Structural equality of two documents: same types and payloads, members in the same order. Unlike
+    Variant's own ==, a null equals a null. */
+inline bool sameValue(const Variant& a, const Variant& b)
+{
+    if (a.getType() != b.getType())
+        return false;
+
+    switch (a.getType())
+    {
+        case Variant::Type::null:
+            return true;
+        case Variant::Type::boolean:
+            return a.getBool() == b.getBool();
+        case Variant::Type::integer:
+            return a.getInt() == b.getInt();
+        case Variant::Type::floatingPoint:
+            return a.getDouble() == b.getDouble();
+        case Variant::Type::string:
+            return sameText(a.getStringReference(), b.getStringReference());
+        case Variant::Type::object:
+        {
+            const auto& x = a.getObjectReference();
+            const auto& y = b.getObjectReference();
+            if (x.size() != y.size())
+                return false;
+            for (int i = 0; i < x.size(); ++i)
+                if (!sameText(x.getReference(i).name, y.getReference(i).name) ||
+                    !sameValue(x.getReference(i).value, y.getReference(i).value))
+                    return false;
+            return true;
+        }
+        case Variant::Type::array:
+        {
+            const auto& x = a.getArrayReference();
+            const auto& y = b.getArrayReference();
+            if (x.size() != y.size())
+                return false;
+            for (int i = 0; i < x.size(); ++i)
+                if (!sameValue(x.getReference(i), y.getReference(i)))
+                    return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Ferrox::fuzz
