@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/FerroxFile.h"
 #include "core/FerroxString.h"
 #include "core/Variant.h"
+
+#include <juce_core/juce_core.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +30,38 @@ namespace Ferrox::fuzz
 inline String rawText(const std::uint8_t* data, std::size_t size)
 {
     return String::fromByteRange(reinterpret_cast<const char*>(data), 0, static_cast<std::int64_t>(size));
+}
+
+/** An empty folder of this process below the temporary folder, emptied again on every call: the readers of
+    files on disk are fed through it. */
+inline juce::File freshFolder(const char* purpose)
+{
+    /** The process's folder, removed when the run ends normally (a crash leaves it for inspection). */
+    struct Root
+    {
+        const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                      .getChildFile("brevant-fuzz-" + juce::Uuid().toString());
+        ~Root() { (void)folder.deleteRecursively(); }
+    };
+    static const Root root;
+    const auto folder = root.folder.getChildFile(purpose);
+    (void)folder.deleteRecursively();
+    (void)folder.createDirectory();
+    return folder;
+}
+
+/** Replaces a file by exactly these bytes; no bytes leave an empty file (juce::File::replaceWithData would delete
+    it). */
+inline bool writeFile(const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    (void)file.deleteFile();
+    juce::FileOutputStream out(file);
+    return out.openedOk() && (size == 0 || out.write(data, size));
+}
+
+inline File toFerrox(const juce::File& file)
+{
+    return File(String(file.getFullPathName()));
 }
 
 /** Texts equal byte for byte, both null counting as equal (String's own == is false for a null side). */

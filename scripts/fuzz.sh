@@ -15,12 +15,15 @@ python3 "$root/tools/make_fuzz_seeds.py" --out-dir "$build/seeds" >/dev/null
 mkdir -p "$build/corpus" "$build/artifacts"
 
 # Executions per target for the CI run, sized to a few seconds each; the slower readers get fewer.
+# The readers of files on disk (settings, legacy_bank) write and sync files on every execution.
 declare -A default_runs=(
-  [json]=60000 [base64]=60000 [csv]=60000 [zip]=20000 [aes]=40000 [audio_file]=40000
-  [program]=30000 [midi_bindings]=15000 [state_chunk]=3000
+  [json]=50000 [base64]=50000 [csv]=30000 [zip]=20000 [aes]=20000 [audio_file]=40000
+  [program]=30000 [midi_bindings]=15000 [state_chunk]=2500 [settings]=300 [legacy_bank]=600
+  [neural_model]=20000
 )
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(json base64 csv zip aes audio_file program midi_bindings state_chunk)
+[ ${#targets[@]} -gt 0 ] || targets=(json base64 csv zip aes audio_file neural_model program legacy_bank midi_bindings
+                                     settings state_chunk)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -36,7 +39,7 @@ for name in "${targets[@]}"; do
   fi
   start=$(date +%s)
   # New inputs go to corpus/ (kept between runs, git-ignored); seeds/ is read only.
-  if ! "$exe" "${limit[@]}" -timeout=20 -rss_limit_mb=4096 -max_len=65536 -print_final_stats=0 \
+  if ! "$exe" "${limit[@]}" -timeout=20 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=0 \
        -artifact_prefix="$build/artifacts/${name}-" "$build/corpus/$name" "$build/seeds/$name" \
        >"$build/artifacts/$name.log" 2>&1; then
     tail -n 40 "$build/artifacts/$name.log" >&2

@@ -41,6 +41,9 @@ READERS = {
     "program": (["tests/framework/ProgramTest.cpp", "tests/framework/ProgramBankTest.cpp",
                  "tests/framework/ProgramFilesTest.cpp"], json_like, None),
     "midi_bindings": (["tests/framework/MidiLearnHandlerTest.cpp"], json_like, None),
+    "settings": (["tests/framework/PluginGlobalSettingsTest.cpp"], any_bytes, None),
+    "legacy_bank": (["tests/framework/ProgramFilesTest.cpp", "tests/framework/ProgramBankTest.cpp"], json_like, None),
+    "neural_model": (["tests/core/NeuralTraceModelTest.cpp"], json_like, None),
     "state_chunk": (["tests/framework/AudioApplicationTest.cpp", "tests/framework/ProgramTest.cpp"], json_like,
                     lambda data: data if data.endswith(b"\0") else data + b"\0"),
 }
