@@ -2,6 +2,7 @@
 
 #include "core/FerroxFile.h"
 #include "core/FerroxString.h"
+#include "core/JSON.h"
 #include "core/Variant.h"
 
 #include <juce_core/juce_core.h>
@@ -73,9 +74,14 @@ inline bool sameText(const String& a, const String& b)
 }
 
 /** Structural equality of two documents: same types and payloads, members in the same order. Unlike
-    Variant's own ==, a null equals a null. */
-inline bool sameValue(const Variant& a, const Variant& b)
+    Variant's own ==, a null equals a null. With `numbersAsWritten`, two numbers are equal when the writer
+    gives them the same text (a double of 1e-9 and the int 0 both write "0"); texts and names still compare
+    byte for byte. */
+inline bool sameValue(const Variant& a, const Variant& b, bool numbersAsWritten = false)
 {
+    if (numbersAsWritten && a.isNumber() && b.isNumber())
+        return JSON::toString(a) == JSON::toString(b);
+
     if (a.getType() != b.getType())
         return false;
 
@@ -99,7 +105,7 @@ inline bool sameValue(const Variant& a, const Variant& b)
                 return false;
             for (int i = 0; i < x.size(); ++i)
                 if (!sameText(x.getReference(i).name, y.getReference(i).name) ||
-                    !sameValue(x.getReference(i).value, y.getReference(i).value))
+                    !sameValue(x.getReference(i).value, y.getReference(i).value, numbersAsWritten))
                     return false;
             return true;
         }
@@ -110,7 +116,7 @@ inline bool sameValue(const Variant& a, const Variant& b)
             if (x.size() != y.size())
                 return false;
             for (int i = 0; i < x.size(); ++i)
-                if (!sameValue(x.getReference(i), y.getReference(i)))
+                if (!sameValue(x.getReference(i), y.getReference(i), numbersAsWritten))
                     return false;
             return true;
         }

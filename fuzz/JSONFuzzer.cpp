@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Variant reread;
     FERROX_FUZZ_CHECK(JSON::parse(written, reread).ok);
 
+    // What was read is what was written: texts and names byte for byte, numbers as their written form.
+    FERROX_FUZZ_CHECK(fuzz::sameValue(parsed, reread, true));
+
     // The first write may turn values into their written form (a tiny double into the int 0); from then on
     // text and value are fixed.
     const auto rewritten = JSON::toString(reread);

@@ -1,5 +1,5 @@
-// MIDI bindings read from JSON: a failed read changes nothing; a successful one writes and reads back to the
-// same bindings.
+// MIDI bindings read from JSON: a failed read changes nothing; a successful one yields at least one binding
+// unless the lists were empty, and writes and reads back to the same bindings.
 #include "FuzzSupport.h"
 
 #include "core/FerroxFile.h"
@@ -24,6 +24,16 @@ Program makeProgram()
 File unusedFile()
 {
     return File(String("${temp}/brevant-fuzz-never-written.bvmb"));
+}
+
+int numEntries(const Variant& json)
+{
+    const auto count = [&json](const char* member)
+    {
+        const auto& list = json.getObjectReference().getValue(member);
+        return list.isArray() ? list.getArrayReference().size() : 0;
+    };
+    return count("CC") + count("PC");
 }
 
 String scopeText(const MidiLearnHandler& handler, bool programScope)
@@ -65,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto written = scopeText(handler, programScope);
         Variant reread;
         FERROX_FUZZ_CHECK(JSON::parse(written, reread).ok);
+
+        // Only empty lists may read as no binding at all: entries that were all skipped must fail the read.
+        if (reread.getObjectReference().isEmpty())
+            FERROX_FUZZ_CHECK(numEntries(json) == 0 && skipped == 0);
 
         // A scope that read as empty writes no member, which reads as "no binding": nothing to compare.
         if (!reread.getObjectReference().isEmpty())
