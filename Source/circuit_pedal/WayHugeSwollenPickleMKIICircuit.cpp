@@ -341,48 +341,57 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
 
 void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
 {
-    // Gaussian elimination with partial pivoting; F becomes the solution. A singular or non-finite system gives
-    // a non-finite step, which never meets the tolerance.
+    // Gaussian elimination with partial pivoting; F becomes the solution. Rows are swapped through pointers, and
+    // the many zero entries of this sparse system are skipped. A singular or non-finite system gives a non-finite
+    // step, which never meets the tolerance.
     constexpr int n = numNewtonNodes;
+    double* rows[n];
+    double rhs[n];
+    for (int r = 0; r < n; ++r)
+    {
+        rows[r] = J[std::size_t(r)].data();
+        rhs[r] = F[std::size_t(r)];
+    }
+
     for (int col = 0; col < n; ++col)
     {
         int pivot = col;
-        double largest = std::abs(J[std::size_t(col)][std::size_t(col)]);
+        double largest = std::abs(rows[col][col]);
         for (int row = col + 1; row < n; ++row)
         {
-            const double magnitude = std::abs(J[std::size_t(row)][std::size_t(col)]);
+            const double magnitude = std::abs(rows[row][col]);
             if (magnitude > largest)
             {
                 largest = magnitude;
                 pivot = row;
             }
         }
-        if (pivot != col)
-        {
-            std::swap(J[std::size_t(pivot)], J[std::size_t(col)]);
-            std::swap(F[std::size_t(pivot)], F[std::size_t(col)]);
-        }
+        std::swap(rows[pivot], rows[col]);
+        std::swap(rhs[pivot], rhs[col]);
 
-        const auto& pivotRow = J[std::size_t(col)];
-        const double inverse = 1.0 / pivotRow[std::size_t(col)];
+        const double* pivotRow = rows[col];
+        const double inverse = 1.0 / pivotRow[col];
         for (int row = col + 1; row < n; ++row)
         {
-            auto& target = J[std::size_t(row)];
-            const double factor = target[std::size_t(col)] * inverse;
-            if (factor == 0.0)
+            double* target = rows[row];
+            if (target[col] == 0.0)
                 continue;
+            const double factor = target[col] * inverse;
             for (int k = col + 1; k < n; ++k)
-                target[std::size_t(k)] -= factor * pivotRow[std::size_t(k)];
-            F[std::size_t(row)] -= factor * F[std::size_t(col)];
+                target[k] -= factor * pivotRow[k];
+            rhs[row] -= factor * rhs[col];
         }
     }
     for (int row = n - 1; row >= 0; --row)
     {
-        double sum = F[std::size_t(row)];
+        const double* r = rows[row];
+        double sum = rhs[row];
         for (int k = row + 1; k < n; ++k)
-            sum -= J[std::size_t(row)][std::size_t(k)] * F[std::size_t(k)];
-        F[std::size_t(row)] = sum / J[std::size_t(row)][std::size_t(row)];
+            sum -= r[k] * rhs[k];
+        rhs[row] = sum / r[row];
     }
+    for (int r = 0; r < n; ++r)
+        F[std::size_t(r)] = rhs[r];
 }
 
 std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::array<double, numNodes>& voltages,

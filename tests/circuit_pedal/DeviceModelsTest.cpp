@@ -223,3 +223,27 @@ TEST(TransistorCurrentModelTest, ProductSetCombinesSetTwosBaseWithItsOwnCollecto
               114.24);
 }
 } // namespace
+
+#include "circuit_pedal/SeededRandom.h"
+
+TEST(SeededRandomTest, SequencesRepeatPerSeedAndStayInRange)
+{
+    FerroxLib::SeededRandom a(42), b(42), other(43), zero(0), byDefault;
+    int lowest = 32767, highest = 0;
+    bool differs = false;
+    for (int i = 0; i < 10000; ++i)
+    {
+        const int r = a.nextInt15();
+        EXPECT_EQ(r, b.nextInt15());
+        differs = differs || r != other.nextInt15();
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+        const double s = zero.nextSymmetric();
+        ASSERT_GE(s, -1.0);
+        ASSERT_LE(s, 1.0);
+        EXPECT_EQ(s, byDefault.nextSymmetric()); // a zero seed falls back to the default one
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_LT(lowest, 100);
+    EXPECT_GT(highest, 32667);
+}
