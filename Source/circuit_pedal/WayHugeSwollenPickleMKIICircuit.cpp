@@ -102,6 +102,12 @@ struct DiodePair
 
 constexpr DiodePair diodeNodes[3] = { { 11, 9 }, { 11, 10 }, { 17, 16 } };
 
+// A node solved in closed form rather than by the iteration.
+constexpr bool isInternal(int terminal) noexcept
+{
+    return terminal < Circuit::numNodes && rowOf[std::size_t(terminal)] < 0;
+}
+
 bool isResistor(int component) noexcept
 {
     for (const auto& r : resistors)
@@ -224,17 +230,11 @@ void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
     // Elements between outer terminals stamp themselves; a series branch through an internal node stamps its
     // series conductance G g_C / (G + g_C) between its two outer terminals.
     for (const auto& r : resistors)
-        if (rowOf[std::size_t(r.a)] >= 0 || rowOf[std::size_t(r.b)] >= 0)
-            if ((r.a >= numNodes || rowOf[std::size_t(r.a)] >= 0) && (r.b >= numNodes || rowOf[std::size_t(r.b)] >= 0))
-                stampConductance(r.a, r.b, componentValues[std::size_t(r.component)]);
+        if (!isInternal(r.a) && !isInternal(r.b))
+            stampConductance(r.a, r.b, componentValues[std::size_t(r.component)]);
     for (int c = 0; c < numCapacitors; ++c)
-    {
-        const auto& cap = capacitors[c];
-        const bool internalP = cap.p < numNodes && rowOf[std::size_t(cap.p)] < 0;
-        const bool internalQ = cap.q < numNodes && rowOf[std::size_t(cap.q)] < 0;
-        if (!internalP && !internalQ)
-            stampConductance(cap.p, cap.q, k.gC[std::size_t(c)]);
-    }
+        if (!isInternal(capacitors[c].p) && !isInternal(capacitors[c].q))
+            stampConductance(capacitors[c].p, capacitors[c].q, k.gC[std::size_t(c)]);
     for (const auto& m : internalNodes)
     {
         const auto& cap = capacitors[m.capacitor];
@@ -487,10 +487,12 @@ double Circuit::solveSample(double input) noexcept
             break;
     }
 
-    for (int i = 0; i < numNodes; ++i)
-        x[std::size_t(i)] = v[std::size_t(i)];
     if (budget >= budgetLimit)
+    {
+        for (int i = 0; i < numNodes; ++i)
+            x[std::size_t(i)] = v[std::size_t(i)];
         return giveUp();
+    }
 
     // Accept: the internal nodes from the final iterate, then the capacitor currents with the final voltages.
     solveInternalNodes(v, constants);

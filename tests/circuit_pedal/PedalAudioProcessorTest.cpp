@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -306,4 +307,24 @@ TEST(ImpedanceSimulatorTest, FloatEntryMatchesTheDoubleOneWithoutAllocating)
     }
     for (std::size_t i = 0; i < inF.size(); ++i)
         EXPECT_EQ(outF[i], float(outD[i]));
+}
+
+TEST(PedalLibraryTypesTest, SixthOrderFilterOfTheLibraryRunsAsTheMainOne)
+{
+    static_assert(std::is_same_v<FerroxLib::String, Ferrox::String>);
+    static_assert(std::is_same_v<FerroxLib::IIRFilter<double, 6, FerroxLib::TDFII, 0>,
+                                 Ferrox::IIRFilter<double, 6, Ferrox::TDFII, 0>>);
+
+    // (1 + s/w)^-6 at w = 2 pi 1 kHz: unity at DC.
+    FerroxLib::IIRFilter<double, 6, FerroxLib::TDFII, 0> filter(48000.0f);
+    const double w = 2.0 * std::numbers::pi * 1000.0;
+    const double binomial[] = { 1, 6, 15, 20, 15, 6, 1 };
+    for (int k = 0; k <= 6; ++k)
+        filter.analogDenominator()[std::size_t(k)] = binomial[k] / std::pow(w, k);
+    filter.analogNumerator()[0] = 1.0;
+    filter.updateCoefficients();
+    double out = 0.0;
+    for (int i = 0; i < 48000; ++i)
+        out = filter.processSample(1.0);
+    EXPECT_NEAR(out, 1.0, 1.0e-9);
 }
