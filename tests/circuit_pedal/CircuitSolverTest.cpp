@@ -26,6 +26,16 @@ void applyConstructionKnobs(Circuit& circuit)
     circuit.setResistance(Circuit::R16, 47100.0);
 }
 
+// Sustain, Clip and Crunch fully up.
+void applyFullGainKnobs(Circuit& circuit)
+{
+    circuit.setResistance(Circuit::R6, 8001.0);
+    circuit.setResistance(Circuit::R7, 93000.0);
+    circuit.setResistance(Circuit::R9, 1.0);
+    circuit.setResistance(Circuit::R10, 500001.0);
+    circuit.setResistance(Circuit::R16, 470100.0);
+}
+
 std::vector<double> sine(double amplitude, double frequencyHz, int numSamples)
 {
     std::vector<double> s(static_cast<std::size_t>(numSamples));
@@ -218,15 +228,19 @@ TEST(CircuitSolverTest, RateChangeTakesEffectAtTheNextSampleOnTheRunningHistorie
 
 TEST(CircuitSolverTest, InstancesAreIndependentAndRunsReproducible)
 {
-    // Interleaving two circuits on different signals changes neither: nothing is shared but the constant models.
-    const auto loud = sine(2.0, 110.0, 2000);
-    const auto quiet = sine(0.05, 1300.0, 2000);
+    // Interleaving two circuits on different signals changes neither, restarts included: nothing is shared but
+    // the constant device models, and a restart draws on nothing but the circuit's own history.
+    const auto loud = sine(3.0, 110.0, 4000);
+    const auto quiet = sine(0.05, 1300.0, 4000);
 
     Circuit aloneLoud(rate), aloneQuiet(rate);
+    applyFullGainKnobs(aloneLoud);
     const auto referenceLoud = run(aloneLoud, loud);
     const auto referenceQuiet = run(aloneQuiet, quiet);
+    EXPECT_GT(aloneLoud.getStatistics().restarts, 0u);
 
     Circuit a(rate), b(rate);
+    applyFullGainKnobs(a);
     std::vector<double> outA, outB;
     for (std::size_t n = 0; n < loud.size(); ++n)
     {
@@ -235,7 +249,7 @@ TEST(CircuitSolverTest, InstancesAreIndependentAndRunsReproducible)
     }
     EXPECT_EQ(outA, referenceLoud);
     EXPECT_EQ(outB, referenceQuiet);
-    EXPECT_EQ(a.getStatistics().iterations, aloneLoud.getStatistics().iterations);
+    EXPECT_EQ(a.getStatistics().restarts, aloneLoud.getStatistics().restarts);
 }
 
 TEST(CircuitSolverTest, SolvingAllocatesNothing)
@@ -257,12 +271,15 @@ TEST(CircuitSolverTest, SolvingAllocatesNothing)
 
 TEST(CircuitSolverTest, LoudInputStaysFiniteAndWithinTheSupply)
 {
-    Circuit circuit(rate);
-    applyConstructionKnobs(circuit);
-    for (double amplitude : { 0.5, 2.0, 5.0 })
-        for (double out : run(circuit, sine(amplitude, 82.0, 4800)))
-        {
-            ASSERT_TRUE(std::isfinite(out));
-            ASSERT_LT(std::abs(out), 9.0);
-        }
+    for (auto knobs : { applyConstructionKnobs, applyFullGainKnobs })
+    {
+        Circuit circuit(rate);
+        knobs(circuit);
+        for (double amplitude : { 0.5, 2.0, 5.0 })
+            for (double out : run(circuit, sine(amplitude, 82.0, 4800)))
+            {
+                ASSERT_TRUE(std::isfinite(out));
+                ASSERT_LT(std::abs(out), 9.0);
+            }
+    }
 }
