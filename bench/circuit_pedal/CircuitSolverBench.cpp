@@ -16,15 +16,15 @@ constexpr float rate = 48000.0f;
 constexpr int blockSize = 128;
 
 // Plucked notes: a few decaying harmonics, a new note every 0.25 s, peaks of about 0.3 V (a pickup's level).
-std::vector<double> guitarLikeSignal(int numSamples)
+std::vector<double> guitarLikeSignal(int numSamples, float sampleRate = rate)
 {
     const double notesHz[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
     std::vector<double> signal(static_cast<std::size_t>(numSamples));
-    const int noteLength = int(rate) / 4;
+    const int noteLength = int(sampleRate) / 4;
     for (int n = 0; n < numSamples; ++n)
     {
         const int note = n / noteLength;
-        const double t = double(n % noteLength) / double(rate);
+        const double t = double(n % noteLength) / double(sampleRate);
         const double f = notesHz[note % 6];
         double s = 0.0;
         for (int h = 1; h <= 6; ++h)
@@ -55,9 +55,9 @@ void fullGainKnobs(Circuit& circuit)
 }
 
 template <typename Setup>
-void runCircuit(benchmark::State& state, const std::vector<double>& signal, Setup&& setup)
+void runCircuit(benchmark::State& state, const std::vector<double>& signal, Setup&& setup, float sampleRate = rate)
 {
-    Circuit circuit(rate);
+    Circuit circuit(sampleRate);
     setup(circuit);
     std::vector<double> out(blockSize);
     std::size_t position = 0;
@@ -95,8 +95,14 @@ void BM_FuzzCircuit_Guitar_FullGain(benchmark::State& state)
 {
     runCircuit(state, guitarLikeSignal(int(rate) * 3), fullGainKnobs);
 }
+// The amp core runs the pedal inside its 4x oversampler: per sample at 192 kHz, four of them per host sample.
+void BM_FuzzCircuit_Guitar_FullGain_192k(benchmark::State& state)
+{
+    runCircuit(state, guitarLikeSignal(192000 * 3, 192000.0f), fullGainKnobs, 192000.0f);
+}
 } // namespace
 
 BENCHMARK(BM_FuzzCircuit_Silence);
 BENCHMARK(BM_FuzzCircuit_Guitar_ConstructionKnobs);
 BENCHMARK(BM_FuzzCircuit_Guitar_FullGain);
+BENCHMARK(BM_FuzzCircuit_Guitar_FullGain_192k);

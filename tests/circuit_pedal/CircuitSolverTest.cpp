@@ -283,3 +283,23 @@ TEST(CircuitSolverTest, LoudInputStaysFiniteAndWithinTheSupply)
             }
     }
 }
+
+TEST(CircuitSolverTest, ConvergesAtTheChainsRatesUpToFourTimesOversampled)
+{
+    // The amp core runs the pedal inside its oversampler, so rates up to 4 x 48 kHz matter.
+    for (float fs : { 44100.0f, 96000.0f, 176400.0f, 192000.0f })
+    {
+        Circuit circuit(fs);
+        applyFullGainKnobs(circuit);
+        for (int n = 0; n < int(fs) / 10; ++n)
+            ASSERT_LT(std::abs(circuit.solveSample(0.0)), 1.0e-9) << fs;
+        for (int n = 0; n < int(fs) / 10; ++n)
+        {
+            const double out = circuit.solveSample(2.0 * std::sin(2.0 * std::numbers::pi * 196.0 * n / double(fs)));
+            ASSERT_TRUE(std::isfinite(out)) << fs;
+            ASSERT_LT(std::abs(out), 9.0) << fs;
+        }
+        EXPECT_EQ(circuit.getStatistics().giveUps, 0u) << fs;
+        EXPECT_EQ(circuit.getStatistics().stalls, 0u) << fs;
+    }
+}
