@@ -1,5 +1,6 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -115,6 +116,62 @@ bool isResistor(int component) noexcept
             return true;
     return false;
 }
+
+// Where the Jacobian can be non-zero, from the same tables that fill it: the stages couple only through their
+// neighbours, so with the rows in node order the matrix is banded.
+struct JacobianShape
+{
+    int lowerBandwidth = 0;
+    std::array<int, Circuit::numNewtonNodes> rowEnd {}; // one past the last column that can be non-zero
+};
+
+constexpr JacobianShape jacobianShape() noexcept
+{
+    std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
+    auto mark = [&](int a, int b)
+    {
+        const int ra = rowOf[std::size_t(a)];
+        const int rb = rowOf[std::size_t(b)];
+        if (ra >= 0 && rb >= 0)
+            used[std::size_t(ra)][std::size_t(rb)] = true;
+    };
+    auto markPair = [&](int a, int b)
+    {
+        mark(a, a);
+        mark(b, b);
+        mark(a, b);
+        mark(b, a);
+    };
+    for (const auto& r : resistors)
+        if (!isInternal(r.a) && !isInternal(r.b))
+            markPair(r.a, r.b);
+    for (const auto& c : capacitors)
+        if (!isInternal(c.p) && !isInternal(c.q))
+            markPair(c.p, c.q);
+    for (const auto& m : internalNodes)
+    {
+        const auto& cap = capacitors[m.capacitor];
+        markPair(cap.p == m.node ? cap.q : cap.p, m.r);
+    }
+    for (const auto& q : transistorNodes)
+        for (int row : { q.base, q.collector, q.emitter })
+            for (int col : { q.base, q.collector, q.emitter })
+                mark(row, col);
+    for (const auto& d : diodeNodes)
+        markPair(d.a, d.b);
+
+    JacobianShape shape;
+    for (int r = 0; r < Circuit::numNewtonNodes; ++r)
+        for (int c = 0; c < Circuit::numNewtonNodes; ++c)
+            if (used[std::size_t(r)][std::size_t(c)])
+            {
+                shape.lowerBandwidth = std::max(shape.lowerBandwidth, r - c);
+                shape.rowEnd[std::size_t(r)] = c + 1;
+            }
+    return shape;
+}
+
+constexpr JacobianShape shape = jacobianShape();
 
 double conductanceOf(double ohms) noexcept
 {
@@ -341,23 +398,28 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
 
 void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
 {
-    // Gaussian elimination with partial pivoting; F becomes the solution. Rows are swapped through pointers, and
-    // the many zero entries of this sparse system are skipped. A singular or non-finite system gives a non-finite
-    // step, which never meets the tolerance.
+    // Gaussian elimination with partial pivoting; F becomes the solution. The matrix is banded (jacobianShape):
+    // below the diagonal only `lowerBandwidth` rows can be non-zero in a column, pivoting keeps it so, and each row
+    // keeps the end of its non-zero part, where the updates stop. Only structural zeros are skipped, so the result
+    // is the full elimination's. A singular or non-finite system gives a non-finite step, which never meets the
+    // tolerance.
     constexpr int n = numNewtonNodes;
     double* rows[n];
+    int rowEnd[n];
     double rhs[n];
     for (int r = 0; r < n; ++r)
     {
         rows[r] = J[std::size_t(r)].data();
+        rowEnd[r] = shape.rowEnd[std::size_t(r)];
         rhs[r] = F[std::size_t(r)];
     }
 
     for (int col = 0; col < n; ++col)
     {
+        const int lastRow = std::min(n - 1, col + shape.lowerBandwidth);
         int pivot = col;
         double largest = std::abs(rows[col][col]);
-        for (int row = col + 1; row < n; ++row)
+        for (int row = col + 1; row <= lastRow; ++row)
         {
             const double magnitude = std::abs(rows[row][col]);
             if (magnitude > largest)
@@ -367,18 +429,21 @@ void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
             }
         }
         std::swap(rows[pivot], rows[col]);
+        std::swap(rowEnd[pivot], rowEnd[col]);
         std::swap(rhs[pivot], rhs[col]);
 
         const double* pivotRow = rows[col];
+        const int pivotEnd = rowEnd[col];
         const double inverse = 1.0 / pivotRow[col];
-        for (int row = col + 1; row < n; ++row)
+        for (int row = col + 1; row <= lastRow; ++row)
         {
             double* target = rows[row];
             if (target[col] == 0.0)
                 continue;
             const double factor = target[col] * inverse;
-            for (int k = col + 1; k < n; ++k)
+            for (int k = col + 1; k < pivotEnd; ++k)
                 target[k] -= factor * pivotRow[k];
+            rowEnd[row] = std::max(rowEnd[row], pivotEnd);
             rhs[row] -= factor * rhs[col];
         }
     }
@@ -386,7 +451,7 @@ void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
     {
         const double* r = rows[row];
         double sum = rhs[row];
-        for (int k = row + 1; k < n; ++k)
+        for (int k = row + 1; k < rowEnd[row]; ++k)
             sum -= r[k] * rhs[k];
         rhs[row] = sum / r[row];
     }
