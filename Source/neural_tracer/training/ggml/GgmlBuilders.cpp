@@ -42,8 +42,8 @@ ggml_tensor* finish(ggml_context* ctx, ggml_tensor* result, ggml_op op, bool isN
 
 bool ggml_can_out_prod(const ggml_tensor* t0, const ggml_tensor* t1)
 {
-    return t0->ne[1] == t1->ne[1] && t0->ne[2] != 0 && t0->ne[3] != 0 && t1->ne[2] % t0->ne[2] == 0
-           && t1->ne[3] % t0->ne[3] == 0;
+    return t0->ne[1] == t1->ne[1] && t0->ne[2] != 0 && t0->ne[3] != 0 && t1->ne[2] % t0->ne[2] == 0 &&
+           t1->ne[3] % t0->ne[3] == 0;
 }
 
 // Addition family -----------------------------------------------------------------------------------
@@ -111,9 +111,12 @@ ggml_tensor* ggml_acc_impl(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, st
     const bool isNode = !inplace && (hasGrad(a) || hasGrad(b));
     ggml_tensor* const result = resultLike(ctx, a, inplace);
 
-    const std::int32_t params[] = { static_cast<std::int32_t>(nb1), static_cast<std::int32_t>(nb2),
-                                    static_cast<std::int32_t>(nb3), static_cast<std::int32_t>(offset),
-                                    inplace ? 1 : 0, a_is_zero ? 1 : 0 };
+    const std::int32_t params[] = { static_cast<std::int32_t>(nb1),
+                                    static_cast<std::int32_t>(nb2),
+                                    static_cast<std::int32_t>(nb3),
+                                    static_cast<std::int32_t>(offset),
+                                    inplace ? 1 : 0,
+                                    a_is_zero ? 1 : 0 };
     std::memcpy(result->op_params, params, sizeof(params));
     return finish(ctx, result, GGML_OP_ACC, isNode, a, b);
 }

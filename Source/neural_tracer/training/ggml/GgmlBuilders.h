@@ -18,12 +18,14 @@
     All builders take the context first and run on the context's thread.
 */
 
-/** ADD: a + b, b repeated over a. Checks "ggml_can_repeat(b, a)"; a node (not in place) needs "ggml_are_same_shape(a, b)". In place: never a node. */
+/** ADD: a + b, b repeated over a. Checks "ggml_can_repeat(b, a)"; a node (not in place) needs "ggml_are_same_shape(a,
+ * b)". In place: never a node. */
 ggml_tensor* ggml_add_impl(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, bool inplace);
 ggml_tensor* ggml_add(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 ggml_tensor* ggml_add_inplace(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 
-/** ADD1: a plus a one-element b. Checks "ggml_is_scalar(b)", "ggml_is_padded_1d(a)"; a node when a or b has a gradient, also in place. */
+/** ADD1: a plus a one-element b. Checks "ggml_is_scalar(b)", "ggml_is_padded_1d(a)"; a node when a or b has a gradient,
+ * also in place. */
 ggml_tensor* ggml_add1_impl(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, bool inplace);
 ggml_tensor* ggml_add1(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 
@@ -50,7 +52,8 @@ ggml_tensor* ggml_add_and_trim(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b
 /** ADD_AND_TANH_BACK: (1 - y * y) * g for a tanh output y and the gradient g arriving at it; never a node. */
 ggml_tensor* ggml_add_and_tanh_back(ggml_context* ctx, ggml_tensor* y, ggml_tensor* g);
 
-/** MUL: a * b, b repeated by rows. Checks "ggml_can_repeat_rows(b, a)"; a node (not in place) needs "ggml_are_same_shape(a, b)". */
+/** MUL: a * b, b repeated by rows. Checks "ggml_can_repeat_rows(b, a)"; a node (not in place) needs
+ * "ggml_are_same_shape(a, b)". */
 ggml_tensor* ggml_mul_impl(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, bool inplace);
 ggml_tensor* ggml_mul(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 
@@ -60,7 +63,8 @@ ggml_tensor* ggml_out_prod(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 /** REPEAT: a tiled to b's shape. Checks "ggml_can_repeat(a, b)". */
 ggml_tensor* ggml_repeat(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 
-/** REPEAT_BACK: a's repetitions summed into b's shape; a itself when already b's shape without gradient. Checks "ggml_can_repeat(b, a)". */
+/** REPEAT_BACK: a's repetitions summed into b's shape; a itself when already b's shape without gradient. Checks
+ * "ggml_can_repeat(b, a)". */
 ggml_tensor* ggml_repeat_back(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 
 /**
@@ -72,7 +76,8 @@ ggml_tensor* ggml_repeat_back(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
 ggml_tensor* ggml_rope_impl(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, int n_dims, int mode, int n_ctx,
                             float freq_base, float freq_scale, float xpos_base, bool xpos_down, bool inplace);
 
-/** SCALE: a times the one-element b. Checks "ggml_is_scalar(b)", "ggml_is_padded_1d(a)"; a node when a or b has a gradient, also in place. */
+/** SCALE: a times the one-element b. Checks "ggml_is_scalar(b)", "ggml_is_padded_1d(a)"; a node when a or b has a
+ * gradient, also in place. */
 ggml_tensor* ggml_scale_impl(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, bool inplace);
 ggml_tensor* ggml_scale(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
 

@@ -46,12 +46,12 @@ std::size_t padToAlignment(std::size_t size)
 
 void* allocatePool(std::size_t size)
 {
-    return ::operator new(size, std::align_val_t { GGML_MEM_ALIGN }, std::nothrow);
+    return ::operator new (size, std::align_val_t { GGML_MEM_ALIGN }, std::nothrow);
 }
 
 void freePool(void* pool)
 {
-    ::operator delete(pool, std::align_val_t { GGML_MEM_ALIGN });
+    ::operator delete (pool, std::align_val_t { GGML_MEM_ALIGN });
 }
 } // namespace
 
@@ -90,8 +90,11 @@ ggml_context* ggml_init(ggml_init_params params)
     ctx->no_alloc_save = params.no_alloc;
 
     // The slot is taken only after the checks, so a failed check (which throws) leaves it free.
+    // The checks' texts are reported as written.
+    // clang-format off
     GGML_ASSERT(ctx->mem_buffer != NULL);
     GGML_ASSERT(((uintptr_t) (ctx->mem_buffer))%GGML_MEM_ALIGN == 0);
+    // clang-format on
 
     slot->used = true;
     return ctx;
@@ -164,7 +167,10 @@ ggml_object* ggml_new_object(ggml_context* ctx, ggml_object_type type, std::size
     obj_new->next = nullptr;
     obj_new->type = type;
 
+    // The check's text is reported as written.
+    // clang-format off
     GGML_ASSERT(((uintptr_t) (mem_buffer + obj_new->offs))%GGML_MEM_ALIGN == 0);
+    // clang-format on
 
     if (ctx->objects_end != nullptr)
         ctx->objects_end->next = obj_new;

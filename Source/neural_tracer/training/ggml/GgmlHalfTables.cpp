@@ -12,9 +12,9 @@ ggml_fp16_t ggml_table_exp_f16[ggml_half_table_size];
 namespace
 {
 // The constants as the exact floats the tables are defined with.
-const float geluCoefA = std::bit_cast<float>(0x3D372713u);       // 0.044715
-const float sqrtTwoOverPi = std::bit_cast<float>(0x3F4C422Au);   // 0.7978846
-const float geluQuickCoef = std::bit_cast<float>(0xBFD9DB23u);   // -1.702
+const float geluCoefA = std::bit_cast<float>(0x3D372713u);     // 0.044715
+const float sqrtTwoOverPi = std::bit_cast<float>(0x3F4C422Au); // 0.7978846
+const float geluQuickCoef = std::bit_cast<float>(0xBFD9DB23u); // -1.702
 
 float gelu(float x)
 {

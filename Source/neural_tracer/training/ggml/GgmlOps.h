@@ -5,7 +5,8 @@
     functions of GGML_OP_UNARY. The number is stored in a tensor's op field.
 */
 
-/** Operation numbers. Training extensions: ADD_AND_TRIM, the CONV_1D_SMALL_KERN family, ADD_AND_TANH(_BACK), SPECIAL_ADAM_STEP. */
+/** Operation numbers. Training extensions: ADD_AND_TRIM, the CONV_1D_SMALL_KERN family, ADD_AND_TANH(_BACK),
+ * SPECIAL_ADAM_STEP. */
 enum ggml_op
 {
     GGML_OP_NONE = 0,

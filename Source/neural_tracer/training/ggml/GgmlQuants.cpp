@@ -313,8 +313,8 @@ void ggml_vec_dot_q4_1_q8_1(int n, float* s, const void* vx, const void* vy)
             sumi += (x[i].qs[j] & 0x0F) * y[i].qs[j];
             sumi += (x[i].qs[j] >> 4) * y[i].qs[j + QK8_1 / 2];
         }
-        sumf += ggml_lookup_fp16_to_fp32(x[i].d) * y[i].d * static_cast<float>(sumi)
-                + ggml_lookup_fp16_to_fp32(x[i].m) * y[i].s;
+        sumf += ggml_lookup_fp16_to_fp32(x[i].d) * y[i].d * static_cast<float>(sumi) +
+                ggml_lookup_fp16_to_fp32(x[i].m) * y[i].s;
     }
     *s = sumf;
 }
@@ -346,8 +346,8 @@ void ggml_vec_dot_q5_1_q8_1(int n, float* s, const void* vx, const void* vy)
         int sumi = 0;
         for (int j = 0; j < QK8_1; ++j)
             sumi += fiveBitQuant(x[i], qh, j) * y[i].qs[j];
-        sumf += ggml_lookup_fp16_to_fp32(x[i].d) * y[i].d * static_cast<float>(sumi)
-                + ggml_lookup_fp16_to_fp32(x[i].m) * y[i].s;
+        sumf += ggml_lookup_fp16_to_fp32(x[i].d) * y[i].d * static_cast<float>(sumi) +
+                ggml_lookup_fp16_to_fp32(x[i].m) * y[i].s;
     }
     *s = sumf;
 }

@@ -19,8 +19,8 @@ std::size_t paddedElementCount(std::int64_t ne0, ggml_type type)
 
 char* elementAddress(const ggml_tensor* tensor, int i0, int i1, int i2, int i3)
 {
-    return static_cast<char*>(tensor->data) + i0 * tensor->nb[0] + i1 * tensor->nb[1] + i2 * tensor->nb[2]
-           + i3 * tensor->nb[3];
+    return static_cast<char*>(tensor->data) + i0 * tensor->nb[0] + i1 * tensor->nb[1] + i2 * tensor->nb[2] +
+           i3 * tensor->nb[3];
 }
 
 // The n-dimensional indices of logical element i (i0 fastest).
@@ -130,15 +130,14 @@ ggml_tensor* ggml_new_tensor_2d(ggml_context* ctx, ggml_type type, std::int64_t 
     return ggml_new_tensor(ctx, type, 2, ne);
 }
 
-ggml_tensor* ggml_new_tensor_3d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1,
-                                std::int64_t ne2)
+ggml_tensor* ggml_new_tensor_3d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1, std::int64_t ne2)
 {
     const std::int64_t ne[3] = { ne0, ne1, ne2 };
     return ggml_new_tensor(ctx, type, 3, ne);
 }
 
-ggml_tensor* ggml_new_tensor_4d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1,
-                                std::int64_t ne2, std::int64_t ne3)
+ggml_tensor* ggml_new_tensor_4d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1, std::int64_t ne2,
+                                std::int64_t ne3)
 {
     const std::int64_t ne[4] = { ne0, ne1, ne2, ne3 };
     return ggml_new_tensor(ctx, type, 4, ne);
@@ -262,7 +261,10 @@ ggml_tensor* ggml_reshape_1d(ggml_context* ctx, ggml_tensor* a, std::int64_t ne0
 ggml_tensor* ggml_reshape_2d(ggml_context* ctx, ggml_tensor* a, std::int64_t ne0, std::int64_t ne1)
 {
     GGML_ASSERT(ggml_is_contiguous(a));
+    // The check's text is reported as written.
+    // clang-format off
     GGML_ASSERT(ggml_nelements(a) == ne0*ne1);
+    // clang-format on
     const std::int64_t ne[2] = { ne0, ne1 };
     return reshapeView(ctx, a, 2, ne);
 }
@@ -270,7 +272,10 @@ ggml_tensor* ggml_reshape_2d(ggml_context* ctx, ggml_tensor* a, std::int64_t ne0
 ggml_tensor* ggml_reshape_3d(ggml_context* ctx, ggml_tensor* a, std::int64_t ne0, std::int64_t ne1, std::int64_t ne2)
 {
     GGML_ASSERT(ggml_is_contiguous(a));
+    // The check's text is reported as written.
+    // clang-format off
     GGML_ASSERT(ggml_nelements(a) == ne0*ne1*ne2);
+    // clang-format on
     const std::int64_t ne[3] = { ne0, ne1, ne2 };
     return reshapeView(ctx, a, 3, ne);
 }
@@ -279,7 +284,10 @@ ggml_tensor* ggml_reshape_4d(ggml_context* ctx, ggml_tensor* a, std::int64_t ne0
                              std::int64_t ne3)
 {
     GGML_ASSERT(ggml_is_contiguous(a));
+    // The check's text is reported as written.
+    // clang-format off
     GGML_ASSERT(ggml_nelements(a) == ne0*ne1*ne2*ne3);
+    // clang-format on
     const std::int64_t ne[4] = { ne0, ne1, ne2, ne3 };
     return reshapeView(ctx, a, 4, ne);
 }
@@ -343,8 +351,8 @@ std::int64_t ggml_nelements(const ggml_tensor* tensor)
 
 std::int64_t ggml_nelements_padded(const ggml_tensor* tensor)
 {
-    return static_cast<std::int64_t>(paddedElementCount(tensor->ne[0], tensor->type)) * tensor->ne[1] * tensor->ne[2]
-           * tensor->ne[3];
+    return static_cast<std::int64_t>(paddedElementCount(tensor->ne[0], tensor->type)) * tensor->ne[1] * tensor->ne[2] *
+           tensor->ne[3];
 }
 
 std::int64_t ggml_nrows(const ggml_tensor* tensor)
@@ -372,10 +380,10 @@ std::size_t ggml_element_size(const ggml_tensor* tensor)
 
 bool ggml_is_contiguous(const ggml_tensor* tensor)
 {
-    return tensor->nb[0] == ggml_type_size(tensor->type)
-           && tensor->nb[1] == ggml_padded_row_size(tensor->ne[0], tensor->nb[0], tensor->type)
-           && tensor->nb[2] == tensor->nb[1] * static_cast<std::size_t>(tensor->ne[1])
-           && tensor->nb[3] == tensor->nb[2] * static_cast<std::size_t>(tensor->ne[2]);
+    return tensor->nb[0] == ggml_type_size(tensor->type) &&
+           tensor->nb[1] == ggml_padded_row_size(tensor->ne[0], tensor->nb[0], tensor->type) &&
+           tensor->nb[2] == tensor->nb[1] * static_cast<std::size_t>(tensor->ne[1]) &&
+           tensor->nb[3] == tensor->nb[2] * static_cast<std::size_t>(tensor->ne[2]);
 }
 
 bool ggml_is_transposed(const ggml_tensor* tensor)
@@ -421,9 +429,9 @@ bool ggml_is_matrix(const ggml_tensor* tensor)
 
 bool ggml_is_padded_1d(const ggml_tensor* tensor)
 {
-    return tensor->nb[0] == ggml_type_size(tensor->type)
-           && tensor->nb[2] == tensor->nb[1] * static_cast<std::size_t>(tensor->ne[1])
-           && tensor->nb[3] == tensor->nb[2] * static_cast<std::size_t>(tensor->ne[2]);
+    return tensor->nb[0] == ggml_type_size(tensor->type) &&
+           tensor->nb[2] == tensor->nb[1] * static_cast<std::size_t>(tensor->ne[1]) &&
+           tensor->nb[3] == tensor->nb[2] * static_cast<std::size_t>(tensor->ne[2]);
 }
 
 ggml_unary_op ggml_get_unary_op(const ggml_tensor* tensor)
@@ -540,8 +548,8 @@ ggml_tensor* ggml_set_f32(ggml_tensor* tensor, float value)
         case GGML_TYPE_F32:
             for (std::int64_t r = 0; r < ggml_nrows(tensor); ++r)
                 ggml_vec_set_f32(static_cast<int>(tensor->ne[0]),
-                                 reinterpret_cast<float*>(static_cast<char*>(tensor->data)
-                                                          + static_cast<std::size_t>(r) * tensor->nb[1]),
+                                 reinterpret_cast<float*>(static_cast<char*>(tensor->data) +
+                                                          static_cast<std::size_t>(r) * tensor->nb[1]),
                                  value);
             break;
         case GGML_TYPE_F16:

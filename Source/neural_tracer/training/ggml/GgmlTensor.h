@@ -108,7 +108,8 @@ struct ggml_init_params
 */
 ggml_context* ggml_init(ggml_init_params params);
 
-/** Releases the context's slot and its pool when owned; all its tensors die. Unknown pointers are ignored. @anyThread */
+/** Releases the context's slot and its pool when owned; all its tensors die. Unknown pointers are ignored. @anyThread
+ */
 void ggml_free(ggml_context* ctx);
 
 /** Pool bytes. */
@@ -147,8 +148,8 @@ ggml_tensor* ggml_new_tensor_1d(ggml_context* ctx, ggml_type type, std::int64_t 
 ggml_tensor* ggml_new_tensor_2d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1);
 ggml_tensor* ggml_new_tensor_3d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1,
                                 std::int64_t ne2);
-ggml_tensor* ggml_new_tensor_4d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1,
-                                std::int64_t ne2, std::int64_t ne3);
+ggml_tensor* ggml_new_tensor_4d(ggml_context* ctx, ggml_type type, std::int64_t ne0, std::int64_t ne1, std::int64_t ne2,
+                                std::int64_t ne3);
 
 /** A one-element F32 tensor holding value, with data in the pool even in a no_alloc or scratch context. */
 ggml_tensor* ggml_new_f32(ggml_context* ctx, float value);

@@ -23,8 +23,8 @@ void floatToFp16Row(const float* x, void* y, int k)
 // Indexed by type id; the reserved ids are all-zero entries.
 const ggml_type_traits typeTraits[GGML_TYPE_COUNT] = {
     { "f32", 1, sizeof(float), false, nullptr, nullptr, nullptr, &ggml_vec_dot_f32_row, GGML_TYPE_F32 },
-    { "f16", 1, sizeof(ggml_fp16_t), false, &fp16RowToFloat, &floatToFp16Row, &floatToFp16Row,
-      &ggml_vec_dot_f16_row, GGML_TYPE_F16 },
+    { "f16", 1, sizeof(ggml_fp16_t), false, &fp16RowToFloat, &floatToFp16Row, &floatToFp16Row, &ggml_vec_dot_f16_row,
+      GGML_TYPE_F16 },
     { "q4_0", QK4_0, sizeof(block_q4_0), true, &dequantize_row_q4_0, &quantize_row_q4_0, &quantize_row_q4_0,
       &ggml_vec_dot_q4_0_q8_0, GGML_TYPE_Q8_0 },
     { "q4_1", QK4_1, sizeof(block_q4_1), true, &dequantize_row_q4_1, &quantize_row_q4_1, &quantize_row_q4_1,
@@ -115,7 +115,7 @@ float ggml_compute_fp16_to_fp32(ggml_fp16_t h)
 
     constexpr std::uint32_t denormalized_cutoff = 1u << 27;
     const std::uint32_t result = sign | (two_w < denormalized_cutoff ? std::bit_cast<std::uint32_t>(denormalized_value)
-                                                                      : std::bit_cast<std::uint32_t>(normalized_value));
+                                                                     : std::bit_cast<std::uint32_t>(normalized_value));
     return std::bit_cast<float>(result);
 }
 

@@ -22,38 +22,86 @@ struct Lanes
 {
     __m128 v;
 };
-inline Lanes zeroLanes() { return { _mm_setzero_ps() }; }
-inline Lanes splat(float v) { return { _mm_set1_ps(v) }; }
-inline Lanes load(const float* p) { return { _mm_loadu_ps(p) }; }
-inline void store(float* p, Lanes a) { _mm_storeu_ps(p, a.v); }
-inline Lanes operator+(Lanes a, Lanes b) { return { _mm_add_ps(a.v, b.v) }; }
-inline Lanes operator-(Lanes a, Lanes b) { return { _mm_sub_ps(a.v, b.v) }; }
-inline Lanes operator*(Lanes a, Lanes b) { return { _mm_mul_ps(a.v, b.v) }; }
-inline Lanes operator/(Lanes a, Lanes b) { return { _mm_div_ps(a.v, b.v) }; }
+inline Lanes zeroLanes()
+{
+    return { _mm_setzero_ps() };
+}
+inline Lanes splat(float v)
+{
+    return { _mm_set1_ps(v) };
+}
+inline Lanes load(const float* p)
+{
+    return { _mm_loadu_ps(p) };
+}
+inline void store(float* p, Lanes a)
+{
+    _mm_storeu_ps(p, a.v);
+}
+inline Lanes operator+(Lanes a, Lanes b)
+{
+    return { _mm_add_ps(a.v, b.v) };
+}
+inline Lanes operator-(Lanes a, Lanes b)
+{
+    return { _mm_sub_ps(a.v, b.v) };
+}
+inline Lanes operator*(Lanes a, Lanes b)
+{
+    return { _mm_mul_ps(a.v, b.v) };
+}
+inline Lanes operator/(Lanes a, Lanes b)
+{
+    return { _mm_div_ps(a.v, b.v) };
+}
 #else
 struct Lanes
 {
     float v[4];
 };
-inline Lanes zeroLanes() { return { { 0.0f, 0.0f, 0.0f, 0.0f } }; }
-inline Lanes splat(float v) { return { { v, v, v, v } }; }
-inline Lanes load(const float* p) { return { { p[0], p[1], p[2], p[3] } }; }
-inline void store(float* p, Lanes a) { std::copy(a.v, a.v + 4, p); }
+inline Lanes zeroLanes()
+{
+    return { { 0.0f, 0.0f, 0.0f, 0.0f } };
+}
+inline Lanes splat(float v)
+{
+    return { { v, v, v, v } };
+}
+inline Lanes load(const float* p)
+{
+    return { { p[0], p[1], p[2], p[3] } };
+}
+inline void store(float* p, Lanes a)
+{
+    std::copy(a.v, a.v + 4, p);
+}
 template <typename Op>
 inline Lanes laneWise(Lanes a, Lanes b, Op op)
 {
     return { { op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3]) } };
 }
-inline Lanes operator+(Lanes a, Lanes b) { return laneWise(a, b, [](float x, float y) { return x + y; }); }
-inline Lanes operator-(Lanes a, Lanes b) { return laneWise(a, b, [](float x, float y) { return x - y; }); }
-inline Lanes operator*(Lanes a, Lanes b) { return laneWise(a, b, [](float x, float y) { return x * y; }); }
-inline Lanes operator/(Lanes a, Lanes b) { return laneWise(a, b, [](float x, float y) { return x / y; }); }
+inline Lanes operator+(Lanes a, Lanes b)
+{
+    return laneWise(a, b, [](float x, float y) { return x + y; });
+}
+inline Lanes operator-(Lanes a, Lanes b)
+{
+    return laneWise(a, b, [](float x, float y) { return x - y; });
+}
+inline Lanes operator*(Lanes a, Lanes b)
+{
+    return laneWise(a, b, [](float x, float y) { return x * y; });
+}
+inline Lanes operator/(Lanes a, Lanes b)
+{
+    return laneWise(a, b, [](float x, float y) { return x / y; });
+}
 #endif
 
 inline Lanes loadHalves(const ggml_fp16_t* p)
 {
-    const float f[4] = { ggml_lookup_fp16_to_fp32(p[0]), ggml_lookup_fp16_to_fp32(p[1]),
-                         ggml_lookup_fp16_to_fp32(p[2]), ggml_lookup_fp16_to_fp32(p[3]) };
+    const float f[4] = { ggml_lookup_fp16_to_fp32(p[0]), ggml_lookup_fp16_to_fp32(p[1]), ggml_lookup_fp16_to_fp32(p[2]),
+                         ggml_lookup_fp16_to_fp32(p[3]) };
     return load(f);
 }
 
@@ -130,7 +178,8 @@ inline float throughTable(const ggml_fp16_t* table, float x)
 void ggml_vec_set_f32(int n, float* x, float v)
 {
     const Lanes vv = splat(v);
-    forEachElement(n, [&](int i) { store(x + i, vv); }, [&](int i) { x[i] = v; });
+    forEachElement(
+        n, [&](int i) { store(x + i, vv); }, [&](int i) { x[i] = v; });
 }
 
 void ggml_vec_cpy_f32(int n, float* y, const float* x)
@@ -142,44 +191,52 @@ void ggml_vec_cpy_f32(int n, float* y, const float* x)
 void ggml_vec_acc1_f32(int n, float* y, float v)
 {
     const Lanes vv = splat(v);
-    forEachElement(n, [&](int i) { store(y + i, load(y + i) + vv); }, [&](int i) { y[i] = y[i] + v; });
+    forEachElement(
+        n, [&](int i) { store(y + i, load(y + i) + vv); }, [&](int i) { y[i] = y[i] + v; });
 }
 
 void ggml_vec_acc_f32(int n, float* y, const float* x)
 {
-    forEachElement(n, [&](int i) { store(y + i, load(y + i) + load(x + i)); }, [&](int i) { y[i] = y[i] + x[i]; });
+    forEachElement(
+        n, [&](int i) { store(y + i, load(y + i) + load(x + i)); }, [&](int i) { y[i] = y[i] + x[i]; });
 }
 
 void ggml_vec_add1_f32(int n, float* z, const float* x, float v)
 {
     const Lanes vv = splat(v);
-    forEachElement(n, [&](int i) { store(z + i, load(x + i) + vv); }, [&](int i) { z[i] = x[i] + v; });
+    forEachElement(
+        n, [&](int i) { store(z + i, load(x + i) + vv); }, [&](int i) { z[i] = x[i] + v; });
 }
 
 void ggml_vec_add_f32(int n, float* z, const float* x, const float* y)
 {
-    forEachElement(n, [&](int i) { store(z + i, load(x + i) + load(y + i)); }, [&](int i) { z[i] = x[i] + y[i]; });
+    forEachElement(
+        n, [&](int i) { store(z + i, load(x + i) + load(y + i)); }, [&](int i) { z[i] = x[i] + y[i]; });
 }
 
 void ggml_vec_sub_f32(int n, float* z, const float* x, const float* y)
 {
-    forEachElement(n, [&](int i) { store(z + i, load(x + i) - load(y + i)); }, [&](int i) { z[i] = x[i] - y[i]; });
+    forEachElement(
+        n, [&](int i) { store(z + i, load(x + i) - load(y + i)); }, [&](int i) { z[i] = x[i] - y[i]; });
 }
 
 void ggml_vec_mul_f32(int n, float* z, const float* x, const float* y)
 {
-    forEachElement(n, [&](int i) { store(z + i, load(x + i) * load(y + i)); }, [&](int i) { z[i] = x[i] * y[i]; });
+    forEachElement(
+        n, [&](int i) { store(z + i, load(x + i) * load(y + i)); }, [&](int i) { z[i] = x[i] * y[i]; });
 }
 
 void ggml_vec_div_f32(int n, float* z, const float* x, const float* y)
 {
-    forEachElement(n, [&](int i) { store(z + i, load(x + i) / load(y + i)); }, [&](int i) { z[i] = x[i] / y[i]; });
+    forEachElement(
+        n, [&](int i) { store(z + i, load(x + i) / load(y + i)); }, [&](int i) { z[i] = x[i] / y[i]; });
 }
 
 void ggml_vec_scale_f32(int n, float* y, float v)
 {
     const Lanes vv = splat(v);
-    forEachElement(n, [&](int i) { store(y + i, load(y + i) * vv); }, [&](int i) { y[i] = y[i] * v; });
+    forEachElement(
+        n, [&](int i) { store(y + i, load(y + i) * vv); }, [&](int i) { y[i] = y[i] * v; });
 }
 
 void ggml_vec_mad_f32(int n, float* y, const float* x, float v)
@@ -281,8 +338,7 @@ void ggml_vec_dot_f16_unroll(int n, int xs, float* s, const ggml_fp16_t* xv, con
     s[1] = static_cast<float>(sumd[1]);
 }
 
-void ggml_gemm_f16_out_f32(int m, int n, int k, const ggml_fp16_t* A, const ggml_fp16_t* B, float* C, int ith,
-                           int nth)
+void ggml_gemm_f16_out_f32(int m, int n, int k, const ggml_fp16_t* A, const ggml_fp16_t* B, float* C, int ith, int nth)
 {
     int i0 = 0;
     int i1 = m;

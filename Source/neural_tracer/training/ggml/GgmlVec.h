@@ -65,5 +65,4 @@ void ggml_vec_dot_f16_unroll(int n, int xs, float* s, const ggml_fp16_t* xv, con
     of task ith of nth: rows are shared out when m > n, else columns; tiles of 16 columns by 16
     rows within a share.
 */
-void ggml_gemm_f16_out_f32(int m, int n, int k, const ggml_fp16_t* A, const ggml_fp16_t* B, float* C, int ith,
-                           int nth);
+void ggml_gemm_f16_out_f32(int m, int n, int k, const ggml_fp16_t* A, const ggml_fp16_t* B, float* C, int ith, int nth);

@@ -33,8 +33,8 @@ TEST(GgmlAssertTest, DefaultHandlerThrowsTheConditionAndPlace)
         EXPECT_EQ(error.condition(), "tensor->op == GGML_OP_UNARY");
         EXPECT_NE(std::string(error.file()).find("GgmlTensor.cpp"), std::string::npos);
         EXPECT_GT(error.line(), 0);
-        EXPECT_EQ(std::string(error.what()), "GGML_ASSERT: " + std::string(error.file()) + ":"
-                                                 + std::to_string(error.line()) + ": tensor->op == GGML_OP_UNARY");
+        EXPECT_EQ(std::string(error.what()), "GGML_ASSERT: " + std::string(error.file()) + ":" +
+                                                 std::to_string(error.line()) + ": tensor->op == GGML_OP_UNARY");
     }
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find(": tensor->op == GGML_OP_UNARY\n"), std::string::npos) << printed;

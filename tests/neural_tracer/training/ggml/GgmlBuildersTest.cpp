@@ -147,17 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                         [](ggml_context* c) { return accInto(c, ggml_transpose(c, f32In(c, 4, 4)), f32In(c, 2, 4)); },
                         "ggml_is_contiguous(a)" },
         AccRefusalRow { "IntegerTarget",
-                        [](ggml_context* c) {
-                            return accInto(c, ggml_new_tensor_1d(c, GGML_TYPE_I32, 8), f32In(c, 4));
-                        },
+                        [](ggml_context* c)
+                        { return accInto(c, ggml_new_tensor_1d(c, GGML_TYPE_I32, 8), f32In(c, 4)); },
                         "a->type == GGML_TYPE_F32 || a->type == GGML_TYPE_F16" },
         AccRefusalRow { "MixedTypes",
-                        [](ggml_context* c) {
-                            return accInto(c, f32In(c, 8), ggml_new_tensor_1d(c, GGML_TYPE_F16, 4));
-                        },
+                        [](ggml_context* c)
+                        { return accInto(c, f32In(c, 8), ggml_new_tensor_1d(c, GGML_TYPE_F16, 4)); },
                         "b->type == a->type" },
         AccRefusalRow { "OtherRowStride",
-                        [](ggml_context* c) {
+                        [](ggml_context* c)
+                        {
                             ggml_tensor* const a = f32In(c, 8, 2);
                             return failedCondition(
                                 [&] { ggml_acc_impl(c, a, f32In(c, 4, 2), 16, a->nb[2], a->nb[3], 0, false, false); });
@@ -172,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](ggml_context* c) { return accInto(c, f32In(c, 10, 4), f32In(c, 3, 4), 1ull << 31); },
                         "offset <= INT32_MAX" },
         AccRefusalRow { "BlockStrideOfFourGibibytes",
-                        [](ggml_context* c) {
-                            return accInto(c, f32In(c, 1024, 1024, 1024), f32In(c, 1, 1024, 1024));
-                        },
+                        [](ggml_context* c) { return accInto(c, f32In(c, 1024, 1024, 1024), f32In(c, 1, 1024, 1024)); },
                         "nb3 <= INT32_MAX" }),
     rowName);
 
@@ -396,38 +393,38 @@ ggml_tensor* vec(ggml_context* c, std::int64_t n = 4)
 
 INSTANTIATE_TEST_SUITE_P(
     Builders, GgmlFullPoolTest,
-    testing::Values(
-        FullPoolRow { "Add", 2, [](ggml_context* c) { ggml_add(c, vec(c), vec(c)); } },
-        FullPoolRow { "AddInPlace", 2, [](ggml_context* c) { ggml_add_inplace(c, vec(c), vec(c)); } },
-        FullPoolRow { "AddOne", 2, [](ggml_context* c) { ggml_add1(c, vec(c), vec(c, 1)); } },
-        FullPoolRow { "Accumulate", 2,
-                      [](ggml_context* c) {
-                          ggml_tensor* const a = vec(c, 8);
-                          ggml_acc(c, a, vec(c), a->nb[1], a->nb[2], a->nb[3], 0, false, false);
-                      } },
-        FullPoolRow { "AddAndTrim", 2, [](ggml_context* c) { ggml_add_and_trim(c, vec(c), vec(c), 2); } },
-        FullPoolRow { "TanhBack", 2, [](ggml_context* c) { ggml_add_and_tanh_back(c, vec(c), vec(c)); } },
-        FullPoolRow { "Multiply", 2, [](ggml_context* c) { ggml_mul(c, vec(c), vec(c)); } },
-        FullPoolRow { "OuterProduct", 2, [](ggml_context* c) { ggml_out_prod(c, vec(c), vec(c)); } },
-        FullPoolRow { "Repeat", 2, [](ggml_context* c) { ggml_repeat(c, vec(c), vec(c, 8)); } },
-        FullPoolRow { "RepeatBack", 2, [](ggml_context* c) { ggml_repeat_back(c, vec(c, 8), vec(c)); } },
-        FullPoolRow { "Rope", 2,
-                      [](ggml_context* c) {
-                          ggml_rope_impl(c, vec(c), ggml_new_tensor_1d(c, GGML_TYPE_I32, 1), 4, 0, 0, 1, 1, 0, false,
-                                         false);
-                      } },
-        FullPoolRow { "Scale", 2, [](ggml_context* c) { ggml_scale(c, vec(c), vec(c, 1)); } },
-        FullPoolRow { "SoftMaxBack", 2, [](ggml_context* c) { ggml_soft_max_back(c, vec(c), vec(c)); } },
-        FullPoolRow { "Square", 1, [](ggml_context* c) { ggml_sqr(c, vec(c)); } },
-        FullPoolRow { "Subtract", 2, [](ggml_context* c) { ggml_sub(c, vec(c), vec(c)); } },
-        FullPoolRow { "Sum", 1, [](ggml_context* c) { ggml_sum(c, vec(c)); } },
-        FullPoolRow { "Unary", 1, [](ggml_context* c) { ggml_unary(c, vec(c), GGML_UNARY_OP_RELU); } },
-        FullPoolRow { "Duplicate", 1, [](ggml_context* c) { ggml_dup_tensor(c, vec(c)); } },
-        FullPoolRow { "View", 1, [](ggml_context* c) { ggml_view_1d(c, vec(c), 2, 0); } },
-        FullPoolRow { "Reshape", 1, [](ggml_context* c) { ggml_reshape_2d(c, vec(c, 8), 4, 2); } },
-        FullPoolRow { "Permute", 1, [](ggml_context* c) { ggml_permute(c, vec(c), 1, 0, 2, 3); } },
-        FullPoolRow { "Transpose", 1, [](ggml_context* c) { ggml_transpose(c, vec(c)); } },
-        FullPoolRow { "Constant", 0, [](ggml_context* c) { ggml_new_f32(c, 1.0f); } },
-        FullPoolRow { "Parameter", 1, [](ggml_context* c) { ggml_set_param(c, vec(c)); } }),
+    testing::Values(FullPoolRow { "Add", 2, [](ggml_context* c) { ggml_add(c, vec(c), vec(c)); } },
+                    FullPoolRow { "AddInPlace", 2, [](ggml_context* c) { ggml_add_inplace(c, vec(c), vec(c)); } },
+                    FullPoolRow { "AddOne", 2, [](ggml_context* c) { ggml_add1(c, vec(c), vec(c, 1)); } },
+                    FullPoolRow { "Accumulate", 2,
+                                  [](ggml_context* c)
+                                  {
+                                      ggml_tensor* const a = vec(c, 8);
+                                      ggml_acc(c, a, vec(c), a->nb[1], a->nb[2], a->nb[3], 0, false, false);
+                                  } },
+                    FullPoolRow { "AddAndTrim", 2, [](ggml_context* c) { ggml_add_and_trim(c, vec(c), vec(c), 2); } },
+                    FullPoolRow { "TanhBack", 2, [](ggml_context* c) { ggml_add_and_tanh_back(c, vec(c), vec(c)); } },
+                    FullPoolRow { "Multiply", 2, [](ggml_context* c) { ggml_mul(c, vec(c), vec(c)); } },
+                    FullPoolRow { "OuterProduct", 2, [](ggml_context* c) { ggml_out_prod(c, vec(c), vec(c)); } },
+                    FullPoolRow { "Repeat", 2, [](ggml_context* c) { ggml_repeat(c, vec(c), vec(c, 8)); } },
+                    FullPoolRow { "RepeatBack", 2, [](ggml_context* c) { ggml_repeat_back(c, vec(c, 8), vec(c)); } },
+                    FullPoolRow { "Rope", 2,
+                                  [](ggml_context* c) {
+                                      ggml_rope_impl(c, vec(c), ggml_new_tensor_1d(c, GGML_TYPE_I32, 1), 4, 0, 0, 1, 1,
+                                                     0, false, false);
+                                  } },
+                    FullPoolRow { "Scale", 2, [](ggml_context* c) { ggml_scale(c, vec(c), vec(c, 1)); } },
+                    FullPoolRow { "SoftMaxBack", 2, [](ggml_context* c) { ggml_soft_max_back(c, vec(c), vec(c)); } },
+                    FullPoolRow { "Square", 1, [](ggml_context* c) { ggml_sqr(c, vec(c)); } },
+                    FullPoolRow { "Subtract", 2, [](ggml_context* c) { ggml_sub(c, vec(c), vec(c)); } },
+                    FullPoolRow { "Sum", 1, [](ggml_context* c) { ggml_sum(c, vec(c)); } },
+                    FullPoolRow { "Unary", 1, [](ggml_context* c) { ggml_unary(c, vec(c), GGML_UNARY_OP_RELU); } },
+                    FullPoolRow { "Duplicate", 1, [](ggml_context* c) { ggml_dup_tensor(c, vec(c)); } },
+                    FullPoolRow { "View", 1, [](ggml_context* c) { ggml_view_1d(c, vec(c), 2, 0); } },
+                    FullPoolRow { "Reshape", 1, [](ggml_context* c) { ggml_reshape_2d(c, vec(c, 8), 4, 2); } },
+                    FullPoolRow { "Permute", 1, [](ggml_context* c) { ggml_permute(c, vec(c), 1, 0, 2, 3); } },
+                    FullPoolRow { "Transpose", 1, [](ggml_context* c) { ggml_transpose(c, vec(c)); } },
+                    FullPoolRow { "Constant", 0, [](ggml_context* c) { ggml_new_f32(c, 1.0f); } },
+                    FullPoolRow { "Parameter", 1, [](ggml_context* c) { ggml_set_param(c, vec(c)); } }),
     rowName);
 } // namespace

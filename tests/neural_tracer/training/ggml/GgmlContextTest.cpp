@@ -80,7 +80,10 @@ TEST(GgmlContextTest, CallerPoolKeepsItsSizeAndIsNotFreed)
 TEST(GgmlContextTest, MisalignedCallerPoolIsRefusedAndLeavesTheSlotFree)
 {
     alignas(16) static char pool[256];
-    EXPECT_EQ(failedCondition([] { ggml_init({ 128, pool + 1, false }); }),
+    EXPECT_EQ(failedCondition(
+                  [] {
+                      ggml_init({ 128, pool + 1, false });
+                  }),
               "((uintptr_t) (ctx->mem_buffer))%GGML_MEM_ALIGN == 0");
 
     std::vector<GgmlContextPtr> contexts;

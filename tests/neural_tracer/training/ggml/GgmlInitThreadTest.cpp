@@ -21,25 +21,27 @@ TEST(GgmlInitThreadTest, ConcurrentFirstContextsFillTheTablesOnce)
     std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back([&] {
-            while (!go.load())
-                std::this_thread::yield();
-            for (int r = 0; r < rounds; ++r)
+        threads.emplace_back(
+            [&]
             {
-                ggml_context* const ctx = ggml_init({ 1024, nullptr, false });
-                if (ctx == nullptr)
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int r = 0; r < rounds; ++r)
                 {
-                    failures.fetch_add(1);
-                    continue;
+                    ggml_context* const ctx = ggml_init({ 1024, nullptr, false });
+                    if (ctx == nullptr)
+                    {
+                        failures.fetch_add(1);
+                        continue;
+                    }
+                    ggml_tensor* const t1 = ggml_new_tensor_1d(ctx, GGML_TYPE_F16, 4);
+                    if (t1 != nullptr)
+                        ggml_set_f32_1d(t1, 0, 1.5f);
+                    if (t1 == nullptr || ggml_get_f32_1d(t1, 0) != 1.5f || ggml_fp16_to_fp32(0x3C00) != 1.0f)
+                        failures.fetch_add(1);
+                    ggml_free(ctx);
                 }
-                ggml_tensor* const t1 = ggml_new_tensor_1d(ctx, GGML_TYPE_F16, 4);
-                if (t1 != nullptr)
-                    ggml_set_f32_1d(t1, 0, 1.5f);
-                if (t1 == nullptr || ggml_get_f32_1d(t1, 0) != 1.5f || ggml_fp16_to_fp32(0x3C00) != 1.0f)
-                    failures.fetch_add(1);
-                ggml_free(ctx);
-            }
-        });
+            });
     go.store(true);
     for (auto& thread : threads)
         thread.join();

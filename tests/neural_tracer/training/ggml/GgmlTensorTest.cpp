@@ -188,8 +188,7 @@ TEST_F(GgmlTensorTest, ReshapeRefusesStridedOrMismatchedTensors)
     ggml_tensor* const transposed = ggml_transpose(ctx.get(), t);
     ggml_tensor* const fourteen = ggml_new_tensor_1d(ctx.get(), GGML_TYPE_F32, 14);
     EXPECT_EQ(failedCondition([&] { ggml_reshape(ctx.get(), transposed, t); }), "ggml_is_contiguous(a)");
-    EXPECT_EQ(failedCondition([&] { ggml_reshape(ctx.get(), t, fourteen); }),
-              "ggml_nelements(a) == ggml_nelements(b)");
+    EXPECT_EQ(failedCondition([&] { ggml_reshape(ctx.get(), t, fourteen); }), "ggml_nelements(a) == ggml_nelements(b)");
     EXPECT_EQ(failedCondition([&] { ggml_reshape_4d(ctx.get(), t, 5, 3, 1, 2); }),
               "ggml_nelements(a) == ne0*ne1*ne2*ne3");
 }

@@ -2,8 +2,8 @@
 
 #include "neural_tracer/training/ggml/GgmlHalfTables.h"
 #include "neural_tracer/training/ggml/GgmlQuants.h"
-#include "neural_tracer/training/ggml/GgmlVec.h"
 #include "neural_tracer/training/ggml/GgmlTestSupport.h"
+#include "neural_tracer/training/ggml/GgmlVec.h"
 
 #include "support/TableRows.h"
 
@@ -209,12 +209,18 @@ std::pair<std::size_t, std::size_t> quantField(ggml_type type)
 {
     switch (type)
     {
-        case GGML_TYPE_Q4_0: return { 2, 16 };
-        case GGML_TYPE_Q4_1: return { 4, 16 };
-        case GGML_TYPE_Q5_0: return { 2, 20 };
-        case GGML_TYPE_Q5_1: return { 4, 20 };
-        case GGML_TYPE_Q8_0: return { 2, 32 };
-        default: return { 8, 32 };
+        case GGML_TYPE_Q4_0:
+            return { 2, 16 };
+        case GGML_TYPE_Q4_1:
+            return { 4, 16 };
+        case GGML_TYPE_Q5_0:
+            return { 2, 20 };
+        case GGML_TYPE_Q5_1:
+            return { 4, 20 };
+        case GGML_TYPE_Q8_0:
+            return { 2, 32 };
+        default:
+            return { 8, 32 };
     }
 }
 
@@ -303,47 +309,6 @@ TEST_P(GgmlQuantTest, QuantizingFortyValuesWritesOneBlockOnly)
     }
 }
 
-TEST_P(GgmlQuantTest, DotProductMatchesTheDequantizedValues)
-{
-    const auto& row = GetParam();
-    if (traits().vec_dot == nullptr)
-        GTEST_SKIP() << "q8_1 has no dot product of its own";
-
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> uniform(-3.0f, 3.0f);
-    constexpr int n = 64;
-    std::vector<float> x(n), y(n);
-    for (int j = 0; j < n; ++j)
-    {
-        x[static_cast<std::size_t>(j)] = uniform(random);
-        y[static_cast<std::size_t>(j)] = uniform(random);
-    }
-    const ggml_type dotType = traits().vec_dot_type;
-    const ggml_type_traits& yTraits = ggml_get_type_traits(dotType);
-    std::vector<std::uint8_t> qx(2 * traits().type_size), qy(2 * yTraits.type_size);
-    traits().from_float(x.data(), qx.data(), n);
-    yTraits.from_float(y.data(), qy.data(), n);
-
-    std::vector<float> dx(n), dy(n);
-    traits().to_float(qx.data(), dx.data(), n);
-    if (yTraits.to_float != nullptr)
-        yTraits.to_float(qy.data(), dy.data(), n);
-    else // q8_1: d * q
-        for (int b = 0; b < 2; ++b)
-        {
-            const auto* block = reinterpret_cast<const block_q8_1*>(qy.data()) + b;
-            for (int j = 0; j < 32; ++j)
-                dy[static_cast<std::size_t>(32 * b + j)] = block->d * static_cast<float>(block->qs[j]);
-        }
-
-    double expected = 0.0;
-    for (int j = 0; j < n; ++j)
-        expected += static_cast<double>(dx[static_cast<std::size_t>(j)]) * dy[static_cast<std::size_t>(j)];
-    float result = 0.0f;
-    traits().vec_dot(n, &result, qx.data(), qy.data());
-    EXPECT_NEAR(result, expected, 1e-3 * std::max(1.0, std::fabs(expected))) << row.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Types, GgmlQuantTest,
     testing::Values(
@@ -374,6 +339,47 @@ TEST_F(GgmlTypesTest, Q81StoresTheScaledSumOfItsQuants)
     quantize_row_q8_1_reference(x.data(), &block, 32);
     EXPECT_EQ(block.d, 1.0f);
     EXPECT_EQ(block.s, 127.0f * 32 - 8.0f * (31 * 32 / 2));
+}
+
+// q8_1 has no dot product of its own: it is the second operand of q4_1 and q5_1.
+TEST_F(GgmlTypesTest, QuantizedDotProductsMatchTheDequantizedValues)
+{
+    for (const ggml_type type : { GGML_TYPE_Q4_0, GGML_TYPE_Q4_1, GGML_TYPE_Q5_0, GGML_TYPE_Q5_1, GGML_TYPE_Q8_0 })
+    {
+        const ggml_type_traits& xTraits = ggml_get_type_traits(type);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> uniform(-3.0f, 3.0f);
+        constexpr int n = 64;
+        std::vector<float> x(n), y(n);
+        for (int j = 0; j < n; ++j)
+        {
+            x[static_cast<std::size_t>(j)] = uniform(random);
+            y[static_cast<std::size_t>(j)] = uniform(random);
+        }
+        const ggml_type_traits& yTraits = ggml_get_type_traits(xTraits.vec_dot_type);
+        std::vector<std::uint8_t> qx(2 * xTraits.type_size), qy(2 * yTraits.type_size);
+        xTraits.from_float(x.data(), qx.data(), n);
+        yTraits.from_float(y.data(), qy.data(), n);
+
+        std::vector<float> dx(n), dy(n);
+        xTraits.to_float(qx.data(), dx.data(), n);
+        if (yTraits.to_float != nullptr)
+            yTraits.to_float(qy.data(), dy.data(), n);
+        else // q8_1: d * q
+            for (int b = 0; b < 2; ++b)
+            {
+                const auto* block = reinterpret_cast<const block_q8_1*>(qy.data()) + b;
+                for (int j = 0; j < 32; ++j)
+                    dy[static_cast<std::size_t>(32 * b + j)] = block->d * static_cast<float>(block->qs[j]);
+            }
+
+        double expected = 0.0;
+        for (int j = 0; j < n; ++j)
+            expected += static_cast<double>(dx[static_cast<std::size_t>(j)]) * dy[static_cast<std::size_t>(j)];
+        float result = 0.0f;
+        xTraits.vec_dot(n, &result, qx.data(), qy.data());
+        EXPECT_NEAR(result, expected, 1e-3 * std::max(1.0, std::fabs(expected))) << ggml_type_name(type);
+    }
 }
 
 // Dot products ------------------------------------------------------------------------------------------

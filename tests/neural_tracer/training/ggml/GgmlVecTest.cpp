@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ElementWiseRow { "AddValue",
                          [](int n, float* o, const float* x, const float*) { ggml_vec_add1_f32(n, o, x, 0.3f); },
                          [](float, float x, float) { return x + 0.3f; } },
-        ElementWiseRow { "Add",
-                         [](int n, float* o, const float* x, const float* y) { ggml_vec_add_f32(n, o, x, y); },
+        ElementWiseRow { "Add", [](int n, float* o, const float* x, const float* y) { ggml_vec_add_f32(n, o, x, y); },
                          [](float, float x, float y) { return x + y; } },
         ElementWiseRow { "Subtract",
                          [](int n, float* o, const float* x, const float* y) { ggml_vec_sub_f32(n, o, x, y); },
@@ -96,12 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                          [](float o, float, float) { return o * 1.7f; } },
         ElementWiseRow { "MultiplyAdd",
                          [](int n, float* o, const float* x, const float*) { ggml_vec_mad_f32(n, o, x, 1.3f); },
-                         [](float o, float x, float) {
+                         [](float o, float x, float)
+                         {
                              const float product = x * 1.3f; // rounded before the addition
                              return o + product;
                          } },
         // In place: the output is also the first operand.
-        ElementWiseRow { "AddInPlace", [](int n, float* o, const float*, const float* y) { ggml_vec_add_f32(n, o, o, y); },
+        ElementWiseRow { "AddInPlace",
+                         [](int n, float* o, const float*, const float* y) { ggml_vec_add_f32(n, o, o, y); },
                          [](float o, float, float y) { return o + y; } }),
     rowName);
 
