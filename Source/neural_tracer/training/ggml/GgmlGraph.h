@@ -15,7 +15,7 @@ inline constexpr int GGML_MAX_NODES = 4095;
 inline constexpr int GGML_GRAPH_HASHTABLE_SIZE = 32771;
 
 /** The source order of the visit. */
-enum ggml_cgraph_eval_order
+enum ggml_cgraph_eval_order : std::int32_t
 {
     GGML_CGRAPH_EVAL_ORDER_LEFT_TO_RIGHT = 0,
     GGML_CGRAPH_EVAL_ORDER_RIGHT_TO_LEFT = 1,

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 /**
     Operation numbers of the tensor library, their name and symbol tables, and the element-wise
     functions of GGML_OP_UNARY. The number is stored in a tensor's op field.
 */
 
-/** Operation numbers. Training extensions: ADD_AND_TRIM, the CONV_1D_SMALL_KERN family, ADD_AND_TANH(_BACK),
- * SPECIAL_ADAM_STEP. */
-enum ggml_op
+/**
+    Operation numbers. The training extensions of this library: ADD_AND_TRIM, the CONV_1D_SMALL_KERN
+    family, ADD_AND_TANH, ADD_AND_TANH_BACK and SPECIAL_ADAM_STEP.
+*/
+enum ggml_op : std::int32_t
 {
     GGML_OP_NONE = 0,
     GGML_OP_DUP = 1,
@@ -95,7 +99,7 @@ enum ggml_op
 };
 
 /** The element-wise function of a GGML_OP_UNARY tensor, stored in op_params[0]. */
-enum ggml_unary_op
+enum ggml_unary_op : std::int32_t
 {
     GGML_UNARY_OP_ABS = 0,
     GGML_UNARY_OP_SGN = 1,

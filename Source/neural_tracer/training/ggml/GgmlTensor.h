@@ -31,7 +31,7 @@ inline constexpr int GGML_MAX_CONTEXTS = 64;
 inline constexpr std::size_t GGML_MEM_ALIGN = 16;
 
 /** Where a tensor's data lives. */
-enum ggml_backend_type
+enum ggml_backend_type : std::int32_t
 {
     GGML_BACKEND_CPU = 0,
 };
@@ -40,7 +40,7 @@ struct ggml_backend_buffer;
 struct ggml_context;
 
 /** Kinds of objects in a context's pool. */
-enum ggml_object_type
+enum ggml_object_type : std::int32_t
 {
     GGML_OBJECT_TENSOR = 0,
     GGML_OBJECT_GRAPH = 1,

@@ -12,7 +12,7 @@
 */
 
 /** Element type ids, stored in tensors. Ids 4, 5 and 10 to 15 are reserved and hold no type. */
-enum ggml_type
+enum ggml_type : std::int32_t
 {
     GGML_TYPE_F32 = 0,
     GGML_TYPE_F16 = 1,
