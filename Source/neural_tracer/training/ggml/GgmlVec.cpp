@@ -54,6 +54,20 @@ inline Lanes operator/(Lanes a, Lanes b)
 {
     return { _mm_div_ps(a.v, b.v) };
 }
+// a < b ? a : b, lane by lane (so a NaN in b passes through, as with std::min(b, a)).
+inline Lanes minLanes(Lanes a, Lanes b)
+{
+    return { _mm_min_ps(a.v, b.v) };
+}
+inline Lanes absLanes(Lanes a)
+{
+    return { _mm_andnot_ps(_mm_set1_ps(-0.0f), a.v) };
+}
+inline Lanes withSignOf(Lanes magnitude, Lanes sign)
+{
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    return { _mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v)) };
+}
 #else
 struct Lanes
 {
@@ -95,6 +109,18 @@ inline Lanes operator*(Lanes a, Lanes b)
 inline Lanes operator/(Lanes a, Lanes b)
 {
     return laneWise(a, b, [](float x, float y) { return x / y; });
+}
+inline Lanes minLanes(Lanes a, Lanes b)
+{
+    return laneWise(a, b, [](float x, float y) { return x < y ? x : y; });
+}
+inline Lanes absLanes(Lanes a)
+{
+    return laneWise(a, a, [](float x, float) { return std::fabs(x); });
+}
+inline Lanes withSignOf(Lanes magnitude, Lanes sign)
+{
+    return laneWise(magnitude, sign, [](float m, float s) { return std::copysign(m, s); });
 }
 #endif
 
@@ -160,13 +186,14 @@ const float tanhQ0 = std::bit_cast<float>(0x447C5D05u);    // 1009.4534301757812
 const float tanhQ1 = std::bit_cast<float>(0x47C8C314u);    // 102790.15625
 const float tanhQ2 = std::bit_cast<float>(0x49F58110u);    // 2011170.0
 
-inline float rationalTanh(float x)
+// The rational approximation on four values; single precision in the documented order.
+inline Lanes rationalTanh(Lanes x)
 {
-    const float a = std::min(std::fabs(x), tanhClamp);
-    const float e = a * a;
-    const float p = ((tanhP0 * e + tanhP1) * e + tanhP2) * e + tanhP3;
-    const float q = (((e + tanhQ0) * e + tanhQ1) * e + tanhQ2) * e + tanhP3;
-    return std::copysign(a, x) * p / q;
+    const Lanes a = minLanes(splat(tanhClamp), absLanes(x));
+    const Lanes e = a * a;
+    const Lanes p = ((splat(tanhP0) * e + splat(tanhP1)) * e + splat(tanhP2)) * e + splat(tanhP3);
+    const Lanes q = (((e + splat(tanhQ0)) * e + splat(tanhQ1)) * e + splat(tanhQ2)) * e + splat(tanhP3);
+    return withSignOf(a, x) * p / q;
 }
 
 inline float throughTable(const ggml_fp16_t* table, float x)
@@ -257,8 +284,8 @@ void ggml_vec_sum_f32(int n, float* s, const float* x)
 void ggml_vec_tanh_f32(int n, float* y, const float* x)
 {
     const int approximated = n - n % stepSize;
-    for (int i = 0; i < approximated; ++i)
-        y[i] = rationalTanh(x[i]);
+    for (int i = 0; i < approximated; i += 4)
+        store(y + i, rationalTanh(load(x + i)));
     for (int i = std::max(approximated, 0); i < n; ++i)
         y[i] = std::tanh(x[i]);
 }

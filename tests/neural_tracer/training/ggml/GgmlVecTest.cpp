@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -143,6 +144,32 @@ TEST(GgmlVecTest, TanhApproximatesWholeStepsAndKeepsTheLibraryTail)
     EXPECT_GT(differing, 0) << "the first 32 values should come from the approximation";
     for (std::size_t i = 32; i < 40; ++i)
         EXPECT_EQ(y[i], std::tanh(x[i])) << x[i];
+}
+
+// The approximation as documented: single precision, in this order.
+float documentedRationalTanh(float x)
+{
+    const float a = std::min(std::fabs(x), std::bit_cast<float>(0x40F81FFEu));
+    const float e = a * a;
+    const float p = ((std::bit_cast<float>(0x423E1223u) * e + std::bit_cast<float>(0x46456B6Au)) * e +
+                     std::bit_cast<float>(0x4908DB4Au)) *
+                        e +
+                    std::bit_cast<float>(0x4A84CEBFu);
+    const float q = (((e + std::bit_cast<float>(0x447C5D05u)) * e + std::bit_cast<float>(0x47C8C314u)) * e +
+                     std::bit_cast<float>(0x49F58110u)) *
+                        e +
+                    std::bit_cast<float>(0x4A84CEBFu);
+    return std::copysign(a, x) * p / q;
+}
+
+TEST(GgmlVecTest, TanhApproximationIsTheDocumentedRationalFunction)
+{
+    const auto x = ramp(96, -9.0f, 0.19f);
+    std::vector<float> y(x.size());
+    ggml_vec_tanh_f32(96, y.data(), x.data());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(documentedRationalTanh(x[i])))
+            << x[i];
 }
 
 TEST(GgmlVecTest, TanhClampsLargeInputsToTheEdgeOfTheApproximation)
