@@ -28,6 +28,7 @@ targets=("$@")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+passed=0
 for name in "${targets[@]}"; do
   exe=$build/fuzz/ferrox_${name}_fuzzer
   [ -x "$exe" ] || { echo "fuzz: $exe is not built" >&2; exit 1; }
@@ -47,4 +48,6 @@ for name in "${targets[@]}"; do
     exit 1
   fi
   echo "fuzz: $name passed ($(( $(date +%s) - start )) s)"
+  passed=$((passed + 1))
 done
+echo "fuzz: ${passed} passed, 0 failed"
