@@ -52,7 +52,7 @@ constexpr Grid rootV6 { GridLaw::squareRoot, 9.40656611766424e-5, 0, 0, 0, 2.044
 struct Plate
 {
     const CubicCurve* voltageCurve;
-    double supplyVoltage;
+    double supplyVoltage; // as given; see stage()
     double loadResistance;
 };
 
@@ -69,13 +69,21 @@ constexpr TriodeStageParameters stage(const Grid& g, double invRk, double invCk,
                                       const CubicCurve& plateCurrent, const Plate& plate, double gain,
                                       const OperatingPoint& op, double omega = couplingOmega10Hz)
 {
+    // The supply voltages are given to a microvolt; the one that puts the load line exactly through the
+    // operating point (at the resting current Vk0 / (m Rk)) lies within that, and keeps silence silent.
+    const double supply = plate.voltageCurve != nullptr
+                              ? 0.0
+                              : op.vp0 + plate.loadResistance * (op.vk0 * invRk / m) - op.vk0;
     return { g.law, g.invRg, g.fourInvRg, g.invRgSquared, g.m, g.a, g.b, g.c, g.d, g.e, invRk, invCk, m,
-             &plateCurrent, plate.voltageCurve, plate.supplyVoltage, plate.loadResistance, gain, op.vp0, op.ip0,
+             &plateCurrent, plate.voltageCurve, supply, plate.loadResistance, gain, op.vp0, op.ip0,
              op.ig0, op.vg0, op.vk0, op.rout, omega };
 }
 
 using namespace TubeCurves;
 } // namespace
+
+// The Calvex cathode resistors are exactly 1, 1.5 and 3.3 kOhm: their operating points sit at rest only with
+// those conductances (0.000667 S and 0.000303 S are their rounded values and would move the bias).
 
 const TriodeStageParameters ac30V1 = stage(rg68k, 0.000667, 40000, 1, ac30V1PlateCurrent,
     loadLine(269.483001, 154277.777776), 1.097345,
@@ -92,19 +100,19 @@ const TriodeCurveStageParameters bassmanV2 { &bassmanV2Transfer, 1.029381, 181.9
 const TriodeStageParameters calvexV1 = stage(rootV1, 0.001, 45454.545455, 1, calvexV1PlateCurrent,
     loadLine(256.36409, 63546.816479), 1.230309,
     { 178.48212035707863, 0.00124517879642921, 1.2451787970195947, 38461.53846153846, 5.903808e-13, -4.30978e-08 });
-const TriodeStageParameters calvexV2 = stage(rootV23, 0.000667, 45454.545455, 1, calvexV2PlateCurrent,
+const TriodeStageParameters calvexV2 = stage(rootV23, 1.0 / 1500.0, 45454.545455, 1, calvexV2PlateCurrent,
     loadLine(272.815068, 70249.999998), 1.174825,
     { 199.80821705600687, 0.00106191782943993, 1.592876744167046, 38461.53846153846, 4.765936e-15, -1.833104e-10 });
-const TriodeStageParameters calvexV3 = stage(rootV23, 0.000303, 100000, 1, calvexV3PlateCurrent,
+const TriodeStageParameters calvexV3 = stage(rootV23, 1.0 / 3300.0, 100000, 1, calvexV3PlateCurrent,
     loadLine(222.987808, 154649.475849), 1.187959,
     { 152.66138736303236, 0.00046466246253627, 1.5333861264055504, 52547.770700636946, 1.087086e-14,
       -4.18111e-10 });
-const TriodeStageParameters calvexV4 = stage(rootV4, 0.000667, 45454.545455, 1, calvexV4PlateCurrent,
+const TriodeStageParameters calvexV4 = stage(rootV4, 1.0 / 1500.0, 45454.545455, 1, calvexV4PlateCurrent,
     curve(calvexV4PlateVoltage), 1.028006,
     { 200.70154045865917, 0.0010663759752652, 1.5995639629043092, 1680.3681298795307, 4.343964e-15,
       -2.282764e-10 });
 const TriodeCurveStageParameters calvexV5 { &calvexV5Transfer, 1.031544, 1.2650380658632139, 630.8719621088593 };
-const TriodeStageParameters calvexV6 = stage(rootV6, 0.000667, 45454.545455, 1, calvexV6PlateCurrent,
+const TriodeStageParameters calvexV6 = stage(rootV6, 1.0 / 1500.0, 45454.545455, 1, calvexV6PlateCurrent,
     loadLine(256.523073, 154277.77778), 1.097345,
     { 139.530057519655, 0.00076577246581975, 1.1486587021042645, 48672.566371681416, 2.24976e-12, -2.391691e-08 });
 
