@@ -155,6 +155,24 @@ TEST(DefaultPowerampTest, ProcessesWithoutAllocating)
     EXPECT_EQ(counter.getNumAllocations(), 0);
 }
 
+TEST(DefaultPowerampTest, SagKneeAtFullSag)
+{
+    // Ratio 0.8: the knee reaches -6.4 dB at +32 dB, above it the gain falls by 0.2 dB per dB.
+    const auto settledGainDb = [](double levelDb)
+    {
+        SoftKneeCompressor<double> sag(0.8, 0.0, 64.0, 44.0, 44.0, 48000.0f);
+        const double x = std::pow(10.0, levelDb / 20.0);
+        double gain = 1.0;
+        for (int i = 0; i < 96000; ++i)
+            (void) sag.processSample(x, gain);
+        return 20.0 * std::log10(gain);
+    };
+    EXPECT_NEAR(settledGainDb(32.0), -6.4, 1e-3);
+    EXPECT_NEAR(settledGainDb(42.0), -8.4, 1e-3);
+    EXPECT_NEAR(settledGainDb(-40.0), 0.0, 1e-9);
+    EXPECT_NEAR(settledGainDb(0.0), -0.2 * 32.0 * 32.0 / 128.0, 1e-3);
+}
+
 TEST(DefaultPowerampFilterOnlyTest, LevelAndNetworkOnly)
 {
     DefaultPowerampFilterOnly amp(48000.0f);

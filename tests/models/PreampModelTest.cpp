@@ -110,6 +110,36 @@ TEST_P(PreampModelTest, LoudGuitarStaysFiniteAndBoundedAtEveryRate)
     }
 }
 
+TEST_P(PreampModelTest, ResetRightAfterConstructionChangesNothing)
+{
+    auto fresh = createPreampModel(GetParam(), 48000.0f);
+    auto reset = createPreampModel(GetParam(), 48000.0f);
+    reset->reset();
+    auto a = loudGuitar(48000.0, 4800);
+    auto b = a;
+    fresh->process(a.data(), a.data(), 4800);
+    fresh->processAfterTonestack(a.data(), a.data(), 4800);
+    reset->process(b.data(), b.data(), 4800);
+    reset->processAfterTonestack(b.data(), b.data(), 4800);
+    EXPECT_EQ(a, b);
+}
+
+TEST_P(PreampModelTest, RateChangeThenResetMatchesAModelBuiltAtTheNewRate)
+{
+    auto moved = createPreampModel(GetParam(), 44100.0f);
+    auto built = createPreampModel(GetParam(), 96000.0f);
+    moved->setSampleRate(96000.0f);
+    moved->reset();
+    auto a = loudGuitar(96000.0, 9600);
+    auto b = a;
+    moved->process(a.data(), a.data(), 9600);
+    moved->processAfterTonestack(a.data(), a.data(), 9600);
+    built->process(b.data(), b.data(), 9600);
+    built->processAfterTonestack(b.data(), b.data(), 9600);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], 1e-9 * (1.0 + std::abs(b[i]))) << i;
+}
+
 TEST_P(PreampModelTest, ProcessesWithoutAllocating)
 {
     auto preamp = createPreampModel(GetParam(), 48000.0f);
