@@ -1,6 +1,7 @@
 #include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
 #include "framework/SpecializedAudioProcessor.h"
 #include "models/amps/DefaultPoweramp.h"
+#include "models/amps/DefaultPowerampFilterOnly.h"
 #include "models/amps/PreampModels.h"
 
 #include <benchmark/benchmark.h>

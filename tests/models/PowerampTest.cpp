@@ -1,4 +1,5 @@
 #include "models/amps/DefaultPoweramp.h"
+#include "models/amps/DefaultPowerampFilterOnly.h"
 
 #include "support/AllocationCounter.h"
 

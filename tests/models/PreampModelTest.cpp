@@ -251,7 +251,7 @@ TEST(WizardPreampTest, LowVoicingSkipsTheFirstStageButItsKnobReachesBothPots)
     WizardPreamp normal(0, 48000.0f);
     EXPECT_TRUE(low.isLowVoicing());
     EXPECT_FALSE(normal.isLowVoicing());
-    EXPECT_TRUE(WizardPreamp(7, 48000.0f).isLowVoicing() == false);
+    EXPECT_FALSE(WizardPreamp(7, 48000.0f).isLowVoicing());
 
     auto signal = loudGuitar(48000.0, 4800);
     low.setParameter(0, 0.9f);

@@ -58,28 +58,6 @@ private:
     std::atomic<bool> sagChanged { false };
 };
 
-/** The power amp's network and level alone, after a captured amp. Controls: 0 resonance, 1 presence,
-    2 level (as DefaultPoweramp's 4); other indices ignored. Same threading as DefaultPoweramp. */
-class DefaultPowerampFilterOnly : public BrevantPowerampFilterOnlyModel
-{
-public:
-    explicit DefaultPowerampFilterOnly(float sampleRate);
-
-    void process(const double* in, double* out, int numSamples) noexcept override;
-    void setParameter(int index, float value) noexcept override;
-
-    [[nodiscard]] double getOutputLevel() const noexcept { return outputLevel.load(std::memory_order_relaxed); }
-    [[nodiscard]] FilterParameterChangeSmoother<double, DefaultPowerFilter>& getNetwork() noexcept { return network; }
-
-protected:
-    void onSampleRateChanged(float newRate) override;
-    void onReset() override;
-
-private:
-    FilterParameterChangeSmoother<double, DefaultPowerFilter> network;
-    std::atomic<double> outputLevel { 1.0 };
-};
-
 /** 10^((36 v - 18) 0.05) in single precision, v clamped to 0 .. 1: 0.125893 at 0, 1 at 0.5, 7.943282 at 1. */
 [[nodiscard]] double powerAmpLevelLaw(float value) noexcept;
 
