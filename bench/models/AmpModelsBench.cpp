@@ -64,8 +64,8 @@ std::vector<double> guitar(double amplitude)
     for (std::size_t i = 0; i < signal.size(); ++i)
     {
         const double t = static_cast<double>(i) / hostRate;
-        signal[i] = amplitude * (std::sin(2.0 * 3.14159265358979 * 110.0 * t) +
-                                 0.4 * std::sin(2.0 * 3.14159265358979 * 330.0 * t));
+        signal[i] = amplitude *
+                    (std::sin(2.0 * 3.14159265358979 * 110.0 * t) + 0.4 * std::sin(2.0 * 3.14159265358979 * 330.0 * t));
     }
     return signal;
 }

@@ -165,7 +165,7 @@ TEST(DefaultPowerampTest, SagKneeAtFullSag)
         const double x = std::pow(10.0, levelDb / 20.0);
         double gain = 1.0;
         for (int i = 0; i < 96000; ++i)
-            (void) sag.processSample(x, gain);
+            (void)sag.processSample(x, gain);
         return 20.0 * std::log10(gain);
     };
     EXPECT_NEAR(settledGainDb(32.0), -6.4, 1e-3);

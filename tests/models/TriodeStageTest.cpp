@@ -1,5 +1,5 @@
-#include "models/amps/TriodeCurveStage.h"
 #include "models/amps/TriodeStage.h"
+#include "models/amps/TriodeCurveStage.h"
 #include "models/amps/TubeCurveTables.h"
 #include "models/amps/TubeStageRecords.h"
 
@@ -120,7 +120,7 @@ TEST(TriodeGridLawTest, DeepCutOffDrawsTheOutsideConstantAndTheCathodeDischarges
     TriodeStage stage;
     stage.initialise(TubeStages::bassmanV1, 44100.0);
     const double before = stage.cathodeVoltage;
-    (void) stage.processSample(-100.0);
+    (void)stage.processSample(-100.0);
     EXPECT_EQ(stage.plateCurrent, TubeCurves::bassmanV1PlateCurrent.lowIntercept);
     EXPECT_LT(stage.cathodeVoltage, before);
 }
@@ -129,7 +129,7 @@ TEST(TriodeStageRatesTest, RateChangeKeepsTheStateAndMovesTheCouplingCorner)
 {
     TriodeStage stage;
     stage.initialise(TubeStages::ac30V1, 44100.0);
-    (void) stage.processSample(0.5);
+    (void)stage.processSample(0.5);
     const double vk = stage.cathodeVoltage;
     const double y = stage.couplingState;
 

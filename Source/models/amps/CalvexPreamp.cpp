@@ -23,10 +23,10 @@ CalvexFilter3::CalvexFilter3(double sourceResistance, float sampleRate)
 }
 
 CalvexFilter4::CalvexFilter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 364228401159.88403, 11932761354.9418, 98010457.4567586, 6803.29941593842,
-                              0.0969910876581634 },
-                            { 0, 3259938387.381262, 55672191.11519148, 5.138724627537245, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 364228401159.88403, 11932761354.9418, 98010457.4567586, 6803.29941593842, 0.0969910876581634 },
+          { 0, 3259938387.381262, 55672191.11519148, 5.138724627537245, 0 })
 {
 }
 

@@ -9,10 +9,10 @@ namespace Ferrox
 {
 
 Evh5153Filter1::Evh5153Filter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 5.46861473097797e+17, 646974236261926, 66969774199.53923, 803238.7937218489,
-                              0.7692943424014368 },
-                            { 5.1983029762148e+17, 607595246205975, 50705858338.0336, 3352.53653640576, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 5.46861473097797e+17, 646974236261926, 66969774199.53923, 803238.7937218489, 0.7692943424014368 },
+          { 5.1983029762148e+17, 607595246205975, 50705858338.0336, 3352.53653640576, 0 })
 {
 }
 
@@ -24,10 +24,10 @@ Evh5153Filter3::Evh5153Filter3(double sourceResistance, float sampleRate)
 }
 
 Evh5153Filter4::Evh5153Filter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 2078458.63034, 6589.93648600419, 5.1544456936514385, 0.0005683149295637567,
-                              1.2235246692734903e-08 },
-                            { 0, 1508.96096562684, 3.21315546593493, 3.59370050965199e-07, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 2078458.63034, 6589.93648600419, 5.1544456936514385, 0.0005683149295637567, 1.2235246692734903e-08 },
+          { 0, 1508.96096562684, 3.21315546593493, 3.59370050965199e-07, 0 })
 {
 }
 

@@ -18,26 +18,38 @@ std::unique_ptr<BrevantPreampModel> createPreampModel(int index, float sampleRat
 {
     switch (index)
     {
-        case 0: return std::make_unique<BassmanPreamp>(sampleRate);
-        case 1: return std::make_unique<WizardPreamp>(0, sampleRate);
-        case 2: return std::make_unique<WizardPreamp>(1, sampleRate);
-        case 3: return std::make_unique<Evh5153Preamp>(sampleRate);
-        case 4: return std::make_unique<Ac30Preamp>(sampleRate);
-        case 5: return std::make_unique<UberPreamp>(sampleRate);
-        case 6: return std::make_unique<Pv5150Preamp>(sampleRate);
-        case 7: return std::make_unique<TCrownPreamp>(sampleRate);
-        case 8: return std::make_unique<Vh4Preamp>(sampleRate);
-        case 9: return std::make_unique<SvtPreamp>(sampleRate);
-        case 10: return std::make_unique<CalvexPreamp>(sampleRate);
-        default: return nullptr;
+        case 0:
+            return std::make_unique<BassmanPreamp>(sampleRate);
+        case 1:
+            return std::make_unique<WizardPreamp>(0, sampleRate);
+        case 2:
+            return std::make_unique<WizardPreamp>(1, sampleRate);
+        case 3:
+            return std::make_unique<Evh5153Preamp>(sampleRate);
+        case 4:
+            return std::make_unique<Ac30Preamp>(sampleRate);
+        case 5:
+            return std::make_unique<UberPreamp>(sampleRate);
+        case 6:
+            return std::make_unique<Pv5150Preamp>(sampleRate);
+        case 7:
+            return std::make_unique<TCrownPreamp>(sampleRate);
+        case 8:
+            return std::make_unique<Vh4Preamp>(sampleRate);
+        case 9:
+            return std::make_unique<SvtPreamp>(sampleRate);
+        case 10:
+            return std::make_unique<CalvexPreamp>(sampleRate);
+        default:
+            return nullptr;
     }
 }
 
 const char* getPreampModelName(int index) noexcept
 {
-    static constexpr const char* names[numPreampModels] { "FenderBassman", "Wizard",           "Wizard Low",
-                                                          "EVH5150III",    "VoxAC30",          "BognerUberschall",
-                                                          "Peavey5150",    "MesaTripleCrown",  "DiezelVH4",
+    static constexpr const char* names[numPreampModels] { "FenderBassman", "Wizard",          "Wizard Low",
+                                                          "EVH5150III",    "VoxAC30",         "BognerUberschall",
+                                                          "Peavey5150",    "MesaTripleCrown", "DiezelVH4",
                                                           "AmpegSVT",      "Calvex" };
     return index >= 0 && index < numPreampModels ? names[index] : "";
 }

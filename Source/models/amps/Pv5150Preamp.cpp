@@ -9,10 +9,10 @@ namespace Ferrox
 {
 
 Pv5150Filter1::Pv5150Filter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 400577.587481761, 41572.14397678417, 40.730778479472576, 0.0007064777850053501,
-                              4.92847708780197e-10 },
-                            { 0, 40057.7591487537, 39.1898594427617, 4.17085701971258e-06, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 400577.587481761, 41572.14397678417, 40.730778479472576, 0.0007064777850053501, 4.92847708780197e-10 },
+          { 0, 40057.7591487537, 39.1898594427617, 4.17085701971258e-06, 0 })
 {
 }
 
@@ -24,10 +24,10 @@ Pv5150Filter3::Pv5150Filter3(double sourceResistance, float sampleRate)
 }
 
 Pv5150Filter4::Pv5150Filter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 429096.887159161, 570.4858705582701, 0.04694061110613647, 7.725805897770075e-07,
-                              1.2607458288720981e-12 },
-                            { 0, 311.524349517683, 0.000399763514847622, 3.59372058355544e-11, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 429096.887159161, 570.4858705582701, 0.04694061110613647, 7.725805897770075e-07, 1.2607458288720981e-12 },
+          { 0, 311.524349517683, 0.000399763514847622, 3.59372058355544e-11, 0 })
 {
 }
 

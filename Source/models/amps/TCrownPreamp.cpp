@@ -22,10 +22,10 @@ TCrownFilter3::TCrownFilter3(double sourceResistance, float sampleRate)
 }
 
 TCrownFilter4::TCrownFilter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 465763.567159161, 4564.189221142669, 4.8886828501510475, 0.0005847327841454641,
-                              1.3745963139287561e-08 },
-                            { 0, 3074.03963640318, 3.35697542121076, 3.92042270426919e-07, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 465763.567159161, 4564.189221142669, 4.8886828501510475, 0.0005847327841454641, 1.3745963139287561e-08 },
+          { 0, 3074.03963640318, 3.35697542121076, 3.92042270426919e-07, 0 })
 {
 }
 

@@ -84,7 +84,7 @@ double TriodeStage::processSample(double x) noexcept
     cathodeVoltage += samplePeriod * p.invCk * (p.cathodeMultiplier * (ip + ig) - cathodeVoltage * p.invRk);
 
     const double vp = p.plateVoltage != nullptr ? (*p.plateVoltage)(vg - cathodeVoltage)
-                                                 : p.supplyVoltage - p.loadResistance * ip + cathodeVoltage;
+                                                : p.supplyVoltage - p.loadResistance * ip + cathodeVoltage;
 
     couplingState = couplingK * (couplingState + vp - previousPlateVoltage);
     previousPlateVoltage = vp;

@@ -27,10 +27,10 @@ struct TriodeStageParameters
     };
 
     GridLaw gridLaw;
-    double invRg;        // 1 / Rg (both laws)
-    double fourInvRg;    // 4 / Rg (piecewise quadratic law)
-    double invRgSquared; // 1 / Rg^2
-    double gridM;        // 1 / (1 / Rg + k1)
+    double invRg;                             // 1 / Rg (both laws)
+    double fourInvRg;                         // 4 / Rg (piecewise quadratic law)
+    double invRgSquared;                      // 1 / Rg^2
+    double gridM;                             // 1 / (1 / Rg + k1)
     double rootA, rootB, rootC, rootD, rootE; // square-root law
     double invRk;
     double invCk;

@@ -16,10 +16,10 @@ UberFilter1::UberFilter1(double sourceResistance, float sampleRate)
 }
 
 UberFilter3::UberFilter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(sourceResistance, sampleRate,
-                            { 2.8852855e+17, 2.83803690128646e+15, 4985389164063.87, 342076270.004691,
-                              118.242504598619 },
-                            { 0, 958379495700000, 2157667481251.1284, 124880259.62301122, 0 })
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 2.8852855e+17, 2.83803690128646e+15, 4985389164063.87, 342076270.004691, 118.242504598619 },
+          { 0, 958379495700000, 2157667481251.1284, 124880259.62301122, 0 })
 {
 }
 
