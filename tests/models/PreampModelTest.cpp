@@ -51,6 +51,14 @@ double peak(const std::vector<double>& block)
     return worst;
 }
 
+double rms(const std::vector<double>& block)
+{
+    double sum = 0.0;
+    for (const double v : block)
+        sum += v * v;
+    return std::sqrt(sum / static_cast<double>(block.size()));
+}
+
 class PreampModelTest : public testing::TestWithParam<int>
 {
 };
@@ -138,6 +146,25 @@ TEST_P(PreampModelTest, RateChangeThenResetMatchesAModelBuiltAtTheNewRate)
     built->processAfterTonestack(b.data(), b.data(), 9600);
     for (std::size_t i = 0; i < a.size(); ++i)
         ASSERT_NEAR(a[i], b[i], 1e-9 * (1.0 + std::abs(b[i]))) << i;
+}
+
+TEST_P(PreampModelTest, PassesAGuitarAtTheMiddleGain)
+{
+    // A quiet guitar (0.1 V peaks) comes out of every preamp as volts, and the gain knob changes it. (In the
+    // heavily driven models more gain can lower the level: the stages clip harder.)
+    auto quiet = createPreampModel(GetParam(), 48000.0f);
+    auto loud = createPreampModel(GetParam(), 48000.0f);
+    loud->setParameter(0, 1.0f);
+    auto a = loudGuitar(48000.0, 24000);
+    for (auto& v : a)
+        v *= 0.05;
+    auto b = a;
+    quiet->process(a.data(), a.data(), 24000);
+    quiet->processAfterTonestack(a.data(), a.data(), 24000);
+    loud->process(b.data(), b.data(), 24000);
+    loud->processAfterTonestack(b.data(), b.data(), 24000);
+    EXPECT_GT(peak(a), 1.0);
+    EXPECT_GT(std::abs(rms(b) - rms(a)), 0.01 * rms(a));
 }
 
 TEST_P(PreampModelTest, ProcessesWithoutAllocating)
