@@ -86,7 +86,7 @@ void DefaultPoweramp::process(const double* in, double* out, int numSamples) noe
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = out[i];
-        out[i] = stages.processSample(gridA + x, x * k + gridB);
+        out[i] = stages.process(gridA + x, x * k + gridB);
     }
 
     sag.processBlock(out, out, numSamples);

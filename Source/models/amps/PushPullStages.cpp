@@ -23,7 +23,7 @@ void CurvePushPullStages::setSampleRate(double rate) noexcept
     couplingK = couplingCoefficient(rate, couplingOmega10Hz);
 }
 
-double CurvePushPullStages::processSample(double gridA, double gridB) noexcept
+double CurvePushPullStages::process(double gridA, double gridB) noexcept
 {
     const double v = curveA(gridA) - curveB(gridB);
     couplingState = couplingK * (couplingState + v - previousDifference);

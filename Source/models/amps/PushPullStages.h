@@ -18,7 +18,7 @@ public:
     virtual void setSampleRate(double rate) noexcept = 0;
 
     /** The output for grid voltages gA and gB (volts). */
-    [[nodiscard]] virtual double processSample(double gridA, double gridB) noexcept = 0;
+    [[nodiscard]] virtual double process(double gridA, double gridB) noexcept = 0;
 
     /** Back to the stored rest pair (previous difference, coupling state). */
     virtual void reset() noexcept = 0;
@@ -34,7 +34,7 @@ public:
     CurvePushPullStages(const CubicCurve& halfA, const CubicCurve& halfB, double restDifference, double rate) noexcept;
 
     void setSampleRate(double rate) noexcept override;
-    [[nodiscard]] double processSample(double gridA, double gridB) noexcept override;
+    [[nodiscard]] double process(double gridA, double gridB) noexcept override;
     void reset() noexcept override;
     void storeRestState(bool alsoReset) noexcept override;
 
