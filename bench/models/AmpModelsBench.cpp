@@ -89,6 +89,8 @@ void runInOversampler(benchmark::State& state, std::unique_ptr<AudioProcessor> h
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
+    state.counters["time_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Preamp_Process(benchmark::State& state)
