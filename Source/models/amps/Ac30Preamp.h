@@ -10,14 +10,14 @@ namespace Ferrox
 {
 
 /** Input network of the AC30 preamp (39 kOhm source). */
-class Ac30Filter1 : public FixedNetworkFilter<2>
+class Ac30Filter1 final : public FixedNetworkFilter<2>
 {
 public:
     Ac30Filter1(double sourceResistance, float sampleRate);
 };
 
 /** The AC30's 500 kOhm audio-taper gain pot after V1, loaded by V2; parameter 0 is the knob. */
-class Ac30Filter2 : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
+class Ac30Filter2 final : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
 public:
     Ac30Filter2(double sourceResistance, float sampleRate);

@@ -11,14 +11,14 @@ namespace Ferrox
 {
 
 /** Input network of the Bassman preamp (73 kOhm source). */
-class BassmanFilter1 : public FixedNetworkFilter<2>
+class BassmanFilter1 final : public FixedNetworkFilter<2>
 {
 public:
     BassmanFilter1(double sourceResistance, float sampleRate);
 };
 
 /** The Bassman's 1 MOhm audio-taper gain pot after V1; parameter 0 is the knob. */
-class BassmanFilter2 : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
+class BassmanFilter2 final : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
 {
 public:
     BassmanFilter2(double sourceResistance, float sampleRate);

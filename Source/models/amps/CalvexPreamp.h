@@ -11,26 +11,26 @@ namespace Ferrox
 {
 
 /** Coupling networks of the Calvex preamp, numbered in signal order (Filter2 is the gain pot). */
-class CalvexFilter1 : public FixedNetworkFilter<2>
+class CalvexFilter1 final : public FixedNetworkFilter<2>
 {
 public:
     CalvexFilter1(double sourceResistance, float sampleRate);
 };
 
-class CalvexFilter3 : public FixedNetworkFilter<5>
+class CalvexFilter3 final : public FixedNetworkFilter<5>
 {
 public:
     CalvexFilter3(double sourceResistance, float sampleRate);
 };
 
-class CalvexFilter4 : public FixedNetworkFilter<4>
+class CalvexFilter4 final : public FixedNetworkFilter<4>
 {
 public:
     CalvexFilter4(double sourceResistance, float sampleRate);
 };
 
 /** The 1 MOhm audio-taper gain pot with 470 kOhm across its lower leg; only parameter 0 is read. */
-class CalvexFilter2 : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
+class CalvexFilter2 final : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
 {
 public:
     CalvexFilter2(double sourceResistance, float sampleRate);
@@ -41,7 +41,7 @@ private:
 };
 
 /** The network between the two stages after the tone stack; its three parameters are not read. */
-class CalvexFilter5 : public ParametricIIRFilter<double, 3, 3, TDFII, 0>
+class CalvexFilter5 final : public ParametricIIRFilter<double, 3, 3, TDFII, 0>
 {
 public:
     CalvexFilter5(double sourceResistance, float sampleRate);

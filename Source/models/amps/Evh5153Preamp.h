@@ -11,32 +11,32 @@ namespace Ferrox
 {
 
 /** Coupling networks of the EVH 5150 III preamp, numbered in signal order (Filter2 is the gain pot). */
-class Evh5153Filter1 : public FixedNetworkFilter<4>
+class Evh5153Filter1 final : public FixedNetworkFilter<4>
 {
 public:
     Evh5153Filter1(double sourceResistance, float sampleRate);
 };
 
-class Evh5153Filter3 : public FixedNetworkFilter<3>
+class Evh5153Filter3 final : public FixedNetworkFilter<3>
 {
 public:
     Evh5153Filter3(double sourceResistance, float sampleRate);
 };
 
-class Evh5153Filter4 : public FixedNetworkFilter<4>
+class Evh5153Filter4 final : public FixedNetworkFilter<4>
 {
 public:
     Evh5153Filter4(double sourceResistance, float sampleRate);
 };
 
-class Evh5153Filter5 : public FixedNetworkFilter<2>
+class Evh5153Filter5 final : public FixedNetworkFilter<2>
 {
 public:
     Evh5153Filter5(double sourceResistance, float sampleRate);
 };
 
 /** The 1 MOhm gain pot with a two-segment taper and 1 MOhm across its lower leg; parameter 0 is the knob. */
-class Evh5153Filter2 : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+class Evh5153Filter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
 public:
     Evh5153Filter2(double sourceResistance, float sampleRate);

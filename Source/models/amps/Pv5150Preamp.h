@@ -11,38 +11,38 @@ namespace Ferrox
 {
 
 /** Coupling networks of the Peavey 5150 preamp, numbered in signal order (Filter2 is the gain pot). */
-class Pv5150Filter1 : public FixedNetworkFilter<4>
+class Pv5150Filter1 final : public FixedNetworkFilter<4>
 {
 public:
     Pv5150Filter1(double sourceResistance, float sampleRate);
 };
 
-class Pv5150Filter3 : public FixedNetworkFilter<3>
+class Pv5150Filter3 final : public FixedNetworkFilter<3>
 {
 public:
     Pv5150Filter3(double sourceResistance, float sampleRate);
 };
 
-class Pv5150Filter4 : public FixedNetworkFilter<4>
+class Pv5150Filter4 final : public FixedNetworkFilter<4>
 {
 public:
     Pv5150Filter4(double sourceResistance, float sampleRate);
 };
 
-class Pv5150Filter5 : public FixedNetworkFilter<2>
+class Pv5150Filter5 final : public FixedNetworkFilter<2>
 {
 public:
     Pv5150Filter5(double sourceResistance, float sampleRate);
 };
 
-class Pv5150Filter6 : public FixedNetworkFilter<3>
+class Pv5150Filter6 final : public FixedNetworkFilter<3>
 {
 public:
     Pv5150Filter6(double sourceResistance, float sampleRate);
 };
 
 /** The 1 MOhm audio-taper gain pot after V1 (Ra wiper to ground, Rb loaded by 1 MOhm); parameter 0. */
-class Pv5150Filter2 : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+class Pv5150Filter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
 public:
     Pv5150Filter2(double sourceResistance, float sampleRate);

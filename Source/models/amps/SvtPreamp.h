@@ -11,14 +11,14 @@ namespace Ferrox
 {
 
 /** Input network of the SVT preamp (5 kOhm source). */
-class SvtFilter1 : public FixedNetworkFilter<2>
+class SvtFilter1 final : public FixedNetworkFilter<2>
 {
 public:
     SvtFilter1(double sourceResistance, float sampleRate);
 };
 
 /** The SVT's 1 MOhm linear gain pot after V1; parameter 0 is the knob. */
-class SvtFilter2 : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+class SvtFilter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
 public:
     SvtFilter2(double sourceResistance, float sampleRate);
@@ -29,7 +29,7 @@ private:
 };
 
 /** The 50 kOhm linear mid network after the tone stack; parameter 0 is the knob, parameter 1 is not read. */
-class SvtFilter3 : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
+class SvtFilter3 final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
     explicit SvtFilter3(float sampleRate);

@@ -12,26 +12,26 @@ namespace Ferrox
 {
 
 /** Coupling networks of the Triple Crown preamp, numbered in signal order (Filter2 is the gain pot). */
-class TCrownFilter1 : public FixedNetworkFilter<2>
+class TCrownFilter1 final : public FixedNetworkFilter<2>
 {
 public:
     TCrownFilter1(double sourceResistance, float sampleRate);
 };
 
-class TCrownFilter3 : public FixedNetworkFilter<3>
+class TCrownFilter3 final : public FixedNetworkFilter<3>
 {
 public:
     TCrownFilter3(double sourceResistance, float sampleRate);
 };
 
-class TCrownFilter4 : public FixedNetworkFilter<4>
+class TCrownFilter4 final : public FixedNetworkFilter<4>
 {
 public:
     TCrownFilter4(double sourceResistance, float sampleRate);
 };
 
 /** The 1 MOhm audio-taper gain pot after V1; parameter 0 is the knob, parameter 1 is not read. */
-class TCrownFilter2 : public ParametricIIRFilter<double, 5, 2, TDFII, 0>
+class TCrownFilter2 final : public ParametricIIRFilter<double, 5, 2, TDFII, 0>
 {
 public:
     TCrownFilter2(double sourceResistance, float sampleRate);

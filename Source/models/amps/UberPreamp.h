@@ -11,26 +11,26 @@ namespace Ferrox
 {
 
 /** Coupling networks of the Uberschall preamp, numbered in signal order (Filter2 is the gain pot). */
-class UberFilter1 : public FixedNetworkFilter<3>
+class UberFilter1 final : public FixedNetworkFilter<3>
 {
 public:
     UberFilter1(double sourceResistance, float sampleRate);
 };
 
-class UberFilter3 : public FixedNetworkFilter<4>
+class UberFilter3 final : public FixedNetworkFilter<4>
 {
 public:
     UberFilter3(double sourceResistance, float sampleRate);
 };
 
-class UberFilter4 : public FixedNetworkFilter<3>
+class UberFilter4 final : public FixedNetworkFilter<3>
 {
 public:
     UberFilter4(double sourceResistance, float sampleRate);
 };
 
 /** The 500 kOhm audio-taper gain pot after V1; parameter 0 is the knob. */
-class UberFilter2 : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+class UberFilter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
 public:
     UberFilter2(double sourceResistance, float sampleRate);

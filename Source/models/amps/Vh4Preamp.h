@@ -12,20 +12,20 @@ namespace Ferrox
 {
 
 /** Coupling networks of the VH4 preamp, numbered in signal order (Filter2 is the gain pot). */
-class Vh4Filter1 : public FixedNetworkFilter<2>
+class Vh4Filter1 final : public FixedNetworkFilter<2>
 {
 public:
     Vh4Filter1(double sourceResistance, float sampleRate);
 };
 
-class Vh4Filter3 : public FixedNetworkFilter<3>
+class Vh4Filter3 final : public FixedNetworkFilter<3>
 {
 public:
     Vh4Filter3(double sourceResistance, float sampleRate);
 };
 
 /** The 250 kOhm gain pot with the steep audio taper p / (12 - 11 p); parameter 0 is the knob. */
-class Vh4Filter2 : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
+class Vh4Filter2 final : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
 {
 public:
     Vh4Filter2(double sourceResistance, float sampleRate);

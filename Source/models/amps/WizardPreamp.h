@@ -12,20 +12,20 @@ namespace Ferrox
 {
 
 /** Coupling networks of the Wizard preamp, numbered in signal order (Filter2 is the gain pot). */
-class WizardFilter1 : public FixedNetworkFilter<2>
+class WizardFilter1 final : public FixedNetworkFilter<2>
 {
 public:
     WizardFilter1(double sourceResistance, float sampleRate);
 };
 
-class WizardFilter3 : public FixedNetworkFilter<3>
+class WizardFilter3 final : public FixedNetworkFilter<3>
 {
 public:
     WizardFilter3(double sourceResistance, float sampleRate);
 };
 
 /** The 1 MOhm audio-taper gain pot; parameter 0 is the knob. */
-class WizardFilter2 : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
+class WizardFilter2 final : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
 public:
     WizardFilter2(double sourceResistance, float sampleRate);
