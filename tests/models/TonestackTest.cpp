@@ -13,6 +13,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -482,5 +483,61 @@ TEST_P(EveryStackTest, RedesignAllocatesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EveryStackTest, testing::ValuesIn(anyRows()), rowName);
+
+//==============================================================================
+// The amp stacks are passive RC networks driven by a voltage source: at no knob setting and no frequency does
+// the output exceed the input. This also guards the written-out polynomials, for which no network is given.
+
+class PassiveStackTest : public testing::TestWithParam<AnyRow>
+{
+};
+
+TEST_P(PassiveStackTest, NeverAmplifiesAnywhereInTheAudioBand)
+{
+    const auto& stack = GetParam().stack;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> knob(0.0f, 1.0f);
+
+    for (float rate : { 44100.0f, 96000.0f })
+    {
+        auto filter = stack.make(rate);
+        // The general stacks' level (their last parameter) stays at 0 dB.
+        const bool hasLevel = stack.name == "FMV" || stack.name == "Baxandall" || stack.name == "PV";
+        const int numKnobs = hasLevel ? stack.numParameters - 1 : stack.numParameters;
+
+        for (int setting = 0; setting < 12; ++setting)
+        {
+            for (int p = 0; p < numKnobs; ++p)
+                filter->setParameter(p, setting == 0 ? 1.0f : knob(random));
+
+            const auto a = filter->digitalDenominator();
+            const auto b = filter->digitalNumerator();
+            double peak = 0.0;
+
+            for (double hz = 10.0; hz < 20000.0; hz *= 1.1)
+                peak = std::max(peak, std::abs(test::digitalResponse(a.data(), b.data(), filter->order(),
+                                                                     test::radiansPerSample(hz, rate))));
+
+            EXPECT_LE(peak, 1.0 + 1e-9) << "setting " << setting;
+            EXPECT_GT(peak, 1e-7) << "setting " << setting;
+        }
+    }
+}
+
+std::vector<AnyRow> passiveRows()
+{
+    std::vector<AnyRow> rows;
+
+    for (const auto& stack : test::allStacks())
+        if (stack.name.find("Precision") == std::string::npos && stack.name.find("Klon") == std::string::npos &&
+            stack.name.find("M109") == std::string::npos && stack.name.find("OD808") == std::string::npos &&
+            stack.name.find("TC") == std::string::npos && stack.name.find("Tech21") == std::string::npos &&
+            stack.name.find("Xotic") == std::string::npos)
+            rows.push_back({ stack.name, stack });
+
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(AmpStacks, PassiveStackTest, testing::ValuesIn(passiveRows()), rowName);
 
 } // namespace
