@@ -89,20 +89,48 @@ def cpp_number(value):
     return text
 
 
-def cpp_polynomial(expr, variables):
-    """A C++ expression of expr (a polynomial in variables), terms in a fixed order; like monomials gathered."""
+def monomial_name(variables, exponents):
+    return "_".join(str(v) for v, e in zip(variables, exponents) for _ in range(e))
+
+
+def polynomial_terms(expr, variables):
+    """(exponents, coefficient) pairs of a polynomial, in a fixed order (degree, then variable order)."""
     expr = sp.expand(expr)
     if expr == 0:
+        return []
+    terms = sp.Poly(expr, *variables).terms()
+    return sorted(terms, key=lambda t: (sum(t[0]), tuple(-e for e in t[0])))
+
+
+def cpp_sum(terms, variables):
+    """A C++ sum of coefficient x monomial; every monomial of degree 2 or more is a product computed once."""
+    if not terms:
         return "0.0"
-    p = sp.Poly(expr, *variables)
-    terms = sorted(p.terms(), key=lambda t: (sum(t[0]), tuple(-e for e in t[0])))
     parts = []
     for exponents, c in terms:
-        factors = []
-        for v, e in zip(variables, exponents):
-            factors += [str(v)] * e
-        parts.append(" * ".join([cpp_number(c)] + factors))
-    return "\n            + ".join(parts).replace("+ -", "- ")
+        name = monomial_name(variables, exponents)
+        parts.append(cpp_number(c) if not name else "%s * %s" % (cpp_number(c), name))
+    return "\n        + ".join(parts).replace("+ -", "- ")
+
+
+def cpp_products(all_terms, variables):
+    """Declarations of the products of two or more variables that the sums use, each one multiplication from a
+    shorter product (or a variable)."""
+    needed = set()
+    for exponents, _ in all_terms:
+        e = list(exponents)
+        while sum(e) >= 2:
+            needed.add(tuple(e))
+            last = max(i for i, x in enumerate(e) if x)
+            e[last] -= 1
+    lines = []
+    for exponents in sorted(needed, key=lambda x: (sum(x), tuple(-v for v in x))):
+        e = list(exponents)
+        last = max(i for i, x in enumerate(e) if x)
+        e[last] -= 1
+        lines.append("    const double %s = %s * %s;" % (monomial_name(variables, exponents),
+                                                       monomial_name(variables, e), variables[last]))
+    return lines
 
 
 def evaluate(coeffs, values):
@@ -413,36 +441,46 @@ STACKS = [
 
 def emit_function(name, order, variables, num, den):
     args = ", ".join("double %s" % v for v in variables)
+    den_terms = [polynomial_terms(c, variables) for c in den]
+    num_terms = [polynomial_terms(c, variables) for c in num]
     lines = [
         "/** Analog coefficients of the %s network, ascending powers of s, into A (denominator) and B "
         "(numerator). */" % name,
         "inline void %sCoefficients(%s, double* A, double* B) noexcept" % (name, args),
         "{",
     ]
+    lines += cpp_products([t for terms in den_terms + num_terms for t in terms], variables)
     for k in range(order + 1):
-        lines.append("    A[%d] = %s;" % (k, cpp_polynomial(den[k], variables)))
+        lines.append("    A[%d] = %s;" % (k, cpp_sum(den_terms[k], variables)))
     for k in range(order + 1):
-        lines.append("    B[%d] = %s;" % (k, cpp_polynomial(num[k], variables)))
+        lines.append("    B[%d] = %s;" % (k, cpp_sum(num_terms[k], variables)))
     lines.append("}")
     return "\n".join(lines)
 
 
 def derive(stack):
-    """The emitted C++ function of one stack, after checking its reference rows."""
+    """The emitted C++ function of one stack, after checking its reference rows.
+
+    A stack with an extra common factor (the orange Dual Rectifier's pole-zero pair) is checked with the factor
+    applied; the emitted function returns the network's own polynomials and the stack multiplies them by the
+    factor, which costs a few operations instead of doubling the terms."""
     name, network, order, variables, extra, references = stack
+    network_order = order - sp.degree(extra, s)
     elements, out = network()
     num, den = transfer(elements, out)
-    numc = coefficients(sp.expand(num * extra), order)
-    denc = coefficients(sp.expand(den * extra), order)
+    # Scale both polynomials so that the largest constant of the denominator's s^0 term is 1.
+    largest = max(abs(c) for c in sp.Poly(coefficients(den, network_order)[0], *variables).coeffs())
+    num = sp.expand(num / largest)
+    den = sp.expand(den / largest)
+    numc = coefficients(num, network_order)
+    denc = coefficients(den, network_order)
     if numc[0] != 0 and name != "baxandall":
         raise RuntimeError("%s passes DC" % name)
-    # Scale both polynomials so that the largest constant of the denominator's s^0 term is 1.
-    largest = max(abs(c) for c in sp.Poly(denc[0], *variables).coeffs())
-    numc = [sp.expand(c / largest) for c in numc]
-    denc = [sp.expand(c / largest) for c in denc]
+    full_num = coefficients(sp.expand(num * extra), order)
+    full_den = coefficients(sp.expand(den * extra), order)
     for legs, want_a, want_b in references:
-        check_reference(name, numc, denc, legs, want_a, want_b)
-    return emit_function(name, order, variables, numc, denc)
+        check_reference(name, full_num, full_den, legs, want_a, want_b)
+    return emit_function(name, network_order, variables, numc, denc)
 
 
 def main():

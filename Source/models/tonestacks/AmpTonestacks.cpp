@@ -3,6 +3,8 @@
 #include "models/tonestacks/PotentiometerTaper.h"
 #include "models/tonestacks/TonestackNetworks.h"
 
+#include <array>
+
 // Coefficient steps of the named stacks built on the three-knob core with a slope resistor; the polynomials
 // come from the networks in tools/tonestack_networks.py.
 
@@ -130,11 +132,20 @@ void MesaDualRectifier2ChOrangeTonestack::computeCoefficients() noexcept
     const double bridge = bypass ? 1.0 : 9.99e8;
     const double shunt = (!bypass && parameters[4] >= 0.5f) ? 122000.0 : 22000.0;
 
-    // The network's polynomials carry the extra factor (1 + 82000.1 ohm x 82 pF s), a pole and a zero at the
-    // same place, which makes this an order-5 filter.
+    // Both polynomials of the order-4 network are multiplied by (1 + 82000.1 ohm x 82 pF s): a pole and a zero
+    // at the same place, which make this an order-5 filter.
+    constexpr double tau = 6.7240082e-6;
+    std::array<double, 5> den {}, num {};
     tonestackNetworks::mesaDualRectifierOrangeCoefficients(sourceResistance, legs.trebleUpper, legs.trebleLower,
                                                            legs.bass, legs.middle, (1.0f - v) * 1e6, v * 1e6, bridge,
-                                                           shunt, A.data(), B.data());
+                                                           shunt, den.data(), num.data());
+
+    for (std::size_t k = 0; k <= 5; ++k)
+    {
+        A[k] = (k < 5 ? den[k] : 0.0) + (k > 0 ? tau * den[k - 1] : 0.0);
+        B[k] = (k < 5 ? num[k] : 0.0) + (k > 0 ? tau * num[k - 1] : 0.0);
+    }
+
     updateCoefficients();
 }
 

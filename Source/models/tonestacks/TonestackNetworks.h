@@ -8,3295 +8,5084 @@ namespace Ferrox::tonestackNetworks
 /** Analog coefficients of the marshallJTM45 network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void marshallJTM45Coefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double* A, double* B) noexcept
 {
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Bl_Ml = Bl * Ml;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
     A[0] = 1.0
-            + 4.9999997500000126e-07 * Tl
-            + 4.9999997500000126e-07 * Bl
-            + 4.9999997500000126e-07 * Ml;
+        + 4.9999997500000126e-07 * Tl
+        + 4.9999997500000126e-07 * Bl
+        + 4.9999997500000126e-07 * Ml;
     A[1] = 0.00246400044
-            + 4.4269999999999999e-08 * Rs
-            + 2.7e-10 * Tu
-            + 1.5020001583999921e-09 * Tl
-            + 2.3502000158399993e-08 * Bl
-            + 4.5502000158399991e-08 * Ml
-            + 2.2134998893250057e-14 * Rs * Tl
-            + 2.2134998893250057e-14 * Rs * Bl
-            + 2.2134998893250057e-14 * Rs * Ml
-            + 1.3499999325000034e-16 * Tu * Tl
-            + 1.3499999325000034e-16 * Tu * Bl
-            + 1.3499999325000034e-16 * Tu * Ml
-            + 1.0999999450000027e-14 * Tl * Bl
-            + 2.1999998900000055e-14 * Tl * Ml
-            + 1.0999999450000027e-14 * Bl * Ml;
+        + 4.4269999999999999e-08 * Rs
+        + 2.7e-10 * Tu
+        + 1.5020001583999921e-09 * Tl
+        + 2.3502000158399993e-08 * Bl
+        + 4.5502000158399991e-08 * Ml
+        + 2.2134998893250057e-14 * Rs_Tl
+        + 2.2134998893250057e-14 * Rs_Bl
+        + 2.2134998893250057e-14 * Rs_Ml
+        + 1.3499999325000034e-16 * Tu_Tl
+        + 1.3499999325000034e-16 * Tu_Bl
+        + 1.3499999325000034e-16 * Tu_Ml
+        + 1.0999999450000027e-14 * Tl_Bl
+        + 2.1999998900000055e-14 * Tl_Ml
+        + 1.0999999450000027e-14 * Bl_Ml;
     A[2] = 6.6528011880000004e-13 * Rs
-            + 6.6528011880000004e-13 * Tu
-            + 6.6528011880000004e-13 * Tl
-            + 2.77692849588e-11 * Bl
-            + 6.6528011880000004e-13 * Ml
-            + 1.188e-17 * Rs * Tu
-            + 1.2212640042767998e-17 * Rs * Tl
-            + 4.9027264004276799e-16 * Rs * Bl
-            + 3.3264004276799786e-19 * Rs * Ml
-            + 3.3264004276799786e-19 * Tu * Tl
-            + 6.2726400427679982e-18 * Tu * Bl
-            + 1.2212640042767998e-17 * Tu * Ml
-            + 1.9492001742399912e-17 * Tl * Bl
-            + 1.188e-17 * Tl * Ml
-            + 5.0349200174239993e-16 * Bl * Ml
-            + 5.9399997030000147e-24 * Rs * Tu * Tl
-            + 5.9399997030000147e-24 * Rs * Tu * Bl
-            + 5.9399997030000147e-24 * Rs * Tu * Ml
-            + 2.4496998775150062e-22 * Rs * Tl * Bl
-            + 5.9399997030000147e-24 * Rs * Tl * Ml
-            + 2.4496998775150062e-22 * Rs * Bl * Ml
-            + 2.9699998515000074e-24 * Tu * Tl * Bl
-            + 5.9399997030000147e-24 * Tu * Tl * Ml
-            + 2.9699998515000074e-24 * Tu * Bl * Ml
-            + 2.419999879000006e-22 * Tl * Bl * Ml;
-    A[3] = 7.3180813068e-21 * Rs * Bl
-            + 7.3180813068e-21 * Tu * Bl
-            + 7.3180813068e-21 * Tl * Bl
-            + 7.3180813068e-21 * Bl * Ml
-            + 1.3068000000000001e-25 * Rs * Tu * Bl
-            + 1.3433904047044798e-25 * Rs * Tl * Bl
-            + 3.6590404704479761e-27 * Rs * Bl * Ml
-            + 3.6590404704479761e-27 * Tu * Tl * Bl
-            + 1.3433904047044798e-25 * Tu * Bl * Ml
-            + 1.3068000000000001e-25 * Tl * Bl * Ml
-            + 6.5339996733000162e-32 * Rs * Tu * Tl * Bl
-            + 6.5339996733000162e-32 * Rs * Tu * Bl * Ml
-            + 6.5339996733000162e-32 * Rs * Tl * Bl * Ml
-            + 6.5339996733000162e-32 * Tu * Tl * Bl * Ml;
+        + 6.6528011880000004e-13 * Tu
+        + 6.6528011880000004e-13 * Tl
+        + 2.77692849588e-11 * Bl
+        + 6.6528011880000004e-13 * Ml
+        + 1.188e-17 * Rs_Tu
+        + 1.2212640042767998e-17 * Rs_Tl
+        + 4.9027264004276799e-16 * Rs_Bl
+        + 3.3264004276799786e-19 * Rs_Ml
+        + 3.3264004276799786e-19 * Tu_Tl
+        + 6.2726400427679982e-18 * Tu_Bl
+        + 1.2212640042767998e-17 * Tu_Ml
+        + 1.9492001742399912e-17 * Tl_Bl
+        + 1.188e-17 * Tl_Ml
+        + 5.0349200174239993e-16 * Bl_Ml
+        + 5.9399997030000147e-24 * Rs_Tu_Tl
+        + 5.9399997030000147e-24 * Rs_Tu_Bl
+        + 5.9399997030000147e-24 * Rs_Tu_Ml
+        + 2.4496998775150062e-22 * Rs_Tl_Bl
+        + 5.9399997030000147e-24 * Rs_Tl_Ml
+        + 2.4496998775150062e-22 * Rs_Bl_Ml
+        + 2.9699998515000074e-24 * Tu_Tl_Bl
+        + 5.9399997030000147e-24 * Tu_Tl_Ml
+        + 2.9699998515000074e-24 * Tu_Bl_Ml
+        + 2.419999879000006e-22 * Tl_Bl_Ml;
+    A[3] = 7.3180813068e-21 * Rs_Bl
+        + 7.3180813068e-21 * Tu_Bl
+        + 7.3180813068e-21 * Tl_Bl
+        + 7.3180813068e-21 * Bl_Ml
+        + 1.3068000000000001e-25 * Rs_Tu_Bl
+        + 1.3433904047044798e-25 * Rs_Tl_Bl
+        + 3.6590404704479761e-27 * Rs_Bl_Ml
+        + 3.6590404704479761e-27 * Tu_Tl_Bl
+        + 1.3433904047044798e-25 * Tu_Bl_Ml
+        + 1.3068000000000001e-25 * Tl_Bl_Ml
+        + 6.5339996733000162e-32 * Rs_Tu_Tl_Bl
+        + 6.5339996733000162e-32 * Rs_Tu_Bl_Ml
+        + 6.5339996733000162e-32 * Rs_Tl_Bl_Ml
+        + 6.5339996733000162e-32 * Tu_Tl_Bl_Ml;
     B[0] = 0.0;
     B[1] = 2.7e-10 * Tl
-            + 2.227e-08 * Bl
-            + 4.4269999999999999e-08 * Ml;
+        + 2.227e-08 * Bl
+        + 4.4269999999999999e-08 * Ml;
     B[2] = 6.6528011880000004e-13 * Tl
-            + 6.6528011880000004e-13 * Bl
-            + 6.6528011880000004e-13 * Ml
-            + 5.94e-18 * Tu * Bl
-            + 1.188e-17 * Tu * Ml
-            + 5.94e-18 * Tl * Bl
-            + 1.188e-17 * Tl * Ml
-            + 4.8994000000000003e-16 * Bl * Ml;
-    B[3] = 7.3180813068e-21 * Tl * Bl
-            + 7.3180813068e-21 * Bl * Ml
-            + 1.3068000000000001e-25 * Tu * Bl * Ml
-            + 1.3068000000000001e-25 * Tl * Bl * Ml;
+        + 6.6528011880000004e-13 * Bl
+        + 6.6528011880000004e-13 * Ml
+        + 5.94e-18 * Tu_Bl
+        + 1.188e-17 * Tu_Ml
+        + 5.94e-18 * Tl_Bl
+        + 1.188e-17 * Tl_Ml
+        + 4.8994000000000003e-16 * Bl_Ml;
+    B[3] = 7.3180813068e-21 * Tl_Bl
+        + 7.3180813068e-21 * Bl_Ml
+        + 1.3068000000000001e-25 * Tu_Bl_Ml
+        + 1.3068000000000001e-25 * Tl_Bl_Ml;
 }
 
 /** Analog coefficients of the marshallSL100 network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void marshallSL100Coefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double* A, double* B) noexcept
 {
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Bl_Ml = Bl * Ml;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
     A[0] = 1.0
-            + 4.9999997500000126e-07 * Tl
-            + 4.9999997500000126e-07 * Bl
-            + 4.9999997500000126e-07 * Ml;
+        + 4.9999997500000126e-07 * Tl
+        + 4.9999997500000126e-07 * Bl
+        + 4.9999997500000126e-07 * Ml;
     A[1] = 0.0014519999999999999
-            + 4.4500000000000001e-08 * Rs
-            + 5.0000000000000003e-10 * Tu
-            + 1.2259999637000018e-09 * Tl
-            + 2.3225999963700002e-08 * Bl
-            + 4.5225999963700003e-08 * Ml
-            + 2.2249998887500054e-14 * Rs * Tl
-            + 2.2249998887500054e-14 * Rs * Bl
-            + 2.2249998887500054e-14 * Rs * Ml
-            + 2.4999998750000061e-16 * Tu * Tl
-            + 2.4999998750000061e-16 * Tu * Bl
-            + 2.4999998750000061e-16 * Tu * Ml
-            + 1.0999999450000027e-14 * Tl * Bl
-            + 2.1999998900000055e-14 * Tl * Ml
-            + 1.0999999450000027e-14 * Bl * Ml;
+        + 4.4500000000000001e-08 * Rs
+        + 5.0000000000000003e-10 * Tu
+        + 1.2259999637000018e-09 * Tl
+        + 2.3225999963700002e-08 * Bl
+        + 4.5225999963700003e-08 * Ml
+        + 2.2249998887500054e-14 * Rs_Tl
+        + 2.2249998887500054e-14 * Rs_Bl
+        + 2.2249998887500054e-14 * Rs_Ml
+        + 2.4999998750000061e-16 * Tu_Tl
+        + 2.4999998750000061e-16 * Tu_Bl
+        + 2.4999998750000061e-16 * Tu_Ml
+        + 1.0999999450000027e-14 * Tl_Bl
+        + 2.1999998900000055e-14 * Tl_Ml
+        + 1.0999999450000027e-14 * Bl_Ml;
     A[2] = 7.2600000000000004e-13 * Rs
-            + 7.2600000000000004e-13 * Tu
-            + 7.2600000000000004e-13 * Tl
-            + 1.6698e-11 * Bl
-            + 7.2600000000000004e-13 * Ml
-            + 2.2e-17 * Rs * Tu
-            + 2.236299998185e-17 * Rs * Tl
-            + 4.9536299998184997e-16 * Rs * Bl
-            + 3.6299998185000093e-19 * Rs * Ml
-            + 3.6299998185000093e-19 * Tu * Tl
-            + 1.1362999981850001e-17 * Tu * Bl
-            + 2.236299998185e-17 * Tu * Ml
-            + 1.898599960070002e-17 * Tl * Bl
-            + 2.2e-17 * Tl * Ml
-            + 5.0298599960070005e-16 * Bl * Ml
-            + 1.0999999450000027e-23 * Rs * Tu * Tl
-            + 1.0999999450000027e-23 * Rs * Tu * Bl
-            + 1.0999999450000027e-23 * Rs * Tu * Ml
-            + 2.4749998762500063e-22 * Rs * Tl * Bl
-            + 1.0999999450000027e-23 * Rs * Tl * Ml
-            + 2.4749998762500063e-22 * Rs * Bl * Ml
-            + 5.4999997250000135e-24 * Tu * Tl * Bl
-            + 1.0999999450000027e-23 * Tu * Tl * Ml
-            + 5.4999997250000135e-24 * Tu * Bl * Ml
-            + 2.419999879000006e-22 * Tl * Bl * Ml;
-    A[3] = 7.9859999999999999e-21 * Rs * Bl
-            + 7.9859999999999999e-21 * Tu * Bl
-            + 7.9859999999999999e-21 * Tl * Bl
-            + 7.9859999999999999e-21 * Bl * Ml
-            + 2.42e-25 * Rs * Tu * Bl
-            + 2.4599299980035002e-25 * Rs * Tl * Bl
-            + 3.9929998003500097e-27 * Rs * Bl * Ml
-            + 3.9929998003500097e-27 * Tu * Tl * Bl
-            + 2.4599299980035002e-25 * Tu * Bl * Ml
-            + 2.42e-25 * Tl * Bl * Ml
-            + 1.209999939500003e-31 * Rs * Tu * Tl * Bl
-            + 1.209999939500003e-31 * Rs * Tu * Bl * Ml
-            + 1.209999939500003e-31 * Rs * Tl * Bl * Ml
-            + 1.209999939500003e-31 * Tu * Tl * Bl * Ml;
+        + 7.2600000000000004e-13 * Tu
+        + 7.2600000000000004e-13 * Tl
+        + 1.6698e-11 * Bl
+        + 7.2600000000000004e-13 * Ml
+        + 2.2e-17 * Rs_Tu
+        + 2.236299998185e-17 * Rs_Tl
+        + 4.9536299998184997e-16 * Rs_Bl
+        + 3.6299998185000093e-19 * Rs_Ml
+        + 3.6299998185000093e-19 * Tu_Tl
+        + 1.1362999981850001e-17 * Tu_Bl
+        + 2.236299998185e-17 * Tu_Ml
+        + 1.898599960070002e-17 * Tl_Bl
+        + 2.2e-17 * Tl_Ml
+        + 5.0298599960070005e-16 * Bl_Ml
+        + 1.0999999450000027e-23 * Rs_Tu_Tl
+        + 1.0999999450000027e-23 * Rs_Tu_Bl
+        + 1.0999999450000027e-23 * Rs_Tu_Ml
+        + 2.4749998762500063e-22 * Rs_Tl_Bl
+        + 1.0999999450000027e-23 * Rs_Tl_Ml
+        + 2.4749998762500063e-22 * Rs_Bl_Ml
+        + 5.4999997250000135e-24 * Tu_Tl_Bl
+        + 1.0999999450000027e-23 * Tu_Tl_Ml
+        + 5.4999997250000135e-24 * Tu_Bl_Ml
+        + 2.419999879000006e-22 * Tl_Bl_Ml;
+    A[3] = 7.9859999999999999e-21 * Rs_Bl
+        + 7.9859999999999999e-21 * Tu_Bl
+        + 7.9859999999999999e-21 * Tl_Bl
+        + 7.9859999999999999e-21 * Bl_Ml
+        + 2.42e-25 * Rs_Tu_Bl
+        + 2.4599299980035002e-25 * Rs_Tl_Bl
+        + 3.9929998003500097e-27 * Rs_Bl_Ml
+        + 3.9929998003500097e-27 * Tu_Tl_Bl
+        + 2.4599299980035002e-25 * Tu_Bl_Ml
+        + 2.42e-25 * Tl_Bl_Ml
+        + 1.209999939500003e-31 * Rs_Tu_Tl_Bl
+        + 1.209999939500003e-31 * Rs_Tu_Bl_Ml
+        + 1.209999939500003e-31 * Rs_Tl_Bl_Ml
+        + 1.209999939500003e-31 * Tu_Tl_Bl_Ml;
     B[0] = 0.0;
     B[1] = 5.0000000000000003e-10 * Tl
-            + 2.25e-08 * Bl
-            + 4.4500000000000001e-08 * Ml;
+        + 2.25e-08 * Bl
+        + 4.4500000000000001e-08 * Ml;
     B[2] = 7.2600000000000004e-13 * Tl
-            + 7.2600000000000004e-13 * Bl
-            + 7.2600000000000004e-13 * Ml
-            + 1.1e-17 * Tu * Bl
-            + 2.2e-17 * Tu * Ml
-            + 1.1e-17 * Tl * Bl
-            + 2.2e-17 * Tl * Ml
-            + 4.9499999999999996e-16 * Bl * Ml;
-    B[3] = 7.9859999999999999e-21 * Tl * Bl
-            + 7.9859999999999999e-21 * Bl * Ml
-            + 2.42e-25 * Tu * Bl * Ml
-            + 2.42e-25 * Tl * Bl * Ml;
+        + 7.2600000000000004e-13 * Bl
+        + 7.2600000000000004e-13 * Ml
+        + 1.1e-17 * Tu_Bl
+        + 2.2e-17 * Tu_Ml
+        + 1.1e-17 * Tl_Bl
+        + 2.2e-17 * Tl_Ml
+        + 4.9499999999999996e-16 * Bl_Ml;
+    B[3] = 7.9859999999999999e-21 * Tl_Bl
+        + 7.9859999999999999e-21 * Bl_Ml
+        + 2.42e-25 * Tu_Bl_Ml
+        + 2.42e-25 * Tl_Bl_Ml;
 }
 
 /** Analog coefficients of the orangeRockerverbClean network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void orangeRockerverbCleanCoefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double* A, double* B) noexcept
 {
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Bl_Ml = Bl * Ml;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
     A[0] = 1.0
-            + 1.8518517832647487e-06 * Tl
-            + 1.8518517832647487e-06 * Bl
-            + 1.8518517832647487e-06 * Ml;
+        + 1.8518517832647487e-06 * Tl
+        + 1.8518517832647487e-06 * Bl
+        + 1.8518517832647487e-06 * Ml;
     A[1] = 0.0044000004400000002
-            + 4.4056000000000001e-08 * Rs
-            + 5.6e-11 * Tu
-            + 8.2041486611796789e-09 * Tl
-            + 3.0204148661179682e-08 * Bl
-            + 5.2204148661179681e-08 * Ml
-            + 8.1585182163511774e-14 * Rs * Tl
-            + 8.1585182163511774e-14 * Rs * Bl
-            + 8.1585182163511774e-14 * Rs * Ml
-            + 1.0370369986282593e-16 * Tu * Tl
-            + 1.0370369986282593e-16 * Tu * Bl
-            + 1.0370369986282593e-16 * Tu * Ml
-            + 4.0740739231824471e-14 * Tl * Bl
-            + 8.1481478463648942e-14 * Tl * Ml
-            + 4.0740739231824471e-14 * Bl * Ml;
+        + 4.4056000000000001e-08 * Rs
+        + 5.6e-11 * Tu
+        + 8.2041486611796789e-09 * Tl
+        + 3.0204148661179682e-08 * Bl
+        + 5.2204148661179681e-08 * Ml
+        + 8.1585182163511774e-14 * Rs_Tl
+        + 8.1585182163511774e-14 * Rs_Bl
+        + 8.1585182163511774e-14 * Rs_Ml
+        + 1.0370369986282593e-16 * Tu_Tl
+        + 1.0370369986282593e-16 * Tu_Bl
+        + 1.0370369986282593e-16 * Tu_Ml
+        + 4.0740739231824471e-14 * Tl_Bl
+        + 8.1481478463648942e-14 * Tl_Ml
+        + 4.0740739231824471e-14 * Bl_Ml;
     A[2] = 2.4640002463999999e-13 * Rs
-            + 2.4640002463999999e-13 * Tu
-            + 2.4640002463999999e-13 * Tl
-            + 4.8646404864639997e-11 * Bl
-            + 2.4640002463999999e-13 * Ml
-            + 2.4640000000000001e-18 * Rs * Tu
-            + 2.9202963250260621e-18 * Rs * Tl
-            + 4.8568829632502602e-16 * Rs * Bl
-            + 4.5629632502606202e-19 * Rs * Ml
-            + 4.5629632502606202e-19 * Tu * Tl
-            + 1.688296325026062e-18 * Tu * Bl
-            + 2.9202963250260621e-18 * Tu * Ml
-            + 9.0861635272976466e-17 * Tl * Bl
-            + 2.4640000000000001e-18 * Tl * Ml
-            + 5.7486163527297648e-16 * Bl * Ml
-            + 4.5629627939643412e-24 * Rs * Tu * Tl
-            + 4.5629627939643412e-24 * Rs * Tu * Bl
-            + 4.5629627939643412e-24 * Rs * Tu * Ml
-            + 8.9857774449712054e-22 * Rs * Tl * Bl
-            + 4.5629627939643412e-24 * Rs * Tl * Ml
-            + 8.9857774449712054e-22 * Rs * Bl * Ml
-            + 2.2814813969821706e-24 * Tu * Tl * Bl
-            + 4.5629627939643412e-24 * Tu * Tl * Ml
-            + 2.2814813969821706e-24 * Tu * Bl * Ml
-            + 8.9629626310013831e-22 * Tl * Bl * Ml;
-    A[3] = 2.71040027104e-21 * Rs * Bl
-            + 2.71040027104e-21 * Tu * Bl
-            + 2.71040027104e-21 * Tl * Bl
-            + 2.71040027104e-21 * Bl * Ml
-            + 2.7103999999999997e-26 * Rs * Tu * Bl
-            + 3.212325957528668e-26 * Rs * Tl * Bl
-            + 5.0192595752866827e-27 * Rs * Bl * Ml
-            + 5.0192595752866827e-27 * Tu * Tl * Bl
-            + 3.212325957528668e-26 * Tu * Bl * Ml
-            + 2.7103999999999997e-26 * Tl * Bl * Ml
-            + 5.019259073360775e-32 * Rs * Tu * Tl * Bl
-            + 5.019259073360775e-32 * Rs * Tu * Bl * Ml
-            + 5.019259073360775e-32 * Rs * Tl * Bl * Ml
-            + 5.019259073360775e-32 * Tu * Tl * Bl * Ml;
+        + 2.4640002463999999e-13 * Tu
+        + 2.4640002463999999e-13 * Tl
+        + 4.8646404864639997e-11 * Bl
+        + 2.4640002463999999e-13 * Ml
+        + 2.4640000000000001e-18 * Rs_Tu
+        + 2.9202963250260621e-18 * Rs_Tl
+        + 4.8568829632502602e-16 * Rs_Bl
+        + 4.5629632502606202e-19 * Rs_Ml
+        + 4.5629632502606202e-19 * Tu_Tl
+        + 1.688296325026062e-18 * Tu_Bl
+        + 2.9202963250260621e-18 * Tu_Ml
+        + 9.0861635272976466e-17 * Tl_Bl
+        + 2.4640000000000001e-18 * Tl_Ml
+        + 5.7486163527297648e-16 * Bl_Ml
+        + 4.5629627939643412e-24 * Rs_Tu_Tl
+        + 4.5629627939643412e-24 * Rs_Tu_Bl
+        + 4.5629627939643412e-24 * Rs_Tu_Ml
+        + 8.9857774449712054e-22 * Rs_Tl_Bl
+        + 4.5629627939643412e-24 * Rs_Tl_Ml
+        + 8.9857774449712054e-22 * Rs_Bl_Ml
+        + 2.2814813969821706e-24 * Tu_Tl_Bl
+        + 4.5629627939643412e-24 * Tu_Tl_Ml
+        + 2.2814813969821706e-24 * Tu_Bl_Ml
+        + 8.9629626310013831e-22 * Tl_Bl_Ml;
+    A[3] = 2.71040027104e-21 * Rs_Bl
+        + 2.71040027104e-21 * Tu_Bl
+        + 2.71040027104e-21 * Tl_Bl
+        + 2.71040027104e-21 * Bl_Ml
+        + 2.7103999999999997e-26 * Rs_Tu_Bl
+        + 3.212325957528668e-26 * Rs_Tl_Bl
+        + 5.0192595752866827e-27 * Rs_Bl_Ml
+        + 5.0192595752866827e-27 * Tu_Tl_Bl
+        + 3.212325957528668e-26 * Tu_Bl_Ml
+        + 2.7103999999999997e-26 * Tl_Bl_Ml
+        + 5.019259073360775e-32 * Rs_Tu_Tl_Bl
+        + 5.019259073360775e-32 * Rs_Tu_Bl_Ml
+        + 5.019259073360775e-32 * Rs_Tl_Bl_Ml
+        + 5.019259073360775e-32 * Tu_Tl_Bl_Ml;
     B[0] = 0.0;
     B[1] = 3.3185184993141299e-11 * Tl
-            + 1.3070222146584366e-08 * Bl
-            + 2.610725910817559e-08 * Ml;
+        + 1.3070222146584366e-08 * Bl
+        + 2.610725910817559e-08 * Ml;
     B[2] = 1.460148285713031e-13 * Tl
-            + 1.460148285713031e-13 * Bl
-            + 1.460148285713031e-13 * Ml
-            + 7.3007406984910852e-19 * Tu * Bl
-            + 1.460148139698217e-18 * Tu * Ml
-            + 7.3007406984910852e-19 * Tl * Bl
-            + 1.460148139698217e-18 * Tl * Ml
-            + 2.8754488722485601e-16 * Bl * Ml;
-    B[3] = 1.6061631142843341e-21 * Tl * Bl
-            + 1.6061631142843341e-21 * Bl * Ml
-            + 1.6061629536680387e-26 * Tu * Bl * Ml
-            + 1.6061629536680387e-26 * Tl * Bl * Ml;
+        + 1.460148285713031e-13 * Bl
+        + 1.460148285713031e-13 * Ml
+        + 7.3007406984910852e-19 * Tu_Bl
+        + 1.460148139698217e-18 * Tu_Ml
+        + 7.3007406984910852e-19 * Tl_Bl
+        + 1.460148139698217e-18 * Tl_Ml
+        + 2.8754488722485601e-16 * Bl_Ml;
+    B[3] = 1.6061631142843341e-21 * Tl_Bl
+        + 1.6061631142843341e-21 * Bl_Ml
+        + 1.6061629536680387e-26 * Tu_Bl_Ml
+        + 1.6061629536680387e-26 * Tl_Bl_Ml;
 }
 
 /** Analog coefficients of the orangeRockerverbDirty network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void orangeRockerverbDirtyCoefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double Vu, double Vl, double* A, double* B) noexcept
 {
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Rs_Vu = Rs * Vu;
+    const double Rs_Vl = Rs * Vl;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tu_Vu = Tu * Vu;
+    const double Tu_Vl = Tu * Vl;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Bl_Ml = Bl * Ml;
+    const double Bl_Vu = Bl * Vu;
+    const double Bl_Vl = Bl * Vl;
+    const double Ml_Vu = Ml * Vu;
+    const double Ml_Vl = Ml * Vl;
+    const double Vu_Vl = Vu * Vl;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tu_Vu = Rs_Tu * Vu;
+    const double Rs_Tu_Vl = Rs_Tu * Vl;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Tl_Vu = Rs_Tl * Vu;
+    const double Rs_Tl_Vl = Rs_Tl * Vl;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Rs_Bl_Vu = Rs_Bl * Vu;
+    const double Rs_Bl_Vl = Rs_Bl * Vl;
+    const double Rs_Ml_Vl = Rs_Ml * Vl;
+    const double Rs_Vu_Vl = Rs_Vu * Vl;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Tl_Vl = Tu_Tl * Vl;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tu_Bl_Vu = Tu_Bl * Vu;
+    const double Tu_Bl_Vl = Tu_Bl * Vl;
+    const double Tu_Ml_Vu = Tu_Ml * Vu;
+    const double Tu_Ml_Vl = Tu_Ml * Vl;
+    const double Tu_Vu_Vl = Tu_Vu * Vl;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Tl_Bl_Vu = Tl_Bl * Vu;
+    const double Tl_Bl_Vl = Tl_Bl * Vl;
+    const double Tl_Ml_Vu = Tl_Ml * Vu;
+    const double Tl_Ml_Vl = Tl_Ml * Vl;
+    const double Tl_Vu_Vl = Tl_Vu * Vl;
+    const double Bl_Ml_Vu = Bl_Ml * Vu;
+    const double Bl_Ml_Vl = Bl_Ml * Vl;
+    const double Bl_Vu_Vl = Bl_Vu * Vl;
+    const double Ml_Vu_Vl = Ml_Vu * Vl;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Tl_Vl = Rs_Tu_Tl * Vl;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tu_Bl_Vu = Rs_Tu_Bl * Vu;
+    const double Rs_Tu_Bl_Vl = Rs_Tu_Bl * Vl;
+    const double Rs_Tu_Ml_Vl = Rs_Tu_Ml * Vl;
+    const double Rs_Tu_Vu_Vl = Rs_Tu_Vu * Vl;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Rs_Tl_Bl_Vu = Rs_Tl_Bl * Vu;
+    const double Rs_Tl_Bl_Vl = Rs_Tl_Bl * Vl;
+    const double Rs_Tl_Ml_Vl = Rs_Tl_Ml * Vl;
+    const double Rs_Tl_Vu_Vl = Rs_Tl_Vu * Vl;
+    const double Rs_Bl_Ml_Vl = Rs_Bl_Ml * Vl;
+    const double Rs_Bl_Vu_Vl = Rs_Bl_Vu * Vl;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Vl = Tu_Tl_Bl * Vl;
+    const double Tu_Tl_Ml_Vl = Tu_Tl_Ml * Vl;
+    const double Tu_Bl_Ml_Vu = Tu_Bl_Ml * Vu;
+    const double Tu_Bl_Ml_Vl = Tu_Bl_Ml * Vl;
+    const double Tu_Bl_Vu_Vl = Tu_Bl_Vu * Vl;
+    const double Tu_Ml_Vu_Vl = Tu_Ml_Vu * Vl;
+    const double Tl_Bl_Ml_Vu = Tl_Bl_Ml * Vu;
+    const double Tl_Bl_Ml_Vl = Tl_Bl_Ml * Vl;
+    const double Tl_Bl_Vu_Vl = Tl_Bl_Vu * Vl;
+    const double Tl_Ml_Vu_Vl = Tl_Ml_Vu * Vl;
+    const double Bl_Ml_Vu_Vl = Bl_Ml_Vu * Vl;
+    const double Rs_Tu_Tl_Bl_Vl = Rs_Tu_Tl_Bl * Vl;
+    const double Rs_Tu_Bl_Ml_Vl = Rs_Tu_Bl_Ml * Vl;
+    const double Rs_Tu_Bl_Vu_Vl = Rs_Tu_Bl_Vu * Vl;
+    const double Rs_Tl_Bl_Ml_Vl = Rs_Tl_Bl_Ml * Vl;
+    const double Rs_Tl_Bl_Vu_Vl = Rs_Tl_Bl_Vu * Vl;
+    const double Tu_Tl_Bl_Ml_Vl = Tu_Tl_Bl_Ml * Vl;
+    const double Tu_Bl_Ml_Vu_Vl = Tu_Bl_Ml_Vu * Vl;
+    const double Tl_Bl_Ml_Vu_Vl = Tl_Bl_Ml_Vu * Vl;
     A[0] = 1.0 * Tl
-            + 1.0 * Bl
-            + 1.0 * Ml
-            + 1.0 * Vu
-            + 1.0 * Vl
-            + 1.5384614911242618e-06 * Tl * Vl
-            + 1.5384614911242618e-06 * Bl * Vl
-            + 1.5384614911242618e-06 * Ml * Vl
-            + 1.5384614911242618e-06 * Vu * Vl;
+        + 1.0 * Bl
+        + 1.0 * Ml
+        + 1.0 * Vu
+        + 1.0 * Vl
+        + 1.5384614911242618e-06 * Tl_Vl
+        + 1.5384614911242618e-06 * Bl_Vl
+        + 1.5384614911242618e-06 * Ml_Vl
+        + 1.5384614911242618e-06 * Vu_Vl;
     A[1] = 0.0017160004400000001 * Tl
-            + 0.0017160004400000001 * Bl
-            + 0.0017160004400000001 * Ml
-            + 0.0017160004400000001 * Vu
-            + 0.0017160004400000001 * Vl
-            + 4.4560000000000003e-08 * Rs * Tl
-            + 4.4560000000000003e-08 * Rs * Bl
-            + 4.4560000000000003e-08 * Rs * Ml
-            + 4.4560000000000003e-08 * Rs * Vu
-            + 4.4560000000000003e-08 * Rs * Vl
-            + 5.6000000000000003e-10 * Tu * Tl
-            + 5.6000000000000003e-10 * Tu * Bl
-            + 5.6000000000000003e-10 * Tu * Ml
-            + 5.6000000000000003e-10 * Tu * Vu
-            + 5.6000000000000003e-10 * Tu * Vl
-            + 2.1999999999999998e-08 * Tl * Bl
-            + 4.3999999999999997e-08 * Tl * Ml
-            + 5.6000000000000003e-10 * Tl * Vu
-            + 3.2000005956922894e-09 * Tl * Vl
-            + 2.1999999999999998e-08 * Bl * Ml
-            + 2.2560000000000002e-08 * Bl * Vu
-            + 2.5200000595692289e-08 * Bl * Vl
-            + 4.4560000000000003e-08 * Ml * Vu
-            + 4.7200000595692291e-08 * Ml * Vl
-            + 2.6400005956922892e-09 * Vu * Vl
-            + 6.8553844044497104e-14 * Rs * Tl * Vl
-            + 6.8553844044497104e-14 * Rs * Bl * Vl
-            + 6.8553844044497104e-14 * Rs * Ml * Vl
-            + 6.8553844044497104e-14 * Rs * Vu * Vl
-            + 8.615384350295866e-16 * Tu * Tl * Vl
-            + 8.615384350295866e-16 * Tu * Bl * Vl
-            + 8.615384350295866e-16 * Tu * Ml * Vl
-            + 8.615384350295866e-16 * Tu * Vu * Vl
-            + 3.3846152804733759e-14 * Tl * Bl * Vl
-            + 6.7692305609467519e-14 * Tl * Ml * Vl
-            + 8.615384350295866e-16 * Tl * Vu * Vl
-            + 3.3846152804733759e-14 * Bl * Ml * Vl
-            + 3.4707691239763345e-14 * Bl * Vu * Vl
-            + 6.8553844044497104e-14 * Ml * Vu * Vl;
-    A[2] = 9.6096024640000003e-13 * Rs * Tl
-            + 9.6096024640000003e-13 * Rs * Bl
-            + 9.6096024640000003e-13 * Rs * Ml
-            + 9.6096024640000003e-13 * Rs * Vu
-            + 9.6096024640000003e-13 * Rs * Vl
-            + 9.6096024640000003e-13 * Tu * Tl
-            + 9.6096024640000003e-13 * Tu * Bl
-            + 9.6096024640000003e-13 * Tu * Ml
-            + 9.6096024640000003e-13 * Tu * Vu
-            + 9.6096024640000003e-13 * Tu * Vl
-            + 1.887600484e-11 * Tl * Bl
-            + 9.6096024640000003e-13 * Tl * Vu
-            + 9.6096024640000003e-13 * Tl * Vl
-            + 1.887600484e-11 * Bl * Ml
-            + 1.9836965086399999e-11 * Bl * Vu
-            + 1.9836965086399999e-11 * Bl * Vl
-            + 9.6096024640000003e-13 * Ml * Vu
-            + 9.6096024640000003e-13 * Ml * Vl
-            + 2.4640000000000001e-17 * Rs * Tu * Tl
-            + 2.4640000000000001e-17 * Rs * Tu * Bl
-            + 2.4640000000000001e-17 * Rs * Tu * Ml
-            + 2.4640000000000001e-17 * Rs * Tu * Vu
-            + 2.4640000000000001e-17 * Rs * Tu * Vl
-            + 4.9632000000000005e-16 * Rs * Tl * Bl
-            + 2.4640000000000001e-17 * Rs * Tl * Ml
-            + 2.4640000000000001e-17 * Rs * Tl * Vu
-            + 2.6118400333587683e-17 * Rs * Tl * Vl
-            + 4.9632000000000005e-16 * Rs * Bl * Ml
-            + 4.9632000000000005e-16 * Rs * Bl * Vu
-            + 4.977984003335877e-16 * Rs * Bl * Vl
-            + 1.4784003335876821e-18 * Rs * Ml * Vl
-            + 1.4784003335876821e-18 * Rs * Vu * Vl
-            + 1.2320000000000001e-17 * Tu * Tl * Bl
-            + 2.4640000000000001e-17 * Tu * Tl * Ml
-            + 1.4784003335876821e-18 * Tu * Tl * Vl
-            + 1.2320000000000001e-17 * Tu * Bl * Ml
-            + 1.2320000000000001e-17 * Tu * Bl * Vu
-            + 1.3798400333587682e-17 * Tu * Bl * Vl
-            + 2.4640000000000001e-17 * Tu * Ml * Vu
-            + 2.6118400333587683e-17 * Tu * Ml * Vl
-            + 1.4784003335876821e-18 * Tu * Vu * Vl
-            + 4.8399999999999998e-16 * Tl * Bl * Ml
-            + 1.2320000000000001e-17 * Tl * Bl * Vu
-            + 4.1360006552615185e-17 * Tl * Bl * Vl
-            + 2.4640000000000001e-17 * Tl * Ml * Vu
-            + 2.4640000000000001e-17 * Tl * Ml * Vl
-            + 1.4784003335876821e-18 * Tl * Vu * Vl
-            + 4.9632000000000005e-16 * Bl * Ml * Vu
-            + 5.2536000655261515e-16 * Bl * Ml * Vl
-            + 3.0518406886202864e-17 * Bl * Vu * Vl
-            + 1.4784003335876821e-18 * Ml * Vu * Vl
-            + 3.7907691141301813e-23 * Rs * Tu * Tl * Vl
-            + 3.7907691141301813e-23 * Rs * Tu * Bl * Vl
-            + 3.7907691141301813e-23 * Rs * Tu * Ml * Vl
-            + 3.7907691141301813e-23 * Rs * Tu * Vu * Vl
-            + 7.6356920727479358e-22 * Rs * Tl * Bl * Vl
-            + 3.7907691141301813e-23 * Rs * Tl * Ml * Vl
-            + 3.7907691141301813e-23 * Rs * Tl * Vu * Vl
-            + 7.6356920727479358e-22 * Rs * Bl * Ml * Vl
-            + 7.6356920727479358e-22 * Rs * Bl * Vu * Vl
-            + 1.8953845570650906e-23 * Tu * Tl * Bl * Vl
-            + 3.7907691141301813e-23 * Tu * Tl * Ml * Vl
-            + 1.8953845570650906e-23 * Tu * Bl * Ml * Vl
-            + 1.8953845570650906e-23 * Tu * Bl * Vu * Vl
-            + 3.7907691141301813e-23 * Tu * Ml * Vu * Vl
-            + 7.4461536170414276e-22 * Tl * Bl * Ml * Vl
-            + 1.8953845570650906e-23 * Tl * Bl * Vu * Vl
-            + 3.7907691141301813e-23 * Tl * Ml * Vu * Vl
-            + 7.6356920727479358e-22 * Bl * Ml * Vu * Vl;
-    A[3] = 1.05705627104e-20 * Rs * Tl * Bl
-            + 1.05705627104e-20 * Rs * Bl * Ml
-            + 1.05705627104e-20 * Rs * Bl * Vu
-            + 1.05705627104e-20 * Rs * Bl * Vl
-            + 1.05705627104e-20 * Tu * Tl * Bl
-            + 1.05705627104e-20 * Tu * Bl * Ml
-            + 1.05705627104e-20 * Tu * Bl * Vu
-            + 1.05705627104e-20 * Tu * Bl * Vl
-            + 1.05705627104e-20 * Tl * Bl * Vu
-            + 1.05705627104e-20 * Tl * Bl * Vl
-            + 1.05705627104e-20 * Bl * Ml * Vu
-            + 1.05705627104e-20 * Bl * Ml * Vl
-            + 2.7103999999999999e-25 * Rs * Tu * Tl * Bl
-            + 2.7103999999999999e-25 * Rs * Tu * Bl * Ml
-            + 2.7103999999999999e-25 * Rs * Tu * Bl * Vu
-            + 2.7103999999999999e-25 * Rs * Tu * Bl * Vl
-            + 2.7103999999999999e-25 * Rs * Tl * Bl * Ml
-            + 2.7103999999999999e-25 * Rs * Tl * Bl * Vu
-            + 2.873024036694645e-25 * Rs * Tl * Bl * Vl
-            + 1.6262403669464502e-26 * Rs * Bl * Ml * Vl
-            + 1.6262403669464502e-26 * Rs * Bl * Vu * Vl
-            + 2.7103999999999999e-25 * Tu * Tl * Bl * Ml
-            + 1.6262403669464502e-26 * Tu * Tl * Bl * Vl
-            + 2.7103999999999999e-25 * Tu * Bl * Ml * Vu
-            + 2.873024036694645e-25 * Tu * Bl * Ml * Vl
-            + 1.6262403669464502e-26 * Tu * Bl * Vu * Vl
-            + 2.7103999999999999e-25 * Tl * Bl * Ml * Vu
-            + 2.7103999999999999e-25 * Tl * Bl * Ml * Vl
-            + 1.6262403669464502e-26 * Tl * Bl * Vu * Vl
-            + 1.6262403669464502e-26 * Bl * Ml * Vu * Vl
-            + 4.1698460255431996e-31 * Rs * Tu * Tl * Bl * Vl
-            + 4.1698460255431996e-31 * Rs * Tu * Bl * Ml * Vl
-            + 4.1698460255431996e-31 * Rs * Tu * Bl * Vu * Vl
-            + 4.1698460255431996e-31 * Rs * Tl * Bl * Ml * Vl
-            + 4.1698460255431996e-31 * Rs * Tl * Bl * Vu * Vl
-            + 4.1698460255431996e-31 * Tu * Tl * Bl * Ml * Vl
-            + 4.1698460255431996e-31 * Tu * Bl * Ml * Vu * Vl
-            + 4.1698460255431996e-31 * Tl * Bl * Ml * Vu * Vl;
+        + 0.0017160004400000001 * Bl
+        + 0.0017160004400000001 * Ml
+        + 0.0017160004400000001 * Vu
+        + 0.0017160004400000001 * Vl
+        + 4.4560000000000003e-08 * Rs_Tl
+        + 4.4560000000000003e-08 * Rs_Bl
+        + 4.4560000000000003e-08 * Rs_Ml
+        + 4.4560000000000003e-08 * Rs_Vu
+        + 4.4560000000000003e-08 * Rs_Vl
+        + 5.6000000000000003e-10 * Tu_Tl
+        + 5.6000000000000003e-10 * Tu_Bl
+        + 5.6000000000000003e-10 * Tu_Ml
+        + 5.6000000000000003e-10 * Tu_Vu
+        + 5.6000000000000003e-10 * Tu_Vl
+        + 2.1999999999999998e-08 * Tl_Bl
+        + 4.3999999999999997e-08 * Tl_Ml
+        + 5.6000000000000003e-10 * Tl_Vu
+        + 3.2000005956922894e-09 * Tl_Vl
+        + 2.1999999999999998e-08 * Bl_Ml
+        + 2.2560000000000002e-08 * Bl_Vu
+        + 2.5200000595692289e-08 * Bl_Vl
+        + 4.4560000000000003e-08 * Ml_Vu
+        + 4.7200000595692291e-08 * Ml_Vl
+        + 2.6400005956922892e-09 * Vu_Vl
+        + 6.8553844044497104e-14 * Rs_Tl_Vl
+        + 6.8553844044497104e-14 * Rs_Bl_Vl
+        + 6.8553844044497104e-14 * Rs_Ml_Vl
+        + 6.8553844044497104e-14 * Rs_Vu_Vl
+        + 8.615384350295866e-16 * Tu_Tl_Vl
+        + 8.615384350295866e-16 * Tu_Bl_Vl
+        + 8.615384350295866e-16 * Tu_Ml_Vl
+        + 8.615384350295866e-16 * Tu_Vu_Vl
+        + 3.3846152804733759e-14 * Tl_Bl_Vl
+        + 6.7692305609467519e-14 * Tl_Ml_Vl
+        + 8.615384350295866e-16 * Tl_Vu_Vl
+        + 3.3846152804733759e-14 * Bl_Ml_Vl
+        + 3.4707691239763345e-14 * Bl_Vu_Vl
+        + 6.8553844044497104e-14 * Ml_Vu_Vl;
+    A[2] = 9.6096024640000003e-13 * Rs_Tl
+        + 9.6096024640000003e-13 * Rs_Bl
+        + 9.6096024640000003e-13 * Rs_Ml
+        + 9.6096024640000003e-13 * Rs_Vu
+        + 9.6096024640000003e-13 * Rs_Vl
+        + 9.6096024640000003e-13 * Tu_Tl
+        + 9.6096024640000003e-13 * Tu_Bl
+        + 9.6096024640000003e-13 * Tu_Ml
+        + 9.6096024640000003e-13 * Tu_Vu
+        + 9.6096024640000003e-13 * Tu_Vl
+        + 1.887600484e-11 * Tl_Bl
+        + 9.6096024640000003e-13 * Tl_Vu
+        + 9.6096024640000003e-13 * Tl_Vl
+        + 1.887600484e-11 * Bl_Ml
+        + 1.9836965086399999e-11 * Bl_Vu
+        + 1.9836965086399999e-11 * Bl_Vl
+        + 9.6096024640000003e-13 * Ml_Vu
+        + 9.6096024640000003e-13 * Ml_Vl
+        + 2.4640000000000001e-17 * Rs_Tu_Tl
+        + 2.4640000000000001e-17 * Rs_Tu_Bl
+        + 2.4640000000000001e-17 * Rs_Tu_Ml
+        + 2.4640000000000001e-17 * Rs_Tu_Vu
+        + 2.4640000000000001e-17 * Rs_Tu_Vl
+        + 4.9632000000000005e-16 * Rs_Tl_Bl
+        + 2.4640000000000001e-17 * Rs_Tl_Ml
+        + 2.4640000000000001e-17 * Rs_Tl_Vu
+        + 2.6118400333587683e-17 * Rs_Tl_Vl
+        + 4.9632000000000005e-16 * Rs_Bl_Ml
+        + 4.9632000000000005e-16 * Rs_Bl_Vu
+        + 4.977984003335877e-16 * Rs_Bl_Vl
+        + 1.4784003335876821e-18 * Rs_Ml_Vl
+        + 1.4784003335876821e-18 * Rs_Vu_Vl
+        + 1.2320000000000001e-17 * Tu_Tl_Bl
+        + 2.4640000000000001e-17 * Tu_Tl_Ml
+        + 1.4784003335876821e-18 * Tu_Tl_Vl
+        + 1.2320000000000001e-17 * Tu_Bl_Ml
+        + 1.2320000000000001e-17 * Tu_Bl_Vu
+        + 1.3798400333587682e-17 * Tu_Bl_Vl
+        + 2.4640000000000001e-17 * Tu_Ml_Vu
+        + 2.6118400333587683e-17 * Tu_Ml_Vl
+        + 1.4784003335876821e-18 * Tu_Vu_Vl
+        + 4.8399999999999998e-16 * Tl_Bl_Ml
+        + 1.2320000000000001e-17 * Tl_Bl_Vu
+        + 4.1360006552615185e-17 * Tl_Bl_Vl
+        + 2.4640000000000001e-17 * Tl_Ml_Vu
+        + 2.4640000000000001e-17 * Tl_Ml_Vl
+        + 1.4784003335876821e-18 * Tl_Vu_Vl
+        + 4.9632000000000005e-16 * Bl_Ml_Vu
+        + 5.2536000655261515e-16 * Bl_Ml_Vl
+        + 3.0518406886202864e-17 * Bl_Vu_Vl
+        + 1.4784003335876821e-18 * Ml_Vu_Vl
+        + 3.7907691141301813e-23 * Rs_Tu_Tl_Vl
+        + 3.7907691141301813e-23 * Rs_Tu_Bl_Vl
+        + 3.7907691141301813e-23 * Rs_Tu_Ml_Vl
+        + 3.7907691141301813e-23 * Rs_Tu_Vu_Vl
+        + 7.6356920727479358e-22 * Rs_Tl_Bl_Vl
+        + 3.7907691141301813e-23 * Rs_Tl_Ml_Vl
+        + 3.7907691141301813e-23 * Rs_Tl_Vu_Vl
+        + 7.6356920727479358e-22 * Rs_Bl_Ml_Vl
+        + 7.6356920727479358e-22 * Rs_Bl_Vu_Vl
+        + 1.8953845570650906e-23 * Tu_Tl_Bl_Vl
+        + 3.7907691141301813e-23 * Tu_Tl_Ml_Vl
+        + 1.8953845570650906e-23 * Tu_Bl_Ml_Vl
+        + 1.8953845570650906e-23 * Tu_Bl_Vu_Vl
+        + 3.7907691141301813e-23 * Tu_Ml_Vu_Vl
+        + 7.4461536170414276e-22 * Tl_Bl_Ml_Vl
+        + 1.8953845570650906e-23 * Tl_Bl_Vu_Vl
+        + 3.7907691141301813e-23 * Tl_Ml_Vu_Vl
+        + 7.6356920727479358e-22 * Bl_Ml_Vu_Vl;
+    A[3] = 1.05705627104e-20 * Rs_Tl_Bl
+        + 1.05705627104e-20 * Rs_Bl_Ml
+        + 1.05705627104e-20 * Rs_Bl_Vu
+        + 1.05705627104e-20 * Rs_Bl_Vl
+        + 1.05705627104e-20 * Tu_Tl_Bl
+        + 1.05705627104e-20 * Tu_Bl_Ml
+        + 1.05705627104e-20 * Tu_Bl_Vu
+        + 1.05705627104e-20 * Tu_Bl_Vl
+        + 1.05705627104e-20 * Tl_Bl_Vu
+        + 1.05705627104e-20 * Tl_Bl_Vl
+        + 1.05705627104e-20 * Bl_Ml_Vu
+        + 1.05705627104e-20 * Bl_Ml_Vl
+        + 2.7103999999999999e-25 * Rs_Tu_Tl_Bl
+        + 2.7103999999999999e-25 * Rs_Tu_Bl_Ml
+        + 2.7103999999999999e-25 * Rs_Tu_Bl_Vu
+        + 2.7103999999999999e-25 * Rs_Tu_Bl_Vl
+        + 2.7103999999999999e-25 * Rs_Tl_Bl_Ml
+        + 2.7103999999999999e-25 * Rs_Tl_Bl_Vu
+        + 2.873024036694645e-25 * Rs_Tl_Bl_Vl
+        + 1.6262403669464502e-26 * Rs_Bl_Ml_Vl
+        + 1.6262403669464502e-26 * Rs_Bl_Vu_Vl
+        + 2.7103999999999999e-25 * Tu_Tl_Bl_Ml
+        + 1.6262403669464502e-26 * Tu_Tl_Bl_Vl
+        + 2.7103999999999999e-25 * Tu_Bl_Ml_Vu
+        + 2.873024036694645e-25 * Tu_Bl_Ml_Vl
+        + 1.6262403669464502e-26 * Tu_Bl_Vu_Vl
+        + 2.7103999999999999e-25 * Tl_Bl_Ml_Vu
+        + 2.7103999999999999e-25 * Tl_Bl_Ml_Vl
+        + 1.6262403669464502e-26 * Tl_Bl_Vu_Vl
+        + 1.6262403669464502e-26 * Bl_Ml_Vu_Vl
+        + 4.1698460255431996e-31 * Rs_Tu_Tl_Bl_Vl
+        + 4.1698460255431996e-31 * Rs_Tu_Bl_Ml_Vl
+        + 4.1698460255431996e-31 * Rs_Tu_Bl_Vu_Vl
+        + 4.1698460255431996e-31 * Rs_Tl_Bl_Ml_Vl
+        + 4.1698460255431996e-31 * Rs_Tl_Bl_Vu_Vl
+        + 4.1698460255431996e-31 * Tu_Tl_Bl_Ml_Vl
+        + 4.1698460255431996e-31 * Tu_Bl_Ml_Vu_Vl
+        + 4.1698460255431996e-31 * Tl_Bl_Ml_Vu_Vl;
     B[0] = 0.0;
-    B[1] = 1.5507692692070994e-10 * Tl * Vl
-            + 6.247384770234315e-09 * Bl * Vl
-            + 1.2339692613547919e-08 * Ml * Vl;
-    B[2] = 2.6611207482978608e-13 * Tl * Vl
-            + 2.6611207482978608e-13 * Bl * Vl
-            + 2.6611207482978608e-13 * Ml * Vl
-            + 3.4116923922556187e-18 * Tu * Bl * Vl
-            + 6.8233847845112375e-18 * Tu * Ml * Vl
-            + 3.4116923922556187e-18 * Tl * Bl * Vl
-            + 6.8233847845112375e-18 * Tl * Ml * Vl
-            + 1.3744246494515493e-16 * Bl * Ml * Vl;
-    B[3] = 2.9272328231276471e-21 * Tl * Bl * Vl
-            + 2.9272328231276471e-21 * Bl * Ml * Vl
-            + 7.5057232629623611e-26 * Tu * Bl * Ml * Vl
-            + 7.5057232629623611e-26 * Tl * Bl * Ml * Vl;
+    B[1] = 1.5507692692070994e-10 * Tl_Vl
+        + 6.247384770234315e-09 * Bl_Vl
+        + 1.2339692613547919e-08 * Ml_Vl;
+    B[2] = 2.6611207482978608e-13 * Tl_Vl
+        + 2.6611207482978608e-13 * Bl_Vl
+        + 2.6611207482978608e-13 * Ml_Vl
+        + 3.4116923922556187e-18 * Tu_Bl_Vl
+        + 6.8233847845112375e-18 * Tu_Ml_Vl
+        + 3.4116923922556187e-18 * Tl_Bl_Vl
+        + 6.8233847845112375e-18 * Tl_Ml_Vl
+        + 1.3744246494515493e-16 * Bl_Ml_Vl;
+    B[3] = 2.9272328231276471e-21 * Tl_Bl_Vl
+        + 2.9272328231276471e-21 * Bl_Ml_Vl
+        + 7.5057232629623611e-26 * Tu_Bl_Ml_Vl
+        + 7.5057232629623611e-26 * Tl_Bl_Ml_Vl;
 }
 
 /** Analog coefficients of the mesaDualRectifierRed network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void mesaDualRectifierRedCoefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double Vu, double Vl, double Xs, double* A, double* B) noexcept
 {
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Rs_Vu = Rs * Vu;
+    const double Rs_Vl = Rs * Vl;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tu_Vu = Tu * Vu;
+    const double Tu_Vl = Tu * Vl;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Tl_Xs = Tl * Xs;
+    const double Bl_Ml = Bl * Ml;
+    const double Bl_Vu = Bl * Vu;
+    const double Bl_Vl = Bl * Vl;
+    const double Bl_Xs = Bl * Xs;
+    const double Ml_Vu = Ml * Vu;
+    const double Ml_Vl = Ml * Vl;
+    const double Ml_Xs = Ml * Xs;
+    const double Vu_Xs = Vu * Xs;
+    const double Vl_Xs = Vl * Xs;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tu_Vu = Rs_Tu * Vu;
+    const double Rs_Tu_Vl = Rs_Tu * Vl;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Tl_Vu = Rs_Tl * Vu;
+    const double Rs_Tl_Vl = Rs_Tl * Vl;
+    const double Rs_Tl_Xs = Rs_Tl * Xs;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Rs_Bl_Vu = Rs_Bl * Vu;
+    const double Rs_Bl_Vl = Rs_Bl * Vl;
+    const double Rs_Bl_Xs = Rs_Bl * Xs;
+    const double Rs_Ml_Vu = Rs_Ml * Vu;
+    const double Rs_Ml_Vl = Rs_Ml * Vl;
+    const double Rs_Ml_Xs = Rs_Ml * Xs;
+    const double Rs_Vu_Xs = Rs_Vu * Xs;
+    const double Rs_Vl_Xs = Rs_Vl * Xs;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Tl_Vu = Tu_Tl * Vu;
+    const double Tu_Tl_Vl = Tu_Tl * Vl;
+    const double Tu_Tl_Xs = Tu_Tl * Xs;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tu_Bl_Vu = Tu_Bl * Vu;
+    const double Tu_Bl_Vl = Tu_Bl * Vl;
+    const double Tu_Bl_Xs = Tu_Bl * Xs;
+    const double Tu_Ml_Vu = Tu_Ml * Vu;
+    const double Tu_Ml_Vl = Tu_Ml * Vl;
+    const double Tu_Ml_Xs = Tu_Ml * Xs;
+    const double Tu_Vu_Xs = Tu_Vu * Xs;
+    const double Tu_Vl_Xs = Tu_Vl * Xs;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Tl_Bl_Vu = Tl_Bl * Vu;
+    const double Tl_Bl_Vl = Tl_Bl * Vl;
+    const double Tl_Bl_Xs = Tl_Bl * Xs;
+    const double Tl_Ml_Vu = Tl_Ml * Vu;
+    const double Tl_Ml_Vl = Tl_Ml * Vl;
+    const double Tl_Ml_Xs = Tl_Ml * Xs;
+    const double Tl_Vu_Xs = Tl_Vu * Xs;
+    const double Tl_Vl_Xs = Tl_Vl * Xs;
+    const double Bl_Ml_Vu = Bl_Ml * Vu;
+    const double Bl_Ml_Vl = Bl_Ml * Vl;
+    const double Bl_Ml_Xs = Bl_Ml * Xs;
+    const double Bl_Vu_Xs = Bl_Vu * Xs;
+    const double Bl_Vl_Xs = Bl_Vl * Xs;
+    const double Ml_Vu_Xs = Ml_Vu * Xs;
+    const double Ml_Vl_Xs = Ml_Vl * Xs;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Tl_Vu = Rs_Tu_Tl * Vu;
+    const double Rs_Tu_Tl_Vl = Rs_Tu_Tl * Vl;
+    const double Rs_Tu_Tl_Xs = Rs_Tu_Tl * Xs;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tu_Bl_Vu = Rs_Tu_Bl * Vu;
+    const double Rs_Tu_Bl_Vl = Rs_Tu_Bl * Vl;
+    const double Rs_Tu_Bl_Xs = Rs_Tu_Bl * Xs;
+    const double Rs_Tu_Ml_Vu = Rs_Tu_Ml * Vu;
+    const double Rs_Tu_Ml_Vl = Rs_Tu_Ml * Vl;
+    const double Rs_Tu_Ml_Xs = Rs_Tu_Ml * Xs;
+    const double Rs_Tu_Vu_Xs = Rs_Tu_Vu * Xs;
+    const double Rs_Tu_Vl_Xs = Rs_Tu_Vl * Xs;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Rs_Tl_Bl_Vu = Rs_Tl_Bl * Vu;
+    const double Rs_Tl_Bl_Vl = Rs_Tl_Bl * Vl;
+    const double Rs_Tl_Bl_Xs = Rs_Tl_Bl * Xs;
+    const double Rs_Tl_Ml_Vu = Rs_Tl_Ml * Vu;
+    const double Rs_Tl_Ml_Vl = Rs_Tl_Ml * Vl;
+    const double Rs_Tl_Ml_Xs = Rs_Tl_Ml * Xs;
+    const double Rs_Tl_Vu_Xs = Rs_Tl_Vu * Xs;
+    const double Rs_Tl_Vl_Xs = Rs_Tl_Vl * Xs;
+    const double Rs_Bl_Ml_Vu = Rs_Bl_Ml * Vu;
+    const double Rs_Bl_Ml_Vl = Rs_Bl_Ml * Vl;
+    const double Rs_Bl_Ml_Xs = Rs_Bl_Ml * Xs;
+    const double Rs_Bl_Vu_Xs = Rs_Bl_Vu * Xs;
+    const double Rs_Bl_Vl_Xs = Rs_Bl_Vl * Xs;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Vu = Tu_Tl_Bl * Vu;
+    const double Tu_Tl_Bl_Vl = Tu_Tl_Bl * Vl;
+    const double Tu_Tl_Bl_Xs = Tu_Tl_Bl * Xs;
+    const double Tu_Tl_Ml_Vu = Tu_Tl_Ml * Vu;
+    const double Tu_Tl_Ml_Vl = Tu_Tl_Ml * Vl;
+    const double Tu_Tl_Ml_Xs = Tu_Tl_Ml * Xs;
+    const double Tu_Bl_Ml_Vu = Tu_Bl_Ml * Vu;
+    const double Tu_Bl_Ml_Vl = Tu_Bl_Ml * Vl;
+    const double Tu_Bl_Ml_Xs = Tu_Bl_Ml * Xs;
+    const double Tu_Bl_Vu_Xs = Tu_Bl_Vu * Xs;
+    const double Tu_Bl_Vl_Xs = Tu_Bl_Vl * Xs;
+    const double Tu_Ml_Vu_Xs = Tu_Ml_Vu * Xs;
+    const double Tu_Ml_Vl_Xs = Tu_Ml_Vl * Xs;
+    const double Tl_Bl_Ml_Vu = Tl_Bl_Ml * Vu;
+    const double Tl_Bl_Ml_Vl = Tl_Bl_Ml * Vl;
+    const double Tl_Bl_Ml_Xs = Tl_Bl_Ml * Xs;
+    const double Tl_Bl_Vu_Xs = Tl_Bl_Vu * Xs;
+    const double Tl_Bl_Vl_Xs = Tl_Bl_Vl * Xs;
+    const double Tl_Ml_Vu_Xs = Tl_Ml_Vu * Xs;
+    const double Tl_Ml_Vl_Xs = Tl_Ml_Vl * Xs;
+    const double Bl_Ml_Vu_Xs = Bl_Ml_Vu * Xs;
+    const double Bl_Ml_Vl_Xs = Bl_Ml_Vl * Xs;
+    const double Rs_Tu_Tl_Bl_Vu = Rs_Tu_Tl_Bl * Vu;
+    const double Rs_Tu_Tl_Bl_Vl = Rs_Tu_Tl_Bl * Vl;
+    const double Rs_Tu_Tl_Bl_Xs = Rs_Tu_Tl_Bl * Xs;
+    const double Rs_Tu_Bl_Ml_Vu = Rs_Tu_Bl_Ml * Vu;
+    const double Rs_Tu_Bl_Ml_Vl = Rs_Tu_Bl_Ml * Vl;
+    const double Rs_Tu_Bl_Ml_Xs = Rs_Tu_Bl_Ml * Xs;
+    const double Rs_Tu_Bl_Vu_Xs = Rs_Tu_Bl_Vu * Xs;
+    const double Rs_Tu_Bl_Vl_Xs = Rs_Tu_Bl_Vl * Xs;
+    const double Rs_Tl_Bl_Ml_Vu = Rs_Tl_Bl_Ml * Vu;
+    const double Rs_Tl_Bl_Ml_Vl = Rs_Tl_Bl_Ml * Vl;
+    const double Rs_Tl_Bl_Ml_Xs = Rs_Tl_Bl_Ml * Xs;
+    const double Rs_Tl_Bl_Vu_Xs = Rs_Tl_Bl_Vu * Xs;
+    const double Rs_Tl_Bl_Vl_Xs = Rs_Tl_Bl_Vl * Xs;
+    const double Tu_Tl_Bl_Ml_Vu = Tu_Tl_Bl_Ml * Vu;
+    const double Tu_Tl_Bl_Ml_Vl = Tu_Tl_Bl_Ml * Vl;
+    const double Tu_Tl_Bl_Ml_Xs = Tu_Tl_Bl_Ml * Xs;
+    const double Tu_Bl_Ml_Vu_Xs = Tu_Bl_Ml_Vu * Xs;
+    const double Tu_Bl_Ml_Vl_Xs = Tu_Bl_Ml_Vl * Xs;
+    const double Tl_Bl_Ml_Vu_Xs = Tl_Bl_Ml_Vu * Xs;
+    const double Tl_Bl_Ml_Vl_Xs = Tl_Bl_Ml_Vl * Xs;
     A[0] = 1.0 * Tl
-            + 1.0 * Bl
-            + 1.0 * Ml
-            + 1.0 * Vu
-            + 1.0 * Vl;
+        + 1.0 * Bl
+        + 1.0 * Ml
+        + 1.0 * Vu
+        + 1.0 * Vl;
     A[1] = 0.001880004 * Tl
-            + 0.001880004 * Bl
-            + 0.001880004 * Ml
-            + 0.001880004 * Vu
-            + 0.001880004 * Vl
-            + 4.0679999999999998e-08 * Rs * Tl
-            + 4.0679999999999998e-08 * Rs * Bl
-            + 4.0679999999999998e-08 * Rs * Ml
-            + 4.0679999999999998e-08 * Rs * Vu
-            + 4.0679999999999998e-08 * Rs * Vl
-            + 6.8000000000000003e-10 * Tu * Tl
-            + 6.8000000000000003e-10 * Tu * Bl
-            + 6.8000000000000003e-10 * Tu * Ml
-            + 6.8000000000000003e-10 * Tu * Vu
-            + 6.8000000000000003e-10 * Tu * Vl
-            + 2e-08 * Tl * Bl
-            + 4.0000000000000001e-08 * Tl * Ml
-            + 3.6800000000000001e-09 * Tl * Vu
-            + 3.6800000000000001e-09 * Tl * Vl
-            + 3e-09 * Tl * Xs
-            + 2e-08 * Bl * Ml
-            + 2.3680000000000001e-08 * Bl * Vu
-            + 2.3680000000000001e-08 * Bl * Vl
-            + 3e-09 * Bl * Xs
-            + 4.3679999999999998e-08 * Ml * Vu
-            + 4.3679999999999998e-08 * Ml * Vl
-            + 3e-09 * Ml * Xs
-            + 3e-09 * Vu * Xs
-            + 3e-09 * Vl * Xs;
-    A[2] = 1.27840272e-12 * Rs * Tl
-            + 1.27840272e-12 * Rs * Bl
-            + 1.27840272e-12 * Rs * Ml
-            + 1.27840272e-12 * Rs * Vu
-            + 1.27840272e-12 * Rs * Vl
-            + 1.27840272e-12 * Tu * Tl
-            + 1.27840272e-12 * Tu * Bl
-            + 1.27840272e-12 * Tu * Ml
-            + 1.27840272e-12 * Tu * Vu
-            + 1.27840272e-12 * Tu * Vl
-            + 1.880004e-11 * Tl * Bl
-            + 6.9184147199999999e-12 * Tl * Vu
-            + 6.9184147199999999e-12 * Tl * Vl
-            + 5.6400119999999999e-12 * Tl * Xs
-            + 1.880004e-11 * Bl * Ml
-            + 2.5718454719999999e-11 * Bl * Vu
-            + 2.5718454719999999e-11 * Bl * Vl
-            + 5.6400119999999999e-12 * Bl * Xs
-            + 6.9184147199999999e-12 * Ml * Vu
-            + 6.9184147199999999e-12 * Ml * Vl
-            + 5.6400119999999999e-12 * Ml * Xs
-            + 5.6400119999999999e-12 * Vu * Xs
-            + 5.6400119999999999e-12 * Vl * Xs
-            + 2.72e-17 * Rs * Tu * Tl
-            + 2.72e-17 * Rs * Tu * Bl
-            + 2.72e-17 * Rs * Tu * Ml
-            + 2.72e-17 * Rs * Tu * Vu
-            + 2.72e-17 * Rs * Tu * Vl
-            + 4.1360000000000001e-16 * Rs * Tl * Bl
-            + 2.72e-17 * Rs * Tl * Ml
-            + 1.4924000000000001e-16 * Rs * Tl * Vu
-            + 1.4924000000000001e-16 * Rs * Tl * Vl
-            + 1.2204000000000001e-16 * Rs * Tl * Xs
-            + 4.1360000000000001e-16 * Rs * Bl * Ml
-            + 5.3563999999999996e-16 * Rs * Bl * Vu
-            + 5.3563999999999996e-16 * Rs * Bl * Vl
-            + 1.2204000000000001e-16 * Rs * Bl * Xs
-            + 1.2204000000000001e-16 * Rs * Ml * Vu
-            + 1.2204000000000001e-16 * Rs * Ml * Vl
-            + 1.2204000000000001e-16 * Rs * Ml * Xs
-            + 1.2204000000000001e-16 * Rs * Vu * Xs
-            + 1.2204000000000001e-16 * Rs * Vl * Xs
-            + 1.36e-17 * Tu * Tl * Bl
-            + 2.72e-17 * Tu * Tl * Ml
-            + 2.0399999999999999e-18 * Tu * Tl * Vu
-            + 2.0399999999999999e-18 * Tu * Tl * Vl
-            + 2.0399999999999999e-18 * Tu * Tl * Xs
-            + 1.36e-17 * Tu * Bl * Ml
-            + 1.564e-17 * Tu * Bl * Vu
-            + 1.564e-17 * Tu * Bl * Vl
-            + 2.0399999999999999e-18 * Tu * Bl * Xs
-            + 2.9240000000000002e-17 * Tu * Ml * Vu
-            + 2.9240000000000002e-17 * Tu * Ml * Vl
-            + 2.0399999999999999e-18 * Tu * Ml * Xs
-            + 2.0399999999999999e-18 * Tu * Vu * Xs
-            + 2.0399999999999999e-18 * Tu * Vl * Xs
-            + 3.9999999999999999e-16 * Tl * Bl * Ml
-            + 7.3600000000000003e-17 * Tl * Bl * Vu
-            + 7.3600000000000003e-17 * Tl * Bl * Vl
-            + 6.0000000000000001e-17 * Tl * Bl * Xs
-            + 1.4720000000000001e-16 * Tl * Ml * Vu
-            + 1.4720000000000001e-16 * Tl * Ml * Vl
-            + 1.2e-16 * Tl * Ml * Xs
-            + 2.0399999999999999e-18 * Tl * Vu * Xs
-            + 2.0399999999999999e-18 * Tl * Vl * Xs
-            + 4.7360000000000004e-16 * Bl * Ml * Vu
-            + 4.7360000000000004e-16 * Bl * Ml * Vl
-            + 6.0000000000000001e-17 * Bl * Ml * Xs
-            + 6.2040000000000006e-17 * Bl * Vu * Xs
-            + 6.2040000000000006e-17 * Bl * Vl * Xs
-            + 1.2204000000000001e-16 * Ml * Vu * Xs
-            + 1.2204000000000001e-16 * Ml * Vl * Xs;
-    A[3] = 1.27840272e-20 * Rs * Tl * Bl
-            + 3.83520816e-21 * Rs * Tl * Vu
-            + 3.83520816e-21 * Rs * Tl * Vl
-            + 3.83520816e-21 * Rs * Tl * Xs
-            + 1.27840272e-20 * Rs * Bl * Ml
-            + 1.6619235359999999e-20 * Rs * Bl * Vu
-            + 1.6619235359999999e-20 * Rs * Bl * Vl
-            + 3.83520816e-21 * Rs * Bl * Xs
-            + 3.83520816e-21 * Rs * Ml * Vu
-            + 3.83520816e-21 * Rs * Ml * Vl
-            + 3.83520816e-21 * Rs * Ml * Xs
-            + 3.83520816e-21 * Rs * Vu * Xs
-            + 3.83520816e-21 * Rs * Vl * Xs
-            + 1.27840272e-20 * Tu * Tl * Bl
-            + 3.83520816e-21 * Tu * Tl * Vu
-            + 3.83520816e-21 * Tu * Tl * Vl
-            + 3.83520816e-21 * Tu * Tl * Xs
-            + 1.27840272e-20 * Tu * Bl * Ml
-            + 1.6619235359999999e-20 * Tu * Bl * Vu
-            + 1.6619235359999999e-20 * Tu * Bl * Vl
-            + 3.83520816e-21 * Tu * Bl * Xs
-            + 3.83520816e-21 * Tu * Ml * Vu
-            + 3.83520816e-21 * Tu * Ml * Vl
-            + 3.83520816e-21 * Tu * Ml * Xs
-            + 3.83520816e-21 * Tu * Vu * Xs
-            + 3.83520816e-21 * Tu * Vl * Xs
-            + 6.9184147199999995e-20 * Tl * Bl * Vu
-            + 6.9184147199999995e-20 * Tl * Bl * Vl
-            + 5.6400120000000002e-20 * Tl * Bl * Xs
-            + 3.83520816e-21 * Tl * Vu * Xs
-            + 3.83520816e-21 * Tl * Vl * Xs
-            + 6.9184147199999995e-20 * Bl * Ml * Vu
-            + 6.9184147199999995e-20 * Bl * Ml * Vl
-            + 5.6400120000000002e-20 * Bl * Ml * Xs
-            + 6.023532816e-20 * Bl * Vu * Xs
-            + 6.023532816e-20 * Bl * Vl * Xs
-            + 3.83520816e-21 * Ml * Vu * Xs
-            + 3.83520816e-21 * Ml * Vl * Xs
-            + 2.7200000000000001e-25 * Rs * Tu * Tl * Bl
-            + 8.1599999999999999e-26 * Rs * Tu * Tl * Vu
-            + 8.1599999999999999e-26 * Rs * Tu * Tl * Vl
-            + 8.1599999999999999e-26 * Rs * Tu * Tl * Xs
-            + 2.7200000000000001e-25 * Rs * Tu * Bl * Ml
-            + 3.5360000000000001e-25 * Rs * Tu * Bl * Vu
-            + 3.5360000000000001e-25 * Rs * Tu * Bl * Vl
-            + 8.1599999999999999e-26 * Rs * Tu * Bl * Xs
-            + 8.1599999999999999e-26 * Rs * Tu * Ml * Vu
-            + 8.1599999999999999e-26 * Rs * Tu * Ml * Vl
-            + 8.1599999999999999e-26 * Rs * Tu * Ml * Xs
-            + 8.1599999999999999e-26 * Rs * Tu * Vu * Xs
-            + 8.1599999999999999e-26 * Rs * Tu * Vl * Xs
-            + 2.7200000000000001e-25 * Rs * Tl * Bl * Ml
-            + 1.5127999999999999e-24 * Rs * Tl * Bl * Vu
-            + 1.5127999999999999e-24 * Rs * Tl * Bl * Vl
-            + 1.2408e-24 * Rs * Tl * Bl * Xs
-            + 8.1599999999999999e-26 * Rs * Tl * Ml * Vu
-            + 8.1599999999999999e-26 * Rs * Tl * Ml * Vl
-            + 8.1599999999999999e-26 * Rs * Tl * Ml * Xs
-            + 8.1599999999999999e-26 * Rs * Tl * Vu * Xs
-            + 8.1599999999999999e-26 * Rs * Tl * Vl * Xs
-            + 1.2408e-24 * Rs * Bl * Ml * Vu
-            + 1.2408e-24 * Rs * Bl * Ml * Vl
-            + 1.2408e-24 * Rs * Bl * Ml * Xs
-            + 1.2408e-24 * Rs * Bl * Vu * Xs
-            + 1.2408e-24 * Rs * Bl * Vl * Xs
-            + 2.7200000000000001e-25 * Tu * Tl * Bl * Ml
-            + 4.0799999999999999e-26 * Tu * Tl * Bl * Vu
-            + 4.0799999999999999e-26 * Tu * Tl * Bl * Vl
-            + 4.0799999999999999e-26 * Tu * Tl * Bl * Xs
-            + 8.1599999999999999e-26 * Tu * Tl * Ml * Vu
-            + 8.1599999999999999e-26 * Tu * Tl * Ml * Vl
-            + 8.1599999999999999e-26 * Tu * Tl * Ml * Xs
-            + 3.1279999999999999e-25 * Tu * Bl * Ml * Vu
-            + 3.1279999999999999e-25 * Tu * Bl * Ml * Vl
-            + 4.0799999999999999e-26 * Tu * Bl * Ml * Xs
-            + 4.0799999999999999e-26 * Tu * Bl * Vu * Xs
-            + 4.0799999999999999e-26 * Tu * Bl * Vl * Xs
-            + 8.1599999999999999e-26 * Tu * Ml * Vu * Xs
-            + 8.1599999999999999e-26 * Tu * Ml * Vl * Xs
-            + 1.4720000000000001e-24 * Tl * Bl * Ml * Vu
-            + 1.4720000000000001e-24 * Tl * Bl * Ml * Vl
-            + 1.1999999999999999e-24 * Tl * Bl * Ml * Xs
-            + 4.0799999999999999e-26 * Tl * Bl * Vu * Xs
-            + 4.0799999999999999e-26 * Tl * Bl * Vl * Xs
-            + 8.1599999999999999e-26 * Tl * Ml * Vu * Xs
-            + 8.1599999999999999e-26 * Tl * Ml * Vl * Xs
-            + 1.2408e-24 * Bl * Ml * Vu * Xs
-            + 1.2408e-24 * Bl * Ml * Vl * Xs;
-    A[4] = 3.8352081599999998e-29 * Rs * Tl * Bl * Vu
-            + 3.8352081599999998e-29 * Rs * Tl * Bl * Vl
-            + 3.8352081599999998e-29 * Rs * Tl * Bl * Xs
-            + 3.8352081599999998e-29 * Rs * Bl * Ml * Vu
-            + 3.8352081599999998e-29 * Rs * Bl * Ml * Vl
-            + 3.8352081599999998e-29 * Rs * Bl * Ml * Xs
-            + 3.8352081599999998e-29 * Rs * Bl * Vu * Xs
-            + 3.8352081599999998e-29 * Rs * Bl * Vl * Xs
-            + 3.8352081599999998e-29 * Tu * Tl * Bl * Vu
-            + 3.8352081599999998e-29 * Tu * Tl * Bl * Vl
-            + 3.8352081599999998e-29 * Tu * Tl * Bl * Xs
-            + 3.8352081599999998e-29 * Tu * Bl * Ml * Vu
-            + 3.8352081599999998e-29 * Tu * Bl * Ml * Vl
-            + 3.8352081599999998e-29 * Tu * Bl * Ml * Xs
-            + 3.8352081599999998e-29 * Tu * Bl * Vu * Xs
-            + 3.8352081599999998e-29 * Tu * Bl * Vl * Xs
-            + 3.8352081599999998e-29 * Tl * Bl * Vu * Xs
-            + 3.8352081599999998e-29 * Tl * Bl * Vl * Xs
-            + 3.8352081599999998e-29 * Bl * Ml * Vu * Xs
-            + 3.8352081599999998e-29 * Bl * Ml * Vl * Xs
-            + 8.1599999999999998e-34 * Rs * Tu * Tl * Bl * Vu
-            + 8.1599999999999998e-34 * Rs * Tu * Tl * Bl * Vl
-            + 8.1599999999999998e-34 * Rs * Tu * Tl * Bl * Xs
-            + 8.1599999999999998e-34 * Rs * Tu * Bl * Ml * Vu
-            + 8.1599999999999998e-34 * Rs * Tu * Bl * Ml * Vl
-            + 8.1599999999999998e-34 * Rs * Tu * Bl * Ml * Xs
-            + 8.1599999999999998e-34 * Rs * Tu * Bl * Vu * Xs
-            + 8.1599999999999998e-34 * Rs * Tu * Bl * Vl * Xs
-            + 8.1599999999999998e-34 * Rs * Tl * Bl * Ml * Vu
-            + 8.1599999999999998e-34 * Rs * Tl * Bl * Ml * Vl
-            + 8.1599999999999998e-34 * Rs * Tl * Bl * Ml * Xs
-            + 8.1599999999999998e-34 * Rs * Tl * Bl * Vu * Xs
-            + 8.1599999999999998e-34 * Rs * Tl * Bl * Vl * Xs
-            + 8.1599999999999998e-34 * Tu * Tl * Bl * Ml * Vu
-            + 8.1599999999999998e-34 * Tu * Tl * Bl * Ml * Vl
-            + 8.1599999999999998e-34 * Tu * Tl * Bl * Ml * Xs
-            + 8.1599999999999998e-34 * Tu * Bl * Ml * Vu * Xs
-            + 8.1599999999999998e-34 * Tu * Bl * Ml * Vl * Xs
-            + 8.1599999999999998e-34 * Tl * Bl * Ml * Vu * Xs
-            + 8.1599999999999998e-34 * Tl * Bl * Ml * Vl * Xs;
+        + 0.001880004 * Bl
+        + 0.001880004 * Ml
+        + 0.001880004 * Vu
+        + 0.001880004 * Vl
+        + 4.0679999999999998e-08 * Rs_Tl
+        + 4.0679999999999998e-08 * Rs_Bl
+        + 4.0679999999999998e-08 * Rs_Ml
+        + 4.0679999999999998e-08 * Rs_Vu
+        + 4.0679999999999998e-08 * Rs_Vl
+        + 6.8000000000000003e-10 * Tu_Tl
+        + 6.8000000000000003e-10 * Tu_Bl
+        + 6.8000000000000003e-10 * Tu_Ml
+        + 6.8000000000000003e-10 * Tu_Vu
+        + 6.8000000000000003e-10 * Tu_Vl
+        + 2e-08 * Tl_Bl
+        + 4.0000000000000001e-08 * Tl_Ml
+        + 3.6800000000000001e-09 * Tl_Vu
+        + 3.6800000000000001e-09 * Tl_Vl
+        + 3e-09 * Tl_Xs
+        + 2e-08 * Bl_Ml
+        + 2.3680000000000001e-08 * Bl_Vu
+        + 2.3680000000000001e-08 * Bl_Vl
+        + 3e-09 * Bl_Xs
+        + 4.3679999999999998e-08 * Ml_Vu
+        + 4.3679999999999998e-08 * Ml_Vl
+        + 3e-09 * Ml_Xs
+        + 3e-09 * Vu_Xs
+        + 3e-09 * Vl_Xs;
+    A[2] = 1.27840272e-12 * Rs_Tl
+        + 1.27840272e-12 * Rs_Bl
+        + 1.27840272e-12 * Rs_Ml
+        + 1.27840272e-12 * Rs_Vu
+        + 1.27840272e-12 * Rs_Vl
+        + 1.27840272e-12 * Tu_Tl
+        + 1.27840272e-12 * Tu_Bl
+        + 1.27840272e-12 * Tu_Ml
+        + 1.27840272e-12 * Tu_Vu
+        + 1.27840272e-12 * Tu_Vl
+        + 1.880004e-11 * Tl_Bl
+        + 6.9184147199999999e-12 * Tl_Vu
+        + 6.9184147199999999e-12 * Tl_Vl
+        + 5.6400119999999999e-12 * Tl_Xs
+        + 1.880004e-11 * Bl_Ml
+        + 2.5718454719999999e-11 * Bl_Vu
+        + 2.5718454719999999e-11 * Bl_Vl
+        + 5.6400119999999999e-12 * Bl_Xs
+        + 6.9184147199999999e-12 * Ml_Vu
+        + 6.9184147199999999e-12 * Ml_Vl
+        + 5.6400119999999999e-12 * Ml_Xs
+        + 5.6400119999999999e-12 * Vu_Xs
+        + 5.6400119999999999e-12 * Vl_Xs
+        + 2.72e-17 * Rs_Tu_Tl
+        + 2.72e-17 * Rs_Tu_Bl
+        + 2.72e-17 * Rs_Tu_Ml
+        + 2.72e-17 * Rs_Tu_Vu
+        + 2.72e-17 * Rs_Tu_Vl
+        + 4.1360000000000001e-16 * Rs_Tl_Bl
+        + 2.72e-17 * Rs_Tl_Ml
+        + 1.4924000000000001e-16 * Rs_Tl_Vu
+        + 1.4924000000000001e-16 * Rs_Tl_Vl
+        + 1.2204000000000001e-16 * Rs_Tl_Xs
+        + 4.1360000000000001e-16 * Rs_Bl_Ml
+        + 5.3563999999999996e-16 * Rs_Bl_Vu
+        + 5.3563999999999996e-16 * Rs_Bl_Vl
+        + 1.2204000000000001e-16 * Rs_Bl_Xs
+        + 1.2204000000000001e-16 * Rs_Ml_Vu
+        + 1.2204000000000001e-16 * Rs_Ml_Vl
+        + 1.2204000000000001e-16 * Rs_Ml_Xs
+        + 1.2204000000000001e-16 * Rs_Vu_Xs
+        + 1.2204000000000001e-16 * Rs_Vl_Xs
+        + 1.36e-17 * Tu_Tl_Bl
+        + 2.72e-17 * Tu_Tl_Ml
+        + 2.0399999999999999e-18 * Tu_Tl_Vu
+        + 2.0399999999999999e-18 * Tu_Tl_Vl
+        + 2.0399999999999999e-18 * Tu_Tl_Xs
+        + 1.36e-17 * Tu_Bl_Ml
+        + 1.564e-17 * Tu_Bl_Vu
+        + 1.564e-17 * Tu_Bl_Vl
+        + 2.0399999999999999e-18 * Tu_Bl_Xs
+        + 2.9240000000000002e-17 * Tu_Ml_Vu
+        + 2.9240000000000002e-17 * Tu_Ml_Vl
+        + 2.0399999999999999e-18 * Tu_Ml_Xs
+        + 2.0399999999999999e-18 * Tu_Vu_Xs
+        + 2.0399999999999999e-18 * Tu_Vl_Xs
+        + 3.9999999999999999e-16 * Tl_Bl_Ml
+        + 7.3600000000000003e-17 * Tl_Bl_Vu
+        + 7.3600000000000003e-17 * Tl_Bl_Vl
+        + 6.0000000000000001e-17 * Tl_Bl_Xs
+        + 1.4720000000000001e-16 * Tl_Ml_Vu
+        + 1.4720000000000001e-16 * Tl_Ml_Vl
+        + 1.2e-16 * Tl_Ml_Xs
+        + 2.0399999999999999e-18 * Tl_Vu_Xs
+        + 2.0399999999999999e-18 * Tl_Vl_Xs
+        + 4.7360000000000004e-16 * Bl_Ml_Vu
+        + 4.7360000000000004e-16 * Bl_Ml_Vl
+        + 6.0000000000000001e-17 * Bl_Ml_Xs
+        + 6.2040000000000006e-17 * Bl_Vu_Xs
+        + 6.2040000000000006e-17 * Bl_Vl_Xs
+        + 1.2204000000000001e-16 * Ml_Vu_Xs
+        + 1.2204000000000001e-16 * Ml_Vl_Xs;
+    A[3] = 1.27840272e-20 * Rs_Tl_Bl
+        + 3.83520816e-21 * Rs_Tl_Vu
+        + 3.83520816e-21 * Rs_Tl_Vl
+        + 3.83520816e-21 * Rs_Tl_Xs
+        + 1.27840272e-20 * Rs_Bl_Ml
+        + 1.6619235359999999e-20 * Rs_Bl_Vu
+        + 1.6619235359999999e-20 * Rs_Bl_Vl
+        + 3.83520816e-21 * Rs_Bl_Xs
+        + 3.83520816e-21 * Rs_Ml_Vu
+        + 3.83520816e-21 * Rs_Ml_Vl
+        + 3.83520816e-21 * Rs_Ml_Xs
+        + 3.83520816e-21 * Rs_Vu_Xs
+        + 3.83520816e-21 * Rs_Vl_Xs
+        + 1.27840272e-20 * Tu_Tl_Bl
+        + 3.83520816e-21 * Tu_Tl_Vu
+        + 3.83520816e-21 * Tu_Tl_Vl
+        + 3.83520816e-21 * Tu_Tl_Xs
+        + 1.27840272e-20 * Tu_Bl_Ml
+        + 1.6619235359999999e-20 * Tu_Bl_Vu
+        + 1.6619235359999999e-20 * Tu_Bl_Vl
+        + 3.83520816e-21 * Tu_Bl_Xs
+        + 3.83520816e-21 * Tu_Ml_Vu
+        + 3.83520816e-21 * Tu_Ml_Vl
+        + 3.83520816e-21 * Tu_Ml_Xs
+        + 3.83520816e-21 * Tu_Vu_Xs
+        + 3.83520816e-21 * Tu_Vl_Xs
+        + 6.9184147199999995e-20 * Tl_Bl_Vu
+        + 6.9184147199999995e-20 * Tl_Bl_Vl
+        + 5.6400120000000002e-20 * Tl_Bl_Xs
+        + 3.83520816e-21 * Tl_Vu_Xs
+        + 3.83520816e-21 * Tl_Vl_Xs
+        + 6.9184147199999995e-20 * Bl_Ml_Vu
+        + 6.9184147199999995e-20 * Bl_Ml_Vl
+        + 5.6400120000000002e-20 * Bl_Ml_Xs
+        + 6.023532816e-20 * Bl_Vu_Xs
+        + 6.023532816e-20 * Bl_Vl_Xs
+        + 3.83520816e-21 * Ml_Vu_Xs
+        + 3.83520816e-21 * Ml_Vl_Xs
+        + 2.7200000000000001e-25 * Rs_Tu_Tl_Bl
+        + 8.1599999999999999e-26 * Rs_Tu_Tl_Vu
+        + 8.1599999999999999e-26 * Rs_Tu_Tl_Vl
+        + 8.1599999999999999e-26 * Rs_Tu_Tl_Xs
+        + 2.7200000000000001e-25 * Rs_Tu_Bl_Ml
+        + 3.5360000000000001e-25 * Rs_Tu_Bl_Vu
+        + 3.5360000000000001e-25 * Rs_Tu_Bl_Vl
+        + 8.1599999999999999e-26 * Rs_Tu_Bl_Xs
+        + 8.1599999999999999e-26 * Rs_Tu_Ml_Vu
+        + 8.1599999999999999e-26 * Rs_Tu_Ml_Vl
+        + 8.1599999999999999e-26 * Rs_Tu_Ml_Xs
+        + 8.1599999999999999e-26 * Rs_Tu_Vu_Xs
+        + 8.1599999999999999e-26 * Rs_Tu_Vl_Xs
+        + 2.7200000000000001e-25 * Rs_Tl_Bl_Ml
+        + 1.5127999999999999e-24 * Rs_Tl_Bl_Vu
+        + 1.5127999999999999e-24 * Rs_Tl_Bl_Vl
+        + 1.2408e-24 * Rs_Tl_Bl_Xs
+        + 8.1599999999999999e-26 * Rs_Tl_Ml_Vu
+        + 8.1599999999999999e-26 * Rs_Tl_Ml_Vl
+        + 8.1599999999999999e-26 * Rs_Tl_Ml_Xs
+        + 8.1599999999999999e-26 * Rs_Tl_Vu_Xs
+        + 8.1599999999999999e-26 * Rs_Tl_Vl_Xs
+        + 1.2408e-24 * Rs_Bl_Ml_Vu
+        + 1.2408e-24 * Rs_Bl_Ml_Vl
+        + 1.2408e-24 * Rs_Bl_Ml_Xs
+        + 1.2408e-24 * Rs_Bl_Vu_Xs
+        + 1.2408e-24 * Rs_Bl_Vl_Xs
+        + 2.7200000000000001e-25 * Tu_Tl_Bl_Ml
+        + 4.0799999999999999e-26 * Tu_Tl_Bl_Vu
+        + 4.0799999999999999e-26 * Tu_Tl_Bl_Vl
+        + 4.0799999999999999e-26 * Tu_Tl_Bl_Xs
+        + 8.1599999999999999e-26 * Tu_Tl_Ml_Vu
+        + 8.1599999999999999e-26 * Tu_Tl_Ml_Vl
+        + 8.1599999999999999e-26 * Tu_Tl_Ml_Xs
+        + 3.1279999999999999e-25 * Tu_Bl_Ml_Vu
+        + 3.1279999999999999e-25 * Tu_Bl_Ml_Vl
+        + 4.0799999999999999e-26 * Tu_Bl_Ml_Xs
+        + 4.0799999999999999e-26 * Tu_Bl_Vu_Xs
+        + 4.0799999999999999e-26 * Tu_Bl_Vl_Xs
+        + 8.1599999999999999e-26 * Tu_Ml_Vu_Xs
+        + 8.1599999999999999e-26 * Tu_Ml_Vl_Xs
+        + 1.4720000000000001e-24 * Tl_Bl_Ml_Vu
+        + 1.4720000000000001e-24 * Tl_Bl_Ml_Vl
+        + 1.1999999999999999e-24 * Tl_Bl_Ml_Xs
+        + 4.0799999999999999e-26 * Tl_Bl_Vu_Xs
+        + 4.0799999999999999e-26 * Tl_Bl_Vl_Xs
+        + 8.1599999999999999e-26 * Tl_Ml_Vu_Xs
+        + 8.1599999999999999e-26 * Tl_Ml_Vl_Xs
+        + 1.2408e-24 * Bl_Ml_Vu_Xs
+        + 1.2408e-24 * Bl_Ml_Vl_Xs;
+    A[4] = 3.8352081599999998e-29 * Rs_Tl_Bl_Vu
+        + 3.8352081599999998e-29 * Rs_Tl_Bl_Vl
+        + 3.8352081599999998e-29 * Rs_Tl_Bl_Xs
+        + 3.8352081599999998e-29 * Rs_Bl_Ml_Vu
+        + 3.8352081599999998e-29 * Rs_Bl_Ml_Vl
+        + 3.8352081599999998e-29 * Rs_Bl_Ml_Xs
+        + 3.8352081599999998e-29 * Rs_Bl_Vu_Xs
+        + 3.8352081599999998e-29 * Rs_Bl_Vl_Xs
+        + 3.8352081599999998e-29 * Tu_Tl_Bl_Vu
+        + 3.8352081599999998e-29 * Tu_Tl_Bl_Vl
+        + 3.8352081599999998e-29 * Tu_Tl_Bl_Xs
+        + 3.8352081599999998e-29 * Tu_Bl_Ml_Vu
+        + 3.8352081599999998e-29 * Tu_Bl_Ml_Vl
+        + 3.8352081599999998e-29 * Tu_Bl_Ml_Xs
+        + 3.8352081599999998e-29 * Tu_Bl_Vu_Xs
+        + 3.8352081599999998e-29 * Tu_Bl_Vl_Xs
+        + 3.8352081599999998e-29 * Tl_Bl_Vu_Xs
+        + 3.8352081599999998e-29 * Tl_Bl_Vl_Xs
+        + 3.8352081599999998e-29 * Bl_Ml_Vu_Xs
+        + 3.8352081599999998e-29 * Bl_Ml_Vl_Xs
+        + 8.1599999999999998e-34 * Rs_Tu_Tl_Bl_Vu
+        + 8.1599999999999998e-34 * Rs_Tu_Tl_Bl_Vl
+        + 8.1599999999999998e-34 * Rs_Tu_Tl_Bl_Xs
+        + 8.1599999999999998e-34 * Rs_Tu_Bl_Ml_Vu
+        + 8.1599999999999998e-34 * Rs_Tu_Bl_Ml_Vl
+        + 8.1599999999999998e-34 * Rs_Tu_Bl_Ml_Xs
+        + 8.1599999999999998e-34 * Rs_Tu_Bl_Vu_Xs
+        + 8.1599999999999998e-34 * Rs_Tu_Bl_Vl_Xs
+        + 8.1599999999999998e-34 * Rs_Tl_Bl_Ml_Vu
+        + 8.1599999999999998e-34 * Rs_Tl_Bl_Ml_Vl
+        + 8.1599999999999998e-34 * Rs_Tl_Bl_Ml_Xs
+        + 8.1599999999999998e-34 * Rs_Tl_Bl_Vu_Xs
+        + 8.1599999999999998e-34 * Rs_Tl_Bl_Vl_Xs
+        + 8.1599999999999998e-34 * Tu_Tl_Bl_Ml_Vu
+        + 8.1599999999999998e-34 * Tu_Tl_Bl_Ml_Vl
+        + 8.1599999999999998e-34 * Tu_Tl_Bl_Ml_Xs
+        + 8.1599999999999998e-34 * Tu_Bl_Ml_Vu_Xs
+        + 8.1599999999999998e-34 * Tu_Bl_Ml_Vl_Xs
+        + 8.1599999999999998e-34 * Tl_Bl_Ml_Vu_Xs
+        + 8.1599999999999998e-34 * Tl_Bl_Ml_Vl_Xs;
     B[0] = 0.0;
-    B[1] = 6.8000000000000003e-10 * Tl * Vl
-            + 2.0680000000000001e-08 * Bl * Vl
-            + 4.0679999999999998e-08 * Ml * Vl;
-    B[2] = 1.27840272e-12 * Tl * Vl
-            + 1.27840272e-12 * Bl * Vl
-            + 1.27840272e-12 * Ml * Vl
-            + 1.36e-17 * Tu * Bl * Vl
-            + 2.72e-17 * Tu * Ml * Vl
-            + 1.36e-17 * Tl * Bl * Vl
-            + 2.72e-17 * Tl * Ml * Vl
-            + 2.0399999999999999e-18 * Tl * Vl * Xs
-            + 4.1360000000000001e-16 * Bl * Ml * Vl
-            + 6.2040000000000006e-17 * Bl * Vl * Xs
-            + 1.2204000000000001e-16 * Ml * Vl * Xs;
-    B[3] = 1.27840272e-20 * Tl * Bl * Vl
-            + 3.83520816e-21 * Tl * Vl * Xs
-            + 1.27840272e-20 * Bl * Ml * Vl
-            + 3.83520816e-21 * Bl * Vl * Xs
-            + 3.83520816e-21 * Ml * Vl * Xs
-            + 2.7200000000000001e-25 * Tu * Bl * Ml * Vl
-            + 4.0799999999999999e-26 * Tu * Bl * Vl * Xs
-            + 8.1599999999999999e-26 * Tu * Ml * Vl * Xs
-            + 2.7200000000000001e-25 * Tl * Bl * Ml * Vl
-            + 4.0799999999999999e-26 * Tl * Bl * Vl * Xs
-            + 8.1599999999999999e-26 * Tl * Ml * Vl * Xs
-            + 1.2408e-24 * Bl * Ml * Vl * Xs;
-    B[4] = 3.8352081599999998e-29 * Tl * Bl * Vl * Xs
-            + 3.8352081599999998e-29 * Bl * Ml * Vl * Xs
-            + 8.1599999999999998e-34 * Tu * Bl * Ml * Vl * Xs
-            + 8.1599999999999998e-34 * Tl * Bl * Ml * Vl * Xs;
+    B[1] = 6.8000000000000003e-10 * Tl_Vl
+        + 2.0680000000000001e-08 * Bl_Vl
+        + 4.0679999999999998e-08 * Ml_Vl;
+    B[2] = 1.27840272e-12 * Tl_Vl
+        + 1.27840272e-12 * Bl_Vl
+        + 1.27840272e-12 * Ml_Vl
+        + 1.36e-17 * Tu_Bl_Vl
+        + 2.72e-17 * Tu_Ml_Vl
+        + 1.36e-17 * Tl_Bl_Vl
+        + 2.72e-17 * Tl_Ml_Vl
+        + 2.0399999999999999e-18 * Tl_Vl_Xs
+        + 4.1360000000000001e-16 * Bl_Ml_Vl
+        + 6.2040000000000006e-17 * Bl_Vl_Xs
+        + 1.2204000000000001e-16 * Ml_Vl_Xs;
+    B[3] = 1.27840272e-20 * Tl_Bl_Vl
+        + 3.83520816e-21 * Tl_Vl_Xs
+        + 1.27840272e-20 * Bl_Ml_Vl
+        + 3.83520816e-21 * Bl_Vl_Xs
+        + 3.83520816e-21 * Ml_Vl_Xs
+        + 2.7200000000000001e-25 * Tu_Bl_Ml_Vl
+        + 4.0799999999999999e-26 * Tu_Bl_Vl_Xs
+        + 8.1599999999999999e-26 * Tu_Ml_Vl_Xs
+        + 2.7200000000000001e-25 * Tl_Bl_Ml_Vl
+        + 4.0799999999999999e-26 * Tl_Bl_Vl_Xs
+        + 8.1599999999999999e-26 * Tl_Ml_Vl_Xs
+        + 1.2408e-24 * Bl_Ml_Vl_Xs;
+    B[4] = 3.8352081599999998e-29 * Tl_Bl_Vl_Xs
+        + 3.8352081599999998e-29 * Bl_Ml_Vl_Xs
+        + 8.1599999999999998e-34 * Tu_Bl_Ml_Vl_Xs
+        + 8.1599999999999998e-34 * Tl_Bl_Ml_Vl_Xs;
 }
 
 /** Analog coefficients of the mesaDualRectifierOrange network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void mesaDualRectifierOrangeCoefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double Vu, double Vl, double Sa, double Sb, double* A, double* B) noexcept
 {
-    A[0] = 1.0 * Tl * Vu
-            + 1.0 * Tl * Sa
-            + 1.0 * Bl * Vu
-            + 1.0 * Bl * Sa
-            + 1.0 * Ml * Vu
-            + 1.0 * Ml * Sa
-            + 1.0 * Vu * Vl
-            + 1.0 * Vu * Sa
-            + 1.0 * Vl * Sa;
-    A[1] = 0.0018867280082 * Tl * Vu
-            + 0.0018867280082 * Tl * Sa
-            + 0.0018867280082 * Bl * Vu
-            + 0.0018867280082 * Bl * Sa
-            + 0.0018867280082 * Ml * Vu
-            + 0.0018867280082 * Ml * Sa
-            + 0.0018867280082 * Vu * Vl
-            + 0.0018867280082 * Vu * Sa
-            + 0.0018867280082 * Vl * Sa
-            + 4.0499999999999999e-08 * Rs * Tl * Vu
-            + 4.0499999999999999e-08 * Rs * Tl * Sa
-            + 4.0499999999999999e-08 * Rs * Bl * Vu
-            + 4.0499999999999999e-08 * Rs * Bl * Sa
-            + 4.0499999999999999e-08 * Rs * Ml * Vu
-            + 4.0499999999999999e-08 * Rs * Ml * Sa
-            + 4.0499999999999999e-08 * Rs * Vu * Vl
-            + 4.0499999999999999e-08 * Rs * Vu * Sa
-            + 4.0499999999999999e-08 * Rs * Vl * Sa
-            + 5.0000000000000003e-10 * Tu * Tl * Vu
-            + 5.0000000000000003e-10 * Tu * Tl * Sa
-            + 5.0000000000000003e-10 * Tu * Bl * Vu
-            + 5.0000000000000003e-10 * Tu * Bl * Sa
-            + 5.0000000000000003e-10 * Tu * Ml * Vu
-            + 5.0000000000000003e-10 * Tu * Ml * Sa
-            + 5.0000000000000003e-10 * Tu * Vu * Vl
-            + 5.0000000000000003e-10 * Tu * Vu * Sa
-            + 5.0000000000000003e-10 * Tu * Vl * Sa
-            + 2e-08 * Tl * Bl * Vu
-            + 2e-08 * Tl * Bl * Sa
-            + 4.0000000000000001e-08 * Tl * Ml * Vu
-            + 4.0000000000000001e-08 * Tl * Ml * Sa
-            + 3.4999999999999999e-09 * Tl * Vu * Vl
-            + 3.4999999999999999e-09 * Tl * Vu * Sa
-            + 3e-09 * Tl * Vu * Sb
-            + 3.4999999999999999e-09 * Tl * Vl * Sa
-            + 3e-09 * Tl * Sa * Sb
-            + 2e-08 * Bl * Ml * Vu
-            + 2e-08 * Bl * Ml * Sa
-            + 2.3499999999999999e-08 * Bl * Vu * Vl
-            + 2.3499999999999999e-08 * Bl * Vu * Sa
-            + 3e-09 * Bl * Vu * Sb
-            + 2.3499999999999999e-08 * Bl * Vl * Sa
-            + 3e-09 * Bl * Sa * Sb
-            + 4.3499999999999999e-08 * Ml * Vu * Vl
-            + 4.3499999999999999e-08 * Ml * Vu * Sa
-            + 3e-09 * Ml * Vu * Sb
-            + 4.3499999999999999e-08 * Ml * Vl * Sa
-            + 3e-09 * Ml * Sa * Sb
-            + 3e-09 * Vu * Vl * Sb
-            + 3e-09 * Vu * Sa * Sb
-            + 3e-09 * Vl * Sa * Sb;
-    A[2] = 1.26411623120328e-08 * Tl * Vu
-            + 1.26411623120328e-08 * Tl * Sa
-            + 1.26411623120328e-08 * Bl * Vu
-            + 1.26411623120328e-08 * Bl * Sa
-            + 1.26411623120328e-08 * Ml * Vu
-            + 1.26411623120328e-08 * Ml * Sa
-            + 1.26411623120328e-08 * Vu * Vl
-            + 1.26411623120328e-08 * Vu * Sa
-            + 1.26411623120328e-08 * Vl * Sa
-            + 1.2123243321000001e-12 * Rs * Tl * Vu
-            + 1.2123243321000001e-12 * Rs * Tl * Sa
-            + 1.2123243321000001e-12 * Rs * Bl * Vu
-            + 1.2123243321000001e-12 * Rs * Bl * Sa
-            + 1.2123243321000001e-12 * Rs * Ml * Vu
-            + 1.2123243321000001e-12 * Rs * Ml * Sa
-            + 1.2123243321000001e-12 * Rs * Vu * Vl
-            + 1.2123243321000001e-12 * Rs * Vu * Sa
-            + 1.2123243321000001e-12 * Rs * Vl * Sa
-            + 9.4336400410000009e-13 * Tu * Tl * Vu
-            + 9.4336400410000009e-13 * Tu * Tl * Sa
-            + 9.4336400410000009e-13 * Tu * Bl * Vu
-            + 9.4336400410000009e-13 * Tu * Bl * Sa
-            + 9.4336400410000009e-13 * Tu * Ml * Vu
-            + 9.4336400410000009e-13 * Tu * Ml * Sa
-            + 9.4336400410000009e-13 * Tu * Vu * Vl
-            + 9.4336400410000009e-13 * Tu * Vu * Sa
-            + 9.4336400410000009e-13 * Tu * Vl * Sa
-            + 1.8934520163999999e-11 * Tl * Bl * Vu
-            + 1.8934520163999999e-11 * Tl * Bl * Sa
-            + 2.6896032799999999e-13 * Tl * Ml * Vu
-            + 2.6896032799999999e-13 * Tl * Ml * Sa
-            + 6.6035480286999996e-12 * Tl * Vu * Vl
-            + 6.6035480286999996e-12 * Tl * Vu * Sa
-            + 5.6601840246000001e-12 * Tl * Vu * Sb
-            + 6.6035480286999996e-12 * Tl * Vl * Sa
-            + 5.6601840246000001e-12 * Tl * Sa * Sb
-            + 1.8934520163999999e-11 * Bl * Ml * Vu
-            + 1.8934520163999999e-11 * Bl * Ml * Sa
-            + 2.5538068192700001e-11 * Bl * Vu * Vl
-            + 2.5538068192700001e-11 * Bl * Vu * Sa
-            + 5.6601840246000001e-12 * Bl * Vu * Sb
-            + 2.5538068192700001e-11 * Bl * Vl * Sa
-            + 5.6601840246000001e-12 * Bl * Sa * Sb
-            + 6.8725083566999998e-12 * Ml * Vu * Vl
-            + 6.8725083566999998e-12 * Ml * Vu * Sa
-            + 5.6601840246000001e-12 * Ml * Vu * Sb
-            + 6.8725083566999998e-12 * Ml * Vl * Sa
-            + 5.6601840246000001e-12 * Ml * Sa * Sb
-            + 5.6601840246000001e-12 * Vu * Vl * Sb
-            + 5.6601840246000001e-12 * Vu * Sa * Sb
-            + 5.6601840246000001e-12 * Vl * Sa * Sb
-            + 2.0000000000000001e-17 * Rs * Tu * Tl * Vu
-            + 2.0000000000000001e-17 * Rs * Tu * Tl * Sa
-            + 2.0000000000000001e-17 * Rs * Tu * Bl * Vu
-            + 2.0000000000000001e-17 * Rs * Tu * Bl * Sa
-            + 2.0000000000000001e-17 * Rs * Tu * Ml * Vu
-            + 2.0000000000000001e-17 * Rs * Tu * Ml * Sa
-            + 2.0000000000000001e-17 * Rs * Tu * Vu * Vl
-            + 2.0000000000000001e-17 * Rs * Tu * Vu * Sa
-            + 2.0000000000000001e-17 * Rs * Tu * Vl * Sa
-            + 4.1000000000000001e-16 * Rs * Tl * Bl * Vu
-            + 4.1000000000000001e-16 * Rs * Tl * Bl * Sa
-            + 2.0000000000000001e-17 * Rs * Tl * Ml * Vu
-            + 2.0000000000000001e-17 * Rs * Tl * Ml * Sa
-            + 1.4150000000000001e-16 * Rs * Tl * Vu * Vl
-            + 1.4150000000000001e-16 * Rs * Tl * Vu * Sa
-            + 1.215e-16 * Rs * Tl * Vu * Sb
-            + 1.4150000000000001e-16 * Rs * Tl * Vl * Sa
-            + 1.215e-16 * Rs * Tl * Sa * Sb
-            + 4.1000000000000001e-16 * Rs * Bl * Ml * Vu
-            + 4.1000000000000001e-16 * Rs * Bl * Ml * Sa
-            + 5.3149999999999996e-16 * Rs * Bl * Vu * Vl
-            + 5.3149999999999996e-16 * Rs * Bl * Vu * Sa
-            + 1.215e-16 * Rs * Bl * Vu * Sb
-            + 5.3149999999999996e-16 * Rs * Bl * Vl * Sa
-            + 1.215e-16 * Rs * Bl * Sa * Sb
-            + 1.215e-16 * Rs * Ml * Vu * Vl
-            + 1.215e-16 * Rs * Ml * Vu * Sa
-            + 1.215e-16 * Rs * Ml * Vu * Sb
-            + 1.215e-16 * Rs * Ml * Vl * Sa
-            + 1.215e-16 * Rs * Ml * Sa * Sb
-            + 1.215e-16 * Rs * Vu * Vl * Sb
-            + 1.215e-16 * Rs * Vu * Sa * Sb
-            + 1.215e-16 * Rs * Vl * Sa * Sb
-            + 1.0000000000000001e-17 * Tu * Tl * Bl * Vu
-            + 1.0000000000000001e-17 * Tu * Tl * Bl * Sa
-            + 2.0000000000000001e-17 * Tu * Tl * Ml * Vu
-            + 2.0000000000000001e-17 * Tu * Tl * Ml * Sa
-            + 1.4999999999999999e-18 * Tu * Tl * Vu * Vl
-            + 1.4999999999999999e-18 * Tu * Tl * Vu * Sa
-            + 1.4999999999999999e-18 * Tu * Tl * Vu * Sb
-            + 1.4999999999999999e-18 * Tu * Tl * Vl * Sa
-            + 1.4999999999999999e-18 * Tu * Tl * Sa * Sb
-            + 1.0000000000000001e-17 * Tu * Bl * Ml * Vu
-            + 1.0000000000000001e-17 * Tu * Bl * Ml * Sa
-            + 1.15e-17 * Tu * Bl * Vu * Vl
-            + 1.15e-17 * Tu * Bl * Vu * Sa
-            + 1.4999999999999999e-18 * Tu * Bl * Vu * Sb
-            + 1.15e-17 * Tu * Bl * Vl * Sa
-            + 1.4999999999999999e-18 * Tu * Bl * Sa * Sb
-            + 2.1500000000000001e-17 * Tu * Ml * Vu * Vl
-            + 2.1500000000000001e-17 * Tu * Ml * Vu * Sa
-            + 1.4999999999999999e-18 * Tu * Ml * Vu * Sb
-            + 2.1500000000000001e-17 * Tu * Ml * Vl * Sa
-            + 1.4999999999999999e-18 * Tu * Ml * Sa * Sb
-            + 1.4999999999999999e-18 * Tu * Vu * Vl * Sb
-            + 1.4999999999999999e-18 * Tu * Vu * Sa * Sb
-            + 1.4999999999999999e-18 * Tu * Vl * Sa * Sb
-            + 3.9999999999999999e-16 * Tl * Bl * Ml * Vu
-            + 3.9999999999999999e-16 * Tl * Bl * Ml * Sa
-            + 7.0000000000000003e-17 * Tl * Bl * Vu * Vl
-            + 7.0000000000000003e-17 * Tl * Bl * Vu * Sa
-            + 6.0000000000000001e-17 * Tl * Bl * Vu * Sb
-            + 7.0000000000000003e-17 * Tl * Bl * Vl * Sa
-            + 6.0000000000000001e-17 * Tl * Bl * Sa * Sb
-            + 1.4000000000000001e-16 * Tl * Ml * Vu * Vl
-            + 1.4000000000000001e-16 * Tl * Ml * Vu * Sa
-            + 1.2e-16 * Tl * Ml * Vu * Sb
-            + 1.4000000000000001e-16 * Tl * Ml * Vl * Sa
-            + 1.2e-16 * Tl * Ml * Sa * Sb
-            + 1.4999999999999999e-18 * Tl * Vu * Vl * Sb
-            + 1.4999999999999999e-18 * Tl * Vu * Sa * Sb
-            + 1.4999999999999999e-18 * Tl * Vl * Sa * Sb
-            + 4.7000000000000004e-16 * Bl * Ml * Vu * Vl
-            + 4.7000000000000004e-16 * Bl * Ml * Vu * Sa
-            + 6.0000000000000001e-17 * Bl * Ml * Vu * Sb
-            + 4.7000000000000004e-16 * Bl * Ml * Vl * Sa
-            + 6.0000000000000001e-17 * Bl * Ml * Sa * Sb
-            + 6.1500000000000001e-17 * Bl * Vu * Vl * Sb
-            + 6.1500000000000001e-17 * Bl * Vu * Sa * Sb
-            + 6.1500000000000001e-17 * Bl * Vl * Sa * Sb
-            + 1.215e-16 * Ml * Vu * Vl * Sb
-            + 1.215e-16 * Ml * Vu * Sa * Sb
-            + 1.215e-16 * Ml * Vl * Sa * Sb;
-    A[3] = 6.3205811560164002e-18 * Rs * Tl * Vu
-            + 6.3205811560164002e-18 * Rs * Tl * Sa
-            + 6.3205811560164002e-18 * Rs * Bl * Vu
-            + 6.3205811560164002e-18 * Rs * Bl * Sa
-            + 6.3205811560164002e-18 * Rs * Ml * Vu
-            + 6.3205811560164002e-18 * Rs * Ml * Sa
-            + 6.3205811560164002e-18 * Rs * Vu * Vl
-            + 6.3205811560164002e-18 * Rs * Vu * Sa
-            + 6.3205811560164002e-18 * Rs * Vl * Sa
-            + 6.3205811560164002e-18 * Tu * Tl * Vu
-            + 6.3205811560164002e-18 * Tu * Tl * Sa
-            + 6.3205811560164002e-18 * Tu * Bl * Vu
-            + 6.3205811560164002e-18 * Tu * Bl * Sa
-            + 6.3205811560164002e-18 * Tu * Ml * Vu
-            + 6.3205811560164002e-18 * Tu * Ml * Sa
-            + 6.3205811560164002e-18 * Tu * Vu * Vl
-            + 6.3205811560164002e-18 * Tu * Vu * Sa
-            + 6.3205811560164002e-18 * Tu * Vl * Sa
-            + 1.2641162312032799e-16 * Tl * Bl * Vu
-            + 1.2641162312032799e-16 * Tl * Bl * Sa
-            + 4.4244068092114798e-17 * Tl * Vu * Vl
-            + 4.4244068092114798e-17 * Tl * Vu * Sa
-            + 3.7923486936098401e-17 * Tl * Vu * Sb
-            + 4.4244068092114798e-17 * Tl * Vl * Sa
-            + 3.7923486936098401e-17 * Tl * Sa * Sb
-            + 1.2641162312032799e-16 * Bl * Ml * Vu
-            + 1.2641162312032799e-16 * Bl * Ml * Sa
-            + 1.7065569121244281e-16 * Bl * Vu * Vl
-            + 1.7065569121244281e-16 * Bl * Vu * Sa
-            + 3.7923486936098401e-17 * Bl * Vu * Sb
-            + 1.7065569121244281e-16 * Bl * Vl * Sa
-            + 3.7923486936098401e-17 * Bl * Sa * Sb
-            + 4.4244068092114798e-17 * Ml * Vu * Vl
-            + 4.4244068092114798e-17 * Ml * Vu * Sa
-            + 3.7923486936098401e-17 * Ml * Vu * Sb
-            + 4.4244068092114798e-17 * Ml * Vl * Sa
-            + 3.7923486936098401e-17 * Ml * Sa * Sb
-            + 3.7923486936098401e-17 * Vu * Vl * Sb
-            + 3.7923486936098401e-17 * Vu * Sa * Sb
-            + 3.7923486936098401e-17 * Vl * Sa * Sb
-            + 1.3448016399999999e-22 * Rs * Tu * Tl * Vu
-            + 1.3448016399999999e-22 * Rs * Tu * Tl * Sa
-            + 1.3448016399999999e-22 * Rs * Tu * Bl * Vu
-            + 1.3448016399999999e-22 * Rs * Tu * Bl * Sa
-            + 1.3448016399999999e-22 * Rs * Tu * Ml * Vu
-            + 1.3448016399999999e-22 * Rs * Tu * Ml * Sa
-            + 1.3448016399999999e-22 * Rs * Tu * Vu * Vl
-            + 1.3448016399999999e-22 * Rs * Tu * Vu * Sa
-            + 1.3448016399999999e-22 * Rs * Tu * Vl * Sa
-            + 1.2156863362e-20 * Rs * Tl * Bl * Vu
-            + 1.2156863362e-20 * Rs * Tl * Bl * Sa
-            + 1.3448016399999999e-22 * Rs * Tl * Ml * Vu
-            + 1.3448016399999999e-22 * Rs * Tl * Ml * Sa
-            + 3.7714531603e-21 * Rs * Tl * Vu * Vl
-            + 3.7714531603e-21 * Rs * Tl * Vu * Sa
-            + 3.6369729962999998e-21 * Rs * Tl * Vu * Sb
-            + 3.7714531603e-21 * Rs * Tl * Vl * Sa
-            + 3.6369729962999998e-21 * Rs * Tl * Sa * Sb
-            + 1.2156863362e-20 * Rs * Bl * Ml * Vu
-            + 1.2156863362e-20 * Rs * Bl * Ml * Sa
-            + 1.57938363583e-20 * Rs * Bl * Vu * Vl
-            + 1.57938363583e-20 * Rs * Bl * Vu * Sa
-            + 3.6369729962999998e-21 * Rs * Bl * Vu * Sb
-            + 1.57938363583e-20 * Rs * Bl * Vl * Sa
-            + 3.6369729962999998e-21 * Rs * Bl * Sa * Sb
-            + 3.6369729962999998e-21 * Rs * Ml * Vu * Vl
-            + 3.6369729962999998e-21 * Rs * Ml * Vu * Sa
-            + 3.6369729962999998e-21 * Rs * Ml * Vu * Sb
-            + 3.6369729962999998e-21 * Rs * Ml * Vl * Sa
-            + 3.6369729962999998e-21 * Rs * Ml * Sa * Sb
-            + 3.6369729962999998e-21 * Rs * Vu * Vl * Sb
-            + 3.6369729962999998e-21 * Rs * Vu * Sa * Sb
-            + 3.6369729962999998e-21 * Rs * Vl * Sa * Sb
-            + 9.4672600819999998e-21 * Tu * Tl * Bl * Vu
-            + 9.4672600819999998e-21 * Tu * Tl * Bl * Sa
-            + 1.3448016399999999e-22 * Tu * Tl * Ml * Vu
-            + 1.3448016399999999e-22 * Tu * Tl * Ml * Sa
-            + 2.8300920123e-21 * Tu * Tl * Vu * Vl
-            + 2.8300920123e-21 * Tu * Tl * Vu * Sa
-            + 2.8300920123e-21 * Tu * Tl * Vu * Sb
-            + 2.8300920123e-21 * Tu * Tl * Vl * Sa
-            + 2.8300920123e-21 * Tu * Tl * Sa * Sb
-            + 9.4672600819999998e-21 * Tu * Bl * Ml * Vu
-            + 9.4672600819999998e-21 * Tu * Bl * Ml * Sa
-            + 1.2297352094299999e-20 * Tu * Bl * Vu * Vl
-            + 1.2297352094299999e-20 * Tu * Bl * Vu * Sa
-            + 2.8300920123e-21 * Tu * Bl * Vu * Sb
-            + 1.2297352094299999e-20 * Tu * Bl * Vl * Sa
-            + 2.8300920123e-21 * Tu * Bl * Sa * Sb
-            + 2.9645721763000002e-21 * Tu * Ml * Vu * Vl
-            + 2.9645721763000002e-21 * Tu * Ml * Vu * Sa
-            + 2.8300920123e-21 * Tu * Ml * Vu * Sb
-            + 2.9645721763000002e-21 * Tu * Ml * Vl * Sa
-            + 2.8300920123e-21 * Tu * Ml * Sa * Sb
-            + 2.8300920123e-21 * Tu * Vu * Vl * Sb
-            + 2.8300920123e-21 * Tu * Vu * Sa * Sb
-            + 2.8300920123e-21 * Tu * Vl * Sa * Sb
-            + 2.6896032800000001e-21 * Tl * Bl * Ml * Vu
-            + 2.6896032800000001e-21 * Tl * Bl * Ml * Sa
-            + 6.6270820574000003e-20 * Tl * Bl * Vu * Vl
-            + 6.6270820574000003e-20 * Tl * Bl * Vu * Sa
-            + 5.6803560491999996e-20 * Tl * Bl * Vu * Sb
-            + 6.6270820574000003e-20 * Tl * Bl * Vl * Sa
-            + 5.6803560491999996e-20 * Tl * Bl * Sa * Sb
-            + 9.4136114799999995e-22 * Tl * Ml * Vu * Vl
-            + 9.4136114799999995e-22 * Tl * Ml * Vu * Sa
-            + 8.0688098399999998e-22 * Tl * Ml * Vu * Sb
-            + 9.4136114799999995e-22 * Tl * Ml * Vl * Sa
-            + 8.0688098399999998e-22 * Tl * Ml * Sa * Sb
-            + 2.8300920123e-21 * Tl * Vu * Vl * Sb
-            + 2.8300920123e-21 * Tl * Vu * Sa * Sb
-            + 2.8300920123e-21 * Tl * Vl * Sa * Sb
-            + 6.8960423853999997e-20 * Bl * Ml * Vu * Vl
-            + 6.8960423853999997e-20 * Bl * Ml * Vu * Sa
-            + 5.6803560491999996e-20 * Bl * Ml * Vu * Sb
-            + 6.8960423853999997e-20 * Bl * Ml * Vl * Sa
-            + 5.6803560491999996e-20 * Bl * Ml * Sa * Sb
-            + 5.9633652504299998e-20 * Bl * Vu * Vl * Sb
-            + 5.9633652504299998e-20 * Bl * Vu * Sa * Sb
-            + 5.9633652504299998e-20 * Bl * Vl * Sa * Sb
-            + 3.6369729962999998e-21 * Ml * Vu * Vl * Sb
-            + 3.6369729962999998e-21 * Ml * Vu * Sa * Sb
-            + 3.6369729962999998e-21 * Ml * Vl * Sa * Sb
-            + 2.0000000000000001e-25 * Rs * Tu * Tl * Bl * Vu
-            + 2.0000000000000001e-25 * Rs * Tu * Tl * Bl * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Tl * Vu * Vl
-            + 6.0000000000000002e-26 * Rs * Tu * Tl * Vu * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Tl * Vu * Sb
-            + 6.0000000000000002e-26 * Rs * Tu * Tl * Vl * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Tl * Sa * Sb
-            + 2.0000000000000001e-25 * Rs * Tu * Bl * Ml * Vu
-            + 2.0000000000000001e-25 * Rs * Tu * Bl * Ml * Sa
-            + 2.6e-25 * Rs * Tu * Bl * Vu * Vl
-            + 2.6e-25 * Rs * Tu * Bl * Vu * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Bl * Vu * Sb
-            + 2.6e-25 * Rs * Tu * Bl * Vl * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Bl * Sa * Sb
-            + 6.0000000000000002e-26 * Rs * Tu * Ml * Vu * Vl
-            + 6.0000000000000002e-26 * Rs * Tu * Ml * Vu * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Ml * Vu * Sb
-            + 6.0000000000000002e-26 * Rs * Tu * Ml * Vl * Sa
-            + 6.0000000000000002e-26 * Rs * Tu * Ml * Sa * Sb
-            + 6.0000000000000002e-26 * Rs * Tu * Vu * Vl * Sb
-            + 6.0000000000000002e-26 * Rs * Tu * Vu * Sa * Sb
-            + 6.0000000000000002e-26 * Rs * Tu * Vl * Sa * Sb
-            + 2.0000000000000001e-25 * Rs * Tl * Bl * Ml * Vu
-            + 2.0000000000000001e-25 * Rs * Tl * Bl * Ml * Sa
-            + 1.43e-24 * Rs * Tl * Bl * Vu * Vl
-            + 1.43e-24 * Rs * Tl * Bl * Vu * Sa
-            + 1.23e-24 * Rs * Tl * Bl * Vu * Sb
-            + 1.43e-24 * Rs * Tl * Bl * Vl * Sa
-            + 1.23e-24 * Rs * Tl * Bl * Sa * Sb
-            + 6.0000000000000002e-26 * Rs * Tl * Ml * Vu * Vl
-            + 6.0000000000000002e-26 * Rs * Tl * Ml * Vu * Sa
-            + 6.0000000000000002e-26 * Rs * Tl * Ml * Vu * Sb
-            + 6.0000000000000002e-26 * Rs * Tl * Ml * Vl * Sa
-            + 6.0000000000000002e-26 * Rs * Tl * Ml * Sa * Sb
-            + 6.0000000000000002e-26 * Rs * Tl * Vu * Vl * Sb
-            + 6.0000000000000002e-26 * Rs * Tl * Vu * Sa * Sb
-            + 6.0000000000000002e-26 * Rs * Tl * Vl * Sa * Sb
-            + 1.23e-24 * Rs * Bl * Ml * Vu * Vl
-            + 1.23e-24 * Rs * Bl * Ml * Vu * Sa
-            + 1.23e-24 * Rs * Bl * Ml * Vu * Sb
-            + 1.23e-24 * Rs * Bl * Ml * Vl * Sa
-            + 1.23e-24 * Rs * Bl * Ml * Sa * Sb
-            + 1.23e-24 * Rs * Bl * Vu * Vl * Sb
-            + 1.23e-24 * Rs * Bl * Vu * Sa * Sb
-            + 1.23e-24 * Rs * Bl * Vl * Sa * Sb
-            + 2.0000000000000001e-25 * Tu * Tl * Bl * Ml * Vu
-            + 2.0000000000000001e-25 * Tu * Tl * Bl * Ml * Sa
-            + 3.0000000000000001e-26 * Tu * Tl * Bl * Vu * Vl
-            + 3.0000000000000001e-26 * Tu * Tl * Bl * Vu * Sa
-            + 3.0000000000000001e-26 * Tu * Tl * Bl * Vu * Sb
-            + 3.0000000000000001e-26 * Tu * Tl * Bl * Vl * Sa
-            + 3.0000000000000001e-26 * Tu * Tl * Bl * Sa * Sb
-            + 6.0000000000000002e-26 * Tu * Tl * Ml * Vu * Vl
-            + 6.0000000000000002e-26 * Tu * Tl * Ml * Vu * Sa
-            + 6.0000000000000002e-26 * Tu * Tl * Ml * Vu * Sb
-            + 6.0000000000000002e-26 * Tu * Tl * Ml * Vl * Sa
-            + 6.0000000000000002e-26 * Tu * Tl * Ml * Sa * Sb
-            + 2.2999999999999999e-25 * Tu * Bl * Ml * Vu * Vl
-            + 2.2999999999999999e-25 * Tu * Bl * Ml * Vu * Sa
-            + 3.0000000000000001e-26 * Tu * Bl * Ml * Vu * Sb
-            + 2.2999999999999999e-25 * Tu * Bl * Ml * Vl * Sa
-            + 3.0000000000000001e-26 * Tu * Bl * Ml * Sa * Sb
-            + 3.0000000000000001e-26 * Tu * Bl * Vu * Vl * Sb
-            + 3.0000000000000001e-26 * Tu * Bl * Vu * Sa * Sb
-            + 3.0000000000000001e-26 * Tu * Bl * Vl * Sa * Sb
-            + 6.0000000000000002e-26 * Tu * Ml * Vu * Vl * Sb
-            + 6.0000000000000002e-26 * Tu * Ml * Vu * Sa * Sb
-            + 6.0000000000000002e-26 * Tu * Ml * Vl * Sa * Sb
-            + 1.4000000000000001e-24 * Tl * Bl * Ml * Vu * Vl
-            + 1.4000000000000001e-24 * Tl * Bl * Ml * Vu * Sa
-            + 1.1999999999999999e-24 * Tl * Bl * Ml * Vu * Sb
-            + 1.4000000000000001e-24 * Tl * Bl * Ml * Vl * Sa
-            + 1.1999999999999999e-24 * Tl * Bl * Ml * Sa * Sb
-            + 3.0000000000000001e-26 * Tl * Bl * Vu * Vl * Sb
-            + 3.0000000000000001e-26 * Tl * Bl * Vu * Sa * Sb
-            + 3.0000000000000001e-26 * Tl * Bl * Vl * Sa * Sb
-            + 6.0000000000000002e-26 * Tl * Ml * Vu * Vl * Sb
-            + 6.0000000000000002e-26 * Tl * Ml * Vu * Sa * Sb
-            + 6.0000000000000002e-26 * Tl * Ml * Vl * Sa * Sb
-            + 1.23e-24 * Bl * Ml * Vu * Vl * Sb
-            + 1.23e-24 * Bl * Ml * Vu * Sa * Sb
-            + 1.23e-24 * Bl * Ml * Vl * Sa * Sb;
-    A[4] = 6.3205811560164005e-26 * Rs * Tl * Bl * Vu
-            + 6.3205811560164005e-26 * Rs * Tl * Bl * Sa
-            + 1.8961743468049199e-26 * Rs * Tl * Vu * Vl
-            + 1.8961743468049199e-26 * Rs * Tl * Vu * Sa
-            + 1.8961743468049199e-26 * Rs * Tl * Vu * Sb
-            + 1.8961743468049199e-26 * Rs * Tl * Vl * Sa
-            + 1.8961743468049199e-26 * Rs * Tl * Sa * Sb
-            + 6.3205811560164005e-26 * Rs * Bl * Ml * Vu
-            + 6.3205811560164005e-26 * Rs * Bl * Ml * Sa
-            + 8.2167555028213204e-26 * Rs * Bl * Vu * Vl
-            + 8.2167555028213204e-26 * Rs * Bl * Vu * Sa
-            + 1.8961743468049199e-26 * Rs * Bl * Vu * Sb
-            + 8.2167555028213204e-26 * Rs * Bl * Vl * Sa
-            + 1.8961743468049199e-26 * Rs * Bl * Sa * Sb
-            + 1.8961743468049199e-26 * Rs * Ml * Vu * Vl
-            + 1.8961743468049199e-26 * Rs * Ml * Vu * Sa
-            + 1.8961743468049199e-26 * Rs * Ml * Vu * Sb
-            + 1.8961743468049199e-26 * Rs * Ml * Vl * Sa
-            + 1.8961743468049199e-26 * Rs * Ml * Sa * Sb
-            + 1.8961743468049199e-26 * Rs * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Rs * Vu * Sa * Sb
-            + 1.8961743468049199e-26 * Rs * Vl * Sa * Sb
-            + 6.3205811560164005e-26 * Tu * Tl * Bl * Vu
-            + 6.3205811560164005e-26 * Tu * Tl * Bl * Sa
-            + 1.8961743468049199e-26 * Tu * Tl * Vu * Vl
-            + 1.8961743468049199e-26 * Tu * Tl * Vu * Sa
-            + 1.8961743468049199e-26 * Tu * Tl * Vu * Sb
-            + 1.8961743468049199e-26 * Tu * Tl * Vl * Sa
-            + 1.8961743468049199e-26 * Tu * Tl * Sa * Sb
-            + 6.3205811560164005e-26 * Tu * Bl * Ml * Vu
-            + 6.3205811560164005e-26 * Tu * Bl * Ml * Sa
-            + 8.2167555028213204e-26 * Tu * Bl * Vu * Vl
-            + 8.2167555028213204e-26 * Tu * Bl * Vu * Sa
-            + 1.8961743468049199e-26 * Tu * Bl * Vu * Sb
-            + 8.2167555028213204e-26 * Tu * Bl * Vl * Sa
-            + 1.8961743468049199e-26 * Tu * Bl * Sa * Sb
-            + 1.8961743468049199e-26 * Tu * Ml * Vu * Vl
-            + 1.8961743468049199e-26 * Tu * Ml * Vu * Sa
-            + 1.8961743468049199e-26 * Tu * Ml * Vu * Sb
-            + 1.8961743468049199e-26 * Tu * Ml * Vl * Sa
-            + 1.8961743468049199e-26 * Tu * Ml * Sa * Sb
-            + 1.8961743468049199e-26 * Tu * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Tu * Vu * Sa * Sb
-            + 1.8961743468049199e-26 * Tu * Vl * Sa * Sb
-            + 4.4244068092114799e-25 * Tl * Bl * Vu * Vl
-            + 4.4244068092114799e-25 * Tl * Bl * Vu * Sa
-            + 3.7923486936098398e-25 * Tl * Bl * Vu * Sb
-            + 4.4244068092114799e-25 * Tl * Bl * Vl * Sa
-            + 3.7923486936098398e-25 * Tl * Bl * Sa * Sb
-            + 1.8961743468049199e-26 * Tl * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Tl * Vu * Sa * Sb
-            + 1.8961743468049199e-26 * Tl * Vl * Sa * Sb
-            + 4.4244068092114799e-25 * Bl * Ml * Vu * Vl
-            + 4.4244068092114799e-25 * Bl * Ml * Vu * Sa
-            + 3.7923486936098398e-25 * Bl * Ml * Vu * Sb
-            + 4.4244068092114799e-25 * Bl * Ml * Vl * Sa
-            + 3.7923486936098398e-25 * Bl * Ml * Sa * Sb
-            + 3.9819661282903322e-25 * Bl * Vu * Vl * Sb
-            + 3.9819661282903322e-25 * Bl * Vu * Sa * Sb
-            + 3.9819661282903322e-25 * Bl * Vl * Sa * Sb
-            + 1.8961743468049199e-26 * Ml * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Ml * Vu * Sa * Sb
-            + 1.8961743468049199e-26 * Ml * Vl * Sa * Sb
-            + 1.3448016400000001e-30 * Rs * Tu * Tl * Bl * Vu
-            + 1.3448016400000001e-30 * Rs * Tu * Tl * Bl * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Tl * Vu * Vl
-            + 4.0344049199999999e-31 * Rs * Tu * Tl * Vu * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Tl * Vu * Sb
-            + 4.0344049199999999e-31 * Rs * Tu * Tl * Vl * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Tl * Sa * Sb
-            + 1.3448016400000001e-30 * Rs * Tu * Bl * Ml * Vu
-            + 1.3448016400000001e-30 * Rs * Tu * Bl * Ml * Sa
-            + 1.7482421319999999e-30 * Rs * Tu * Bl * Vu * Vl
-            + 1.7482421319999999e-30 * Rs * Tu * Bl * Vu * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Bl * Vu * Sb
-            + 1.7482421319999999e-30 * Rs * Tu * Bl * Vl * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Bl * Sa * Sb
-            + 4.0344049199999999e-31 * Rs * Tu * Ml * Vu * Vl
-            + 4.0344049199999999e-31 * Rs * Tu * Ml * Vu * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Ml * Vu * Sb
-            + 4.0344049199999999e-31 * Rs * Tu * Ml * Vl * Sa
-            + 4.0344049199999999e-31 * Rs * Tu * Ml * Sa * Sb
-            + 4.0344049199999999e-31 * Rs * Tu * Vu * Vl * Sb
-            + 4.0344049199999999e-31 * Rs * Tu * Vu * Sa * Sb
-            + 4.0344049199999999e-31 * Rs * Tu * Vl * Sa * Sb
-            + 1.3448016400000001e-30 * Rs * Tl * Bl * Ml * Vu
-            + 1.3448016400000001e-30 * Rs * Tl * Bl * Ml * Sa
-            + 3.7815391725999999e-29 * Rs * Tl * Bl * Vu * Vl
-            + 3.7815391725999999e-29 * Rs * Tl * Bl * Vu * Sa
-            + 3.6470590085999998e-29 * Rs * Tl * Bl * Vu * Sb
-            + 3.7815391725999999e-29 * Rs * Tl * Bl * Vl * Sa
-            + 3.6470590085999998e-29 * Rs * Tl * Bl * Sa * Sb
-            + 4.0344049199999999e-31 * Rs * Tl * Ml * Vu * Vl
-            + 4.0344049199999999e-31 * Rs * Tl * Ml * Vu * Sa
-            + 4.0344049199999999e-31 * Rs * Tl * Ml * Vu * Sb
-            + 4.0344049199999999e-31 * Rs * Tl * Ml * Vl * Sa
-            + 4.0344049199999999e-31 * Rs * Tl * Ml * Sa * Sb
-            + 4.0344049199999999e-31 * Rs * Tl * Vu * Vl * Sb
-            + 4.0344049199999999e-31 * Rs * Tl * Vu * Sa * Sb
-            + 4.0344049199999999e-31 * Rs * Tl * Vl * Sa * Sb
-            + 3.6470590085999998e-29 * Rs * Bl * Ml * Vu * Vl
-            + 3.6470590085999998e-29 * Rs * Bl * Ml * Vu * Sa
-            + 3.6470590085999998e-29 * Rs * Bl * Ml * Vu * Sb
-            + 3.6470590085999998e-29 * Rs * Bl * Ml * Vl * Sa
-            + 3.6470590085999998e-29 * Rs * Bl * Ml * Sa * Sb
-            + 3.6470590085999998e-29 * Rs * Bl * Vu * Vl * Sb
-            + 3.6470590085999998e-29 * Rs * Bl * Vu * Sa * Sb
-            + 3.6470590085999998e-29 * Rs * Bl * Vl * Sa * Sb
-            + 1.3448016400000001e-30 * Tu * Tl * Bl * Ml * Vu
-            + 1.3448016400000001e-30 * Tu * Tl * Bl * Ml * Sa
-            + 2.8401780245999999e-29 * Tu * Tl * Bl * Vu * Vl
-            + 2.8401780245999999e-29 * Tu * Tl * Bl * Vu * Sa
-            + 2.8401780245999999e-29 * Tu * Tl * Bl * Vu * Sb
-            + 2.8401780245999999e-29 * Tu * Tl * Bl * Vl * Sa
-            + 2.8401780245999999e-29 * Tu * Tl * Bl * Sa * Sb
-            + 4.0344049199999999e-31 * Tu * Tl * Ml * Vu * Vl
-            + 4.0344049199999999e-31 * Tu * Tl * Ml * Vu * Sa
-            + 4.0344049199999999e-31 * Tu * Tl * Ml * Vu * Sb
-            + 4.0344049199999999e-31 * Tu * Tl * Ml * Vl * Sa
-            + 4.0344049199999999e-31 * Tu * Tl * Ml * Sa * Sb
-            + 2.9746581886e-29 * Tu * Bl * Ml * Vu * Vl
-            + 2.9746581886e-29 * Tu * Bl * Ml * Vu * Sa
-            + 2.8401780245999999e-29 * Tu * Bl * Ml * Vu * Sb
-            + 2.9746581886e-29 * Tu * Bl * Ml * Vl * Sa
-            + 2.8401780245999999e-29 * Tu * Bl * Ml * Sa * Sb
-            + 2.8401780245999999e-29 * Tu * Bl * Vu * Vl * Sb
-            + 2.8401780245999999e-29 * Tu * Bl * Vu * Sa * Sb
-            + 2.8401780245999999e-29 * Tu * Bl * Vl * Sa * Sb
-            + 4.0344049199999999e-31 * Tu * Ml * Vu * Vl * Sb
-            + 4.0344049199999999e-31 * Tu * Ml * Vu * Sa * Sb
-            + 4.0344049199999999e-31 * Tu * Ml * Vl * Sa * Sb
-            + 9.4136114799999999e-30 * Tl * Bl * Ml * Vu * Vl
-            + 9.4136114799999999e-30 * Tl * Bl * Ml * Vu * Sa
-            + 8.0688098400000005e-30 * Tl * Bl * Ml * Vu * Sb
-            + 9.4136114799999999e-30 * Tl * Bl * Ml * Vl * Sa
-            + 8.0688098400000005e-30 * Tl * Bl * Ml * Sa * Sb
-            + 2.8401780245999999e-29 * Tl * Bl * Vu * Vl * Sb
-            + 2.8401780245999999e-29 * Tl * Bl * Vu * Sa * Sb
-            + 2.8401780245999999e-29 * Tl * Bl * Vl * Sa * Sb
-            + 4.0344049199999999e-31 * Tl * Ml * Vu * Vl * Sb
-            + 4.0344049199999999e-31 * Tl * Ml * Vu * Sa * Sb
-            + 4.0344049199999999e-31 * Tl * Ml * Vl * Sa * Sb
-            + 3.6470590085999998e-29 * Bl * Ml * Vu * Vl * Sb
-            + 3.6470590085999998e-29 * Bl * Ml * Vu * Sa * Sb
-            + 3.6470590085999998e-29 * Bl * Ml * Vl * Sa * Sb
-            + 6e-34 * Rs * Tu * Tl * Bl * Vu * Vl
-            + 6e-34 * Rs * Tu * Tl * Bl * Vu * Sa
-            + 6e-34 * Rs * Tu * Tl * Bl * Vu * Sb
-            + 6e-34 * Rs * Tu * Tl * Bl * Vl * Sa
-            + 6e-34 * Rs * Tu * Tl * Bl * Sa * Sb
-            + 6e-34 * Rs * Tu * Bl * Ml * Vu * Vl
-            + 6e-34 * Rs * Tu * Bl * Ml * Vu * Sa
-            + 6e-34 * Rs * Tu * Bl * Ml * Vu * Sb
-            + 6e-34 * Rs * Tu * Bl * Ml * Vl * Sa
-            + 6e-34 * Rs * Tu * Bl * Ml * Sa * Sb
-            + 6e-34 * Rs * Tu * Bl * Vu * Vl * Sb
-            + 6e-34 * Rs * Tu * Bl * Vu * Sa * Sb
-            + 6e-34 * Rs * Tu * Bl * Vl * Sa * Sb
-            + 6e-34 * Rs * Tl * Bl * Ml * Vu * Vl
-            + 6e-34 * Rs * Tl * Bl * Ml * Vu * Sa
-            + 6e-34 * Rs * Tl * Bl * Ml * Vu * Sb
-            + 6e-34 * Rs * Tl * Bl * Ml * Vl * Sa
-            + 6e-34 * Rs * Tl * Bl * Ml * Sa * Sb
-            + 6e-34 * Rs * Tl * Bl * Vu * Vl * Sb
-            + 6e-34 * Rs * Tl * Bl * Vu * Sa * Sb
-            + 6e-34 * Rs * Tl * Bl * Vl * Sa * Sb
-            + 6e-34 * Tu * Tl * Bl * Ml * Vu * Vl
-            + 6e-34 * Tu * Tl * Bl * Ml * Vu * Sa
-            + 6e-34 * Tu * Tl * Bl * Ml * Vu * Sb
-            + 6e-34 * Tu * Tl * Bl * Ml * Vl * Sa
-            + 6e-34 * Tu * Tl * Bl * Ml * Sa * Sb
-            + 6e-34 * Tu * Bl * Ml * Vu * Vl * Sb
-            + 6e-34 * Tu * Bl * Ml * Vu * Sa * Sb
-            + 6e-34 * Tu * Bl * Ml * Vl * Sa * Sb
-            + 6e-34 * Tl * Bl * Ml * Vu * Vl * Sb
-            + 6e-34 * Tl * Bl * Ml * Vu * Sa * Sb
-            + 6e-34 * Tl * Bl * Ml * Vl * Sa * Sb;
-    A[5] = 1.89617434680492e-34 * Rs * Tl * Bl * Vu * Vl
-            + 1.89617434680492e-34 * Rs * Tl * Bl * Vu * Sa
-            + 1.89617434680492e-34 * Rs * Tl * Bl * Vu * Sb
-            + 1.89617434680492e-34 * Rs * Tl * Bl * Vl * Sa
-            + 1.89617434680492e-34 * Rs * Tl * Bl * Sa * Sb
-            + 1.89617434680492e-34 * Rs * Bl * Ml * Vu * Vl
-            + 1.89617434680492e-34 * Rs * Bl * Ml * Vu * Sa
-            + 1.89617434680492e-34 * Rs * Bl * Ml * Vu * Sb
-            + 1.89617434680492e-34 * Rs * Bl * Ml * Vl * Sa
-            + 1.89617434680492e-34 * Rs * Bl * Ml * Sa * Sb
-            + 1.89617434680492e-34 * Rs * Bl * Vu * Vl * Sb
-            + 1.89617434680492e-34 * Rs * Bl * Vu * Sa * Sb
-            + 1.89617434680492e-34 * Rs * Bl * Vl * Sa * Sb
-            + 1.89617434680492e-34 * Tu * Tl * Bl * Vu * Vl
-            + 1.89617434680492e-34 * Tu * Tl * Bl * Vu * Sa
-            + 1.89617434680492e-34 * Tu * Tl * Bl * Vu * Sb
-            + 1.89617434680492e-34 * Tu * Tl * Bl * Vl * Sa
-            + 1.89617434680492e-34 * Tu * Tl * Bl * Sa * Sb
-            + 1.89617434680492e-34 * Tu * Bl * Ml * Vu * Vl
-            + 1.89617434680492e-34 * Tu * Bl * Ml * Vu * Sa
-            + 1.89617434680492e-34 * Tu * Bl * Ml * Vu * Sb
-            + 1.89617434680492e-34 * Tu * Bl * Ml * Vl * Sa
-            + 1.89617434680492e-34 * Tu * Bl * Ml * Sa * Sb
-            + 1.89617434680492e-34 * Tu * Bl * Vu * Vl * Sb
-            + 1.89617434680492e-34 * Tu * Bl * Vu * Sa * Sb
-            + 1.89617434680492e-34 * Tu * Bl * Vl * Sa * Sb
-            + 1.89617434680492e-34 * Tl * Bl * Vu * Vl * Sb
-            + 1.89617434680492e-34 * Tl * Bl * Vu * Sa * Sb
-            + 1.89617434680492e-34 * Tl * Bl * Vl * Sa * Sb
-            + 1.89617434680492e-34 * Bl * Ml * Vu * Vl * Sb
-            + 1.89617434680492e-34 * Bl * Ml * Vu * Sa * Sb
-            + 1.89617434680492e-34 * Bl * Ml * Vl * Sa * Sb
-            + 4.03440492e-39 * Rs * Tu * Tl * Bl * Vu * Vl
-            + 4.03440492e-39 * Rs * Tu * Tl * Bl * Vu * Sa
-            + 4.03440492e-39 * Rs * Tu * Tl * Bl * Vu * Sb
-            + 4.03440492e-39 * Rs * Tu * Tl * Bl * Vl * Sa
-            + 4.03440492e-39 * Rs * Tu * Tl * Bl * Sa * Sb
-            + 4.03440492e-39 * Rs * Tu * Bl * Ml * Vu * Vl
-            + 4.03440492e-39 * Rs * Tu * Bl * Ml * Vu * Sa
-            + 4.03440492e-39 * Rs * Tu * Bl * Ml * Vu * Sb
-            + 4.03440492e-39 * Rs * Tu * Bl * Ml * Vl * Sa
-            + 4.03440492e-39 * Rs * Tu * Bl * Ml * Sa * Sb
-            + 4.03440492e-39 * Rs * Tu * Bl * Vu * Vl * Sb
-            + 4.03440492e-39 * Rs * Tu * Bl * Vu * Sa * Sb
-            + 4.03440492e-39 * Rs * Tu * Bl * Vl * Sa * Sb
-            + 4.03440492e-39 * Rs * Tl * Bl * Ml * Vu * Vl
-            + 4.03440492e-39 * Rs * Tl * Bl * Ml * Vu * Sa
-            + 4.03440492e-39 * Rs * Tl * Bl * Ml * Vu * Sb
-            + 4.03440492e-39 * Rs * Tl * Bl * Ml * Vl * Sa
-            + 4.03440492e-39 * Rs * Tl * Bl * Ml * Sa * Sb
-            + 4.03440492e-39 * Rs * Tl * Bl * Vu * Vl * Sb
-            + 4.03440492e-39 * Rs * Tl * Bl * Vu * Sa * Sb
-            + 4.03440492e-39 * Rs * Tl * Bl * Vl * Sa * Sb
-            + 4.03440492e-39 * Tu * Tl * Bl * Ml * Vu * Vl
-            + 4.03440492e-39 * Tu * Tl * Bl * Ml * Vu * Sa
-            + 4.03440492e-39 * Tu * Tl * Bl * Ml * Vu * Sb
-            + 4.03440492e-39 * Tu * Tl * Bl * Ml * Vl * Sa
-            + 4.03440492e-39 * Tu * Tl * Bl * Ml * Sa * Sb
-            + 4.03440492e-39 * Tu * Bl * Ml * Vu * Vl * Sb
-            + 4.03440492e-39 * Tu * Bl * Ml * Vu * Sa * Sb
-            + 4.03440492e-39 * Tu * Bl * Ml * Vl * Sa * Sb
-            + 4.03440492e-39 * Tl * Bl * Ml * Vu * Vl * Sb
-            + 4.03440492e-39 * Tl * Bl * Ml * Vu * Sa * Sb
-            + 4.03440492e-39 * Tl * Bl * Ml * Vl * Sa * Sb;
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Rs_Vu = Rs * Vu;
+    const double Rs_Vl = Rs * Vl;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tu_Vu = Tu * Vu;
+    const double Tu_Vl = Tu * Vl;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Tl_Sa = Tl * Sa;
+    const double Bl_Ml = Bl * Ml;
+    const double Bl_Vu = Bl * Vu;
+    const double Bl_Vl = Bl * Vl;
+    const double Bl_Sa = Bl * Sa;
+    const double Ml_Vu = Ml * Vu;
+    const double Ml_Vl = Ml * Vl;
+    const double Ml_Sa = Ml * Sa;
+    const double Vu_Vl = Vu * Vl;
+    const double Vu_Sa = Vu * Sa;
+    const double Vl_Sa = Vl * Sa;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tu_Vu = Rs_Tu * Vu;
+    const double Rs_Tu_Vl = Rs_Tu * Vl;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Tl_Vu = Rs_Tl * Vu;
+    const double Rs_Tl_Vl = Rs_Tl * Vl;
+    const double Rs_Tl_Sa = Rs_Tl * Sa;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Rs_Bl_Vu = Rs_Bl * Vu;
+    const double Rs_Bl_Vl = Rs_Bl * Vl;
+    const double Rs_Bl_Sa = Rs_Bl * Sa;
+    const double Rs_Ml_Vu = Rs_Ml * Vu;
+    const double Rs_Ml_Vl = Rs_Ml * Vl;
+    const double Rs_Ml_Sa = Rs_Ml * Sa;
+    const double Rs_Vu_Vl = Rs_Vu * Vl;
+    const double Rs_Vu_Sa = Rs_Vu * Sa;
+    const double Rs_Vl_Sa = Rs_Vl * Sa;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Tl_Vu = Tu_Tl * Vu;
+    const double Tu_Tl_Vl = Tu_Tl * Vl;
+    const double Tu_Tl_Sa = Tu_Tl * Sa;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tu_Bl_Vu = Tu_Bl * Vu;
+    const double Tu_Bl_Vl = Tu_Bl * Vl;
+    const double Tu_Bl_Sa = Tu_Bl * Sa;
+    const double Tu_Ml_Vu = Tu_Ml * Vu;
+    const double Tu_Ml_Vl = Tu_Ml * Vl;
+    const double Tu_Ml_Sa = Tu_Ml * Sa;
+    const double Tu_Vu_Vl = Tu_Vu * Vl;
+    const double Tu_Vu_Sa = Tu_Vu * Sa;
+    const double Tu_Vl_Sa = Tu_Vl * Sa;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Tl_Bl_Vu = Tl_Bl * Vu;
+    const double Tl_Bl_Vl = Tl_Bl * Vl;
+    const double Tl_Bl_Sa = Tl_Bl * Sa;
+    const double Tl_Ml_Vu = Tl_Ml * Vu;
+    const double Tl_Ml_Vl = Tl_Ml * Vl;
+    const double Tl_Ml_Sa = Tl_Ml * Sa;
+    const double Tl_Vu_Vl = Tl_Vu * Vl;
+    const double Tl_Vu_Sa = Tl_Vu * Sa;
+    const double Tl_Vu_Sb = Tl_Vu * Sb;
+    const double Tl_Vl_Sa = Tl_Vl * Sa;
+    const double Tl_Sa_Sb = Tl_Sa * Sb;
+    const double Bl_Ml_Vu = Bl_Ml * Vu;
+    const double Bl_Ml_Vl = Bl_Ml * Vl;
+    const double Bl_Ml_Sa = Bl_Ml * Sa;
+    const double Bl_Vu_Vl = Bl_Vu * Vl;
+    const double Bl_Vu_Sa = Bl_Vu * Sa;
+    const double Bl_Vu_Sb = Bl_Vu * Sb;
+    const double Bl_Vl_Sa = Bl_Vl * Sa;
+    const double Bl_Sa_Sb = Bl_Sa * Sb;
+    const double Ml_Vu_Vl = Ml_Vu * Vl;
+    const double Ml_Vu_Sa = Ml_Vu * Sa;
+    const double Ml_Vu_Sb = Ml_Vu * Sb;
+    const double Ml_Vl_Sa = Ml_Vl * Sa;
+    const double Ml_Sa_Sb = Ml_Sa * Sb;
+    const double Vu_Vl_Sb = Vu_Vl * Sb;
+    const double Vu_Sa_Sb = Vu_Sa * Sb;
+    const double Vl_Sa_Sb = Vl_Sa * Sb;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Tl_Vu = Rs_Tu_Tl * Vu;
+    const double Rs_Tu_Tl_Vl = Rs_Tu_Tl * Vl;
+    const double Rs_Tu_Tl_Sa = Rs_Tu_Tl * Sa;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tu_Bl_Vu = Rs_Tu_Bl * Vu;
+    const double Rs_Tu_Bl_Vl = Rs_Tu_Bl * Vl;
+    const double Rs_Tu_Bl_Sa = Rs_Tu_Bl * Sa;
+    const double Rs_Tu_Ml_Vu = Rs_Tu_Ml * Vu;
+    const double Rs_Tu_Ml_Vl = Rs_Tu_Ml * Vl;
+    const double Rs_Tu_Ml_Sa = Rs_Tu_Ml * Sa;
+    const double Rs_Tu_Vu_Vl = Rs_Tu_Vu * Vl;
+    const double Rs_Tu_Vu_Sa = Rs_Tu_Vu * Sa;
+    const double Rs_Tu_Vl_Sa = Rs_Tu_Vl * Sa;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Rs_Tl_Bl_Vu = Rs_Tl_Bl * Vu;
+    const double Rs_Tl_Bl_Vl = Rs_Tl_Bl * Vl;
+    const double Rs_Tl_Bl_Sa = Rs_Tl_Bl * Sa;
+    const double Rs_Tl_Ml_Vu = Rs_Tl_Ml * Vu;
+    const double Rs_Tl_Ml_Vl = Rs_Tl_Ml * Vl;
+    const double Rs_Tl_Ml_Sa = Rs_Tl_Ml * Sa;
+    const double Rs_Tl_Vu_Vl = Rs_Tl_Vu * Vl;
+    const double Rs_Tl_Vu_Sa = Rs_Tl_Vu * Sa;
+    const double Rs_Tl_Vu_Sb = Rs_Tl_Vu * Sb;
+    const double Rs_Tl_Vl_Sa = Rs_Tl_Vl * Sa;
+    const double Rs_Tl_Sa_Sb = Rs_Tl_Sa * Sb;
+    const double Rs_Bl_Ml_Vu = Rs_Bl_Ml * Vu;
+    const double Rs_Bl_Ml_Vl = Rs_Bl_Ml * Vl;
+    const double Rs_Bl_Ml_Sa = Rs_Bl_Ml * Sa;
+    const double Rs_Bl_Vu_Vl = Rs_Bl_Vu * Vl;
+    const double Rs_Bl_Vu_Sa = Rs_Bl_Vu * Sa;
+    const double Rs_Bl_Vu_Sb = Rs_Bl_Vu * Sb;
+    const double Rs_Bl_Vl_Sa = Rs_Bl_Vl * Sa;
+    const double Rs_Bl_Sa_Sb = Rs_Bl_Sa * Sb;
+    const double Rs_Ml_Vu_Vl = Rs_Ml_Vu * Vl;
+    const double Rs_Ml_Vu_Sa = Rs_Ml_Vu * Sa;
+    const double Rs_Ml_Vu_Sb = Rs_Ml_Vu * Sb;
+    const double Rs_Ml_Vl_Sa = Rs_Ml_Vl * Sa;
+    const double Rs_Ml_Sa_Sb = Rs_Ml_Sa * Sb;
+    const double Rs_Vu_Vl_Sb = Rs_Vu_Vl * Sb;
+    const double Rs_Vu_Sa_Sb = Rs_Vu_Sa * Sb;
+    const double Rs_Vl_Sa_Sb = Rs_Vl_Sa * Sb;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Vu = Tu_Tl_Bl * Vu;
+    const double Tu_Tl_Bl_Vl = Tu_Tl_Bl * Vl;
+    const double Tu_Tl_Bl_Sa = Tu_Tl_Bl * Sa;
+    const double Tu_Tl_Ml_Vu = Tu_Tl_Ml * Vu;
+    const double Tu_Tl_Ml_Vl = Tu_Tl_Ml * Vl;
+    const double Tu_Tl_Ml_Sa = Tu_Tl_Ml * Sa;
+    const double Tu_Tl_Vu_Vl = Tu_Tl_Vu * Vl;
+    const double Tu_Tl_Vu_Sa = Tu_Tl_Vu * Sa;
+    const double Tu_Tl_Vu_Sb = Tu_Tl_Vu * Sb;
+    const double Tu_Tl_Vl_Sa = Tu_Tl_Vl * Sa;
+    const double Tu_Tl_Sa_Sb = Tu_Tl_Sa * Sb;
+    const double Tu_Bl_Ml_Vu = Tu_Bl_Ml * Vu;
+    const double Tu_Bl_Ml_Vl = Tu_Bl_Ml * Vl;
+    const double Tu_Bl_Ml_Sa = Tu_Bl_Ml * Sa;
+    const double Tu_Bl_Vu_Vl = Tu_Bl_Vu * Vl;
+    const double Tu_Bl_Vu_Sa = Tu_Bl_Vu * Sa;
+    const double Tu_Bl_Vu_Sb = Tu_Bl_Vu * Sb;
+    const double Tu_Bl_Vl_Sa = Tu_Bl_Vl * Sa;
+    const double Tu_Bl_Sa_Sb = Tu_Bl_Sa * Sb;
+    const double Tu_Ml_Vu_Vl = Tu_Ml_Vu * Vl;
+    const double Tu_Ml_Vu_Sa = Tu_Ml_Vu * Sa;
+    const double Tu_Ml_Vu_Sb = Tu_Ml_Vu * Sb;
+    const double Tu_Ml_Vl_Sa = Tu_Ml_Vl * Sa;
+    const double Tu_Ml_Sa_Sb = Tu_Ml_Sa * Sb;
+    const double Tu_Vu_Vl_Sb = Tu_Vu_Vl * Sb;
+    const double Tu_Vu_Sa_Sb = Tu_Vu_Sa * Sb;
+    const double Tu_Vl_Sa_Sb = Tu_Vl_Sa * Sb;
+    const double Tl_Bl_Ml_Vu = Tl_Bl_Ml * Vu;
+    const double Tl_Bl_Ml_Vl = Tl_Bl_Ml * Vl;
+    const double Tl_Bl_Ml_Sa = Tl_Bl_Ml * Sa;
+    const double Tl_Bl_Vu_Vl = Tl_Bl_Vu * Vl;
+    const double Tl_Bl_Vu_Sa = Tl_Bl_Vu * Sa;
+    const double Tl_Bl_Vu_Sb = Tl_Bl_Vu * Sb;
+    const double Tl_Bl_Vl_Sa = Tl_Bl_Vl * Sa;
+    const double Tl_Bl_Sa_Sb = Tl_Bl_Sa * Sb;
+    const double Tl_Ml_Vu_Vl = Tl_Ml_Vu * Vl;
+    const double Tl_Ml_Vu_Sa = Tl_Ml_Vu * Sa;
+    const double Tl_Ml_Vu_Sb = Tl_Ml_Vu * Sb;
+    const double Tl_Ml_Vl_Sa = Tl_Ml_Vl * Sa;
+    const double Tl_Ml_Sa_Sb = Tl_Ml_Sa * Sb;
+    const double Tl_Vu_Vl_Sb = Tl_Vu_Vl * Sb;
+    const double Tl_Vu_Sa_Sb = Tl_Vu_Sa * Sb;
+    const double Tl_Vl_Sa_Sb = Tl_Vl_Sa * Sb;
+    const double Bl_Ml_Vu_Vl = Bl_Ml_Vu * Vl;
+    const double Bl_Ml_Vu_Sa = Bl_Ml_Vu * Sa;
+    const double Bl_Ml_Vu_Sb = Bl_Ml_Vu * Sb;
+    const double Bl_Ml_Vl_Sa = Bl_Ml_Vl * Sa;
+    const double Bl_Ml_Sa_Sb = Bl_Ml_Sa * Sb;
+    const double Bl_Vu_Vl_Sb = Bl_Vu_Vl * Sb;
+    const double Bl_Vu_Sa_Sb = Bl_Vu_Sa * Sb;
+    const double Bl_Vl_Sa_Sb = Bl_Vl_Sa * Sb;
+    const double Ml_Vu_Vl_Sb = Ml_Vu_Vl * Sb;
+    const double Ml_Vu_Sa_Sb = Ml_Vu_Sa * Sb;
+    const double Ml_Vl_Sa_Sb = Ml_Vl_Sa * Sb;
+    const double Rs_Tu_Tl_Bl_Vu = Rs_Tu_Tl_Bl * Vu;
+    const double Rs_Tu_Tl_Bl_Vl = Rs_Tu_Tl_Bl * Vl;
+    const double Rs_Tu_Tl_Bl_Sa = Rs_Tu_Tl_Bl * Sa;
+    const double Rs_Tu_Tl_Vu_Vl = Rs_Tu_Tl_Vu * Vl;
+    const double Rs_Tu_Tl_Vu_Sa = Rs_Tu_Tl_Vu * Sa;
+    const double Rs_Tu_Tl_Vu_Sb = Rs_Tu_Tl_Vu * Sb;
+    const double Rs_Tu_Tl_Vl_Sa = Rs_Tu_Tl_Vl * Sa;
+    const double Rs_Tu_Tl_Sa_Sb = Rs_Tu_Tl_Sa * Sb;
+    const double Rs_Tu_Bl_Ml_Vu = Rs_Tu_Bl_Ml * Vu;
+    const double Rs_Tu_Bl_Ml_Vl = Rs_Tu_Bl_Ml * Vl;
+    const double Rs_Tu_Bl_Ml_Sa = Rs_Tu_Bl_Ml * Sa;
+    const double Rs_Tu_Bl_Vu_Vl = Rs_Tu_Bl_Vu * Vl;
+    const double Rs_Tu_Bl_Vu_Sa = Rs_Tu_Bl_Vu * Sa;
+    const double Rs_Tu_Bl_Vu_Sb = Rs_Tu_Bl_Vu * Sb;
+    const double Rs_Tu_Bl_Vl_Sa = Rs_Tu_Bl_Vl * Sa;
+    const double Rs_Tu_Bl_Sa_Sb = Rs_Tu_Bl_Sa * Sb;
+    const double Rs_Tu_Ml_Vu_Vl = Rs_Tu_Ml_Vu * Vl;
+    const double Rs_Tu_Ml_Vu_Sa = Rs_Tu_Ml_Vu * Sa;
+    const double Rs_Tu_Ml_Vu_Sb = Rs_Tu_Ml_Vu * Sb;
+    const double Rs_Tu_Ml_Vl_Sa = Rs_Tu_Ml_Vl * Sa;
+    const double Rs_Tu_Ml_Sa_Sb = Rs_Tu_Ml_Sa * Sb;
+    const double Rs_Tu_Vu_Vl_Sb = Rs_Tu_Vu_Vl * Sb;
+    const double Rs_Tu_Vu_Sa_Sb = Rs_Tu_Vu_Sa * Sb;
+    const double Rs_Tu_Vl_Sa_Sb = Rs_Tu_Vl_Sa * Sb;
+    const double Rs_Tl_Bl_Ml_Vu = Rs_Tl_Bl_Ml * Vu;
+    const double Rs_Tl_Bl_Ml_Vl = Rs_Tl_Bl_Ml * Vl;
+    const double Rs_Tl_Bl_Ml_Sa = Rs_Tl_Bl_Ml * Sa;
+    const double Rs_Tl_Bl_Vu_Vl = Rs_Tl_Bl_Vu * Vl;
+    const double Rs_Tl_Bl_Vu_Sa = Rs_Tl_Bl_Vu * Sa;
+    const double Rs_Tl_Bl_Vu_Sb = Rs_Tl_Bl_Vu * Sb;
+    const double Rs_Tl_Bl_Vl_Sa = Rs_Tl_Bl_Vl * Sa;
+    const double Rs_Tl_Bl_Sa_Sb = Rs_Tl_Bl_Sa * Sb;
+    const double Rs_Tl_Ml_Vu_Vl = Rs_Tl_Ml_Vu * Vl;
+    const double Rs_Tl_Ml_Vu_Sa = Rs_Tl_Ml_Vu * Sa;
+    const double Rs_Tl_Ml_Vu_Sb = Rs_Tl_Ml_Vu * Sb;
+    const double Rs_Tl_Ml_Vl_Sa = Rs_Tl_Ml_Vl * Sa;
+    const double Rs_Tl_Ml_Sa_Sb = Rs_Tl_Ml_Sa * Sb;
+    const double Rs_Tl_Vu_Vl_Sb = Rs_Tl_Vu_Vl * Sb;
+    const double Rs_Tl_Vu_Sa_Sb = Rs_Tl_Vu_Sa * Sb;
+    const double Rs_Tl_Vl_Sa_Sb = Rs_Tl_Vl_Sa * Sb;
+    const double Rs_Bl_Ml_Vu_Vl = Rs_Bl_Ml_Vu * Vl;
+    const double Rs_Bl_Ml_Vu_Sa = Rs_Bl_Ml_Vu * Sa;
+    const double Rs_Bl_Ml_Vu_Sb = Rs_Bl_Ml_Vu * Sb;
+    const double Rs_Bl_Ml_Vl_Sa = Rs_Bl_Ml_Vl * Sa;
+    const double Rs_Bl_Ml_Sa_Sb = Rs_Bl_Ml_Sa * Sb;
+    const double Rs_Bl_Vu_Vl_Sb = Rs_Bl_Vu_Vl * Sb;
+    const double Rs_Bl_Vu_Sa_Sb = Rs_Bl_Vu_Sa * Sb;
+    const double Rs_Bl_Vl_Sa_Sb = Rs_Bl_Vl_Sa * Sb;
+    const double Tu_Tl_Bl_Ml_Vu = Tu_Tl_Bl_Ml * Vu;
+    const double Tu_Tl_Bl_Ml_Vl = Tu_Tl_Bl_Ml * Vl;
+    const double Tu_Tl_Bl_Ml_Sa = Tu_Tl_Bl_Ml * Sa;
+    const double Tu_Tl_Bl_Vu_Vl = Tu_Tl_Bl_Vu * Vl;
+    const double Tu_Tl_Bl_Vu_Sa = Tu_Tl_Bl_Vu * Sa;
+    const double Tu_Tl_Bl_Vu_Sb = Tu_Tl_Bl_Vu * Sb;
+    const double Tu_Tl_Bl_Vl_Sa = Tu_Tl_Bl_Vl * Sa;
+    const double Tu_Tl_Bl_Sa_Sb = Tu_Tl_Bl_Sa * Sb;
+    const double Tu_Tl_Ml_Vu_Vl = Tu_Tl_Ml_Vu * Vl;
+    const double Tu_Tl_Ml_Vu_Sa = Tu_Tl_Ml_Vu * Sa;
+    const double Tu_Tl_Ml_Vu_Sb = Tu_Tl_Ml_Vu * Sb;
+    const double Tu_Tl_Ml_Vl_Sa = Tu_Tl_Ml_Vl * Sa;
+    const double Tu_Tl_Ml_Sa_Sb = Tu_Tl_Ml_Sa * Sb;
+    const double Tu_Bl_Ml_Vu_Vl = Tu_Bl_Ml_Vu * Vl;
+    const double Tu_Bl_Ml_Vu_Sa = Tu_Bl_Ml_Vu * Sa;
+    const double Tu_Bl_Ml_Vu_Sb = Tu_Bl_Ml_Vu * Sb;
+    const double Tu_Bl_Ml_Vl_Sa = Tu_Bl_Ml_Vl * Sa;
+    const double Tu_Bl_Ml_Sa_Sb = Tu_Bl_Ml_Sa * Sb;
+    const double Tu_Bl_Vu_Vl_Sb = Tu_Bl_Vu_Vl * Sb;
+    const double Tu_Bl_Vu_Sa_Sb = Tu_Bl_Vu_Sa * Sb;
+    const double Tu_Bl_Vl_Sa_Sb = Tu_Bl_Vl_Sa * Sb;
+    const double Tu_Ml_Vu_Vl_Sb = Tu_Ml_Vu_Vl * Sb;
+    const double Tu_Ml_Vu_Sa_Sb = Tu_Ml_Vu_Sa * Sb;
+    const double Tu_Ml_Vl_Sa_Sb = Tu_Ml_Vl_Sa * Sb;
+    const double Tl_Bl_Ml_Vu_Vl = Tl_Bl_Ml_Vu * Vl;
+    const double Tl_Bl_Ml_Vu_Sa = Tl_Bl_Ml_Vu * Sa;
+    const double Tl_Bl_Ml_Vu_Sb = Tl_Bl_Ml_Vu * Sb;
+    const double Tl_Bl_Ml_Vl_Sa = Tl_Bl_Ml_Vl * Sa;
+    const double Tl_Bl_Ml_Sa_Sb = Tl_Bl_Ml_Sa * Sb;
+    const double Tl_Bl_Vu_Vl_Sb = Tl_Bl_Vu_Vl * Sb;
+    const double Tl_Bl_Vu_Sa_Sb = Tl_Bl_Vu_Sa * Sb;
+    const double Tl_Bl_Vl_Sa_Sb = Tl_Bl_Vl_Sa * Sb;
+    const double Tl_Ml_Vu_Vl_Sb = Tl_Ml_Vu_Vl * Sb;
+    const double Tl_Ml_Vu_Sa_Sb = Tl_Ml_Vu_Sa * Sb;
+    const double Tl_Ml_Vl_Sa_Sb = Tl_Ml_Vl_Sa * Sb;
+    const double Bl_Ml_Vu_Vl_Sb = Bl_Ml_Vu_Vl * Sb;
+    const double Bl_Ml_Vu_Sa_Sb = Bl_Ml_Vu_Sa * Sb;
+    const double Bl_Ml_Vl_Sa_Sb = Bl_Ml_Vl_Sa * Sb;
+    const double Rs_Tu_Tl_Bl_Vu_Vl = Rs_Tu_Tl_Bl_Vu * Vl;
+    const double Rs_Tu_Tl_Bl_Vu_Sa = Rs_Tu_Tl_Bl_Vu * Sa;
+    const double Rs_Tu_Tl_Bl_Vu_Sb = Rs_Tu_Tl_Bl_Vu * Sb;
+    const double Rs_Tu_Tl_Bl_Vl_Sa = Rs_Tu_Tl_Bl_Vl * Sa;
+    const double Rs_Tu_Tl_Bl_Sa_Sb = Rs_Tu_Tl_Bl_Sa * Sb;
+    const double Rs_Tu_Bl_Ml_Vu_Vl = Rs_Tu_Bl_Ml_Vu * Vl;
+    const double Rs_Tu_Bl_Ml_Vu_Sa = Rs_Tu_Bl_Ml_Vu * Sa;
+    const double Rs_Tu_Bl_Ml_Vu_Sb = Rs_Tu_Bl_Ml_Vu * Sb;
+    const double Rs_Tu_Bl_Ml_Vl_Sa = Rs_Tu_Bl_Ml_Vl * Sa;
+    const double Rs_Tu_Bl_Ml_Sa_Sb = Rs_Tu_Bl_Ml_Sa * Sb;
+    const double Rs_Tu_Bl_Vu_Vl_Sb = Rs_Tu_Bl_Vu_Vl * Sb;
+    const double Rs_Tu_Bl_Vu_Sa_Sb = Rs_Tu_Bl_Vu_Sa * Sb;
+    const double Rs_Tu_Bl_Vl_Sa_Sb = Rs_Tu_Bl_Vl_Sa * Sb;
+    const double Rs_Tl_Bl_Ml_Vu_Vl = Rs_Tl_Bl_Ml_Vu * Vl;
+    const double Rs_Tl_Bl_Ml_Vu_Sa = Rs_Tl_Bl_Ml_Vu * Sa;
+    const double Rs_Tl_Bl_Ml_Vu_Sb = Rs_Tl_Bl_Ml_Vu * Sb;
+    const double Rs_Tl_Bl_Ml_Vl_Sa = Rs_Tl_Bl_Ml_Vl * Sa;
+    const double Rs_Tl_Bl_Ml_Sa_Sb = Rs_Tl_Bl_Ml_Sa * Sb;
+    const double Rs_Tl_Bl_Vu_Vl_Sb = Rs_Tl_Bl_Vu_Vl * Sb;
+    const double Rs_Tl_Bl_Vu_Sa_Sb = Rs_Tl_Bl_Vu_Sa * Sb;
+    const double Rs_Tl_Bl_Vl_Sa_Sb = Rs_Tl_Bl_Vl_Sa * Sb;
+    const double Tu_Tl_Bl_Ml_Vu_Vl = Tu_Tl_Bl_Ml_Vu * Vl;
+    const double Tu_Tl_Bl_Ml_Vu_Sa = Tu_Tl_Bl_Ml_Vu * Sa;
+    const double Tu_Tl_Bl_Ml_Vu_Sb = Tu_Tl_Bl_Ml_Vu * Sb;
+    const double Tu_Tl_Bl_Ml_Vl_Sa = Tu_Tl_Bl_Ml_Vl * Sa;
+    const double Tu_Tl_Bl_Ml_Sa_Sb = Tu_Tl_Bl_Ml_Sa * Sb;
+    const double Tu_Bl_Ml_Vu_Vl_Sb = Tu_Bl_Ml_Vu_Vl * Sb;
+    const double Tu_Bl_Ml_Vu_Sa_Sb = Tu_Bl_Ml_Vu_Sa * Sb;
+    const double Tu_Bl_Ml_Vl_Sa_Sb = Tu_Bl_Ml_Vl_Sa * Sb;
+    const double Tl_Bl_Ml_Vu_Vl_Sb = Tl_Bl_Ml_Vu_Vl * Sb;
+    const double Tl_Bl_Ml_Vu_Sa_Sb = Tl_Bl_Ml_Vu_Sa * Sb;
+    const double Tl_Bl_Ml_Vl_Sa_Sb = Tl_Bl_Ml_Vl_Sa * Sb;
+    A[0] = 1.0 * Tl_Vu
+        + 1.0 * Tl_Sa
+        + 1.0 * Bl_Vu
+        + 1.0 * Bl_Sa
+        + 1.0 * Ml_Vu
+        + 1.0 * Ml_Sa
+        + 1.0 * Vu_Vl
+        + 1.0 * Vu_Sa
+        + 1.0 * Vl_Sa;
+    A[1] = 0.001880004 * Tl_Vu
+        + 0.001880004 * Tl_Sa
+        + 0.001880004 * Bl_Vu
+        + 0.001880004 * Bl_Sa
+        + 0.001880004 * Ml_Vu
+        + 0.001880004 * Ml_Sa
+        + 0.001880004 * Vu_Vl
+        + 0.001880004 * Vu_Sa
+        + 0.001880004 * Vl_Sa
+        + 4.0499999999999999e-08 * Rs_Tl_Vu
+        + 4.0499999999999999e-08 * Rs_Tl_Sa
+        + 4.0499999999999999e-08 * Rs_Bl_Vu
+        + 4.0499999999999999e-08 * Rs_Bl_Sa
+        + 4.0499999999999999e-08 * Rs_Ml_Vu
+        + 4.0499999999999999e-08 * Rs_Ml_Sa
+        + 4.0499999999999999e-08 * Rs_Vu_Vl
+        + 4.0499999999999999e-08 * Rs_Vu_Sa
+        + 4.0499999999999999e-08 * Rs_Vl_Sa
+        + 5.0000000000000003e-10 * Tu_Tl_Vu
+        + 5.0000000000000003e-10 * Tu_Tl_Sa
+        + 5.0000000000000003e-10 * Tu_Bl_Vu
+        + 5.0000000000000003e-10 * Tu_Bl_Sa
+        + 5.0000000000000003e-10 * Tu_Ml_Vu
+        + 5.0000000000000003e-10 * Tu_Ml_Sa
+        + 5.0000000000000003e-10 * Tu_Vu_Vl
+        + 5.0000000000000003e-10 * Tu_Vu_Sa
+        + 5.0000000000000003e-10 * Tu_Vl_Sa
+        + 2e-08 * Tl_Bl_Vu
+        + 2e-08 * Tl_Bl_Sa
+        + 4.0000000000000001e-08 * Tl_Ml_Vu
+        + 4.0000000000000001e-08 * Tl_Ml_Sa
+        + 3.4999999999999999e-09 * Tl_Vu_Vl
+        + 3.4999999999999999e-09 * Tl_Vu_Sa
+        + 3e-09 * Tl_Vu_Sb
+        + 3.4999999999999999e-09 * Tl_Vl_Sa
+        + 3e-09 * Tl_Sa_Sb
+        + 2e-08 * Bl_Ml_Vu
+        + 2e-08 * Bl_Ml_Sa
+        + 2.3499999999999999e-08 * Bl_Vu_Vl
+        + 2.3499999999999999e-08 * Bl_Vu_Sa
+        + 3e-09 * Bl_Vu_Sb
+        + 2.3499999999999999e-08 * Bl_Vl_Sa
+        + 3e-09 * Bl_Sa_Sb
+        + 4.3499999999999999e-08 * Ml_Vu_Vl
+        + 4.3499999999999999e-08 * Ml_Vu_Sa
+        + 3e-09 * Ml_Vu_Sb
+        + 4.3499999999999999e-08 * Ml_Vl_Sa
+        + 3e-09 * Ml_Sa_Sb
+        + 3e-09 * Vu_Vl_Sb
+        + 3e-09 * Vu_Sa_Sb
+        + 3e-09 * Vl_Sa_Sb;
+    A[2] = 9.4000199999999998e-13 * Rs_Tl_Vu
+        + 9.4000199999999998e-13 * Rs_Tl_Sa
+        + 9.4000199999999998e-13 * Rs_Bl_Vu
+        + 9.4000199999999998e-13 * Rs_Bl_Sa
+        + 9.4000199999999998e-13 * Rs_Ml_Vu
+        + 9.4000199999999998e-13 * Rs_Ml_Sa
+        + 9.4000199999999998e-13 * Rs_Vu_Vl
+        + 9.4000199999999998e-13 * Rs_Vu_Sa
+        + 9.4000199999999998e-13 * Rs_Vl_Sa
+        + 9.4000199999999998e-13 * Tu_Tl_Vu
+        + 9.4000199999999998e-13 * Tu_Tl_Sa
+        + 9.4000199999999998e-13 * Tu_Bl_Vu
+        + 9.4000199999999998e-13 * Tu_Bl_Sa
+        + 9.4000199999999998e-13 * Tu_Ml_Vu
+        + 9.4000199999999998e-13 * Tu_Ml_Sa
+        + 9.4000199999999998e-13 * Tu_Vu_Vl
+        + 9.4000199999999998e-13 * Tu_Vu_Sa
+        + 9.4000199999999998e-13 * Tu_Vl_Sa
+        + 1.880004e-11 * Tl_Bl_Vu
+        + 1.880004e-11 * Tl_Bl_Sa
+        + 6.5800139999999998e-12 * Tl_Vu_Vl
+        + 6.5800139999999998e-12 * Tl_Vu_Sa
+        + 5.6400119999999999e-12 * Tl_Vu_Sb
+        + 6.5800139999999998e-12 * Tl_Vl_Sa
+        + 5.6400119999999999e-12 * Tl_Sa_Sb
+        + 1.880004e-11 * Bl_Ml_Vu
+        + 1.880004e-11 * Bl_Ml_Sa
+        + 2.5380053999999999e-11 * Bl_Vu_Vl
+        + 2.5380053999999999e-11 * Bl_Vu_Sa
+        + 5.6400119999999999e-12 * Bl_Vu_Sb
+        + 2.5380053999999999e-11 * Bl_Vl_Sa
+        + 5.6400119999999999e-12 * Bl_Sa_Sb
+        + 6.5800139999999998e-12 * Ml_Vu_Vl
+        + 6.5800139999999998e-12 * Ml_Vu_Sa
+        + 5.6400119999999999e-12 * Ml_Vu_Sb
+        + 6.5800139999999998e-12 * Ml_Vl_Sa
+        + 5.6400119999999999e-12 * Ml_Sa_Sb
+        + 5.6400119999999999e-12 * Vu_Vl_Sb
+        + 5.6400119999999999e-12 * Vu_Sa_Sb
+        + 5.6400119999999999e-12 * Vl_Sa_Sb
+        + 2.0000000000000001e-17 * Rs_Tu_Tl_Vu
+        + 2.0000000000000001e-17 * Rs_Tu_Tl_Sa
+        + 2.0000000000000001e-17 * Rs_Tu_Bl_Vu
+        + 2.0000000000000001e-17 * Rs_Tu_Bl_Sa
+        + 2.0000000000000001e-17 * Rs_Tu_Ml_Vu
+        + 2.0000000000000001e-17 * Rs_Tu_Ml_Sa
+        + 2.0000000000000001e-17 * Rs_Tu_Vu_Vl
+        + 2.0000000000000001e-17 * Rs_Tu_Vu_Sa
+        + 2.0000000000000001e-17 * Rs_Tu_Vl_Sa
+        + 4.1000000000000001e-16 * Rs_Tl_Bl_Vu
+        + 4.1000000000000001e-16 * Rs_Tl_Bl_Sa
+        + 2.0000000000000001e-17 * Rs_Tl_Ml_Vu
+        + 2.0000000000000001e-17 * Rs_Tl_Ml_Sa
+        + 1.4150000000000001e-16 * Rs_Tl_Vu_Vl
+        + 1.4150000000000001e-16 * Rs_Tl_Vu_Sa
+        + 1.215e-16 * Rs_Tl_Vu_Sb
+        + 1.4150000000000001e-16 * Rs_Tl_Vl_Sa
+        + 1.215e-16 * Rs_Tl_Sa_Sb
+        + 4.1000000000000001e-16 * Rs_Bl_Ml_Vu
+        + 4.1000000000000001e-16 * Rs_Bl_Ml_Sa
+        + 5.3149999999999996e-16 * Rs_Bl_Vu_Vl
+        + 5.3149999999999996e-16 * Rs_Bl_Vu_Sa
+        + 1.215e-16 * Rs_Bl_Vu_Sb
+        + 5.3149999999999996e-16 * Rs_Bl_Vl_Sa
+        + 1.215e-16 * Rs_Bl_Sa_Sb
+        + 1.215e-16 * Rs_Ml_Vu_Vl
+        + 1.215e-16 * Rs_Ml_Vu_Sa
+        + 1.215e-16 * Rs_Ml_Vu_Sb
+        + 1.215e-16 * Rs_Ml_Vl_Sa
+        + 1.215e-16 * Rs_Ml_Sa_Sb
+        + 1.215e-16 * Rs_Vu_Vl_Sb
+        + 1.215e-16 * Rs_Vu_Sa_Sb
+        + 1.215e-16 * Rs_Vl_Sa_Sb
+        + 1.0000000000000001e-17 * Tu_Tl_Bl_Vu
+        + 1.0000000000000001e-17 * Tu_Tl_Bl_Sa
+        + 2.0000000000000001e-17 * Tu_Tl_Ml_Vu
+        + 2.0000000000000001e-17 * Tu_Tl_Ml_Sa
+        + 1.4999999999999999e-18 * Tu_Tl_Vu_Vl
+        + 1.4999999999999999e-18 * Tu_Tl_Vu_Sa
+        + 1.4999999999999999e-18 * Tu_Tl_Vu_Sb
+        + 1.4999999999999999e-18 * Tu_Tl_Vl_Sa
+        + 1.4999999999999999e-18 * Tu_Tl_Sa_Sb
+        + 1.0000000000000001e-17 * Tu_Bl_Ml_Vu
+        + 1.0000000000000001e-17 * Tu_Bl_Ml_Sa
+        + 1.15e-17 * Tu_Bl_Vu_Vl
+        + 1.15e-17 * Tu_Bl_Vu_Sa
+        + 1.4999999999999999e-18 * Tu_Bl_Vu_Sb
+        + 1.15e-17 * Tu_Bl_Vl_Sa
+        + 1.4999999999999999e-18 * Tu_Bl_Sa_Sb
+        + 2.1500000000000001e-17 * Tu_Ml_Vu_Vl
+        + 2.1500000000000001e-17 * Tu_Ml_Vu_Sa
+        + 1.4999999999999999e-18 * Tu_Ml_Vu_Sb
+        + 2.1500000000000001e-17 * Tu_Ml_Vl_Sa
+        + 1.4999999999999999e-18 * Tu_Ml_Sa_Sb
+        + 1.4999999999999999e-18 * Tu_Vu_Vl_Sb
+        + 1.4999999999999999e-18 * Tu_Vu_Sa_Sb
+        + 1.4999999999999999e-18 * Tu_Vl_Sa_Sb
+        + 3.9999999999999999e-16 * Tl_Bl_Ml_Vu
+        + 3.9999999999999999e-16 * Tl_Bl_Ml_Sa
+        + 7.0000000000000003e-17 * Tl_Bl_Vu_Vl
+        + 7.0000000000000003e-17 * Tl_Bl_Vu_Sa
+        + 6.0000000000000001e-17 * Tl_Bl_Vu_Sb
+        + 7.0000000000000003e-17 * Tl_Bl_Vl_Sa
+        + 6.0000000000000001e-17 * Tl_Bl_Sa_Sb
+        + 1.4000000000000001e-16 * Tl_Ml_Vu_Vl
+        + 1.4000000000000001e-16 * Tl_Ml_Vu_Sa
+        + 1.2e-16 * Tl_Ml_Vu_Sb
+        + 1.4000000000000001e-16 * Tl_Ml_Vl_Sa
+        + 1.2e-16 * Tl_Ml_Sa_Sb
+        + 1.4999999999999999e-18 * Tl_Vu_Vl_Sb
+        + 1.4999999999999999e-18 * Tl_Vu_Sa_Sb
+        + 1.4999999999999999e-18 * Tl_Vl_Sa_Sb
+        + 4.7000000000000004e-16 * Bl_Ml_Vu_Vl
+        + 4.7000000000000004e-16 * Bl_Ml_Vu_Sa
+        + 6.0000000000000001e-17 * Bl_Ml_Vu_Sb
+        + 4.7000000000000004e-16 * Bl_Ml_Vl_Sa
+        + 6.0000000000000001e-17 * Bl_Ml_Sa_Sb
+        + 6.1500000000000001e-17 * Bl_Vu_Vl_Sb
+        + 6.1500000000000001e-17 * Bl_Vu_Sa_Sb
+        + 6.1500000000000001e-17 * Bl_Vl_Sa_Sb
+        + 1.215e-16 * Ml_Vu_Vl_Sb
+        + 1.215e-16 * Ml_Vu_Sa_Sb
+        + 1.215e-16 * Ml_Vl_Sa_Sb;
+    A[3] = 9.4000199999999993e-21 * Rs_Tl_Bl_Vu
+        + 9.4000199999999993e-21 * Rs_Tl_Bl_Sa
+        + 2.820006e-21 * Rs_Tl_Vu_Vl
+        + 2.820006e-21 * Rs_Tl_Vu_Sa
+        + 2.820006e-21 * Rs_Tl_Vu_Sb
+        + 2.820006e-21 * Rs_Tl_Vl_Sa
+        + 2.820006e-21 * Rs_Tl_Sa_Sb
+        + 9.4000199999999993e-21 * Rs_Bl_Ml_Vu
+        + 9.4000199999999993e-21 * Rs_Bl_Ml_Sa
+        + 1.2220026e-20 * Rs_Bl_Vu_Vl
+        + 1.2220026e-20 * Rs_Bl_Vu_Sa
+        + 2.820006e-21 * Rs_Bl_Vu_Sb
+        + 1.2220026e-20 * Rs_Bl_Vl_Sa
+        + 2.820006e-21 * Rs_Bl_Sa_Sb
+        + 2.820006e-21 * Rs_Ml_Vu_Vl
+        + 2.820006e-21 * Rs_Ml_Vu_Sa
+        + 2.820006e-21 * Rs_Ml_Vu_Sb
+        + 2.820006e-21 * Rs_Ml_Vl_Sa
+        + 2.820006e-21 * Rs_Ml_Sa_Sb
+        + 2.820006e-21 * Rs_Vu_Vl_Sb
+        + 2.820006e-21 * Rs_Vu_Sa_Sb
+        + 2.820006e-21 * Rs_Vl_Sa_Sb
+        + 9.4000199999999993e-21 * Tu_Tl_Bl_Vu
+        + 9.4000199999999993e-21 * Tu_Tl_Bl_Sa
+        + 2.820006e-21 * Tu_Tl_Vu_Vl
+        + 2.820006e-21 * Tu_Tl_Vu_Sa
+        + 2.820006e-21 * Tu_Tl_Vu_Sb
+        + 2.820006e-21 * Tu_Tl_Vl_Sa
+        + 2.820006e-21 * Tu_Tl_Sa_Sb
+        + 9.4000199999999993e-21 * Tu_Bl_Ml_Vu
+        + 9.4000199999999993e-21 * Tu_Bl_Ml_Sa
+        + 1.2220026e-20 * Tu_Bl_Vu_Vl
+        + 1.2220026e-20 * Tu_Bl_Vu_Sa
+        + 2.820006e-21 * Tu_Bl_Vu_Sb
+        + 1.2220026e-20 * Tu_Bl_Vl_Sa
+        + 2.820006e-21 * Tu_Bl_Sa_Sb
+        + 2.820006e-21 * Tu_Ml_Vu_Vl
+        + 2.820006e-21 * Tu_Ml_Vu_Sa
+        + 2.820006e-21 * Tu_Ml_Vu_Sb
+        + 2.820006e-21 * Tu_Ml_Vl_Sa
+        + 2.820006e-21 * Tu_Ml_Sa_Sb
+        + 2.820006e-21 * Tu_Vu_Vl_Sb
+        + 2.820006e-21 * Tu_Vu_Sa_Sb
+        + 2.820006e-21 * Tu_Vl_Sa_Sb
+        + 6.5800140000000004e-20 * Tl_Bl_Vu_Vl
+        + 6.5800140000000004e-20 * Tl_Bl_Vu_Sa
+        + 5.6400120000000002e-20 * Tl_Bl_Vu_Sb
+        + 6.5800140000000004e-20 * Tl_Bl_Vl_Sa
+        + 5.6400120000000002e-20 * Tl_Bl_Sa_Sb
+        + 2.820006e-21 * Tl_Vu_Vl_Sb
+        + 2.820006e-21 * Tl_Vu_Sa_Sb
+        + 2.820006e-21 * Tl_Vl_Sa_Sb
+        + 6.5800140000000004e-20 * Bl_Ml_Vu_Vl
+        + 6.5800140000000004e-20 * Bl_Ml_Vu_Sa
+        + 5.6400120000000002e-20 * Bl_Ml_Vu_Sb
+        + 6.5800140000000004e-20 * Bl_Ml_Vl_Sa
+        + 5.6400120000000002e-20 * Bl_Ml_Sa_Sb
+        + 5.9220126000000004e-20 * Bl_Vu_Vl_Sb
+        + 5.9220126000000004e-20 * Bl_Vu_Sa_Sb
+        + 5.9220126000000004e-20 * Bl_Vl_Sa_Sb
+        + 2.820006e-21 * Ml_Vu_Vl_Sb
+        + 2.820006e-21 * Ml_Vu_Sa_Sb
+        + 2.820006e-21 * Ml_Vl_Sa_Sb
+        + 2.0000000000000001e-25 * Rs_Tu_Tl_Bl_Vu
+        + 2.0000000000000001e-25 * Rs_Tu_Tl_Bl_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Tl_Vu_Vl
+        + 6.0000000000000002e-26 * Rs_Tu_Tl_Vu_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Tl_Vu_Sb
+        + 6.0000000000000002e-26 * Rs_Tu_Tl_Vl_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Tl_Sa_Sb
+        + 2.0000000000000001e-25 * Rs_Tu_Bl_Ml_Vu
+        + 2.0000000000000001e-25 * Rs_Tu_Bl_Ml_Sa
+        + 2.6e-25 * Rs_Tu_Bl_Vu_Vl
+        + 2.6e-25 * Rs_Tu_Bl_Vu_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Bl_Vu_Sb
+        + 2.6e-25 * Rs_Tu_Bl_Vl_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Bl_Sa_Sb
+        + 6.0000000000000002e-26 * Rs_Tu_Ml_Vu_Vl
+        + 6.0000000000000002e-26 * Rs_Tu_Ml_Vu_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Ml_Vu_Sb
+        + 6.0000000000000002e-26 * Rs_Tu_Ml_Vl_Sa
+        + 6.0000000000000002e-26 * Rs_Tu_Ml_Sa_Sb
+        + 6.0000000000000002e-26 * Rs_Tu_Vu_Vl_Sb
+        + 6.0000000000000002e-26 * Rs_Tu_Vu_Sa_Sb
+        + 6.0000000000000002e-26 * Rs_Tu_Vl_Sa_Sb
+        + 2.0000000000000001e-25 * Rs_Tl_Bl_Ml_Vu
+        + 2.0000000000000001e-25 * Rs_Tl_Bl_Ml_Sa
+        + 1.43e-24 * Rs_Tl_Bl_Vu_Vl
+        + 1.43e-24 * Rs_Tl_Bl_Vu_Sa
+        + 1.23e-24 * Rs_Tl_Bl_Vu_Sb
+        + 1.43e-24 * Rs_Tl_Bl_Vl_Sa
+        + 1.23e-24 * Rs_Tl_Bl_Sa_Sb
+        + 6.0000000000000002e-26 * Rs_Tl_Ml_Vu_Vl
+        + 6.0000000000000002e-26 * Rs_Tl_Ml_Vu_Sa
+        + 6.0000000000000002e-26 * Rs_Tl_Ml_Vu_Sb
+        + 6.0000000000000002e-26 * Rs_Tl_Ml_Vl_Sa
+        + 6.0000000000000002e-26 * Rs_Tl_Ml_Sa_Sb
+        + 6.0000000000000002e-26 * Rs_Tl_Vu_Vl_Sb
+        + 6.0000000000000002e-26 * Rs_Tl_Vu_Sa_Sb
+        + 6.0000000000000002e-26 * Rs_Tl_Vl_Sa_Sb
+        + 1.23e-24 * Rs_Bl_Ml_Vu_Vl
+        + 1.23e-24 * Rs_Bl_Ml_Vu_Sa
+        + 1.23e-24 * Rs_Bl_Ml_Vu_Sb
+        + 1.23e-24 * Rs_Bl_Ml_Vl_Sa
+        + 1.23e-24 * Rs_Bl_Ml_Sa_Sb
+        + 1.23e-24 * Rs_Bl_Vu_Vl_Sb
+        + 1.23e-24 * Rs_Bl_Vu_Sa_Sb
+        + 1.23e-24 * Rs_Bl_Vl_Sa_Sb
+        + 2.0000000000000001e-25 * Tu_Tl_Bl_Ml_Vu
+        + 2.0000000000000001e-25 * Tu_Tl_Bl_Ml_Sa
+        + 3.0000000000000001e-26 * Tu_Tl_Bl_Vu_Vl
+        + 3.0000000000000001e-26 * Tu_Tl_Bl_Vu_Sa
+        + 3.0000000000000001e-26 * Tu_Tl_Bl_Vu_Sb
+        + 3.0000000000000001e-26 * Tu_Tl_Bl_Vl_Sa
+        + 3.0000000000000001e-26 * Tu_Tl_Bl_Sa_Sb
+        + 6.0000000000000002e-26 * Tu_Tl_Ml_Vu_Vl
+        + 6.0000000000000002e-26 * Tu_Tl_Ml_Vu_Sa
+        + 6.0000000000000002e-26 * Tu_Tl_Ml_Vu_Sb
+        + 6.0000000000000002e-26 * Tu_Tl_Ml_Vl_Sa
+        + 6.0000000000000002e-26 * Tu_Tl_Ml_Sa_Sb
+        + 2.2999999999999999e-25 * Tu_Bl_Ml_Vu_Vl
+        + 2.2999999999999999e-25 * Tu_Bl_Ml_Vu_Sa
+        + 3.0000000000000001e-26 * Tu_Bl_Ml_Vu_Sb
+        + 2.2999999999999999e-25 * Tu_Bl_Ml_Vl_Sa
+        + 3.0000000000000001e-26 * Tu_Bl_Ml_Sa_Sb
+        + 3.0000000000000001e-26 * Tu_Bl_Vu_Vl_Sb
+        + 3.0000000000000001e-26 * Tu_Bl_Vu_Sa_Sb
+        + 3.0000000000000001e-26 * Tu_Bl_Vl_Sa_Sb
+        + 6.0000000000000002e-26 * Tu_Ml_Vu_Vl_Sb
+        + 6.0000000000000002e-26 * Tu_Ml_Vu_Sa_Sb
+        + 6.0000000000000002e-26 * Tu_Ml_Vl_Sa_Sb
+        + 1.4000000000000001e-24 * Tl_Bl_Ml_Vu_Vl
+        + 1.4000000000000001e-24 * Tl_Bl_Ml_Vu_Sa
+        + 1.1999999999999999e-24 * Tl_Bl_Ml_Vu_Sb
+        + 1.4000000000000001e-24 * Tl_Bl_Ml_Vl_Sa
+        + 1.1999999999999999e-24 * Tl_Bl_Ml_Sa_Sb
+        + 3.0000000000000001e-26 * Tl_Bl_Vu_Vl_Sb
+        + 3.0000000000000001e-26 * Tl_Bl_Vu_Sa_Sb
+        + 3.0000000000000001e-26 * Tl_Bl_Vl_Sa_Sb
+        + 6.0000000000000002e-26 * Tl_Ml_Vu_Vl_Sb
+        + 6.0000000000000002e-26 * Tl_Ml_Vu_Sa_Sb
+        + 6.0000000000000002e-26 * Tl_Ml_Vl_Sa_Sb
+        + 1.23e-24 * Bl_Ml_Vu_Vl_Sb
+        + 1.23e-24 * Bl_Ml_Vu_Sa_Sb
+        + 1.23e-24 * Bl_Ml_Vl_Sa_Sb;
+    A[4] = 2.8200060000000001e-29 * Rs_Tl_Bl_Vu_Vl
+        + 2.8200060000000001e-29 * Rs_Tl_Bl_Vu_Sa
+        + 2.8200060000000001e-29 * Rs_Tl_Bl_Vu_Sb
+        + 2.8200060000000001e-29 * Rs_Tl_Bl_Vl_Sa
+        + 2.8200060000000001e-29 * Rs_Tl_Bl_Sa_Sb
+        + 2.8200060000000001e-29 * Rs_Bl_Ml_Vu_Vl
+        + 2.8200060000000001e-29 * Rs_Bl_Ml_Vu_Sa
+        + 2.8200060000000001e-29 * Rs_Bl_Ml_Vu_Sb
+        + 2.8200060000000001e-29 * Rs_Bl_Ml_Vl_Sa
+        + 2.8200060000000001e-29 * Rs_Bl_Ml_Sa_Sb
+        + 2.8200060000000001e-29 * Rs_Bl_Vu_Vl_Sb
+        + 2.8200060000000001e-29 * Rs_Bl_Vu_Sa_Sb
+        + 2.8200060000000001e-29 * Rs_Bl_Vl_Sa_Sb
+        + 2.8200060000000001e-29 * Tu_Tl_Bl_Vu_Vl
+        + 2.8200060000000001e-29 * Tu_Tl_Bl_Vu_Sa
+        + 2.8200060000000001e-29 * Tu_Tl_Bl_Vu_Sb
+        + 2.8200060000000001e-29 * Tu_Tl_Bl_Vl_Sa
+        + 2.8200060000000001e-29 * Tu_Tl_Bl_Sa_Sb
+        + 2.8200060000000001e-29 * Tu_Bl_Ml_Vu_Vl
+        + 2.8200060000000001e-29 * Tu_Bl_Ml_Vu_Sa
+        + 2.8200060000000001e-29 * Tu_Bl_Ml_Vu_Sb
+        + 2.8200060000000001e-29 * Tu_Bl_Ml_Vl_Sa
+        + 2.8200060000000001e-29 * Tu_Bl_Ml_Sa_Sb
+        + 2.8200060000000001e-29 * Tu_Bl_Vu_Vl_Sb
+        + 2.8200060000000001e-29 * Tu_Bl_Vu_Sa_Sb
+        + 2.8200060000000001e-29 * Tu_Bl_Vl_Sa_Sb
+        + 2.8200060000000001e-29 * Tl_Bl_Vu_Vl_Sb
+        + 2.8200060000000001e-29 * Tl_Bl_Vu_Sa_Sb
+        + 2.8200060000000001e-29 * Tl_Bl_Vl_Sa_Sb
+        + 2.8200060000000001e-29 * Bl_Ml_Vu_Vl_Sb
+        + 2.8200060000000001e-29 * Bl_Ml_Vu_Sa_Sb
+        + 2.8200060000000001e-29 * Bl_Ml_Vl_Sa_Sb
+        + 6e-34 * Rs_Tu_Tl_Bl_Vu_Vl
+        + 6e-34 * Rs_Tu_Tl_Bl_Vu_Sa
+        + 6e-34 * Rs_Tu_Tl_Bl_Vu_Sb
+        + 6e-34 * Rs_Tu_Tl_Bl_Vl_Sa
+        + 6e-34 * Rs_Tu_Tl_Bl_Sa_Sb
+        + 6e-34 * Rs_Tu_Bl_Ml_Vu_Vl
+        + 6e-34 * Rs_Tu_Bl_Ml_Vu_Sa
+        + 6e-34 * Rs_Tu_Bl_Ml_Vu_Sb
+        + 6e-34 * Rs_Tu_Bl_Ml_Vl_Sa
+        + 6e-34 * Rs_Tu_Bl_Ml_Sa_Sb
+        + 6e-34 * Rs_Tu_Bl_Vu_Vl_Sb
+        + 6e-34 * Rs_Tu_Bl_Vu_Sa_Sb
+        + 6e-34 * Rs_Tu_Bl_Vl_Sa_Sb
+        + 6e-34 * Rs_Tl_Bl_Ml_Vu_Vl
+        + 6e-34 * Rs_Tl_Bl_Ml_Vu_Sa
+        + 6e-34 * Rs_Tl_Bl_Ml_Vu_Sb
+        + 6e-34 * Rs_Tl_Bl_Ml_Vl_Sa
+        + 6e-34 * Rs_Tl_Bl_Ml_Sa_Sb
+        + 6e-34 * Rs_Tl_Bl_Vu_Vl_Sb
+        + 6e-34 * Rs_Tl_Bl_Vu_Sa_Sb
+        + 6e-34 * Rs_Tl_Bl_Vl_Sa_Sb
+        + 6e-34 * Tu_Tl_Bl_Ml_Vu_Vl
+        + 6e-34 * Tu_Tl_Bl_Ml_Vu_Sa
+        + 6e-34 * Tu_Tl_Bl_Ml_Vu_Sb
+        + 6e-34 * Tu_Tl_Bl_Ml_Vl_Sa
+        + 6e-34 * Tu_Tl_Bl_Ml_Sa_Sb
+        + 6e-34 * Tu_Bl_Ml_Vu_Vl_Sb
+        + 6e-34 * Tu_Bl_Ml_Vu_Sa_Sb
+        + 6e-34 * Tu_Bl_Ml_Vl_Sa_Sb
+        + 6e-34 * Tl_Bl_Ml_Vu_Vl_Sb
+        + 6e-34 * Tl_Bl_Ml_Vu_Sa_Sb
+        + 6e-34 * Tl_Bl_Ml_Vl_Sa_Sb;
     B[0] = 0.0;
-    B[1] = 5.0000000000000003e-10 * Tl * Vu * Vl
-            + 5.0000000000000003e-10 * Tl * Vl * Sa
-            + 2.0500000000000002e-08 * Bl * Vu * Vl
-            + 2.0500000000000002e-08 * Bl * Vl * Sa
-            + 4.0499999999999999e-08 * Ml * Vu * Vl
-            + 4.0499999999999999e-08 * Ml * Vl * Sa;
-    B[2] = 9.4336400410000009e-13 * Tl * Vu * Vl
-            + 9.4336400410000009e-13 * Tl * Vl * Sa
-            + 1.0778441681e-12 * Bl * Vu * Vl
-            + 1.0778441681e-12 * Bl * Vl * Sa
-            + 1.2123243321000001e-12 * Ml * Vu * Vl
-            + 1.2123243321000001e-12 * Ml * Vl * Sa
-            + 1.0000000000000001e-17 * Tu * Bl * Vu * Vl
-            + 1.0000000000000001e-17 * Tu * Bl * Vl * Sa
-            + 2.0000000000000001e-17 * Tu * Ml * Vu * Vl
-            + 2.0000000000000001e-17 * Tu * Ml * Vl * Sa
-            + 1.0000000000000001e-17 * Tl * Bl * Vu * Vl
-            + 1.0000000000000001e-17 * Tl * Bl * Vl * Sa
-            + 2.0000000000000001e-17 * Tl * Ml * Vu * Vl
-            + 2.0000000000000001e-17 * Tl * Ml * Vl * Sa
-            + 1.4999999999999999e-18 * Tl * Vu * Vl * Sb
-            + 1.4999999999999999e-18 * Tl * Vl * Sa * Sb
-            + 4.1000000000000001e-16 * Bl * Ml * Vu * Vl
-            + 4.1000000000000001e-16 * Bl * Ml * Vl * Sa
-            + 6.1500000000000001e-17 * Bl * Vu * Vl * Sb
-            + 6.1500000000000001e-17 * Bl * Vl * Sa * Sb
-            + 1.215e-16 * Ml * Vu * Vl * Sb
-            + 1.215e-16 * Ml * Vl * Sa * Sb;
-    B[3] = 6.3205811560164002e-18 * Tl * Vu * Vl
-            + 6.3205811560164002e-18 * Tl * Vl * Sa
-            + 6.3205811560164002e-18 * Bl * Vu * Vl
-            + 6.3205811560164002e-18 * Bl * Vl * Sa
-            + 6.3205811560164002e-18 * Ml * Vu * Vl
-            + 6.3205811560164002e-18 * Ml * Vl * Sa
-            + 6.7240081999999995e-23 * Tu * Bl * Vu * Vl
-            + 6.7240081999999995e-23 * Tu * Bl * Vl * Sa
-            + 1.3448016399999999e-22 * Tu * Ml * Vu * Vl
-            + 1.3448016399999999e-22 * Tu * Ml * Vl * Sa
-            + 9.4672600819999998e-21 * Tl * Bl * Vu * Vl
-            + 9.4672600819999998e-21 * Tl * Bl * Vl * Sa
-            + 1.3448016399999999e-22 * Tl * Ml * Vu * Vl
-            + 1.3448016399999999e-22 * Tl * Ml * Vl * Sa
-            + 2.8300920123e-21 * Tl * Vu * Vl * Sb
-            + 2.8300920123e-21 * Tl * Vl * Sa * Sb
-            + 1.2156863362e-20 * Bl * Ml * Vu * Vl
-            + 1.2156863362e-20 * Bl * Ml * Vl * Sa
-            + 3.2335325043000001e-21 * Bl * Vu * Vl * Sb
-            + 3.2335325043000001e-21 * Bl * Vl * Sa * Sb
-            + 3.6369729962999998e-21 * Ml * Vu * Vl * Sb
-            + 3.6369729962999998e-21 * Ml * Vl * Sa * Sb
-            + 2.0000000000000001e-25 * Tu * Bl * Ml * Vu * Vl
-            + 2.0000000000000001e-25 * Tu * Bl * Ml * Vl * Sa
-            + 3.0000000000000001e-26 * Tu * Bl * Vu * Vl * Sb
-            + 3.0000000000000001e-26 * Tu * Bl * Vl * Sa * Sb
-            + 6.0000000000000002e-26 * Tu * Ml * Vu * Vl * Sb
-            + 6.0000000000000002e-26 * Tu * Ml * Vl * Sa * Sb
-            + 2.0000000000000001e-25 * Tl * Bl * Ml * Vu * Vl
-            + 2.0000000000000001e-25 * Tl * Bl * Ml * Vl * Sa
-            + 3.0000000000000001e-26 * Tl * Bl * Vu * Vl * Sb
-            + 3.0000000000000001e-26 * Tl * Bl * Vl * Sa * Sb
-            + 6.0000000000000002e-26 * Tl * Ml * Vu * Vl * Sb
-            + 6.0000000000000002e-26 * Tl * Ml * Vl * Sa * Sb
-            + 1.23e-24 * Bl * Ml * Vu * Vl * Sb
-            + 1.23e-24 * Bl * Ml * Vl * Sa * Sb;
-    B[4] = 6.3205811560164005e-26 * Tl * Bl * Vu * Vl
-            + 6.3205811560164005e-26 * Tl * Bl * Vl * Sa
-            + 1.8961743468049199e-26 * Tl * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Tl * Vl * Sa * Sb
-            + 6.3205811560164005e-26 * Bl * Ml * Vu * Vl
-            + 6.3205811560164005e-26 * Bl * Ml * Vl * Sa
-            + 1.8961743468049199e-26 * Bl * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Bl * Vl * Sa * Sb
-            + 1.8961743468049199e-26 * Ml * Vu * Vl * Sb
-            + 1.8961743468049199e-26 * Ml * Vl * Sa * Sb
-            + 1.3448016400000001e-30 * Tu * Bl * Ml * Vu * Vl
-            + 1.3448016400000001e-30 * Tu * Bl * Ml * Vl * Sa
-            + 2.0172024599999999e-31 * Tu * Bl * Vu * Vl * Sb
-            + 2.0172024599999999e-31 * Tu * Bl * Vl * Sa * Sb
-            + 4.0344049199999999e-31 * Tu * Ml * Vu * Vl * Sb
-            + 4.0344049199999999e-31 * Tu * Ml * Vl * Sa * Sb
-            + 1.3448016400000001e-30 * Tl * Bl * Ml * Vu * Vl
-            + 1.3448016400000001e-30 * Tl * Bl * Ml * Vl * Sa
-            + 2.8401780245999999e-29 * Tl * Bl * Vu * Vl * Sb
-            + 2.8401780245999999e-29 * Tl * Bl * Vl * Sa * Sb
-            + 4.0344049199999999e-31 * Tl * Ml * Vu * Vl * Sb
-            + 4.0344049199999999e-31 * Tl * Ml * Vl * Sa * Sb
-            + 3.6470590085999998e-29 * Bl * Ml * Vu * Vl * Sb
-            + 3.6470590085999998e-29 * Bl * Ml * Vl * Sa * Sb
-            + 6e-34 * Tu * Bl * Ml * Vu * Vl * Sb
-            + 6e-34 * Tu * Bl * Ml * Vl * Sa * Sb
-            + 6e-34 * Tl * Bl * Ml * Vu * Vl * Sb
-            + 6e-34 * Tl * Bl * Ml * Vl * Sa * Sb;
-    B[5] = 1.89617434680492e-34 * Tl * Bl * Vu * Vl * Sb
-            + 1.89617434680492e-34 * Tl * Bl * Vl * Sa * Sb
-            + 1.89617434680492e-34 * Bl * Ml * Vu * Vl * Sb
-            + 1.89617434680492e-34 * Bl * Ml * Vl * Sa * Sb
-            + 4.03440492e-39 * Tu * Bl * Ml * Vu * Vl * Sb
-            + 4.03440492e-39 * Tu * Bl * Ml * Vl * Sa * Sb
-            + 4.03440492e-39 * Tl * Bl * Ml * Vu * Vl * Sb
-            + 4.03440492e-39 * Tl * Bl * Ml * Vl * Sa * Sb;
+    B[1] = 5.0000000000000003e-10 * Tl_Vu_Vl
+        + 5.0000000000000003e-10 * Tl_Vl_Sa
+        + 2.0500000000000002e-08 * Bl_Vu_Vl
+        + 2.0500000000000002e-08 * Bl_Vl_Sa
+        + 4.0499999999999999e-08 * Ml_Vu_Vl
+        + 4.0499999999999999e-08 * Ml_Vl_Sa;
+    B[2] = 9.4000199999999998e-13 * Tl_Vu_Vl
+        + 9.4000199999999998e-13 * Tl_Vl_Sa
+        + 9.4000199999999998e-13 * Bl_Vu_Vl
+        + 9.4000199999999998e-13 * Bl_Vl_Sa
+        + 9.4000199999999998e-13 * Ml_Vu_Vl
+        + 9.4000199999999998e-13 * Ml_Vl_Sa
+        + 1.0000000000000001e-17 * Tu_Bl_Vu_Vl
+        + 1.0000000000000001e-17 * Tu_Bl_Vl_Sa
+        + 2.0000000000000001e-17 * Tu_Ml_Vu_Vl
+        + 2.0000000000000001e-17 * Tu_Ml_Vl_Sa
+        + 1.0000000000000001e-17 * Tl_Bl_Vu_Vl
+        + 1.0000000000000001e-17 * Tl_Bl_Vl_Sa
+        + 2.0000000000000001e-17 * Tl_Ml_Vu_Vl
+        + 2.0000000000000001e-17 * Tl_Ml_Vl_Sa
+        + 1.4999999999999999e-18 * Tl_Vu_Vl_Sb
+        + 1.4999999999999999e-18 * Tl_Vl_Sa_Sb
+        + 4.1000000000000001e-16 * Bl_Ml_Vu_Vl
+        + 4.1000000000000001e-16 * Bl_Ml_Vl_Sa
+        + 6.1500000000000001e-17 * Bl_Vu_Vl_Sb
+        + 6.1500000000000001e-17 * Bl_Vl_Sa_Sb
+        + 1.215e-16 * Ml_Vu_Vl_Sb
+        + 1.215e-16 * Ml_Vl_Sa_Sb;
+    B[3] = 9.4000199999999993e-21 * Tl_Bl_Vu_Vl
+        + 9.4000199999999993e-21 * Tl_Bl_Vl_Sa
+        + 2.820006e-21 * Tl_Vu_Vl_Sb
+        + 2.820006e-21 * Tl_Vl_Sa_Sb
+        + 9.4000199999999993e-21 * Bl_Ml_Vu_Vl
+        + 9.4000199999999993e-21 * Bl_Ml_Vl_Sa
+        + 2.820006e-21 * Bl_Vu_Vl_Sb
+        + 2.820006e-21 * Bl_Vl_Sa_Sb
+        + 2.820006e-21 * Ml_Vu_Vl_Sb
+        + 2.820006e-21 * Ml_Vl_Sa_Sb
+        + 2.0000000000000001e-25 * Tu_Bl_Ml_Vu_Vl
+        + 2.0000000000000001e-25 * Tu_Bl_Ml_Vl_Sa
+        + 3.0000000000000001e-26 * Tu_Bl_Vu_Vl_Sb
+        + 3.0000000000000001e-26 * Tu_Bl_Vl_Sa_Sb
+        + 6.0000000000000002e-26 * Tu_Ml_Vu_Vl_Sb
+        + 6.0000000000000002e-26 * Tu_Ml_Vl_Sa_Sb
+        + 2.0000000000000001e-25 * Tl_Bl_Ml_Vu_Vl
+        + 2.0000000000000001e-25 * Tl_Bl_Ml_Vl_Sa
+        + 3.0000000000000001e-26 * Tl_Bl_Vu_Vl_Sb
+        + 3.0000000000000001e-26 * Tl_Bl_Vl_Sa_Sb
+        + 6.0000000000000002e-26 * Tl_Ml_Vu_Vl_Sb
+        + 6.0000000000000002e-26 * Tl_Ml_Vl_Sa_Sb
+        + 1.23e-24 * Bl_Ml_Vu_Vl_Sb
+        + 1.23e-24 * Bl_Ml_Vl_Sa_Sb;
+    B[4] = 2.8200060000000001e-29 * Tl_Bl_Vu_Vl_Sb
+        + 2.8200060000000001e-29 * Tl_Bl_Vl_Sa_Sb
+        + 2.8200060000000001e-29 * Bl_Ml_Vu_Vl_Sb
+        + 2.8200060000000001e-29 * Bl_Ml_Vl_Sa_Sb
+        + 6e-34 * Tu_Bl_Ml_Vu_Vl_Sb
+        + 6e-34 * Tu_Bl_Ml_Vl_Sa_Sb
+        + 6e-34 * Tl_Bl_Ml_Vu_Vl_Sb
+        + 6e-34 * Tl_Bl_Ml_Vl_Sa_Sb;
 }
 
 /** Analog coefficients of the soldanoSLO100 network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void soldanoSLO100Coefficients(double Rs, double Tu, double Tl, double Bl, double Ml, double Vu, double Vl, double* A, double* B) noexcept
 {
+    const double Rs_Tu = Rs * Tu;
+    const double Rs_Tl = Rs * Tl;
+    const double Rs_Bl = Rs * Bl;
+    const double Rs_Ml = Rs * Ml;
+    const double Rs_Vu = Rs * Vu;
+    const double Rs_Vl = Rs * Vl;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Bl = Tu * Bl;
+    const double Tu_Ml = Tu * Ml;
+    const double Tu_Vu = Tu * Vu;
+    const double Tu_Vl = Tu * Vl;
+    const double Tl_Bl = Tl * Bl;
+    const double Tl_Ml = Tl * Ml;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Bl_Ml = Bl * Ml;
+    const double Bl_Vu = Bl * Vu;
+    const double Bl_Vl = Bl * Vl;
+    const double Ml_Vu = Ml * Vu;
+    const double Ml_Vl = Ml * Vl;
+    const double Vu_Vl = Vu * Vl;
+    const double Rs_Tu_Tl = Rs_Tu * Tl;
+    const double Rs_Tu_Bl = Rs_Tu * Bl;
+    const double Rs_Tu_Ml = Rs_Tu * Ml;
+    const double Rs_Tu_Vu = Rs_Tu * Vu;
+    const double Rs_Tu_Vl = Rs_Tu * Vl;
+    const double Rs_Tl_Bl = Rs_Tl * Bl;
+    const double Rs_Tl_Ml = Rs_Tl * Ml;
+    const double Rs_Tl_Vu = Rs_Tl * Vu;
+    const double Rs_Tl_Vl = Rs_Tl * Vl;
+    const double Rs_Bl_Ml = Rs_Bl * Ml;
+    const double Rs_Bl_Vu = Rs_Bl * Vu;
+    const double Rs_Bl_Vl = Rs_Bl * Vl;
+    const double Rs_Ml_Vu = Rs_Ml * Vu;
+    const double Rs_Ml_Vl = Rs_Ml * Vl;
+    const double Rs_Vu_Vl = Rs_Vu * Vl;
+    const double Tu_Tl_Bl = Tu_Tl * Bl;
+    const double Tu_Tl_Ml = Tu_Tl * Ml;
+    const double Tu_Tl_Vu = Tu_Tl * Vu;
+    const double Tu_Tl_Vl = Tu_Tl * Vl;
+    const double Tu_Bl_Ml = Tu_Bl * Ml;
+    const double Tu_Bl_Vu = Tu_Bl * Vu;
+    const double Tu_Bl_Vl = Tu_Bl * Vl;
+    const double Tu_Ml_Vu = Tu_Ml * Vu;
+    const double Tu_Ml_Vl = Tu_Ml * Vl;
+    const double Tu_Vu_Vl = Tu_Vu * Vl;
+    const double Tl_Bl_Ml = Tl_Bl * Ml;
+    const double Tl_Bl_Vu = Tl_Bl * Vu;
+    const double Tl_Bl_Vl = Tl_Bl * Vl;
+    const double Tl_Ml_Vu = Tl_Ml * Vu;
+    const double Tl_Ml_Vl = Tl_Ml * Vl;
+    const double Tl_Vu_Vl = Tl_Vu * Vl;
+    const double Bl_Ml_Vu = Bl_Ml * Vu;
+    const double Bl_Ml_Vl = Bl_Ml * Vl;
+    const double Bl_Vu_Vl = Bl_Vu * Vl;
+    const double Ml_Vu_Vl = Ml_Vu * Vl;
+    const double Rs_Tu_Tl_Bl = Rs_Tu_Tl * Bl;
+    const double Rs_Tu_Tl_Vu = Rs_Tu_Tl * Vu;
+    const double Rs_Tu_Tl_Vl = Rs_Tu_Tl * Vl;
+    const double Rs_Tu_Bl_Ml = Rs_Tu_Bl * Ml;
+    const double Rs_Tu_Bl_Vu = Rs_Tu_Bl * Vu;
+    const double Rs_Tu_Bl_Vl = Rs_Tu_Bl * Vl;
+    const double Rs_Tu_Ml_Vu = Rs_Tu_Ml * Vu;
+    const double Rs_Tu_Ml_Vl = Rs_Tu_Ml * Vl;
+    const double Rs_Tu_Vu_Vl = Rs_Tu_Vu * Vl;
+    const double Rs_Tl_Bl_Ml = Rs_Tl_Bl * Ml;
+    const double Rs_Tl_Bl_Vu = Rs_Tl_Bl * Vu;
+    const double Rs_Tl_Bl_Vl = Rs_Tl_Bl * Vl;
+    const double Rs_Tl_Ml_Vu = Rs_Tl_Ml * Vu;
+    const double Rs_Tl_Ml_Vl = Rs_Tl_Ml * Vl;
+    const double Rs_Tl_Vu_Vl = Rs_Tl_Vu * Vl;
+    const double Rs_Bl_Ml_Vu = Rs_Bl_Ml * Vu;
+    const double Rs_Bl_Ml_Vl = Rs_Bl_Ml * Vl;
+    const double Rs_Bl_Vu_Vl = Rs_Bl_Vu * Vl;
+    const double Rs_Ml_Vu_Vl = Rs_Ml_Vu * Vl;
+    const double Tu_Tl_Bl_Ml = Tu_Tl_Bl * Ml;
+    const double Tu_Tl_Bl_Vu = Tu_Tl_Bl * Vu;
+    const double Tu_Tl_Bl_Vl = Tu_Tl_Bl * Vl;
+    const double Tu_Tl_Ml_Vu = Tu_Tl_Ml * Vu;
+    const double Tu_Tl_Ml_Vl = Tu_Tl_Ml * Vl;
+    const double Tu_Tl_Vu_Vl = Tu_Tl_Vu * Vl;
+    const double Tu_Bl_Ml_Vu = Tu_Bl_Ml * Vu;
+    const double Tu_Bl_Ml_Vl = Tu_Bl_Ml * Vl;
+    const double Tu_Bl_Vu_Vl = Tu_Bl_Vu * Vl;
+    const double Tu_Ml_Vu_Vl = Tu_Ml_Vu * Vl;
+    const double Tl_Bl_Ml_Vu = Tl_Bl_Ml * Vu;
+    const double Tl_Bl_Ml_Vl = Tl_Bl_Ml * Vl;
+    const double Tl_Bl_Vu_Vl = Tl_Bl_Vu * Vl;
+    const double Tl_Ml_Vu_Vl = Tl_Ml_Vu * Vl;
+    const double Bl_Ml_Vu_Vl = Bl_Ml_Vu * Vl;
+    const double Rs_Tu_Tl_Bl_Vu = Rs_Tu_Tl_Bl * Vu;
+    const double Rs_Tu_Tl_Bl_Vl = Rs_Tu_Tl_Bl * Vl;
+    const double Rs_Tu_Tl_Vu_Vl = Rs_Tu_Tl_Vu * Vl;
+    const double Rs_Tu_Bl_Ml_Vu = Rs_Tu_Bl_Ml * Vu;
+    const double Rs_Tu_Bl_Ml_Vl = Rs_Tu_Bl_Ml * Vl;
+    const double Rs_Tu_Bl_Vu_Vl = Rs_Tu_Bl_Vu * Vl;
+    const double Rs_Tu_Ml_Vu_Vl = Rs_Tu_Ml_Vu * Vl;
+    const double Rs_Tl_Bl_Ml_Vu = Rs_Tl_Bl_Ml * Vu;
+    const double Rs_Tl_Bl_Ml_Vl = Rs_Tl_Bl_Ml * Vl;
+    const double Rs_Tl_Bl_Vu_Vl = Rs_Tl_Bl_Vu * Vl;
+    const double Rs_Tl_Ml_Vu_Vl = Rs_Tl_Ml_Vu * Vl;
+    const double Rs_Bl_Ml_Vu_Vl = Rs_Bl_Ml_Vu * Vl;
+    const double Tu_Tl_Bl_Ml_Vu = Tu_Tl_Bl_Ml * Vu;
+    const double Tu_Tl_Bl_Ml_Vl = Tu_Tl_Bl_Ml * Vl;
+    const double Tu_Tl_Bl_Vu_Vl = Tu_Tl_Bl_Vu * Vl;
+    const double Tu_Tl_Ml_Vu_Vl = Tu_Tl_Ml_Vu * Vl;
+    const double Tu_Bl_Ml_Vu_Vl = Tu_Bl_Ml_Vu * Vl;
+    const double Tl_Bl_Ml_Vu_Vl = Tl_Bl_Ml_Vu * Vl;
+    const double Rs_Tu_Tl_Bl_Vu_Vl = Rs_Tu_Tl_Bl_Vu * Vl;
+    const double Rs_Tu_Bl_Ml_Vu_Vl = Rs_Tu_Bl_Ml_Vu * Vl;
+    const double Rs_Tl_Bl_Ml_Vu_Vl = Rs_Tl_Bl_Ml_Vu * Vl;
+    const double Tu_Tl_Bl_Ml_Vu_Vl = Tu_Tl_Bl_Ml_Vu * Vl;
     A[0] = 1.0 * Tl
-            + 1.0 * Bl
-            + 1.0 * Ml
-            + 1.0 * Vu
-            + 1.0 * Vl
-            + 9.9999999000000013e-07 * Tl * Vu
-            + 1.4433464428504464e-06 * Tl * Vl
-            + 9.9999999000000013e-07 * Bl * Vu
-            + 1.4433464428504464e-06 * Bl * Vl
-            + 9.9999999000000013e-07 * Ml * Vu
-            + 1.4433464428504464e-06 * Ml * Vl
-            + 4.4334645285044633e-07 * Vu * Vl
-            + 4.4334644841698184e-13 * Tl * Vu * Vl
-            + 4.4334644841698184e-13 * Bl * Vu * Vl
-            + 4.4334644841698184e-13 * Ml * Vu * Vl;
+        + 1.0 * Bl
+        + 1.0 * Ml
+        + 1.0 * Vu
+        + 1.0 * Vl
+        + 9.9999999000000013e-07 * Tl_Vu
+        + 1.4433464428504464e-06 * Tl_Vl
+        + 9.9999999000000013e-07 * Bl_Vu
+        + 1.4433464428504464e-06 * Bl_Vl
+        + 9.9999999000000013e-07 * Ml_Vu
+        + 1.4433464428504464e-06 * Ml_Vl
+        + 4.4334645285044633e-07 * Vu_Vl
+        + 4.4334644841698184e-13 * Tl_Vu_Vl
+        + 4.4334644841698184e-13 * Bl_Vu_Vl
+        + 4.4334644841698184e-13 * Ml_Vu_Vl;
     A[1] = 0.0020710777510725702 * Tl
-            + 0.0020710777510725702 * Bl
-            + 0.0020710777510725702 * Ml
-            + 0.0020710777510725702 * Vu
-            + 0.0020710777510725702 * Vl
-            + 4.447e-08 * Rs * Tl
-            + 4.447e-08 * Rs * Bl
-            + 4.447e-08 * Rs * Ml
-            + 4.447e-08 * Rs * Vu
-            + 4.447e-08 * Rs * Vl
-            + 4.7000000000000003e-10 * Tu * Tl
-            + 4.7000000000000003e-10 * Tu * Bl
-            + 4.7000000000000003e-10 * Tu * Ml
-            + 4.7000000000000003e-10 * Tu * Vu
-            + 4.7000000000000003e-10 * Tu * Vl
-            + 2.1999999999999998e-08 * Tl * Bl
-            + 4.3999999999999997e-08 * Tl * Ml
-            + 2.5410777303617928e-09 * Tl * Vu
-            + 3.5114759833895635e-09 * Tl * Vl
-            + 2.1999999999999998e-08 * Bl * Ml
-            + 2.4541077730361791e-08 * Bl * Vu
-            + 2.5511475983389564e-08 * Bl * Vl
-            + 4.654107773036179e-08 * Ml * Vu
-            + 4.7511475983389565e-08 * Ml * Vl
-            + 9.7039825302777049e-10 * Vu * Vl
-            + 4.4469999555300004e-14 * Rs * Tl * Vu
-            + 6.4185616313559357e-14 * Rs * Tl * Vl
-            + 4.4469999555300004e-14 * Rs * Bl * Vu
-            + 6.4185616313559357e-14 * Rs * Bl * Vl
-            + 4.4469999555300004e-14 * Rs * Ml * Vu
-            + 6.4185616313559357e-14 * Rs * Ml * Vl
-            + 1.9715616758259347e-14 * Rs * Vu * Vl
-            + 4.699999953e-16 * Tu * Tl * Vu
-            + 6.7837282813970979e-16 * Tu * Tl * Vl
-            + 4.699999953e-16 * Tu * Bl * Vu
-            + 6.7837282813970979e-16 * Tu * Bl * Vl
-            + 4.699999953e-16 * Tu * Ml * Vu
-            + 6.7837282813970979e-16 * Tu * Ml * Vl
-            + 2.0837283283970976e-16 * Tu * Vu * Vl
-            + 2.1999999780000001e-14 * Tl * Bl * Vu
-            + 3.1753621742709824e-14 * Tl * Bl * Vl
-            + 4.3999999560000002e-14 * Tl * Ml * Vu
-            + 6.3507243485419648e-14 * Tl * Ml * Vl
-            + 1.1787710761634979e-15 * Tl * Vu * Vl
-            + 2.1999999780000001e-14 * Bl * Ml * Vu
-            + 3.1753621742709824e-14 * Bl * Ml * Vl
-            + 1.0932393038873316e-14 * Bl * Vu * Vl
-            + 2.0686015001583136e-14 * Ml * Vu * Vl
-            + 1.9715616561103181e-20 * Rs * Tl * Vu * Vl
-            + 1.9715616561103181e-20 * Rs * Bl * Vu * Vl
-            + 1.9715616561103181e-20 * Rs * Ml * Vu * Vl
-            + 2.0837283075598146e-22 * Tu * Tl * Vu * Vl
-            + 2.0837283075598146e-22 * Tu * Bl * Vu * Vl
-            + 2.0837283075598146e-22 * Tu * Ml * Vu * Vl
-            + 9.7536218651736005e-21 * Tl * Bl * Vu * Vl
-            + 1.9507243730347201e-20 * Tl * Ml * Vu * Vl
-            + 9.7536218651736005e-21 * Bl * Ml * Vu * Vl;
+        + 0.0020710777510725702 * Bl
+        + 0.0020710777510725702 * Ml
+        + 0.0020710777510725702 * Vu
+        + 0.0020710777510725702 * Vl
+        + 4.447e-08 * Rs_Tl
+        + 4.447e-08 * Rs_Bl
+        + 4.447e-08 * Rs_Ml
+        + 4.447e-08 * Rs_Vu
+        + 4.447e-08 * Rs_Vl
+        + 4.7000000000000003e-10 * Tu_Tl
+        + 4.7000000000000003e-10 * Tu_Bl
+        + 4.7000000000000003e-10 * Tu_Ml
+        + 4.7000000000000003e-10 * Tu_Vu
+        + 4.7000000000000003e-10 * Tu_Vl
+        + 2.1999999999999998e-08 * Tl_Bl
+        + 4.3999999999999997e-08 * Tl_Ml
+        + 2.5410777303617928e-09 * Tl_Vu
+        + 3.5114759833895635e-09 * Tl_Vl
+        + 2.1999999999999998e-08 * Bl_Ml
+        + 2.4541077730361791e-08 * Bl_Vu
+        + 2.5511475983389564e-08 * Bl_Vl
+        + 4.654107773036179e-08 * Ml_Vu
+        + 4.7511475983389565e-08 * Ml_Vl
+        + 9.7039825302777049e-10 * Vu_Vl
+        + 4.4469999555300004e-14 * Rs_Tl_Vu
+        + 6.4185616313559357e-14 * Rs_Tl_Vl
+        + 4.4469999555300004e-14 * Rs_Bl_Vu
+        + 6.4185616313559357e-14 * Rs_Bl_Vl
+        + 4.4469999555300004e-14 * Rs_Ml_Vu
+        + 6.4185616313559357e-14 * Rs_Ml_Vl
+        + 1.9715616758259347e-14 * Rs_Vu_Vl
+        + 4.699999953e-16 * Tu_Tl_Vu
+        + 6.7837282813970979e-16 * Tu_Tl_Vl
+        + 4.699999953e-16 * Tu_Bl_Vu
+        + 6.7837282813970979e-16 * Tu_Bl_Vl
+        + 4.699999953e-16 * Tu_Ml_Vu
+        + 6.7837282813970979e-16 * Tu_Ml_Vl
+        + 2.0837283283970976e-16 * Tu_Vu_Vl
+        + 2.1999999780000001e-14 * Tl_Bl_Vu
+        + 3.1753621742709824e-14 * Tl_Bl_Vl
+        + 4.3999999560000002e-14 * Tl_Ml_Vu
+        + 6.3507243485419648e-14 * Tl_Ml_Vl
+        + 1.1787710761634979e-15 * Tl_Vu_Vl
+        + 2.1999999780000001e-14 * Bl_Ml_Vu
+        + 3.1753621742709824e-14 * Bl_Ml_Vl
+        + 1.0932393038873316e-14 * Bl_Vu_Vl
+        + 2.0686015001583136e-14 * Ml_Vu_Vl
+        + 1.9715616561103181e-20 * Rs_Tl_Vu_Vl
+        + 1.9715616561103181e-20 * Rs_Bl_Vu_Vl
+        + 1.9715616561103181e-20 * Rs_Ml_Vu_Vl
+        + 2.0837283075598146e-22 * Tu_Tl_Vu_Vl
+        + 2.0837283075598146e-22 * Tu_Bl_Vu_Vl
+        + 2.0837283075598146e-22 * Tu_Ml_Vu_Vl
+        + 9.7536218651736005e-21 * Tl_Bl_Vu_Vl
+        + 1.9507243730347201e-20 * Tl_Ml_Vu_Vl
+        + 9.7536218651736005e-21 * Bl_Ml_Vu_Vl;
     A[2] = 6.3641030493847328e-09 * Tl
-            + 6.3641030493847328e-09 * Bl
-            + 6.3641030493847328e-09 * Ml
-            + 6.3641030493847328e-09 * Vu
-            + 6.3641030493847328e-09 * Vl
-            + 1.1088082301971917e-12 * Rs * Tl
-            + 1.1088082301971917e-12 * Rs * Bl
-            + 1.1088082301971917e-12 * Rs * Ml
-            + 1.1088082301971917e-12 * Rs * Vu
-            + 1.1088082301971917e-12 * Rs * Vl
-            + 9.7340654300410787e-13 * Tu * Tl
-            + 9.7340654300410787e-13 * Tu * Bl
-            + 9.7340654300410787e-13 * Tu * Ml
-            + 9.7340654300410787e-13 * Tu * Vu
-            + 9.7340654300410787e-13 * Tu * Vl
-            + 2.2815705683596541e-11 * Tl * Bl
-            + 1.3540168719308383e-13 * Tl * Ml
-            + 9.7977064598985156e-13 * Tl * Vu
-            + 1.0905433240594003e-12 * Tl * Vl
-            + 2.2815705683596541e-11 * Bl * Ml
-            + 2.3795476329586393e-11 * Bl * Vu
-            + 2.3906249007655942e-11 * Bl * Vl
-            + 1.1151723331829354e-12 * Ml * Vu
-            + 1.2259450112524842e-12 * Ml * Vl
-            + 1.1077267806954873e-13 * Vu * Vl
-            + 2.0680000000000001e-17 * Rs * Tu * Tl
-            + 2.0680000000000001e-17 * Rs * Tu * Bl
-            + 2.0680000000000001e-17 * Rs * Tu * Ml
-            + 2.0680000000000001e-17 * Rs * Tu * Vu
-            + 2.0680000000000001e-17 * Rs * Tu * Vl
-            + 4.9433999999999996e-16 * Rs * Tl * Bl
-            + 2.0680000000000001e-17 * Rs * Tl * Ml
-            + 2.178880821910911e-17 * Rs * Tl * Vu
-            + 2.460142951029893e-17 * Rs * Tl * Vl
-            + 4.9433999999999996e-16 * Rs * Bl * Ml
-            + 4.9544880821910915e-16 * Rs * Bl * Vu
-            + 4.9826142951029889e-16 * Rs * Bl * Vl
-            + 1.1088082191091097e-18 * Rs * Ml * Vu
-            + 3.9214295102989289e-18 * Rs * Ml * Vl
-            + 2.8126212911898194e-18 * Rs * Vu * Vl
-            + 1.034e-17 * Tu * Tl * Bl
-            + 2.0680000000000001e-17 * Tu * Tl * Ml
-            + 9.7340653327004253e-19 * Tu * Tl * Vu
-            + 1.4294937121930948e-18 * Tu * Tl * Vl
-            + 1.034e-17 * Tu * Bl * Ml
-            + 1.1313406533270043e-17 * Tu * Bl * Vu
-            + 1.1769493712193095e-17 * Tu * Bl * Vl
-            + 2.1653406533270042e-17 * Tu * Ml * Vu
-            + 2.2109493712193094e-17 * Tu * Ml * Vl
-            + 4.5608717892305214e-19 * Tu * Vu * Vl
-            + 4.8399999999999998e-16 * Tl * Bl * Ml
-            + 3.315570545543949e-17 * Tl * Bl * Vu
-            + 4.4419219766811658e-17 * Tl * Bl * Vl
-            + 2.0815401685839066e-17 * Tl * Ml * Vu
-            + 2.3171935798105833e-17 * Tl * Ml * Vl
-            + 5.6685985588487412e-19 * Tl * Vu * Vl
-            + 5.1715570545543947e-16 * Bl * Ml * Vu
-            + 5.2841921976681169e-16 * Bl * Ml * Vl
-            + 1.1830374167257043e-17 * Bl * Vu * Vl
-            + 2.9233939681516415e-18 * Ml * Vu * Vl
-            + 2.0679999793200003e-23 * Rs * Tu * Tl * Vu
-            + 2.9848404438147231e-23 * Rs * Tu * Tl * Vl
-            + 2.0679999793200003e-23 * Rs * Tu * Bl * Vu
-            + 2.9848404438147231e-23 * Rs * Tu * Bl * Vl
-            + 2.0679999793200003e-23 * Rs * Tu * Ml * Vu
-            + 2.9848404438147231e-23 * Rs * Tu * Ml * Vl
-            + 9.1684046449472304e-24 * Rs * Tu * Vu * Vl
-            + 4.9433999505660008e-22 * Rs * Tl * Bl * Vu
-            + 7.1350388055868971e-22 * Rs * Tl * Bl * Vl
-            + 2.0679999793200003e-23 * Rs * Tl * Ml * Vu
-            + 2.9848404438147231e-23 * Rs * Tl * Ml * Vl
-            + 1.1981025908010837e-23 * Rs * Tl * Vu * Vl
-            + 4.9433999505660008e-22 * Rs * Bl * Ml * Vu
-            + 7.1350388055868971e-22 * Rs * Bl * Ml * Vl
-            + 2.2197650676515322e-22 * Rs * Bl * Vu * Vl
-            + 2.8126212630636071e-24 * Rs * Ml * Vu * Vl
-            + 1.0339999896600002e-23 * Tu * Tl * Bl * Vu
-            + 1.4924202219073615e-23 * Tu * Tl * Bl * Vl
-            + 2.0679999793200003e-23 * Tu * Tl * Ml * Vu
-            + 2.9848404438147231e-23 * Tu * Tl * Ml * Vl
-            + 4.5608717436218047e-25 * Tu * Tl * Vu * Vl
-            + 1.0339999896600002e-23 * Tu * Bl * Ml * Vu
-            + 1.4924202219073615e-23 * Tu * Bl * Ml * Vl
-            + 5.0402894968357956e-24 * Tu * Bl * Vu * Vl
-            + 9.6244918193094108e-24 * Tu * Ml * Vu * Vl
-            + 4.8399999516000007e-22 * Tl * Bl * Ml * Vu
-            + 6.9857967833961611e-22 * Tl * Bl * Ml * Vl
-            + 1.5847716521210642e-23 * Tl * Bl * Vu * Vl
-            + 1.1524938733648656e-23 * Tl * Ml * Vu * Vl
-            + 2.3042739970082667e-22 * Bl * Ml * Vu * Vl
-            + 9.1684045532631838e-30 * Rs * Tu * Tl * Vu * Vl
-            + 9.1684045532631838e-30 * Rs * Tu * Bl * Vu * Vl
-            + 9.1684045532631838e-30 * Rs * Tu * Ml * Vu * Vl
-            + 2.1916388331045078e-28 * Rs * Tl * Bl * Vu * Vl
-            + 9.1684045532631838e-30 * Rs * Tl * Ml * Vu * Vl
-            + 2.1916388331045078e-28 * Rs * Bl * Ml * Vu * Vl
-            + 4.5842022766315919e-30 * Tu * Tl * Bl * Vu * Vl
-            + 9.1684045532631838e-30 * Tu * Tl * Ml * Vu * Vl
-            + 4.5842022766315919e-30 * Tu * Bl * Ml * Vu * Vl
-            + 2.1457968103381919e-28 * Tl * Bl * Ml * Vu * Vl;
+        + 6.3641030493847328e-09 * Bl
+        + 6.3641030493847328e-09 * Ml
+        + 6.3641030493847328e-09 * Vu
+        + 6.3641030493847328e-09 * Vl
+        + 1.1088082301971917e-12 * Rs_Tl
+        + 1.1088082301971917e-12 * Rs_Bl
+        + 1.1088082301971917e-12 * Rs_Ml
+        + 1.1088082301971917e-12 * Rs_Vu
+        + 1.1088082301971917e-12 * Rs_Vl
+        + 9.7340654300410787e-13 * Tu_Tl
+        + 9.7340654300410787e-13 * Tu_Bl
+        + 9.7340654300410787e-13 * Tu_Ml
+        + 9.7340654300410787e-13 * Tu_Vu
+        + 9.7340654300410787e-13 * Tu_Vl
+        + 2.2815705683596541e-11 * Tl_Bl
+        + 1.3540168719308383e-13 * Tl_Ml
+        + 9.7977064598985156e-13 * Tl_Vu
+        + 1.0905433240594003e-12 * Tl_Vl
+        + 2.2815705683596541e-11 * Bl_Ml
+        + 2.3795476329586393e-11 * Bl_Vu
+        + 2.3906249007655942e-11 * Bl_Vl
+        + 1.1151723331829354e-12 * Ml_Vu
+        + 1.2259450112524842e-12 * Ml_Vl
+        + 1.1077267806954873e-13 * Vu_Vl
+        + 2.0680000000000001e-17 * Rs_Tu_Tl
+        + 2.0680000000000001e-17 * Rs_Tu_Bl
+        + 2.0680000000000001e-17 * Rs_Tu_Ml
+        + 2.0680000000000001e-17 * Rs_Tu_Vu
+        + 2.0680000000000001e-17 * Rs_Tu_Vl
+        + 4.9433999999999996e-16 * Rs_Tl_Bl
+        + 2.0680000000000001e-17 * Rs_Tl_Ml
+        + 2.178880821910911e-17 * Rs_Tl_Vu
+        + 2.460142951029893e-17 * Rs_Tl_Vl
+        + 4.9433999999999996e-16 * Rs_Bl_Ml
+        + 4.9544880821910915e-16 * Rs_Bl_Vu
+        + 4.9826142951029889e-16 * Rs_Bl_Vl
+        + 1.1088082191091097e-18 * Rs_Ml_Vu
+        + 3.9214295102989289e-18 * Rs_Ml_Vl
+        + 2.8126212911898194e-18 * Rs_Vu_Vl
+        + 1.034e-17 * Tu_Tl_Bl
+        + 2.0680000000000001e-17 * Tu_Tl_Ml
+        + 9.7340653327004253e-19 * Tu_Tl_Vu
+        + 1.4294937121930948e-18 * Tu_Tl_Vl
+        + 1.034e-17 * Tu_Bl_Ml
+        + 1.1313406533270043e-17 * Tu_Bl_Vu
+        + 1.1769493712193095e-17 * Tu_Bl_Vl
+        + 2.1653406533270042e-17 * Tu_Ml_Vu
+        + 2.2109493712193094e-17 * Tu_Ml_Vl
+        + 4.5608717892305214e-19 * Tu_Vu_Vl
+        + 4.8399999999999998e-16 * Tl_Bl_Ml
+        + 3.315570545543949e-17 * Tl_Bl_Vu
+        + 4.4419219766811658e-17 * Tl_Bl_Vl
+        + 2.0815401685839066e-17 * Tl_Ml_Vu
+        + 2.3171935798105833e-17 * Tl_Ml_Vl
+        + 5.6685985588487412e-19 * Tl_Vu_Vl
+        + 5.1715570545543947e-16 * Bl_Ml_Vu
+        + 5.2841921976681169e-16 * Bl_Ml_Vl
+        + 1.1830374167257043e-17 * Bl_Vu_Vl
+        + 2.9233939681516415e-18 * Ml_Vu_Vl
+        + 2.0679999793200003e-23 * Rs_Tu_Tl_Vu
+        + 2.9848404438147231e-23 * Rs_Tu_Tl_Vl
+        + 2.0679999793200003e-23 * Rs_Tu_Bl_Vu
+        + 2.9848404438147231e-23 * Rs_Tu_Bl_Vl
+        + 2.0679999793200003e-23 * Rs_Tu_Ml_Vu
+        + 2.9848404438147231e-23 * Rs_Tu_Ml_Vl
+        + 9.1684046449472304e-24 * Rs_Tu_Vu_Vl
+        + 4.9433999505660008e-22 * Rs_Tl_Bl_Vu
+        + 7.1350388055868971e-22 * Rs_Tl_Bl_Vl
+        + 2.0679999793200003e-23 * Rs_Tl_Ml_Vu
+        + 2.9848404438147231e-23 * Rs_Tl_Ml_Vl
+        + 1.1981025908010837e-23 * Rs_Tl_Vu_Vl
+        + 4.9433999505660008e-22 * Rs_Bl_Ml_Vu
+        + 7.1350388055868971e-22 * Rs_Bl_Ml_Vl
+        + 2.2197650676515322e-22 * Rs_Bl_Vu_Vl
+        + 2.8126212630636071e-24 * Rs_Ml_Vu_Vl
+        + 1.0339999896600002e-23 * Tu_Tl_Bl_Vu
+        + 1.4924202219073615e-23 * Tu_Tl_Bl_Vl
+        + 2.0679999793200003e-23 * Tu_Tl_Ml_Vu
+        + 2.9848404438147231e-23 * Tu_Tl_Ml_Vl
+        + 4.5608717436218047e-25 * Tu_Tl_Vu_Vl
+        + 1.0339999896600002e-23 * Tu_Bl_Ml_Vu
+        + 1.4924202219073615e-23 * Tu_Bl_Ml_Vl
+        + 5.0402894968357956e-24 * Tu_Bl_Vu_Vl
+        + 9.6244918193094108e-24 * Tu_Ml_Vu_Vl
+        + 4.8399999516000007e-22 * Tl_Bl_Ml_Vu
+        + 6.9857967833961611e-22 * Tl_Bl_Ml_Vl
+        + 1.5847716521210642e-23 * Tl_Bl_Vu_Vl
+        + 1.1524938733648656e-23 * Tl_Ml_Vu_Vl
+        + 2.3042739970082667e-22 * Bl_Ml_Vu_Vl
+        + 9.1684045532631838e-30 * Rs_Tu_Tl_Vu_Vl
+        + 9.1684045532631838e-30 * Rs_Tu_Bl_Vu_Vl
+        + 9.1684045532631838e-30 * Rs_Tu_Ml_Vu_Vl
+        + 2.1916388331045078e-28 * Rs_Tl_Bl_Vu_Vl
+        + 9.1684045532631838e-30 * Rs_Tl_Ml_Vu_Vl
+        + 2.1916388331045078e-28 * Rs_Bl_Ml_Vu_Vl
+        + 4.5842022766315919e-30 * Tu_Tl_Bl_Vu_Vl
+        + 9.1684045532631838e-30 * Tu_Tl_Ml_Vu_Vl
+        + 4.5842022766315919e-30 * Tu_Bl_Ml_Vu_Vl
+        + 2.1457968103381919e-28 * Tl_Bl_Ml_Vu_Vl;
     A[3] = 4.5991769961421478e-16 * Tl
-            + 4.5991769961421478e-16 * Bl
-            + 4.5991769961421478e-16 * Ml
-            + 4.5991769961421478e-16 * Vu
-            + 4.5991769961421478e-16 * Vl
-            + 3.0009139140993222e-18 * Rs * Tl
-            + 3.0009139140993222e-18 * Rs * Bl
-            + 3.0009139140993222e-18 * Rs * Ml
-            + 3.0009139140993222e-18 * Rs * Vu
-            + 3.0009139140993222e-18 * Rs * Vl
-            + 2.9911284332108243e-18 * Tu * Tl
-            + 2.9911284332108243e-18 * Tu * Bl
-            + 2.9911284332108243e-18 * Tu * Ml
-            + 2.9911284332108243e-18 * Tu * Vu
-            + 2.9911284332108243e-18 * Tu * Vl
-            + 7.0007579913454188e-17 * Tl * Bl
-            + 9.7854808884979967e-21 * Tl * Ml
-            + 2.9915883509058395e-18 * Tl * Vu
-            + 3.0237482965689848e-18 * Tl * Vl
-            + 7.0007579913454188e-17 * Bl * Ml
-            + 7.2999168264360024e-17 * Bl * Vu
-            + 7.3031328210023165e-17 * Bl * Vl
-            + 3.0013738317943374e-18 * Ml * Vu
-            + 3.0335337774574826e-18 * Ml * Vl
-            + 3.2159945663145444e-20 * Vu * Vl
-            + 6.3638792980749404e-23 * Rs * Tu * Tl
-            + 6.3638792980749404e-23 * Rs * Tu * Bl
-            + 6.3638792980749404e-23 * Rs * Tu * Ml
-            + 6.3638792980749404e-23 * Rs * Tu * Vu
-            + 6.3638792980749404e-23 * Rs * Tu * Vl
-            + 1.2212800230414296e-20 * Rs * Tl * Bl
-            + 6.3638792980749404e-23 * Rs * Tl * Ml
-            + 6.6639706864839581e-23 * Rs * Tl * Vu
-            + 1.1938711957498718e-22 * Rs * Tl * Vl
-            + 1.2212800230414296e-20 * Rs * Bl * Ml
-            + 1.2215801144298386e-20 * Rs * Bl * Vu
-            + 1.2268548557008534e-20 * Rs * Bl * Vl
-            + 3.0009138840901834e-24 * Rs * Ml * Vu
-            + 5.5748326594237768e-23 * Rs * Ml * Vl
-            + 5.2747412710147592e-23 * Rs * Vu * Vl
-            + 1.0723381671290374e-20 * Tu * Tl * Bl
-            + 6.3638792980749404e-23 * Tu * Tl * Ml
-            + 2.9911284032995404e-24 * Tu * Tl * Vu
-            + 5.5054287095987447e-23 * Tu * Tl * Vl
-            + 1.0723381671290374e-20 * Tu * Bl * Ml
-            + 1.0726372799693675e-20 * Tu * Bl * Vu
-            + 1.0778435958386363e-20 * Tu * Bl * Vl
-            + 6.6629921384048948e-23 * Tu * Ml * Vu
-            + 1.1869308007673684e-22 * Tu * Ml * Vl
-            + 5.2063158692687903e-23 * Tu * Vu * Vl
-            + 1.4894185591239221e-21 * Tl * Bl * Ml
-            + 1.0793389250503754e-20 * Tl * Bl * Vu
-            + 1.2012059772773154e-20 * Tl * Bl * Vl
-            + 6.3648578461540049e-23 * Tl * Ml * Vu
-            + 6.4332832478999726e-23 * Tl * Ml * Vl
-            + 5.2095318638029451e-23 * Tl * Vu * Vl
-            + 1.2282807809627676e-20 * Bl * Ml * Vu
-            + 1.3501478331897076e-20 * Bl * Ml * Vl
-            + 1.2707658409074304e-21 * Bl * Vu * Vl
-            + 5.2779572655489134e-23 * Ml * Vu * Vl
-            + 2.2747999999999999e-25 * Rs * Tu * Tl * Bl
-            + 6.3638792344361473e-29 * Rs * Tu * Tl * Vu
-            + 1.1712098251097421e-27 * Rs * Tu * Tl * Vl
-            + 2.2747999999999999e-25 * Rs * Tu * Bl * Ml
-            + 2.2754363879234437e-25 * Rs * Tu * Bl * Vu
-            + 2.2865120982510975e-25 * Rs * Tu * Bl * Vl
-            + 6.3638792344361473e-29 * Rs * Tu * Ml * Vu
-            + 1.1712098251097421e-27 * Rs * Tu * Ml * Vl
-            + 1.1075710327653807e-27 * Rs * Tu * Vu * Vl
-            + 2.2747999999999999e-25 * Rs * Tl * Bl * Ml
-            + 2.3969280010828628e-25 * Rs * Tl * Bl * Vu
-            + 2.7090852706956568e-25 * Rs * Tl * Bl * Vl
-            + 6.3638792344361473e-29 * Rs * Tl * Ml * Vu
-            + 1.1712098251097421e-27 * Rs * Tl * Ml * Vl
-            + 1.1603184449480541e-27 * Rs * Tl * Vu * Vl
-            + 1.2212800108286295e-26 * Rs * Bl * Ml * Vu
-            + 4.3428527069565658e-26 * Rs * Bl * Ml * Vl
-            + 3.1268474373462034e-26 * Rs * Bl * Vu * Vl
-            + 5.2747412182673466e-29 * Rs * Ml * Vu * Vl
-            + 2.2747999999999999e-25 * Tu * Tl * Bl * Ml
-            + 1.0723381564056559e-26 * Tu * Tl * Bl * Vu
-            + 1.6017233290401477e-26 * Tu * Tl * Bl * Vl
-            + 6.3638792344361473e-29 * Tu * Tl * Ml * Vu
-            + 1.1712098251097421e-27 * Tu * Tl * Ml * Vl
-            + 5.2063158172056327e-29 * Tu * Tl * Vu * Vl
-            + 2.3820338156405658e-25 * Tu * Bl * Ml * Vu
-            + 2.4349723329040148e-25 * Tu * Bl * Ml * Vl
-            + 5.3459148845169753e-27 * Tu * Bl * Vu * Vl
-            + 1.159634190937437e-27 * Tu * Ml * Vu * Vl
-            + 2.2896941854422974e-25 * Tl * Bl * Ml * Vu
-            + 2.5489129377916418e-25 * Tl * Bl * Ml * Vl
-            + 6.5125222364276152e-27 * Tl * Bl * Vu * Vl
-            + 1.1082552867759978e-27 * Tl * Ml * Vu * Vl
-            + 3.2434397471362057e-26 * Bl * Ml * Vu * Vl
-            + 2.2747999772520003e-31 * Rs * Tu * Tl * Bl * Vu
-            + 3.2833244881961957e-31 * Rs * Tu * Tl * Bl * Vl
-            + 1.1075710216896706e-33 * Rs * Tu * Tl * Vu * Vl
-            + 2.2747999772520003e-31 * Rs * Tu * Bl * Ml * Vu
-            + 3.2833244881961957e-31 * Rs * Tu * Bl * Ml * Vl
-            + 1.019600221161092e-31 * Rs * Tu * Bl * Vu * Vl
-            + 1.1075710216896706e-33 * Rs * Tu * Ml * Vu * Vl
-            + 2.2747999772520003e-31 * Rs * Tl * Bl * Ml * Vu
-            + 3.2833244881961957e-31 * Rs * Tl * Bl * Ml * Vl
-            + 1.3206817774354162e-31 * Rs * Tl * Bl * Vu * Vl
-            + 1.1075710216896706e-33 * Rs * Tl * Ml * Vu * Vl
-            + 3.1215726649122094e-32 * Rs * Bl * Ml * Vu * Vl
-            + 2.2747999772520003e-31 * Tu * Tl * Bl * Ml * Vu
-            + 3.2833244881961957e-31 * Tu * Tl * Bl * Ml * Vl
-            + 5.2938516734064021e-33 * Tu * Tl * Bl * Vu * Vl
-            + 1.1075710216896706e-33 * Tu * Tl * Ml * Vu * Vl
-            + 1.0614630276782594e-31 * Tu * Bl * Ml * Vu * Vl
-            + 1.2677432607013521e-31 * Tl * Bl * Ml * Vu * Vl
-            + 1.0085245008589503e-37 * Rs * Tu * Tl * Bl * Vu * Vl
-            + 1.0085245008589503e-37 * Rs * Tu * Bl * Ml * Vu * Vl
-            + 1.0085245008589503e-37 * Rs * Tl * Bl * Ml * Vu * Vl
-            + 1.0085245008589503e-37 * Tu * Tl * Bl * Ml * Vu * Vl;
-    A[4] = 2.1616131881868093e-25 * Rs * Tl
-            + 2.1616131881868093e-25 * Rs * Bl
-            + 2.1616131881868093e-25 * Rs * Ml
-            + 2.1616131881868093e-25 * Rs * Vu
-            + 2.1616131881868093e-25 * Rs * Vl
-            + 2.1616131881868093e-25 * Tu * Tl
-            + 2.1616131881868093e-25 * Tu * Bl
-            + 2.1616131881868093e-25 * Tu * Ml
-            + 2.1616131881868093e-25 * Tu * Vu
-            + 2.1616131881868093e-25 * Tu * Vl
-            + 5.0590946957563622e-24 * Tl * Bl
-            + 2.1616131881868093e-25 * Tl * Vu
-            + 2.1616131881868093e-25 * Tl * Vl
-            + 5.0590946957563622e-24 * Bl * Ml
-            + 5.2752560145750429e-24 * Bl * Vu
-            + 5.2752560145750429e-24 * Bl * Vl
-            + 2.1616131881868093e-25 * Ml * Vu
-            + 2.1616131881868093e-25 * Ml * Vl
-            + 4.5991760175940584e-30 * Rs * Tu * Tl
-            + 4.5991760175940584e-30 * Rs * Tu * Bl
-            + 4.5991760175940584e-30 * Rs * Tu * Ml
-            + 4.5991760175940584e-30 * Rs * Tu * Vu
-            + 4.5991760175940584e-30 * Rs * Tu * Vl
-            + 3.3011202849096944e-26 * Rs * Tl * Bl
-            + 4.5991760175940584e-30 * Rs * Tl * Ml
-            + 4.8153373342511266e-30 * Rs * Tl * Vu
-            + 1.9930511795929486e-29 * Rs * Tl * Vl
-            + 3.3011202849096944e-26 * Rs * Bl * Ml
-            + 3.3011419010413601e-26 * Rs * Bl * Vu
-            + 3.3026534184875277e-26 * Rs * Bl * Vl
-            + 2.1616131665706779e-31 * Rs * Ml * Vu
-            + 1.5331335778335429e-29 * Rs * Ml * Vl
-            + 1.511517446167836e-29 * Rs * Vu * Vl
-            + 3.2903562559323463e-26 * Tu * Tl * Bl
-            + 4.5991760175940584e-30 * Tu * Tl * Ml
-            + 2.1616131665706779e-31 * Tu * Tl * Vu
-            + 1.5331335778335429e-29 * Tu * Tl * Vl
-            + 3.2903562559323463e-26 * Tu * Bl * Ml
-            + 3.290377872064012e-26 * Tu * Bl * Vu
-            + 3.2918893895101802e-26 * Tu * Bl * Vl
-            + 4.8153373342511266e-30 * Tu * Ml * Vu
-            + 1.9930511795929486e-29 * Tu * Ml * Vl
-            + 1.511517446167836e-29 * Tu * Vu * Vl
-            + 1.0764028977347798e-28 * Tl * Bl * Ml
-            + 3.2908621653968629e-26 * Tl * Bl * Vu
-            + 3.3262381056263231e-26 * Tl * Bl * Vl
-            + 4.5991760175940584e-30 * Tl * Ml * Vu
-            + 4.5991760175940584e-30 * Tl * Ml * Vl
-            + 1.511517446167836e-29 * Tl * Vu * Vl
-            + 3.301626194374211e-26 * Bl * Ml * Vu
-            + 3.3370021346036706e-26 * Bl * Ml * Vl
-            + 3.6887457675627825e-28 * Bl * Vu * Vl
-            + 1.511517446167836e-29 * Ml * Vu * Vl
-            + 7.0002672278824341e-31 * Rs * Tu * Tl * Bl
-            + 4.5991759716022989e-36 * Rs * Tu * Tl * Vu
-            + 3.2619856417765503e-34 * Rs * Tu * Tl * Vl
-            + 7.0002672278824341e-31 * Rs * Tu * Bl * Ml
-            + 7.0003132196421506e-31 * Rs * Tu * Bl * Vu
-            + 7.0035292135242103e-31 * Rs * Tu * Bl * Vl
-            + 4.5991759716022989e-36 * Rs * Tu * Ml * Vu
-            + 3.2619856417765503e-34 * Rs * Tu * Ml * Vl
-            + 3.215993882060527e-34 * Rs * Tu * Vu * Vl
-            + 7.0002672278824341e-31 * Rs * Tl * Bl * Ml
-            + 7.3303792530722832e-31 * Rs * Tl * Bl * Vu
-            + 1.3133398649659034e-30 * Rs * Tl * Bl * Vl
-            + 4.5991759716022989e-36 * Rs * Tl * Ml * Vu
-            + 3.2619856417765503e-34 * Rs * Tl * Ml * Vl
-            + 3.3671456251657934e-34 * Rs * Tl * Vu * Vl
-            + 3.301120251898492e-32 * Rs * Bl * Ml * Vu
-            + 6.1331314217765996e-31 * Rs * Bl * Ml * Vl
-            + 5.8031705483298555e-31 * Rs * Bl * Vu * Vl
-            + 1.5115174310526617e-35 * Rs * Ml * Vu * Vl
-            + 7.0002672278824341e-31 * Tu * Tl * Bl * Ml
-            + 3.2903562230287841e-32 * Tu * Tl * Bl * Vu
-            + 6.0567870769690629e-31 * Tu * Tl * Bl * Vl
-            + 4.5991759716022989e-36 * Tu * Tl * Ml * Vu
-            + 3.2619856417765503e-34 * Tu * Tl * Ml * Vl
-            + 1.5115174310526617e-35 * Tu * Tl * Vu * Vl
-            + 7.3293028501853123e-31 * Tu * Bl * Ml * Vu
-            + 1.3057054304851497e-30 * Tu * Bl * Ml * Vl
-            + 5.7279026064092896e-31 * Tu * Bl * Vu * Vl
-            + 3.3671456251657934e-34 * Tu * Ml * Vu * Vl
-            + 7.001343630769405e-31 * Tl * Bl * Ml * Vu
-            + 7.0766115726899709e-31 * Tl * Bl * Ml * Vl
-            + 5.7312890486537549e-31 * Tl * Bl * Vu * Vl
-            + 3.215993882060527e-34 * Tl * Ml * Vu * Vl
-            + 5.8065569905743198e-31 * Bl * Ml * Vu * Vl
-            + 7.0002671578797627e-37 * Rs * Tu * Tl * Bl * Vu
-            + 1.2883308076207164e-35 * Rs * Tu * Tl * Bl * Vl
-            + 3.2159938499005888e-40 * Rs * Tu * Tl * Vu * Vl
-            + 7.0002671578797627e-37 * Rs * Tu * Bl * Ml * Vu
-            + 1.2883308076207164e-35 * Rs * Tu * Bl * Ml * Vl
-            + 1.2183602959804178e-35 * Rs * Tu * Bl * Vu * Vl
-            + 3.2159938499005888e-40 * Rs * Tu * Ml * Vu * Vl
-            + 7.0002671578797627e-37 * Rs * Tl * Bl * Ml * Vu
-            + 1.2883308076207164e-35 * Rs * Tl * Bl * Ml * Vl
-            + 1.2763583294274843e-35 * Rs * Tl * Bl * Vu * Vl
-            + 3.2159938499005888e-40 * Rs * Tl * Ml * Vu * Vl
-            + 5.8030193385565566e-37 * Rs * Bl * Ml * Vu * Vl
-            + 7.0002671578797627e-37 * Tu * Tl * Bl * Ml * Vu
-            + 1.2883308076207164e-35 * Tu * Tl * Bl * Ml * Vl
-            + 5.7277513973886704e-37 * Tu * Tl * Bl * Vu * Vl
-            + 3.2159938499005888e-40 * Tu * Tl * Ml * Vu * Vl
-            + 1.2756056500158055e-35 * Tu * Bl * Ml * Vu * Vl
-            + 1.2190808154535977e-35 * Tl * Bl * Ml * Vu * Vl
-            + 1.2183281238586376e-41 * Rs * Tu * Tl * Bl * Vu * Vl
-            + 1.2183281238586376e-41 * Rs * Tu * Bl * Ml * Vu * Vl
-            + 1.2183281238586376e-41 * Rs * Tl * Bl * Ml * Vu * Vl
-            + 1.2183281238586376e-41 * Tu * Tl * Bl * Ml * Vu * Vl;
-    A[5] = 2.3777745070054903e-33 * Rs * Tl * Bl
-            + 2.3777745070054903e-33 * Rs * Bl * Ml
-            + 2.3777745070054903e-33 * Rs * Bl * Vu
-            + 2.3777745070054903e-33 * Rs * Bl * Vl
-            + 2.3777745070054903e-33 * Tu * Tl * Bl
-            + 2.3777745070054903e-33 * Tu * Bl * Ml
-            + 2.3777745070054903e-33 * Tu * Bl * Vu
-            + 2.3777745070054903e-33 * Tu * Bl * Vl
-            + 2.3777745070054903e-33 * Tl * Bl * Vu
-            + 2.3777745070054903e-33 * Tl * Bl * Vl
-            + 2.3777745070054903e-33 * Bl * Ml * Vu
-            + 2.3777745070054903e-33 * Bl * Ml * Vl
-            + 5.0590936193534642e-38 * Rs * Tu * Tl * Bl
-            + 5.0590936193534642e-38 * Rs * Tu * Bl * Ml
-            + 5.0590936193534642e-38 * Rs * Tu * Bl * Vu
-            + 5.0590936193534642e-38 * Rs * Tu * Bl * Vl
-            + 5.0590936193534642e-38 * Rs * Tl * Bl * Ml
-            + 5.296871067676239e-38 * Rs * Tl * Bl * Vu
-            + 2.1923562975522433e-37 * Rs * Tl * Bl * Vl
-            + 2.3777744832277454e-39 * Rs * Bl * Ml * Vu
-            + 1.686446935616897e-37 * Rs * Bl * Ml * Vl
-            + 1.6626691907846196e-37 * Rs * Bl * Vu * Vl
-            + 5.0590936193534642e-38 * Tu * Tl * Bl * Ml
-            + 2.3777744832277454e-39 * Tu * Tl * Bl * Vu
-            + 1.686446935616897e-37 * Tu * Tl * Bl * Vl
-            + 5.296871067676239e-38 * Tu * Bl * Ml * Vu
-            + 2.1923562975522433e-37 * Tu * Bl * Ml * Vl
-            + 1.6626691907846196e-37 * Tu * Bl * Vu * Vl
-            + 5.0590936193534642e-38 * Tl * Bl * Ml * Vu
-            + 5.0590936193534642e-38 * Tl * Bl * Ml * Vl
-            + 1.6626691907846196e-37 * Tl * Bl * Vu * Vl
-            + 1.6626691907846196e-37 * Bl * Ml * Vu * Vl
-            + 5.0590935687625293e-44 * Rs * Tu * Tl * Bl * Vu
-            + 3.5881842059542051e-42 * Rs * Tu * Tl * Bl * Vl
-            + 5.0590935687625293e-44 * Rs * Tu * Bl * Ml * Vu
-            + 3.5881842059542051e-42 * Rs * Tu * Bl * Ml * Vl
-            + 3.5375932702665799e-42 * Rs * Tu * Bl * Vu * Vl
-            + 5.0590935687625293e-44 * Rs * Tl * Bl * Ml * Vu
-            + 3.5881842059542051e-42 * Rs * Tl * Bl * Ml * Vl
-            + 3.7038601876823729e-42 * Rs * Tl * Bl * Vu * Vl
-            + 1.6626691741579277e-43 * Rs * Bl * Ml * Vu * Vl
-            + 5.0590935687625293e-44 * Tu * Tl * Bl * Ml * Vu
-            + 3.5881842059542051e-42 * Tu * Tl * Bl * Ml * Vl
-            + 1.6626691741579277e-43 * Tu * Tl * Bl * Vu * Vl
-            + 3.7038601876823729e-42 * Tu * Bl * Ml * Vu * Vl
-            + 3.5375932702665799e-42 * Tl * Bl * Ml * Vu * Vl
-            + 3.5375932348906474e-48 * Rs * Tu * Tl * Bl * Vu * Vl
-            + 3.5375932348906474e-48 * Rs * Tu * Bl * Ml * Vu * Vl
-            + 3.5375932348906474e-48 * Rs * Tl * Bl * Ml * Vu * Vl
-            + 3.5375932348906474e-48 * Tu * Tl * Bl * Ml * Vu * Vl;
+        + 4.5991769961421478e-16 * Bl
+        + 4.5991769961421478e-16 * Ml
+        + 4.5991769961421478e-16 * Vu
+        + 4.5991769961421478e-16 * Vl
+        + 3.0009139140993222e-18 * Rs_Tl
+        + 3.0009139140993222e-18 * Rs_Bl
+        + 3.0009139140993222e-18 * Rs_Ml
+        + 3.0009139140993222e-18 * Rs_Vu
+        + 3.0009139140993222e-18 * Rs_Vl
+        + 2.9911284332108243e-18 * Tu_Tl
+        + 2.9911284332108243e-18 * Tu_Bl
+        + 2.9911284332108243e-18 * Tu_Ml
+        + 2.9911284332108243e-18 * Tu_Vu
+        + 2.9911284332108243e-18 * Tu_Vl
+        + 7.0007579913454188e-17 * Tl_Bl
+        + 9.7854808884979967e-21 * Tl_Ml
+        + 2.9915883509058395e-18 * Tl_Vu
+        + 3.0237482965689848e-18 * Tl_Vl
+        + 7.0007579913454188e-17 * Bl_Ml
+        + 7.2999168264360024e-17 * Bl_Vu
+        + 7.3031328210023165e-17 * Bl_Vl
+        + 3.0013738317943374e-18 * Ml_Vu
+        + 3.0335337774574826e-18 * Ml_Vl
+        + 3.2159945663145444e-20 * Vu_Vl
+        + 6.3638792980749404e-23 * Rs_Tu_Tl
+        + 6.3638792980749404e-23 * Rs_Tu_Bl
+        + 6.3638792980749404e-23 * Rs_Tu_Ml
+        + 6.3638792980749404e-23 * Rs_Tu_Vu
+        + 6.3638792980749404e-23 * Rs_Tu_Vl
+        + 1.2212800230414296e-20 * Rs_Tl_Bl
+        + 6.3638792980749404e-23 * Rs_Tl_Ml
+        + 6.6639706864839581e-23 * Rs_Tl_Vu
+        + 1.1938711957498718e-22 * Rs_Tl_Vl
+        + 1.2212800230414296e-20 * Rs_Bl_Ml
+        + 1.2215801144298386e-20 * Rs_Bl_Vu
+        + 1.2268548557008534e-20 * Rs_Bl_Vl
+        + 3.0009138840901834e-24 * Rs_Ml_Vu
+        + 5.5748326594237768e-23 * Rs_Ml_Vl
+        + 5.2747412710147592e-23 * Rs_Vu_Vl
+        + 1.0723381671290374e-20 * Tu_Tl_Bl
+        + 6.3638792980749404e-23 * Tu_Tl_Ml
+        + 2.9911284032995404e-24 * Tu_Tl_Vu
+        + 5.5054287095987447e-23 * Tu_Tl_Vl
+        + 1.0723381671290374e-20 * Tu_Bl_Ml
+        + 1.0726372799693675e-20 * Tu_Bl_Vu
+        + 1.0778435958386363e-20 * Tu_Bl_Vl
+        + 6.6629921384048948e-23 * Tu_Ml_Vu
+        + 1.1869308007673684e-22 * Tu_Ml_Vl
+        + 5.2063158692687903e-23 * Tu_Vu_Vl
+        + 1.4894185591239221e-21 * Tl_Bl_Ml
+        + 1.0793389250503754e-20 * Tl_Bl_Vu
+        + 1.2012059772773154e-20 * Tl_Bl_Vl
+        + 6.3648578461540049e-23 * Tl_Ml_Vu
+        + 6.4332832478999726e-23 * Tl_Ml_Vl
+        + 5.2095318638029451e-23 * Tl_Vu_Vl
+        + 1.2282807809627676e-20 * Bl_Ml_Vu
+        + 1.3501478331897076e-20 * Bl_Ml_Vl
+        + 1.2707658409074304e-21 * Bl_Vu_Vl
+        + 5.2779572655489134e-23 * Ml_Vu_Vl
+        + 2.2747999999999999e-25 * Rs_Tu_Tl_Bl
+        + 6.3638792344361473e-29 * Rs_Tu_Tl_Vu
+        + 1.1712098251097421e-27 * Rs_Tu_Tl_Vl
+        + 2.2747999999999999e-25 * Rs_Tu_Bl_Ml
+        + 2.2754363879234437e-25 * Rs_Tu_Bl_Vu
+        + 2.2865120982510975e-25 * Rs_Tu_Bl_Vl
+        + 6.3638792344361473e-29 * Rs_Tu_Ml_Vu
+        + 1.1712098251097421e-27 * Rs_Tu_Ml_Vl
+        + 1.1075710327653807e-27 * Rs_Tu_Vu_Vl
+        + 2.2747999999999999e-25 * Rs_Tl_Bl_Ml
+        + 2.3969280010828628e-25 * Rs_Tl_Bl_Vu
+        + 2.7090852706956568e-25 * Rs_Tl_Bl_Vl
+        + 6.3638792344361473e-29 * Rs_Tl_Ml_Vu
+        + 1.1712098251097421e-27 * Rs_Tl_Ml_Vl
+        + 1.1603184449480541e-27 * Rs_Tl_Vu_Vl
+        + 1.2212800108286295e-26 * Rs_Bl_Ml_Vu
+        + 4.3428527069565658e-26 * Rs_Bl_Ml_Vl
+        + 3.1268474373462034e-26 * Rs_Bl_Vu_Vl
+        + 5.2747412182673466e-29 * Rs_Ml_Vu_Vl
+        + 2.2747999999999999e-25 * Tu_Tl_Bl_Ml
+        + 1.0723381564056559e-26 * Tu_Tl_Bl_Vu
+        + 1.6017233290401477e-26 * Tu_Tl_Bl_Vl
+        + 6.3638792344361473e-29 * Tu_Tl_Ml_Vu
+        + 1.1712098251097421e-27 * Tu_Tl_Ml_Vl
+        + 5.2063158172056327e-29 * Tu_Tl_Vu_Vl
+        + 2.3820338156405658e-25 * Tu_Bl_Ml_Vu
+        + 2.4349723329040148e-25 * Tu_Bl_Ml_Vl
+        + 5.3459148845169753e-27 * Tu_Bl_Vu_Vl
+        + 1.159634190937437e-27 * Tu_Ml_Vu_Vl
+        + 2.2896941854422974e-25 * Tl_Bl_Ml_Vu
+        + 2.5489129377916418e-25 * Tl_Bl_Ml_Vl
+        + 6.5125222364276152e-27 * Tl_Bl_Vu_Vl
+        + 1.1082552867759978e-27 * Tl_Ml_Vu_Vl
+        + 3.2434397471362057e-26 * Bl_Ml_Vu_Vl
+        + 2.2747999772520003e-31 * Rs_Tu_Tl_Bl_Vu
+        + 3.2833244881961957e-31 * Rs_Tu_Tl_Bl_Vl
+        + 1.1075710216896706e-33 * Rs_Tu_Tl_Vu_Vl
+        + 2.2747999772520003e-31 * Rs_Tu_Bl_Ml_Vu
+        + 3.2833244881961957e-31 * Rs_Tu_Bl_Ml_Vl
+        + 1.019600221161092e-31 * Rs_Tu_Bl_Vu_Vl
+        + 1.1075710216896706e-33 * Rs_Tu_Ml_Vu_Vl
+        + 2.2747999772520003e-31 * Rs_Tl_Bl_Ml_Vu
+        + 3.2833244881961957e-31 * Rs_Tl_Bl_Ml_Vl
+        + 1.3206817774354162e-31 * Rs_Tl_Bl_Vu_Vl
+        + 1.1075710216896706e-33 * Rs_Tl_Ml_Vu_Vl
+        + 3.1215726649122094e-32 * Rs_Bl_Ml_Vu_Vl
+        + 2.2747999772520003e-31 * Tu_Tl_Bl_Ml_Vu
+        + 3.2833244881961957e-31 * Tu_Tl_Bl_Ml_Vl
+        + 5.2938516734064021e-33 * Tu_Tl_Bl_Vu_Vl
+        + 1.1075710216896706e-33 * Tu_Tl_Ml_Vu_Vl
+        + 1.0614630276782594e-31 * Tu_Bl_Ml_Vu_Vl
+        + 1.2677432607013521e-31 * Tl_Bl_Ml_Vu_Vl
+        + 1.0085245008589503e-37 * Rs_Tu_Tl_Bl_Vu_Vl
+        + 1.0085245008589503e-37 * Rs_Tu_Bl_Ml_Vu_Vl
+        + 1.0085245008589503e-37 * Rs_Tl_Bl_Ml_Vu_Vl
+        + 1.0085245008589503e-37 * Tu_Tl_Bl_Ml_Vu_Vl;
+    A[4] = 2.1616131881868093e-25 * Rs_Tl
+        + 2.1616131881868093e-25 * Rs_Bl
+        + 2.1616131881868093e-25 * Rs_Ml
+        + 2.1616131881868093e-25 * Rs_Vu
+        + 2.1616131881868093e-25 * Rs_Vl
+        + 2.1616131881868093e-25 * Tu_Tl
+        + 2.1616131881868093e-25 * Tu_Bl
+        + 2.1616131881868093e-25 * Tu_Ml
+        + 2.1616131881868093e-25 * Tu_Vu
+        + 2.1616131881868093e-25 * Tu_Vl
+        + 5.0590946957563622e-24 * Tl_Bl
+        + 2.1616131881868093e-25 * Tl_Vu
+        + 2.1616131881868093e-25 * Tl_Vl
+        + 5.0590946957563622e-24 * Bl_Ml
+        + 5.2752560145750429e-24 * Bl_Vu
+        + 5.2752560145750429e-24 * Bl_Vl
+        + 2.1616131881868093e-25 * Ml_Vu
+        + 2.1616131881868093e-25 * Ml_Vl
+        + 4.5991760175940584e-30 * Rs_Tu_Tl
+        + 4.5991760175940584e-30 * Rs_Tu_Bl
+        + 4.5991760175940584e-30 * Rs_Tu_Ml
+        + 4.5991760175940584e-30 * Rs_Tu_Vu
+        + 4.5991760175940584e-30 * Rs_Tu_Vl
+        + 3.3011202849096944e-26 * Rs_Tl_Bl
+        + 4.5991760175940584e-30 * Rs_Tl_Ml
+        + 4.8153373342511266e-30 * Rs_Tl_Vu
+        + 1.9930511795929486e-29 * Rs_Tl_Vl
+        + 3.3011202849096944e-26 * Rs_Bl_Ml
+        + 3.3011419010413601e-26 * Rs_Bl_Vu
+        + 3.3026534184875277e-26 * Rs_Bl_Vl
+        + 2.1616131665706779e-31 * Rs_Ml_Vu
+        + 1.5331335778335429e-29 * Rs_Ml_Vl
+        + 1.511517446167836e-29 * Rs_Vu_Vl
+        + 3.2903562559323463e-26 * Tu_Tl_Bl
+        + 4.5991760175940584e-30 * Tu_Tl_Ml
+        + 2.1616131665706779e-31 * Tu_Tl_Vu
+        + 1.5331335778335429e-29 * Tu_Tl_Vl
+        + 3.2903562559323463e-26 * Tu_Bl_Ml
+        + 3.290377872064012e-26 * Tu_Bl_Vu
+        + 3.2918893895101802e-26 * Tu_Bl_Vl
+        + 4.8153373342511266e-30 * Tu_Ml_Vu
+        + 1.9930511795929486e-29 * Tu_Ml_Vl
+        + 1.511517446167836e-29 * Tu_Vu_Vl
+        + 1.0764028977347798e-28 * Tl_Bl_Ml
+        + 3.2908621653968629e-26 * Tl_Bl_Vu
+        + 3.3262381056263231e-26 * Tl_Bl_Vl
+        + 4.5991760175940584e-30 * Tl_Ml_Vu
+        + 4.5991760175940584e-30 * Tl_Ml_Vl
+        + 1.511517446167836e-29 * Tl_Vu_Vl
+        + 3.301626194374211e-26 * Bl_Ml_Vu
+        + 3.3370021346036706e-26 * Bl_Ml_Vl
+        + 3.6887457675627825e-28 * Bl_Vu_Vl
+        + 1.511517446167836e-29 * Ml_Vu_Vl
+        + 7.0002672278824341e-31 * Rs_Tu_Tl_Bl
+        + 4.5991759716022989e-36 * Rs_Tu_Tl_Vu
+        + 3.2619856417765503e-34 * Rs_Tu_Tl_Vl
+        + 7.0002672278824341e-31 * Rs_Tu_Bl_Ml
+        + 7.0003132196421506e-31 * Rs_Tu_Bl_Vu
+        + 7.0035292135242103e-31 * Rs_Tu_Bl_Vl
+        + 4.5991759716022989e-36 * Rs_Tu_Ml_Vu
+        + 3.2619856417765503e-34 * Rs_Tu_Ml_Vl
+        + 3.215993882060527e-34 * Rs_Tu_Vu_Vl
+        + 7.0002672278824341e-31 * Rs_Tl_Bl_Ml
+        + 7.3303792530722832e-31 * Rs_Tl_Bl_Vu
+        + 1.3133398649659034e-30 * Rs_Tl_Bl_Vl
+        + 4.5991759716022989e-36 * Rs_Tl_Ml_Vu
+        + 3.2619856417765503e-34 * Rs_Tl_Ml_Vl
+        + 3.3671456251657934e-34 * Rs_Tl_Vu_Vl
+        + 3.301120251898492e-32 * Rs_Bl_Ml_Vu
+        + 6.1331314217765996e-31 * Rs_Bl_Ml_Vl
+        + 5.8031705483298555e-31 * Rs_Bl_Vu_Vl
+        + 1.5115174310526617e-35 * Rs_Ml_Vu_Vl
+        + 7.0002672278824341e-31 * Tu_Tl_Bl_Ml
+        + 3.2903562230287841e-32 * Tu_Tl_Bl_Vu
+        + 6.0567870769690629e-31 * Tu_Tl_Bl_Vl
+        + 4.5991759716022989e-36 * Tu_Tl_Ml_Vu
+        + 3.2619856417765503e-34 * Tu_Tl_Ml_Vl
+        + 1.5115174310526617e-35 * Tu_Tl_Vu_Vl
+        + 7.3293028501853123e-31 * Tu_Bl_Ml_Vu
+        + 1.3057054304851497e-30 * Tu_Bl_Ml_Vl
+        + 5.7279026064092896e-31 * Tu_Bl_Vu_Vl
+        + 3.3671456251657934e-34 * Tu_Ml_Vu_Vl
+        + 7.001343630769405e-31 * Tl_Bl_Ml_Vu
+        + 7.0766115726899709e-31 * Tl_Bl_Ml_Vl
+        + 5.7312890486537549e-31 * Tl_Bl_Vu_Vl
+        + 3.215993882060527e-34 * Tl_Ml_Vu_Vl
+        + 5.8065569905743198e-31 * Bl_Ml_Vu_Vl
+        + 7.0002671578797627e-37 * Rs_Tu_Tl_Bl_Vu
+        + 1.2883308076207164e-35 * Rs_Tu_Tl_Bl_Vl
+        + 3.2159938499005888e-40 * Rs_Tu_Tl_Vu_Vl
+        + 7.0002671578797627e-37 * Rs_Tu_Bl_Ml_Vu
+        + 1.2883308076207164e-35 * Rs_Tu_Bl_Ml_Vl
+        + 1.2183602959804178e-35 * Rs_Tu_Bl_Vu_Vl
+        + 3.2159938499005888e-40 * Rs_Tu_Ml_Vu_Vl
+        + 7.0002671578797627e-37 * Rs_Tl_Bl_Ml_Vu
+        + 1.2883308076207164e-35 * Rs_Tl_Bl_Ml_Vl
+        + 1.2763583294274843e-35 * Rs_Tl_Bl_Vu_Vl
+        + 3.2159938499005888e-40 * Rs_Tl_Ml_Vu_Vl
+        + 5.8030193385565566e-37 * Rs_Bl_Ml_Vu_Vl
+        + 7.0002671578797627e-37 * Tu_Tl_Bl_Ml_Vu
+        + 1.2883308076207164e-35 * Tu_Tl_Bl_Ml_Vl
+        + 5.7277513973886704e-37 * Tu_Tl_Bl_Vu_Vl
+        + 3.2159938499005888e-40 * Tu_Tl_Ml_Vu_Vl
+        + 1.2756056500158055e-35 * Tu_Bl_Ml_Vu_Vl
+        + 1.2190808154535977e-35 * Tl_Bl_Ml_Vu_Vl
+        + 1.2183281238586376e-41 * Rs_Tu_Tl_Bl_Vu_Vl
+        + 1.2183281238586376e-41 * Rs_Tu_Bl_Ml_Vu_Vl
+        + 1.2183281238586376e-41 * Rs_Tl_Bl_Ml_Vu_Vl
+        + 1.2183281238586376e-41 * Tu_Tl_Bl_Ml_Vu_Vl;
+    A[5] = 2.3777745070054903e-33 * Rs_Tl_Bl
+        + 2.3777745070054903e-33 * Rs_Bl_Ml
+        + 2.3777745070054903e-33 * Rs_Bl_Vu
+        + 2.3777745070054903e-33 * Rs_Bl_Vl
+        + 2.3777745070054903e-33 * Tu_Tl_Bl
+        + 2.3777745070054903e-33 * Tu_Bl_Ml
+        + 2.3777745070054903e-33 * Tu_Bl_Vu
+        + 2.3777745070054903e-33 * Tu_Bl_Vl
+        + 2.3777745070054903e-33 * Tl_Bl_Vu
+        + 2.3777745070054903e-33 * Tl_Bl_Vl
+        + 2.3777745070054903e-33 * Bl_Ml_Vu
+        + 2.3777745070054903e-33 * Bl_Ml_Vl
+        + 5.0590936193534642e-38 * Rs_Tu_Tl_Bl
+        + 5.0590936193534642e-38 * Rs_Tu_Bl_Ml
+        + 5.0590936193534642e-38 * Rs_Tu_Bl_Vu
+        + 5.0590936193534642e-38 * Rs_Tu_Bl_Vl
+        + 5.0590936193534642e-38 * Rs_Tl_Bl_Ml
+        + 5.296871067676239e-38 * Rs_Tl_Bl_Vu
+        + 2.1923562975522433e-37 * Rs_Tl_Bl_Vl
+        + 2.3777744832277454e-39 * Rs_Bl_Ml_Vu
+        + 1.686446935616897e-37 * Rs_Bl_Ml_Vl
+        + 1.6626691907846196e-37 * Rs_Bl_Vu_Vl
+        + 5.0590936193534642e-38 * Tu_Tl_Bl_Ml
+        + 2.3777744832277454e-39 * Tu_Tl_Bl_Vu
+        + 1.686446935616897e-37 * Tu_Tl_Bl_Vl
+        + 5.296871067676239e-38 * Tu_Bl_Ml_Vu
+        + 2.1923562975522433e-37 * Tu_Bl_Ml_Vl
+        + 1.6626691907846196e-37 * Tu_Bl_Vu_Vl
+        + 5.0590936193534642e-38 * Tl_Bl_Ml_Vu
+        + 5.0590936193534642e-38 * Tl_Bl_Ml_Vl
+        + 1.6626691907846196e-37 * Tl_Bl_Vu_Vl
+        + 1.6626691907846196e-37 * Bl_Ml_Vu_Vl
+        + 5.0590935687625293e-44 * Rs_Tu_Tl_Bl_Vu
+        + 3.5881842059542051e-42 * Rs_Tu_Tl_Bl_Vl
+        + 5.0590935687625293e-44 * Rs_Tu_Bl_Ml_Vu
+        + 3.5881842059542051e-42 * Rs_Tu_Bl_Ml_Vl
+        + 3.5375932702665799e-42 * Rs_Tu_Bl_Vu_Vl
+        + 5.0590935687625293e-44 * Rs_Tl_Bl_Ml_Vu
+        + 3.5881842059542051e-42 * Rs_Tl_Bl_Ml_Vl
+        + 3.7038601876823729e-42 * Rs_Tl_Bl_Vu_Vl
+        + 1.6626691741579277e-43 * Rs_Bl_Ml_Vu_Vl
+        + 5.0590935687625293e-44 * Tu_Tl_Bl_Ml_Vu
+        + 3.5881842059542051e-42 * Tu_Tl_Bl_Ml_Vl
+        + 1.6626691741579277e-43 * Tu_Tl_Bl_Vu_Vl
+        + 3.7038601876823729e-42 * Tu_Bl_Ml_Vu_Vl
+        + 3.5375932702665799e-42 * Tl_Bl_Ml_Vu_Vl
+        + 3.5375932348906474e-48 * Rs_Tu_Tl_Bl_Vu_Vl
+        + 3.5375932348906474e-48 * Rs_Tu_Bl_Ml_Vu_Vl
+        + 3.5375932348906474e-48 * Rs_Tl_Bl_Ml_Vu_Vl
+        + 3.5375932348906474e-48 * Tu_Tl_Bl_Ml_Vu_Vl;
     B[0] = 0.0;
-    B[1] = 4.7000000000000003e-10 * Tl * Vl
-            + 2.2469999999999999e-08 * Bl * Vl
-            + 4.447e-08 * Ml * Vl;
-    B[2] = 9.7340654300410787e-13 * Tl * Vl
-            + 1.0411073866006498e-12 * Bl * Vl
-            + 1.1088082301971917e-12 * Ml * Vl
-            + 1.034e-17 * Tu * Bl * Vl
-            + 2.0680000000000001e-17 * Tu * Ml * Vl
-            + 1.034e-17 * Tl * Bl * Vl
-            + 2.0680000000000001e-17 * Tl * Ml * Vl
-            + 4.9433999999999996e-16 * Bl * Ml * Vl;
-    B[3] = 2.9911284332108243e-18 * Tl * Vl
-            + 2.9960211736550732e-18 * Bl * Vl
-            + 3.0009139140993222e-18 * Ml * Vl
-            + 3.1819396490374702e-23 * Tu * Bl * Vl
-            + 6.3638792980749404e-23 * Tu * Ml * Vl
-            + 1.0723381671290374e-20 * Tl * Bl * Vl
-            + 6.3638792980749404e-23 * Tl * Ml * Vl
-            + 1.2212800230414296e-20 * Bl * Ml * Vl
-            + 2.2747999999999999e-25 * Tu * Bl * Ml * Vl
-            + 2.2747999999999999e-25 * Tl * Bl * Ml * Vl;
-    B[4] = 2.1616131881868093e-25 * Tl * Vl
-            + 2.1616131881868093e-25 * Bl * Vl
-            + 2.1616131881868093e-25 * Ml * Vl
-            + 2.2995880087970292e-30 * Tu * Bl * Vl
-            + 4.5991760175940584e-30 * Tu * Ml * Vl
-            + 3.2903562559323463e-26 * Tl * Bl * Vl
-            + 4.5991760175940584e-30 * Tl * Ml * Vl
-            + 3.3011202849096944e-26 * Bl * Ml * Vl
-            + 7.0002672278824341e-31 * Tu * Bl * Ml * Vl
-            + 7.0002672278824341e-31 * Tl * Bl * Ml * Vl;
-    B[5] = 2.3777745070054903e-33 * Tl * Bl * Vl
-            + 2.3777745070054903e-33 * Bl * Ml * Vl
-            + 5.0590936193534642e-38 * Tu * Bl * Ml * Vl
-            + 5.0590936193534642e-38 * Tl * Bl * Ml * Vl;
+    B[1] = 4.7000000000000003e-10 * Tl_Vl
+        + 2.2469999999999999e-08 * Bl_Vl
+        + 4.447e-08 * Ml_Vl;
+    B[2] = 9.7340654300410787e-13 * Tl_Vl
+        + 1.0411073866006498e-12 * Bl_Vl
+        + 1.1088082301971917e-12 * Ml_Vl
+        + 1.034e-17 * Tu_Bl_Vl
+        + 2.0680000000000001e-17 * Tu_Ml_Vl
+        + 1.034e-17 * Tl_Bl_Vl
+        + 2.0680000000000001e-17 * Tl_Ml_Vl
+        + 4.9433999999999996e-16 * Bl_Ml_Vl;
+    B[3] = 2.9911284332108243e-18 * Tl_Vl
+        + 2.9960211736550732e-18 * Bl_Vl
+        + 3.0009139140993222e-18 * Ml_Vl
+        + 3.1819396490374702e-23 * Tu_Bl_Vl
+        + 6.3638792980749404e-23 * Tu_Ml_Vl
+        + 1.0723381671290374e-20 * Tl_Bl_Vl
+        + 6.3638792980749404e-23 * Tl_Ml_Vl
+        + 1.2212800230414296e-20 * Bl_Ml_Vl
+        + 2.2747999999999999e-25 * Tu_Bl_Ml_Vl
+        + 2.2747999999999999e-25 * Tl_Bl_Ml_Vl;
+    B[4] = 2.1616131881868093e-25 * Tl_Vl
+        + 2.1616131881868093e-25 * Bl_Vl
+        + 2.1616131881868093e-25 * Ml_Vl
+        + 2.2995880087970292e-30 * Tu_Bl_Vl
+        + 4.5991760175940584e-30 * Tu_Ml_Vl
+        + 3.2903562559323463e-26 * Tl_Bl_Vl
+        + 4.5991760175940584e-30 * Tl_Ml_Vl
+        + 3.3011202849096944e-26 * Bl_Ml_Vl
+        + 7.0002672278824341e-31 * Tu_Bl_Ml_Vl
+        + 7.0002672278824341e-31 * Tl_Bl_Ml_Vl;
+    B[5] = 2.3777745070054903e-33 * Tl_Bl_Vl
+        + 2.3777745070054903e-33 * Bl_Ml_Vl
+        + 5.0590936193534642e-38 * Tu_Bl_Ml_Vl
+        + 5.0590936193534642e-38 * Tl_Bl_Ml_Vl;
 }
 
 /** Analog coefficients of the pv network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void pvCoefficients(double Rb, double Rm, double Rn, double Rt, double Ru, double Rv, double Rw, double* A, double* B) noexcept
 {
+    const double Rb_Rm = Rb * Rm;
+    const double Rb_Rn = Rb * Rn;
+    const double Rb_Rt = Rb * Rt;
+    const double Rb_Ru = Rb * Ru;
+    const double Rb_Rv = Rb * Rv;
+    const double Rb_Rw = Rb * Rw;
+    const double Rm_Rn = Rm * Rn;
+    const double Rm_Rt = Rm * Rt;
+    const double Rm_Ru = Rm * Ru;
+    const double Rm_Rv = Rm * Rv;
+    const double Rm_Rw = Rm * Rw;
+    const double Rn_Rt = Rn * Rt;
+    const double Rn_Ru = Rn * Ru;
+    const double Rn_Rv = Rn * Rv;
+    const double Rn_Rw = Rn * Rw;
+    const double Rt_Ru = Rt * Ru;
+    const double Rt_Rv = Rt * Rv;
+    const double Rt_Rw = Rt * Rw;
+    const double Ru_Rv = Ru * Rv;
+    const double Ru_Rw = Ru * Rw;
+    const double Rb_Rm_Rn = Rb_Rm * Rn;
+    const double Rb_Rm_Rt = Rb_Rm * Rt;
+    const double Rb_Rm_Ru = Rb_Rm * Ru;
+    const double Rb_Rm_Rv = Rb_Rm * Rv;
+    const double Rb_Rm_Rw = Rb_Rm * Rw;
+    const double Rb_Rn_Rt = Rb_Rn * Rt;
+    const double Rb_Rn_Ru = Rb_Rn * Ru;
+    const double Rb_Rn_Rv = Rb_Rn * Rv;
+    const double Rb_Rn_Rw = Rb_Rn * Rw;
+    const double Rb_Rt_Ru = Rb_Rt * Ru;
+    const double Rb_Rt_Rv = Rb_Rt * Rv;
+    const double Rb_Rt_Rw = Rb_Rt * Rw;
+    const double Rb_Ru_Rv = Rb_Ru * Rv;
+    const double Rb_Ru_Rw = Rb_Ru * Rw;
+    const double Rm_Rn_Rt = Rm_Rn * Rt;
+    const double Rm_Rn_Ru = Rm_Rn * Ru;
+    const double Rm_Rn_Rv = Rm_Rn * Rv;
+    const double Rm_Rn_Rw = Rm_Rn * Rw;
+    const double Rm_Rt_Ru = Rm_Rt * Ru;
+    const double Rm_Rt_Rv = Rm_Rt * Rv;
+    const double Rm_Rt_Rw = Rm_Rt * Rw;
+    const double Rm_Ru_Rv = Rm_Ru * Rv;
+    const double Rm_Ru_Rw = Rm_Ru * Rw;
+    const double Rn_Rt_Ru = Rn_Rt * Ru;
+    const double Rn_Rt_Rv = Rn_Rt * Rv;
+    const double Rn_Rt_Rw = Rn_Rt * Rw;
+    const double Rn_Ru_Rv = Rn_Ru * Rv;
+    const double Rn_Ru_Rw = Rn_Ru * Rw;
+    const double Rb_Rm_Rn_Rt = Rb_Rm_Rn * Rt;
+    const double Rb_Rm_Rn_Ru = Rb_Rm_Rn * Ru;
+    const double Rb_Rm_Rn_Rv = Rb_Rm_Rn * Rv;
+    const double Rb_Rm_Rn_Rw = Rb_Rm_Rn * Rw;
+    const double Rb_Rm_Rt_Ru = Rb_Rm_Rt * Ru;
+    const double Rb_Rm_Rt_Rv = Rb_Rm_Rt * Rv;
+    const double Rb_Rm_Rt_Rw = Rb_Rm_Rt * Rw;
+    const double Rb_Rm_Ru_Rv = Rb_Rm_Ru * Rv;
+    const double Rb_Rm_Ru_Rw = Rb_Rm_Ru * Rw;
+    const double Rb_Rn_Rt_Ru = Rb_Rn_Rt * Ru;
+    const double Rb_Rn_Rt_Rv = Rb_Rn_Rt * Rv;
+    const double Rb_Rn_Rt_Rw = Rb_Rn_Rt * Rw;
+    const double Rb_Rn_Ru_Rv = Rb_Rn_Ru * Rv;
+    const double Rb_Rn_Ru_Rw = Rb_Rn_Ru * Rw;
+    const double Rm_Rn_Rt_Ru = Rm_Rn_Rt * Ru;
+    const double Rm_Rn_Rt_Rv = Rm_Rn_Rt * Rv;
+    const double Rm_Rn_Rt_Rw = Rm_Rn_Rt * Rw;
+    const double Rm_Rn_Ru_Rv = Rm_Rn_Ru * Rv;
+    const double Rm_Rn_Ru_Rw = Rm_Rn_Ru * Rw;
+    const double Rb_Rm_Rn_Rt_Ru = Rb_Rm_Rn_Rt * Ru;
+    const double Rb_Rm_Rn_Rt_Rv = Rb_Rm_Rn_Rt * Rv;
+    const double Rb_Rm_Rn_Rt_Rw = Rb_Rm_Rn_Rt * Rw;
+    const double Rb_Rm_Rn_Ru_Rv = Rb_Rm_Rn_Ru * Rv;
+    const double Rb_Rm_Rn_Ru_Rw = Rb_Rm_Rn_Ru * Rw;
     A[0] = 1.0 * Rb
-            + 1.0 * Rm
-            + 1.0 * Rn
-            + 1.0 * Rt
-            + 1.0 * Rv
-            + 1.0 * Rw
-            + 2.1276591217746551e-05 * Rb * Rm
-            + 2.1276591217746551e-05 * Rb * Rn
-            + 2.1276591217746551e-05 * Rm * Rt
-            + 2.1276591217746551e-05 * Rm * Rv
-            + 2.1276591217746551e-05 * Rm * Rw
-            + 2.1276591217746551e-05 * Rn * Rt
-            + 2.1276591217746551e-05 * Rn * Rv
-            + 2.1276591217746551e-05 * Rn * Rw;
+        + 1.0 * Rm
+        + 1.0 * Rn
+        + 1.0 * Rt
+        + 1.0 * Rv
+        + 1.0 * Rw
+        + 2.1276591217746551e-05 * Rb_Rm
+        + 2.1276591217746551e-05 * Rb_Rn
+        + 2.1276591217746551e-05 * Rm_Rt
+        + 2.1276591217746551e-05 * Rm_Rv
+        + 2.1276591217746551e-05 * Rm_Rw
+        + 2.1276591217746551e-05 * Rn_Rt
+        + 2.1276591217746551e-05 * Rn_Rv
+        + 2.1276591217746551e-05 * Rn_Rw;
     A[1] = 0.0042175829241216222 * Rb
-            + 0.0042175829241216222 * Rm
-            + 0.0042175829241216222 * Rn
-            + 0.0042175829241216222 * Rt
-            + 0.0042175829241216222 * Rv
-            + 0.0042175829241216222 * Rw
-            + 1.1173578780348392e-07 * Rb * Rm
-            + 8.9735787803483925e-08 * Rb * Rn
-            + 2.1999999999999998e-08 * Rb * Rt
-            + 4.7000000000000003e-10 * Rb * Ru
-            + 2.2469999999999999e-08 * Rb * Rv
-            + 2.2469999999999999e-08 * Rb * Rw
-            + 2.1999999999999998e-08 * Rm * Rn
-            + 1.3373578780348393e-07 * Rm * Rt
-            + 4.7000000000000003e-10 * Rm * Ru
-            + 1.3420578780348394e-07 * Rm * Rv
-            + 1.3420578780348394e-07 * Rm * Rw
-            + 1.1173578780348392e-07 * Rn * Rt
-            + 4.7000000000000003e-10 * Rn * Ru
-            + 1.1220578780348393e-07 * Rn * Rv
-            + 1.1220578780348393e-07 * Rn * Rw
-            + 4.7000000000000003e-10 * Rt * Ru
-            + 4.7000000000000003e-10 * Rt * Rv
-            + 4.7000000000000003e-10 * Rt * Rw
-            + 4.7000000000000003e-10 * Ru * Rv
-            + 4.7000000000000003e-10 * Ru * Rw
-            + 4.6808500679042412e-13 * Rb * Rm * Rn
-            + 4.6808500679042412e-13 * Rb * Rm * Rt
-            + 9.9999978723408788e-15 * Rb * Rm * Ru
-            + 4.7808500466276499e-13 * Rb * Rm * Rv
-            + 4.7808500466276499e-13 * Rb * Rm * Rw
-            + 4.6808500679042412e-13 * Rb * Rn * Rt
-            + 9.9999978723408788e-15 * Rb * Rn * Ru
-            + 4.7808500466276499e-13 * Rb * Rn * Rv
-            + 4.7808500466276499e-13 * Rb * Rn * Rw
-            + 4.6808500679042412e-13 * Rm * Rn * Rt
-            + 4.6808500679042412e-13 * Rm * Rn * Rv
-            + 4.6808500679042412e-13 * Rm * Rn * Rw
-            + 9.9999978723408788e-15 * Rm * Rt * Ru
-            + 9.9999978723408788e-15 * Rm * Rt * Rv
-            + 9.9999978723408788e-15 * Rm * Rt * Rw
-            + 9.9999978723408788e-15 * Rm * Ru * Rv
-            + 9.9999978723408788e-15 * Rm * Ru * Rw
-            + 9.9999978723408788e-15 * Rn * Rt * Ru
-            + 9.9999978723408788e-15 * Rn * Rt * Rv
-            + 9.9999978723408788e-15 * Rn * Rt * Rw
-            + 9.9999978723408788e-15 * Rn * Ru * Rv
-            + 9.9999978723408788e-15 * Rn * Ru * Rw;
+        + 0.0042175829241216222 * Rm
+        + 0.0042175829241216222 * Rn
+        + 0.0042175829241216222 * Rt
+        + 0.0042175829241216222 * Rv
+        + 0.0042175829241216222 * Rw
+        + 1.1173578780348392e-07 * Rb_Rm
+        + 8.9735787803483925e-08 * Rb_Rn
+        + 2.1999999999999998e-08 * Rb_Rt
+        + 4.7000000000000003e-10 * Rb_Ru
+        + 2.2469999999999999e-08 * Rb_Rv
+        + 2.2469999999999999e-08 * Rb_Rw
+        + 2.1999999999999998e-08 * Rm_Rn
+        + 1.3373578780348393e-07 * Rm_Rt
+        + 4.7000000000000003e-10 * Rm_Ru
+        + 1.3420578780348394e-07 * Rm_Rv
+        + 1.3420578780348394e-07 * Rm_Rw
+        + 1.1173578780348392e-07 * Rn_Rt
+        + 4.7000000000000003e-10 * Rn_Ru
+        + 1.1220578780348393e-07 * Rn_Rv
+        + 1.1220578780348393e-07 * Rn_Rw
+        + 4.7000000000000003e-10 * Rt_Ru
+        + 4.7000000000000003e-10 * Rt_Rv
+        + 4.7000000000000003e-10 * Rt_Rw
+        + 4.7000000000000003e-10 * Ru_Rv
+        + 4.7000000000000003e-10 * Ru_Rw
+        + 4.6808500679042412e-13 * Rb_Rm_Rn
+        + 4.6808500679042412e-13 * Rb_Rm_Rt
+        + 9.9999978723408788e-15 * Rb_Rm_Ru
+        + 4.7808500466276499e-13 * Rb_Rm_Rv
+        + 4.7808500466276499e-13 * Rb_Rm_Rw
+        + 4.6808500679042412e-13 * Rb_Rn_Rt
+        + 9.9999978723408788e-15 * Rb_Rn_Ru
+        + 4.7808500466276499e-13 * Rb_Rn_Rv
+        + 4.7808500466276499e-13 * Rb_Rn_Rw
+        + 4.6808500679042412e-13 * Rm_Rn_Rt
+        + 4.6808500679042412e-13 * Rm_Rn_Rv
+        + 4.6808500679042412e-13 * Rm_Rn_Rw
+        + 9.9999978723408788e-15 * Rm_Rt_Ru
+        + 9.9999978723408788e-15 * Rm_Rt_Rv
+        + 9.9999978723408788e-15 * Rm_Rt_Rw
+        + 9.9999978723408788e-15 * Rm_Ru_Rv
+        + 9.9999978723408788e-15 * Rm_Ru_Rw
+        + 9.9999978723408788e-15 * Rn_Rt_Ru
+        + 9.9999978723408788e-15 * Rn_Rt_Rv
+        + 9.9999978723408788e-15 * Rn_Rt_Rw
+        + 9.9999978723408788e-15 * Rn_Ru_Rv
+        + 9.9999978723408788e-15 * Rn_Ru_Rw;
     A[2] = 2.2840780794086842e-06 * Rb
-            + 2.2840780794086842e-06 * Rm
-            + 2.2840780794086842e-06 * Rn
-            + 2.2840780794086842e-06 * Rt
-            + 2.2840780794086842e-06 * Rv
-            + 2.2840780794086842e-06 * Rw
-            + 1.0371207568104047e-10 * Rb * Rm
-            + 4.8597395604994208e-11 * Rb * Rn
-            + 5.5114680076046259e-11 * Rb * Rt
-            + 1.9754525231043285e-12 * Rb * Ru
-            + 5.6452464824161879e-11 * Rb * Rv
-            + 5.6452464824161879e-11 * Rb * Rw
-            + 5.5114680076046259e-11 * Rm * Rn
-            + 8.3482467247827862e-11 * Rm * Rt
-            + 1.9754525231043285e-12 * Rm * Ru
-            + 8.4182584220954772e-11 * Rm * Rv
-            + 8.4182584220954772e-11 * Rm * Rw
-            + 1.0371207568104047e-10 * Rn * Rt
-            + 1.9754525231043285e-12 * Rn * Ru
-            + 1.0504986042915609e-10 * Rn * Rv
-            + 1.0504986042915609e-10 * Rn * Rw
-            + 1.9754525231043285e-12 * Rt * Ru
-            + 1.9754525231043285e-12 * Rt * Rv
-            + 1.9754525231043285e-12 * Rt * Rw
-            + 1.9754525231043285e-12 * Ru * Rv
-            + 1.9754525231043285e-12 * Ru * Rw
-            + 1.1726525180749167e-15 * Rb * Rm * Rn
-            + 1.6566525180749167e-15 * Rb * Rm * Rt
-            + 5.237089580415682e-17 * Rb * Rm * Ru
-            + 1.6954560172979087e-15 * Rb * Rm * Rv
-            + 1.6954560172979087e-15 * Rb * Rm * Rw
-            + 1.1726525180749167e-15 * Rb * Rn * Rt
-            + 4.2030895804156821e-17 * Rb * Rn * Ru
-            + 1.2011160172979086e-15 * Rb * Rn * Rv
-            + 1.2011160172979086e-15 * Rb * Rn * Rw
-            + 1.034e-17 * Rb * Rt * Ru
-            + 1.034e-17 * Rb * Rt * Rv
-            + 1.034e-17 * Rb * Rt * Rw
-            + 1.034e-17 * Rb * Ru * Rv
-            + 1.034e-17 * Rb * Ru * Rw
-            + 1.6566525180749167e-15 * Rm * Rn * Rt
-            + 1.034e-17 * Rm * Rn * Ru
-            + 1.6669925180749165e-15 * Rm * Rn * Rv
-            + 1.6669925180749165e-15 * Rm * Rn * Rw
-            + 6.2710895804156819e-17 * Rm * Rt * Ru
-            + 6.2710895804156819e-17 * Rm * Rt * Rv
-            + 6.2710895804156819e-17 * Rm * Rt * Rw
-            + 6.2710895804156819e-17 * Rm * Ru * Rv
-            + 6.2710895804156819e-17 * Rm * Ru * Rw
-            + 5.237089580415682e-17 * Rn * Rt * Ru
-            + 5.237089580415682e-17 * Rn * Rt * Rv
-            + 5.237089580415682e-17 * Rn * Rt * Rw
-            + 5.237089580415682e-17 * Rn * Ru * Rv
-            + 5.237089580415682e-17 * Rn * Ru * Rw
-            + 1.0297870149389331e-20 * Rb * Rm * Rn * Rt
-            + 2.1999995319149931e-22 * Rb * Rm * Rn * Ru
-            + 1.051787010258083e-20 * Rb * Rm * Rn * Rv
-            + 1.051787010258083e-20 * Rb * Rm * Rn * Rw
-            + 2.1999995319149931e-22 * Rb * Rm * Rt * Ru
-            + 2.1999995319149931e-22 * Rb * Rm * Rt * Rv
-            + 2.1999995319149931e-22 * Rb * Rm * Rt * Rw
-            + 2.1999995319149931e-22 * Rb * Rm * Ru * Rv
-            + 2.1999995319149931e-22 * Rb * Rm * Ru * Rw
-            + 2.1999995319149931e-22 * Rb * Rn * Rt * Ru
-            + 2.1999995319149931e-22 * Rb * Rn * Rt * Rv
-            + 2.1999995319149931e-22 * Rb * Rn * Rt * Rw
-            + 2.1999995319149931e-22 * Rb * Rn * Ru * Rv
-            + 2.1999995319149931e-22 * Rb * Rn * Ru * Rw
-            + 2.1999995319149931e-22 * Rm * Rn * Rt * Ru
-            + 2.1999995319149931e-22 * Rm * Rn * Rt * Rv
-            + 2.1999995319149931e-22 * Rm * Rn * Rt * Rw
-            + 2.1999995319149931e-22 * Rm * Rn * Ru * Rv
-            + 2.1999995319149931e-22 * Rm * Rn * Ru * Rw;
+        + 2.2840780794086842e-06 * Rm
+        + 2.2840780794086842e-06 * Rn
+        + 2.2840780794086842e-06 * Rt
+        + 2.2840780794086842e-06 * Rv
+        + 2.2840780794086842e-06 * Rw
+        + 1.0371207568104047e-10 * Rb_Rm
+        + 4.8597395604994208e-11 * Rb_Rn
+        + 5.5114680076046259e-11 * Rb_Rt
+        + 1.9754525231043285e-12 * Rb_Ru
+        + 5.6452464824161879e-11 * Rb_Rv
+        + 5.6452464824161879e-11 * Rb_Rw
+        + 5.5114680076046259e-11 * Rm_Rn
+        + 8.3482467247827862e-11 * Rm_Rt
+        + 1.9754525231043285e-12 * Rm_Ru
+        + 8.4182584220954772e-11 * Rm_Rv
+        + 8.4182584220954772e-11 * Rm_Rw
+        + 1.0371207568104047e-10 * Rn_Rt
+        + 1.9754525231043285e-12 * Rn_Ru
+        + 1.0504986042915609e-10 * Rn_Rv
+        + 1.0504986042915609e-10 * Rn_Rw
+        + 1.9754525231043285e-12 * Rt_Ru
+        + 1.9754525231043285e-12 * Rt_Rv
+        + 1.9754525231043285e-12 * Rt_Rw
+        + 1.9754525231043285e-12 * Ru_Rv
+        + 1.9754525231043285e-12 * Ru_Rw
+        + 1.1726525180749167e-15 * Rb_Rm_Rn
+        + 1.6566525180749167e-15 * Rb_Rm_Rt
+        + 5.237089580415682e-17 * Rb_Rm_Ru
+        + 1.6954560172979087e-15 * Rb_Rm_Rv
+        + 1.6954560172979087e-15 * Rb_Rm_Rw
+        + 1.1726525180749167e-15 * Rb_Rn_Rt
+        + 4.2030895804156821e-17 * Rb_Rn_Ru
+        + 1.2011160172979086e-15 * Rb_Rn_Rv
+        + 1.2011160172979086e-15 * Rb_Rn_Rw
+        + 1.034e-17 * Rb_Rt_Ru
+        + 1.034e-17 * Rb_Rt_Rv
+        + 1.034e-17 * Rb_Rt_Rw
+        + 1.034e-17 * Rb_Ru_Rv
+        + 1.034e-17 * Rb_Ru_Rw
+        + 1.6566525180749167e-15 * Rm_Rn_Rt
+        + 1.034e-17 * Rm_Rn_Ru
+        + 1.6669925180749165e-15 * Rm_Rn_Rv
+        + 1.6669925180749165e-15 * Rm_Rn_Rw
+        + 6.2710895804156819e-17 * Rm_Rt_Ru
+        + 6.2710895804156819e-17 * Rm_Rt_Rv
+        + 6.2710895804156819e-17 * Rm_Rt_Rw
+        + 6.2710895804156819e-17 * Rm_Ru_Rv
+        + 6.2710895804156819e-17 * Rm_Ru_Rw
+        + 5.237089580415682e-17 * Rn_Rt_Ru
+        + 5.237089580415682e-17 * Rn_Rt_Rv
+        + 5.237089580415682e-17 * Rn_Rt_Rw
+        + 5.237089580415682e-17 * Rn_Ru_Rv
+        + 5.237089580415682e-17 * Rn_Ru_Rw
+        + 1.0297870149389331e-20 * Rb_Rm_Rn_Rt
+        + 2.1999995319149931e-22 * Rb_Rm_Rn_Ru
+        + 1.051787010258083e-20 * Rb_Rm_Rn_Rv
+        + 1.051787010258083e-20 * Rb_Rm_Rn_Rw
+        + 2.1999995319149931e-22 * Rb_Rm_Rt_Ru
+        + 2.1999995319149931e-22 * Rb_Rm_Rt_Rv
+        + 2.1999995319149931e-22 * Rb_Rm_Rt_Rw
+        + 2.1999995319149931e-22 * Rb_Rm_Ru_Rv
+        + 2.1999995319149931e-22 * Rb_Rm_Ru_Rw
+        + 2.1999995319149931e-22 * Rb_Rn_Rt_Ru
+        + 2.1999995319149931e-22 * Rb_Rn_Rt_Rv
+        + 2.1999995319149931e-22 * Rb_Rn_Rt_Rw
+        + 2.1999995319149931e-22 * Rb_Rn_Ru_Rv
+        + 2.1999995319149931e-22 * Rb_Rn_Ru_Rw
+        + 2.1999995319149931e-22 * Rm_Rn_Rt_Ru
+        + 2.1999995319149931e-22 * Rm_Rn_Rt_Rv
+        + 2.1999995319149931e-22 * Rm_Rn_Rt_Rw
+        + 2.1999995319149931e-22 * Rm_Rn_Ru_Rv
+        + 2.1999995319149931e-22 * Rm_Rn_Ru_Rw;
     A[3] = 1.4086087143578375e-11 * Rb
-            + 1.4086087143578375e-11 * Rm
-            + 1.4086087143578375e-11 * Rn
-            + 1.4086087143578375e-11 * Rt
-            + 1.4086087143578375e-11 * Rv
-            + 1.4086087143578375e-11 * Rw
-            + 2.5499488771009863e-14 * Rb * Rm
-            + 2.9970391801147227e-16 * Rb * Rn
-            + 2.5199784852998393e-14 * Rb * Rt
-            + 1.0562292304149652e-15 * Rb * Ru
-            + 2.5956310165401885e-14 * Rb * Rv
-            + 2.5956310165401885e-14 * Rb * Rw
-            + 2.5199784852998393e-14 * Rm * Rn
-            + 5.9940783602294454e-16 * Rm * Rt
-            + 1.0562292304149652e-15 * Rm * Ru
-            + 1.0562292304149652e-15 * Rm * Rv
-            + 1.0562292304149652e-15 * Rm * Rw
-            + 2.5499488771009863e-14 * Rn * Rt
-            + 1.0562292304149652e-15 * Rn * Ru
-            + 2.6256014083413358e-14 * Rn * Rv
-            + 2.6256014083413358e-14 * Rn * Rw
-            + 1.0562292304149652e-15 * Rt * Ru
-            + 1.0562292304149652e-15 * Rt * Rv
-            + 1.0562292304149652e-15 * Rt * Rw
-            + 1.0562292304149652e-15 * Ru * Rv
-            + 1.0562292304149652e-15 * Ru * Rw
-            + 5.3616552109240811e-19 * Rb * Rm * Rn
-            + 9.1990130916357833e-19 * Rb * Rm * Rt
-            + 4.8227005276393639e-20 * Rb * Rm * Ru
-            + 9.4772294564033314e-19 * Rb * Rm * Rv
-            + 9.4772294564033314e-19 * Rb * Rm * Rw
-            + 5.3616552109240811e-19 * Rb * Rn * Rt
-            + 2.2472957567774244e-20 * Rb * Rn * Ru
-            + 5.5226180091029526e-19 * Rb * Rn * Rv
-            + 5.5226180091029526e-19 * Rb * Rn * Rw
-            + 2.5754047708619395e-20 * Rb * Rt * Ru
-            + 2.5754047708619395e-20 * Rb * Rt * Rv
-            + 2.5754047708619395e-20 * Rb * Rt * Rw
-            + 2.5754047708619395e-20 * Rb * Ru * Rv
-            + 2.5754047708619395e-20 * Rb * Ru * Rw
-            + 9.1990130916357833e-19 * Rm * Rn * Rt
-            + 2.5754047708619395e-20 * Rm * Rn * Ru
-            + 9.3162666582244599e-19 * Rm * Rn * Rv
-            + 9.3162666582244599e-19 * Rm * Rn * Rw
-            + 3.8569237385661365e-20 * Rm * Rt * Ru
-            + 3.8569237385661365e-20 * Rm * Rt * Rv
-            + 3.8569237385661365e-20 * Rm * Rt * Rw
-            + 3.8569237385661365e-20 * Rm * Ru * Rv
-            + 3.8569237385661365e-20 * Rm * Ru * Rw
-            + 4.8227005276393639e-20 * Rn * Rt * Ru
-            + 4.8227005276393639e-20 * Rn * Rt * Rv
-            + 4.8227005276393639e-20 * Rn * Rt * Rw
-            + 4.8227005276393639e-20 * Rn * Ru * Rv
-            + 4.8227005276393639e-20 * Rn * Ru * Rw
-            + 8.1645894984101101e-24 * Rb * Rm * Rn * Rt
-            + 5.479583452986371e-25 * Rb * Rm * Rn * Ru
-            + 8.4140651189231219e-24 * Rb * Rm * Rn * Rv
-            + 8.4140651189231219e-24 * Rb * Rm * Rn * Rw
-            + 7.7543834529863704e-25 * Rb * Rm * Rt * Ru
-            + 7.7543834529863704e-25 * Rb * Rm * Rt * Rv
-            + 7.7543834529863704e-25 * Rb * Rm * Rt * Rw
-            + 7.7543834529863704e-25 * Rb * Rm * Ru * Rv
-            + 7.7543834529863704e-25 * Rb * Rm * Ru * Rw
-            + 5.479583452986371e-25 * Rb * Rn * Rt * Ru
-            + 5.479583452986371e-25 * Rb * Rn * Rt * Rv
-            + 5.479583452986371e-25 * Rb * Rn * Rt * Rw
-            + 5.479583452986371e-25 * Rb * Rn * Ru * Rv
-            + 5.479583452986371e-25 * Rb * Rn * Ru * Rw
-            + 7.7543834529863704e-25 * Rm * Rn * Rt * Ru
-            + 7.7543834529863704e-25 * Rm * Rn * Rt * Rv
-            + 7.7543834529863704e-25 * Rm * Rn * Rt * Rw
-            + 7.7543834529863704e-25 * Rm * Rn * Ru * Rv
-            + 7.7543834529863704e-25 * Rm * Rn * Ru * Rw
-            + 4.8399989702129852e-30 * Rb * Rm * Rn * Rt * Ru
-            + 4.8399989702129852e-30 * Rb * Rm * Rn * Rt * Rv
-            + 4.8399989702129852e-30 * Rb * Rm * Rn * Rt * Rw
-            + 4.8399989702129852e-30 * Rb * Rm * Rn * Ru * Rv
-            + 4.8399989702129852e-30 * Rb * Rm * Rn * Ru * Rw;
-    A[4] = 1.5494695857936212e-19 * Rb * Rm
-            + 1.5494695857936212e-19 * Rb * Rt
-            + 1.5494695857936212e-19 * Rb * Rv
-            + 1.5494695857936212e-19 * Rb * Rw
-            + 1.5494695857936212e-19 * Rm * Rn
-            + 1.5494695857936212e-19 * Rn * Rt
-            + 1.5494695857936212e-19 * Rn * Rv
-            + 1.5494695857936212e-19 * Rn * Rw
-            + 3.2967430981261948e-24 * Rb * Rm * Rn
-            + 6.5934861962523896e-24 * Rb * Rm * Rt
-            + 1.1618521534564617e-23 * Rb * Rm * Ru
-            + 1.1618521534564617e-23 * Rb * Rm * Rv
-            + 1.1618521534564617e-23 * Rb * Rm * Rw
-            + 3.2967430981261948e-24 * Rb * Rn * Rt
-            + 3.2967430981261948e-24 * Rb * Rn * Rv
-            + 3.2967430981261948e-24 * Rb * Rn * Rw
-            + 1.1618521534564617e-23 * Rb * Rt * Ru
-            + 1.1618521534564617e-23 * Rb * Rt * Rv
-            + 1.1618521534564617e-23 * Rb * Rt * Rw
-            + 1.1618521534564617e-23 * Rb * Ru * Rv
-            + 1.1618521534564617e-23 * Rb * Ru * Rw
-            + 6.5934861962523896e-24 * Rm * Rn * Rt
-            + 1.1618521534564617e-23 * Rm * Rn * Ru
-            + 1.1618521534564617e-23 * Rm * Rn * Rv
-            + 1.1618521534564617e-23 * Rm * Rn * Rw
-            + 1.1618521534564617e-23 * Rn * Rt * Ru
-            + 1.1618521534564617e-23 * Rn * Rt * Rv
-            + 1.1618521534564617e-23 * Rn * Rt * Rw
-            + 1.1618521534564617e-23 * Rn * Ru * Rv
-            + 1.1618521534564617e-23 * Rn * Ru * Rw
-            + 7.0143455248758343e-29 * Rb * Rm * Rn * Rt
-            + 2.4720253324551669e-28 * Rb * Rm * Rn * Ru
-            + 1.7705907799675836e-28 * Rb * Rm * Rn * Rv
-            + 1.7705907799675836e-28 * Rb * Rm * Rn * Rw
-            + 4.24261611242275e-28 * Rb * Rm * Rt * Ru
-            + 4.24261611242275e-28 * Rb * Rm * Rt * Rv
-            + 4.24261611242275e-28 * Rb * Rm * Rt * Rw
-            + 4.24261611242275e-28 * Rb * Rm * Ru * Rv
-            + 4.24261611242275e-28 * Rb * Rm * Ru * Rw
-            + 2.4720253324551669e-28 * Rb * Rn * Rt * Ru
-            + 2.4720253324551669e-28 * Rb * Rn * Rt * Rv
-            + 2.4720253324551669e-28 * Rb * Rn * Rt * Rw
-            + 2.4720253324551669e-28 * Rb * Rn * Ru * Rv
-            + 2.4720253324551669e-28 * Rb * Rn * Ru * Rw
-            + 4.24261611242275e-28 * Rm * Rn * Rt * Ru
-            + 4.24261611242275e-28 * Rm * Rn * Rt * Rv
-            + 4.24261611242275e-28 * Rm * Rn * Rt * Rw
-            + 4.24261611242275e-28 * Rm * Rn * Ru * Rv
-            + 4.24261611242275e-28 * Rm * Rn * Ru * Rw
-            + 3.7672136239281298e-33 * Rb * Rm * Rn * Rt * Ru
-            + 3.7672136239281298e-33 * Rb * Rm * Rn * Rt * Rv
-            + 3.7672136239281298e-33 * Rb * Rm * Rn * Rt * Rw
-            + 3.7672136239281298e-33 * Rb * Rm * Rn * Ru * Rv
-            + 3.7672136239281298e-33 * Rb * Rm * Rn * Ru * Rw;
+        + 1.4086087143578375e-11 * Rm
+        + 1.4086087143578375e-11 * Rn
+        + 1.4086087143578375e-11 * Rt
+        + 1.4086087143578375e-11 * Rv
+        + 1.4086087143578375e-11 * Rw
+        + 2.5499488771009863e-14 * Rb_Rm
+        + 2.9970391801147227e-16 * Rb_Rn
+        + 2.5199784852998393e-14 * Rb_Rt
+        + 1.0562292304149652e-15 * Rb_Ru
+        + 2.5956310165401885e-14 * Rb_Rv
+        + 2.5956310165401885e-14 * Rb_Rw
+        + 2.5199784852998393e-14 * Rm_Rn
+        + 5.9940783602294454e-16 * Rm_Rt
+        + 1.0562292304149652e-15 * Rm_Ru
+        + 1.0562292304149652e-15 * Rm_Rv
+        + 1.0562292304149652e-15 * Rm_Rw
+        + 2.5499488771009863e-14 * Rn_Rt
+        + 1.0562292304149652e-15 * Rn_Ru
+        + 2.6256014083413358e-14 * Rn_Rv
+        + 2.6256014083413358e-14 * Rn_Rw
+        + 1.0562292304149652e-15 * Rt_Ru
+        + 1.0562292304149652e-15 * Rt_Rv
+        + 1.0562292304149652e-15 * Rt_Rw
+        + 1.0562292304149652e-15 * Ru_Rv
+        + 1.0562292304149652e-15 * Ru_Rw
+        + 5.3616552109240811e-19 * Rb_Rm_Rn
+        + 9.1990130916357833e-19 * Rb_Rm_Rt
+        + 4.8227005276393639e-20 * Rb_Rm_Ru
+        + 9.4772294564033314e-19 * Rb_Rm_Rv
+        + 9.4772294564033314e-19 * Rb_Rm_Rw
+        + 5.3616552109240811e-19 * Rb_Rn_Rt
+        + 2.2472957567774244e-20 * Rb_Rn_Ru
+        + 5.5226180091029526e-19 * Rb_Rn_Rv
+        + 5.5226180091029526e-19 * Rb_Rn_Rw
+        + 2.5754047708619395e-20 * Rb_Rt_Ru
+        + 2.5754047708619395e-20 * Rb_Rt_Rv
+        + 2.5754047708619395e-20 * Rb_Rt_Rw
+        + 2.5754047708619395e-20 * Rb_Ru_Rv
+        + 2.5754047708619395e-20 * Rb_Ru_Rw
+        + 9.1990130916357833e-19 * Rm_Rn_Rt
+        + 2.5754047708619395e-20 * Rm_Rn_Ru
+        + 9.3162666582244599e-19 * Rm_Rn_Rv
+        + 9.3162666582244599e-19 * Rm_Rn_Rw
+        + 3.8569237385661365e-20 * Rm_Rt_Ru
+        + 3.8569237385661365e-20 * Rm_Rt_Rv
+        + 3.8569237385661365e-20 * Rm_Rt_Rw
+        + 3.8569237385661365e-20 * Rm_Ru_Rv
+        + 3.8569237385661365e-20 * Rm_Ru_Rw
+        + 4.8227005276393639e-20 * Rn_Rt_Ru
+        + 4.8227005276393639e-20 * Rn_Rt_Rv
+        + 4.8227005276393639e-20 * Rn_Rt_Rw
+        + 4.8227005276393639e-20 * Rn_Ru_Rv
+        + 4.8227005276393639e-20 * Rn_Ru_Rw
+        + 8.1645894984101101e-24 * Rb_Rm_Rn_Rt
+        + 5.479583452986371e-25 * Rb_Rm_Rn_Ru
+        + 8.4140651189231219e-24 * Rb_Rm_Rn_Rv
+        + 8.4140651189231219e-24 * Rb_Rm_Rn_Rw
+        + 7.7543834529863704e-25 * Rb_Rm_Rt_Ru
+        + 7.7543834529863704e-25 * Rb_Rm_Rt_Rv
+        + 7.7543834529863704e-25 * Rb_Rm_Rt_Rw
+        + 7.7543834529863704e-25 * Rb_Rm_Ru_Rv
+        + 7.7543834529863704e-25 * Rb_Rm_Ru_Rw
+        + 5.479583452986371e-25 * Rb_Rn_Rt_Ru
+        + 5.479583452986371e-25 * Rb_Rn_Rt_Rv
+        + 5.479583452986371e-25 * Rb_Rn_Rt_Rw
+        + 5.479583452986371e-25 * Rb_Rn_Ru_Rv
+        + 5.479583452986371e-25 * Rb_Rn_Ru_Rw
+        + 7.7543834529863704e-25 * Rm_Rn_Rt_Ru
+        + 7.7543834529863704e-25 * Rm_Rn_Rt_Rv
+        + 7.7543834529863704e-25 * Rm_Rn_Rt_Rw
+        + 7.7543834529863704e-25 * Rm_Rn_Ru_Rv
+        + 7.7543834529863704e-25 * Rm_Rn_Ru_Rw
+        + 4.8399989702129852e-30 * Rb_Rm_Rn_Rt_Ru
+        + 4.8399989702129852e-30 * Rb_Rm_Rn_Rt_Rv
+        + 4.8399989702129852e-30 * Rb_Rm_Rn_Rt_Rw
+        + 4.8399989702129852e-30 * Rb_Rm_Rn_Ru_Rv
+        + 4.8399989702129852e-30 * Rb_Rm_Rn_Ru_Rw;
+    A[4] = 1.5494695857936212e-19 * Rb_Rm
+        + 1.5494695857936212e-19 * Rb_Rt
+        + 1.5494695857936212e-19 * Rb_Rv
+        + 1.5494695857936212e-19 * Rb_Rw
+        + 1.5494695857936212e-19 * Rm_Rn
+        + 1.5494695857936212e-19 * Rn_Rt
+        + 1.5494695857936212e-19 * Rn_Rv
+        + 1.5494695857936212e-19 * Rn_Rw
+        + 3.2967430981261948e-24 * Rb_Rm_Rn
+        + 6.5934861962523896e-24 * Rb_Rm_Rt
+        + 1.1618521534564617e-23 * Rb_Rm_Ru
+        + 1.1618521534564617e-23 * Rb_Rm_Rv
+        + 1.1618521534564617e-23 * Rb_Rm_Rw
+        + 3.2967430981261948e-24 * Rb_Rn_Rt
+        + 3.2967430981261948e-24 * Rb_Rn_Rv
+        + 3.2967430981261948e-24 * Rb_Rn_Rw
+        + 1.1618521534564617e-23 * Rb_Rt_Ru
+        + 1.1618521534564617e-23 * Rb_Rt_Rv
+        + 1.1618521534564617e-23 * Rb_Rt_Rw
+        + 1.1618521534564617e-23 * Rb_Ru_Rv
+        + 1.1618521534564617e-23 * Rb_Ru_Rw
+        + 6.5934861962523896e-24 * Rm_Rn_Rt
+        + 1.1618521534564617e-23 * Rm_Rn_Ru
+        + 1.1618521534564617e-23 * Rm_Rn_Rv
+        + 1.1618521534564617e-23 * Rm_Rn_Rw
+        + 1.1618521534564617e-23 * Rn_Rt_Ru
+        + 1.1618521534564617e-23 * Rn_Rt_Rv
+        + 1.1618521534564617e-23 * Rn_Rt_Rw
+        + 1.1618521534564617e-23 * Rn_Ru_Rv
+        + 1.1618521534564617e-23 * Rn_Ru_Rw
+        + 7.0143455248758343e-29 * Rb_Rm_Rn_Rt
+        + 2.4720253324551669e-28 * Rb_Rm_Rn_Ru
+        + 1.7705907799675836e-28 * Rb_Rm_Rn_Rv
+        + 1.7705907799675836e-28 * Rb_Rm_Rn_Rw
+        + 4.24261611242275e-28 * Rb_Rm_Rt_Ru
+        + 4.24261611242275e-28 * Rb_Rm_Rt_Rv
+        + 4.24261611242275e-28 * Rb_Rm_Rt_Rw
+        + 4.24261611242275e-28 * Rb_Rm_Ru_Rv
+        + 4.24261611242275e-28 * Rb_Rm_Ru_Rw
+        + 2.4720253324551669e-28 * Rb_Rn_Rt_Ru
+        + 2.4720253324551669e-28 * Rb_Rn_Rt_Rv
+        + 2.4720253324551669e-28 * Rb_Rn_Rt_Rw
+        + 2.4720253324551669e-28 * Rb_Rn_Ru_Rv
+        + 2.4720253324551669e-28 * Rb_Rn_Ru_Rw
+        + 4.24261611242275e-28 * Rm_Rn_Rt_Ru
+        + 4.24261611242275e-28 * Rm_Rn_Rt_Rv
+        + 4.24261611242275e-28 * Rm_Rn_Rt_Rw
+        + 4.24261611242275e-28 * Rm_Rn_Ru_Rv
+        + 4.24261611242275e-28 * Rm_Rn_Ru_Rw
+        + 3.7672136239281298e-33 * Rb_Rm_Rn_Rt_Ru
+        + 3.7672136239281298e-33 * Rb_Rm_Rn_Rt_Rv
+        + 3.7672136239281298e-33 * Rb_Rm_Rn_Rt_Rw
+        + 3.7672136239281298e-33 * Rb_Rm_Rn_Ru_Rv
+        + 3.7672136239281298e-33 * Rb_Rm_Rn_Ru_Rw;
     B[0] = 0.0;
-    B[1] = 1.4741753677102313e-09 * Rb * Rv
-            + 2.9175157366299058e-09 * Rm * Rv
-            + 1.4741753677102313e-09 * Rn * Rv
-            + 3.0834998790556682e-11 * Rt * Rv
-            + 3.1365426682041799e-14 * Rb * Rm * Rv
-            + 3.1365426682041799e-14 * Rb * Rn * Rv
-            + 6.560636644663838e-16 * Rm * Rt * Rv
-            + 6.560636644663838e-16 * Rn * Rt * Rv;
-    B[2] = 7.5662936130761613e-13 * Rb * Rv
-            + 1.4349994790339001e-12 * Rm * Rv
-            + 7.5662936130761613e-13 * Rn * Rv
-            + 7.8259243581332215e-14 * Rt * Rv
-            + 4.8530351713511897e-17 * Rb * Rm * Rv
-            + 1.6098493623886806e-17 * Rb * Rn * Rv
-            + 6.7836997339224706e-19 * Rb * Rt * Rv
-            + 6.7836997339224706e-19 * Rb * Ru * Rv
-            + 3.2431858089625088e-17 * Rm * Rn * Rv
-            + 3.0218298814745549e-18 * Rm * Rt * Rv
-            + 1.3567399467844941e-18 * Rm * Ru * Rv
-            + 2.3434599080823081e-18 * Rn * Rt * Rv
-            + 6.7836997339224706e-19 * Rn * Ru * Rv
-            + 6.9003938700491954e-22 * Rb * Rm * Rn * Rv
-            + 1.4433400618260443e-23 * Rb * Rm * Rt * Rv
-            + 1.4433400618260443e-23 * Rb * Rm * Ru * Rv
-            + 1.4433400618260443e-23 * Rb * Rn * Rt * Rv
-            + 1.4433400618260443e-23 * Rb * Rn * Ru * Rv
-            + 1.4433400618260443e-23 * Rm * Rn * Rt * Rv;
-    B[3] = 2.9970398177826329e-17 * Rb * Rv
-            + 2.9970398177826329e-17 * Rm * Rv
-            + 2.9970398177826329e-17 * Rn * Rv
-            + 2.9970398177826329e-17 * Rt * Rv
-            + 1.6582079157701284e-20 * Rb * Rm * Rv
-            + 6.3766791066270686e-22 * Rb * Rn * Rv
-            + 1.0202686570603311e-21 * Rb * Rt * Rv
-            + 3.1883395533135343e-22 * Rb * Ru * Rv
-            + 1.5944411247038578e-20 * Rm * Rn * Rv
-            + 1.2753358213254137e-21 * Rm * Rt * Rv
-            + 6.3766791066270686e-22 * Rm * Ru * Rv
-            + 1.657936567723038e-21 * Rn * Rt * Rv
-            + 3.1883395533135343e-22 * Rn * Ru * Rv
-            + 3.3924272031088032e-25 * Rb * Rm * Rn * Rv
-            + 3.6631978563181343e-26 * Rb * Rm * Rt * Rv
-            + 2.1707839148551906e-26 * Rb * Rm * Ru * Rv
-            + 2.1707839148551906e-26 * Rb * Rn * Rt * Rv
-            + 6.7836997339224702e-27 * Rb * Rn * Ru * Rv
-            + 3.6631978563181343e-26 * Rm * Rn * Rt * Rv
-            + 1.4924139414629434e-26 * Rm * Rn * Ru * Rv
-            + 3.1753481360172978e-31 * Rb * Rm * Rn * Rt * Rv
-            + 3.1753481360172978e-31 * Rb * Rm * Rn * Ru * Rv;
-    B[4] = 3.2967437995608967e-25 * Rb * Rm * Rv
-            + 3.2967437995608967e-25 * Rb * Rt * Rv
-            + 3.2967437995608967e-25 * Rm * Rn * Rv
-            + 3.2967437995608967e-25 * Rn * Rt * Rv
-            + 7.0143470172897757e-30 * Rb * Rm * Rn * Rv
-            + 1.4028694034579551e-29 * Rb * Rm * Rt * Rv
-            + 7.0143470172897757e-30 * Rb * Rm * Ru * Rv
-            + 7.0143470172897757e-30 * Rb * Rn * Rt * Rv
-            + 1.4028694034579551e-29 * Rm * Rn * Rt * Rv
-            + 7.0143470172897757e-30 * Rm * Rn * Ru * Rv
-            + 1.4924139414629434e-34 * Rb * Rm * Rn * Rt * Rv
-            + 1.4924139414629434e-34 * Rb * Rm * Rn * Ru * Rv;
+    B[1] = 1.4741753677102313e-09 * Rb_Rv
+        + 2.9175157366299058e-09 * Rm_Rv
+        + 1.4741753677102313e-09 * Rn_Rv
+        + 3.0834998790556682e-11 * Rt_Rv
+        + 3.1365426682041799e-14 * Rb_Rm_Rv
+        + 3.1365426682041799e-14 * Rb_Rn_Rv
+        + 6.560636644663838e-16 * Rm_Rt_Rv
+        + 6.560636644663838e-16 * Rn_Rt_Rv;
+    B[2] = 7.5662936130761613e-13 * Rb_Rv
+        + 1.4349994790339001e-12 * Rm_Rv
+        + 7.5662936130761613e-13 * Rn_Rv
+        + 7.8259243581332215e-14 * Rt_Rv
+        + 4.8530351713511897e-17 * Rb_Rm_Rv
+        + 1.6098493623886806e-17 * Rb_Rn_Rv
+        + 6.7836997339224706e-19 * Rb_Rt_Rv
+        + 6.7836997339224706e-19 * Rb_Ru_Rv
+        + 3.2431858089625088e-17 * Rm_Rn_Rv
+        + 3.0218298814745549e-18 * Rm_Rt_Rv
+        + 1.3567399467844941e-18 * Rm_Ru_Rv
+        + 2.3434599080823081e-18 * Rn_Rt_Rv
+        + 6.7836997339224706e-19 * Rn_Ru_Rv
+        + 6.9003938700491954e-22 * Rb_Rm_Rn_Rv
+        + 1.4433400618260443e-23 * Rb_Rm_Rt_Rv
+        + 1.4433400618260443e-23 * Rb_Rm_Ru_Rv
+        + 1.4433400618260443e-23 * Rb_Rn_Rt_Rv
+        + 1.4433400618260443e-23 * Rb_Rn_Ru_Rv
+        + 1.4433400618260443e-23 * Rm_Rn_Rt_Rv;
+    B[3] = 2.9970398177826329e-17 * Rb_Rv
+        + 2.9970398177826329e-17 * Rm_Rv
+        + 2.9970398177826329e-17 * Rn_Rv
+        + 2.9970398177826329e-17 * Rt_Rv
+        + 1.6582079157701284e-20 * Rb_Rm_Rv
+        + 6.3766791066270686e-22 * Rb_Rn_Rv
+        + 1.0202686570603311e-21 * Rb_Rt_Rv
+        + 3.1883395533135343e-22 * Rb_Ru_Rv
+        + 1.5944411247038578e-20 * Rm_Rn_Rv
+        + 1.2753358213254137e-21 * Rm_Rt_Rv
+        + 6.3766791066270686e-22 * Rm_Ru_Rv
+        + 1.657936567723038e-21 * Rn_Rt_Rv
+        + 3.1883395533135343e-22 * Rn_Ru_Rv
+        + 3.3924272031088032e-25 * Rb_Rm_Rn_Rv
+        + 3.6631978563181343e-26 * Rb_Rm_Rt_Rv
+        + 2.1707839148551906e-26 * Rb_Rm_Ru_Rv
+        + 2.1707839148551906e-26 * Rb_Rn_Rt_Rv
+        + 6.7836997339224702e-27 * Rb_Rn_Ru_Rv
+        + 3.6631978563181343e-26 * Rm_Rn_Rt_Rv
+        + 1.4924139414629434e-26 * Rm_Rn_Ru_Rv
+        + 3.1753481360172978e-31 * Rb_Rm_Rn_Rt_Rv
+        + 3.1753481360172978e-31 * Rb_Rm_Rn_Ru_Rv;
+    B[4] = 3.2967437995608967e-25 * Rb_Rm_Rv
+        + 3.2967437995608967e-25 * Rb_Rt_Rv
+        + 3.2967437995608967e-25 * Rm_Rn_Rv
+        + 3.2967437995608967e-25 * Rn_Rt_Rv
+        + 7.0143470172897757e-30 * Rb_Rm_Rn_Rv
+        + 1.4028694034579551e-29 * Rb_Rm_Rt_Rv
+        + 7.0143470172897757e-30 * Rb_Rm_Ru_Rv
+        + 7.0143470172897757e-30 * Rb_Rn_Rt_Rv
+        + 1.4028694034579551e-29 * Rm_Rn_Rt_Rv
+        + 7.0143470172897757e-30 * Rm_Rn_Ru_Rv
+        + 1.4924139414629434e-34 * Rb_Rm_Rn_Rt_Rv
+        + 1.4924139414629434e-34 * Rb_Rm_Rn_Ru_Rv;
 }
 
 /** Analog coefficients of the fmv network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, double Rsh, double Ct, double Cb, double Cm, double Tu, double Tl, double Ru, double Rl, double Vu, double Vl, double* A, double* B) noexcept
 {
-    A[0] = 1.0 * Rsh * Tl
-            + 1.0 * Rsh * Ru
-            + 1.0 * Rsh * Rl
-            + 1.0 * Rsh * Vu
-            + 1.0 * Rsh * Vl
-            + 1.0 * Tl * Ru
-            + 1.0 * Tl * Rl
-            + 1.0 * Tl * Vu
-            + 1.0 * Tl * Vl;
-    A[1] = 1.0 * Rsrc * Cin * Rsh * Tl
-            + 1.0 * Rsrc * Cin * Rsh * Ru
-            + 1.0 * Rsrc * Cin * Rsh * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Vl
-            + 1.0 * Rsrc * Cin * Tl * Ru
-            + 1.0 * Rsrc * Cin * Tl * Rl
-            + 1.0 * Rsrc * Cin * Tl * Vu
-            + 1.0 * Rsrc * Cin * Tl * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Tl
-            + 1.0 * Rsrc * Rsh * Ct * Ru
-            + 1.0 * Rsrc * Rsh * Ct * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Vl
-            + 1.0 * Rsrc * Rsh * Cb * Tl
-            + 1.0 * Rsrc * Rsh * Cb * Ru
-            + 1.0 * Rsrc * Rsh * Cb * Rl
-            + 1.0 * Rsrc * Rsh * Cb * Vu
-            + 1.0 * Rsrc * Rsh * Cb * Vl
-            + 1.0 * Rsrc * Rsh * Cm * Tl
-            + 1.0 * Rsrc * Rsh * Cm * Ru
-            + 1.0 * Rsrc * Rsh * Cm * Rl
-            + 1.0 * Rsrc * Rsh * Cm * Vu
-            + 1.0 * Rsrc * Rsh * Cm * Vl
-            + 1.0 * Rsrc * Ct * Tl * Ru
-            + 1.0 * Rsrc * Ct * Tl * Rl
-            + 1.0 * Rsrc * Ct * Tl * Vu
-            + 1.0 * Rsrc * Ct * Tl * Vl
-            + 1.0 * Rsrc * Cb * Tl * Ru
-            + 1.0 * Rsrc * Cb * Tl * Rl
-            + 1.0 * Rsrc * Cb * Tl * Vu
-            + 1.0 * Rsrc * Cb * Tl * Vl
-            + 1.0 * Rsrc * Cm * Tl * Ru
-            + 1.0 * Rsrc * Cm * Tl * Rl
-            + 1.0 * Rsrc * Cm * Tl * Vu
-            + 1.0 * Rsrc * Cm * Tl * Vl
-            + 1.0 * Rin * Cin * Rsh * Tl
-            + 1.0 * Rin * Cin * Rsh * Ru
-            + 1.0 * Rin * Cin * Rsh * Rl
-            + 1.0 * Rin * Cin * Rsh * Vu
-            + 1.0 * Rin * Cin * Rsh * Vl
-            + 1.0 * Rin * Cin * Tl * Ru
-            + 1.0 * Rin * Cin * Tl * Rl
-            + 1.0 * Rin * Cin * Tl * Vu
-            + 1.0 * Rin * Cin * Tl * Vl
-            + 1.0 * Rslope * Rsh * Cb * Tl
-            + 1.0 * Rslope * Rsh * Cb * Ru
-            + 1.0 * Rslope * Rsh * Cb * Rl
-            + 1.0 * Rslope * Rsh * Cb * Vu
-            + 1.0 * Rslope * Rsh * Cb * Vl
-            + 1.0 * Rslope * Rsh * Cm * Tl
-            + 1.0 * Rslope * Rsh * Cm * Ru
-            + 1.0 * Rslope * Rsh * Cm * Rl
-            + 1.0 * Rslope * Rsh * Cm * Vu
-            + 1.0 * Rslope * Rsh * Cm * Vl
-            + 1.0 * Rslope * Cb * Tl * Ru
-            + 1.0 * Rslope * Cb * Tl * Rl
-            + 1.0 * Rslope * Cb * Tl * Vu
-            + 1.0 * Rslope * Cb * Tl * Vl
-            + 1.0 * Rslope * Cm * Tl * Ru
-            + 1.0 * Rslope * Cm * Tl * Rl
-            + 1.0 * Rslope * Cm * Tl * Vu
-            + 1.0 * Rslope * Cm * Tl * Vl
-            + 1.0 * Rsh * Ct * Tu * Tl
-            + 1.0 * Rsh * Ct * Tu * Ru
-            + 1.0 * Rsh * Ct * Tu * Rl
-            + 1.0 * Rsh * Ct * Tu * Vu
-            + 1.0 * Rsh * Ct * Tu * Vl
-            + 1.0 * Rsh * Ct * Tl * Vu
-            + 1.0 * Rsh * Ct * Tl * Vl
-            + 1.0 * Rsh * Ct * Ru * Vu
-            + 1.0 * Rsh * Ct * Ru * Vl
-            + 1.0 * Rsh * Ct * Rl * Vu
-            + 1.0 * Rsh * Ct * Rl * Vl
-            + 1.0 * Rsh * Cb * Tl * Ru
-            + 1.0 * Rsh * Cb * Tl * Rl
-            + 1.0 * Rsh * Cb * Ru * Vu
-            + 1.0 * Rsh * Cb * Ru * Vl
-            + 1.0 * Rsh * Cb * Rl * Vu
-            + 1.0 * Rsh * Cb * Rl * Vl
-            + 1.0 * Rsh * Cm * Tl * Rl
-            + 1.0 * Rsh * Cm * Ru * Rl
-            + 1.0 * Rsh * Cm * Rl * Vu
-            + 1.0 * Rsh * Cm * Rl * Vl
-            + 1.0 * Ct * Tu * Tl * Ru
-            + 1.0 * Ct * Tu * Tl * Rl
-            + 1.0 * Ct * Tu * Tl * Vu
-            + 1.0 * Ct * Tu * Tl * Vl
-            + 1.0 * Ct * Tl * Ru * Vu
-            + 1.0 * Ct * Tl * Ru * Vl
-            + 1.0 * Ct * Tl * Rl * Vu
-            + 1.0 * Ct * Tl * Rl * Vl
-            + 1.0 * Cb * Tl * Ru * Vu
-            + 1.0 * Cb * Tl * Ru * Vl
-            + 1.0 * Cb * Tl * Rl * Vu
-            + 1.0 * Cb * Tl * Rl * Vl
-            + 1.0 * Cm * Tl * Ru * Rl
-            + 1.0 * Cm * Tl * Rl * Vu
-            + 1.0 * Cm * Tl * Rl * Vl;
-    A[2] = 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cm * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cm * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cm * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cm * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cm * Vl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Ct * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Ct * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Cb * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Cb * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Cb * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Cb * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Cm * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Cm * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Cm * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Tl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cm * Tl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cm * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cm * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cm * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cm * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Cm * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Cm * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Cm * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Cm * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tu * Tl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tu * Ru
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tu * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tu * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tu * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Cm * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Cm * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Cm * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Cm * Rl * Vl
-            + 1.0 * Rsrc * Cin * Ct * Tu * Tl * Ru
-            + 1.0 * Rsrc * Cin * Ct * Tu * Tl * Rl
-            + 1.0 * Rsrc * Cin * Ct * Tu * Tl * Vu
-            + 1.0 * Rsrc * Cin * Ct * Tu * Tl * Vl
-            + 1.0 * Rsrc * Cin * Ct * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Ct * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Ct * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Ct * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Cb * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Cb * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Cb * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Cb * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cin * Cm * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Cm * Tl * Rl * Vl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Tl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Ru
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Rl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Vu
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Vl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cm * Tl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cm * Ru
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cm * Rl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cm * Vu
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cm * Vl
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Tl * Ru
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Tl * Rl
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Tl * Vu
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Tl * Vl
-            + 1.0 * Rsrc * Rslope * Ct * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rslope * Ct * Cm * Tl * Rl
-            + 1.0 * Rsrc * Rslope * Ct * Cm * Tl * Vu
-            + 1.0 * Rsrc * Rslope * Ct * Cm * Tl * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tu * Tl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tu * Ru
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tu * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tu * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tu * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tl * Ru
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tl * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tl * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tu * Tl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tu * Ru
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tu * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tu * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tu * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tl * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tl * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Ru * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Ru * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rsrc * Rsh * Cb * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rsh * Cb * Cm * Ru * Rl
-            + 1.0 * Rsrc * Rsh * Cb * Cm * Ru * Vu
-            + 1.0 * Rsrc * Rsh * Cb * Cm * Ru * Vl
-            + 1.0 * Rsrc * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rsrc * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rsrc * Ct * Cb * Tu * Tl * Vu
-            + 1.0 * Rsrc * Ct * Cb * Tu * Tl * Vl
-            + 1.0 * Rsrc * Ct * Cm * Tu * Tl * Ru
-            + 1.0 * Rsrc * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rsrc * Ct * Cm * Tu * Tl * Vu
-            + 1.0 * Rsrc * Ct * Cm * Tu * Tl * Vl
-            + 1.0 * Rsrc * Ct * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Ct * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Tl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Ru
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Rl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cm * Tl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cm * Ru
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cm * Rl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cm * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cm * Vl
-            + 1.0 * Rin * Cin * Rslope * Cb * Tl * Ru
-            + 1.0 * Rin * Cin * Rslope * Cb * Tl * Rl
-            + 1.0 * Rin * Cin * Rslope * Cb * Tl * Vu
-            + 1.0 * Rin * Cin * Rslope * Cb * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Cm * Tl * Ru
-            + 1.0 * Rin * Cin * Rslope * Cm * Tl * Rl
-            + 1.0 * Rin * Cin * Rslope * Cm * Tl * Vu
-            + 1.0 * Rin * Cin * Rslope * Cm * Tl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Tu * Tl
-            + 1.0 * Rin * Cin * Rsh * Ct * Tu * Ru
-            + 1.0 * Rin * Cin * Rsh * Ct * Tu * Rl
-            + 1.0 * Rin * Cin * Rsh * Ct * Tu * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Tu * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Tl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Tl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Ru * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Cb * Tl * Ru
-            + 1.0 * Rin * Cin * Rsh * Cb * Tl * Rl
-            + 1.0 * Rin * Cin * Rsh * Cb * Ru * Vu
-            + 1.0 * Rin * Cin * Rsh * Cb * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Cb * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Cb * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Cm * Tl * Rl
-            + 1.0 * Rin * Cin * Rsh * Cm * Ru * Rl
-            + 1.0 * Rin * Cin * Rsh * Cm * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Cm * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Tu * Tl * Ru
-            + 1.0 * Rin * Cin * Ct * Tu * Tl * Rl
-            + 1.0 * Rin * Cin * Ct * Tu * Tl * Vu
-            + 1.0 * Rin * Cin * Ct * Tu * Tl * Vl
-            + 1.0 * Rin * Cin * Ct * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Ct * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Ct * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Ct * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Cb * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Cb * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Cb * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Cb * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Cm * Tl * Ru * Rl
-            + 1.0 * Rin * Cin * Cm * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Cm * Tl * Rl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tu * Tl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tu * Ru
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tu * Rl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tu * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tu * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tl * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Ru * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Rl * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Rl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tu * Tl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tu * Ru
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tu * Rl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tu * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tu * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tl * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Ru * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Rl * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cm * Rl * Vl
-            + 1.0 * Rslope * Rsh * Cb * Cm * Tl * Ru
-            + 1.0 * Rslope * Rsh * Cb * Cm * Ru * Rl
-            + 1.0 * Rslope * Rsh * Cb * Cm * Ru * Vu
-            + 1.0 * Rslope * Rsh * Cb * Cm * Ru * Vl
-            + 1.0 * Rslope * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rslope * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rslope * Ct * Cb * Tu * Tl * Vu
-            + 1.0 * Rslope * Ct * Cb * Tu * Tl * Vl
-            + 1.0 * Rslope * Ct * Cb * Tl * Ru * Vu
-            + 1.0 * Rslope * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rslope * Ct * Cb * Tl * Rl * Vu
-            + 1.0 * Rslope * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rslope * Ct * Cm * Tu * Tl * Ru
-            + 1.0 * Rslope * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rslope * Ct * Cm * Tu * Tl * Vu
-            + 1.0 * Rslope * Ct * Cm * Tu * Tl * Vl
-            + 1.0 * Rslope * Ct * Cm * Tl * Ru * Vu
-            + 1.0 * Rslope * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rslope * Ct * Cm * Tl * Rl * Vu
-            + 1.0 * Rslope * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rslope * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rslope * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rslope * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsh * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rsh * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rsh * Ct * Cb * Tu * Ru * Vu
-            + 1.0 * Rsh * Ct * Cb * Tu * Ru * Vl
-            + 1.0 * Rsh * Ct * Cb * Tu * Rl * Vu
-            + 1.0 * Rsh * Ct * Cb * Tu * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Tl * Ru * Vu
-            + 1.0 * Rsh * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rsh * Ct * Cb * Tl * Rl * Vu
-            + 1.0 * Rsh * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rsh * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rsh * Ct * Cm * Tu * Ru * Rl
-            + 1.0 * Rsh * Ct * Cm * Tu * Rl * Vu
-            + 1.0 * Rsh * Ct * Cm * Tu * Rl * Vl
-            + 1.0 * Rsh * Ct * Cm * Tl * Rl * Vu
-            + 1.0 * Rsh * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rsh * Ct * Cm * Ru * Rl * Vu
-            + 1.0 * Rsh * Ct * Cm * Ru * Rl * Vl
-            + 1.0 * Rsh * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsh * Cb * Cm * Ru * Rl * Vu
-            + 1.0 * Rsh * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Ct * Cb * Tu * Tl * Ru * Vu
-            + 1.0 * Ct * Cb * Tu * Tl * Ru * Vl
-            + 1.0 * Ct * Cb * Tu * Tl * Rl * Vu
-            + 1.0 * Ct * Cb * Tu * Tl * Rl * Vl
-            + 1.0 * Ct * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Ct * Cm * Tu * Tl * Rl * Vu
-            + 1.0 * Ct * Cm * Tu * Tl * Rl * Vl
-            + 1.0 * Ct * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Ct * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Cb * Cm * Tl * Ru * Rl * Vl;
-    A[3] = 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cm * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cm * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cm * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cm * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cm * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cm * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cm * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cm * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tu * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tu * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tu * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tu * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tu * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tu * Tl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tu * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tu * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tu * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tu * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Cm * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Cm * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Cb * Cm * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Tu * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Tu * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tu * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tu * Tl * Vu
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tu * Tl * Vl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tu * Tl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tu * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tu * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tu * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tu * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tu * Tl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tu * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tu * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tu * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tu * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cm * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Cm * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Cm * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Cm * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Cb * Cm * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tu * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tu * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tu * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tu * Tl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tu * Tl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tu * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tu * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tu * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tu * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Tu * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Tu * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Tu * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cm * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Cm * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Ct * Cb * Tu * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Ct * Cb * Tu * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Ct * Cb * Tu * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Ct * Cb * Tu * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Ct * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cin * Ct * Cm * Tu * Tl * Rl * Vu
-            + 1.0 * Rsrc * Cin * Ct * Cm * Tu * Tl * Rl * Vl
-            + 1.0 * Rsrc * Cin * Ct * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Ct * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Cm * Ru * Vu
-            + 1.0 * Rsrc * Rslope * Rsh * Ct * Cb * Cm * Ru * Vl
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rslope * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tu * Tl * Ru
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tu * Ru * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tu * Ru * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tu * Ru * Vl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rsrc * Ct * Cb * Cm * Tu * Tl * Ru * Vu
-            + 1.0 * Rsrc * Ct * Cb * Cm * Tu * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tu * Tl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tu * Ru
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tu * Rl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tu * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tu * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tl * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Rl * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tu * Tl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tu * Ru
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tu * Rl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tu * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tu * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tl * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Rl * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Cm * Tl * Ru
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Cm * Ru * Rl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Cm * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Cb * Cm * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tu * Tl * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tu * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tu * Tl * Ru
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tu * Tl * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tu * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rin * Cin * Rslope * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Tl * Ru
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Tl * Rl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Ru * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tu * Tl * Rl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tu * Ru * Rl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tu * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tu * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rin * Cin * Rsh * Cb * Cm * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cb * Tu * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Ct * Cb * Tu * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Ct * Cb * Tu * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Ct * Cb * Tu * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rin * Cin * Ct * Cm * Tu * Tl * Rl * Vu
-            + 1.0 * Rin * Cin * Ct * Cm * Tu * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Ct * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tu * Tl * Ru
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Rl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vu
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Vu
-            + 1.0 * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Vl
-            + 1.0 * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vu
-            + 1.0 * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vu
-            + 1.0 * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vl;
-    A[4] = 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Tl * Ru
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Vu
-            + 1.0 * Rsrc * Rin * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Tl * Ru
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Vl
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rsrc * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vu
-            + 1.0 * Rsrc * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Tl * Ru
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Rl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tu * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Cm * Tu * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Tl * Ru * Rl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vu
-            + 1.0 * Rin * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vl;
+    const double Rsrc_Rin = Rsrc * Rin;
+    const double Rsrc_Cin = Rsrc * Cin;
+    const double Rsrc_Rslope = Rsrc * Rslope;
+    const double Rsrc_Rsh = Rsrc * Rsh;
+    const double Rsrc_Ct = Rsrc * Ct;
+    const double Rsrc_Cb = Rsrc * Cb;
+    const double Rsrc_Cm = Rsrc * Cm;
+    const double Rin_Cin = Rin * Cin;
+    const double Rslope_Rsh = Rslope * Rsh;
+    const double Rslope_Ct = Rslope * Ct;
+    const double Rslope_Cb = Rslope * Cb;
+    const double Rslope_Cm = Rslope * Cm;
+    const double Rsh_Ct = Rsh * Ct;
+    const double Rsh_Cb = Rsh * Cb;
+    const double Rsh_Cm = Rsh * Cm;
+    const double Rsh_Tl = Rsh * Tl;
+    const double Rsh_Ru = Rsh * Ru;
+    const double Rsh_Rl = Rsh * Rl;
+    const double Rsh_Vu = Rsh * Vu;
+    const double Rsh_Vl = Rsh * Vl;
+    const double Ct_Cb = Ct * Cb;
+    const double Ct_Cm = Ct * Cm;
+    const double Ct_Tu = Ct * Tu;
+    const double Ct_Tl = Ct * Tl;
+    const double Cb_Cm = Cb * Cm;
+    const double Cb_Tl = Cb * Tl;
+    const double Cm_Tl = Cm * Tl;
+    const double Tl_Ru = Tl * Ru;
+    const double Tl_Rl = Tl * Rl;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Rsrc_Rin_Cin = Rsrc_Rin * Cin;
+    const double Rsrc_Cin_Rslope = Rsrc_Cin * Rslope;
+    const double Rsrc_Cin_Rsh = Rsrc_Cin * Rsh;
+    const double Rsrc_Cin_Ct = Rsrc_Cin * Ct;
+    const double Rsrc_Cin_Cb = Rsrc_Cin * Cb;
+    const double Rsrc_Cin_Cm = Rsrc_Cin * Cm;
+    const double Rsrc_Cin_Tl = Rsrc_Cin * Tl;
+    const double Rsrc_Rslope_Rsh = Rsrc_Rslope * Rsh;
+    const double Rsrc_Rslope_Ct = Rsrc_Rslope * Ct;
+    const double Rsrc_Rsh_Ct = Rsrc_Rsh * Ct;
+    const double Rsrc_Rsh_Cb = Rsrc_Rsh * Cb;
+    const double Rsrc_Rsh_Cm = Rsrc_Rsh * Cm;
+    const double Rsrc_Ct_Cb = Rsrc_Ct * Cb;
+    const double Rsrc_Ct_Cm = Rsrc_Ct * Cm;
+    const double Rsrc_Ct_Tl = Rsrc_Ct * Tl;
+    const double Rsrc_Cb_Cm = Rsrc_Cb * Cm;
+    const double Rsrc_Cb_Tl = Rsrc_Cb * Tl;
+    const double Rsrc_Cm_Tl = Rsrc_Cm * Tl;
+    const double Rin_Cin_Rslope = Rin_Cin * Rslope;
+    const double Rin_Cin_Rsh = Rin_Cin * Rsh;
+    const double Rin_Cin_Ct = Rin_Cin * Ct;
+    const double Rin_Cin_Cb = Rin_Cin * Cb;
+    const double Rin_Cin_Cm = Rin_Cin * Cm;
+    const double Rin_Cin_Tl = Rin_Cin * Tl;
+    const double Rslope_Rsh_Ct = Rslope_Rsh * Ct;
+    const double Rslope_Rsh_Cb = Rslope_Rsh * Cb;
+    const double Rslope_Rsh_Cm = Rslope_Rsh * Cm;
+    const double Rslope_Ct_Cb = Rslope_Ct * Cb;
+    const double Rslope_Ct_Cm = Rslope_Ct * Cm;
+    const double Rslope_Cb_Cm = Rslope_Cb * Cm;
+    const double Rslope_Cb_Tl = Rslope_Cb * Tl;
+    const double Rslope_Cm_Tl = Rslope_Cm * Tl;
+    const double Rsh_Ct_Cb = Rsh_Ct * Cb;
+    const double Rsh_Ct_Cm = Rsh_Ct * Cm;
+    const double Rsh_Ct_Tu = Rsh_Ct * Tu;
+    const double Rsh_Ct_Tl = Rsh_Ct * Tl;
+    const double Rsh_Ct_Ru = Rsh_Ct * Ru;
+    const double Rsh_Ct_Rl = Rsh_Ct * Rl;
+    const double Rsh_Cb_Cm = Rsh_Cb * Cm;
+    const double Rsh_Cb_Tl = Rsh_Cb * Tl;
+    const double Rsh_Cb_Ru = Rsh_Cb * Ru;
+    const double Rsh_Cb_Rl = Rsh_Cb * Rl;
+    const double Rsh_Cm_Tl = Rsh_Cm * Tl;
+    const double Rsh_Cm_Ru = Rsh_Cm * Ru;
+    const double Rsh_Cm_Rl = Rsh_Cm * Rl;
+    const double Ct_Cb_Cm = Ct_Cb * Cm;
+    const double Ct_Cb_Tu = Ct_Cb * Tu;
+    const double Ct_Cm_Tu = Ct_Cm * Tu;
+    const double Ct_Cm_Tl = Ct_Cm * Tl;
+    const double Ct_Tu_Tl = Ct_Tu * Tl;
+    const double Ct_Tl_Ru = Ct_Tl * Ru;
+    const double Ct_Tl_Rl = Ct_Tl * Rl;
+    const double Cb_Cm_Tl = Cb_Cm * Tl;
+    const double Cb_Tl_Ru = Cb_Tl * Ru;
+    const double Cb_Tl_Rl = Cb_Tl * Rl;
+    const double Cm_Tl_Ru = Cm_Tl * Ru;
+    const double Cm_Tl_Rl = Cm_Tl * Rl;
+    const double Rsrc_Rin_Cin_Rslope = Rsrc_Rin_Cin * Rslope;
+    const double Rsrc_Rin_Cin_Rsh = Rsrc_Rin_Cin * Rsh;
+    const double Rsrc_Rin_Cin_Ct = Rsrc_Rin_Cin * Ct;
+    const double Rsrc_Rin_Cin_Cb = Rsrc_Rin_Cin * Cb;
+    const double Rsrc_Rin_Cin_Cm = Rsrc_Rin_Cin * Cm;
+    const double Rsrc_Cin_Rslope_Rsh = Rsrc_Cin_Rslope * Rsh;
+    const double Rsrc_Cin_Rslope_Ct = Rsrc_Cin_Rslope * Ct;
+    const double Rsrc_Cin_Rslope_Cb = Rsrc_Cin_Rslope * Cb;
+    const double Rsrc_Cin_Rslope_Cm = Rsrc_Cin_Rslope * Cm;
+    const double Rsrc_Cin_Rsh_Ct = Rsrc_Cin_Rsh * Ct;
+    const double Rsrc_Cin_Rsh_Cb = Rsrc_Cin_Rsh * Cb;
+    const double Rsrc_Cin_Rsh_Cm = Rsrc_Cin_Rsh * Cm;
+    const double Rsrc_Cin_Rsh_Tl = Rsrc_Cin_Rsh * Tl;
+    const double Rsrc_Cin_Rsh_Ru = Rsrc_Cin_Rsh * Ru;
+    const double Rsrc_Cin_Rsh_Rl = Rsrc_Cin_Rsh * Rl;
+    const double Rsrc_Cin_Rsh_Vu = Rsrc_Cin_Rsh * Vu;
+    const double Rsrc_Cin_Rsh_Vl = Rsrc_Cin_Rsh * Vl;
+    const double Rsrc_Cin_Ct_Cb = Rsrc_Cin_Ct * Cb;
+    const double Rsrc_Cin_Ct_Cm = Rsrc_Cin_Ct * Cm;
+    const double Rsrc_Cin_Ct_Tu = Rsrc_Cin_Ct * Tu;
+    const double Rsrc_Cin_Ct_Tl = Rsrc_Cin_Ct * Tl;
+    const double Rsrc_Cin_Cb_Cm = Rsrc_Cin_Cb * Cm;
+    const double Rsrc_Cin_Cb_Tl = Rsrc_Cin_Cb * Tl;
+    const double Rsrc_Cin_Cm_Tl = Rsrc_Cin_Cm * Tl;
+    const double Rsrc_Cin_Tl_Ru = Rsrc_Cin_Tl * Ru;
+    const double Rsrc_Cin_Tl_Rl = Rsrc_Cin_Tl * Rl;
+    const double Rsrc_Cin_Tl_Vu = Rsrc_Cin_Tl * Vu;
+    const double Rsrc_Cin_Tl_Vl = Rsrc_Cin_Tl * Vl;
+    const double Rsrc_Rslope_Rsh_Ct = Rsrc_Rslope_Rsh * Ct;
+    const double Rsrc_Rslope_Ct_Cb = Rsrc_Rslope_Ct * Cb;
+    const double Rsrc_Rslope_Ct_Cm = Rsrc_Rslope_Ct * Cm;
+    const double Rsrc_Rsh_Ct_Cb = Rsrc_Rsh_Ct * Cb;
+    const double Rsrc_Rsh_Ct_Cm = Rsrc_Rsh_Ct * Cm;
+    const double Rsrc_Rsh_Ct_Tl = Rsrc_Rsh_Ct * Tl;
+    const double Rsrc_Rsh_Ct_Ru = Rsrc_Rsh_Ct * Ru;
+    const double Rsrc_Rsh_Ct_Rl = Rsrc_Rsh_Ct * Rl;
+    const double Rsrc_Rsh_Ct_Vu = Rsrc_Rsh_Ct * Vu;
+    const double Rsrc_Rsh_Ct_Vl = Rsrc_Rsh_Ct * Vl;
+    const double Rsrc_Rsh_Cb_Cm = Rsrc_Rsh_Cb * Cm;
+    const double Rsrc_Rsh_Cb_Tl = Rsrc_Rsh_Cb * Tl;
+    const double Rsrc_Rsh_Cb_Ru = Rsrc_Rsh_Cb * Ru;
+    const double Rsrc_Rsh_Cb_Rl = Rsrc_Rsh_Cb * Rl;
+    const double Rsrc_Rsh_Cb_Vu = Rsrc_Rsh_Cb * Vu;
+    const double Rsrc_Rsh_Cb_Vl = Rsrc_Rsh_Cb * Vl;
+    const double Rsrc_Rsh_Cm_Tl = Rsrc_Rsh_Cm * Tl;
+    const double Rsrc_Rsh_Cm_Ru = Rsrc_Rsh_Cm * Ru;
+    const double Rsrc_Rsh_Cm_Rl = Rsrc_Rsh_Cm * Rl;
+    const double Rsrc_Rsh_Cm_Vu = Rsrc_Rsh_Cm * Vu;
+    const double Rsrc_Rsh_Cm_Vl = Rsrc_Rsh_Cm * Vl;
+    const double Rsrc_Ct_Cb_Cm = Rsrc_Ct_Cb * Cm;
+    const double Rsrc_Ct_Cb_Tu = Rsrc_Ct_Cb * Tu;
+    const double Rsrc_Ct_Cm_Tu = Rsrc_Ct_Cm * Tu;
+    const double Rsrc_Ct_Cm_Tl = Rsrc_Ct_Cm * Tl;
+    const double Rsrc_Ct_Tl_Ru = Rsrc_Ct_Tl * Ru;
+    const double Rsrc_Ct_Tl_Rl = Rsrc_Ct_Tl * Rl;
+    const double Rsrc_Ct_Tl_Vu = Rsrc_Ct_Tl * Vu;
+    const double Rsrc_Ct_Tl_Vl = Rsrc_Ct_Tl * Vl;
+    const double Rsrc_Cb_Cm_Tl = Rsrc_Cb_Cm * Tl;
+    const double Rsrc_Cb_Tl_Ru = Rsrc_Cb_Tl * Ru;
+    const double Rsrc_Cb_Tl_Rl = Rsrc_Cb_Tl * Rl;
+    const double Rsrc_Cb_Tl_Vu = Rsrc_Cb_Tl * Vu;
+    const double Rsrc_Cb_Tl_Vl = Rsrc_Cb_Tl * Vl;
+    const double Rsrc_Cm_Tl_Ru = Rsrc_Cm_Tl * Ru;
+    const double Rsrc_Cm_Tl_Rl = Rsrc_Cm_Tl * Rl;
+    const double Rsrc_Cm_Tl_Vu = Rsrc_Cm_Tl * Vu;
+    const double Rsrc_Cm_Tl_Vl = Rsrc_Cm_Tl * Vl;
+    const double Rin_Cin_Rslope_Rsh = Rin_Cin_Rslope * Rsh;
+    const double Rin_Cin_Rslope_Ct = Rin_Cin_Rslope * Ct;
+    const double Rin_Cin_Rslope_Cb = Rin_Cin_Rslope * Cb;
+    const double Rin_Cin_Rslope_Cm = Rin_Cin_Rslope * Cm;
+    const double Rin_Cin_Rsh_Ct = Rin_Cin_Rsh * Ct;
+    const double Rin_Cin_Rsh_Cb = Rin_Cin_Rsh * Cb;
+    const double Rin_Cin_Rsh_Cm = Rin_Cin_Rsh * Cm;
+    const double Rin_Cin_Rsh_Tl = Rin_Cin_Rsh * Tl;
+    const double Rin_Cin_Rsh_Ru = Rin_Cin_Rsh * Ru;
+    const double Rin_Cin_Rsh_Rl = Rin_Cin_Rsh * Rl;
+    const double Rin_Cin_Rsh_Vu = Rin_Cin_Rsh * Vu;
+    const double Rin_Cin_Rsh_Vl = Rin_Cin_Rsh * Vl;
+    const double Rin_Cin_Ct_Cb = Rin_Cin_Ct * Cb;
+    const double Rin_Cin_Ct_Cm = Rin_Cin_Ct * Cm;
+    const double Rin_Cin_Ct_Tu = Rin_Cin_Ct * Tu;
+    const double Rin_Cin_Ct_Tl = Rin_Cin_Ct * Tl;
+    const double Rin_Cin_Cb_Cm = Rin_Cin_Cb * Cm;
+    const double Rin_Cin_Cb_Tl = Rin_Cin_Cb * Tl;
+    const double Rin_Cin_Cm_Tl = Rin_Cin_Cm * Tl;
+    const double Rin_Cin_Tl_Ru = Rin_Cin_Tl * Ru;
+    const double Rin_Cin_Tl_Rl = Rin_Cin_Tl * Rl;
+    const double Rin_Cin_Tl_Vu = Rin_Cin_Tl * Vu;
+    const double Rin_Cin_Tl_Vl = Rin_Cin_Tl * Vl;
+    const double Rslope_Rsh_Ct_Cb = Rslope_Rsh_Ct * Cb;
+    const double Rslope_Rsh_Ct_Cm = Rslope_Rsh_Ct * Cm;
+    const double Rslope_Rsh_Cb_Cm = Rslope_Rsh_Cb * Cm;
+    const double Rslope_Rsh_Cb_Tl = Rslope_Rsh_Cb * Tl;
+    const double Rslope_Rsh_Cb_Ru = Rslope_Rsh_Cb * Ru;
+    const double Rslope_Rsh_Cb_Rl = Rslope_Rsh_Cb * Rl;
+    const double Rslope_Rsh_Cb_Vu = Rslope_Rsh_Cb * Vu;
+    const double Rslope_Rsh_Cb_Vl = Rslope_Rsh_Cb * Vl;
+    const double Rslope_Rsh_Cm_Tl = Rslope_Rsh_Cm * Tl;
+    const double Rslope_Rsh_Cm_Ru = Rslope_Rsh_Cm * Ru;
+    const double Rslope_Rsh_Cm_Rl = Rslope_Rsh_Cm * Rl;
+    const double Rslope_Rsh_Cm_Vu = Rslope_Rsh_Cm * Vu;
+    const double Rslope_Rsh_Cm_Vl = Rslope_Rsh_Cm * Vl;
+    const double Rslope_Ct_Cb_Cm = Rslope_Ct_Cb * Cm;
+    const double Rslope_Ct_Cb_Tu = Rslope_Ct_Cb * Tu;
+    const double Rslope_Ct_Cb_Tl = Rslope_Ct_Cb * Tl;
+    const double Rslope_Ct_Cm_Tu = Rslope_Ct_Cm * Tu;
+    const double Rslope_Ct_Cm_Tl = Rslope_Ct_Cm * Tl;
+    const double Rslope_Cb_Cm_Tl = Rslope_Cb_Cm * Tl;
+    const double Rslope_Cb_Tl_Ru = Rslope_Cb_Tl * Ru;
+    const double Rslope_Cb_Tl_Rl = Rslope_Cb_Tl * Rl;
+    const double Rslope_Cb_Tl_Vu = Rslope_Cb_Tl * Vu;
+    const double Rslope_Cb_Tl_Vl = Rslope_Cb_Tl * Vl;
+    const double Rslope_Cm_Tl_Ru = Rslope_Cm_Tl * Ru;
+    const double Rslope_Cm_Tl_Rl = Rslope_Cm_Tl * Rl;
+    const double Rslope_Cm_Tl_Vu = Rslope_Cm_Tl * Vu;
+    const double Rslope_Cm_Tl_Vl = Rslope_Cm_Tl * Vl;
+    const double Rsh_Ct_Cb_Cm = Rsh_Ct_Cb * Cm;
+    const double Rsh_Ct_Cb_Tu = Rsh_Ct_Cb * Tu;
+    const double Rsh_Ct_Cb_Tl = Rsh_Ct_Cb * Tl;
+    const double Rsh_Ct_Cm_Tu = Rsh_Ct_Cm * Tu;
+    const double Rsh_Ct_Cm_Tl = Rsh_Ct_Cm * Tl;
+    const double Rsh_Ct_Cm_Ru = Rsh_Ct_Cm * Ru;
+    const double Rsh_Ct_Tu_Tl = Rsh_Ct_Tu * Tl;
+    const double Rsh_Ct_Tu_Ru = Rsh_Ct_Tu * Ru;
+    const double Rsh_Ct_Tu_Rl = Rsh_Ct_Tu * Rl;
+    const double Rsh_Ct_Tu_Vu = Rsh_Ct_Tu * Vu;
+    const double Rsh_Ct_Tu_Vl = Rsh_Ct_Tu * Vl;
+    const double Rsh_Ct_Tl_Vu = Rsh_Ct_Tl * Vu;
+    const double Rsh_Ct_Tl_Vl = Rsh_Ct_Tl * Vl;
+    const double Rsh_Ct_Ru_Vu = Rsh_Ct_Ru * Vu;
+    const double Rsh_Ct_Ru_Vl = Rsh_Ct_Ru * Vl;
+    const double Rsh_Ct_Rl_Vu = Rsh_Ct_Rl * Vu;
+    const double Rsh_Ct_Rl_Vl = Rsh_Ct_Rl * Vl;
+    const double Rsh_Cb_Cm_Tl = Rsh_Cb_Cm * Tl;
+    const double Rsh_Cb_Cm_Ru = Rsh_Cb_Cm * Ru;
+    const double Rsh_Cb_Tl_Ru = Rsh_Cb_Tl * Ru;
+    const double Rsh_Cb_Tl_Rl = Rsh_Cb_Tl * Rl;
+    const double Rsh_Cb_Ru_Vu = Rsh_Cb_Ru * Vu;
+    const double Rsh_Cb_Ru_Vl = Rsh_Cb_Ru * Vl;
+    const double Rsh_Cb_Rl_Vu = Rsh_Cb_Rl * Vu;
+    const double Rsh_Cb_Rl_Vl = Rsh_Cb_Rl * Vl;
+    const double Rsh_Cm_Tl_Rl = Rsh_Cm_Tl * Rl;
+    const double Rsh_Cm_Ru_Rl = Rsh_Cm_Ru * Rl;
+    const double Rsh_Cm_Rl_Vu = Rsh_Cm_Rl * Vu;
+    const double Rsh_Cm_Rl_Vl = Rsh_Cm_Rl * Vl;
+    const double Ct_Cb_Cm_Tu = Ct_Cb_Cm * Tu;
+    const double Ct_Cb_Tu_Tl = Ct_Cb_Tu * Tl;
+    const double Ct_Cm_Tu_Tl = Ct_Cm_Tu * Tl;
+    const double Ct_Cm_Tl_Ru = Ct_Cm_Tl * Ru;
+    const double Ct_Tu_Tl_Ru = Ct_Tu_Tl * Ru;
+    const double Ct_Tu_Tl_Rl = Ct_Tu_Tl * Rl;
+    const double Ct_Tu_Tl_Vu = Ct_Tu_Tl * Vu;
+    const double Ct_Tu_Tl_Vl = Ct_Tu_Tl * Vl;
+    const double Ct_Tl_Ru_Vu = Ct_Tl_Ru * Vu;
+    const double Ct_Tl_Ru_Vl = Ct_Tl_Ru * Vl;
+    const double Ct_Tl_Rl_Vu = Ct_Tl_Rl * Vu;
+    const double Ct_Tl_Rl_Vl = Ct_Tl_Rl * Vl;
+    const double Cb_Cm_Tl_Ru = Cb_Cm_Tl * Ru;
+    const double Cb_Tl_Ru_Vu = Cb_Tl_Ru * Vu;
+    const double Cb_Tl_Ru_Vl = Cb_Tl_Ru * Vl;
+    const double Cb_Tl_Rl_Vu = Cb_Tl_Rl * Vu;
+    const double Cb_Tl_Rl_Vl = Cb_Tl_Rl * Vl;
+    const double Cm_Tl_Ru_Rl = Cm_Tl_Ru * Rl;
+    const double Cm_Tl_Rl_Vu = Cm_Tl_Rl * Vu;
+    const double Cm_Tl_Rl_Vl = Cm_Tl_Rl * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh = Rsrc_Rin_Cin_Rslope * Rsh;
+    const double Rsrc_Rin_Cin_Rslope_Ct = Rsrc_Rin_Cin_Rslope * Ct;
+    const double Rsrc_Rin_Cin_Rsh_Ct = Rsrc_Rin_Cin_Rsh * Ct;
+    const double Rsrc_Rin_Cin_Rsh_Cb = Rsrc_Rin_Cin_Rsh * Cb;
+    const double Rsrc_Rin_Cin_Rsh_Cm = Rsrc_Rin_Cin_Rsh * Cm;
+    const double Rsrc_Rin_Cin_Ct_Cb = Rsrc_Rin_Cin_Ct * Cb;
+    const double Rsrc_Rin_Cin_Ct_Cm = Rsrc_Rin_Cin_Ct * Cm;
+    const double Rsrc_Rin_Cin_Ct_Tl = Rsrc_Rin_Cin_Ct * Tl;
+    const double Rsrc_Rin_Cin_Cb_Cm = Rsrc_Rin_Cin_Cb * Cm;
+    const double Rsrc_Rin_Cin_Cb_Tl = Rsrc_Rin_Cin_Cb * Tl;
+    const double Rsrc_Rin_Cin_Cm_Tl = Rsrc_Rin_Cin_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct = Rsrc_Cin_Rslope_Rsh * Ct;
+    const double Rsrc_Cin_Rslope_Rsh_Cb = Rsrc_Cin_Rslope_Rsh * Cb;
+    const double Rsrc_Cin_Rslope_Rsh_Cm = Rsrc_Cin_Rslope_Rsh * Cm;
+    const double Rsrc_Cin_Rslope_Ct_Cb = Rsrc_Cin_Rslope_Ct * Cb;
+    const double Rsrc_Cin_Rslope_Ct_Cm = Rsrc_Cin_Rslope_Ct * Cm;
+    const double Rsrc_Cin_Rslope_Cb_Cm = Rsrc_Cin_Rslope_Cb * Cm;
+    const double Rsrc_Cin_Rslope_Cb_Tl = Rsrc_Cin_Rslope_Cb * Tl;
+    const double Rsrc_Cin_Rslope_Cm_Tl = Rsrc_Cin_Rslope_Cm * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cb = Rsrc_Cin_Rsh_Ct * Cb;
+    const double Rsrc_Cin_Rsh_Ct_Cm = Rsrc_Cin_Rsh_Ct * Cm;
+    const double Rsrc_Cin_Rsh_Ct_Tu = Rsrc_Cin_Rsh_Ct * Tu;
+    const double Rsrc_Cin_Rsh_Ct_Tl = Rsrc_Cin_Rsh_Ct * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Ru = Rsrc_Cin_Rsh_Ct * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Rl = Rsrc_Cin_Rsh_Ct * Rl;
+    const double Rsrc_Cin_Rsh_Cb_Cm = Rsrc_Cin_Rsh_Cb * Cm;
+    const double Rsrc_Cin_Rsh_Cb_Tl = Rsrc_Cin_Rsh_Cb * Tl;
+    const double Rsrc_Cin_Rsh_Cb_Ru = Rsrc_Cin_Rsh_Cb * Ru;
+    const double Rsrc_Cin_Rsh_Cb_Rl = Rsrc_Cin_Rsh_Cb * Rl;
+    const double Rsrc_Cin_Rsh_Cm_Tl = Rsrc_Cin_Rsh_Cm * Tl;
+    const double Rsrc_Cin_Rsh_Cm_Ru = Rsrc_Cin_Rsh_Cm * Ru;
+    const double Rsrc_Cin_Rsh_Cm_Rl = Rsrc_Cin_Rsh_Cm * Rl;
+    const double Rsrc_Cin_Ct_Cb_Cm = Rsrc_Cin_Ct_Cb * Cm;
+    const double Rsrc_Cin_Ct_Cb_Tu = Rsrc_Cin_Ct_Cb * Tu;
+    const double Rsrc_Cin_Ct_Cm_Tu = Rsrc_Cin_Ct_Cm * Tu;
+    const double Rsrc_Cin_Ct_Cm_Tl = Rsrc_Cin_Ct_Cm * Tl;
+    const double Rsrc_Cin_Ct_Tu_Tl = Rsrc_Cin_Ct_Tu * Tl;
+    const double Rsrc_Cin_Ct_Tl_Ru = Rsrc_Cin_Ct_Tl * Ru;
+    const double Rsrc_Cin_Ct_Tl_Rl = Rsrc_Cin_Ct_Tl * Rl;
+    const double Rsrc_Cin_Cb_Cm_Tl = Rsrc_Cin_Cb_Cm * Tl;
+    const double Rsrc_Cin_Cb_Tl_Ru = Rsrc_Cin_Cb_Tl * Ru;
+    const double Rsrc_Cin_Cb_Tl_Rl = Rsrc_Cin_Cb_Tl * Rl;
+    const double Rsrc_Cin_Cm_Tl_Ru = Rsrc_Cin_Cm_Tl * Ru;
+    const double Rsrc_Cin_Cm_Tl_Rl = Rsrc_Cin_Cm_Tl * Rl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb = Rsrc_Rslope_Rsh_Ct * Cb;
+    const double Rsrc_Rslope_Rsh_Ct_Cm = Rsrc_Rslope_Rsh_Ct * Cm;
+    const double Rsrc_Rslope_Ct_Cb_Cm = Rsrc_Rslope_Ct_Cb * Cm;
+    const double Rsrc_Rslope_Ct_Cb_Tl = Rsrc_Rslope_Ct_Cb * Tl;
+    const double Rsrc_Rslope_Ct_Cm_Tl = Rsrc_Rslope_Ct_Cm * Tl;
+    const double Rsrc_Rsh_Ct_Cb_Cm = Rsrc_Rsh_Ct_Cb * Cm;
+    const double Rsrc_Rsh_Ct_Cb_Tu = Rsrc_Rsh_Ct_Cb * Tu;
+    const double Rsrc_Rsh_Ct_Cb_Tl = Rsrc_Rsh_Ct_Cb * Tl;
+    const double Rsrc_Rsh_Ct_Cm_Tu = Rsrc_Rsh_Ct_Cm * Tu;
+    const double Rsrc_Rsh_Ct_Cm_Tl = Rsrc_Rsh_Ct_Cm * Tl;
+    const double Rsrc_Rsh_Ct_Cm_Ru = Rsrc_Rsh_Ct_Cm * Ru;
+    const double Rsrc_Rsh_Cb_Cm_Tl = Rsrc_Rsh_Cb_Cm * Tl;
+    const double Rsrc_Rsh_Cb_Cm_Ru = Rsrc_Rsh_Cb_Cm * Ru;
+    const double Rsrc_Ct_Cb_Cm_Tu = Rsrc_Ct_Cb_Cm * Tu;
+    const double Rsrc_Ct_Cb_Tu_Tl = Rsrc_Ct_Cb_Tu * Tl;
+    const double Rsrc_Ct_Cm_Tu_Tl = Rsrc_Ct_Cm_Tu * Tl;
+    const double Rsrc_Ct_Cm_Tl_Ru = Rsrc_Ct_Cm_Tl * Ru;
+    const double Rsrc_Cb_Cm_Tl_Ru = Rsrc_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct = Rin_Cin_Rslope_Rsh * Ct;
+    const double Rin_Cin_Rslope_Rsh_Cb = Rin_Cin_Rslope_Rsh * Cb;
+    const double Rin_Cin_Rslope_Rsh_Cm = Rin_Cin_Rslope_Rsh * Cm;
+    const double Rin_Cin_Rslope_Ct_Cb = Rin_Cin_Rslope_Ct * Cb;
+    const double Rin_Cin_Rslope_Ct_Cm = Rin_Cin_Rslope_Ct * Cm;
+    const double Rin_Cin_Rslope_Cb_Cm = Rin_Cin_Rslope_Cb * Cm;
+    const double Rin_Cin_Rslope_Cb_Tl = Rin_Cin_Rslope_Cb * Tl;
+    const double Rin_Cin_Rslope_Cm_Tl = Rin_Cin_Rslope_Cm * Tl;
+    const double Rin_Cin_Rsh_Ct_Cb = Rin_Cin_Rsh_Ct * Cb;
+    const double Rin_Cin_Rsh_Ct_Cm = Rin_Cin_Rsh_Ct * Cm;
+    const double Rin_Cin_Rsh_Ct_Tu = Rin_Cin_Rsh_Ct * Tu;
+    const double Rin_Cin_Rsh_Ct_Tl = Rin_Cin_Rsh_Ct * Tl;
+    const double Rin_Cin_Rsh_Ct_Ru = Rin_Cin_Rsh_Ct * Ru;
+    const double Rin_Cin_Rsh_Ct_Rl = Rin_Cin_Rsh_Ct * Rl;
+    const double Rin_Cin_Rsh_Cb_Cm = Rin_Cin_Rsh_Cb * Cm;
+    const double Rin_Cin_Rsh_Cb_Tl = Rin_Cin_Rsh_Cb * Tl;
+    const double Rin_Cin_Rsh_Cb_Ru = Rin_Cin_Rsh_Cb * Ru;
+    const double Rin_Cin_Rsh_Cb_Rl = Rin_Cin_Rsh_Cb * Rl;
+    const double Rin_Cin_Rsh_Cm_Tl = Rin_Cin_Rsh_Cm * Tl;
+    const double Rin_Cin_Rsh_Cm_Ru = Rin_Cin_Rsh_Cm * Ru;
+    const double Rin_Cin_Rsh_Cm_Rl = Rin_Cin_Rsh_Cm * Rl;
+    const double Rin_Cin_Ct_Cb_Cm = Rin_Cin_Ct_Cb * Cm;
+    const double Rin_Cin_Ct_Cb_Tu = Rin_Cin_Ct_Cb * Tu;
+    const double Rin_Cin_Ct_Cm_Tu = Rin_Cin_Ct_Cm * Tu;
+    const double Rin_Cin_Ct_Cm_Tl = Rin_Cin_Ct_Cm * Tl;
+    const double Rin_Cin_Ct_Tu_Tl = Rin_Cin_Ct_Tu * Tl;
+    const double Rin_Cin_Ct_Tl_Ru = Rin_Cin_Ct_Tl * Ru;
+    const double Rin_Cin_Ct_Tl_Rl = Rin_Cin_Ct_Tl * Rl;
+    const double Rin_Cin_Cb_Cm_Tl = Rin_Cin_Cb_Cm * Tl;
+    const double Rin_Cin_Cb_Tl_Ru = Rin_Cin_Cb_Tl * Ru;
+    const double Rin_Cin_Cb_Tl_Rl = Rin_Cin_Cb_Tl * Rl;
+    const double Rin_Cin_Cm_Tl_Ru = Rin_Cin_Cm_Tl * Ru;
+    const double Rin_Cin_Cm_Tl_Rl = Rin_Cin_Cm_Tl * Rl;
+    const double Rslope_Rsh_Ct_Cb_Cm = Rslope_Rsh_Ct_Cb * Cm;
+    const double Rslope_Rsh_Ct_Cb_Tu = Rslope_Rsh_Ct_Cb * Tu;
+    const double Rslope_Rsh_Ct_Cb_Tl = Rslope_Rsh_Ct_Cb * Tl;
+    const double Rslope_Rsh_Ct_Cb_Ru = Rslope_Rsh_Ct_Cb * Ru;
+    const double Rslope_Rsh_Ct_Cb_Rl = Rslope_Rsh_Ct_Cb * Rl;
+    const double Rslope_Rsh_Ct_Cm_Tu = Rslope_Rsh_Ct_Cm * Tu;
+    const double Rslope_Rsh_Ct_Cm_Tl = Rslope_Rsh_Ct_Cm * Tl;
+    const double Rslope_Rsh_Ct_Cm_Ru = Rslope_Rsh_Ct_Cm * Ru;
+    const double Rslope_Rsh_Ct_Cm_Rl = Rslope_Rsh_Ct_Cm * Rl;
+    const double Rslope_Rsh_Cb_Cm_Tl = Rslope_Rsh_Cb_Cm * Tl;
+    const double Rslope_Rsh_Cb_Cm_Ru = Rslope_Rsh_Cb_Cm * Ru;
+    const double Rslope_Ct_Cb_Cm_Tu = Rslope_Ct_Cb_Cm * Tu;
+    const double Rslope_Ct_Cb_Cm_Tl = Rslope_Ct_Cb_Cm * Tl;
+    const double Rslope_Ct_Cb_Tu_Tl = Rslope_Ct_Cb_Tu * Tl;
+    const double Rslope_Ct_Cb_Tl_Ru = Rslope_Ct_Cb_Tl * Ru;
+    const double Rslope_Ct_Cb_Tl_Rl = Rslope_Ct_Cb_Tl * Rl;
+    const double Rslope_Ct_Cm_Tu_Tl = Rslope_Ct_Cm_Tu * Tl;
+    const double Rslope_Ct_Cm_Tl_Ru = Rslope_Ct_Cm_Tl * Ru;
+    const double Rslope_Ct_Cm_Tl_Rl = Rslope_Ct_Cm_Tl * Rl;
+    const double Rslope_Cb_Cm_Tl_Ru = Rslope_Cb_Cm_Tl * Ru;
+    const double Rsh_Ct_Cb_Cm_Tu = Rsh_Ct_Cb_Cm * Tu;
+    const double Rsh_Ct_Cb_Cm_Tl = Rsh_Ct_Cb_Cm * Tl;
+    const double Rsh_Ct_Cb_Tu_Tl = Rsh_Ct_Cb_Tu * Tl;
+    const double Rsh_Ct_Cb_Tu_Ru = Rsh_Ct_Cb_Tu * Ru;
+    const double Rsh_Ct_Cb_Tu_Rl = Rsh_Ct_Cb_Tu * Rl;
+    const double Rsh_Ct_Cb_Tl_Ru = Rsh_Ct_Cb_Tl * Ru;
+    const double Rsh_Ct_Cb_Tl_Rl = Rsh_Ct_Cb_Tl * Rl;
+    const double Rsh_Ct_Cm_Tu_Tl = Rsh_Ct_Cm_Tu * Tl;
+    const double Rsh_Ct_Cm_Tu_Ru = Rsh_Ct_Cm_Tu * Ru;
+    const double Rsh_Ct_Cm_Tu_Rl = Rsh_Ct_Cm_Tu * Rl;
+    const double Rsh_Ct_Cm_Tl_Rl = Rsh_Ct_Cm_Tl * Rl;
+    const double Rsh_Ct_Cm_Ru_Rl = Rsh_Ct_Cm_Ru * Rl;
+    const double Rsh_Cb_Cm_Tl_Ru = Rsh_Cb_Cm_Tl * Ru;
+    const double Rsh_Cb_Cm_Ru_Rl = Rsh_Cb_Cm_Ru * Rl;
+    const double Ct_Cb_Cm_Tu_Tl = Ct_Cb_Cm_Tu * Tl;
+    const double Ct_Cb_Tu_Tl_Ru = Ct_Cb_Tu_Tl * Ru;
+    const double Ct_Cb_Tu_Tl_Rl = Ct_Cb_Tu_Tl * Rl;
+    const double Ct_Cm_Tu_Tl_Ru = Ct_Cm_Tu_Tl * Ru;
+    const double Ct_Cm_Tu_Tl_Rl = Ct_Cm_Tu_Tl * Rl;
+    const double Ct_Cm_Tl_Ru_Rl = Ct_Cm_Tl_Ru * Rl;
+    const double Cb_Cm_Tl_Ru_Rl = Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct = Rsrc_Rin_Cin_Rslope_Rsh * Ct;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb = Rsrc_Rin_Cin_Rslope_Ct * Cb;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cm = Rsrc_Rin_Cin_Rslope_Ct * Cm;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb = Rsrc_Rin_Cin_Rsh_Ct * Cb;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm = Rsrc_Rin_Cin_Rsh_Ct * Cm;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Tl = Rsrc_Rin_Cin_Rsh_Ct * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Ru = Rsrc_Rin_Cin_Rsh_Ct * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Rl = Rsrc_Rin_Cin_Rsh_Ct * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Vu = Rsrc_Rin_Cin_Rsh_Ct * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Vl = Rsrc_Rin_Cin_Rsh_Ct * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm = Rsrc_Rin_Cin_Rsh_Cb * Cm;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Tl = Rsrc_Rin_Cin_Rsh_Cb * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Ru = Rsrc_Rin_Cin_Rsh_Cb * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Rl = Rsrc_Rin_Cin_Rsh_Cb * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Vu = Rsrc_Rin_Cin_Rsh_Cb * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Vl = Rsrc_Rin_Cin_Rsh_Cb * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Cm_Tl = Rsrc_Rin_Cin_Rsh_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Cm_Ru = Rsrc_Rin_Cin_Rsh_Cm * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Cm_Rl = Rsrc_Rin_Cin_Rsh_Cm * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Cm_Vu = Rsrc_Rin_Cin_Rsh_Cm * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Cm_Vl = Rsrc_Rin_Cin_Rsh_Cm * Vl;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm = Rsrc_Rin_Cin_Ct_Cb * Cm;
+    const double Rsrc_Rin_Cin_Ct_Cb_Tu = Rsrc_Rin_Cin_Ct_Cb * Tu;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tu = Rsrc_Rin_Cin_Ct_Cm * Tu;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tl = Rsrc_Rin_Cin_Ct_Cm * Tl;
+    const double Rsrc_Rin_Cin_Ct_Tl_Ru = Rsrc_Rin_Cin_Ct_Tl * Ru;
+    const double Rsrc_Rin_Cin_Ct_Tl_Rl = Rsrc_Rin_Cin_Ct_Tl * Rl;
+    const double Rsrc_Rin_Cin_Ct_Tl_Vu = Rsrc_Rin_Cin_Ct_Tl * Vu;
+    const double Rsrc_Rin_Cin_Ct_Tl_Vl = Rsrc_Rin_Cin_Ct_Tl * Vl;
+    const double Rsrc_Rin_Cin_Cb_Cm_Tl = Rsrc_Rin_Cin_Cb_Cm * Tl;
+    const double Rsrc_Rin_Cin_Cb_Tl_Ru = Rsrc_Rin_Cin_Cb_Tl * Ru;
+    const double Rsrc_Rin_Cin_Cb_Tl_Rl = Rsrc_Rin_Cin_Cb_Tl * Rl;
+    const double Rsrc_Rin_Cin_Cb_Tl_Vu = Rsrc_Rin_Cin_Cb_Tl * Vu;
+    const double Rsrc_Rin_Cin_Cb_Tl_Vl = Rsrc_Rin_Cin_Cb_Tl * Vl;
+    const double Rsrc_Rin_Cin_Cm_Tl_Ru = Rsrc_Rin_Cin_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Cm_Tl_Rl = Rsrc_Rin_Cin_Cm_Tl * Rl;
+    const double Rsrc_Rin_Cin_Cm_Tl_Vu = Rsrc_Rin_Cin_Cm_Tl * Vu;
+    const double Rsrc_Rin_Cin_Cm_Tl_Vl = Rsrc_Rin_Cin_Cm_Tl * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb = Rsrc_Cin_Rslope_Rsh_Ct * Cb;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm = Rsrc_Cin_Rslope_Rsh_Ct * Cm;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm = Rsrc_Cin_Rslope_Rsh_Cb * Cm;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Tl = Rsrc_Cin_Rslope_Rsh_Cb * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Ru = Rsrc_Cin_Rslope_Rsh_Cb * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Rl = Rsrc_Cin_Rslope_Rsh_Cb * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Vu = Rsrc_Cin_Rslope_Rsh_Cb * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Vl = Rsrc_Cin_Rslope_Rsh_Cb * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Cm * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Cm_Rl = Rsrc_Cin_Rslope_Rsh_Cm * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Cm_Vu = Rsrc_Cin_Rslope_Rsh_Cm * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Cm_Vl = Rsrc_Cin_Rslope_Rsh_Cm * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm = Rsrc_Cin_Rslope_Ct_Cb * Cm;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tu = Rsrc_Cin_Rslope_Ct_Cb * Tu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl = Rsrc_Cin_Rslope_Ct_Cb * Tl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tu = Rsrc_Cin_Rslope_Ct_Cm * Tu;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl = Rsrc_Cin_Rslope_Ct_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Cb_Cm_Tl = Rsrc_Cin_Rslope_Cb_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Cb_Tl_Ru = Rsrc_Cin_Rslope_Cb_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Cb_Tl_Rl = Rsrc_Cin_Rslope_Cb_Tl * Rl;
+    const double Rsrc_Cin_Rslope_Cb_Tl_Vu = Rsrc_Cin_Rslope_Cb_Tl * Vu;
+    const double Rsrc_Cin_Rslope_Cb_Tl_Vl = Rsrc_Cin_Rslope_Cb_Tl * Vl;
+    const double Rsrc_Cin_Rslope_Cm_Tl_Ru = Rsrc_Cin_Rslope_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Cm_Tl_Rl = Rsrc_Cin_Rslope_Cm_Tl * Rl;
+    const double Rsrc_Cin_Rslope_Cm_Tl_Vu = Rsrc_Cin_Rslope_Cm_Tl * Vu;
+    const double Rsrc_Cin_Rslope_Cm_Tl_Vl = Rsrc_Cin_Rslope_Cm_Tl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm = Rsrc_Cin_Rsh_Ct_Cb * Cm;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu = Rsrc_Cin_Rsh_Ct_Cb * Tu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl = Rsrc_Cin_Rsh_Ct_Cb * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu = Rsrc_Cin_Rsh_Ct_Cm * Tu;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tl = Rsrc_Cin_Rsh_Ct_Cm * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Ru = Rsrc_Cin_Rsh_Ct_Cm * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Tu_Tl = Rsrc_Cin_Rsh_Ct_Tu * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Tu_Ru = Rsrc_Cin_Rsh_Ct_Tu * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Tu_Rl = Rsrc_Cin_Rsh_Ct_Tu * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Tu_Vu = Rsrc_Cin_Rsh_Ct_Tu * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Tu_Vl = Rsrc_Cin_Rsh_Ct_Tu * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Tl_Vu = Rsrc_Cin_Rsh_Ct_Tl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Tl_Vl = Rsrc_Cin_Rsh_Ct_Tl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Ru_Vu = Rsrc_Cin_Rsh_Ct_Ru * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Ru_Vl = Rsrc_Cin_Rsh_Ct_Ru * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Rl_Vu = Rsrc_Cin_Rsh_Ct_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Rl_Vl = Rsrc_Cin_Rsh_Ct_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Tl = Rsrc_Cin_Rsh_Cb_Cm * Tl;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Ru = Rsrc_Cin_Rsh_Cb_Cm * Ru;
+    const double Rsrc_Cin_Rsh_Cb_Tl_Ru = Rsrc_Cin_Rsh_Cb_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Cb_Tl_Rl = Rsrc_Cin_Rsh_Cb_Tl * Rl;
+    const double Rsrc_Cin_Rsh_Cb_Ru_Vu = Rsrc_Cin_Rsh_Cb_Ru * Vu;
+    const double Rsrc_Cin_Rsh_Cb_Ru_Vl = Rsrc_Cin_Rsh_Cb_Ru * Vl;
+    const double Rsrc_Cin_Rsh_Cb_Rl_Vu = Rsrc_Cin_Rsh_Cb_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Cb_Rl_Vl = Rsrc_Cin_Rsh_Cb_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Cm_Tl_Rl = Rsrc_Cin_Rsh_Cm_Tl * Rl;
+    const double Rsrc_Cin_Rsh_Cm_Ru_Rl = Rsrc_Cin_Rsh_Cm_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Cm_Rl_Vu = Rsrc_Cin_Rsh_Cm_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Cm_Rl_Vl = Rsrc_Cin_Rsh_Cm_Rl * Vl;
+    const double Rsrc_Cin_Ct_Cb_Cm_Tu = Rsrc_Cin_Ct_Cb_Cm * Tu;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl = Rsrc_Cin_Ct_Cb_Tu * Tl;
+    const double Rsrc_Cin_Ct_Cm_Tu_Tl = Rsrc_Cin_Ct_Cm_Tu * Tl;
+    const double Rsrc_Cin_Ct_Cm_Tl_Ru = Rsrc_Cin_Ct_Cm_Tl * Ru;
+    const double Rsrc_Cin_Ct_Tu_Tl_Ru = Rsrc_Cin_Ct_Tu_Tl * Ru;
+    const double Rsrc_Cin_Ct_Tu_Tl_Rl = Rsrc_Cin_Ct_Tu_Tl * Rl;
+    const double Rsrc_Cin_Ct_Tu_Tl_Vu = Rsrc_Cin_Ct_Tu_Tl * Vu;
+    const double Rsrc_Cin_Ct_Tu_Tl_Vl = Rsrc_Cin_Ct_Tu_Tl * Vl;
+    const double Rsrc_Cin_Ct_Tl_Ru_Vu = Rsrc_Cin_Ct_Tl_Ru * Vu;
+    const double Rsrc_Cin_Ct_Tl_Ru_Vl = Rsrc_Cin_Ct_Tl_Ru * Vl;
+    const double Rsrc_Cin_Ct_Tl_Rl_Vu = Rsrc_Cin_Ct_Tl_Rl * Vu;
+    const double Rsrc_Cin_Ct_Tl_Rl_Vl = Rsrc_Cin_Ct_Tl_Rl * Vl;
+    const double Rsrc_Cin_Cb_Cm_Tl_Ru = Rsrc_Cin_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Cb_Tl_Ru_Vu = Rsrc_Cin_Cb_Tl_Ru * Vu;
+    const double Rsrc_Cin_Cb_Tl_Ru_Vl = Rsrc_Cin_Cb_Tl_Ru * Vl;
+    const double Rsrc_Cin_Cb_Tl_Rl_Vu = Rsrc_Cin_Cb_Tl_Rl * Vu;
+    const double Rsrc_Cin_Cb_Tl_Rl_Vl = Rsrc_Cin_Cb_Tl_Rl * Vl;
+    const double Rsrc_Cin_Cm_Tl_Ru_Rl = Rsrc_Cin_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cin_Cm_Tl_Rl_Vu = Rsrc_Cin_Cm_Tl_Rl * Vu;
+    const double Rsrc_Cin_Cm_Tl_Rl_Vl = Rsrc_Cin_Cm_Tl_Rl * Vl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm = Rsrc_Rslope_Rsh_Ct_Cb * Cm;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Tl = Rsrc_Rslope_Rsh_Ct_Cb * Tl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Ru = Rsrc_Rslope_Rsh_Ct_Cb * Ru;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Rl = Rsrc_Rslope_Rsh_Ct_Cb * Rl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Vu = Rsrc_Rslope_Rsh_Ct_Cb * Vu;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Vl = Rsrc_Rslope_Rsh_Ct_Cb * Vl;
+    const double Rsrc_Rslope_Rsh_Ct_Cm_Tl = Rsrc_Rslope_Rsh_Ct_Cm * Tl;
+    const double Rsrc_Rslope_Rsh_Ct_Cm_Ru = Rsrc_Rslope_Rsh_Ct_Cm * Ru;
+    const double Rsrc_Rslope_Rsh_Ct_Cm_Rl = Rsrc_Rslope_Rsh_Ct_Cm * Rl;
+    const double Rsrc_Rslope_Rsh_Ct_Cm_Vu = Rsrc_Rslope_Rsh_Ct_Cm * Vu;
+    const double Rsrc_Rslope_Rsh_Ct_Cm_Vl = Rsrc_Rslope_Rsh_Ct_Cm * Vl;
+    const double Rsrc_Rslope_Ct_Cb_Cm_Tl = Rsrc_Rslope_Ct_Cb_Cm * Tl;
+    const double Rsrc_Rslope_Ct_Cb_Tl_Ru = Rsrc_Rslope_Ct_Cb_Tl * Ru;
+    const double Rsrc_Rslope_Ct_Cb_Tl_Rl = Rsrc_Rslope_Ct_Cb_Tl * Rl;
+    const double Rsrc_Rslope_Ct_Cb_Tl_Vu = Rsrc_Rslope_Ct_Cb_Tl * Vu;
+    const double Rsrc_Rslope_Ct_Cb_Tl_Vl = Rsrc_Rslope_Ct_Cb_Tl * Vl;
+    const double Rsrc_Rslope_Ct_Cm_Tl_Ru = Rsrc_Rslope_Ct_Cm_Tl * Ru;
+    const double Rsrc_Rslope_Ct_Cm_Tl_Rl = Rsrc_Rslope_Ct_Cm_Tl * Rl;
+    const double Rsrc_Rslope_Ct_Cm_Tl_Vu = Rsrc_Rslope_Ct_Cm_Tl * Vu;
+    const double Rsrc_Rslope_Ct_Cm_Tl_Vl = Rsrc_Rslope_Ct_Cm_Tl * Vl;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu = Rsrc_Rsh_Ct_Cb_Cm * Tu;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rsh_Ct_Cb_Cm * Tl;
+    const double Rsrc_Rsh_Ct_Cb_Tu_Tl = Rsrc_Rsh_Ct_Cb_Tu * Tl;
+    const double Rsrc_Rsh_Ct_Cb_Tu_Ru = Rsrc_Rsh_Ct_Cb_Tu * Ru;
+    const double Rsrc_Rsh_Ct_Cb_Tu_Rl = Rsrc_Rsh_Ct_Cb_Tu * Rl;
+    const double Rsrc_Rsh_Ct_Cb_Tu_Vu = Rsrc_Rsh_Ct_Cb_Tu * Vu;
+    const double Rsrc_Rsh_Ct_Cb_Tu_Vl = Rsrc_Rsh_Ct_Cb_Tu * Vl;
+    const double Rsrc_Rsh_Ct_Cb_Tl_Ru = Rsrc_Rsh_Ct_Cb_Tl * Ru;
+    const double Rsrc_Rsh_Ct_Cb_Tl_Rl = Rsrc_Rsh_Ct_Cb_Tl * Rl;
+    const double Rsrc_Rsh_Ct_Cb_Tl_Vu = Rsrc_Rsh_Ct_Cb_Tl * Vu;
+    const double Rsrc_Rsh_Ct_Cb_Tl_Vl = Rsrc_Rsh_Ct_Cb_Tl * Vl;
+    const double Rsrc_Rsh_Ct_Cm_Tu_Tl = Rsrc_Rsh_Ct_Cm_Tu * Tl;
+    const double Rsrc_Rsh_Ct_Cm_Tu_Ru = Rsrc_Rsh_Ct_Cm_Tu * Ru;
+    const double Rsrc_Rsh_Ct_Cm_Tu_Rl = Rsrc_Rsh_Ct_Cm_Tu * Rl;
+    const double Rsrc_Rsh_Ct_Cm_Tu_Vu = Rsrc_Rsh_Ct_Cm_Tu * Vu;
+    const double Rsrc_Rsh_Ct_Cm_Tu_Vl = Rsrc_Rsh_Ct_Cm_Tu * Vl;
+    const double Rsrc_Rsh_Ct_Cm_Tl_Rl = Rsrc_Rsh_Ct_Cm_Tl * Rl;
+    const double Rsrc_Rsh_Ct_Cm_Tl_Vu = Rsrc_Rsh_Ct_Cm_Tl * Vu;
+    const double Rsrc_Rsh_Ct_Cm_Tl_Vl = Rsrc_Rsh_Ct_Cm_Tl * Vl;
+    const double Rsrc_Rsh_Ct_Cm_Ru_Rl = Rsrc_Rsh_Ct_Cm_Ru * Rl;
+    const double Rsrc_Rsh_Ct_Cm_Ru_Vu = Rsrc_Rsh_Ct_Cm_Ru * Vu;
+    const double Rsrc_Rsh_Ct_Cm_Ru_Vl = Rsrc_Rsh_Ct_Cm_Ru * Vl;
+    const double Rsrc_Rsh_Cb_Cm_Tl_Ru = Rsrc_Rsh_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rsh_Cb_Cm_Ru_Rl = Rsrc_Rsh_Cb_Cm_Ru * Rl;
+    const double Rsrc_Rsh_Cb_Cm_Ru_Vu = Rsrc_Rsh_Cb_Cm_Ru * Vu;
+    const double Rsrc_Rsh_Cb_Cm_Ru_Vl = Rsrc_Rsh_Cb_Cm_Ru * Vl;
+    const double Rsrc_Ct_Cb_Cm_Tu_Tl = Rsrc_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Ct_Cb_Tu_Tl_Ru = Rsrc_Ct_Cb_Tu_Tl * Ru;
+    const double Rsrc_Ct_Cb_Tu_Tl_Rl = Rsrc_Ct_Cb_Tu_Tl * Rl;
+    const double Rsrc_Ct_Cb_Tu_Tl_Vu = Rsrc_Ct_Cb_Tu_Tl * Vu;
+    const double Rsrc_Ct_Cb_Tu_Tl_Vl = Rsrc_Ct_Cb_Tu_Tl * Vl;
+    const double Rsrc_Ct_Cm_Tu_Tl_Ru = Rsrc_Ct_Cm_Tu_Tl * Ru;
+    const double Rsrc_Ct_Cm_Tu_Tl_Rl = Rsrc_Ct_Cm_Tu_Tl * Rl;
+    const double Rsrc_Ct_Cm_Tu_Tl_Vu = Rsrc_Ct_Cm_Tu_Tl * Vu;
+    const double Rsrc_Ct_Cm_Tu_Tl_Vl = Rsrc_Ct_Cm_Tu_Tl * Vl;
+    const double Rsrc_Ct_Cm_Tl_Ru_Rl = Rsrc_Ct_Cm_Tl_Ru * Rl;
+    const double Rsrc_Ct_Cm_Tl_Ru_Vu = Rsrc_Ct_Cm_Tl_Ru * Vu;
+    const double Rsrc_Ct_Cm_Tl_Ru_Vl = Rsrc_Ct_Cm_Tl_Ru * Vl;
+    const double Rsrc_Cb_Cm_Tl_Ru_Rl = Rsrc_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cb_Cm_Tl_Ru_Vu = Rsrc_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Cb_Cm_Tl_Ru_Vl = Rsrc_Cb_Cm_Tl_Ru * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb = Rin_Cin_Rslope_Rsh_Ct * Cb;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm = Rin_Cin_Rslope_Rsh_Ct * Cm;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm = Rin_Cin_Rslope_Rsh_Cb * Cm;
+    const double Rin_Cin_Rslope_Rsh_Cb_Tl = Rin_Cin_Rslope_Rsh_Cb * Tl;
+    const double Rin_Cin_Rslope_Rsh_Cb_Ru = Rin_Cin_Rslope_Rsh_Cb * Ru;
+    const double Rin_Cin_Rslope_Rsh_Cb_Rl = Rin_Cin_Rslope_Rsh_Cb * Rl;
+    const double Rin_Cin_Rslope_Rsh_Cb_Vu = Rin_Cin_Rslope_Rsh_Cb * Vu;
+    const double Rin_Cin_Rslope_Rsh_Cb_Vl = Rin_Cin_Rslope_Rsh_Cb * Vl;
+    const double Rin_Cin_Rslope_Rsh_Cm_Tl = Rin_Cin_Rslope_Rsh_Cm * Tl;
+    const double Rin_Cin_Rslope_Rsh_Cm_Ru = Rin_Cin_Rslope_Rsh_Cm * Ru;
+    const double Rin_Cin_Rslope_Rsh_Cm_Rl = Rin_Cin_Rslope_Rsh_Cm * Rl;
+    const double Rin_Cin_Rslope_Rsh_Cm_Vu = Rin_Cin_Rslope_Rsh_Cm * Vu;
+    const double Rin_Cin_Rslope_Rsh_Cm_Vl = Rin_Cin_Rslope_Rsh_Cm * Vl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm = Rin_Cin_Rslope_Ct_Cb * Cm;
+    const double Rin_Cin_Rslope_Ct_Cb_Tu = Rin_Cin_Rslope_Ct_Cb * Tu;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl = Rin_Cin_Rslope_Ct_Cb * Tl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tu = Rin_Cin_Rslope_Ct_Cm * Tu;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl = Rin_Cin_Rslope_Ct_Cm * Tl;
+    const double Rin_Cin_Rslope_Cb_Cm_Tl = Rin_Cin_Rslope_Cb_Cm * Tl;
+    const double Rin_Cin_Rslope_Cb_Tl_Ru = Rin_Cin_Rslope_Cb_Tl * Ru;
+    const double Rin_Cin_Rslope_Cb_Tl_Rl = Rin_Cin_Rslope_Cb_Tl * Rl;
+    const double Rin_Cin_Rslope_Cb_Tl_Vu = Rin_Cin_Rslope_Cb_Tl * Vu;
+    const double Rin_Cin_Rslope_Cb_Tl_Vl = Rin_Cin_Rslope_Cb_Tl * Vl;
+    const double Rin_Cin_Rslope_Cm_Tl_Ru = Rin_Cin_Rslope_Cm_Tl * Ru;
+    const double Rin_Cin_Rslope_Cm_Tl_Rl = Rin_Cin_Rslope_Cm_Tl * Rl;
+    const double Rin_Cin_Rslope_Cm_Tl_Vu = Rin_Cin_Rslope_Cm_Tl * Vu;
+    const double Rin_Cin_Rslope_Cm_Tl_Vl = Rin_Cin_Rslope_Cm_Tl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm = Rin_Cin_Rsh_Ct_Cb * Cm;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu = Rin_Cin_Rsh_Ct_Cb * Tu;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl = Rin_Cin_Rsh_Ct_Cb * Tl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu = Rin_Cin_Rsh_Ct_Cm * Tu;
+    const double Rin_Cin_Rsh_Ct_Cm_Tl = Rin_Cin_Rsh_Ct_Cm * Tl;
+    const double Rin_Cin_Rsh_Ct_Cm_Ru = Rin_Cin_Rsh_Ct_Cm * Ru;
+    const double Rin_Cin_Rsh_Ct_Tu_Tl = Rin_Cin_Rsh_Ct_Tu * Tl;
+    const double Rin_Cin_Rsh_Ct_Tu_Ru = Rin_Cin_Rsh_Ct_Tu * Ru;
+    const double Rin_Cin_Rsh_Ct_Tu_Rl = Rin_Cin_Rsh_Ct_Tu * Rl;
+    const double Rin_Cin_Rsh_Ct_Tu_Vu = Rin_Cin_Rsh_Ct_Tu * Vu;
+    const double Rin_Cin_Rsh_Ct_Tu_Vl = Rin_Cin_Rsh_Ct_Tu * Vl;
+    const double Rin_Cin_Rsh_Ct_Tl_Vu = Rin_Cin_Rsh_Ct_Tl * Vu;
+    const double Rin_Cin_Rsh_Ct_Tl_Vl = Rin_Cin_Rsh_Ct_Tl * Vl;
+    const double Rin_Cin_Rsh_Ct_Ru_Vu = Rin_Cin_Rsh_Ct_Ru * Vu;
+    const double Rin_Cin_Rsh_Ct_Ru_Vl = Rin_Cin_Rsh_Ct_Ru * Vl;
+    const double Rin_Cin_Rsh_Ct_Rl_Vu = Rin_Cin_Rsh_Ct_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Rl_Vl = Rin_Cin_Rsh_Ct_Rl * Vl;
+    const double Rin_Cin_Rsh_Cb_Cm_Tl = Rin_Cin_Rsh_Cb_Cm * Tl;
+    const double Rin_Cin_Rsh_Cb_Cm_Ru = Rin_Cin_Rsh_Cb_Cm * Ru;
+    const double Rin_Cin_Rsh_Cb_Tl_Ru = Rin_Cin_Rsh_Cb_Tl * Ru;
+    const double Rin_Cin_Rsh_Cb_Tl_Rl = Rin_Cin_Rsh_Cb_Tl * Rl;
+    const double Rin_Cin_Rsh_Cb_Ru_Vu = Rin_Cin_Rsh_Cb_Ru * Vu;
+    const double Rin_Cin_Rsh_Cb_Ru_Vl = Rin_Cin_Rsh_Cb_Ru * Vl;
+    const double Rin_Cin_Rsh_Cb_Rl_Vu = Rin_Cin_Rsh_Cb_Rl * Vu;
+    const double Rin_Cin_Rsh_Cb_Rl_Vl = Rin_Cin_Rsh_Cb_Rl * Vl;
+    const double Rin_Cin_Rsh_Cm_Tl_Rl = Rin_Cin_Rsh_Cm_Tl * Rl;
+    const double Rin_Cin_Rsh_Cm_Ru_Rl = Rin_Cin_Rsh_Cm_Ru * Rl;
+    const double Rin_Cin_Rsh_Cm_Rl_Vu = Rin_Cin_Rsh_Cm_Rl * Vu;
+    const double Rin_Cin_Rsh_Cm_Rl_Vl = Rin_Cin_Rsh_Cm_Rl * Vl;
+    const double Rin_Cin_Ct_Cb_Cm_Tu = Rin_Cin_Ct_Cb_Cm * Tu;
+    const double Rin_Cin_Ct_Cb_Tu_Tl = Rin_Cin_Ct_Cb_Tu * Tl;
+    const double Rin_Cin_Ct_Cm_Tu_Tl = Rin_Cin_Ct_Cm_Tu * Tl;
+    const double Rin_Cin_Ct_Cm_Tl_Ru = Rin_Cin_Ct_Cm_Tl * Ru;
+    const double Rin_Cin_Ct_Tu_Tl_Ru = Rin_Cin_Ct_Tu_Tl * Ru;
+    const double Rin_Cin_Ct_Tu_Tl_Rl = Rin_Cin_Ct_Tu_Tl * Rl;
+    const double Rin_Cin_Ct_Tu_Tl_Vu = Rin_Cin_Ct_Tu_Tl * Vu;
+    const double Rin_Cin_Ct_Tu_Tl_Vl = Rin_Cin_Ct_Tu_Tl * Vl;
+    const double Rin_Cin_Ct_Tl_Ru_Vu = Rin_Cin_Ct_Tl_Ru * Vu;
+    const double Rin_Cin_Ct_Tl_Ru_Vl = Rin_Cin_Ct_Tl_Ru * Vl;
+    const double Rin_Cin_Ct_Tl_Rl_Vu = Rin_Cin_Ct_Tl_Rl * Vu;
+    const double Rin_Cin_Ct_Tl_Rl_Vl = Rin_Cin_Ct_Tl_Rl * Vl;
+    const double Rin_Cin_Cb_Cm_Tl_Ru = Rin_Cin_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Cb_Tl_Ru_Vu = Rin_Cin_Cb_Tl_Ru * Vu;
+    const double Rin_Cin_Cb_Tl_Ru_Vl = Rin_Cin_Cb_Tl_Ru * Vl;
+    const double Rin_Cin_Cb_Tl_Rl_Vu = Rin_Cin_Cb_Tl_Rl * Vu;
+    const double Rin_Cin_Cb_Tl_Rl_Vl = Rin_Cin_Cb_Tl_Rl * Vl;
+    const double Rin_Cin_Cm_Tl_Ru_Rl = Rin_Cin_Cm_Tl_Ru * Rl;
+    const double Rin_Cin_Cm_Tl_Rl_Vu = Rin_Cin_Cm_Tl_Rl * Vu;
+    const double Rin_Cin_Cm_Tl_Rl_Vl = Rin_Cin_Cm_Tl_Rl * Vl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu = Rslope_Rsh_Ct_Cb_Cm * Tu;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tl = Rslope_Rsh_Ct_Cb_Cm * Tl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Ru = Rslope_Rsh_Ct_Cb_Cm * Ru;
+    const double Rslope_Rsh_Ct_Cb_Tu_Tl = Rslope_Rsh_Ct_Cb_Tu * Tl;
+    const double Rslope_Rsh_Ct_Cb_Tu_Ru = Rslope_Rsh_Ct_Cb_Tu * Ru;
+    const double Rslope_Rsh_Ct_Cb_Tu_Rl = Rslope_Rsh_Ct_Cb_Tu * Rl;
+    const double Rslope_Rsh_Ct_Cb_Tu_Vu = Rslope_Rsh_Ct_Cb_Tu * Vu;
+    const double Rslope_Rsh_Ct_Cb_Tu_Vl = Rslope_Rsh_Ct_Cb_Tu * Vl;
+    const double Rslope_Rsh_Ct_Cb_Tl_Vu = Rslope_Rsh_Ct_Cb_Tl * Vu;
+    const double Rslope_Rsh_Ct_Cb_Tl_Vl = Rslope_Rsh_Ct_Cb_Tl * Vl;
+    const double Rslope_Rsh_Ct_Cb_Ru_Vu = Rslope_Rsh_Ct_Cb_Ru * Vu;
+    const double Rslope_Rsh_Ct_Cb_Ru_Vl = Rslope_Rsh_Ct_Cb_Ru * Vl;
+    const double Rslope_Rsh_Ct_Cb_Rl_Vu = Rslope_Rsh_Ct_Cb_Rl * Vu;
+    const double Rslope_Rsh_Ct_Cb_Rl_Vl = Rslope_Rsh_Ct_Cb_Rl * Vl;
+    const double Rslope_Rsh_Ct_Cm_Tu_Tl = Rslope_Rsh_Ct_Cm_Tu * Tl;
+    const double Rslope_Rsh_Ct_Cm_Tu_Ru = Rslope_Rsh_Ct_Cm_Tu * Ru;
+    const double Rslope_Rsh_Ct_Cm_Tu_Rl = Rslope_Rsh_Ct_Cm_Tu * Rl;
+    const double Rslope_Rsh_Ct_Cm_Tu_Vu = Rslope_Rsh_Ct_Cm_Tu * Vu;
+    const double Rslope_Rsh_Ct_Cm_Tu_Vl = Rslope_Rsh_Ct_Cm_Tu * Vl;
+    const double Rslope_Rsh_Ct_Cm_Tl_Vu = Rslope_Rsh_Ct_Cm_Tl * Vu;
+    const double Rslope_Rsh_Ct_Cm_Tl_Vl = Rslope_Rsh_Ct_Cm_Tl * Vl;
+    const double Rslope_Rsh_Ct_Cm_Ru_Vu = Rslope_Rsh_Ct_Cm_Ru * Vu;
+    const double Rslope_Rsh_Ct_Cm_Ru_Vl = Rslope_Rsh_Ct_Cm_Ru * Vl;
+    const double Rslope_Rsh_Ct_Cm_Rl_Vu = Rslope_Rsh_Ct_Cm_Rl * Vu;
+    const double Rslope_Rsh_Ct_Cm_Rl_Vl = Rslope_Rsh_Ct_Cm_Rl * Vl;
+    const double Rslope_Rsh_Cb_Cm_Tl_Ru = Rslope_Rsh_Cb_Cm_Tl * Ru;
+    const double Rslope_Rsh_Cb_Cm_Ru_Rl = Rslope_Rsh_Cb_Cm_Ru * Rl;
+    const double Rslope_Rsh_Cb_Cm_Ru_Vu = Rslope_Rsh_Cb_Cm_Ru * Vu;
+    const double Rslope_Rsh_Cb_Cm_Ru_Vl = Rslope_Rsh_Cb_Cm_Ru * Vl;
+    const double Rslope_Ct_Cb_Cm_Tu_Tl = Rslope_Ct_Cb_Cm_Tu * Tl;
+    const double Rslope_Ct_Cb_Cm_Tl_Ru = Rslope_Ct_Cb_Cm_Tl * Ru;
+    const double Rslope_Ct_Cb_Tu_Tl_Ru = Rslope_Ct_Cb_Tu_Tl * Ru;
+    const double Rslope_Ct_Cb_Tu_Tl_Rl = Rslope_Ct_Cb_Tu_Tl * Rl;
+    const double Rslope_Ct_Cb_Tu_Tl_Vu = Rslope_Ct_Cb_Tu_Tl * Vu;
+    const double Rslope_Ct_Cb_Tu_Tl_Vl = Rslope_Ct_Cb_Tu_Tl * Vl;
+    const double Rslope_Ct_Cb_Tl_Ru_Vu = Rslope_Ct_Cb_Tl_Ru * Vu;
+    const double Rslope_Ct_Cb_Tl_Ru_Vl = Rslope_Ct_Cb_Tl_Ru * Vl;
+    const double Rslope_Ct_Cb_Tl_Rl_Vu = Rslope_Ct_Cb_Tl_Rl * Vu;
+    const double Rslope_Ct_Cb_Tl_Rl_Vl = Rslope_Ct_Cb_Tl_Rl * Vl;
+    const double Rslope_Ct_Cm_Tu_Tl_Ru = Rslope_Ct_Cm_Tu_Tl * Ru;
+    const double Rslope_Ct_Cm_Tu_Tl_Rl = Rslope_Ct_Cm_Tu_Tl * Rl;
+    const double Rslope_Ct_Cm_Tu_Tl_Vu = Rslope_Ct_Cm_Tu_Tl * Vu;
+    const double Rslope_Ct_Cm_Tu_Tl_Vl = Rslope_Ct_Cm_Tu_Tl * Vl;
+    const double Rslope_Ct_Cm_Tl_Ru_Vu = Rslope_Ct_Cm_Tl_Ru * Vu;
+    const double Rslope_Ct_Cm_Tl_Ru_Vl = Rslope_Ct_Cm_Tl_Ru * Vl;
+    const double Rslope_Ct_Cm_Tl_Rl_Vu = Rslope_Ct_Cm_Tl_Rl * Vu;
+    const double Rslope_Ct_Cm_Tl_Rl_Vl = Rslope_Ct_Cm_Tl_Rl * Vl;
+    const double Rslope_Cb_Cm_Tl_Ru_Rl = Rslope_Cb_Cm_Tl_Ru * Rl;
+    const double Rslope_Cb_Cm_Tl_Ru_Vu = Rslope_Cb_Cm_Tl_Ru * Vu;
+    const double Rslope_Cb_Cm_Tl_Ru_Vl = Rslope_Cb_Cm_Tl_Ru * Vl;
+    const double Rsh_Ct_Cb_Cm_Tu_Tl = Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rsh_Ct_Cb_Cm_Tu_Ru = Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rsh_Ct_Cb_Cm_Tl_Ru = Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsh_Ct_Cb_Tu_Tl_Ru = Rsh_Ct_Cb_Tu_Tl * Ru;
+    const double Rsh_Ct_Cb_Tu_Tl_Rl = Rsh_Ct_Cb_Tu_Tl * Rl;
+    const double Rsh_Ct_Cb_Tu_Ru_Vu = Rsh_Ct_Cb_Tu_Ru * Vu;
+    const double Rsh_Ct_Cb_Tu_Ru_Vl = Rsh_Ct_Cb_Tu_Ru * Vl;
+    const double Rsh_Ct_Cb_Tu_Rl_Vu = Rsh_Ct_Cb_Tu_Rl * Vu;
+    const double Rsh_Ct_Cb_Tu_Rl_Vl = Rsh_Ct_Cb_Tu_Rl * Vl;
+    const double Rsh_Ct_Cb_Tl_Ru_Vu = Rsh_Ct_Cb_Tl_Ru * Vu;
+    const double Rsh_Ct_Cb_Tl_Ru_Vl = Rsh_Ct_Cb_Tl_Ru * Vl;
+    const double Rsh_Ct_Cb_Tl_Rl_Vu = Rsh_Ct_Cb_Tl_Rl * Vu;
+    const double Rsh_Ct_Cb_Tl_Rl_Vl = Rsh_Ct_Cb_Tl_Rl * Vl;
+    const double Rsh_Ct_Cm_Tu_Tl_Rl = Rsh_Ct_Cm_Tu_Tl * Rl;
+    const double Rsh_Ct_Cm_Tu_Ru_Rl = Rsh_Ct_Cm_Tu_Ru * Rl;
+    const double Rsh_Ct_Cm_Tu_Rl_Vu = Rsh_Ct_Cm_Tu_Rl * Vu;
+    const double Rsh_Ct_Cm_Tu_Rl_Vl = Rsh_Ct_Cm_Tu_Rl * Vl;
+    const double Rsh_Ct_Cm_Tl_Rl_Vu = Rsh_Ct_Cm_Tl_Rl * Vu;
+    const double Rsh_Ct_Cm_Tl_Rl_Vl = Rsh_Ct_Cm_Tl_Rl * Vl;
+    const double Rsh_Ct_Cm_Ru_Rl_Vu = Rsh_Ct_Cm_Ru_Rl * Vu;
+    const double Rsh_Ct_Cm_Ru_Rl_Vl = Rsh_Ct_Cm_Ru_Rl * Vl;
+    const double Rsh_Cb_Cm_Tl_Ru_Rl = Rsh_Cb_Cm_Tl_Ru * Rl;
+    const double Rsh_Cb_Cm_Ru_Rl_Vu = Rsh_Cb_Cm_Ru_Rl * Vu;
+    const double Rsh_Cb_Cm_Ru_Rl_Vl = Rsh_Cb_Cm_Ru_Rl * Vl;
+    const double Ct_Cb_Cm_Tu_Tl_Ru = Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Ct_Cb_Tu_Tl_Ru_Vu = Ct_Cb_Tu_Tl_Ru * Vu;
+    const double Ct_Cb_Tu_Tl_Ru_Vl = Ct_Cb_Tu_Tl_Ru * Vl;
+    const double Ct_Cb_Tu_Tl_Rl_Vu = Ct_Cb_Tu_Tl_Rl * Vu;
+    const double Ct_Cb_Tu_Tl_Rl_Vl = Ct_Cb_Tu_Tl_Rl * Vl;
+    const double Ct_Cm_Tu_Tl_Ru_Rl = Ct_Cm_Tu_Tl_Ru * Rl;
+    const double Ct_Cm_Tu_Tl_Rl_Vu = Ct_Cm_Tu_Tl_Rl * Vu;
+    const double Ct_Cm_Tu_Tl_Rl_Vl = Ct_Cm_Tu_Tl_Rl * Vl;
+    const double Ct_Cm_Tl_Ru_Rl_Vu = Ct_Cm_Tl_Ru_Rl * Vu;
+    const double Ct_Cm_Tl_Ru_Rl_Vl = Ct_Cm_Tl_Ru_Rl * Vl;
+    const double Cb_Cm_Tl_Ru_Rl_Vu = Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Cb_Cm_Tl_Ru_Rl_Vl = Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb = Rsrc_Rin_Cin_Rslope_Rsh_Ct * Cb;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm = Rsrc_Rin_Cin_Rslope_Rsh_Ct * Cm;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm = Rsrc_Rin_Cin_Rslope_Ct_Cb * Cm;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl = Rsrc_Rin_Cin_Rslope_Ct_Cb * Tl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl = Rsrc_Rin_Cin_Rslope_Ct_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm = Rsrc_Rin_Cin_Rsh_Ct_Cb * Cm;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu = Rsrc_Rin_Cin_Rsh_Ct_Cb * Tu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu = Rsrc_Rin_Cin_Rsh_Ct_Cm * Tu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cm * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl = Rsrc_Rin_Cin_Rsh_Cb_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru = Rsrc_Rin_Cin_Rsh_Cb_Cm * Ru;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu = Rsrc_Rin_Cin_Ct_Cb_Cm * Tu;
+    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl = Rsrc_Rin_Cin_Ct_Cb_Tu * Tl;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl = Rsrc_Rin_Cin_Ct_Cm_Tu * Tl;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru = Rsrc_Rin_Cin_Ct_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Cm;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Tu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Tu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Cb_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Cb_Cm * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu = Rsrc_Cin_Rslope_Ct_Cb_Cm * Tu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl = Rsrc_Cin_Rslope_Ct_Cb_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl = Rsrc_Cin_Rslope_Ct_Cb_Tu * Tl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cb_Tl * Rl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl = Rsrc_Cin_Rslope_Ct_Cm_Tu * Tl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cm_Tl * Rl;
+    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu = Rsrc_Cin_Rsh_Ct_Cb_Cm * Tu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl = Rsrc_Cin_Rsh_Ct_Cb_Cm * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl = Rsrc_Cin_Rsh_Ct_Cb_Tu * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru = Rsrc_Cin_Rsh_Ct_Cb_Tu * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl = Rsrc_Cin_Rsh_Ct_Cb_Tu * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cb_Tl * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl = Rsrc_Cin_Rsh_Ct_Cm_Tu * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru = Rsrc_Cin_Rsh_Ct_Cm_Tu * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tu * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tl * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cm_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru = Rsrc_Cin_Rsh_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl = Rsrc_Cin_Rsh_Cb_Cm_Ru * Rl;
+    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Ru = Rsrc_Cin_Ct_Cb_Tu_Tl * Ru;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Rl = Rsrc_Cin_Ct_Cb_Tu_Tl * Rl;
+    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Ru = Rsrc_Cin_Ct_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Rl = Rsrc_Cin_Ct_Cm_Tu_Tl * Rl;
+    const double Rsrc_Cin_Ct_Cm_Tl_Ru_Rl = Rsrc_Cin_Ct_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cin_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rslope_Rsh_Ct_Cb_Cm * Tl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru = Rsrc_Rslope_Rsh_Ct_Cb_Cm * Ru;
+    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru = Rsrc_Rslope_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm = Rin_Cin_Rslope_Rsh_Ct_Cb * Cm;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu = Rin_Cin_Rslope_Rsh_Ct_Cb * Tu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb * Tl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb * Rl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu = Rin_Cin_Rslope_Rsh_Ct_Cm * Tu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tl = Rin_Cin_Rslope_Rsh_Ct_Cm * Tl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Ru = Rin_Cin_Rslope_Rsh_Ct_Cm * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Rl = Rin_Cin_Rslope_Rsh_Ct_Cm * Rl;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Tl = Rin_Cin_Rslope_Rsh_Cb_Cm * Tl;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru = Rin_Cin_Rslope_Rsh_Cb_Cm * Ru;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu = Rin_Cin_Rslope_Ct_Cb_Cm * Tu;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl = Rin_Cin_Rslope_Ct_Cb_Cm * Tl;
+    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl = Rin_Cin_Rslope_Ct_Cb_Tu * Tl;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Tl * Ru;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl_Rl = Rin_Cin_Rslope_Ct_Cb_Tl * Rl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl = Rin_Cin_Rslope_Ct_Cm_Tu * Tl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl_Ru = Rin_Cin_Rslope_Ct_Cm_Tl * Ru;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl_Rl = Rin_Cin_Rslope_Ct_Cm_Tl * Rl;
+    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu = Rin_Cin_Rsh_Ct_Cb_Cm * Tu;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl = Rin_Cin_Rsh_Ct_Cb_Cm * Tl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Tl = Rin_Cin_Rsh_Ct_Cb_Tu * Tl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Ru = Rin_Cin_Rsh_Ct_Cb_Tu * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Rl = Rin_Cin_Rsh_Ct_Cb_Tu * Rl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Tl * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl_Rl = Rin_Cin_Rsh_Ct_Cb_Tl * Rl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Tl = Rin_Cin_Rsh_Ct_Cm_Tu * Tl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Ru = Rin_Cin_Rsh_Ct_Cm_Tu * Ru;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Rl = Rin_Cin_Rsh_Ct_Cm_Tu * Rl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tl_Rl = Rin_Cin_Rsh_Ct_Cm_Tl * Rl;
+    const double Rin_Cin_Rsh_Ct_Cm_Ru_Rl = Rin_Cin_Rsh_Ct_Cm_Ru * Rl;
+    const double Rin_Cin_Rsh_Cb_Cm_Tl_Ru = Rin_Cin_Rsh_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rsh_Cb_Cm_Ru_Rl = Rin_Cin_Rsh_Cb_Cm_Ru * Rl;
+    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Ct_Cb_Cm_Tu * Tl;
+    const double Rin_Cin_Ct_Cb_Tu_Tl_Ru = Rin_Cin_Ct_Cb_Tu_Tl * Ru;
+    const double Rin_Cin_Ct_Cb_Tu_Tl_Rl = Rin_Cin_Ct_Cb_Tu_Tl * Rl;
+    const double Rin_Cin_Ct_Cm_Tu_Tl_Ru = Rin_Cin_Ct_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Ct_Cm_Tu_Tl_Rl = Rin_Cin_Ct_Cm_Tu_Tl * Rl;
+    const double Rin_Cin_Ct_Cm_Tl_Ru_Rl = Rin_Cin_Ct_Cm_Tl_Ru * Rl;
+    const double Rin_Cin_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Cb_Cm_Tl_Ru * Rl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Tl = Rslope_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru = Rslope_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
+    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru = Rslope_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Ct_Cb_Cm_Tu_Tl_Ru_Rl = Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Cm;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Tl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Tl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Ru;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Rl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vu = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Vu;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Tl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Ru;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Rl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vu = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Vu;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Ru = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Rl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vu = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Vu;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Ru = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Rl = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vu = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Vu;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vl = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm * Tu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Rl = Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vu = Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vl = Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru * Vl;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Ru = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Ru;
+    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Rl = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Rl;
+    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vu = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Vu;
+    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vl = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Vl;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Ru = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Ru;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Rl = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Rl;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vu = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Vu;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vl = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Vl;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Ct_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Ct_Cm_Tl_Ru * Vu;
+    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Ct_Cm_Tl_Ru * Vl;
+    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm * Tu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Rl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vu = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vl = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vu = Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vl = Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vu = Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vl = Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Rl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vu = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vl = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vu = Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vl = Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vu = Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vl = Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl * Vl;
+    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vu = Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vl = Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vu = Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vl = Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl * Vl;
+    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vu = Rsrc_Cin_Ct_Cb_Tu_Tl_Ru * Vu;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vl = Rsrc_Cin_Ct_Cb_Tu_Tl_Ru * Vl;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vu = Rsrc_Cin_Ct_Cb_Tu_Tl_Rl * Vu;
+    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vl = Rsrc_Cin_Ct_Cb_Tu_Tl_Rl * Vl;
+    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Ct_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vu = Rsrc_Cin_Ct_Cm_Tu_Tl_Rl * Vu;
+    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vl = Rsrc_Cin_Ct_Cm_Tu_Tl_Rl * Vl;
+    const double Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Ct_Cm_Tl_Ru_Rl * Vu;
+    const double Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Ct_Cm_Tl_Ru_Rl * Vl;
+    const double Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru * Vu;
+    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru * Vl;
+    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rsrc_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
+    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rsrc_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Tu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Tl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Tl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Rl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Tl * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tl * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Ru * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Ru * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Rl * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Rl * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Tl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Rl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Tl * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tl * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Ru * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Ru * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Rl * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Rl * Vl;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Rsh_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl = Rin_Cin_Rslope_Rsh_Cb_Cm_Ru * Rl;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu = Rin_Cin_Rslope_Rsh_Cb_Cm_Ru * Vu;
+    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl = Rin_Cin_Rslope_Rsh_Cb_Cm_Ru * Vl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Rslope_Ct_Cb_Cm_Tu * Tl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Ru;
+    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Rl = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Rl;
+    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vu = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Vu;
+    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vl = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Vl;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vu = Rin_Cin_Rslope_Ct_Cb_Tl_Ru * Vu;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vl = Rin_Cin_Rslope_Ct_Cb_Tl_Ru * Vl;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vu = Rin_Cin_Rslope_Ct_Cb_Tl_Rl * Vu;
+    const double Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vl = Rin_Cin_Rslope_Ct_Cb_Tl_Rl * Vl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Ru = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Rl = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Rl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vu = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Vu;
+    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vl = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Vl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vu = Rin_Cin_Rslope_Ct_Cm_Tl_Ru * Vu;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vl = Rin_Cin_Rslope_Ct_Cm_Tl_Ru * Vl;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vu = Rin_Cin_Rslope_Ct_Cm_Tl_Rl * Vu;
+    const double Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vl = Rin_Cin_Rslope_Ct_Cm_Tl_Rl * Vl;
+    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rslope_Cb_Cm_Tl_Ru * Rl;
+    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vu = Rin_Cin_Rslope_Cb_Cm_Tl_Ru * Vu;
+    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vl = Rin_Cin_Rslope_Cb_Cm_Tl_Ru * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru = Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Tu_Tl * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Rl = Rin_Cin_Rsh_Ct_Cb_Tu_Tl * Rl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vu = Rin_Cin_Rsh_Ct_Cb_Tu_Ru * Vu;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vl = Rin_Cin_Rsh_Ct_Cb_Tu_Ru * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Tu_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Tu_Rl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vu = Rin_Cin_Rsh_Ct_Cb_Tl_Ru * Vu;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vl = Rin_Cin_Rsh_Ct_Cb_Tl_Ru * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Tl_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Tl_Rl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Tl_Rl = Rin_Cin_Rsh_Ct_Cm_Tu_Tl * Rl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Ru_Rl = Rin_Cin_Rsh_Ct_Cm_Tu_Ru * Rl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vu = Rin_Cin_Rsh_Ct_Cm_Tu_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vl = Rin_Cin_Rsh_Ct_Cm_Tu_Rl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vu = Rin_Cin_Rsh_Ct_Cm_Tl_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vl = Rin_Cin_Rsh_Ct_Cm_Tl_Rl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vu = Rin_Cin_Rsh_Ct_Cm_Ru_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vl = Rin_Cin_Rsh_Ct_Cm_Ru_Rl * Vl;
+    const double Rin_Cin_Rsh_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rsh_Cb_Cm_Tl_Ru * Rl;
+    const double Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vu = Rin_Cin_Rsh_Cb_Cm_Ru_Rl * Vu;
+    const double Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vl = Rin_Cin_Rsh_Cb_Cm_Ru_Rl * Vl;
+    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vu = Rin_Cin_Ct_Cb_Tu_Tl_Ru * Vu;
+    const double Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vl = Rin_Cin_Ct_Cb_Tu_Tl_Ru * Vl;
+    const double Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vu = Rin_Cin_Ct_Cb_Tu_Tl_Rl * Vu;
+    const double Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vl = Rin_Cin_Ct_Cb_Tu_Tl_Rl * Vl;
+    const double Rin_Cin_Ct_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Ct_Cm_Tu_Tl_Ru * Rl;
+    const double Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vu = Rin_Cin_Ct_Cm_Tu_Tl_Rl * Vu;
+    const double Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vl = Rin_Cin_Ct_Cm_Tu_Tl_Rl * Vl;
+    const double Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Ct_Cm_Tl_Ru_Rl * Vu;
+    const double Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Ct_Cm_Tl_Ru_Rl * Vl;
+    const double Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rslope_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu = Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vu;
+    const double Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl = Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vl;
+    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
+    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
+    const double Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsh_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu = Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vu;
+    const double Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl = Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vl;
+    const double Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu = Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vu;
+    const double Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl = Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Tl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Ru;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Tl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Vu;
+    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Vl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
+    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vu;
+    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vl;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vu;
+    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vu;
+    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vl;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
+    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
+    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu = Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vu;
+    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl = Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vl;
+    A[0] = 1.0 * Rsh_Tl
+        + 1.0 * Rsh_Ru
+        + 1.0 * Rsh_Rl
+        + 1.0 * Rsh_Vu
+        + 1.0 * Rsh_Vl
+        + 1.0 * Tl_Ru
+        + 1.0 * Tl_Rl
+        + 1.0 * Tl_Vu
+        + 1.0 * Tl_Vl;
+    A[1] = 1.0 * Rsrc_Cin_Rsh_Tl
+        + 1.0 * Rsrc_Cin_Rsh_Ru
+        + 1.0 * Rsrc_Cin_Rsh_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Vl
+        + 1.0 * Rsrc_Cin_Tl_Ru
+        + 1.0 * Rsrc_Cin_Tl_Rl
+        + 1.0 * Rsrc_Cin_Tl_Vu
+        + 1.0 * Rsrc_Cin_Tl_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Tl
+        + 1.0 * Rsrc_Rsh_Ct_Ru
+        + 1.0 * Rsrc_Rsh_Ct_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Vl
+        + 1.0 * Rsrc_Rsh_Cb_Tl
+        + 1.0 * Rsrc_Rsh_Cb_Ru
+        + 1.0 * Rsrc_Rsh_Cb_Rl
+        + 1.0 * Rsrc_Rsh_Cb_Vu
+        + 1.0 * Rsrc_Rsh_Cb_Vl
+        + 1.0 * Rsrc_Rsh_Cm_Tl
+        + 1.0 * Rsrc_Rsh_Cm_Ru
+        + 1.0 * Rsrc_Rsh_Cm_Rl
+        + 1.0 * Rsrc_Rsh_Cm_Vu
+        + 1.0 * Rsrc_Rsh_Cm_Vl
+        + 1.0 * Rsrc_Ct_Tl_Ru
+        + 1.0 * Rsrc_Ct_Tl_Rl
+        + 1.0 * Rsrc_Ct_Tl_Vu
+        + 1.0 * Rsrc_Ct_Tl_Vl
+        + 1.0 * Rsrc_Cb_Tl_Ru
+        + 1.0 * Rsrc_Cb_Tl_Rl
+        + 1.0 * Rsrc_Cb_Tl_Vu
+        + 1.0 * Rsrc_Cb_Tl_Vl
+        + 1.0 * Rsrc_Cm_Tl_Ru
+        + 1.0 * Rsrc_Cm_Tl_Rl
+        + 1.0 * Rsrc_Cm_Tl_Vu
+        + 1.0 * Rsrc_Cm_Tl_Vl
+        + 1.0 * Rin_Cin_Rsh_Tl
+        + 1.0 * Rin_Cin_Rsh_Ru
+        + 1.0 * Rin_Cin_Rsh_Rl
+        + 1.0 * Rin_Cin_Rsh_Vu
+        + 1.0 * Rin_Cin_Rsh_Vl
+        + 1.0 * Rin_Cin_Tl_Ru
+        + 1.0 * Rin_Cin_Tl_Rl
+        + 1.0 * Rin_Cin_Tl_Vu
+        + 1.0 * Rin_Cin_Tl_Vl
+        + 1.0 * Rslope_Rsh_Cb_Tl
+        + 1.0 * Rslope_Rsh_Cb_Ru
+        + 1.0 * Rslope_Rsh_Cb_Rl
+        + 1.0 * Rslope_Rsh_Cb_Vu
+        + 1.0 * Rslope_Rsh_Cb_Vl
+        + 1.0 * Rslope_Rsh_Cm_Tl
+        + 1.0 * Rslope_Rsh_Cm_Ru
+        + 1.0 * Rslope_Rsh_Cm_Rl
+        + 1.0 * Rslope_Rsh_Cm_Vu
+        + 1.0 * Rslope_Rsh_Cm_Vl
+        + 1.0 * Rslope_Cb_Tl_Ru
+        + 1.0 * Rslope_Cb_Tl_Rl
+        + 1.0 * Rslope_Cb_Tl_Vu
+        + 1.0 * Rslope_Cb_Tl_Vl
+        + 1.0 * Rslope_Cm_Tl_Ru
+        + 1.0 * Rslope_Cm_Tl_Rl
+        + 1.0 * Rslope_Cm_Tl_Vu
+        + 1.0 * Rslope_Cm_Tl_Vl
+        + 1.0 * Rsh_Ct_Tu_Tl
+        + 1.0 * Rsh_Ct_Tu_Ru
+        + 1.0 * Rsh_Ct_Tu_Rl
+        + 1.0 * Rsh_Ct_Tu_Vu
+        + 1.0 * Rsh_Ct_Tu_Vl
+        + 1.0 * Rsh_Ct_Tl_Vu
+        + 1.0 * Rsh_Ct_Tl_Vl
+        + 1.0 * Rsh_Ct_Ru_Vu
+        + 1.0 * Rsh_Ct_Ru_Vl
+        + 1.0 * Rsh_Ct_Rl_Vu
+        + 1.0 * Rsh_Ct_Rl_Vl
+        + 1.0 * Rsh_Cb_Tl_Ru
+        + 1.0 * Rsh_Cb_Tl_Rl
+        + 1.0 * Rsh_Cb_Ru_Vu
+        + 1.0 * Rsh_Cb_Ru_Vl
+        + 1.0 * Rsh_Cb_Rl_Vu
+        + 1.0 * Rsh_Cb_Rl_Vl
+        + 1.0 * Rsh_Cm_Tl_Rl
+        + 1.0 * Rsh_Cm_Ru_Rl
+        + 1.0 * Rsh_Cm_Rl_Vu
+        + 1.0 * Rsh_Cm_Rl_Vl
+        + 1.0 * Ct_Tu_Tl_Ru
+        + 1.0 * Ct_Tu_Tl_Rl
+        + 1.0 * Ct_Tu_Tl_Vu
+        + 1.0 * Ct_Tu_Tl_Vl
+        + 1.0 * Ct_Tl_Ru_Vu
+        + 1.0 * Ct_Tl_Ru_Vl
+        + 1.0 * Ct_Tl_Rl_Vu
+        + 1.0 * Ct_Tl_Rl_Vl
+        + 1.0 * Cb_Tl_Ru_Vu
+        + 1.0 * Cb_Tl_Ru_Vl
+        + 1.0 * Cb_Tl_Rl_Vu
+        + 1.0 * Cb_Tl_Rl_Vl
+        + 1.0 * Cm_Tl_Ru_Rl
+        + 1.0 * Cm_Tl_Rl_Vu
+        + 1.0 * Cm_Tl_Rl_Vl;
+    A[2] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Vl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Tl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Tl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Tl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Ru
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Cm_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Cm_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Cm_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Cm_Rl_Vl
+        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Ru
+        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Rl
+        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Vu
+        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Vl
+        + 1.0 * Rsrc_Cin_Ct_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Ct_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Ct_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Ct_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Cb_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Cb_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Cb_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Cb_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cin_Cm_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Cm_Tl_Rl_Vl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Tl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Ru
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Rl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Vu
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Vl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Tl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Ru
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Rl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Vu
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Vl
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Ru
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Rl
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Vu
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Vl
+        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Rl
+        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Vu
+        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Tl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Ru
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Ru
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Tl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Ru
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tl_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tl_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Ru_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Ru_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rsrc_Rsh_Cb_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rsh_Cb_Cm_Ru_Rl
+        + 1.0 * Rsrc_Rsh_Cb_Cm_Ru_Vu
+        + 1.0 * Rsrc_Rsh_Cb_Cm_Ru_Vl
+        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Vu
+        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Vl
+        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Ru
+        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Vu
+        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Vl
+        + 1.0 * Rsrc_Ct_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Ct_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Tl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Ru
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Rl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Tl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Ru
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Rl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Vl
+        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Ru
+        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Rl
+        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Vu
+        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Ru
+        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Rl
+        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Vu
+        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Tl
+        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Ru
+        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Rl
+        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Tl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Tl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Ru_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Cb_Tl_Ru
+        + 1.0 * Rin_Cin_Rsh_Cb_Tl_Rl
+        + 1.0 * Rin_Cin_Rsh_Cb_Ru_Vu
+        + 1.0 * Rin_Cin_Rsh_Cb_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Cb_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Cb_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Cm_Tl_Rl
+        + 1.0 * Rin_Cin_Rsh_Cm_Ru_Rl
+        + 1.0 * Rin_Cin_Rsh_Cm_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Cm_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Tu_Tl_Ru
+        + 1.0 * Rin_Cin_Ct_Tu_Tl_Rl
+        + 1.0 * Rin_Cin_Ct_Tu_Tl_Vu
+        + 1.0 * Rin_Cin_Ct_Tu_Tl_Vl
+        + 1.0 * Rin_Cin_Ct_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Ct_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Ct_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Ct_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Cb_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Cb_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Cb_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Cb_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Cm_Tl_Ru_Rl
+        + 1.0 * Rin_Cin_Cm_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Cm_Tl_Rl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Tl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Ru
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Rl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tl_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Ru_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Rl_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Rl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Tl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Ru
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Rl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tl_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Ru_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Rl_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cm_Rl_Vl
+        + 1.0 * Rslope_Rsh_Cb_Cm_Tl_Ru
+        + 1.0 * Rslope_Rsh_Cb_Cm_Ru_Rl
+        + 1.0 * Rslope_Rsh_Cb_Cm_Ru_Vu
+        + 1.0 * Rslope_Rsh_Cb_Cm_Ru_Vl
+        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Vu
+        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Vl
+        + 1.0 * Rslope_Ct_Cb_Tl_Ru_Vu
+        + 1.0 * Rslope_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rslope_Ct_Cb_Tl_Rl_Vu
+        + 1.0 * Rslope_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Ru
+        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Vu
+        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Vl
+        + 1.0 * Rslope_Ct_Cm_Tl_Ru_Vu
+        + 1.0 * Rslope_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rslope_Ct_Cm_Tl_Rl_Vu
+        + 1.0 * Rslope_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rslope_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rslope_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rslope_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsh_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rsh_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rsh_Ct_Cb_Tu_Ru_Vu
+        + 1.0 * Rsh_Ct_Cb_Tu_Ru_Vl
+        + 1.0 * Rsh_Ct_Cb_Tu_Rl_Vu
+        + 1.0 * Rsh_Ct_Cb_Tu_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Tl_Ru_Vu
+        + 1.0 * Rsh_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rsh_Ct_Cb_Tl_Rl_Vu
+        + 1.0 * Rsh_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rsh_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rsh_Ct_Cm_Tu_Ru_Rl
+        + 1.0 * Rsh_Ct_Cm_Tu_Rl_Vu
+        + 1.0 * Rsh_Ct_Cm_Tu_Rl_Vl
+        + 1.0 * Rsh_Ct_Cm_Tl_Rl_Vu
+        + 1.0 * Rsh_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rsh_Ct_Cm_Ru_Rl_Vu
+        + 1.0 * Rsh_Ct_Cm_Ru_Rl_Vl
+        + 1.0 * Rsh_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsh_Cb_Cm_Ru_Rl_Vu
+        + 1.0 * Rsh_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Ct_Cb_Tu_Tl_Ru_Vu
+        + 1.0 * Ct_Cb_Tu_Tl_Ru_Vl
+        + 1.0 * Ct_Cb_Tu_Tl_Rl_Vu
+        + 1.0 * Ct_Cb_Tu_Tl_Rl_Vl
+        + 1.0 * Ct_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Ct_Cm_Tu_Tl_Rl_Vu
+        + 1.0 * Ct_Cm_Tu_Tl_Rl_Vl
+        + 1.0 * Ct_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Ct_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Cb_Cm_Tl_Ru_Rl_Vl;
+    A[3] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Tl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vu
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Ct_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vu
+        + 1.0 * Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vl
+        + 1.0 * Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vu
+        + 1.0 * Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Ru
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Ru
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Rl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Tl_Rl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Ru_Rl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vu
+        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu
+        + 1.0 * Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl
+        + 1.0 * Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu
+        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu
+        + 1.0 * Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
+    A[4] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vu
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu
+        + 1.0 * Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu
+        + 1.0 * Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
     B[0] = 0.0;
-    B[1] = 1.0 * Rsh * Ct * Tl * Vl
-            + 1.0 * Rsh * Ct * Ru * Vl
-            + 1.0 * Rsh * Ct * Rl * Vl
-            + 1.0 * Rsh * Cb * Ru * Vl
-            + 1.0 * Rsh * Cb * Rl * Vl
-            + 1.0 * Rsh * Cm * Rl * Vl
-            + 1.0 * Ct * Tl * Ru * Vl
-            + 1.0 * Ct * Tl * Rl * Vl
-            + 1.0 * Cb * Tl * Ru * Vl
-            + 1.0 * Cb * Tl * Rl * Vl
-            + 1.0 * Cm * Tl * Rl * Vl;
-    B[2] = 1.0 * Rin * Cin * Rsh * Ct * Tl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Cb * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Cb * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Cm * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Ct * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Cb * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Cb * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Cm * Tl * Rl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Rl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cm * Rl * Vl
-            + 1.0 * Rslope * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rslope * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rslope * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rslope * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Tu * Ru * Vl
-            + 1.0 * Rsh * Ct * Cb * Tu * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rsh * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rsh * Ct * Cm * Tu * Rl * Vl
-            + 1.0 * Rsh * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rsh * Ct * Cm * Ru * Rl * Vl
-            + 1.0 * Rsh * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Ct * Cb * Tu * Tl * Ru * Vl
-            + 1.0 * Ct * Cb * Tu * Tl * Rl * Vl
-            + 1.0 * Ct * Cm * Tu * Tl * Rl * Vl
-            + 1.0 * Ct * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Cb * Cm * Tl * Ru * Rl * Vl;
-    B[3] = 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Tl * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cm * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tu * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tu * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cm * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cb * Tu * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Ct * Cb * Tu * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cm * Tu * Tl * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vl
-            + 1.0 * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vl;
-    B[4] = 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Tl * Ru * Vl
-            + 1.0 * Rin * Cin * Rslope * Rsh * Ct * Cb * Cm * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rslope * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tu * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Rsh * Ct * Cb * Cm * Tl * Ru * Rl * Vl
-            + 1.0 * Rin * Cin * Ct * Cb * Cm * Tu * Tl * Ru * Rl * Vl;
+    B[1] = 1.0 * Rsh_Ct_Tl_Vl
+        + 1.0 * Rsh_Ct_Ru_Vl
+        + 1.0 * Rsh_Ct_Rl_Vl
+        + 1.0 * Rsh_Cb_Ru_Vl
+        + 1.0 * Rsh_Cb_Rl_Vl
+        + 1.0 * Rsh_Cm_Rl_Vl
+        + 1.0 * Ct_Tl_Ru_Vl
+        + 1.0 * Ct_Tl_Rl_Vl
+        + 1.0 * Cb_Tl_Ru_Vl
+        + 1.0 * Cb_Tl_Rl_Vl
+        + 1.0 * Cm_Tl_Rl_Vl;
+    B[2] = 1.0 * Rin_Cin_Rsh_Ct_Tl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Cb_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Cb_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Cm_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Ct_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Cb_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Cb_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Cm_Tl_Rl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Rl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cm_Rl_Vl
+        + 1.0 * Rslope_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rslope_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rslope_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rslope_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Tu_Ru_Vl
+        + 1.0 * Rsh_Ct_Cb_Tu_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rsh_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rsh_Ct_Cm_Tu_Rl_Vl
+        + 1.0 * Rsh_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rsh_Ct_Cm_Ru_Rl_Vl
+        + 1.0 * Rsh_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Ct_Cb_Tu_Tl_Ru_Vl
+        + 1.0 * Ct_Cb_Tu_Tl_Rl_Vl
+        + 1.0 * Ct_Cm_Tu_Tl_Rl_Vl
+        + 1.0 * Ct_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Cb_Cm_Tl_Ru_Rl_Vl;
+    B[3] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
+        + 1.0 * Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
+    B[4] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
+        + 1.0 * Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
 }
 
 /** Analog coefficients of the baxandall network, ascending powers of s, into A (denominator) and B (numerator). */
 inline void baxandallCoefficients(double Bu, double Bl, double Mleg, double Tu, double Tl, double Vu, double Vl, double* A, double* B) noexcept
 {
+    const double Bu_Bl = Bu * Bl;
+    const double Bu_Mleg = Bu * Mleg;
+    const double Bu_Tu = Bu * Tu;
+    const double Bu_Tl = Bu * Tl;
+    const double Bu_Vu = Bu * Vu;
+    const double Bu_Vl = Bu * Vl;
+    const double Bl_Mleg = Bl * Mleg;
+    const double Bl_Tu = Bl * Tu;
+    const double Bl_Tl = Bl * Tl;
+    const double Bl_Vu = Bl * Vu;
+    const double Bl_Vl = Bl * Vl;
+    const double Mleg_Tu = Mleg * Tu;
+    const double Mleg_Tl = Mleg * Tl;
+    const double Mleg_Vu = Mleg * Vu;
+    const double Mleg_Vl = Mleg * Vl;
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Vu = Tu * Vu;
+    const double Tu_Vl = Tu * Vl;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Bu_Bl_Mleg = Bu_Bl * Mleg;
+    const double Bu_Bl_Tu = Bu_Bl * Tu;
+    const double Bu_Bl_Tl = Bu_Bl * Tl;
+    const double Bu_Bl_Vu = Bu_Bl * Vu;
+    const double Bu_Bl_Vl = Bu_Bl * Vl;
+    const double Bu_Mleg_Tu = Bu_Mleg * Tu;
+    const double Bu_Mleg_Tl = Bu_Mleg * Tl;
+    const double Bu_Mleg_Vu = Bu_Mleg * Vu;
+    const double Bu_Mleg_Vl = Bu_Mleg * Vl;
+    const double Bu_Tu_Tl = Bu_Tu * Tl;
+    const double Bu_Tu_Vu = Bu_Tu * Vu;
+    const double Bu_Tu_Vl = Bu_Tu * Vl;
+    const double Bu_Tl_Vu = Bu_Tl * Vu;
+    const double Bu_Tl_Vl = Bu_Tl * Vl;
+    const double Bl_Mleg_Tu = Bl_Mleg * Tu;
+    const double Bl_Mleg_Tl = Bl_Mleg * Tl;
+    const double Bl_Mleg_Vu = Bl_Mleg * Vu;
+    const double Bl_Mleg_Vl = Bl_Mleg * Vl;
+    const double Bl_Tu_Tl = Bl_Tu * Tl;
+    const double Bl_Tu_Vu = Bl_Tu * Vu;
+    const double Bl_Tu_Vl = Bl_Tu * Vl;
+    const double Bl_Tl_Vu = Bl_Tl * Vu;
+    const double Bl_Tl_Vl = Bl_Tl * Vl;
+    const double Mleg_Tu_Tl = Mleg_Tu * Tl;
+    const double Mleg_Tu_Vu = Mleg_Tu * Vu;
+    const double Mleg_Tu_Vl = Mleg_Tu * Vl;
+    const double Mleg_Tl_Vu = Mleg_Tl * Vu;
+    const double Mleg_Tl_Vl = Mleg_Tl * Vl;
+    const double Tu_Tl_Vu = Tu_Tl * Vu;
+    const double Tu_Tl_Vl = Tu_Tl * Vl;
+    const double Bu_Bl_Mleg_Tu = Bu_Bl_Mleg * Tu;
+    const double Bu_Bl_Mleg_Tl = Bu_Bl_Mleg * Tl;
+    const double Bu_Bl_Mleg_Vu = Bu_Bl_Mleg * Vu;
+    const double Bu_Bl_Mleg_Vl = Bu_Bl_Mleg * Vl;
+    const double Bu_Bl_Tu_Tl = Bu_Bl_Tu * Tl;
+    const double Bu_Bl_Tu_Vu = Bu_Bl_Tu * Vu;
+    const double Bu_Bl_Tu_Vl = Bu_Bl_Tu * Vl;
+    const double Bu_Bl_Tl_Vu = Bu_Bl_Tl * Vu;
+    const double Bu_Bl_Tl_Vl = Bu_Bl_Tl * Vl;
+    const double Bu_Mleg_Tu_Tl = Bu_Mleg_Tu * Tl;
+    const double Bu_Mleg_Tu_Vu = Bu_Mleg_Tu * Vu;
+    const double Bu_Mleg_Tu_Vl = Bu_Mleg_Tu * Vl;
+    const double Bu_Mleg_Tl_Vu = Bu_Mleg_Tl * Vu;
+    const double Bu_Mleg_Tl_Vl = Bu_Mleg_Tl * Vl;
+    const double Bu_Tu_Tl_Vu = Bu_Tu_Tl * Vu;
+    const double Bu_Tu_Tl_Vl = Bu_Tu_Tl * Vl;
+    const double Bl_Mleg_Tu_Tl = Bl_Mleg_Tu * Tl;
+    const double Bl_Mleg_Tu_Vu = Bl_Mleg_Tu * Vu;
+    const double Bl_Mleg_Tu_Vl = Bl_Mleg_Tu * Vl;
+    const double Bl_Mleg_Tl_Vu = Bl_Mleg_Tl * Vu;
+    const double Bl_Mleg_Tl_Vl = Bl_Mleg_Tl * Vl;
+    const double Bl_Tu_Tl_Vu = Bl_Tu_Tl * Vu;
+    const double Bl_Tu_Tl_Vl = Bl_Tu_Tl * Vl;
+    const double Mleg_Tu_Tl_Vu = Mleg_Tu_Tl * Vu;
+    const double Mleg_Tu_Tl_Vl = Mleg_Tu_Tl * Vl;
+    const double Bu_Bl_Mleg_Tu_Tl = Bu_Bl_Mleg_Tu * Tl;
+    const double Bu_Bl_Mleg_Tu_Vu = Bu_Bl_Mleg_Tu * Vu;
+    const double Bu_Bl_Mleg_Tu_Vl = Bu_Bl_Mleg_Tu * Vl;
+    const double Bu_Bl_Mleg_Tl_Vu = Bu_Bl_Mleg_Tl * Vu;
+    const double Bu_Bl_Mleg_Tl_Vl = Bu_Bl_Mleg_Tl * Vl;
+    const double Bu_Bl_Tu_Tl_Vu = Bu_Bl_Tu_Tl * Vu;
+    const double Bu_Bl_Tu_Tl_Vl = Bu_Bl_Tu_Tl * Vl;
+    const double Bu_Mleg_Tu_Tl_Vu = Bu_Mleg_Tu_Tl * Vu;
+    const double Bu_Mleg_Tu_Tl_Vl = Bu_Mleg_Tu_Tl * Vl;
+    const double Bl_Mleg_Tu_Tl_Vu = Bl_Mleg_Tu_Tl * Vu;
+    const double Bl_Mleg_Tu_Tl_Vl = Bl_Mleg_Tu_Tl * Vl;
+    const double Bu_Bl_Mleg_Tu_Tl_Vu = Bu_Bl_Mleg_Tu_Tl * Vu;
+    const double Bu_Bl_Mleg_Tu_Tl_Vl = Bu_Bl_Mleg_Tu_Tl * Vl;
     A[0] = 1.0
-            + 4.1912632821723733e-06 * Bu
-            + 1.0035419126328217e-05 * Bl
-            + 1.0035419126328217e-05 * Mleg
-            + 7.1428571428571427e-06 * Vu
-            + 7.1428571428571427e-06 * Vl
-            + 2.9515938606847698e-11 * Bu * Bl
-            + 2.9515938606847698e-11 * Bu * Mleg
-            + 2.9515938606847698e-11 * Bu * Vu
-            + 2.9515938606847698e-11 * Bu * Vl
-            + 2.9515938606847698e-11 * Bl * Vu
-            + 2.9515938606847698e-11 * Bl * Vl
-            + 2.9515938606847698e-11 * Mleg * Vu
-            + 2.9515938606847698e-11 * Mleg * Vl;
+        + 4.1912632821723733e-06 * Bu
+        + 1.0035419126328217e-05 * Bl
+        + 1.0035419126328217e-05 * Mleg
+        + 7.1428571428571427e-06 * Vu
+        + 7.1428571428571427e-06 * Vl
+        + 2.9515938606847698e-11 * Bu_Bl
+        + 2.9515938606847698e-11 * Bu_Mleg
+        + 2.9515938606847698e-11 * Bu_Vu
+        + 2.9515938606847698e-11 * Bu_Vl
+        + 2.9515938606847698e-11 * Bl_Vu
+        + 2.9515938606847698e-11 * Bl_Vl
+        + 2.9515938606847698e-11 * Mleg_Vu
+        + 2.9515938606847698e-11 * Mleg_Vl;
     A[1] = 1.0000000000000001e-09 * Bu
-            + 1e-08 * Bl
-            + 4.7000000000000003e-10 * Mleg
-            + 4.6999999999999999e-11 * Tu
-            + 4.7000000000000003e-10 * Tl
-            + 5.1699999999999997e-10 * Vu
-            + 5.1699999999999997e-10 * Vl
-            + 5.194805194805195e-14 * Bu * Bl
-            + 1.2005312868949233e-14 * Bu * Mleg
-            + 1.9698937426210154e-16 * Bu * Tu
-            + 1.9698937426210155e-15 * Bu * Tl
-            + 9.3097402597402593e-15 * Bu * Vu
-            + 9.3097402597402593e-15 * Bu * Vl
-            + 1.0507083825265644e-13 * Bl * Mleg
-            + 4.7166469893742625e-16 * Bl * Tu
-            + 4.7166469893742617e-15 * Bl * Tl
-            + 7.6616883116883115e-14 * Bl * Vu
-            + 7.6616883116883115e-14 * Bl * Vl
-            + 4.7166469893742625e-16 * Mleg * Tu
-            + 4.7166469893742617e-15 * Mleg * Tl
-            + 2.4415584415584417e-15 * Mleg * Vu
-            + 2.4415584415584417e-15 * Mleg * Vl
-            + 3.357142857142857e-16 * Tu * Vu
-            + 3.357142857142857e-16 * Tu * Vl
-            + 3.3571428571428573e-15 * Tl * Vu
-            + 3.3571428571428573e-15 * Tl * Vl
-            + 3.0903187721369541e-19 * Bu * Bl * Mleg
-            + 1.3872491145218418e-21 * Bu * Bl * Tu
-            + 1.3872491145218419e-20 * Bu * Bl * Tl
-            + 3.3993506493506493e-19 * Bu * Bl * Vu
-            + 3.3993506493506493e-19 * Bu * Bl * Vl
-            + 1.3872491145218418e-21 * Bu * Mleg * Tu
-            + 1.3872491145218419e-20 * Bu * Mleg * Tl
-            + 3.0903187721369541e-20 * Bu * Mleg * Vu
-            + 3.0903187721369541e-20 * Bu * Mleg * Vl
-            + 1.3872491145218418e-21 * Bu * Tu * Vu
-            + 1.3872491145218418e-21 * Bu * Tu * Vl
-            + 1.3872491145218419e-20 * Bu * Tl * Vu
-            + 1.3872491145218419e-20 * Bu * Tl * Vl
-            + 3.0903187721369541e-19 * Bl * Mleg * Vu
-            + 3.0903187721369541e-19 * Bl * Mleg * Vl
-            + 1.3872491145218418e-21 * Bl * Tu * Vu
-            + 1.3872491145218418e-21 * Bl * Tu * Vl
-            + 1.3872491145218419e-20 * Bl * Tl * Vu
-            + 1.3872491145218419e-20 * Bl * Tl * Vl
-            + 1.3872491145218418e-21 * Mleg * Tu * Vu
-            + 1.3872491145218418e-21 * Mleg * Tu * Vl
-            + 1.3872491145218419e-20 * Mleg * Tl * Vu
-            + 1.3872491145218419e-20 * Mleg * Tl * Vl;
-    A[2] = 1.0000000000000001e-17 * Bu * Bl
-            + 4.7e-19 * Bu * Mleg
-            + 4.7000000000000001e-20 * Bu * Tu
-            + 4.7e-19 * Bu * Tl
-            + 5.1700000000000002e-19 * Bu * Vu
-            + 5.1700000000000002e-19 * Bu * Vl
-            + 4.6999999999999996e-18 * Bl * Mleg
-            + 4.7e-19 * Bl * Tu
-            + 4.6999999999999996e-18 * Bl * Tl
-            + 5.1700000000000002e-18 * Bl * Vu
-            + 5.1700000000000002e-18 * Bl * Vl
-            + 2.209e-20 * Mleg * Tu
-            + 2.209e-20 * Mleg * Vu
-            + 2.209e-20 * Mleg * Vl
-            + 2.209e-20 * Tu * Tl
-            + 2.209e-20 * Tu * Vu
-            + 2.209e-20 * Tu * Vl
-            + 2.209e-20 * Tl * Vu
-            + 2.209e-20 * Tl * Vl
-            + 1.2476977567886659e-22 * Bu * Bl * Mleg
-            + 2.4415584415584414e-24 * Bu * Bl * Tu
-            + 2.4415584415584416e-23 * Bu * Bl * Tl
-            + 9.8285714285714286e-23 * Bu * Bl * Vu
-            + 9.8285714285714286e-23 * Bu * Bl * Vl
-            + 5.6424970484061397e-25 * Bu * Mleg * Tu
-            + 4.7166469893742624e-24 * Bu * Mleg * Tl
-            + 2.5341434474616294e-24 * Bu * Mleg * Vu
-            + 2.5341434474616294e-24 * Bu * Mleg * Vl
-            + 9.258500590318772e-26 * Bu * Tu * Tl
-            + 4.2829929161747345e-25 * Bu * Tu * Vu
-            + 4.2829929161747345e-25 * Bu * Tu * Vl
-            + 3.449727863046045e-24 * Bu * Tl * Vu
-            + 3.449727863046045e-24 * Bu * Tl * Vl
-            + 4.9383293978748527e-24 * Bl * Mleg * Tu
-            + 4.7166469893742621e-23 * Bl * Mleg * Tl
-            + 2.4637266824085005e-23 * Bl * Mleg * Vu
-            + 2.4637266824085005e-23 * Bl * Mleg * Vl
-            + 2.2168240850059034e-25 * Bl * Tu * Tl
-            + 3.5788252656434477e-24 * Bl * Tu * Vu
-            + 3.5788252656434477e-24 * Bl * Tu * Vl
-            + 3.3793110979929164e-23 * Bl * Tl * Vu
-            + 3.3793110979929164e-23 * Bl * Tl * Vl
-            + 2.2168240850059034e-25 * Mleg * Tu * Tl
-            + 9.258500590318772e-26 * Mleg * Tu * Vu
-            + 9.258500590318772e-26 * Mleg * Tu * Vl
-            + 2.2168240850059034e-25 * Mleg * Tl * Vu
-            + 2.2168240850059034e-25 * Mleg * Tl * Vl
-            + 1.5778571428571428e-25 * Tu * Tl * Vu
-            + 1.5778571428571428e-25 * Tu * Tl * Vl
-            + 1.4524498229043682e-29 * Bu * Bl * Mleg * Tu
-            + 1.3872491145218417e-28 * Bu * Bl * Mleg * Tl
-            + 3.2355637544273907e-28 * Bu * Bl * Mleg * Vu
-            + 3.2355637544273907e-28 * Bu * Bl * Mleg * Vl
-            + 6.5200708382526563e-31 * Bu * Bl * Tu * Tl
-            + 1.5911747343565526e-29 * Bu * Bl * Tu * Vu
-            + 1.5911747343565526e-29 * Bu * Bl * Tu * Vl
-            + 1.5324940968122786e-28 * Bu * Bl * Tl * Vu
-            + 1.5324940968122786e-28 * Bu * Bl * Tl * Vl
-            + 6.5200708382526563e-31 * Bu * Mleg * Tu * Tl
-            + 1.3872491145218417e-30 * Bu * Mleg * Tu * Vu
-            + 1.3872491145218417e-30 * Bu * Mleg * Tu * Vl
-            + 1.4524498229043682e-29 * Bu * Mleg * Tl * Vu
-            + 1.4524498229043682e-29 * Bu * Mleg * Tl * Vl
-            + 6.5200708382526563e-31 * Bu * Tu * Tl * Vu
-            + 6.5200708382526563e-31 * Bu * Tu * Tl * Vl
-            + 1.4524498229043682e-29 * Bl * Mleg * Tu * Vu
-            + 1.4524498229043682e-29 * Bl * Mleg * Tu * Vl
-            + 1.3872491145218417e-28 * Bl * Mleg * Tl * Vu
-            + 1.3872491145218417e-28 * Bl * Mleg * Tl * Vl
-            + 6.5200708382526563e-31 * Bl * Tu * Tl * Vu
-            + 6.5200708382526563e-31 * Bl * Tu * Tl * Vl
-            + 6.5200708382526563e-31 * Mleg * Tu * Tl * Vu
-            + 6.5200708382526563e-31 * Mleg * Tu * Tl * Vl;
-    A[3] = 4.7000000000000003e-27 * Bu * Bl * Mleg
-            + 4.6999999999999996e-28 * Bu * Bl * Tu
-            + 4.7000000000000003e-27 * Bu * Bl * Tl
-            + 5.1700000000000003e-27 * Bu * Bl * Vu
-            + 5.1700000000000003e-27 * Bu * Bl * Vl
-            + 2.2089999999999999e-29 * Bu * Mleg * Tu
-            + 2.2089999999999999e-29 * Bu * Mleg * Vu
-            + 2.2089999999999999e-29 * Bu * Mleg * Vl
-            + 2.2089999999999999e-29 * Bu * Tu * Tl
-            + 2.2089999999999999e-29 * Bu * Tu * Vu
-            + 2.2089999999999999e-29 * Bu * Tu * Vl
-            + 2.2089999999999999e-29 * Bu * Tl * Vu
-            + 2.2089999999999999e-29 * Bu * Tl * Vl
-            + 2.2090000000000002e-28 * Bl * Mleg * Tu
-            + 2.2090000000000002e-28 * Bl * Mleg * Vu
-            + 2.2090000000000002e-28 * Bl * Mleg * Vl
-            + 2.2090000000000002e-28 * Bl * Tu * Tl
-            + 2.2090000000000002e-28 * Bl * Tu * Vu
-            + 2.2090000000000002e-28 * Bl * Tu * Vl
-            + 2.2090000000000002e-28 * Bl * Tl * Vu
-            + 2.2090000000000002e-28 * Bl * Tl * Vl
-            + 5.8641794569067294e-33 * Bu * Bl * Mleg * Tu
-            + 4.7166469893742619e-32 * Bu * Bl * Mleg * Tl
-            + 2.5563116883116886e-32 * Bu * Bl * Mleg * Vu
-            + 2.5563116883116886e-32 * Bu * Bl * Mleg * Vl
-            + 1.1475324675324675e-33 * Bu * Bl * Tu * Tl
-            + 4.5046753246753249e-33 * Bu * Bl * Tu * Vu
-            + 4.5046753246753249e-33 * Bu * Bl * Tu * Vl
-            + 3.4718961038961038e-32 * Bu * Bl * Tl * Vu
-            + 3.4718961038961038e-32 * Bu * Bl * Tl * Vl
-            + 2.2168240850059031e-34 * Bu * Mleg * Tu * Tl
-            + 9.2585005903187725e-35 * Bu * Mleg * Tu * Vu
-            + 9.2585005903187725e-35 * Bu * Mleg * Tu * Vl
-            + 2.2168240850059031e-34 * Bu * Mleg * Tl * Vu
-            + 2.2168240850059031e-34 * Bu * Mleg * Tl * Vl
-            + 1.5778571428571429e-34 * Bu * Tu * Tl * Vu
-            + 1.5778571428571429e-34 * Bu * Tu * Tl * Vl
-            + 2.216824085005903e-33 * Bl * Mleg * Tu * Tl
-            + 9.2585005903187727e-34 * Bl * Mleg * Tu * Vu
-            + 9.2585005903187727e-34 * Bl * Mleg * Tu * Vl
-            + 2.216824085005903e-33 * Bl * Mleg * Tl * Vu
-            + 2.216824085005903e-33 * Bl * Mleg * Tl * Vl
-            + 1.5778571428571427e-33 * Bl * Tu * Tl * Vu
-            + 1.5778571428571427e-33 * Bl * Tu * Tl * Vl
-            + 6.5200708382526564e-39 * Bu * Bl * Mleg * Tu * Tl
-            + 1.4524498229043683e-38 * Bu * Bl * Mleg * Tu * Vu
-            + 1.4524498229043683e-38 * Bu * Bl * Mleg * Tu * Vl
-            + 1.4524498229043684e-37 * Bu * Bl * Mleg * Tl * Vu
-            + 1.4524498229043684e-37 * Bu * Bl * Mleg * Tl * Vl
-            + 7.1720779220779224e-39 * Bu * Bl * Tu * Tl * Vu
-            + 7.1720779220779224e-39 * Bu * Bl * Tu * Tl * Vl
-            + 6.5200708382526562e-40 * Bu * Mleg * Tu * Tl * Vu
-            + 6.5200708382526562e-40 * Bu * Mleg * Tu * Tl * Vl
-            + 6.5200708382526564e-39 * Bl * Mleg * Tu * Tl * Vu
-            + 6.5200708382526564e-39 * Bl * Mleg * Tu * Tl * Vl;
-    A[4] = 2.2090000000000002e-37 * Bu * Bl * Mleg * Tu
-            + 2.2090000000000002e-37 * Bu * Bl * Mleg * Vu
-            + 2.2090000000000002e-37 * Bu * Bl * Mleg * Vl
-            + 2.2090000000000002e-37 * Bu * Bl * Tu * Tl
-            + 2.2090000000000002e-37 * Bu * Bl * Tu * Vu
-            + 2.2090000000000002e-37 * Bu * Bl * Tu * Vl
-            + 2.2090000000000002e-37 * Bu * Bl * Tl * Vu
-            + 2.2090000000000002e-37 * Bu * Bl * Tl * Vl
-            + 2.2168240850059032e-42 * Bu * Bl * Mleg * Tu * Tl
-            + 9.2585005903187717e-43 * Bu * Bl * Mleg * Tu * Vu
-            + 9.2585005903187717e-43 * Bu * Bl * Mleg * Tu * Vl
-            + 2.2168240850059032e-42 * Bu * Bl * Mleg * Tl * Vu
-            + 2.2168240850059032e-42 * Bu * Bl * Mleg * Tl * Vl
-            + 1.577857142857143e-42 * Bu * Bl * Tu * Tl * Vu
-            + 1.577857142857143e-42 * Bu * Bl * Tu * Tl * Vl
-            + 6.5200708382526563e-48 * Bu * Bl * Mleg * Tu * Tl * Vu
-            + 6.5200708382526563e-48 * Bu * Bl * Mleg * Tu * Tl * Vl;
+        + 1e-08 * Bl
+        + 4.7000000000000003e-10 * Mleg
+        + 4.6999999999999999e-11 * Tu
+        + 4.7000000000000003e-10 * Tl
+        + 5.1699999999999997e-10 * Vu
+        + 5.1699999999999997e-10 * Vl
+        + 5.194805194805195e-14 * Bu_Bl
+        + 1.2005312868949233e-14 * Bu_Mleg
+        + 1.9698937426210154e-16 * Bu_Tu
+        + 1.9698937426210155e-15 * Bu_Tl
+        + 9.3097402597402593e-15 * Bu_Vu
+        + 9.3097402597402593e-15 * Bu_Vl
+        + 1.0507083825265644e-13 * Bl_Mleg
+        + 4.7166469893742625e-16 * Bl_Tu
+        + 4.7166469893742617e-15 * Bl_Tl
+        + 7.6616883116883115e-14 * Bl_Vu
+        + 7.6616883116883115e-14 * Bl_Vl
+        + 4.7166469893742625e-16 * Mleg_Tu
+        + 4.7166469893742617e-15 * Mleg_Tl
+        + 2.4415584415584417e-15 * Mleg_Vu
+        + 2.4415584415584417e-15 * Mleg_Vl
+        + 3.357142857142857e-16 * Tu_Vu
+        + 3.357142857142857e-16 * Tu_Vl
+        + 3.3571428571428573e-15 * Tl_Vu
+        + 3.3571428571428573e-15 * Tl_Vl
+        + 3.0903187721369541e-19 * Bu_Bl_Mleg
+        + 1.3872491145218418e-21 * Bu_Bl_Tu
+        + 1.3872491145218419e-20 * Bu_Bl_Tl
+        + 3.3993506493506493e-19 * Bu_Bl_Vu
+        + 3.3993506493506493e-19 * Bu_Bl_Vl
+        + 1.3872491145218418e-21 * Bu_Mleg_Tu
+        + 1.3872491145218419e-20 * Bu_Mleg_Tl
+        + 3.0903187721369541e-20 * Bu_Mleg_Vu
+        + 3.0903187721369541e-20 * Bu_Mleg_Vl
+        + 1.3872491145218418e-21 * Bu_Tu_Vu
+        + 1.3872491145218418e-21 * Bu_Tu_Vl
+        + 1.3872491145218419e-20 * Bu_Tl_Vu
+        + 1.3872491145218419e-20 * Bu_Tl_Vl
+        + 3.0903187721369541e-19 * Bl_Mleg_Vu
+        + 3.0903187721369541e-19 * Bl_Mleg_Vl
+        + 1.3872491145218418e-21 * Bl_Tu_Vu
+        + 1.3872491145218418e-21 * Bl_Tu_Vl
+        + 1.3872491145218419e-20 * Bl_Tl_Vu
+        + 1.3872491145218419e-20 * Bl_Tl_Vl
+        + 1.3872491145218418e-21 * Mleg_Tu_Vu
+        + 1.3872491145218418e-21 * Mleg_Tu_Vl
+        + 1.3872491145218419e-20 * Mleg_Tl_Vu
+        + 1.3872491145218419e-20 * Mleg_Tl_Vl;
+    A[2] = 1.0000000000000001e-17 * Bu_Bl
+        + 4.7e-19 * Bu_Mleg
+        + 4.7000000000000001e-20 * Bu_Tu
+        + 4.7e-19 * Bu_Tl
+        + 5.1700000000000002e-19 * Bu_Vu
+        + 5.1700000000000002e-19 * Bu_Vl
+        + 4.6999999999999996e-18 * Bl_Mleg
+        + 4.7e-19 * Bl_Tu
+        + 4.6999999999999996e-18 * Bl_Tl
+        + 5.1700000000000002e-18 * Bl_Vu
+        + 5.1700000000000002e-18 * Bl_Vl
+        + 2.209e-20 * Mleg_Tu
+        + 2.209e-20 * Mleg_Vu
+        + 2.209e-20 * Mleg_Vl
+        + 2.209e-20 * Tu_Tl
+        + 2.209e-20 * Tu_Vu
+        + 2.209e-20 * Tu_Vl
+        + 2.209e-20 * Tl_Vu
+        + 2.209e-20 * Tl_Vl
+        + 1.2476977567886659e-22 * Bu_Bl_Mleg
+        + 2.4415584415584414e-24 * Bu_Bl_Tu
+        + 2.4415584415584416e-23 * Bu_Bl_Tl
+        + 9.8285714285714286e-23 * Bu_Bl_Vu
+        + 9.8285714285714286e-23 * Bu_Bl_Vl
+        + 5.6424970484061397e-25 * Bu_Mleg_Tu
+        + 4.7166469893742624e-24 * Bu_Mleg_Tl
+        + 2.5341434474616294e-24 * Bu_Mleg_Vu
+        + 2.5341434474616294e-24 * Bu_Mleg_Vl
+        + 9.258500590318772e-26 * Bu_Tu_Tl
+        + 4.2829929161747345e-25 * Bu_Tu_Vu
+        + 4.2829929161747345e-25 * Bu_Tu_Vl
+        + 3.449727863046045e-24 * Bu_Tl_Vu
+        + 3.449727863046045e-24 * Bu_Tl_Vl
+        + 4.9383293978748527e-24 * Bl_Mleg_Tu
+        + 4.7166469893742621e-23 * Bl_Mleg_Tl
+        + 2.4637266824085005e-23 * Bl_Mleg_Vu
+        + 2.4637266824085005e-23 * Bl_Mleg_Vl
+        + 2.2168240850059034e-25 * Bl_Tu_Tl
+        + 3.5788252656434477e-24 * Bl_Tu_Vu
+        + 3.5788252656434477e-24 * Bl_Tu_Vl
+        + 3.3793110979929164e-23 * Bl_Tl_Vu
+        + 3.3793110979929164e-23 * Bl_Tl_Vl
+        + 2.2168240850059034e-25 * Mleg_Tu_Tl
+        + 9.258500590318772e-26 * Mleg_Tu_Vu
+        + 9.258500590318772e-26 * Mleg_Tu_Vl
+        + 2.2168240850059034e-25 * Mleg_Tl_Vu
+        + 2.2168240850059034e-25 * Mleg_Tl_Vl
+        + 1.5778571428571428e-25 * Tu_Tl_Vu
+        + 1.5778571428571428e-25 * Tu_Tl_Vl
+        + 1.4524498229043682e-29 * Bu_Bl_Mleg_Tu
+        + 1.3872491145218417e-28 * Bu_Bl_Mleg_Tl
+        + 3.2355637544273907e-28 * Bu_Bl_Mleg_Vu
+        + 3.2355637544273907e-28 * Bu_Bl_Mleg_Vl
+        + 6.5200708382526563e-31 * Bu_Bl_Tu_Tl
+        + 1.5911747343565526e-29 * Bu_Bl_Tu_Vu
+        + 1.5911747343565526e-29 * Bu_Bl_Tu_Vl
+        + 1.5324940968122786e-28 * Bu_Bl_Tl_Vu
+        + 1.5324940968122786e-28 * Bu_Bl_Tl_Vl
+        + 6.5200708382526563e-31 * Bu_Mleg_Tu_Tl
+        + 1.3872491145218417e-30 * Bu_Mleg_Tu_Vu
+        + 1.3872491145218417e-30 * Bu_Mleg_Tu_Vl
+        + 1.4524498229043682e-29 * Bu_Mleg_Tl_Vu
+        + 1.4524498229043682e-29 * Bu_Mleg_Tl_Vl
+        + 6.5200708382526563e-31 * Bu_Tu_Tl_Vu
+        + 6.5200708382526563e-31 * Bu_Tu_Tl_Vl
+        + 1.4524498229043682e-29 * Bl_Mleg_Tu_Vu
+        + 1.4524498229043682e-29 * Bl_Mleg_Tu_Vl
+        + 1.3872491145218417e-28 * Bl_Mleg_Tl_Vu
+        + 1.3872491145218417e-28 * Bl_Mleg_Tl_Vl
+        + 6.5200708382526563e-31 * Bl_Tu_Tl_Vu
+        + 6.5200708382526563e-31 * Bl_Tu_Tl_Vl
+        + 6.5200708382526563e-31 * Mleg_Tu_Tl_Vu
+        + 6.5200708382526563e-31 * Mleg_Tu_Tl_Vl;
+    A[3] = 4.7000000000000003e-27 * Bu_Bl_Mleg
+        + 4.6999999999999996e-28 * Bu_Bl_Tu
+        + 4.7000000000000003e-27 * Bu_Bl_Tl
+        + 5.1700000000000003e-27 * Bu_Bl_Vu
+        + 5.1700000000000003e-27 * Bu_Bl_Vl
+        + 2.2089999999999999e-29 * Bu_Mleg_Tu
+        + 2.2089999999999999e-29 * Bu_Mleg_Vu
+        + 2.2089999999999999e-29 * Bu_Mleg_Vl
+        + 2.2089999999999999e-29 * Bu_Tu_Tl
+        + 2.2089999999999999e-29 * Bu_Tu_Vu
+        + 2.2089999999999999e-29 * Bu_Tu_Vl
+        + 2.2089999999999999e-29 * Bu_Tl_Vu
+        + 2.2089999999999999e-29 * Bu_Tl_Vl
+        + 2.2090000000000002e-28 * Bl_Mleg_Tu
+        + 2.2090000000000002e-28 * Bl_Mleg_Vu
+        + 2.2090000000000002e-28 * Bl_Mleg_Vl
+        + 2.2090000000000002e-28 * Bl_Tu_Tl
+        + 2.2090000000000002e-28 * Bl_Tu_Vu
+        + 2.2090000000000002e-28 * Bl_Tu_Vl
+        + 2.2090000000000002e-28 * Bl_Tl_Vu
+        + 2.2090000000000002e-28 * Bl_Tl_Vl
+        + 5.8641794569067294e-33 * Bu_Bl_Mleg_Tu
+        + 4.7166469893742619e-32 * Bu_Bl_Mleg_Tl
+        + 2.5563116883116886e-32 * Bu_Bl_Mleg_Vu
+        + 2.5563116883116886e-32 * Bu_Bl_Mleg_Vl
+        + 1.1475324675324675e-33 * Bu_Bl_Tu_Tl
+        + 4.5046753246753249e-33 * Bu_Bl_Tu_Vu
+        + 4.5046753246753249e-33 * Bu_Bl_Tu_Vl
+        + 3.4718961038961038e-32 * Bu_Bl_Tl_Vu
+        + 3.4718961038961038e-32 * Bu_Bl_Tl_Vl
+        + 2.2168240850059031e-34 * Bu_Mleg_Tu_Tl
+        + 9.2585005903187725e-35 * Bu_Mleg_Tu_Vu
+        + 9.2585005903187725e-35 * Bu_Mleg_Tu_Vl
+        + 2.2168240850059031e-34 * Bu_Mleg_Tl_Vu
+        + 2.2168240850059031e-34 * Bu_Mleg_Tl_Vl
+        + 1.5778571428571429e-34 * Bu_Tu_Tl_Vu
+        + 1.5778571428571429e-34 * Bu_Tu_Tl_Vl
+        + 2.216824085005903e-33 * Bl_Mleg_Tu_Tl
+        + 9.2585005903187727e-34 * Bl_Mleg_Tu_Vu
+        + 9.2585005903187727e-34 * Bl_Mleg_Tu_Vl
+        + 2.216824085005903e-33 * Bl_Mleg_Tl_Vu
+        + 2.216824085005903e-33 * Bl_Mleg_Tl_Vl
+        + 1.5778571428571427e-33 * Bl_Tu_Tl_Vu
+        + 1.5778571428571427e-33 * Bl_Tu_Tl_Vl
+        + 6.5200708382526564e-39 * Bu_Bl_Mleg_Tu_Tl
+        + 1.4524498229043683e-38 * Bu_Bl_Mleg_Tu_Vu
+        + 1.4524498229043683e-38 * Bu_Bl_Mleg_Tu_Vl
+        + 1.4524498229043684e-37 * Bu_Bl_Mleg_Tl_Vu
+        + 1.4524498229043684e-37 * Bu_Bl_Mleg_Tl_Vl
+        + 7.1720779220779224e-39 * Bu_Bl_Tu_Tl_Vu
+        + 7.1720779220779224e-39 * Bu_Bl_Tu_Tl_Vl
+        + 6.5200708382526562e-40 * Bu_Mleg_Tu_Tl_Vu
+        + 6.5200708382526562e-40 * Bu_Mleg_Tu_Tl_Vl
+        + 6.5200708382526564e-39 * Bl_Mleg_Tu_Tl_Vu
+        + 6.5200708382526564e-39 * Bl_Mleg_Tu_Tl_Vl;
+    A[4] = 2.2090000000000002e-37 * Bu_Bl_Mleg_Tu
+        + 2.2090000000000002e-37 * Bu_Bl_Mleg_Vu
+        + 2.2090000000000002e-37 * Bu_Bl_Mleg_Vl
+        + 2.2090000000000002e-37 * Bu_Bl_Tu_Tl
+        + 2.2090000000000002e-37 * Bu_Bl_Tu_Vu
+        + 2.2090000000000002e-37 * Bu_Bl_Tu_Vl
+        + 2.2090000000000002e-37 * Bu_Bl_Tl_Vu
+        + 2.2090000000000002e-37 * Bu_Bl_Tl_Vl
+        + 2.2168240850059032e-42 * Bu_Bl_Mleg_Tu_Tl
+        + 9.2585005903187717e-43 * Bu_Bl_Mleg_Tu_Vu
+        + 9.2585005903187717e-43 * Bu_Bl_Mleg_Tu_Vl
+        + 2.2168240850059032e-42 * Bu_Bl_Mleg_Tl_Vu
+        + 2.2168240850059032e-42 * Bu_Bl_Mleg_Tl_Vl
+        + 1.577857142857143e-42 * Bu_Bl_Tu_Tl_Vu
+        + 1.577857142857143e-42 * Bu_Bl_Tu_Tl_Vl
+        + 6.5200708382526563e-48 * Bu_Bl_Mleg_Tu_Tl_Vu
+        + 6.5200708382526563e-48 * Bu_Bl_Mleg_Tu_Tl_Vl;
     B[0] = 6.493506493506493e-07 * Vl
-            + 2.9515938606847698e-11 * Bl * Vl
-            + 2.9515938606847698e-11 * Mleg * Vl;
+        + 2.9515938606847698e-11 * Bl_Vl
+        + 2.9515938606847698e-11 * Mleg_Vl;
     B[1] = 4.6999999999999999e-11 * Vl
-            + 8.4634002361275088e-16 * Bu * Vl
-            + 6.9651711924439196e-15 * Bl * Vl
-            + 2.4415584415584417e-15 * Mleg * Vl
-            + 3.0519480519480519e-17 * Tu * Vl
-            + 3.0519480519480521e-16 * Tl * Vl
-            + 3.0903187721369541e-20 * Bu * Bl * Vl
-            + 3.0903187721369541e-20 * Bu * Mleg * Vl
-            + 3.0903187721369541e-19 * Bl * Mleg * Vl
-            + 1.3872491145218418e-21 * Bl * Tu * Vl
-            + 1.3872491145218419e-20 * Bl * Tl * Vl
-            + 1.3872491145218418e-21 * Mleg * Tu * Vl
-            + 1.3872491145218419e-20 * Mleg * Tl * Vl;
-    B[2] = 4.7000000000000001e-20 * Bu * Vl
-            + 4.7e-19 * Bl * Vl
-            + 2.209e-20 * Mleg * Vl
-            + 2.209e-20 * Tl * Vl
-            + 8.9350649350649352e-24 * Bu * Bl * Vl
-            + 2.5341434474616294e-24 * Bu * Mleg * Vl
-            + 3.0519480519480522e-26 * Bu * Tu * Vl
-            + 3.9777981109799291e-25 * Bu * Tl * Vl
-            + 2.4637266824085005e-23 * Bl * Mleg * Vl
-            + 3.0519480519480518e-25 * Bl * Tu * Vl
-            + 3.2736304604486423e-24 * Bl * Tl * Vl
-            + 9.258500590318772e-26 * Mleg * Tu * Vl
-            + 2.2168240850059034e-25 * Mleg * Tl * Vl
-            + 1.4344155844155845e-26 * Tu * Tl * Vl
-            + 3.2355637544273907e-28 * Bu * Bl * Mleg * Vl
-            + 1.3872491145218417e-30 * Bu * Bl * Tu * Vl
-            + 1.4524498229043682e-29 * Bu * Bl * Tl * Vl
-            + 1.3872491145218417e-30 * Bu * Mleg * Tu * Vl
-            + 1.4524498229043682e-29 * Bu * Mleg * Tl * Vl
-            + 1.4524498229043682e-29 * Bl * Mleg * Tu * Vl
-            + 1.3872491145218417e-28 * Bl * Mleg * Tl * Vl
-            + 6.5200708382526563e-31 * Bl * Tu * Tl * Vl
-            + 6.5200708382526563e-31 * Mleg * Tu * Tl * Vl;
-    B[3] = 4.6999999999999996e-28 * Bu * Bl * Vl
-            + 2.2089999999999999e-29 * Bu * Mleg * Vl
-            + 2.2089999999999999e-29 * Bu * Tl * Vl
-            + 2.2090000000000002e-28 * Bl * Mleg * Vl
-            + 2.2090000000000002e-28 * Bl * Tl * Vl
-            + 2.5563116883116886e-32 * Bu * Bl * Mleg * Vl
-            + 3.051948051948052e-34 * Bu * Bl * Tu * Vl
-            + 4.1994805194805195e-33 * Bu * Bl * Tl * Vl
-            + 9.2585005903187725e-35 * Bu * Mleg * Tu * Vl
-            + 2.2168240850059031e-34 * Bu * Mleg * Tl * Vl
-            + 1.4344155844155844e-35 * Bu * Tu * Tl * Vl
-            + 9.2585005903187727e-34 * Bl * Mleg * Tu * Vl
-            + 2.216824085005903e-33 * Bl * Mleg * Tl * Vl
-            + 1.4344155844155844e-34 * Bl * Tu * Tl * Vl
-            + 1.4524498229043683e-38 * Bu * Bl * Mleg * Tu * Vl
-            + 1.4524498229043684e-37 * Bu * Bl * Mleg * Tl * Vl
-            + 6.5200708382526562e-40 * Bu * Bl * Tu * Tl * Vl
-            + 6.5200708382526562e-40 * Bu * Mleg * Tu * Tl * Vl
-            + 6.5200708382526564e-39 * Bl * Mleg * Tu * Tl * Vl;
-    B[4] = 2.2090000000000002e-37 * Bu * Bl * Mleg * Vl
-            + 2.2090000000000002e-37 * Bu * Bl * Tl * Vl
-            + 9.2585005903187717e-43 * Bu * Bl * Mleg * Tu * Vl
-            + 2.2168240850059032e-42 * Bu * Bl * Mleg * Tl * Vl
-            + 1.4344155844155844e-43 * Bu * Bl * Tu * Tl * Vl
-            + 6.5200708382526563e-48 * Bu * Bl * Mleg * Tu * Tl * Vl;
+        + 8.4634002361275088e-16 * Bu_Vl
+        + 6.9651711924439196e-15 * Bl_Vl
+        + 2.4415584415584417e-15 * Mleg_Vl
+        + 3.0519480519480519e-17 * Tu_Vl
+        + 3.0519480519480521e-16 * Tl_Vl
+        + 3.0903187721369541e-20 * Bu_Bl_Vl
+        + 3.0903187721369541e-20 * Bu_Mleg_Vl
+        + 3.0903187721369541e-19 * Bl_Mleg_Vl
+        + 1.3872491145218418e-21 * Bl_Tu_Vl
+        + 1.3872491145218419e-20 * Bl_Tl_Vl
+        + 1.3872491145218418e-21 * Mleg_Tu_Vl
+        + 1.3872491145218419e-20 * Mleg_Tl_Vl;
+    B[2] = 4.7000000000000001e-20 * Bu_Vl
+        + 4.7e-19 * Bl_Vl
+        + 2.209e-20 * Mleg_Vl
+        + 2.209e-20 * Tl_Vl
+        + 8.9350649350649352e-24 * Bu_Bl_Vl
+        + 2.5341434474616294e-24 * Bu_Mleg_Vl
+        + 3.0519480519480522e-26 * Bu_Tu_Vl
+        + 3.9777981109799291e-25 * Bu_Tl_Vl
+        + 2.4637266824085005e-23 * Bl_Mleg_Vl
+        + 3.0519480519480518e-25 * Bl_Tu_Vl
+        + 3.2736304604486423e-24 * Bl_Tl_Vl
+        + 9.258500590318772e-26 * Mleg_Tu_Vl
+        + 2.2168240850059034e-25 * Mleg_Tl_Vl
+        + 1.4344155844155845e-26 * Tu_Tl_Vl
+        + 3.2355637544273907e-28 * Bu_Bl_Mleg_Vl
+        + 1.3872491145218417e-30 * Bu_Bl_Tu_Vl
+        + 1.4524498229043682e-29 * Bu_Bl_Tl_Vl
+        + 1.3872491145218417e-30 * Bu_Mleg_Tu_Vl
+        + 1.4524498229043682e-29 * Bu_Mleg_Tl_Vl
+        + 1.4524498229043682e-29 * Bl_Mleg_Tu_Vl
+        + 1.3872491145218417e-28 * Bl_Mleg_Tl_Vl
+        + 6.5200708382526563e-31 * Bl_Tu_Tl_Vl
+        + 6.5200708382526563e-31 * Mleg_Tu_Tl_Vl;
+    B[3] = 4.6999999999999996e-28 * Bu_Bl_Vl
+        + 2.2089999999999999e-29 * Bu_Mleg_Vl
+        + 2.2089999999999999e-29 * Bu_Tl_Vl
+        + 2.2090000000000002e-28 * Bl_Mleg_Vl
+        + 2.2090000000000002e-28 * Bl_Tl_Vl
+        + 2.5563116883116886e-32 * Bu_Bl_Mleg_Vl
+        + 3.051948051948052e-34 * Bu_Bl_Tu_Vl
+        + 4.1994805194805195e-33 * Bu_Bl_Tl_Vl
+        + 9.2585005903187725e-35 * Bu_Mleg_Tu_Vl
+        + 2.2168240850059031e-34 * Bu_Mleg_Tl_Vl
+        + 1.4344155844155844e-35 * Bu_Tu_Tl_Vl
+        + 9.2585005903187727e-34 * Bl_Mleg_Tu_Vl
+        + 2.216824085005903e-33 * Bl_Mleg_Tl_Vl
+        + 1.4344155844155844e-34 * Bl_Tu_Tl_Vl
+        + 1.4524498229043683e-38 * Bu_Bl_Mleg_Tu_Vl
+        + 1.4524498229043684e-37 * Bu_Bl_Mleg_Tl_Vl
+        + 6.5200708382526562e-40 * Bu_Bl_Tu_Tl_Vl
+        + 6.5200708382526562e-40 * Bu_Mleg_Tu_Tl_Vl
+        + 6.5200708382526564e-39 * Bl_Mleg_Tu_Tl_Vl;
+    B[4] = 2.2090000000000002e-37 * Bu_Bl_Mleg_Vl
+        + 2.2090000000000002e-37 * Bu_Bl_Tl_Vl
+        + 9.2585005903187717e-43 * Bu_Bl_Mleg_Tu_Vl
+        + 2.2168240850059032e-42 * Bu_Bl_Mleg_Tl_Vl
+        + 1.4344155844155844e-43 * Bu_Bl_Tu_Tl_Vl
+        + 6.5200708382526563e-48 * Bu_Bl_Mleg_Tu_Tl_Vl;
 }
 
 } // namespace Ferrox::tonestackNetworks
