@@ -439,14 +439,67 @@ STACKS = [
 ]
 
 
-def emit_function(name, order, variables, num, den):
-    args = ", ".join("double %s" % v for v in variables)
+def emit_function(name, order, variables, num, den, fixed=()):
+    """C++ of one stack. With fixed variables (component values that change only with a variant), the leg
+    products' weights, polynomials in the fixed variables, come from a separate function that the stack runs
+    once per variant; the coefficient function then sums weight x leg product only."""
+    legs = [v for v in variables if v not in fixed]
+    fixed = [v for v in variables if v in fixed]
+    polys = [("A", k, den[k]) for k in range(order + 1)] + [("B", k, num[k]) for k in range(order + 1)]
+    lines = []
+
+    if fixed:
+        weights = []  # (array, k, leg exponents, weight polynomial in the fixed variables)
+        for array, k, c in polys:
+            groups = {}
+            for exponents, coefficient in polynomial_terms(c, variables):
+                key = tuple(e for v, e in zip(variables, exponents) if v in legs)
+                fixed_part = sp.Integer(1)
+                for v, e in zip(variables, exponents):
+                    if v in fixed:
+                        fixed_part *= v ** e
+                groups[key] = groups.get(key, 0) + coefficient * fixed_part
+            for key in sorted(groups, key=lambda x: (sum(x), tuple(-e for e in x))):
+                weights.append((array, k, key, groups[key]))
+        weight_terms = [polynomial_terms(w, fixed) for _, _, _, w in weights]
+        lines += [
+            "/** Number of weights of %sWeights(). */" % name,
+            "constexpr int %sWeightCount = %d;" % (name, len(weights)),
+            "",
+            "/** The weights of the %s network's leg products for one set of component values. */" % name,
+            "inline void %sWeights(%s, double* w) noexcept" % (name, ", ".join("double %s" % v for v in fixed)),
+            "{",
+        ]
+        lines += cpp_products([t for terms in weight_terms for t in terms], fixed)
+        for i, terms in enumerate(weight_terms):
+            lines.append("    w[%d] = %s;" % (i, cpp_sum(terms, fixed)))
+        lines += [
+            "}",
+            "",
+            "/** Analog coefficients of the %s network, ascending powers of s, into A (denominator) and B "
+            "(numerator), from the weights of %sWeights(). */" % (name, name),
+            "inline void %sCoefficients(const double* w, %s, double* A, double* B) noexcept"
+            % (name, ", ".join("double %s" % v for v in legs)),
+            "{",
+        ]
+        lines += cpp_products([(key, 1) for _, _, key, _ in weights], legs)
+        for array, k, _ in polys:
+            parts = []
+            for i, (wa, wk, key, _) in enumerate(weights):
+                if (wa, wk) == (array, k):
+                    mono = monomial_name(legs, key)
+                    parts.append("w[%d]" % i if not mono else "w[%d] * %s" % (i, mono))
+            lines.append("    %s[%d] = %s;" % (array, k, "\n        + ".join(parts) if parts else "0.0"))
+        lines.append("}")
+        return "\n".join(lines)
+
     den_terms = [polynomial_terms(c, variables) for c in den]
     num_terms = [polynomial_terms(c, variables) for c in num]
     lines = [
         "/** Analog coefficients of the %s network, ascending powers of s, into A (denominator) and B "
         "(numerator). */" % name,
-        "inline void %sCoefficients(%s, double* A, double* B) noexcept" % (name, args),
+        "inline void %sCoefficients(%s, double* A, double* B) noexcept"
+        % (name, ", ".join("double %s" % v for v in variables)),
         "{",
     ]
     lines += cpp_products([t for terms in den_terms + num_terms for t in terms], variables)
@@ -456,6 +509,10 @@ def emit_function(name, order, variables, num, den):
         lines.append("    B[%d] = %s;" % (k, cpp_sum(num_terms[k], variables)))
     lines.append("}")
     return "\n".join(lines)
+
+
+# Component values of the stacks with variants: they change only when a variant is loaded.
+FIXED_VARIABLES = {"fmv": tuple(F[k] for k in "Rsrc Rin Cin Rslope Rsh Ct Cb Cm".split())}
 
 
 def derive(stack):
@@ -480,7 +537,8 @@ def derive(stack):
     full_den = coefficients(sp.expand(den * extra), order)
     for legs, want_a, want_b in references:
         check_reference(name, full_num, full_den, legs, want_a, want_b)
-    return emit_function(name, network_order, variables, numc, denc)
+    fixed = FIXED_VARIABLES.get(name, ())
+    return emit_function(name, network_order, variables, numc, denc, fixed)
 
 
 def main():

@@ -1,7 +1,6 @@
 #include "models/tonestacks/FMVTonestack.h"
 
 #include "models/tonestacks/PotentiometerTaper.h"
-#include "models/tonestacks/TonestackNetworks.h"
 
 #include <array>
 
@@ -46,7 +45,13 @@ FMVTonestack::FMVTonestack(float sampleRate)
 void FMVTonestack::setComponentValues(int newVariant) noexcept
 {
     if (newVariant >= 0 && newVariant < static_cast<int>(variants.size()) && newVariant != 5)
+    {
         components = variants[static_cast<std::size_t>(newVariant)];
+        const auto& c = components;
+        tonestackNetworks::fmvWeights(c.sourceResistance, c.inputResistance, c.inputCapacitance, c.slopeResistance,
+                                      c.trebleShuntResistance, c.trebleCapacitance, c.bassCapacitance,
+                                      c.middleCapacitance, weights.data());
+    }
 
     bassTaper = 1;
     middleTaper = 0;
@@ -74,9 +79,7 @@ void FMVTonestack::computeCoefficients() noexcept
         lower = shared * 10e3 / (shared + 10e3);
     }
 
-    tonestackNetworks::fmvCoefficients(c.sourceResistance, c.inputResistance, c.inputCapacitance, c.slopeResistance,
-                                       c.trebleShuntResistance, c.trebleCapacitance, c.bassCapacitance,
-                                       c.middleCapacitance, (1.0f - t) * c.treblePot, t * c.treblePot, upper, lower,
+    tonestackNetworks::fmvCoefficients(weights.data(), (1.0f - t) * c.treblePot, t * c.treblePot, upper, lower,
                                        (1.0f - v) * c.volumePot, v * c.volumePot, A.data(), B.data());
 
     const double gain = levelGain(parameters[levelIndex]);

@@ -2,6 +2,9 @@
 
 #include "dsp/filters/ParametricIIRFilter.h"
 #include "models/tonestacks/BrevantTonestackModel.h"
+#include "models/tonestacks/TonestackNetworks.h"
+
+#include <array>
 
 namespace Ferrox
 {
@@ -70,6 +73,8 @@ public:
 
 private:
     Components components {};
+    /** The network's leg-product weights for the current components, recomputed with each variant. */
+    std::array<double, tonestackNetworks::fmvWeightCount> weights {};
     int bassTaper = 1;
     int middleTaper = 0;
     int trebleTaper = 0;

@@ -2760,8 +2760,11 @@ inline void pvCoefficients(double Rb, double Rm, double Rn, double Rt, double Ru
         + 1.4924139414629434e-34 * Rb_Rm_Rn_Ru_Rv;
 }
 
-/** Analog coefficients of the fmv network, ascending powers of s, into A (denominator) and B (numerator). */
-inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, double Rsh, double Ct, double Cb, double Cm, double Tu, double Tl, double Ru, double Rl, double Vu, double Vl, double* A, double* B) noexcept
+/** Number of weights of fmvWeights(). */
+constexpr int fmvWeightCount = 181;
+
+/** The weights of the fmv network's leg products for one set of component values. */
+inline void fmvWeights(double Rsrc, double Rin, double Cin, double Rslope, double Rsh, double Ct, double Cb, double Cm, double* w) noexcept
 {
     const double Rsrc_Rin = Rsrc * Rin;
     const double Rsrc_Cin = Rsrc * Cin;
@@ -2778,29 +2781,15 @@ inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, 
     const double Rsh_Ct = Rsh * Ct;
     const double Rsh_Cb = Rsh * Cb;
     const double Rsh_Cm = Rsh * Cm;
-    const double Rsh_Tl = Rsh * Tl;
-    const double Rsh_Ru = Rsh * Ru;
-    const double Rsh_Rl = Rsh * Rl;
-    const double Rsh_Vu = Rsh * Vu;
-    const double Rsh_Vl = Rsh * Vl;
     const double Ct_Cb = Ct * Cb;
     const double Ct_Cm = Ct * Cm;
-    const double Ct_Tu = Ct * Tu;
-    const double Ct_Tl = Ct * Tl;
     const double Cb_Cm = Cb * Cm;
-    const double Cb_Tl = Cb * Tl;
-    const double Cm_Tl = Cm * Tl;
-    const double Tl_Ru = Tl * Ru;
-    const double Tl_Rl = Tl * Rl;
-    const double Tl_Vu = Tl * Vu;
-    const double Tl_Vl = Tl * Vl;
     const double Rsrc_Rin_Cin = Rsrc_Rin * Cin;
     const double Rsrc_Cin_Rslope = Rsrc_Cin * Rslope;
     const double Rsrc_Cin_Rsh = Rsrc_Cin * Rsh;
     const double Rsrc_Cin_Ct = Rsrc_Cin * Ct;
     const double Rsrc_Cin_Cb = Rsrc_Cin * Cb;
     const double Rsrc_Cin_Cm = Rsrc_Cin * Cm;
-    const double Rsrc_Cin_Tl = Rsrc_Cin * Tl;
     const double Rsrc_Rslope_Rsh = Rsrc_Rslope * Rsh;
     const double Rsrc_Rslope_Ct = Rsrc_Rslope * Ct;
     const double Rsrc_Rsh_Ct = Rsrc_Rsh * Ct;
@@ -2808,49 +2797,22 @@ inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, 
     const double Rsrc_Rsh_Cm = Rsrc_Rsh * Cm;
     const double Rsrc_Ct_Cb = Rsrc_Ct * Cb;
     const double Rsrc_Ct_Cm = Rsrc_Ct * Cm;
-    const double Rsrc_Ct_Tl = Rsrc_Ct * Tl;
     const double Rsrc_Cb_Cm = Rsrc_Cb * Cm;
-    const double Rsrc_Cb_Tl = Rsrc_Cb * Tl;
-    const double Rsrc_Cm_Tl = Rsrc_Cm * Tl;
     const double Rin_Cin_Rslope = Rin_Cin * Rslope;
     const double Rin_Cin_Rsh = Rin_Cin * Rsh;
     const double Rin_Cin_Ct = Rin_Cin * Ct;
     const double Rin_Cin_Cb = Rin_Cin * Cb;
     const double Rin_Cin_Cm = Rin_Cin * Cm;
-    const double Rin_Cin_Tl = Rin_Cin * Tl;
     const double Rslope_Rsh_Ct = Rslope_Rsh * Ct;
     const double Rslope_Rsh_Cb = Rslope_Rsh * Cb;
     const double Rslope_Rsh_Cm = Rslope_Rsh * Cm;
     const double Rslope_Ct_Cb = Rslope_Ct * Cb;
     const double Rslope_Ct_Cm = Rslope_Ct * Cm;
     const double Rslope_Cb_Cm = Rslope_Cb * Cm;
-    const double Rslope_Cb_Tl = Rslope_Cb * Tl;
-    const double Rslope_Cm_Tl = Rslope_Cm * Tl;
     const double Rsh_Ct_Cb = Rsh_Ct * Cb;
     const double Rsh_Ct_Cm = Rsh_Ct * Cm;
-    const double Rsh_Ct_Tu = Rsh_Ct * Tu;
-    const double Rsh_Ct_Tl = Rsh_Ct * Tl;
-    const double Rsh_Ct_Ru = Rsh_Ct * Ru;
-    const double Rsh_Ct_Rl = Rsh_Ct * Rl;
     const double Rsh_Cb_Cm = Rsh_Cb * Cm;
-    const double Rsh_Cb_Tl = Rsh_Cb * Tl;
-    const double Rsh_Cb_Ru = Rsh_Cb * Ru;
-    const double Rsh_Cb_Rl = Rsh_Cb * Rl;
-    const double Rsh_Cm_Tl = Rsh_Cm * Tl;
-    const double Rsh_Cm_Ru = Rsh_Cm * Ru;
-    const double Rsh_Cm_Rl = Rsh_Cm * Rl;
     const double Ct_Cb_Cm = Ct_Cb * Cm;
-    const double Ct_Cb_Tu = Ct_Cb * Tu;
-    const double Ct_Cm_Tu = Ct_Cm * Tu;
-    const double Ct_Cm_Tl = Ct_Cm * Tl;
-    const double Ct_Tu_Tl = Ct_Tu * Tl;
-    const double Ct_Tl_Ru = Ct_Tl * Ru;
-    const double Ct_Tl_Rl = Ct_Tl * Rl;
-    const double Cb_Cm_Tl = Cb_Cm * Tl;
-    const double Cb_Tl_Ru = Cb_Tl * Ru;
-    const double Cb_Tl_Rl = Cb_Tl * Rl;
-    const double Cm_Tl_Ru = Cm_Tl * Ru;
-    const double Cm_Tl_Rl = Cm_Tl * Rl;
     const double Rsrc_Rin_Cin_Rslope = Rsrc_Rin_Cin * Rslope;
     const double Rsrc_Rin_Cin_Rsh = Rsrc_Rin_Cin * Rsh;
     const double Rsrc_Rin_Cin_Ct = Rsrc_Rin_Cin * Ct;
@@ -2863,60 +2825,16 @@ inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, 
     const double Rsrc_Cin_Rsh_Ct = Rsrc_Cin_Rsh * Ct;
     const double Rsrc_Cin_Rsh_Cb = Rsrc_Cin_Rsh * Cb;
     const double Rsrc_Cin_Rsh_Cm = Rsrc_Cin_Rsh * Cm;
-    const double Rsrc_Cin_Rsh_Tl = Rsrc_Cin_Rsh * Tl;
-    const double Rsrc_Cin_Rsh_Ru = Rsrc_Cin_Rsh * Ru;
-    const double Rsrc_Cin_Rsh_Rl = Rsrc_Cin_Rsh * Rl;
-    const double Rsrc_Cin_Rsh_Vu = Rsrc_Cin_Rsh * Vu;
-    const double Rsrc_Cin_Rsh_Vl = Rsrc_Cin_Rsh * Vl;
     const double Rsrc_Cin_Ct_Cb = Rsrc_Cin_Ct * Cb;
     const double Rsrc_Cin_Ct_Cm = Rsrc_Cin_Ct * Cm;
-    const double Rsrc_Cin_Ct_Tu = Rsrc_Cin_Ct * Tu;
-    const double Rsrc_Cin_Ct_Tl = Rsrc_Cin_Ct * Tl;
     const double Rsrc_Cin_Cb_Cm = Rsrc_Cin_Cb * Cm;
-    const double Rsrc_Cin_Cb_Tl = Rsrc_Cin_Cb * Tl;
-    const double Rsrc_Cin_Cm_Tl = Rsrc_Cin_Cm * Tl;
-    const double Rsrc_Cin_Tl_Ru = Rsrc_Cin_Tl * Ru;
-    const double Rsrc_Cin_Tl_Rl = Rsrc_Cin_Tl * Rl;
-    const double Rsrc_Cin_Tl_Vu = Rsrc_Cin_Tl * Vu;
-    const double Rsrc_Cin_Tl_Vl = Rsrc_Cin_Tl * Vl;
     const double Rsrc_Rslope_Rsh_Ct = Rsrc_Rslope_Rsh * Ct;
     const double Rsrc_Rslope_Ct_Cb = Rsrc_Rslope_Ct * Cb;
     const double Rsrc_Rslope_Ct_Cm = Rsrc_Rslope_Ct * Cm;
     const double Rsrc_Rsh_Ct_Cb = Rsrc_Rsh_Ct * Cb;
     const double Rsrc_Rsh_Ct_Cm = Rsrc_Rsh_Ct * Cm;
-    const double Rsrc_Rsh_Ct_Tl = Rsrc_Rsh_Ct * Tl;
-    const double Rsrc_Rsh_Ct_Ru = Rsrc_Rsh_Ct * Ru;
-    const double Rsrc_Rsh_Ct_Rl = Rsrc_Rsh_Ct * Rl;
-    const double Rsrc_Rsh_Ct_Vu = Rsrc_Rsh_Ct * Vu;
-    const double Rsrc_Rsh_Ct_Vl = Rsrc_Rsh_Ct * Vl;
     const double Rsrc_Rsh_Cb_Cm = Rsrc_Rsh_Cb * Cm;
-    const double Rsrc_Rsh_Cb_Tl = Rsrc_Rsh_Cb * Tl;
-    const double Rsrc_Rsh_Cb_Ru = Rsrc_Rsh_Cb * Ru;
-    const double Rsrc_Rsh_Cb_Rl = Rsrc_Rsh_Cb * Rl;
-    const double Rsrc_Rsh_Cb_Vu = Rsrc_Rsh_Cb * Vu;
-    const double Rsrc_Rsh_Cb_Vl = Rsrc_Rsh_Cb * Vl;
-    const double Rsrc_Rsh_Cm_Tl = Rsrc_Rsh_Cm * Tl;
-    const double Rsrc_Rsh_Cm_Ru = Rsrc_Rsh_Cm * Ru;
-    const double Rsrc_Rsh_Cm_Rl = Rsrc_Rsh_Cm * Rl;
-    const double Rsrc_Rsh_Cm_Vu = Rsrc_Rsh_Cm * Vu;
-    const double Rsrc_Rsh_Cm_Vl = Rsrc_Rsh_Cm * Vl;
     const double Rsrc_Ct_Cb_Cm = Rsrc_Ct_Cb * Cm;
-    const double Rsrc_Ct_Cb_Tu = Rsrc_Ct_Cb * Tu;
-    const double Rsrc_Ct_Cm_Tu = Rsrc_Ct_Cm * Tu;
-    const double Rsrc_Ct_Cm_Tl = Rsrc_Ct_Cm * Tl;
-    const double Rsrc_Ct_Tl_Ru = Rsrc_Ct_Tl * Ru;
-    const double Rsrc_Ct_Tl_Rl = Rsrc_Ct_Tl * Rl;
-    const double Rsrc_Ct_Tl_Vu = Rsrc_Ct_Tl * Vu;
-    const double Rsrc_Ct_Tl_Vl = Rsrc_Ct_Tl * Vl;
-    const double Rsrc_Cb_Cm_Tl = Rsrc_Cb_Cm * Tl;
-    const double Rsrc_Cb_Tl_Ru = Rsrc_Cb_Tl * Ru;
-    const double Rsrc_Cb_Tl_Rl = Rsrc_Cb_Tl * Rl;
-    const double Rsrc_Cb_Tl_Vu = Rsrc_Cb_Tl * Vu;
-    const double Rsrc_Cb_Tl_Vl = Rsrc_Cb_Tl * Vl;
-    const double Rsrc_Cm_Tl_Ru = Rsrc_Cm_Tl * Ru;
-    const double Rsrc_Cm_Tl_Rl = Rsrc_Cm_Tl * Rl;
-    const double Rsrc_Cm_Tl_Vu = Rsrc_Cm_Tl * Vu;
-    const double Rsrc_Cm_Tl_Vl = Rsrc_Cm_Tl * Vl;
     const double Rin_Cin_Rslope_Rsh = Rin_Cin_Rslope * Rsh;
     const double Rin_Cin_Rslope_Ct = Rin_Cin_Rslope * Ct;
     const double Rin_Cin_Rslope_Cb = Rin_Cin_Rslope * Cb;
@@ -2924,98 +2842,14 @@ inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, 
     const double Rin_Cin_Rsh_Ct = Rin_Cin_Rsh * Ct;
     const double Rin_Cin_Rsh_Cb = Rin_Cin_Rsh * Cb;
     const double Rin_Cin_Rsh_Cm = Rin_Cin_Rsh * Cm;
-    const double Rin_Cin_Rsh_Tl = Rin_Cin_Rsh * Tl;
-    const double Rin_Cin_Rsh_Ru = Rin_Cin_Rsh * Ru;
-    const double Rin_Cin_Rsh_Rl = Rin_Cin_Rsh * Rl;
-    const double Rin_Cin_Rsh_Vu = Rin_Cin_Rsh * Vu;
-    const double Rin_Cin_Rsh_Vl = Rin_Cin_Rsh * Vl;
     const double Rin_Cin_Ct_Cb = Rin_Cin_Ct * Cb;
     const double Rin_Cin_Ct_Cm = Rin_Cin_Ct * Cm;
-    const double Rin_Cin_Ct_Tu = Rin_Cin_Ct * Tu;
-    const double Rin_Cin_Ct_Tl = Rin_Cin_Ct * Tl;
     const double Rin_Cin_Cb_Cm = Rin_Cin_Cb * Cm;
-    const double Rin_Cin_Cb_Tl = Rin_Cin_Cb * Tl;
-    const double Rin_Cin_Cm_Tl = Rin_Cin_Cm * Tl;
-    const double Rin_Cin_Tl_Ru = Rin_Cin_Tl * Ru;
-    const double Rin_Cin_Tl_Rl = Rin_Cin_Tl * Rl;
-    const double Rin_Cin_Tl_Vu = Rin_Cin_Tl * Vu;
-    const double Rin_Cin_Tl_Vl = Rin_Cin_Tl * Vl;
     const double Rslope_Rsh_Ct_Cb = Rslope_Rsh_Ct * Cb;
     const double Rslope_Rsh_Ct_Cm = Rslope_Rsh_Ct * Cm;
     const double Rslope_Rsh_Cb_Cm = Rslope_Rsh_Cb * Cm;
-    const double Rslope_Rsh_Cb_Tl = Rslope_Rsh_Cb * Tl;
-    const double Rslope_Rsh_Cb_Ru = Rslope_Rsh_Cb * Ru;
-    const double Rslope_Rsh_Cb_Rl = Rslope_Rsh_Cb * Rl;
-    const double Rslope_Rsh_Cb_Vu = Rslope_Rsh_Cb * Vu;
-    const double Rslope_Rsh_Cb_Vl = Rslope_Rsh_Cb * Vl;
-    const double Rslope_Rsh_Cm_Tl = Rslope_Rsh_Cm * Tl;
-    const double Rslope_Rsh_Cm_Ru = Rslope_Rsh_Cm * Ru;
-    const double Rslope_Rsh_Cm_Rl = Rslope_Rsh_Cm * Rl;
-    const double Rslope_Rsh_Cm_Vu = Rslope_Rsh_Cm * Vu;
-    const double Rslope_Rsh_Cm_Vl = Rslope_Rsh_Cm * Vl;
     const double Rslope_Ct_Cb_Cm = Rslope_Ct_Cb * Cm;
-    const double Rslope_Ct_Cb_Tu = Rslope_Ct_Cb * Tu;
-    const double Rslope_Ct_Cb_Tl = Rslope_Ct_Cb * Tl;
-    const double Rslope_Ct_Cm_Tu = Rslope_Ct_Cm * Tu;
-    const double Rslope_Ct_Cm_Tl = Rslope_Ct_Cm * Tl;
-    const double Rslope_Cb_Cm_Tl = Rslope_Cb_Cm * Tl;
-    const double Rslope_Cb_Tl_Ru = Rslope_Cb_Tl * Ru;
-    const double Rslope_Cb_Tl_Rl = Rslope_Cb_Tl * Rl;
-    const double Rslope_Cb_Tl_Vu = Rslope_Cb_Tl * Vu;
-    const double Rslope_Cb_Tl_Vl = Rslope_Cb_Tl * Vl;
-    const double Rslope_Cm_Tl_Ru = Rslope_Cm_Tl * Ru;
-    const double Rslope_Cm_Tl_Rl = Rslope_Cm_Tl * Rl;
-    const double Rslope_Cm_Tl_Vu = Rslope_Cm_Tl * Vu;
-    const double Rslope_Cm_Tl_Vl = Rslope_Cm_Tl * Vl;
     const double Rsh_Ct_Cb_Cm = Rsh_Ct_Cb * Cm;
-    const double Rsh_Ct_Cb_Tu = Rsh_Ct_Cb * Tu;
-    const double Rsh_Ct_Cb_Tl = Rsh_Ct_Cb * Tl;
-    const double Rsh_Ct_Cm_Tu = Rsh_Ct_Cm * Tu;
-    const double Rsh_Ct_Cm_Tl = Rsh_Ct_Cm * Tl;
-    const double Rsh_Ct_Cm_Ru = Rsh_Ct_Cm * Ru;
-    const double Rsh_Ct_Tu_Tl = Rsh_Ct_Tu * Tl;
-    const double Rsh_Ct_Tu_Ru = Rsh_Ct_Tu * Ru;
-    const double Rsh_Ct_Tu_Rl = Rsh_Ct_Tu * Rl;
-    const double Rsh_Ct_Tu_Vu = Rsh_Ct_Tu * Vu;
-    const double Rsh_Ct_Tu_Vl = Rsh_Ct_Tu * Vl;
-    const double Rsh_Ct_Tl_Vu = Rsh_Ct_Tl * Vu;
-    const double Rsh_Ct_Tl_Vl = Rsh_Ct_Tl * Vl;
-    const double Rsh_Ct_Ru_Vu = Rsh_Ct_Ru * Vu;
-    const double Rsh_Ct_Ru_Vl = Rsh_Ct_Ru * Vl;
-    const double Rsh_Ct_Rl_Vu = Rsh_Ct_Rl * Vu;
-    const double Rsh_Ct_Rl_Vl = Rsh_Ct_Rl * Vl;
-    const double Rsh_Cb_Cm_Tl = Rsh_Cb_Cm * Tl;
-    const double Rsh_Cb_Cm_Ru = Rsh_Cb_Cm * Ru;
-    const double Rsh_Cb_Tl_Ru = Rsh_Cb_Tl * Ru;
-    const double Rsh_Cb_Tl_Rl = Rsh_Cb_Tl * Rl;
-    const double Rsh_Cb_Ru_Vu = Rsh_Cb_Ru * Vu;
-    const double Rsh_Cb_Ru_Vl = Rsh_Cb_Ru * Vl;
-    const double Rsh_Cb_Rl_Vu = Rsh_Cb_Rl * Vu;
-    const double Rsh_Cb_Rl_Vl = Rsh_Cb_Rl * Vl;
-    const double Rsh_Cm_Tl_Rl = Rsh_Cm_Tl * Rl;
-    const double Rsh_Cm_Ru_Rl = Rsh_Cm_Ru * Rl;
-    const double Rsh_Cm_Rl_Vu = Rsh_Cm_Rl * Vu;
-    const double Rsh_Cm_Rl_Vl = Rsh_Cm_Rl * Vl;
-    const double Ct_Cb_Cm_Tu = Ct_Cb_Cm * Tu;
-    const double Ct_Cb_Tu_Tl = Ct_Cb_Tu * Tl;
-    const double Ct_Cm_Tu_Tl = Ct_Cm_Tu * Tl;
-    const double Ct_Cm_Tl_Ru = Ct_Cm_Tl * Ru;
-    const double Ct_Tu_Tl_Ru = Ct_Tu_Tl * Ru;
-    const double Ct_Tu_Tl_Rl = Ct_Tu_Tl * Rl;
-    const double Ct_Tu_Tl_Vu = Ct_Tu_Tl * Vu;
-    const double Ct_Tu_Tl_Vl = Ct_Tu_Tl * Vl;
-    const double Ct_Tl_Ru_Vu = Ct_Tl_Ru * Vu;
-    const double Ct_Tl_Ru_Vl = Ct_Tl_Ru * Vl;
-    const double Ct_Tl_Rl_Vu = Ct_Tl_Rl * Vu;
-    const double Ct_Tl_Rl_Vl = Ct_Tl_Rl * Vl;
-    const double Cb_Cm_Tl_Ru = Cb_Cm_Tl * Ru;
-    const double Cb_Tl_Ru_Vu = Cb_Tl_Ru * Vu;
-    const double Cb_Tl_Ru_Vl = Cb_Tl_Ru * Vl;
-    const double Cb_Tl_Rl_Vu = Cb_Tl_Rl * Vu;
-    const double Cb_Tl_Rl_Vl = Cb_Tl_Rl * Vl;
-    const double Cm_Tl_Ru_Rl = Cm_Tl_Ru * Rl;
-    const double Cm_Tl_Rl_Vu = Cm_Tl_Rl * Vu;
-    const double Cm_Tl_Rl_Vl = Cm_Tl_Rl * Vl;
     const double Rsrc_Rin_Cin_Rslope_Rsh = Rsrc_Rin_Cin_Rslope * Rsh;
     const double Rsrc_Rin_Cin_Rslope_Ct = Rsrc_Rin_Cin_Rslope * Ct;
     const double Rsrc_Rin_Cin_Rsh_Ct = Rsrc_Rin_Cin_Rsh * Ct;
@@ -3023,1704 +2857,1045 @@ inline void fmvCoefficients(double Rsrc, double Rin, double Cin, double Rslope, 
     const double Rsrc_Rin_Cin_Rsh_Cm = Rsrc_Rin_Cin_Rsh * Cm;
     const double Rsrc_Rin_Cin_Ct_Cb = Rsrc_Rin_Cin_Ct * Cb;
     const double Rsrc_Rin_Cin_Ct_Cm = Rsrc_Rin_Cin_Ct * Cm;
-    const double Rsrc_Rin_Cin_Ct_Tl = Rsrc_Rin_Cin_Ct * Tl;
     const double Rsrc_Rin_Cin_Cb_Cm = Rsrc_Rin_Cin_Cb * Cm;
-    const double Rsrc_Rin_Cin_Cb_Tl = Rsrc_Rin_Cin_Cb * Tl;
-    const double Rsrc_Rin_Cin_Cm_Tl = Rsrc_Rin_Cin_Cm * Tl;
     const double Rsrc_Cin_Rslope_Rsh_Ct = Rsrc_Cin_Rslope_Rsh * Ct;
     const double Rsrc_Cin_Rslope_Rsh_Cb = Rsrc_Cin_Rslope_Rsh * Cb;
     const double Rsrc_Cin_Rslope_Rsh_Cm = Rsrc_Cin_Rslope_Rsh * Cm;
     const double Rsrc_Cin_Rslope_Ct_Cb = Rsrc_Cin_Rslope_Ct * Cb;
     const double Rsrc_Cin_Rslope_Ct_Cm = Rsrc_Cin_Rslope_Ct * Cm;
     const double Rsrc_Cin_Rslope_Cb_Cm = Rsrc_Cin_Rslope_Cb * Cm;
-    const double Rsrc_Cin_Rslope_Cb_Tl = Rsrc_Cin_Rslope_Cb * Tl;
-    const double Rsrc_Cin_Rslope_Cm_Tl = Rsrc_Cin_Rslope_Cm * Tl;
     const double Rsrc_Cin_Rsh_Ct_Cb = Rsrc_Cin_Rsh_Ct * Cb;
     const double Rsrc_Cin_Rsh_Ct_Cm = Rsrc_Cin_Rsh_Ct * Cm;
-    const double Rsrc_Cin_Rsh_Ct_Tu = Rsrc_Cin_Rsh_Ct * Tu;
-    const double Rsrc_Cin_Rsh_Ct_Tl = Rsrc_Cin_Rsh_Ct * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Ru = Rsrc_Cin_Rsh_Ct * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Rl = Rsrc_Cin_Rsh_Ct * Rl;
     const double Rsrc_Cin_Rsh_Cb_Cm = Rsrc_Cin_Rsh_Cb * Cm;
-    const double Rsrc_Cin_Rsh_Cb_Tl = Rsrc_Cin_Rsh_Cb * Tl;
-    const double Rsrc_Cin_Rsh_Cb_Ru = Rsrc_Cin_Rsh_Cb * Ru;
-    const double Rsrc_Cin_Rsh_Cb_Rl = Rsrc_Cin_Rsh_Cb * Rl;
-    const double Rsrc_Cin_Rsh_Cm_Tl = Rsrc_Cin_Rsh_Cm * Tl;
-    const double Rsrc_Cin_Rsh_Cm_Ru = Rsrc_Cin_Rsh_Cm * Ru;
-    const double Rsrc_Cin_Rsh_Cm_Rl = Rsrc_Cin_Rsh_Cm * Rl;
     const double Rsrc_Cin_Ct_Cb_Cm = Rsrc_Cin_Ct_Cb * Cm;
-    const double Rsrc_Cin_Ct_Cb_Tu = Rsrc_Cin_Ct_Cb * Tu;
-    const double Rsrc_Cin_Ct_Cm_Tu = Rsrc_Cin_Ct_Cm * Tu;
-    const double Rsrc_Cin_Ct_Cm_Tl = Rsrc_Cin_Ct_Cm * Tl;
-    const double Rsrc_Cin_Ct_Tu_Tl = Rsrc_Cin_Ct_Tu * Tl;
-    const double Rsrc_Cin_Ct_Tl_Ru = Rsrc_Cin_Ct_Tl * Ru;
-    const double Rsrc_Cin_Ct_Tl_Rl = Rsrc_Cin_Ct_Tl * Rl;
-    const double Rsrc_Cin_Cb_Cm_Tl = Rsrc_Cin_Cb_Cm * Tl;
-    const double Rsrc_Cin_Cb_Tl_Ru = Rsrc_Cin_Cb_Tl * Ru;
-    const double Rsrc_Cin_Cb_Tl_Rl = Rsrc_Cin_Cb_Tl * Rl;
-    const double Rsrc_Cin_Cm_Tl_Ru = Rsrc_Cin_Cm_Tl * Ru;
-    const double Rsrc_Cin_Cm_Tl_Rl = Rsrc_Cin_Cm_Tl * Rl;
     const double Rsrc_Rslope_Rsh_Ct_Cb = Rsrc_Rslope_Rsh_Ct * Cb;
     const double Rsrc_Rslope_Rsh_Ct_Cm = Rsrc_Rslope_Rsh_Ct * Cm;
     const double Rsrc_Rslope_Ct_Cb_Cm = Rsrc_Rslope_Ct_Cb * Cm;
-    const double Rsrc_Rslope_Ct_Cb_Tl = Rsrc_Rslope_Ct_Cb * Tl;
-    const double Rsrc_Rslope_Ct_Cm_Tl = Rsrc_Rslope_Ct_Cm * Tl;
     const double Rsrc_Rsh_Ct_Cb_Cm = Rsrc_Rsh_Ct_Cb * Cm;
-    const double Rsrc_Rsh_Ct_Cb_Tu = Rsrc_Rsh_Ct_Cb * Tu;
-    const double Rsrc_Rsh_Ct_Cb_Tl = Rsrc_Rsh_Ct_Cb * Tl;
-    const double Rsrc_Rsh_Ct_Cm_Tu = Rsrc_Rsh_Ct_Cm * Tu;
-    const double Rsrc_Rsh_Ct_Cm_Tl = Rsrc_Rsh_Ct_Cm * Tl;
-    const double Rsrc_Rsh_Ct_Cm_Ru = Rsrc_Rsh_Ct_Cm * Ru;
-    const double Rsrc_Rsh_Cb_Cm_Tl = Rsrc_Rsh_Cb_Cm * Tl;
-    const double Rsrc_Rsh_Cb_Cm_Ru = Rsrc_Rsh_Cb_Cm * Ru;
-    const double Rsrc_Ct_Cb_Cm_Tu = Rsrc_Ct_Cb_Cm * Tu;
-    const double Rsrc_Ct_Cb_Tu_Tl = Rsrc_Ct_Cb_Tu * Tl;
-    const double Rsrc_Ct_Cm_Tu_Tl = Rsrc_Ct_Cm_Tu * Tl;
-    const double Rsrc_Ct_Cm_Tl_Ru = Rsrc_Ct_Cm_Tl * Ru;
-    const double Rsrc_Cb_Cm_Tl_Ru = Rsrc_Cb_Cm_Tl * Ru;
     const double Rin_Cin_Rslope_Rsh_Ct = Rin_Cin_Rslope_Rsh * Ct;
     const double Rin_Cin_Rslope_Rsh_Cb = Rin_Cin_Rslope_Rsh * Cb;
     const double Rin_Cin_Rslope_Rsh_Cm = Rin_Cin_Rslope_Rsh * Cm;
     const double Rin_Cin_Rslope_Ct_Cb = Rin_Cin_Rslope_Ct * Cb;
     const double Rin_Cin_Rslope_Ct_Cm = Rin_Cin_Rslope_Ct * Cm;
     const double Rin_Cin_Rslope_Cb_Cm = Rin_Cin_Rslope_Cb * Cm;
-    const double Rin_Cin_Rslope_Cb_Tl = Rin_Cin_Rslope_Cb * Tl;
-    const double Rin_Cin_Rslope_Cm_Tl = Rin_Cin_Rslope_Cm * Tl;
     const double Rin_Cin_Rsh_Ct_Cb = Rin_Cin_Rsh_Ct * Cb;
     const double Rin_Cin_Rsh_Ct_Cm = Rin_Cin_Rsh_Ct * Cm;
-    const double Rin_Cin_Rsh_Ct_Tu = Rin_Cin_Rsh_Ct * Tu;
-    const double Rin_Cin_Rsh_Ct_Tl = Rin_Cin_Rsh_Ct * Tl;
-    const double Rin_Cin_Rsh_Ct_Ru = Rin_Cin_Rsh_Ct * Ru;
-    const double Rin_Cin_Rsh_Ct_Rl = Rin_Cin_Rsh_Ct * Rl;
     const double Rin_Cin_Rsh_Cb_Cm = Rin_Cin_Rsh_Cb * Cm;
-    const double Rin_Cin_Rsh_Cb_Tl = Rin_Cin_Rsh_Cb * Tl;
-    const double Rin_Cin_Rsh_Cb_Ru = Rin_Cin_Rsh_Cb * Ru;
-    const double Rin_Cin_Rsh_Cb_Rl = Rin_Cin_Rsh_Cb * Rl;
-    const double Rin_Cin_Rsh_Cm_Tl = Rin_Cin_Rsh_Cm * Tl;
-    const double Rin_Cin_Rsh_Cm_Ru = Rin_Cin_Rsh_Cm * Ru;
-    const double Rin_Cin_Rsh_Cm_Rl = Rin_Cin_Rsh_Cm * Rl;
     const double Rin_Cin_Ct_Cb_Cm = Rin_Cin_Ct_Cb * Cm;
-    const double Rin_Cin_Ct_Cb_Tu = Rin_Cin_Ct_Cb * Tu;
-    const double Rin_Cin_Ct_Cm_Tu = Rin_Cin_Ct_Cm * Tu;
-    const double Rin_Cin_Ct_Cm_Tl = Rin_Cin_Ct_Cm * Tl;
-    const double Rin_Cin_Ct_Tu_Tl = Rin_Cin_Ct_Tu * Tl;
-    const double Rin_Cin_Ct_Tl_Ru = Rin_Cin_Ct_Tl * Ru;
-    const double Rin_Cin_Ct_Tl_Rl = Rin_Cin_Ct_Tl * Rl;
-    const double Rin_Cin_Cb_Cm_Tl = Rin_Cin_Cb_Cm * Tl;
-    const double Rin_Cin_Cb_Tl_Ru = Rin_Cin_Cb_Tl * Ru;
-    const double Rin_Cin_Cb_Tl_Rl = Rin_Cin_Cb_Tl * Rl;
-    const double Rin_Cin_Cm_Tl_Ru = Rin_Cin_Cm_Tl * Ru;
-    const double Rin_Cin_Cm_Tl_Rl = Rin_Cin_Cm_Tl * Rl;
     const double Rslope_Rsh_Ct_Cb_Cm = Rslope_Rsh_Ct_Cb * Cm;
-    const double Rslope_Rsh_Ct_Cb_Tu = Rslope_Rsh_Ct_Cb * Tu;
-    const double Rslope_Rsh_Ct_Cb_Tl = Rslope_Rsh_Ct_Cb * Tl;
-    const double Rslope_Rsh_Ct_Cb_Ru = Rslope_Rsh_Ct_Cb * Ru;
-    const double Rslope_Rsh_Ct_Cb_Rl = Rslope_Rsh_Ct_Cb * Rl;
-    const double Rslope_Rsh_Ct_Cm_Tu = Rslope_Rsh_Ct_Cm * Tu;
-    const double Rslope_Rsh_Ct_Cm_Tl = Rslope_Rsh_Ct_Cm * Tl;
-    const double Rslope_Rsh_Ct_Cm_Ru = Rslope_Rsh_Ct_Cm * Ru;
-    const double Rslope_Rsh_Ct_Cm_Rl = Rslope_Rsh_Ct_Cm * Rl;
-    const double Rslope_Rsh_Cb_Cm_Tl = Rslope_Rsh_Cb_Cm * Tl;
-    const double Rslope_Rsh_Cb_Cm_Ru = Rslope_Rsh_Cb_Cm * Ru;
-    const double Rslope_Ct_Cb_Cm_Tu = Rslope_Ct_Cb_Cm * Tu;
-    const double Rslope_Ct_Cb_Cm_Tl = Rslope_Ct_Cb_Cm * Tl;
-    const double Rslope_Ct_Cb_Tu_Tl = Rslope_Ct_Cb_Tu * Tl;
-    const double Rslope_Ct_Cb_Tl_Ru = Rslope_Ct_Cb_Tl * Ru;
-    const double Rslope_Ct_Cb_Tl_Rl = Rslope_Ct_Cb_Tl * Rl;
-    const double Rslope_Ct_Cm_Tu_Tl = Rslope_Ct_Cm_Tu * Tl;
-    const double Rslope_Ct_Cm_Tl_Ru = Rslope_Ct_Cm_Tl * Ru;
-    const double Rslope_Ct_Cm_Tl_Rl = Rslope_Ct_Cm_Tl * Rl;
-    const double Rslope_Cb_Cm_Tl_Ru = Rslope_Cb_Cm_Tl * Ru;
-    const double Rsh_Ct_Cb_Cm_Tu = Rsh_Ct_Cb_Cm * Tu;
-    const double Rsh_Ct_Cb_Cm_Tl = Rsh_Ct_Cb_Cm * Tl;
-    const double Rsh_Ct_Cb_Tu_Tl = Rsh_Ct_Cb_Tu * Tl;
-    const double Rsh_Ct_Cb_Tu_Ru = Rsh_Ct_Cb_Tu * Ru;
-    const double Rsh_Ct_Cb_Tu_Rl = Rsh_Ct_Cb_Tu * Rl;
-    const double Rsh_Ct_Cb_Tl_Ru = Rsh_Ct_Cb_Tl * Ru;
-    const double Rsh_Ct_Cb_Tl_Rl = Rsh_Ct_Cb_Tl * Rl;
-    const double Rsh_Ct_Cm_Tu_Tl = Rsh_Ct_Cm_Tu * Tl;
-    const double Rsh_Ct_Cm_Tu_Ru = Rsh_Ct_Cm_Tu * Ru;
-    const double Rsh_Ct_Cm_Tu_Rl = Rsh_Ct_Cm_Tu * Rl;
-    const double Rsh_Ct_Cm_Tl_Rl = Rsh_Ct_Cm_Tl * Rl;
-    const double Rsh_Ct_Cm_Ru_Rl = Rsh_Ct_Cm_Ru * Rl;
-    const double Rsh_Cb_Cm_Tl_Ru = Rsh_Cb_Cm_Tl * Ru;
-    const double Rsh_Cb_Cm_Ru_Rl = Rsh_Cb_Cm_Ru * Rl;
-    const double Ct_Cb_Cm_Tu_Tl = Ct_Cb_Cm_Tu * Tl;
-    const double Ct_Cb_Tu_Tl_Ru = Ct_Cb_Tu_Tl * Ru;
-    const double Ct_Cb_Tu_Tl_Rl = Ct_Cb_Tu_Tl * Rl;
-    const double Ct_Cm_Tu_Tl_Ru = Ct_Cm_Tu_Tl * Ru;
-    const double Ct_Cm_Tu_Tl_Rl = Ct_Cm_Tu_Tl * Rl;
-    const double Ct_Cm_Tl_Ru_Rl = Ct_Cm_Tl_Ru * Rl;
-    const double Cb_Cm_Tl_Ru_Rl = Cb_Cm_Tl_Ru * Rl;
     const double Rsrc_Rin_Cin_Rslope_Rsh_Ct = Rsrc_Rin_Cin_Rslope_Rsh * Ct;
     const double Rsrc_Rin_Cin_Rslope_Ct_Cb = Rsrc_Rin_Cin_Rslope_Ct * Cb;
     const double Rsrc_Rin_Cin_Rslope_Ct_Cm = Rsrc_Rin_Cin_Rslope_Ct * Cm;
     const double Rsrc_Rin_Cin_Rsh_Ct_Cb = Rsrc_Rin_Cin_Rsh_Ct * Cb;
     const double Rsrc_Rin_Cin_Rsh_Ct_Cm = Rsrc_Rin_Cin_Rsh_Ct * Cm;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Tl = Rsrc_Rin_Cin_Rsh_Ct * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Ru = Rsrc_Rin_Cin_Rsh_Ct * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Rl = Rsrc_Rin_Cin_Rsh_Ct * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Vu = Rsrc_Rin_Cin_Rsh_Ct * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Vl = Rsrc_Rin_Cin_Rsh_Ct * Vl;
     const double Rsrc_Rin_Cin_Rsh_Cb_Cm = Rsrc_Rin_Cin_Rsh_Cb * Cm;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Tl = Rsrc_Rin_Cin_Rsh_Cb * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Ru = Rsrc_Rin_Cin_Rsh_Cb * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Rl = Rsrc_Rin_Cin_Rsh_Cb * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Vu = Rsrc_Rin_Cin_Rsh_Cb * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Vl = Rsrc_Rin_Cin_Rsh_Cb * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Cm_Tl = Rsrc_Rin_Cin_Rsh_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Cm_Ru = Rsrc_Rin_Cin_Rsh_Cm * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Cm_Rl = Rsrc_Rin_Cin_Rsh_Cm * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Cm_Vu = Rsrc_Rin_Cin_Rsh_Cm * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Cm_Vl = Rsrc_Rin_Cin_Rsh_Cm * Vl;
     const double Rsrc_Rin_Cin_Ct_Cb_Cm = Rsrc_Rin_Cin_Ct_Cb * Cm;
-    const double Rsrc_Rin_Cin_Ct_Cb_Tu = Rsrc_Rin_Cin_Ct_Cb * Tu;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tu = Rsrc_Rin_Cin_Ct_Cm * Tu;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tl = Rsrc_Rin_Cin_Ct_Cm * Tl;
-    const double Rsrc_Rin_Cin_Ct_Tl_Ru = Rsrc_Rin_Cin_Ct_Tl * Ru;
-    const double Rsrc_Rin_Cin_Ct_Tl_Rl = Rsrc_Rin_Cin_Ct_Tl * Rl;
-    const double Rsrc_Rin_Cin_Ct_Tl_Vu = Rsrc_Rin_Cin_Ct_Tl * Vu;
-    const double Rsrc_Rin_Cin_Ct_Tl_Vl = Rsrc_Rin_Cin_Ct_Tl * Vl;
-    const double Rsrc_Rin_Cin_Cb_Cm_Tl = Rsrc_Rin_Cin_Cb_Cm * Tl;
-    const double Rsrc_Rin_Cin_Cb_Tl_Ru = Rsrc_Rin_Cin_Cb_Tl * Ru;
-    const double Rsrc_Rin_Cin_Cb_Tl_Rl = Rsrc_Rin_Cin_Cb_Tl * Rl;
-    const double Rsrc_Rin_Cin_Cb_Tl_Vu = Rsrc_Rin_Cin_Cb_Tl * Vu;
-    const double Rsrc_Rin_Cin_Cb_Tl_Vl = Rsrc_Rin_Cin_Cb_Tl * Vl;
-    const double Rsrc_Rin_Cin_Cm_Tl_Ru = Rsrc_Rin_Cin_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Cm_Tl_Rl = Rsrc_Rin_Cin_Cm_Tl * Rl;
-    const double Rsrc_Rin_Cin_Cm_Tl_Vu = Rsrc_Rin_Cin_Cm_Tl * Vu;
-    const double Rsrc_Rin_Cin_Cm_Tl_Vl = Rsrc_Rin_Cin_Cm_Tl * Vl;
     const double Rsrc_Cin_Rslope_Rsh_Ct_Cb = Rsrc_Cin_Rslope_Rsh_Ct * Cb;
     const double Rsrc_Cin_Rslope_Rsh_Ct_Cm = Rsrc_Cin_Rslope_Rsh_Ct * Cm;
     const double Rsrc_Cin_Rslope_Rsh_Cb_Cm = Rsrc_Cin_Rslope_Rsh_Cb * Cm;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Tl = Rsrc_Cin_Rslope_Rsh_Cb * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Ru = Rsrc_Cin_Rslope_Rsh_Cb * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Rl = Rsrc_Cin_Rslope_Rsh_Cb * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Vu = Rsrc_Cin_Rslope_Rsh_Cb * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Vl = Rsrc_Cin_Rslope_Rsh_Cb * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Cm * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Cm_Rl = Rsrc_Cin_Rslope_Rsh_Cm * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Cm_Vu = Rsrc_Cin_Rslope_Rsh_Cm * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Cm_Vl = Rsrc_Cin_Rslope_Rsh_Cm * Vl;
     const double Rsrc_Cin_Rslope_Ct_Cb_Cm = Rsrc_Cin_Rslope_Ct_Cb * Cm;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tu = Rsrc_Cin_Rslope_Ct_Cb * Tu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl = Rsrc_Cin_Rslope_Ct_Cb * Tl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tu = Rsrc_Cin_Rslope_Ct_Cm * Tu;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl = Rsrc_Cin_Rslope_Ct_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Cb_Cm_Tl = Rsrc_Cin_Rslope_Cb_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Cb_Tl_Ru = Rsrc_Cin_Rslope_Cb_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Cb_Tl_Rl = Rsrc_Cin_Rslope_Cb_Tl * Rl;
-    const double Rsrc_Cin_Rslope_Cb_Tl_Vu = Rsrc_Cin_Rslope_Cb_Tl * Vu;
-    const double Rsrc_Cin_Rslope_Cb_Tl_Vl = Rsrc_Cin_Rslope_Cb_Tl * Vl;
-    const double Rsrc_Cin_Rslope_Cm_Tl_Ru = Rsrc_Cin_Rslope_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Cm_Tl_Rl = Rsrc_Cin_Rslope_Cm_Tl * Rl;
-    const double Rsrc_Cin_Rslope_Cm_Tl_Vu = Rsrc_Cin_Rslope_Cm_Tl * Vu;
-    const double Rsrc_Cin_Rslope_Cm_Tl_Vl = Rsrc_Cin_Rslope_Cm_Tl * Vl;
     const double Rsrc_Cin_Rsh_Ct_Cb_Cm = Rsrc_Cin_Rsh_Ct_Cb * Cm;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu = Rsrc_Cin_Rsh_Ct_Cb * Tu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl = Rsrc_Cin_Rsh_Ct_Cb * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu = Rsrc_Cin_Rsh_Ct_Cm * Tu;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tl = Rsrc_Cin_Rsh_Ct_Cm * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Ru = Rsrc_Cin_Rsh_Ct_Cm * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Tu_Tl = Rsrc_Cin_Rsh_Ct_Tu * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Tu_Ru = Rsrc_Cin_Rsh_Ct_Tu * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Tu_Rl = Rsrc_Cin_Rsh_Ct_Tu * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Tu_Vu = Rsrc_Cin_Rsh_Ct_Tu * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Tu_Vl = Rsrc_Cin_Rsh_Ct_Tu * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Tl_Vu = Rsrc_Cin_Rsh_Ct_Tl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Tl_Vl = Rsrc_Cin_Rsh_Ct_Tl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Ru_Vu = Rsrc_Cin_Rsh_Ct_Ru * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Ru_Vl = Rsrc_Cin_Rsh_Ct_Ru * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Rl_Vu = Rsrc_Cin_Rsh_Ct_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Rl_Vl = Rsrc_Cin_Rsh_Ct_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Tl = Rsrc_Cin_Rsh_Cb_Cm * Tl;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Ru = Rsrc_Cin_Rsh_Cb_Cm * Ru;
-    const double Rsrc_Cin_Rsh_Cb_Tl_Ru = Rsrc_Cin_Rsh_Cb_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Cb_Tl_Rl = Rsrc_Cin_Rsh_Cb_Tl * Rl;
-    const double Rsrc_Cin_Rsh_Cb_Ru_Vu = Rsrc_Cin_Rsh_Cb_Ru * Vu;
-    const double Rsrc_Cin_Rsh_Cb_Ru_Vl = Rsrc_Cin_Rsh_Cb_Ru * Vl;
-    const double Rsrc_Cin_Rsh_Cb_Rl_Vu = Rsrc_Cin_Rsh_Cb_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Cb_Rl_Vl = Rsrc_Cin_Rsh_Cb_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Cm_Tl_Rl = Rsrc_Cin_Rsh_Cm_Tl * Rl;
-    const double Rsrc_Cin_Rsh_Cm_Ru_Rl = Rsrc_Cin_Rsh_Cm_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Cm_Rl_Vu = Rsrc_Cin_Rsh_Cm_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Cm_Rl_Vl = Rsrc_Cin_Rsh_Cm_Rl * Vl;
-    const double Rsrc_Cin_Ct_Cb_Cm_Tu = Rsrc_Cin_Ct_Cb_Cm * Tu;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl = Rsrc_Cin_Ct_Cb_Tu * Tl;
-    const double Rsrc_Cin_Ct_Cm_Tu_Tl = Rsrc_Cin_Ct_Cm_Tu * Tl;
-    const double Rsrc_Cin_Ct_Cm_Tl_Ru = Rsrc_Cin_Ct_Cm_Tl * Ru;
-    const double Rsrc_Cin_Ct_Tu_Tl_Ru = Rsrc_Cin_Ct_Tu_Tl * Ru;
-    const double Rsrc_Cin_Ct_Tu_Tl_Rl = Rsrc_Cin_Ct_Tu_Tl * Rl;
-    const double Rsrc_Cin_Ct_Tu_Tl_Vu = Rsrc_Cin_Ct_Tu_Tl * Vu;
-    const double Rsrc_Cin_Ct_Tu_Tl_Vl = Rsrc_Cin_Ct_Tu_Tl * Vl;
-    const double Rsrc_Cin_Ct_Tl_Ru_Vu = Rsrc_Cin_Ct_Tl_Ru * Vu;
-    const double Rsrc_Cin_Ct_Tl_Ru_Vl = Rsrc_Cin_Ct_Tl_Ru * Vl;
-    const double Rsrc_Cin_Ct_Tl_Rl_Vu = Rsrc_Cin_Ct_Tl_Rl * Vu;
-    const double Rsrc_Cin_Ct_Tl_Rl_Vl = Rsrc_Cin_Ct_Tl_Rl * Vl;
-    const double Rsrc_Cin_Cb_Cm_Tl_Ru = Rsrc_Cin_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Cb_Tl_Ru_Vu = Rsrc_Cin_Cb_Tl_Ru * Vu;
-    const double Rsrc_Cin_Cb_Tl_Ru_Vl = Rsrc_Cin_Cb_Tl_Ru * Vl;
-    const double Rsrc_Cin_Cb_Tl_Rl_Vu = Rsrc_Cin_Cb_Tl_Rl * Vu;
-    const double Rsrc_Cin_Cb_Tl_Rl_Vl = Rsrc_Cin_Cb_Tl_Rl * Vl;
-    const double Rsrc_Cin_Cm_Tl_Ru_Rl = Rsrc_Cin_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cin_Cm_Tl_Rl_Vu = Rsrc_Cin_Cm_Tl_Rl * Vu;
-    const double Rsrc_Cin_Cm_Tl_Rl_Vl = Rsrc_Cin_Cm_Tl_Rl * Vl;
     const double Rsrc_Rslope_Rsh_Ct_Cb_Cm = Rsrc_Rslope_Rsh_Ct_Cb * Cm;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Tl = Rsrc_Rslope_Rsh_Ct_Cb * Tl;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Ru = Rsrc_Rslope_Rsh_Ct_Cb * Ru;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Rl = Rsrc_Rslope_Rsh_Ct_Cb * Rl;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Vu = Rsrc_Rslope_Rsh_Ct_Cb * Vu;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Vl = Rsrc_Rslope_Rsh_Ct_Cb * Vl;
-    const double Rsrc_Rslope_Rsh_Ct_Cm_Tl = Rsrc_Rslope_Rsh_Ct_Cm * Tl;
-    const double Rsrc_Rslope_Rsh_Ct_Cm_Ru = Rsrc_Rslope_Rsh_Ct_Cm * Ru;
-    const double Rsrc_Rslope_Rsh_Ct_Cm_Rl = Rsrc_Rslope_Rsh_Ct_Cm * Rl;
-    const double Rsrc_Rslope_Rsh_Ct_Cm_Vu = Rsrc_Rslope_Rsh_Ct_Cm * Vu;
-    const double Rsrc_Rslope_Rsh_Ct_Cm_Vl = Rsrc_Rslope_Rsh_Ct_Cm * Vl;
-    const double Rsrc_Rslope_Ct_Cb_Cm_Tl = Rsrc_Rslope_Ct_Cb_Cm * Tl;
-    const double Rsrc_Rslope_Ct_Cb_Tl_Ru = Rsrc_Rslope_Ct_Cb_Tl * Ru;
-    const double Rsrc_Rslope_Ct_Cb_Tl_Rl = Rsrc_Rslope_Ct_Cb_Tl * Rl;
-    const double Rsrc_Rslope_Ct_Cb_Tl_Vu = Rsrc_Rslope_Ct_Cb_Tl * Vu;
-    const double Rsrc_Rslope_Ct_Cb_Tl_Vl = Rsrc_Rslope_Ct_Cb_Tl * Vl;
-    const double Rsrc_Rslope_Ct_Cm_Tl_Ru = Rsrc_Rslope_Ct_Cm_Tl * Ru;
-    const double Rsrc_Rslope_Ct_Cm_Tl_Rl = Rsrc_Rslope_Ct_Cm_Tl * Rl;
-    const double Rsrc_Rslope_Ct_Cm_Tl_Vu = Rsrc_Rslope_Ct_Cm_Tl * Vu;
-    const double Rsrc_Rslope_Ct_Cm_Tl_Vl = Rsrc_Rslope_Ct_Cm_Tl * Vl;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu = Rsrc_Rsh_Ct_Cb_Cm * Tu;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rsh_Ct_Cb_Cm * Tl;
-    const double Rsrc_Rsh_Ct_Cb_Tu_Tl = Rsrc_Rsh_Ct_Cb_Tu * Tl;
-    const double Rsrc_Rsh_Ct_Cb_Tu_Ru = Rsrc_Rsh_Ct_Cb_Tu * Ru;
-    const double Rsrc_Rsh_Ct_Cb_Tu_Rl = Rsrc_Rsh_Ct_Cb_Tu * Rl;
-    const double Rsrc_Rsh_Ct_Cb_Tu_Vu = Rsrc_Rsh_Ct_Cb_Tu * Vu;
-    const double Rsrc_Rsh_Ct_Cb_Tu_Vl = Rsrc_Rsh_Ct_Cb_Tu * Vl;
-    const double Rsrc_Rsh_Ct_Cb_Tl_Ru = Rsrc_Rsh_Ct_Cb_Tl * Ru;
-    const double Rsrc_Rsh_Ct_Cb_Tl_Rl = Rsrc_Rsh_Ct_Cb_Tl * Rl;
-    const double Rsrc_Rsh_Ct_Cb_Tl_Vu = Rsrc_Rsh_Ct_Cb_Tl * Vu;
-    const double Rsrc_Rsh_Ct_Cb_Tl_Vl = Rsrc_Rsh_Ct_Cb_Tl * Vl;
-    const double Rsrc_Rsh_Ct_Cm_Tu_Tl = Rsrc_Rsh_Ct_Cm_Tu * Tl;
-    const double Rsrc_Rsh_Ct_Cm_Tu_Ru = Rsrc_Rsh_Ct_Cm_Tu * Ru;
-    const double Rsrc_Rsh_Ct_Cm_Tu_Rl = Rsrc_Rsh_Ct_Cm_Tu * Rl;
-    const double Rsrc_Rsh_Ct_Cm_Tu_Vu = Rsrc_Rsh_Ct_Cm_Tu * Vu;
-    const double Rsrc_Rsh_Ct_Cm_Tu_Vl = Rsrc_Rsh_Ct_Cm_Tu * Vl;
-    const double Rsrc_Rsh_Ct_Cm_Tl_Rl = Rsrc_Rsh_Ct_Cm_Tl * Rl;
-    const double Rsrc_Rsh_Ct_Cm_Tl_Vu = Rsrc_Rsh_Ct_Cm_Tl * Vu;
-    const double Rsrc_Rsh_Ct_Cm_Tl_Vl = Rsrc_Rsh_Ct_Cm_Tl * Vl;
-    const double Rsrc_Rsh_Ct_Cm_Ru_Rl = Rsrc_Rsh_Ct_Cm_Ru * Rl;
-    const double Rsrc_Rsh_Ct_Cm_Ru_Vu = Rsrc_Rsh_Ct_Cm_Ru * Vu;
-    const double Rsrc_Rsh_Ct_Cm_Ru_Vl = Rsrc_Rsh_Ct_Cm_Ru * Vl;
-    const double Rsrc_Rsh_Cb_Cm_Tl_Ru = Rsrc_Rsh_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rsh_Cb_Cm_Ru_Rl = Rsrc_Rsh_Cb_Cm_Ru * Rl;
-    const double Rsrc_Rsh_Cb_Cm_Ru_Vu = Rsrc_Rsh_Cb_Cm_Ru * Vu;
-    const double Rsrc_Rsh_Cb_Cm_Ru_Vl = Rsrc_Rsh_Cb_Cm_Ru * Vl;
-    const double Rsrc_Ct_Cb_Cm_Tu_Tl = Rsrc_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Ct_Cb_Tu_Tl_Ru = Rsrc_Ct_Cb_Tu_Tl * Ru;
-    const double Rsrc_Ct_Cb_Tu_Tl_Rl = Rsrc_Ct_Cb_Tu_Tl * Rl;
-    const double Rsrc_Ct_Cb_Tu_Tl_Vu = Rsrc_Ct_Cb_Tu_Tl * Vu;
-    const double Rsrc_Ct_Cb_Tu_Tl_Vl = Rsrc_Ct_Cb_Tu_Tl * Vl;
-    const double Rsrc_Ct_Cm_Tu_Tl_Ru = Rsrc_Ct_Cm_Tu_Tl * Ru;
-    const double Rsrc_Ct_Cm_Tu_Tl_Rl = Rsrc_Ct_Cm_Tu_Tl * Rl;
-    const double Rsrc_Ct_Cm_Tu_Tl_Vu = Rsrc_Ct_Cm_Tu_Tl * Vu;
-    const double Rsrc_Ct_Cm_Tu_Tl_Vl = Rsrc_Ct_Cm_Tu_Tl * Vl;
-    const double Rsrc_Ct_Cm_Tl_Ru_Rl = Rsrc_Ct_Cm_Tl_Ru * Rl;
-    const double Rsrc_Ct_Cm_Tl_Ru_Vu = Rsrc_Ct_Cm_Tl_Ru * Vu;
-    const double Rsrc_Ct_Cm_Tl_Ru_Vl = Rsrc_Ct_Cm_Tl_Ru * Vl;
-    const double Rsrc_Cb_Cm_Tl_Ru_Rl = Rsrc_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cb_Cm_Tl_Ru_Vu = Rsrc_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Cb_Cm_Tl_Ru_Vl = Rsrc_Cb_Cm_Tl_Ru * Vl;
     const double Rin_Cin_Rslope_Rsh_Ct_Cb = Rin_Cin_Rslope_Rsh_Ct * Cb;
     const double Rin_Cin_Rslope_Rsh_Ct_Cm = Rin_Cin_Rslope_Rsh_Ct * Cm;
     const double Rin_Cin_Rslope_Rsh_Cb_Cm = Rin_Cin_Rslope_Rsh_Cb * Cm;
-    const double Rin_Cin_Rslope_Rsh_Cb_Tl = Rin_Cin_Rslope_Rsh_Cb * Tl;
-    const double Rin_Cin_Rslope_Rsh_Cb_Ru = Rin_Cin_Rslope_Rsh_Cb * Ru;
-    const double Rin_Cin_Rslope_Rsh_Cb_Rl = Rin_Cin_Rslope_Rsh_Cb * Rl;
-    const double Rin_Cin_Rslope_Rsh_Cb_Vu = Rin_Cin_Rslope_Rsh_Cb * Vu;
-    const double Rin_Cin_Rslope_Rsh_Cb_Vl = Rin_Cin_Rslope_Rsh_Cb * Vl;
-    const double Rin_Cin_Rslope_Rsh_Cm_Tl = Rin_Cin_Rslope_Rsh_Cm * Tl;
-    const double Rin_Cin_Rslope_Rsh_Cm_Ru = Rin_Cin_Rslope_Rsh_Cm * Ru;
-    const double Rin_Cin_Rslope_Rsh_Cm_Rl = Rin_Cin_Rslope_Rsh_Cm * Rl;
-    const double Rin_Cin_Rslope_Rsh_Cm_Vu = Rin_Cin_Rslope_Rsh_Cm * Vu;
-    const double Rin_Cin_Rslope_Rsh_Cm_Vl = Rin_Cin_Rslope_Rsh_Cm * Vl;
     const double Rin_Cin_Rslope_Ct_Cb_Cm = Rin_Cin_Rslope_Ct_Cb * Cm;
-    const double Rin_Cin_Rslope_Ct_Cb_Tu = Rin_Cin_Rslope_Ct_Cb * Tu;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl = Rin_Cin_Rslope_Ct_Cb * Tl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tu = Rin_Cin_Rslope_Ct_Cm * Tu;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl = Rin_Cin_Rslope_Ct_Cm * Tl;
-    const double Rin_Cin_Rslope_Cb_Cm_Tl = Rin_Cin_Rslope_Cb_Cm * Tl;
-    const double Rin_Cin_Rslope_Cb_Tl_Ru = Rin_Cin_Rslope_Cb_Tl * Ru;
-    const double Rin_Cin_Rslope_Cb_Tl_Rl = Rin_Cin_Rslope_Cb_Tl * Rl;
-    const double Rin_Cin_Rslope_Cb_Tl_Vu = Rin_Cin_Rslope_Cb_Tl * Vu;
-    const double Rin_Cin_Rslope_Cb_Tl_Vl = Rin_Cin_Rslope_Cb_Tl * Vl;
-    const double Rin_Cin_Rslope_Cm_Tl_Ru = Rin_Cin_Rslope_Cm_Tl * Ru;
-    const double Rin_Cin_Rslope_Cm_Tl_Rl = Rin_Cin_Rslope_Cm_Tl * Rl;
-    const double Rin_Cin_Rslope_Cm_Tl_Vu = Rin_Cin_Rslope_Cm_Tl * Vu;
-    const double Rin_Cin_Rslope_Cm_Tl_Vl = Rin_Cin_Rslope_Cm_Tl * Vl;
     const double Rin_Cin_Rsh_Ct_Cb_Cm = Rin_Cin_Rsh_Ct_Cb * Cm;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu = Rin_Cin_Rsh_Ct_Cb * Tu;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl = Rin_Cin_Rsh_Ct_Cb * Tl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu = Rin_Cin_Rsh_Ct_Cm * Tu;
-    const double Rin_Cin_Rsh_Ct_Cm_Tl = Rin_Cin_Rsh_Ct_Cm * Tl;
-    const double Rin_Cin_Rsh_Ct_Cm_Ru = Rin_Cin_Rsh_Ct_Cm * Ru;
-    const double Rin_Cin_Rsh_Ct_Tu_Tl = Rin_Cin_Rsh_Ct_Tu * Tl;
-    const double Rin_Cin_Rsh_Ct_Tu_Ru = Rin_Cin_Rsh_Ct_Tu * Ru;
-    const double Rin_Cin_Rsh_Ct_Tu_Rl = Rin_Cin_Rsh_Ct_Tu * Rl;
-    const double Rin_Cin_Rsh_Ct_Tu_Vu = Rin_Cin_Rsh_Ct_Tu * Vu;
-    const double Rin_Cin_Rsh_Ct_Tu_Vl = Rin_Cin_Rsh_Ct_Tu * Vl;
-    const double Rin_Cin_Rsh_Ct_Tl_Vu = Rin_Cin_Rsh_Ct_Tl * Vu;
-    const double Rin_Cin_Rsh_Ct_Tl_Vl = Rin_Cin_Rsh_Ct_Tl * Vl;
-    const double Rin_Cin_Rsh_Ct_Ru_Vu = Rin_Cin_Rsh_Ct_Ru * Vu;
-    const double Rin_Cin_Rsh_Ct_Ru_Vl = Rin_Cin_Rsh_Ct_Ru * Vl;
-    const double Rin_Cin_Rsh_Ct_Rl_Vu = Rin_Cin_Rsh_Ct_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Rl_Vl = Rin_Cin_Rsh_Ct_Rl * Vl;
-    const double Rin_Cin_Rsh_Cb_Cm_Tl = Rin_Cin_Rsh_Cb_Cm * Tl;
-    const double Rin_Cin_Rsh_Cb_Cm_Ru = Rin_Cin_Rsh_Cb_Cm * Ru;
-    const double Rin_Cin_Rsh_Cb_Tl_Ru = Rin_Cin_Rsh_Cb_Tl * Ru;
-    const double Rin_Cin_Rsh_Cb_Tl_Rl = Rin_Cin_Rsh_Cb_Tl * Rl;
-    const double Rin_Cin_Rsh_Cb_Ru_Vu = Rin_Cin_Rsh_Cb_Ru * Vu;
-    const double Rin_Cin_Rsh_Cb_Ru_Vl = Rin_Cin_Rsh_Cb_Ru * Vl;
-    const double Rin_Cin_Rsh_Cb_Rl_Vu = Rin_Cin_Rsh_Cb_Rl * Vu;
-    const double Rin_Cin_Rsh_Cb_Rl_Vl = Rin_Cin_Rsh_Cb_Rl * Vl;
-    const double Rin_Cin_Rsh_Cm_Tl_Rl = Rin_Cin_Rsh_Cm_Tl * Rl;
-    const double Rin_Cin_Rsh_Cm_Ru_Rl = Rin_Cin_Rsh_Cm_Ru * Rl;
-    const double Rin_Cin_Rsh_Cm_Rl_Vu = Rin_Cin_Rsh_Cm_Rl * Vu;
-    const double Rin_Cin_Rsh_Cm_Rl_Vl = Rin_Cin_Rsh_Cm_Rl * Vl;
-    const double Rin_Cin_Ct_Cb_Cm_Tu = Rin_Cin_Ct_Cb_Cm * Tu;
-    const double Rin_Cin_Ct_Cb_Tu_Tl = Rin_Cin_Ct_Cb_Tu * Tl;
-    const double Rin_Cin_Ct_Cm_Tu_Tl = Rin_Cin_Ct_Cm_Tu * Tl;
-    const double Rin_Cin_Ct_Cm_Tl_Ru = Rin_Cin_Ct_Cm_Tl * Ru;
-    const double Rin_Cin_Ct_Tu_Tl_Ru = Rin_Cin_Ct_Tu_Tl * Ru;
-    const double Rin_Cin_Ct_Tu_Tl_Rl = Rin_Cin_Ct_Tu_Tl * Rl;
-    const double Rin_Cin_Ct_Tu_Tl_Vu = Rin_Cin_Ct_Tu_Tl * Vu;
-    const double Rin_Cin_Ct_Tu_Tl_Vl = Rin_Cin_Ct_Tu_Tl * Vl;
-    const double Rin_Cin_Ct_Tl_Ru_Vu = Rin_Cin_Ct_Tl_Ru * Vu;
-    const double Rin_Cin_Ct_Tl_Ru_Vl = Rin_Cin_Ct_Tl_Ru * Vl;
-    const double Rin_Cin_Ct_Tl_Rl_Vu = Rin_Cin_Ct_Tl_Rl * Vu;
-    const double Rin_Cin_Ct_Tl_Rl_Vl = Rin_Cin_Ct_Tl_Rl * Vl;
-    const double Rin_Cin_Cb_Cm_Tl_Ru = Rin_Cin_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Cb_Tl_Ru_Vu = Rin_Cin_Cb_Tl_Ru * Vu;
-    const double Rin_Cin_Cb_Tl_Ru_Vl = Rin_Cin_Cb_Tl_Ru * Vl;
-    const double Rin_Cin_Cb_Tl_Rl_Vu = Rin_Cin_Cb_Tl_Rl * Vu;
-    const double Rin_Cin_Cb_Tl_Rl_Vl = Rin_Cin_Cb_Tl_Rl * Vl;
-    const double Rin_Cin_Cm_Tl_Ru_Rl = Rin_Cin_Cm_Tl_Ru * Rl;
-    const double Rin_Cin_Cm_Tl_Rl_Vu = Rin_Cin_Cm_Tl_Rl * Vu;
-    const double Rin_Cin_Cm_Tl_Rl_Vl = Rin_Cin_Cm_Tl_Rl * Vl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu = Rslope_Rsh_Ct_Cb_Cm * Tu;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tl = Rslope_Rsh_Ct_Cb_Cm * Tl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Ru = Rslope_Rsh_Ct_Cb_Cm * Ru;
-    const double Rslope_Rsh_Ct_Cb_Tu_Tl = Rslope_Rsh_Ct_Cb_Tu * Tl;
-    const double Rslope_Rsh_Ct_Cb_Tu_Ru = Rslope_Rsh_Ct_Cb_Tu * Ru;
-    const double Rslope_Rsh_Ct_Cb_Tu_Rl = Rslope_Rsh_Ct_Cb_Tu * Rl;
-    const double Rslope_Rsh_Ct_Cb_Tu_Vu = Rslope_Rsh_Ct_Cb_Tu * Vu;
-    const double Rslope_Rsh_Ct_Cb_Tu_Vl = Rslope_Rsh_Ct_Cb_Tu * Vl;
-    const double Rslope_Rsh_Ct_Cb_Tl_Vu = Rslope_Rsh_Ct_Cb_Tl * Vu;
-    const double Rslope_Rsh_Ct_Cb_Tl_Vl = Rslope_Rsh_Ct_Cb_Tl * Vl;
-    const double Rslope_Rsh_Ct_Cb_Ru_Vu = Rslope_Rsh_Ct_Cb_Ru * Vu;
-    const double Rslope_Rsh_Ct_Cb_Ru_Vl = Rslope_Rsh_Ct_Cb_Ru * Vl;
-    const double Rslope_Rsh_Ct_Cb_Rl_Vu = Rslope_Rsh_Ct_Cb_Rl * Vu;
-    const double Rslope_Rsh_Ct_Cb_Rl_Vl = Rslope_Rsh_Ct_Cb_Rl * Vl;
-    const double Rslope_Rsh_Ct_Cm_Tu_Tl = Rslope_Rsh_Ct_Cm_Tu * Tl;
-    const double Rslope_Rsh_Ct_Cm_Tu_Ru = Rslope_Rsh_Ct_Cm_Tu * Ru;
-    const double Rslope_Rsh_Ct_Cm_Tu_Rl = Rslope_Rsh_Ct_Cm_Tu * Rl;
-    const double Rslope_Rsh_Ct_Cm_Tu_Vu = Rslope_Rsh_Ct_Cm_Tu * Vu;
-    const double Rslope_Rsh_Ct_Cm_Tu_Vl = Rslope_Rsh_Ct_Cm_Tu * Vl;
-    const double Rslope_Rsh_Ct_Cm_Tl_Vu = Rslope_Rsh_Ct_Cm_Tl * Vu;
-    const double Rslope_Rsh_Ct_Cm_Tl_Vl = Rslope_Rsh_Ct_Cm_Tl * Vl;
-    const double Rslope_Rsh_Ct_Cm_Ru_Vu = Rslope_Rsh_Ct_Cm_Ru * Vu;
-    const double Rslope_Rsh_Ct_Cm_Ru_Vl = Rslope_Rsh_Ct_Cm_Ru * Vl;
-    const double Rslope_Rsh_Ct_Cm_Rl_Vu = Rslope_Rsh_Ct_Cm_Rl * Vu;
-    const double Rslope_Rsh_Ct_Cm_Rl_Vl = Rslope_Rsh_Ct_Cm_Rl * Vl;
-    const double Rslope_Rsh_Cb_Cm_Tl_Ru = Rslope_Rsh_Cb_Cm_Tl * Ru;
-    const double Rslope_Rsh_Cb_Cm_Ru_Rl = Rslope_Rsh_Cb_Cm_Ru * Rl;
-    const double Rslope_Rsh_Cb_Cm_Ru_Vu = Rslope_Rsh_Cb_Cm_Ru * Vu;
-    const double Rslope_Rsh_Cb_Cm_Ru_Vl = Rslope_Rsh_Cb_Cm_Ru * Vl;
-    const double Rslope_Ct_Cb_Cm_Tu_Tl = Rslope_Ct_Cb_Cm_Tu * Tl;
-    const double Rslope_Ct_Cb_Cm_Tl_Ru = Rslope_Ct_Cb_Cm_Tl * Ru;
-    const double Rslope_Ct_Cb_Tu_Tl_Ru = Rslope_Ct_Cb_Tu_Tl * Ru;
-    const double Rslope_Ct_Cb_Tu_Tl_Rl = Rslope_Ct_Cb_Tu_Tl * Rl;
-    const double Rslope_Ct_Cb_Tu_Tl_Vu = Rslope_Ct_Cb_Tu_Tl * Vu;
-    const double Rslope_Ct_Cb_Tu_Tl_Vl = Rslope_Ct_Cb_Tu_Tl * Vl;
-    const double Rslope_Ct_Cb_Tl_Ru_Vu = Rslope_Ct_Cb_Tl_Ru * Vu;
-    const double Rslope_Ct_Cb_Tl_Ru_Vl = Rslope_Ct_Cb_Tl_Ru * Vl;
-    const double Rslope_Ct_Cb_Tl_Rl_Vu = Rslope_Ct_Cb_Tl_Rl * Vu;
-    const double Rslope_Ct_Cb_Tl_Rl_Vl = Rslope_Ct_Cb_Tl_Rl * Vl;
-    const double Rslope_Ct_Cm_Tu_Tl_Ru = Rslope_Ct_Cm_Tu_Tl * Ru;
-    const double Rslope_Ct_Cm_Tu_Tl_Rl = Rslope_Ct_Cm_Tu_Tl * Rl;
-    const double Rslope_Ct_Cm_Tu_Tl_Vu = Rslope_Ct_Cm_Tu_Tl * Vu;
-    const double Rslope_Ct_Cm_Tu_Tl_Vl = Rslope_Ct_Cm_Tu_Tl * Vl;
-    const double Rslope_Ct_Cm_Tl_Ru_Vu = Rslope_Ct_Cm_Tl_Ru * Vu;
-    const double Rslope_Ct_Cm_Tl_Ru_Vl = Rslope_Ct_Cm_Tl_Ru * Vl;
-    const double Rslope_Ct_Cm_Tl_Rl_Vu = Rslope_Ct_Cm_Tl_Rl * Vu;
-    const double Rslope_Ct_Cm_Tl_Rl_Vl = Rslope_Ct_Cm_Tl_Rl * Vl;
-    const double Rslope_Cb_Cm_Tl_Ru_Rl = Rslope_Cb_Cm_Tl_Ru * Rl;
-    const double Rslope_Cb_Cm_Tl_Ru_Vu = Rslope_Cb_Cm_Tl_Ru * Vu;
-    const double Rslope_Cb_Cm_Tl_Ru_Vl = Rslope_Cb_Cm_Tl_Ru * Vl;
-    const double Rsh_Ct_Cb_Cm_Tu_Tl = Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rsh_Ct_Cb_Cm_Tu_Ru = Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rsh_Ct_Cb_Cm_Tl_Ru = Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsh_Ct_Cb_Tu_Tl_Ru = Rsh_Ct_Cb_Tu_Tl * Ru;
-    const double Rsh_Ct_Cb_Tu_Tl_Rl = Rsh_Ct_Cb_Tu_Tl * Rl;
-    const double Rsh_Ct_Cb_Tu_Ru_Vu = Rsh_Ct_Cb_Tu_Ru * Vu;
-    const double Rsh_Ct_Cb_Tu_Ru_Vl = Rsh_Ct_Cb_Tu_Ru * Vl;
-    const double Rsh_Ct_Cb_Tu_Rl_Vu = Rsh_Ct_Cb_Tu_Rl * Vu;
-    const double Rsh_Ct_Cb_Tu_Rl_Vl = Rsh_Ct_Cb_Tu_Rl * Vl;
-    const double Rsh_Ct_Cb_Tl_Ru_Vu = Rsh_Ct_Cb_Tl_Ru * Vu;
-    const double Rsh_Ct_Cb_Tl_Ru_Vl = Rsh_Ct_Cb_Tl_Ru * Vl;
-    const double Rsh_Ct_Cb_Tl_Rl_Vu = Rsh_Ct_Cb_Tl_Rl * Vu;
-    const double Rsh_Ct_Cb_Tl_Rl_Vl = Rsh_Ct_Cb_Tl_Rl * Vl;
-    const double Rsh_Ct_Cm_Tu_Tl_Rl = Rsh_Ct_Cm_Tu_Tl * Rl;
-    const double Rsh_Ct_Cm_Tu_Ru_Rl = Rsh_Ct_Cm_Tu_Ru * Rl;
-    const double Rsh_Ct_Cm_Tu_Rl_Vu = Rsh_Ct_Cm_Tu_Rl * Vu;
-    const double Rsh_Ct_Cm_Tu_Rl_Vl = Rsh_Ct_Cm_Tu_Rl * Vl;
-    const double Rsh_Ct_Cm_Tl_Rl_Vu = Rsh_Ct_Cm_Tl_Rl * Vu;
-    const double Rsh_Ct_Cm_Tl_Rl_Vl = Rsh_Ct_Cm_Tl_Rl * Vl;
-    const double Rsh_Ct_Cm_Ru_Rl_Vu = Rsh_Ct_Cm_Ru_Rl * Vu;
-    const double Rsh_Ct_Cm_Ru_Rl_Vl = Rsh_Ct_Cm_Ru_Rl * Vl;
-    const double Rsh_Cb_Cm_Tl_Ru_Rl = Rsh_Cb_Cm_Tl_Ru * Rl;
-    const double Rsh_Cb_Cm_Ru_Rl_Vu = Rsh_Cb_Cm_Ru_Rl * Vu;
-    const double Rsh_Cb_Cm_Ru_Rl_Vl = Rsh_Cb_Cm_Ru_Rl * Vl;
-    const double Ct_Cb_Cm_Tu_Tl_Ru = Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Ct_Cb_Tu_Tl_Ru_Vu = Ct_Cb_Tu_Tl_Ru * Vu;
-    const double Ct_Cb_Tu_Tl_Ru_Vl = Ct_Cb_Tu_Tl_Ru * Vl;
-    const double Ct_Cb_Tu_Tl_Rl_Vu = Ct_Cb_Tu_Tl_Rl * Vu;
-    const double Ct_Cb_Tu_Tl_Rl_Vl = Ct_Cb_Tu_Tl_Rl * Vl;
-    const double Ct_Cm_Tu_Tl_Ru_Rl = Ct_Cm_Tu_Tl_Ru * Rl;
-    const double Ct_Cm_Tu_Tl_Rl_Vu = Ct_Cm_Tu_Tl_Rl * Vu;
-    const double Ct_Cm_Tu_Tl_Rl_Vl = Ct_Cm_Tu_Tl_Rl * Vl;
-    const double Ct_Cm_Tl_Ru_Rl_Vu = Ct_Cm_Tl_Ru_Rl * Vu;
-    const double Ct_Cm_Tl_Ru_Rl_Vl = Ct_Cm_Tl_Ru_Rl * Vl;
-    const double Cb_Cm_Tl_Ru_Rl_Vu = Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Cb_Cm_Tl_Ru_Rl_Vl = Cb_Cm_Tl_Ru_Rl * Vl;
     const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb = Rsrc_Rin_Cin_Rslope_Rsh_Ct * Cb;
     const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm = Rsrc_Rin_Cin_Rslope_Rsh_Ct * Cm;
     const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm = Rsrc_Rin_Cin_Rslope_Ct_Cb * Cm;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl = Rsrc_Rin_Cin_Rslope_Ct_Cb * Tl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl = Rsrc_Rin_Cin_Rslope_Ct_Cm * Tl;
     const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm = Rsrc_Rin_Cin_Rsh_Ct_Cb * Cm;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu = Rsrc_Rin_Cin_Rsh_Ct_Cb * Tu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu = Rsrc_Rin_Cin_Rsh_Ct_Cm * Tu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cm * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl = Rsrc_Rin_Cin_Rsh_Cb_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru = Rsrc_Rin_Cin_Rsh_Cb_Cm * Ru;
-    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu = Rsrc_Rin_Cin_Ct_Cb_Cm * Tu;
-    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl = Rsrc_Rin_Cin_Ct_Cb_Tu * Tl;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl = Rsrc_Rin_Cin_Ct_Cm_Tu * Tl;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru = Rsrc_Rin_Cin_Ct_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Cb_Cm_Tl * Ru;
     const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Cm;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Tu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Tu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cm * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Cb_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Cb_Cm * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu = Rsrc_Cin_Rslope_Ct_Cb_Cm * Tu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl = Rsrc_Cin_Rslope_Ct_Cb_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl = Rsrc_Cin_Rslope_Ct_Cb_Tu * Tl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cb_Tl * Rl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl = Rsrc_Cin_Rslope_Ct_Cm_Tu * Tl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cm_Tl * Rl;
-    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu = Rsrc_Cin_Rsh_Ct_Cb_Cm * Tu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl = Rsrc_Cin_Rsh_Ct_Cb_Cm * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl = Rsrc_Cin_Rsh_Ct_Cb_Tu * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru = Rsrc_Cin_Rsh_Ct_Cb_Tu * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl = Rsrc_Cin_Rsh_Ct_Cb_Tu * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cb_Tl * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl = Rsrc_Cin_Rsh_Ct_Cm_Tu * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru = Rsrc_Cin_Rsh_Ct_Cm_Tu * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tu * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tl * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cm_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru = Rsrc_Cin_Rsh_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl = Rsrc_Cin_Rsh_Cb_Cm_Ru * Rl;
-    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Ru = Rsrc_Cin_Ct_Cb_Tu_Tl * Ru;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Rl = Rsrc_Cin_Ct_Cb_Tu_Tl * Rl;
-    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Ru = Rsrc_Cin_Ct_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Rl = Rsrc_Cin_Ct_Cm_Tu_Tl * Rl;
-    const double Rsrc_Cin_Ct_Cm_Tl_Ru_Rl = Rsrc_Cin_Ct_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cin_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rslope_Rsh_Ct_Cb_Cm * Tl;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru = Rsrc_Rslope_Rsh_Ct_Cb_Cm * Ru;
-    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru = Rsrc_Rslope_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Ct_Cb_Cm_Tu_Tl * Ru;
     const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm = Rin_Cin_Rslope_Rsh_Ct_Cb * Cm;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu = Rin_Cin_Rslope_Rsh_Ct_Cb * Tu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb * Tl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb * Rl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu = Rin_Cin_Rslope_Rsh_Ct_Cm * Tu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tl = Rin_Cin_Rslope_Rsh_Ct_Cm * Tl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Ru = Rin_Cin_Rslope_Rsh_Ct_Cm * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Rl = Rin_Cin_Rslope_Rsh_Ct_Cm * Rl;
-    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Tl = Rin_Cin_Rslope_Rsh_Cb_Cm * Tl;
-    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru = Rin_Cin_Rslope_Rsh_Cb_Cm * Ru;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu = Rin_Cin_Rslope_Ct_Cb_Cm * Tu;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl = Rin_Cin_Rslope_Ct_Cb_Cm * Tl;
-    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl = Rin_Cin_Rslope_Ct_Cb_Tu * Tl;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Tl * Ru;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl_Rl = Rin_Cin_Rslope_Ct_Cb_Tl * Rl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl = Rin_Cin_Rslope_Ct_Cm_Tu * Tl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl_Ru = Rin_Cin_Rslope_Ct_Cm_Tl * Ru;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl_Rl = Rin_Cin_Rslope_Ct_Cm_Tl * Rl;
-    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu = Rin_Cin_Rsh_Ct_Cb_Cm * Tu;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl = Rin_Cin_Rsh_Ct_Cb_Cm * Tl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Tl = Rin_Cin_Rsh_Ct_Cb_Tu * Tl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Ru = Rin_Cin_Rsh_Ct_Cb_Tu * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Rl = Rin_Cin_Rsh_Ct_Cb_Tu * Rl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Tl * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl_Rl = Rin_Cin_Rsh_Ct_Cb_Tl * Rl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Tl = Rin_Cin_Rsh_Ct_Cm_Tu * Tl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Ru = Rin_Cin_Rsh_Ct_Cm_Tu * Ru;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Rl = Rin_Cin_Rsh_Ct_Cm_Tu * Rl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tl_Rl = Rin_Cin_Rsh_Ct_Cm_Tl * Rl;
-    const double Rin_Cin_Rsh_Ct_Cm_Ru_Rl = Rin_Cin_Rsh_Ct_Cm_Ru * Rl;
-    const double Rin_Cin_Rsh_Cb_Cm_Tl_Ru = Rin_Cin_Rsh_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Rsh_Cb_Cm_Ru_Rl = Rin_Cin_Rsh_Cb_Cm_Ru * Rl;
-    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Ct_Cb_Cm_Tu * Tl;
-    const double Rin_Cin_Ct_Cb_Tu_Tl_Ru = Rin_Cin_Ct_Cb_Tu_Tl * Ru;
-    const double Rin_Cin_Ct_Cb_Tu_Tl_Rl = Rin_Cin_Ct_Cb_Tu_Tl * Rl;
-    const double Rin_Cin_Ct_Cm_Tu_Tl_Ru = Rin_Cin_Ct_Cm_Tu_Tl * Ru;
-    const double Rin_Cin_Ct_Cm_Tu_Tl_Rl = Rin_Cin_Ct_Cm_Tu_Tl * Rl;
-    const double Rin_Cin_Ct_Cm_Tl_Ru_Rl = Rin_Cin_Ct_Cm_Tl_Ru * Rl;
-    const double Rin_Cin_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Cb_Cm_Tl_Ru * Rl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Tl = Rslope_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru = Rslope_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
-    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru = Rslope_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Ct_Cb_Cm_Tu_Tl_Ru_Rl = Ct_Cb_Cm_Tu_Tl_Ru * Rl;
     const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Cm;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Tl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Tl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Ru;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Rl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vu = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Vu;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb * Vl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Tl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Ru;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Rl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vu = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Vu;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm * Vl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Ru = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Rl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vu = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Vu;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl * Vl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Ru = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Rl = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vu = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Vu;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vl = Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm * Tu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Rl = Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vu = Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vl = Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru * Vl;
-    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Ru = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Ru;
-    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Rl = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Rl;
-    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vu = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Vu;
-    const double Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vl = Rsrc_Rin_Cin_Ct_Cb_Tu_Tl * Vl;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Ru = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Ru;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Rl = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Rl;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vu = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Vu;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vl = Rsrc_Rin_Cin_Ct_Cm_Tu_Tl * Vl;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Ct_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Ct_Cm_Tl_Ru * Vu;
-    const double Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Ct_Cm_Tl_Ru * Vl;
-    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm * Tu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Rl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vu = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vl = Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vu = Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vl = Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vu = Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vl = Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Rl = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Rl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vu = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vl = Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vu = Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vl = Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vu = Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vl = Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl * Vl;
-    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vu = Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vl = Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vu = Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vl = Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl * Vl;
-    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vu = Rsrc_Cin_Ct_Cb_Tu_Tl_Ru * Vu;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vl = Rsrc_Cin_Ct_Cb_Tu_Tl_Ru * Vl;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vu = Rsrc_Cin_Ct_Cb_Tu_Tl_Rl * Vu;
-    const double Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vl = Rsrc_Cin_Ct_Cb_Tu_Tl_Rl * Vl;
-    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Ct_Cm_Tu_Tl_Ru * Rl;
-    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vu = Rsrc_Cin_Ct_Cm_Tu_Tl_Rl * Vu;
-    const double Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vl = Rsrc_Cin_Ct_Cm_Tu_Tl_Rl * Vl;
-    const double Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Ct_Cm_Tl_Ru_Rl * Vu;
-    const double Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Ct_Cm_Tl_Ru_Rl * Vl;
-    const double Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru * Vu;
-    const double Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl = Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru * Vl;
-    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rsrc_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
-    const double Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rsrc_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Tu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Tl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Tl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Rl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tu * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Tl * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Tl * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Ru * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Ru * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Rl * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Rl * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Tl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Rl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tu * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Tl * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Tl * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Ru * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Ru * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cm_Rl * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cm_Rl * Vl;
-    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Rsh_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl = Rin_Cin_Rslope_Rsh_Cb_Cm_Ru * Rl;
-    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu = Rin_Cin_Rslope_Rsh_Cb_Cm_Ru * Vu;
-    const double Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl = Rin_Cin_Rslope_Rsh_Cb_Cm_Ru * Vl;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Rslope_Ct_Cb_Cm_Tu * Tl;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Ru;
-    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Rl = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Rl;
-    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vu = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Vu;
-    const double Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vl = Rin_Cin_Rslope_Ct_Cb_Tu_Tl * Vl;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vu = Rin_Cin_Rslope_Ct_Cb_Tl_Ru * Vu;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vl = Rin_Cin_Rslope_Ct_Cb_Tl_Ru * Vl;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vu = Rin_Cin_Rslope_Ct_Cb_Tl_Rl * Vu;
-    const double Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vl = Rin_Cin_Rslope_Ct_Cb_Tl_Rl * Vl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Ru = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Ru;
-    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Rl = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Rl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vu = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Vu;
-    const double Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vl = Rin_Cin_Rslope_Ct_Cm_Tu_Tl * Vl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vu = Rin_Cin_Rslope_Ct_Cm_Tl_Ru * Vu;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vl = Rin_Cin_Rslope_Ct_Cm_Tl_Ru * Vl;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vu = Rin_Cin_Rslope_Ct_Cm_Tl_Rl * Vu;
-    const double Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vl = Rin_Cin_Rslope_Ct_Cm_Tl_Rl * Vl;
-    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rslope_Cb_Cm_Tl_Ru * Rl;
-    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vu = Rin_Cin_Rslope_Cb_Cm_Tl_Ru * Vu;
-    const double Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vl = Rin_Cin_Rslope_Cb_Cm_Tl_Ru * Vl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru = Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Tu_Tl * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Rl = Rin_Cin_Rsh_Ct_Cb_Tu_Tl * Rl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vu = Rin_Cin_Rsh_Ct_Cb_Tu_Ru * Vu;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vl = Rin_Cin_Rsh_Ct_Cb_Tu_Ru * Vl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Tu_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Tu_Rl * Vl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vu = Rin_Cin_Rsh_Ct_Cb_Tl_Ru * Vu;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vl = Rin_Cin_Rsh_Ct_Cb_Tl_Ru * Vl;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Tl_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Tl_Rl * Vl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Tl_Rl = Rin_Cin_Rsh_Ct_Cm_Tu_Tl * Rl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Ru_Rl = Rin_Cin_Rsh_Ct_Cm_Tu_Ru * Rl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vu = Rin_Cin_Rsh_Ct_Cm_Tu_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vl = Rin_Cin_Rsh_Ct_Cm_Tu_Rl * Vl;
-    const double Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vu = Rin_Cin_Rsh_Ct_Cm_Tl_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vl = Rin_Cin_Rsh_Ct_Cm_Tl_Rl * Vl;
-    const double Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vu = Rin_Cin_Rsh_Ct_Cm_Ru_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vl = Rin_Cin_Rsh_Ct_Cm_Ru_Rl * Vl;
-    const double Rin_Cin_Rsh_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rsh_Cb_Cm_Tl_Ru * Rl;
-    const double Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vu = Rin_Cin_Rsh_Cb_Cm_Ru_Rl * Vu;
-    const double Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vl = Rin_Cin_Rsh_Cb_Cm_Ru_Rl * Vl;
-    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vu = Rin_Cin_Ct_Cb_Tu_Tl_Ru * Vu;
-    const double Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vl = Rin_Cin_Ct_Cb_Tu_Tl_Ru * Vl;
-    const double Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vu = Rin_Cin_Ct_Cb_Tu_Tl_Rl * Vu;
-    const double Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vl = Rin_Cin_Ct_Cb_Tu_Tl_Rl * Vl;
-    const double Rin_Cin_Ct_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Ct_Cm_Tu_Tl_Ru * Rl;
-    const double Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vu = Rin_Cin_Ct_Cm_Tu_Tl_Rl * Vu;
-    const double Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vl = Rin_Cin_Ct_Cm_Tu_Tl_Rl * Vl;
-    const double Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Ct_Cm_Tl_Ru_Rl * Vu;
-    const double Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Ct_Cm_Tl_Ru_Rl * Vl;
-    const double Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rslope_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu = Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vu;
-    const double Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl = Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vl;
-    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
-    const double Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
-    const double Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsh_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu = Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vu;
-    const double Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl = Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vl;
-    const double Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu = Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vu;
-    const double Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl = Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Tl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm * Ru;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Tl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Vu;
-    const double Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl = Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru * Vl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Rl;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
-    const double Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vu;
-    const double Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl = Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vl;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vu;
-    const double Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl = Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl * Ru;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Rl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru * Vl;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vu;
-    const double Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl = Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl * Vl;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vu;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl = Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru * Vl;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru * Rl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl * Vl;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu = Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vu;
-    const double Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl = Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl * Vl;
-    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu = Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vu;
-    const double Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl = Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl * Vl;
-    A[0] = 1.0 * Rsh_Tl
-        + 1.0 * Rsh_Ru
-        + 1.0 * Rsh_Rl
-        + 1.0 * Rsh_Vu
-        + 1.0 * Rsh_Vl
-        + 1.0 * Tl_Ru
-        + 1.0 * Tl_Rl
-        + 1.0 * Tl_Vu
-        + 1.0 * Tl_Vl;
-    A[1] = 1.0 * Rsrc_Cin_Rsh_Tl
-        + 1.0 * Rsrc_Cin_Rsh_Ru
-        + 1.0 * Rsrc_Cin_Rsh_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Vl
-        + 1.0 * Rsrc_Cin_Tl_Ru
-        + 1.0 * Rsrc_Cin_Tl_Rl
-        + 1.0 * Rsrc_Cin_Tl_Vu
-        + 1.0 * Rsrc_Cin_Tl_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Tl
-        + 1.0 * Rsrc_Rsh_Ct_Ru
-        + 1.0 * Rsrc_Rsh_Ct_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Vl
-        + 1.0 * Rsrc_Rsh_Cb_Tl
-        + 1.0 * Rsrc_Rsh_Cb_Ru
-        + 1.0 * Rsrc_Rsh_Cb_Rl
-        + 1.0 * Rsrc_Rsh_Cb_Vu
-        + 1.0 * Rsrc_Rsh_Cb_Vl
-        + 1.0 * Rsrc_Rsh_Cm_Tl
-        + 1.0 * Rsrc_Rsh_Cm_Ru
-        + 1.0 * Rsrc_Rsh_Cm_Rl
-        + 1.0 * Rsrc_Rsh_Cm_Vu
-        + 1.0 * Rsrc_Rsh_Cm_Vl
-        + 1.0 * Rsrc_Ct_Tl_Ru
-        + 1.0 * Rsrc_Ct_Tl_Rl
-        + 1.0 * Rsrc_Ct_Tl_Vu
-        + 1.0 * Rsrc_Ct_Tl_Vl
-        + 1.0 * Rsrc_Cb_Tl_Ru
-        + 1.0 * Rsrc_Cb_Tl_Rl
-        + 1.0 * Rsrc_Cb_Tl_Vu
-        + 1.0 * Rsrc_Cb_Tl_Vl
-        + 1.0 * Rsrc_Cm_Tl_Ru
-        + 1.0 * Rsrc_Cm_Tl_Rl
-        + 1.0 * Rsrc_Cm_Tl_Vu
-        + 1.0 * Rsrc_Cm_Tl_Vl
-        + 1.0 * Rin_Cin_Rsh_Tl
-        + 1.0 * Rin_Cin_Rsh_Ru
-        + 1.0 * Rin_Cin_Rsh_Rl
-        + 1.0 * Rin_Cin_Rsh_Vu
-        + 1.0 * Rin_Cin_Rsh_Vl
-        + 1.0 * Rin_Cin_Tl_Ru
-        + 1.0 * Rin_Cin_Tl_Rl
-        + 1.0 * Rin_Cin_Tl_Vu
-        + 1.0 * Rin_Cin_Tl_Vl
-        + 1.0 * Rslope_Rsh_Cb_Tl
-        + 1.0 * Rslope_Rsh_Cb_Ru
-        + 1.0 * Rslope_Rsh_Cb_Rl
-        + 1.0 * Rslope_Rsh_Cb_Vu
-        + 1.0 * Rslope_Rsh_Cb_Vl
-        + 1.0 * Rslope_Rsh_Cm_Tl
-        + 1.0 * Rslope_Rsh_Cm_Ru
-        + 1.0 * Rslope_Rsh_Cm_Rl
-        + 1.0 * Rslope_Rsh_Cm_Vu
-        + 1.0 * Rslope_Rsh_Cm_Vl
-        + 1.0 * Rslope_Cb_Tl_Ru
-        + 1.0 * Rslope_Cb_Tl_Rl
-        + 1.0 * Rslope_Cb_Tl_Vu
-        + 1.0 * Rslope_Cb_Tl_Vl
-        + 1.0 * Rslope_Cm_Tl_Ru
-        + 1.0 * Rslope_Cm_Tl_Rl
-        + 1.0 * Rslope_Cm_Tl_Vu
-        + 1.0 * Rslope_Cm_Tl_Vl
-        + 1.0 * Rsh_Ct_Tu_Tl
-        + 1.0 * Rsh_Ct_Tu_Ru
-        + 1.0 * Rsh_Ct_Tu_Rl
-        + 1.0 * Rsh_Ct_Tu_Vu
-        + 1.0 * Rsh_Ct_Tu_Vl
-        + 1.0 * Rsh_Ct_Tl_Vu
-        + 1.0 * Rsh_Ct_Tl_Vl
-        + 1.0 * Rsh_Ct_Ru_Vu
-        + 1.0 * Rsh_Ct_Ru_Vl
-        + 1.0 * Rsh_Ct_Rl_Vu
-        + 1.0 * Rsh_Ct_Rl_Vl
-        + 1.0 * Rsh_Cb_Tl_Ru
-        + 1.0 * Rsh_Cb_Tl_Rl
-        + 1.0 * Rsh_Cb_Ru_Vu
-        + 1.0 * Rsh_Cb_Ru_Vl
-        + 1.0 * Rsh_Cb_Rl_Vu
-        + 1.0 * Rsh_Cb_Rl_Vl
-        + 1.0 * Rsh_Cm_Tl_Rl
-        + 1.0 * Rsh_Cm_Ru_Rl
-        + 1.0 * Rsh_Cm_Rl_Vu
-        + 1.0 * Rsh_Cm_Rl_Vl
-        + 1.0 * Ct_Tu_Tl_Ru
-        + 1.0 * Ct_Tu_Tl_Rl
-        + 1.0 * Ct_Tu_Tl_Vu
-        + 1.0 * Ct_Tu_Tl_Vl
-        + 1.0 * Ct_Tl_Ru_Vu
-        + 1.0 * Ct_Tl_Ru_Vl
-        + 1.0 * Ct_Tl_Rl_Vu
-        + 1.0 * Ct_Tl_Rl_Vl
-        + 1.0 * Cb_Tl_Ru_Vu
-        + 1.0 * Cb_Tl_Ru_Vl
-        + 1.0 * Cb_Tl_Rl_Vu
-        + 1.0 * Cb_Tl_Rl_Vl
-        + 1.0 * Cm_Tl_Ru_Rl
-        + 1.0 * Cm_Tl_Rl_Vu
-        + 1.0 * Cm_Tl_Rl_Vl;
-    A[2] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm_Vl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Ct_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Cb_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Cm_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Tl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Tl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Cm_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Tl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Ru
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tu_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Cm_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Cm_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Cm_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Cm_Rl_Vl
-        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Ru
-        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Rl
-        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Vu
-        + 1.0 * Rsrc_Cin_Ct_Tu_Tl_Vl
-        + 1.0 * Rsrc_Cin_Ct_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Ct_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Ct_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Ct_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Cb_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Cb_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Cb_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Cb_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cin_Cm_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Cm_Tl_Rl_Vl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Tl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Ru
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Rl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Vu
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Vl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Tl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Ru
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Rl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Vu
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm_Vl
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Ru
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Rl
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Vu
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Tl_Vl
-        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Rl
-        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Vu
-        + 1.0 * Rsrc_Rslope_Ct_Cm_Tl_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Tl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Ru
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tu_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Ru
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Tl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Ru
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tu_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tl_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tl_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Ru_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Ru_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rsrc_Rsh_Cb_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rsh_Cb_Cm_Ru_Rl
-        + 1.0 * Rsrc_Rsh_Cb_Cm_Ru_Vu
-        + 1.0 * Rsrc_Rsh_Cb_Cm_Ru_Vl
-        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Vu
-        + 1.0 * Rsrc_Ct_Cb_Tu_Tl_Vl
-        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Ru
-        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Vu
-        + 1.0 * Rsrc_Ct_Cm_Tu_Tl_Vl
-        + 1.0 * Rsrc_Ct_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Ct_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Tl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Ru
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Rl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Tl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Ru
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Rl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cm_Vl
-        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Ru
-        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Rl
-        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Vu
-        + 1.0 * Rin_Cin_Rslope_Cb_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Ru
-        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Rl
-        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Vu
-        + 1.0 * Rin_Cin_Rslope_Cm_Tl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Tl
-        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Ru
-        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Rl
-        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Tu_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Tl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Tl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Ru_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Cb_Tl_Ru
-        + 1.0 * Rin_Cin_Rsh_Cb_Tl_Rl
-        + 1.0 * Rin_Cin_Rsh_Cb_Ru_Vu
-        + 1.0 * Rin_Cin_Rsh_Cb_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Cb_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Cb_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Cm_Tl_Rl
-        + 1.0 * Rin_Cin_Rsh_Cm_Ru_Rl
-        + 1.0 * Rin_Cin_Rsh_Cm_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Cm_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Tu_Tl_Ru
-        + 1.0 * Rin_Cin_Ct_Tu_Tl_Rl
-        + 1.0 * Rin_Cin_Ct_Tu_Tl_Vu
-        + 1.0 * Rin_Cin_Ct_Tu_Tl_Vl
-        + 1.0 * Rin_Cin_Ct_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Ct_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Ct_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Ct_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Cb_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Cb_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Cb_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Cb_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Cm_Tl_Ru_Rl
-        + 1.0 * Rin_Cin_Cm_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Cm_Tl_Rl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Tl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Ru
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Rl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tu_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tl_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Ru_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Rl_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Rl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Tl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Ru
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Rl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tu_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tl_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Ru_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Rl_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cm_Rl_Vl
-        + 1.0 * Rslope_Rsh_Cb_Cm_Tl_Ru
-        + 1.0 * Rslope_Rsh_Cb_Cm_Ru_Rl
-        + 1.0 * Rslope_Rsh_Cb_Cm_Ru_Vu
-        + 1.0 * Rslope_Rsh_Cb_Cm_Ru_Vl
-        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Vu
-        + 1.0 * Rslope_Ct_Cb_Tu_Tl_Vl
-        + 1.0 * Rslope_Ct_Cb_Tl_Ru_Vu
-        + 1.0 * Rslope_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rslope_Ct_Cb_Tl_Rl_Vu
-        + 1.0 * Rslope_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Ru
-        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Vu
-        + 1.0 * Rslope_Ct_Cm_Tu_Tl_Vl
-        + 1.0 * Rslope_Ct_Cm_Tl_Ru_Vu
-        + 1.0 * Rslope_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rslope_Ct_Cm_Tl_Rl_Vu
-        + 1.0 * Rslope_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rslope_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rslope_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rslope_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsh_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rsh_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rsh_Ct_Cb_Tu_Ru_Vu
-        + 1.0 * Rsh_Ct_Cb_Tu_Ru_Vl
-        + 1.0 * Rsh_Ct_Cb_Tu_Rl_Vu
-        + 1.0 * Rsh_Ct_Cb_Tu_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Tl_Ru_Vu
-        + 1.0 * Rsh_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rsh_Ct_Cb_Tl_Rl_Vu
-        + 1.0 * Rsh_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rsh_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rsh_Ct_Cm_Tu_Ru_Rl
-        + 1.0 * Rsh_Ct_Cm_Tu_Rl_Vu
-        + 1.0 * Rsh_Ct_Cm_Tu_Rl_Vl
-        + 1.0 * Rsh_Ct_Cm_Tl_Rl_Vu
-        + 1.0 * Rsh_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rsh_Ct_Cm_Ru_Rl_Vu
-        + 1.0 * Rsh_Ct_Cm_Ru_Rl_Vl
-        + 1.0 * Rsh_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsh_Cb_Cm_Ru_Rl_Vu
-        + 1.0 * Rsh_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Ct_Cb_Tu_Tl_Ru_Vu
-        + 1.0 * Ct_Cb_Tu_Tl_Ru_Vl
-        + 1.0 * Ct_Cb_Tu_Tl_Rl_Vu
-        + 1.0 * Ct_Cb_Tu_Tl_Rl_Vl
-        + 1.0 * Ct_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Ct_Cm_Tu_Tl_Rl_Vu
-        + 1.0 * Ct_Cm_Tu_Tl_Rl_Vl
-        + 1.0 * Ct_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Ct_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Cb_Cm_Tl_Ru_Rl_Vl;
-    A[3] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tu_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Tl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tu_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Tu_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vu
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tu_Tl_Vl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tu_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tu_Tl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tu_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tu_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Ct_Cb_Tu_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Ct_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vu
-        + 1.0 * Rsrc_Cin_Ct_Cm_Tu_Tl_Rl_Vl
-        + 1.0 * Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Ct_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu
-        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vu
-        + 1.0 * Rsrc_Ct_Cb_Cm_Tu_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Tl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Ru
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Rl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tu_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Tl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Ru
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Rl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tu_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Tl_Ru
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Rl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tu_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Ru
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tu_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Ru
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Tl_Rl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Tl_Rl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Ru_Rl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vu
-        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu
-        + 1.0 * Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl
-        + 1.0 * Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu
-        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu
-        + 1.0 * Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
-    A[4] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vu
-        + 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu
-        + 1.0 * Rsrc_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Tl_Ru
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Rl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tu_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tu_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Tl_Ru_Rl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vu
-        + 1.0 * Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
+    w[0] = 1.0 * Rsh;
+    w[1] = 1.0 * Rsh;
+    w[2] = 1.0 * Rsh;
+    w[3] = 1.0 * Rsh;
+    w[4] = 1.0 * Rsh;
+    w[5] = 1.0;
+    w[6] = 1.0;
+    w[7] = 1.0;
+    w[8] = 1.0;
+    w[9] = 1.0 * Rsrc_Cin_Rsh
+        + 1.0 * Rsrc_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh
+        + 1.0 * Rslope_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Cm;
+    w[10] = 1.0 * Rsrc_Cin_Rsh
+        + 1.0 * Rsrc_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh
+        + 1.0 * Rslope_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Cm;
+    w[11] = 1.0 * Rsrc_Cin_Rsh
+        + 1.0 * Rsrc_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh
+        + 1.0 * Rslope_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Cm;
+    w[12] = 1.0 * Rsrc_Cin_Rsh
+        + 1.0 * Rsrc_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh
+        + 1.0 * Rslope_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Cm;
+    w[13] = 1.0 * Rsrc_Cin_Rsh
+        + 1.0 * Rsrc_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh
+        + 1.0 * Rslope_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Cm;
+    w[14] = 1.0 * Rsh_Ct;
+    w[15] = 1.0 * Rsh_Ct;
+    w[16] = 1.0 * Rsh_Ct;
+    w[17] = 1.0 * Rsh_Ct;
+    w[18] = 1.0 * Rsh_Ct;
+    w[19] = 1.0 * Rsrc_Cin
+        + 1.0 * Rsrc_Ct
+        + 1.0 * Rsrc_Cb
+        + 1.0 * Rsrc_Cm
+        + 1.0 * Rin_Cin
+        + 1.0 * Rslope_Cb
+        + 1.0 * Rslope_Cm
+        + 1.0 * Rsh_Cb;
+    w[20] = 1.0 * Rsrc_Cin
+        + 1.0 * Rsrc_Ct
+        + 1.0 * Rsrc_Cb
+        + 1.0 * Rsrc_Cm
+        + 1.0 * Rin_Cin
+        + 1.0 * Rslope_Cb
+        + 1.0 * Rslope_Cm
+        + 1.0 * Rsh_Cb
+        + 1.0 * Rsh_Cm;
+    w[21] = 1.0 * Rsrc_Cin
+        + 1.0 * Rsrc_Ct
+        + 1.0 * Rsrc_Cb
+        + 1.0 * Rsrc_Cm
+        + 1.0 * Rin_Cin
+        + 1.0 * Rslope_Cb
+        + 1.0 * Rslope_Cm
+        + 1.0 * Rsh_Ct;
+    w[22] = 1.0 * Rsrc_Cin
+        + 1.0 * Rsrc_Ct
+        + 1.0 * Rsrc_Cb
+        + 1.0 * Rsrc_Cm
+        + 1.0 * Rin_Cin
+        + 1.0 * Rslope_Cb
+        + 1.0 * Rslope_Cm
+        + 1.0 * Rsh_Ct;
+    w[23] = 1.0 * Rsh_Cm;
+    w[24] = 1.0 * Rsh_Ct
+        + 1.0 * Rsh_Cb;
+    w[25] = 1.0 * Rsh_Ct
+        + 1.0 * Rsh_Cb;
+    w[26] = 1.0 * Rsh_Ct
+        + 1.0 * Rsh_Cb
+        + 1.0 * Rsh_Cm;
+    w[27] = 1.0 * Rsh_Ct
+        + 1.0 * Rsh_Cb
+        + 1.0 * Rsh_Cm;
+    w[28] = 1.0 * Ct;
+    w[29] = 1.0 * Ct;
+    w[30] = 1.0 * Ct;
+    w[31] = 1.0 * Ct;
+    w[32] = 1.0 * Cm;
+    w[33] = 1.0 * Ct
+        + 1.0 * Cb;
+    w[34] = 1.0 * Ct
+        + 1.0 * Cb;
+    w[35] = 1.0 * Ct
+        + 1.0 * Cb
+        + 1.0 * Cm;
+    w[36] = 1.0 * Ct
+        + 1.0 * Cb
+        + 1.0 * Cm;
+    w[37] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm;
+    w[38] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm;
+    w[39] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm;
+    w[40] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm;
+    w[41] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cm;
+    w[42] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[43] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[44] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[45] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[46] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[47] = 1.0 * Rsrc_Rin_Cin_Ct
+        + 1.0 * Rsrc_Rin_Cin_Cb
+        + 1.0 * Rsrc_Rin_Cin_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb
+        + 1.0 * Rin_Cin_Rslope_Cm
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Cb_Cm;
+    w[48] = 1.0 * Rsrc_Rin_Cin_Ct
+        + 1.0 * Rsrc_Rin_Cin_Cb
+        + 1.0 * Rsrc_Rin_Cin_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb
+        + 1.0 * Rin_Cin_Rslope_Cm
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rin_Cin_Rsh_Cm;
+    w[49] = 1.0 * Rsrc_Rin_Cin_Ct
+        + 1.0 * Rsrc_Rin_Cin_Cb
+        + 1.0 * Rsrc_Rin_Cin_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb
+        + 1.0 * Rin_Cin_Rslope_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[50] = 1.0 * Rsrc_Rin_Cin_Ct
+        + 1.0 * Rsrc_Rin_Cin_Cb
+        + 1.0 * Rsrc_Rin_Cin_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb
+        + 1.0 * Rin_Cin_Rslope_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[51] = 1.0 * Rsrc_Cin_Rsh_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Cm
+        + 1.0 * Rslope_Rsh_Cb_Cm;
+    w[52] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm
+        + 1.0 * Rslope_Rsh_Cb_Cm;
+    w[53] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm
+        + 1.0 * Rslope_Rsh_Cb_Cm;
+    w[54] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rin_Cin_Rsh_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[55] = 1.0 * Rsrc_Cin_Rsh_Ct
+        + 1.0 * Rsrc_Cin_Rsh_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rin_Cin_Rsh_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[56] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Ct_Cb
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rsh_Ct_Cb;
+    w[57] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Ct_Cb
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[58] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Ct_Cb
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm;
+    w[59] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Ct_Cb
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm;
+    w[60] = 1.0 * Rsh_Ct_Cm;
+    w[61] = 1.0 * Rsh_Ct_Cb;
+    w[62] = 1.0 * Rsh_Ct_Cb;
+    w[63] = 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[64] = 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[65] = 1.0 * Rsrc_Cin_Cm
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rsrc_Cb_Cm
+        + 1.0 * Rin_Cin_Cm
+        + 1.0 * Rslope_Cb_Cm
+        + 1.0 * Rsh_Cb_Cm;
+    w[66] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Cin_Cb
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rsrc_Cb_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rin_Cin_Cb
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rslope_Cb_Cm
+        + 1.0 * Rsh_Ct_Cb;
+    w[67] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Cin_Cb
+        + 1.0 * Rsrc_Ct_Cm
+        + 1.0 * Rsrc_Cb_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rin_Cin_Cb
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rslope_Cb_Cm
+        + 1.0 * Rsh_Ct_Cb;
+    w[68] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Cin_Cb
+        + 1.0 * Rsrc_Cin_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rin_Cin_Cb
+        + 1.0 * Rin_Cin_Cm
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[69] = 1.0 * Rsrc_Cin_Ct
+        + 1.0 * Rsrc_Cin_Cb
+        + 1.0 * Rsrc_Cin_Cm
+        + 1.0 * Rin_Cin_Ct
+        + 1.0 * Rin_Cin_Cb
+        + 1.0 * Rin_Cin_Cm
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[70] = 1.0 * Rsh_Ct_Cm
+        + 1.0 * Rsh_Cb_Cm;
+    w[71] = 1.0 * Rsh_Ct_Cm
+        + 1.0 * Rsh_Cb_Cm;
+    w[72] = 1.0 * Ct_Cm;
+    w[73] = 1.0 * Ct_Cb;
+    w[74] = 1.0 * Ct_Cb;
+    w[75] = 1.0 * Ct_Cb
+        + 1.0 * Ct_Cm;
+    w[76] = 1.0 * Ct_Cb
+        + 1.0 * Ct_Cm;
+    w[77] = 1.0 * Ct_Cm
+        + 1.0 * Cb_Cm;
+    w[78] = 1.0 * Ct_Cm
+        + 1.0 * Cb_Cm;
+    w[79] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[80] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[81] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[82] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[83] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[84] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[85] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[86] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[87] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[88] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[89] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm;
+    w[90] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm;
+    w[91] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[92] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[93] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm;
+    w[94] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm;
+    w[95] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Cb_Cm;
+    w[96] = 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[97] = 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[98] = 1.0 * Rsrc_Rin_Cin_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[99] = 1.0 * Rsrc_Rin_Cin_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[100] = 1.0 * Rsrc_Rin_Cin_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm;
+    w[101] = 1.0 * Rsrc_Rin_Cin_Ct_Cb
+        + 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm;
+    w[102] = 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[103] = 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[104] = 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[105] = 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[106] = 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[107] = 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm;
+    w[108] = 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[109] = 1.0 * Rsrc_Rin_Cin_Ct_Cm
+        + 1.0 * Rsrc_Rin_Cin_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[110] = 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[111] = 1.0 * Rsrc_Cin_Rslope_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[112] = 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[113] = 1.0 * Rsrc_Cin_Rsh_Ct_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[114] = 1.0 * Rsrc_Cin_Ct_Cm
+        + 1.0 * Rsrc_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cm
+        + 1.0 * Rslope_Ct_Cb_Cm
+        + 1.0 * Rsh_Ct_Cb_Cm;
+    w[115] = 1.0 * Rsrc_Cin_Ct_Cb
+        + 1.0 * Rsrc_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cb
+        + 1.0 * Rslope_Ct_Cb_Cm;
+    w[116] = 1.0 * Rsrc_Cin_Ct_Cb
+        + 1.0 * Rsrc_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cb
+        + 1.0 * Rslope_Ct_Cb_Cm;
+    w[117] = 1.0 * Rsrc_Cin_Ct_Cb
+        + 1.0 * Rsrc_Cin_Ct_Cm
+        + 1.0 * Rin_Cin_Ct_Cb
+        + 1.0 * Rin_Cin_Ct_Cm;
+    w[118] = 1.0 * Rsrc_Cin_Ct_Cb
+        + 1.0 * Rsrc_Cin_Ct_Cm
+        + 1.0 * Rin_Cin_Ct_Cb
+        + 1.0 * Rin_Cin_Ct_Cm;
+    w[119] = 1.0 * Rsh_Ct_Cb_Cm;
+    w[120] = 1.0 * Rsh_Ct_Cb_Cm;
+    w[121] = 1.0 * Rsrc_Cin_Ct_Cm
+        + 1.0 * Rsrc_Cin_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cm
+        + 1.0 * Rin_Cin_Cb_Cm
+        + 1.0 * Rslope_Ct_Cb_Cm
+        + 1.0 * Rsh_Ct_Cb_Cm;
+    w[122] = 1.0 * Rsrc_Cin_Ct_Cm
+        + 1.0 * Rsrc_Cin_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cm
+        + 1.0 * Rin_Cin_Cb_Cm
+        + 1.0 * Rslope_Ct_Cb_Cm
+        + 1.0 * Rsh_Ct_Cb_Cm;
+    w[123] = 1.0 * Ct_Cb_Cm;
+    w[124] = 1.0 * Ct_Cb_Cm;
+    w[125] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[126] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[127] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[128] = 1.0 * Rsrc_Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[129] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[130] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[131] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[132] = 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[133] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[134] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[135] = 1.0 * Rsrc_Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Rin_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[136] = 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[137] = 1.0 * Rsrc_Cin_Rslope_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[138] = 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[139] = 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm;
+    w[140] = 1.0 * Rsrc_Rin_Cin_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm;
+    w[141] = 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[142] = 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[143] = 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[144] = 1.0 * Rsrc_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rsrc_Cin_Rsh_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[145] = 1.0 * Rsrc_Cin_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cb_Cm;
+    w[146] = 1.0 * Rsrc_Cin_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Ct_Cb_Cm;
+    w[147] = 1.0 * Rsh_Ct;
+    w[148] = 1.0 * Rsh_Ct
+        + 1.0 * Rsh_Cb;
+    w[149] = 1.0 * Rsh_Ct
+        + 1.0 * Rsh_Cb
+        + 1.0 * Rsh_Cm;
+    w[150] = 1.0 * Ct
+        + 1.0 * Cb;
+    w[151] = 1.0 * Ct
+        + 1.0 * Cb
+        + 1.0 * Cm;
+    w[152] = 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[153] = 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[154] = 1.0 * Rin_Cin_Rsh_Ct
+        + 1.0 * Rin_Cin_Rsh_Cb
+        + 1.0 * Rin_Cin_Rsh_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cm;
+    w[155] = 1.0 * Rsh_Ct_Cb;
+    w[156] = 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[157] = 1.0 * Rin_Cin_Ct
+        + 1.0 * Rin_Cin_Cb
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rsh_Ct_Cb;
+    w[158] = 1.0 * Rin_Cin_Ct
+        + 1.0 * Rin_Cin_Cb
+        + 1.0 * Rin_Cin_Cm
+        + 1.0 * Rslope_Ct_Cb
+        + 1.0 * Rslope_Ct_Cm
+        + 1.0 * Rsh_Ct_Cb
+        + 1.0 * Rsh_Ct_Cm;
+    w[159] = 1.0 * Rsh_Ct_Cm
+        + 1.0 * Rsh_Cb_Cm;
+    w[160] = 1.0 * Ct_Cb;
+    w[161] = 1.0 * Ct_Cb
+        + 1.0 * Ct_Cm;
+    w[162] = 1.0 * Ct_Cm
+        + 1.0 * Cb_Cm;
+    w[163] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[164] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[165] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm;
+    w[166] = 1.0 * Rin_Cin_Rsh_Ct_Cb;
+    w[167] = 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[168] = 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[169] = 1.0 * Rin_Cin_Rslope_Ct_Cb
+        + 1.0 * Rin_Cin_Rslope_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb
+        + 1.0 * Rin_Cin_Rsh_Ct_Cm;
+    w[170] = 1.0 * Rin_Cin_Rsh_Ct_Cm
+        + 1.0 * Rin_Cin_Rsh_Cb_Cm
+        + 1.0 * Rslope_Rsh_Ct_Cb_Cm;
+    w[171] = 1.0 * Rin_Cin_Ct_Cb;
+    w[172] = 1.0 * Rin_Cin_Ct_Cb
+        + 1.0 * Rin_Cin_Ct_Cm;
+    w[173] = 1.0 * Rsh_Ct_Cb_Cm;
+    w[174] = 1.0 * Rin_Cin_Ct_Cm
+        + 1.0 * Rin_Cin_Cb_Cm
+        + 1.0 * Rslope_Ct_Cb_Cm
+        + 1.0 * Rsh_Ct_Cb_Cm;
+    w[175] = 1.0 * Ct_Cb_Cm;
+    w[176] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[177] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm;
+    w[178] = 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[179] = 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm
+        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm;
+    w[180] = 1.0 * Rin_Cin_Ct_Cb_Cm;
+}
+
+/** Analog coefficients of the fmv network, ascending powers of s, into A (denominator) and B (numerator), from the weights of fmvWeights(). */
+inline void fmvCoefficients(const double* w, double Tu, double Tl, double Ru, double Rl, double Vu, double Vl, double* A, double* B) noexcept
+{
+    const double Tu_Tl = Tu * Tl;
+    const double Tu_Ru = Tu * Ru;
+    const double Tu_Rl = Tu * Rl;
+    const double Tu_Vu = Tu * Vu;
+    const double Tu_Vl = Tu * Vl;
+    const double Tl_Ru = Tl * Ru;
+    const double Tl_Rl = Tl * Rl;
+    const double Tl_Vu = Tl * Vu;
+    const double Tl_Vl = Tl * Vl;
+    const double Ru_Rl = Ru * Rl;
+    const double Ru_Vu = Ru * Vu;
+    const double Ru_Vl = Ru * Vl;
+    const double Rl_Vu = Rl * Vu;
+    const double Rl_Vl = Rl * Vl;
+    const double Tu_Tl_Ru = Tu_Tl * Ru;
+    const double Tu_Tl_Rl = Tu_Tl * Rl;
+    const double Tu_Tl_Vu = Tu_Tl * Vu;
+    const double Tu_Tl_Vl = Tu_Tl * Vl;
+    const double Tu_Ru_Rl = Tu_Ru * Rl;
+    const double Tu_Ru_Vu = Tu_Ru * Vu;
+    const double Tu_Ru_Vl = Tu_Ru * Vl;
+    const double Tu_Rl_Vu = Tu_Rl * Vu;
+    const double Tu_Rl_Vl = Tu_Rl * Vl;
+    const double Tl_Ru_Rl = Tl_Ru * Rl;
+    const double Tl_Ru_Vu = Tl_Ru * Vu;
+    const double Tl_Ru_Vl = Tl_Ru * Vl;
+    const double Tl_Rl_Vu = Tl_Rl * Vu;
+    const double Tl_Rl_Vl = Tl_Rl * Vl;
+    const double Ru_Rl_Vu = Ru_Rl * Vu;
+    const double Ru_Rl_Vl = Ru_Rl * Vl;
+    const double Tu_Tl_Ru_Rl = Tu_Tl_Ru * Rl;
+    const double Tu_Tl_Ru_Vu = Tu_Tl_Ru * Vu;
+    const double Tu_Tl_Ru_Vl = Tu_Tl_Ru * Vl;
+    const double Tu_Tl_Rl_Vu = Tu_Tl_Rl * Vu;
+    const double Tu_Tl_Rl_Vl = Tu_Tl_Rl * Vl;
+    const double Tu_Ru_Rl_Vu = Tu_Ru_Rl * Vu;
+    const double Tu_Ru_Rl_Vl = Tu_Ru_Rl * Vl;
+    const double Tl_Ru_Rl_Vu = Tl_Ru_Rl * Vu;
+    const double Tl_Ru_Rl_Vl = Tl_Ru_Rl * Vl;
+    const double Tu_Tl_Ru_Rl_Vu = Tu_Tl_Ru_Rl * Vu;
+    const double Tu_Tl_Ru_Rl_Vl = Tu_Tl_Ru_Rl * Vl;
+    A[0] = w[0] * Tl
+        + w[1] * Ru
+        + w[2] * Rl
+        + w[3] * Vu
+        + w[4] * Vl
+        + w[5] * Tl_Ru
+        + w[6] * Tl_Rl
+        + w[7] * Tl_Vu
+        + w[8] * Tl_Vl;
+    A[1] = w[9] * Tl
+        + w[10] * Ru
+        + w[11] * Rl
+        + w[12] * Vu
+        + w[13] * Vl
+        + w[14] * Tu_Tl
+        + w[15] * Tu_Ru
+        + w[16] * Tu_Rl
+        + w[17] * Tu_Vu
+        + w[18] * Tu_Vl
+        + w[19] * Tl_Ru
+        + w[20] * Tl_Rl
+        + w[21] * Tl_Vu
+        + w[22] * Tl_Vl
+        + w[23] * Ru_Rl
+        + w[24] * Ru_Vu
+        + w[25] * Ru_Vl
+        + w[26] * Rl_Vu
+        + w[27] * Rl_Vl
+        + w[28] * Tu_Tl_Ru
+        + w[29] * Tu_Tl_Rl
+        + w[30] * Tu_Tl_Vu
+        + w[31] * Tu_Tl_Vl
+        + w[32] * Tl_Ru_Rl
+        + w[33] * Tl_Ru_Vu
+        + w[34] * Tl_Ru_Vl
+        + w[35] * Tl_Rl_Vu
+        + w[36] * Tl_Rl_Vl;
+    A[2] = w[37] * Tl
+        + w[38] * Ru
+        + w[39] * Rl
+        + w[40] * Vu
+        + w[41] * Vl
+        + w[42] * Tu_Tl
+        + w[43] * Tu_Ru
+        + w[44] * Tu_Rl
+        + w[45] * Tu_Vu
+        + w[46] * Tu_Vl
+        + w[47] * Tl_Ru
+        + w[48] * Tl_Rl
+        + w[49] * Tl_Vu
+        + w[50] * Tl_Vl
+        + w[51] * Ru_Rl
+        + w[52] * Ru_Vu
+        + w[53] * Ru_Vl
+        + w[54] * Rl_Vu
+        + w[55] * Rl_Vl
+        + w[56] * Tu_Tl_Ru
+        + w[57] * Tu_Tl_Rl
+        + w[58] * Tu_Tl_Vu
+        + w[59] * Tu_Tl_Vl
+        + w[60] * Tu_Ru_Rl
+        + w[61] * Tu_Ru_Vu
+        + w[62] * Tu_Ru_Vl
+        + w[63] * Tu_Rl_Vu
+        + w[64] * Tu_Rl_Vl
+        + w[65] * Tl_Ru_Rl
+        + w[66] * Tl_Ru_Vu
+        + w[67] * Tl_Ru_Vl
+        + w[68] * Tl_Rl_Vu
+        + w[69] * Tl_Rl_Vl
+        + w[70] * Ru_Rl_Vu
+        + w[71] * Ru_Rl_Vl
+        + w[72] * Tu_Tl_Ru_Rl
+        + w[73] * Tu_Tl_Ru_Vu
+        + w[74] * Tu_Tl_Ru_Vl
+        + w[75] * Tu_Tl_Rl_Vu
+        + w[76] * Tu_Tl_Rl_Vl
+        + w[77] * Tl_Ru_Rl_Vu
+        + w[78] * Tl_Ru_Rl_Vl;
+    A[3] = w[79] * Tl
+        + w[80] * Ru
+        + w[81] * Rl
+        + w[82] * Vu
+        + w[83] * Vl
+        + w[84] * Tu_Tl
+        + w[85] * Tu_Ru
+        + w[86] * Tu_Rl
+        + w[87] * Tu_Vu
+        + w[88] * Tu_Vl
+        + w[89] * Tl_Ru
+        + w[90] * Tl_Rl
+        + w[91] * Tl_Vu
+        + w[92] * Tl_Vl
+        + w[93] * Ru_Rl
+        + w[94] * Ru_Vu
+        + w[95] * Ru_Vl
+        + w[96] * Rl_Vu
+        + w[97] * Rl_Vl
+        + w[98] * Tu_Tl_Ru
+        + w[99] * Tu_Tl_Rl
+        + w[100] * Tu_Tl_Vu
+        + w[101] * Tu_Tl_Vl
+        + w[102] * Tu_Ru_Rl
+        + w[103] * Tu_Ru_Vu
+        + w[104] * Tu_Ru_Vl
+        + w[105] * Tu_Rl_Vu
+        + w[106] * Tu_Rl_Vl
+        + w[107] * Tl_Ru_Rl
+        + w[108] * Tl_Ru_Vu
+        + w[109] * Tl_Ru_Vl
+        + w[110] * Tl_Rl_Vu
+        + w[111] * Tl_Rl_Vl
+        + w[112] * Ru_Rl_Vu
+        + w[113] * Ru_Rl_Vl
+        + w[114] * Tu_Tl_Ru_Rl
+        + w[115] * Tu_Tl_Ru_Vu
+        + w[116] * Tu_Tl_Ru_Vl
+        + w[117] * Tu_Tl_Rl_Vu
+        + w[118] * Tu_Tl_Rl_Vl
+        + w[119] * Tu_Ru_Rl_Vu
+        + w[120] * Tu_Ru_Rl_Vl
+        + w[121] * Tl_Ru_Rl_Vu
+        + w[122] * Tl_Ru_Rl_Vl
+        + w[123] * Tu_Tl_Ru_Rl_Vu
+        + w[124] * Tu_Tl_Ru_Rl_Vl;
+    A[4] = w[125] * Tl_Ru
+        + w[126] * Ru_Rl
+        + w[127] * Ru_Vu
+        + w[128] * Ru_Vl
+        + w[129] * Tu_Tl_Ru
+        + w[130] * Tu_Ru_Rl
+        + w[131] * Tu_Ru_Vu
+        + w[132] * Tu_Ru_Vl
+        + w[133] * Tl_Ru_Rl
+        + w[134] * Tl_Ru_Vu
+        + w[135] * Tl_Ru_Vl
+        + w[136] * Ru_Rl_Vu
+        + w[137] * Ru_Rl_Vl
+        + w[138] * Tu_Tl_Ru_Rl
+        + w[139] * Tu_Tl_Ru_Vu
+        + w[140] * Tu_Tl_Ru_Vl
+        + w[141] * Tu_Ru_Rl_Vu
+        + w[142] * Tu_Ru_Rl_Vl
+        + w[143] * Tl_Ru_Rl_Vu
+        + w[144] * Tl_Ru_Rl_Vl
+        + w[145] * Tu_Tl_Ru_Rl_Vu
+        + w[146] * Tu_Tl_Ru_Rl_Vl;
     B[0] = 0.0;
-    B[1] = 1.0 * Rsh_Ct_Tl_Vl
-        + 1.0 * Rsh_Ct_Ru_Vl
-        + 1.0 * Rsh_Ct_Rl_Vl
-        + 1.0 * Rsh_Cb_Ru_Vl
-        + 1.0 * Rsh_Cb_Rl_Vl
-        + 1.0 * Rsh_Cm_Rl_Vl
-        + 1.0 * Ct_Tl_Ru_Vl
-        + 1.0 * Ct_Tl_Rl_Vl
-        + 1.0 * Cb_Tl_Ru_Vl
-        + 1.0 * Cb_Tl_Rl_Vl
-        + 1.0 * Cm_Tl_Rl_Vl;
-    B[2] = 1.0 * Rin_Cin_Rsh_Ct_Tl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Cb_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Cb_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Cm_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Ct_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Cb_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Cb_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Cm_Tl_Rl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Rl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cm_Rl_Vl
-        + 1.0 * Rslope_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rslope_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rslope_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rslope_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Tu_Ru_Vl
-        + 1.0 * Rsh_Ct_Cb_Tu_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rsh_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rsh_Ct_Cm_Tu_Rl_Vl
-        + 1.0 * Rsh_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rsh_Ct_Cm_Ru_Rl_Vl
-        + 1.0 * Rsh_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Ct_Cb_Tu_Tl_Ru_Vl
-        + 1.0 * Ct_Cb_Tu_Tl_Rl_Vl
-        + 1.0 * Ct_Cm_Tu_Tl_Rl_Vl
-        + 1.0 * Ct_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Cb_Cm_Tl_Ru_Rl_Vl;
-    B[3] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Tl_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cm_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tu_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tu_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cm_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Ct_Cb_Tu_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cm_Tu_Tl_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
-        + 1.0 * Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
-    B[4] = 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Tl_Ru_Vl
-        + 1.0 * Rin_Cin_Rslope_Rsh_Ct_Cb_Cm_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rslope_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tu_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Rsh_Ct_Cb_Cm_Tl_Ru_Rl_Vl
-        + 1.0 * Rin_Cin_Ct_Cb_Cm_Tu_Tl_Ru_Rl_Vl;
+    B[1] = w[147] * Tl_Vl
+        + w[148] * Ru_Vl
+        + w[149] * Rl_Vl
+        + w[150] * Tl_Ru_Vl
+        + w[151] * Tl_Rl_Vl;
+    B[2] = w[152] * Tl_Vl
+        + w[153] * Ru_Vl
+        + w[154] * Rl_Vl
+        + w[155] * Tu_Ru_Vl
+        + w[156] * Tu_Rl_Vl
+        + w[157] * Tl_Ru_Vl
+        + w[158] * Tl_Rl_Vl
+        + w[159] * Ru_Rl_Vl
+        + w[160] * Tu_Tl_Ru_Vl
+        + w[161] * Tu_Tl_Rl_Vl
+        + w[162] * Tl_Ru_Rl_Vl;
+    B[3] = w[163] * Tl_Vl
+        + w[164] * Ru_Vl
+        + w[165] * Rl_Vl
+        + w[166] * Tu_Ru_Vl
+        + w[167] * Tu_Rl_Vl
+        + w[168] * Tl_Ru_Vl
+        + w[169] * Tl_Rl_Vl
+        + w[170] * Ru_Rl_Vl
+        + w[171] * Tu_Tl_Ru_Vl
+        + w[172] * Tu_Tl_Rl_Vl
+        + w[173] * Tu_Ru_Rl_Vl
+        + w[174] * Tl_Ru_Rl_Vl
+        + w[175] * Tu_Tl_Ru_Rl_Vl;
+    B[4] = w[176] * Tl_Ru_Vl
+        + w[177] * Ru_Rl_Vl
+        + w[178] * Tu_Ru_Rl_Vl
+        + w[179] * Tl_Ru_Rl_Vl
+        + w[180] * Tu_Tl_Ru_Rl_Vl;
 }
 
 /** Analog coefficients of the baxandall network, ascending powers of s, into A (denominator) and B (numerator). */
