@@ -159,3 +159,57 @@ TEST(PedalToneCircuitTest, RateChangeKeepsTheAnalogCoefficients)
 }
 
 } // namespace
+
+namespace
+{
+
+template <typename F>
+void expectEndsActAsTheLimits(int index, float low, float high)
+{
+    F end(44100.0f), limit(44100.0f);
+    end.setParameter(index, 0.0f, true);
+    limit.setParameter(index, low, true);
+    EXPECT_EQ(end.digitalNumerator(), limit.digitalNumerator()) << index;
+    EXPECT_EQ(end.digitalDenominator(), limit.digitalDenominator()) << index;
+    end.setParameter(index, 1.0f, true);
+    limit.setParameter(index, high, true);
+    EXPECT_EQ(end.digitalNumerator(), limit.digitalNumerator()) << index;
+    EXPECT_EQ(end.digitalDenominator(), limit.digitalDenominator()) << index;
+}
+
+TEST(PedalToneCircuitTest, LimitedPositionsActAsHalfAPercentFromTheEnds)
+{
+    for (int index : { 0, 1 })
+    {
+        expectEndsActAsTheLimits<HorizonDevicesPrecisionDriveToneLevelCircuit>(index, 0.005f, 0.995f);
+        expectEndsActAsTheLimits<HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer>(index, 0.005f, 0.995f);
+    }
+
+    expectEndsActAsTheLimits<MaxonOD808ToneLevelOutputBuffer>(1, 0.005f, 0.995f);
+
+    for (int index : { 0, 1, 2 })
+        expectEndsActAsTheLimits<XoticBBPreampEqualizationStage>(index, 0.005f, 0.995f);
+
+    expectEndsActAsTheLimits<XoticBBPreampPostClippingStage>(0, 0.005f, 0.995f);
+}
+
+TEST(PedalToneCircuitTest, RawPositionsReachTheEndsOfTheirPots)
+{
+    // The OD808 tone (through its S-curve), the Klon tone and the second Tech 21 control are not limited.
+    MaxonOD808ToneLevelOutputBuffer end(44100.0f), near(44100.0f);
+    end.setParameter(0, 1.0f, true);
+    near.setParameter(0, 0.995f, true);
+    EXPECT_NE(end.analogNumerator(), near.analogNumerator());
+
+    KlonCentaurToneFilter klon(44100.0f), klonNear(44100.0f);
+    klon.setParameter(0, 0.0f, true);
+    klonNear.setParameter(0, 0.005f, true);
+    EXPECT_NE(klon.analogDenominator(), klonNear.analogDenominator());
+
+    Tech21BassDriverDIEqFilter tech(44100.0f), techNear(44100.0f);
+    tech.setParameter(1, 1.0f, true);
+    techNear.setParameter(1, 0.995f, true);
+    EXPECT_NE(tech.analogDenominator(), techNear.analogDenominator());
+}
+
+} // namespace
