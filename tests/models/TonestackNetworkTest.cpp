@@ -160,6 +160,20 @@ std::vector<NetworkCase> networkCases()
     for (double rs : { 0.0, 4700.0 })
     {
         const std::string suffix = rs == 0.0 ? "" : "WithSourceResistance";
+        cases.push_back({ "FenderTwin" + suffix, 5,
+                          [rs](float rate) { return makeUnderTest<Ferrox::FenderTwinTonestack>(rs, rate); },
+                          [rs](const Knobs& k)
+                          {
+                              const float b = knee(k[0], 0.15f), m = linear(k[1]), t = knee(k[2], 0.3f);
+                              NodalNetwork n;
+                              n.resistor("src", "in", rs).capacitor("in", "t", 250e-12).resistor("in", "s", 100e3);
+                              pot(n, "t", "w", "b", 250e3, t);
+                              n.capacitor("s", "b", 100e-9).resistor("b", "m", b * 250e3);
+                              n.capacitor("s", "m", 47e-9).resistor("m", "gnd", m * 10e3);
+                              pot(n, "w", "out", "gnd", 1e6, knee(k[3], 0.15f));
+                              n.capacitor("w", "out", 120e-12);
+                              return n;
+                          } });
         cases.push_back({ "MarshallJTM45" + suffix, 3,
                           [rs](float rate) { return makeUnderTest<Ferrox::MarshallJTM45Tonestack>(rs, rate); },
                           [rs](const Knobs& k)
