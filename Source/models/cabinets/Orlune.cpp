@@ -1,0 +1,197 @@
+#include "models/cabinets/Orlune.h"
+
+#include "models/cabinets/CabinetParameterTable.h"
+
+#include <cmath>
+
+namespace Ferrox
+{
+
+namespace
+{
+const CabinetParameterSpec orluneParameters[] {
+    { "Status", 0.0f, 1.0f, 1.0f },
+    { "X", -1.0f, 1.0f, 0.5f },
+    { "Y", -1.0f, 1.0f, 0.5f },
+    { "Z", 0.0f, 1.0f, 0.0f },
+    { "Resonance", 0.0f, 1.0f, 0.0f },
+    { "HPF", 10.0f, 400.0f, 0.0f },
+    { "LPF", 6000.0f, 22050.0f, 1.0f },
+    { "Delay", 0.0f, 20.0f, 0.0f, cabinetDelayKind, cabinetDelaySkew },
+    { "Phase", 0.0f, 1.0f, 0.0f },
+    { "Level", -18.0f, 18.0f, 0.5f },
+};
+static_assert(std::size(orluneParameters) == Orlune::numParameters);
+
+bool isPosition(int index) noexcept
+{
+    return index == Orlune::xParameter || index == Orlune::yParameter || index == Orlune::zParameter;
+}
+} // namespace
+
+//==============================================================================
+Orlune::Core::Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<float>("Orlune Core", numParameters, 1, 1, sampleRate)
+    , radial(std::move(handler), sampleRate)
+{
+    addCabinetParameters(*this, orluneParameters);
+    key.w = 0.0f;
+    notifyAll();
+}
+
+Orlune::Core::~Core() = default;
+
+void Orlune::Core::applyPosition()
+{
+    radial.setPosition(getParameterRange(xParameter).fromNormalised(key.x),
+                       getParameterRange(yParameter).fromNormalised(key.y), key.z);
+    radial.interpolateImpulseResponse();
+}
+
+void Orlune::Core::refresh(int generation)
+{
+    key.generation = generation;
+    applyPosition();
+}
+
+void Orlune::Core::onParameterValueChanged(int index, float x)
+{
+    auto& cabinet = radial.getCabinet();
+    const float v = getParameterRange(index).fromNormalised(x);
+    switch (index)
+    {
+        case statusParameter:
+            setProcessingState(x >= 0.5f ? Active : Bypassed);
+            break;
+        case xParameter:
+        case yParameter:
+        case zParameter:
+            (index == xParameter ? key.x : index == yParameter ? key.y : key.z) = x;
+            if (!staged)
+                applyPosition();
+            break;
+        case resonanceParameter:
+            cabinet.setResonanceAmount(x);
+            break;
+        case highPassParameter:
+        case lowPassParameter:
+            (index == highPassParameter ? highPassHz : lowPassHz) = v;
+            cabinet.setBandLimits(highPassHz, 1.0f, lowPassHz, 1.0f);
+            break;
+        case delayParameter:
+            cabinet.setDelayParameter(2, v != 0.0f ? 1.0f : 0.0f);
+            if (v != 0.0f)
+                cabinet.setDelayParameter(0, v);
+            break;
+        case phaseParameter:
+            phaseInverted.store(x >= 0.5f, std::memory_order_relaxed);
+            break;
+        case levelParameter:
+            cabinet.setOutputGain(std::pow(10.0f, v / 20.0f));
+            break;
+        default:
+            break;
+    }
+}
+
+void Orlune::Core::onSampleRateChanged(float newRate)
+{
+    radial.setSampleRate(newRate);
+}
+
+void Orlune::Core::onMaximumBlockSizeChanged(int newSize)
+{
+    radial.setMaximumBlockSize(newSize);
+}
+
+void Orlune::Core::onReset()
+{
+    radial.reset();
+}
+
+void Orlune::Core::renderMono(const float* in, float* out, int numSamples) noexcept
+{
+    auto& cabinet = radial.getCabinet();
+    float unusedGain = 1.0f;
+    (void)stagedResponse.adoptIfMatching(key, cabinet, unusedGain);
+    cabinet.setConvolverInputGain(phaseInverted.load(std::memory_order_relaxed) ? -1.0f : 1.0f);
+    radial.process(in, out, numSamples);
+}
+
+//==============================================================================
+Orlune::Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<float>("Orlune", numParameters, 1, 1, sampleRate)
+{
+    auto first = std::make_unique<Core>(handler, sampleRate);
+    auto second = std::make_unique<Core>(handler, sampleRate);
+    cores = { first.get(), second.get() };
+    for (auto* core : cores)
+        core->setStaged(true);
+
+    // The second core made is the one heard first.
+    crossfader = std::make_unique<SpecializedAudioProcessorCrossfader<float>>(std::move(second), std::move(first),
+                                                                              crossfadeMs, 0);
+    for (int index : { int(xParameter), int(yParameter), int(zParameter) })
+        crossfader->getParameterChange(index);
+
+    addCabinetParameters(*this, orluneParameters);
+    notifyAll();
+    constructing = false;
+    refreshCores();
+}
+
+Orlune::~Orlune() = default;
+
+void Orlune::stagePosition()
+{
+    const StagedImpulseResponse::Key key { getParameterValue(xParameter), getParameterValue(yParameter),
+                                           getParameterValue(zParameter), 0.0f, generation };
+
+    // Blending runs on the first core's radial processor: its position fields serve only this thread.
+    auto& builder = cores[0]->getRadialProcessor();
+    builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter), key.z);
+    const auto& response = builder.buildImpulseResponse();
+
+    const int blockSize = getMaximumBlockSize() > 0 ? getMaximumBlockSize() : FFTConvolver<float>::defaultLength;
+    for (auto* core : cores)
+        core->getStagedResponse().stage(response, blockSize, 1.0f, key);
+}
+
+void Orlune::refreshCores()
+{
+    ++generation;
+    for (auto* core : cores)
+        core->refresh(generation);
+}
+
+void Orlune::onParameterValueChanged(int index, float value)
+{
+    // The response must be ready before the move reaches the audio thread.
+    if (isPosition(index) && !constructing)
+        stagePosition();
+    crossfader->setParameterValue(index, value);
+}
+
+void Orlune::onSampleRateChanged(float newRate)
+{
+    crossfader->setSampleRate(newRate);
+    refreshCores();
+}
+
+void Orlune::onMaximumBlockSizeChanged(int newSize)
+{
+    crossfader->setMaximumBlockSize(newSize);
+    refreshCores();
+}
+
+void Orlune::onReset()
+{
+    crossfader->reset();
+}
+
+void Orlune::renderMono(const float* in, float* out, int numSamples) noexcept
+{
+    crossfader->process(in, out, numSamples);
+}
+
+} // namespace Ferrox
