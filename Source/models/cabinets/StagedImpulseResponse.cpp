@@ -24,6 +24,18 @@ void StagedImpulseResponse::stage(const std::vector<float>& response, int blockS
 bool StagedImpulseResponse::adoptIfMatching(const Key& position, IRCabinetProcessor<float, 1>& cabinet,
                                             float& inputGain) noexcept
 {
+    Key adopted;
+    return adopt(&position, cabinet, inputGain, adopted);
+}
+
+bool StagedImpulseResponse::adoptNewest(IRCabinetProcessor<float, 1>& cabinet, float& inputGain, Key& key) noexcept
+{
+    return adopt(nullptr, cabinet, inputGain, key);
+}
+
+bool StagedImpulseResponse::adopt(const Key* position, IRCabinetProcessor<float, 1>& cabinet, float& inputGain,
+                                  Key& key) noexcept
+{
     if (slots.hasPending())
     {
         slots.acquire();
@@ -31,7 +43,7 @@ bool StagedImpulseResponse::adoptIfMatching(const Key& position, IRCabinetProces
     }
 
     Slot& slot = slots.getReadable();
-    if (heldAdopted || !(slot.key == position))
+    if (heldAdopted || (position != nullptr && !(slot.key == *position)))
         return false;
 
     // A slot built for another block size cannot be swapped in; the engine builds every core again after a
@@ -40,6 +52,7 @@ bool StagedImpulseResponse::adoptIfMatching(const Key& position, IRCabinetProces
     if (!cabinet.getConvolver().swapImpulseResponse(slot.convolver))
         return false;
     inputGain = slot.inputGain;
+    key = slot.key;
     return true;
 }
 

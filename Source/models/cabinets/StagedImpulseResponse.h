@@ -48,7 +48,12 @@ public:
         @realtime */
     bool adoptIfMatching(const Key& position, IRCabinetProcessor<float, 1>& cabinet, float& inputGain) noexcept;
 
+    /** As adoptIfMatching(), for any key; the adopted key is returned in `key`. @realtime */
+    bool adoptNewest(IRCabinetProcessor<float, 1>& cabinet, float& inputGain, Key& key) noexcept;
+
 private:
+    bool adopt(const Key* position, IRCabinetProcessor<float, 1>& cabinet, float& inputGain, Key& key) noexcept;
+
     struct Slot
     {
         FFTConvolver<float> convolver;
