@@ -1,5 +1,5 @@
-#include "dsp/cabinet/BrevantIRConvolver.h"
 #include "core/Base64.h"
+#include "dsp/cabinet/BrevantIRConvolver.h"
 #include "dsp/cabinet/BrevantIRPostProcessor.h"
 #include "dsp/cabinet/BrevantIRPostProcessorV2.h"
 #include "platform/HighQualityResampler.h"
@@ -212,7 +212,7 @@ TEST(BrevantIRConvolverTest, ClearingAndUnusableBase64PayloadsRestoreTheUnitImpu
     EXPECT_EQ(convolver.getImpulseResponse(), ir);
 
     for (const std::string& payload : { std::string(), std::string("AAAA"), base64Of({ 44100.0f }),
-                                       base64Of({ -1.0f, 0.5f }), base64Of({ NAN, 0.5f }), std::string("@@@@") })
+                                        base64Of({ -1.0f, 0.5f }), base64Of({ NAN, 0.5f }), std::string("@@@@") })
     {
         convolver.loadImpulseResponse(ir.data(), 2, 44100.0f);
         convolver.loadImpulseResponseFromBase64(payload.c_str(), int(payload.size()));

@@ -41,8 +41,8 @@ const float* getResponses()
 
 std::shared_ptr<const RadialIR3DCabinetProcessor::IRHandler> makeHandler()
 {
-    auto handler = std::make_shared<RadialIR3DCabinetProcessor::IRHandler>(numRadii, numAngles, numDepths, irLength,
-                                                                           irSampleRate);
+    auto handler =
+        std::make_shared<RadialIR3DCabinetProcessor::IRHandler>(numRadii, numAngles, numDepths, irLength, irSampleRate);
     const float* responses = getResponses();
     for (int r = 0; r < numRadii; ++r)
         for (int a = 0; a < (r == 0 ? 1 : numAngles); ++a)

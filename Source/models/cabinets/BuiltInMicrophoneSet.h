@@ -31,8 +31,8 @@ namespace Data
 {
 struct EncodedResponse
 {
-    float scale;     // of one 16-bit step
-    int numSamples;  // stored; the rest of the 2048 are zero
+    float scale;    // of one 16-bit step
+    int numSamples; // stored; the rest of the 2048 are zero
     const char* base64;
 };
 

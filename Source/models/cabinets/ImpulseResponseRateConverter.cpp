@@ -30,8 +30,8 @@ const std::vector<float>& ImpulseResponseRateConverter::convert(const float* sam
         return converted;
     }
 
-    if (resampler == nullptr || resampler->getSourceRate() != double(fromRate)
-        || resampler->getDestinationRate() != double(toRate) || resamplerLength < length)
+    if (resampler == nullptr || resampler->getSourceRate() != double(fromRate) ||
+        resampler->getDestinationRate() != double(toRate) || resamplerLength < length)
     {
         resampler = std::make_unique<HighQualityResampler>(double(fromRate), double(toRate), length);
         resamplerLength = length;

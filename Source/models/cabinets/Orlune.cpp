@@ -10,16 +10,11 @@ namespace Ferrox
 namespace
 {
 const CabinetParameterSpec orluneParameters[] {
-    { "Status", 0.0f, 1.0f, 1.0f },
-    { "X", -1.0f, 1.0f, 0.5f },
-    { "Y", -1.0f, 1.0f, 0.5f },
-    { "Z", 0.0f, 1.0f, 0.0f },
-    { "Resonance", 0.0f, 1.0f, 0.0f },
-    { "HPF", 10.0f, 400.0f, 0.0f },
-    { "LPF", 6000.0f, 22050.0f, 1.0f },
-    { "Delay", 0.0f, 20.0f, 0.0f, cabinetDelayKind, cabinetDelaySkew },
-    { "Phase", 0.0f, 1.0f, 0.0f },
-    { "Level", -18.0f, 18.0f, 0.5f },
+    { "Status", 0.0f, 1.0f, 1.0f },     { "X", -1.0f, 1.0f, 0.5f },
+    { "Y", -1.0f, 1.0f, 0.5f },         { "Z", 0.0f, 1.0f, 0.0f },
+    { "Resonance", 0.0f, 1.0f, 0.0f },  { "HPF", 10.0f, 400.0f, 0.0f },
+    { "LPF", 6000.0f, 22050.0f, 1.0f }, { "Delay", 0.0f, 20.0f, 0.0f, cabinetDelayKind, cabinetDelaySkew },
+    { "Phase", 0.0f, 1.0f, 0.0f },      { "Level", -18.0f, 18.0f, 0.5f },
 };
 static_assert(std::size(orluneParameters) == Orlune::numParameters);
 

@@ -47,8 +47,8 @@ const float* RadialIR3DCabinetProcessor::IRHandler::getResponse(int r, int a, in
 
 bool RadialIR3DCabinetProcessor::IRHandler::isUsable() const noexcept
 {
-    return numRadii >= 2 && numAngles >= 1 && numDepths >= 2 && length >= 1 && sampleRate > 0.0f
-           && !responses.empty() && std::none_of(responses.begin(), responses.end(), [](auto* p) { return p == nullptr; });
+    return numRadii >= 2 && numAngles >= 1 && numDepths >= 2 && length >= 1 && sampleRate > 0.0f &&
+           !responses.empty() && std::none_of(responses.begin(), responses.end(), [](auto* p) { return p == nullptr; });
 }
 
 //==============================================================================
@@ -130,10 +130,9 @@ const std::vector<float>& RadialIR3DCabinetProcessor::buildImpulseResponse()
     for (int corner = 0; corner < 8; ++corner)
     {
         const float weight = weights[std::size_t(corner)];
-        const float* response =
-            handler->getResponse((corner & 1) != 0 ? radiusAxis.high : radiusAxis.low,
-                                 (corner & 2) != 0 ? angleAxis.high : angleAxis.low,
-                                 (corner & 4) != 0 ? depthAxis.high : depthAxis.low);
+        const float* response = handler->getResponse((corner & 1) != 0 ? radiusAxis.high : radiusAxis.low,
+                                                     (corner & 2) != 0 ? angleAxis.high : angleAxis.low,
+                                                     (corner & 4) != 0 ? depthAxis.high : depthAxis.low);
         if (weight == 0.0f || response == nullptr)
             continue;
         for (int i = 0; i < length; ++i)

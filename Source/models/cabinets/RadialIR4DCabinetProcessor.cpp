@@ -46,8 +46,8 @@ RadialIR4DCabinetProcessor::IRHandler::~IRHandler() = default;
 
 void RadialIR4DCabinetProcessor::IRHandler::setResponse(const float* samples, int r, int a, int z, int w) noexcept
 {
-    if (responses.empty() || r < 0 || r >= numRadii || a < 0 || a >= numAngles || z < 0 || z >= numDepths || w < 0
-        || w >= numFourth)
+    if (responses.empty() || r < 0 || r >= numRadii || a < 0 || a >= numAngles || z < 0 || z >= numDepths || w < 0 ||
+        w >= numFourth)
         return;
 
     for (int angleIndex = r == 0 ? 0 : a; angleIndex <= (r == 0 ? numAngles - 1 : a); ++angleIndex)
@@ -57,10 +57,10 @@ void RadialIR4DCabinetProcessor::IRHandler::setResponse(const float* samples, in
 Result RadialIR4DCabinetProcessor::IRHandler::setOwnedResponse(const float* samples, int numSamples, int r, int a,
                                                                int z, int w)
 {
-    if (responses.empty() || r < 0 || r >= numRadii || a < 0 || a >= numAngles || z < 0 || z >= numDepths || w < 0
-        || w >= numFourth)
-        return Result::failure(String("Impulse response index outside the cabinet grid: ") + String(r) + ", "
-                               + String(a) + ", " + String(z) + ", " + String(w));
+    if (responses.empty() || r < 0 || r >= numRadii || a < 0 || a >= numAngles || z < 0 || z >= numDepths || w < 0 ||
+        w >= numFourth)
+        return Result::failure(String("Impulse response index outside the cabinet grid: ") + String(r) + ", " +
+                               String(a) + ", " + String(z) + ", " + String(w));
     if (samples == nullptr || numSamples < 1 || length < 1)
         return Result::failure("Empty impulse response");
 
@@ -75,16 +75,16 @@ Result RadialIR4DCabinetProcessor::IRHandler::setOwnedResponse(const float* samp
 
 const float* RadialIR4DCabinetProcessor::IRHandler::getResponse(int r, int a, int z, int w) const noexcept
 {
-    if (responses.empty() || r < 0 || r >= numRadii || a < 0 || a >= numAngles || z < 0 || z >= numDepths || w < 0
-        || w >= numFourth)
+    if (responses.empty() || r < 0 || r >= numRadii || a < 0 || a >= numAngles || z < 0 || z >= numDepths || w < 0 ||
+        w >= numFourth)
         return nullptr;
     return responses[std::size_t(((r * numAngles + a) * numDepths + z) * numFourth + w)];
 }
 
 bool RadialIR4DCabinetProcessor::IRHandler::isUsable() const noexcept
 {
-    return numRadii >= 2 && numAngles >= 1 && numDepths >= 2 && numFourth >= 2 && length >= 1 && sampleRate > 0.0f
-           && !responses.empty() && std::none_of(responses.begin(), responses.end(), [](auto* p) { return p == nullptr; });
+    return numRadii >= 2 && numAngles >= 1 && numDepths >= 2 && numFourth >= 2 && length >= 1 && sampleRate > 0.0f &&
+           !responses.empty() && std::none_of(responses.begin(), responses.end(), [](auto* p) { return p == nullptr; });
 }
 
 RadialIR4DCabinetProcessor::Handler RadialIR4DCabinetProcessor::getTransparentHandler()
@@ -232,8 +232,8 @@ float RadialIR4DCabinetProcessor::getLevelGain() const noexcept
 {
     if (handler == nullptr)
         return 1.0f;
-    const float attenuation = handler->radiusLevelCoefficient * radius + handler->depthLevelCoefficient * depth
-                              + handler->fourthLevelCoefficient * fourth;
+    const float attenuation = handler->radiusLevelCoefficient * radius + handler->depthLevelCoefficient * depth +
+                              handler->fourthLevelCoefficient * fourth;
     return std::pow(10.0f, (handler->referenceLevel - attenuation) * 0.05f);
 }
 

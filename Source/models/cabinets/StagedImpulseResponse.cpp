@@ -14,7 +14,8 @@ void StagedImpulseResponse::stage(const std::vector<float>& response, int blockS
     }
     else
     {
-        slot.convolver.init(response.data(), int(response.size()), blockSize, IRCabinetProcessor<float, 1>::trimThreshold);
+        slot.convolver.init(response.data(), int(response.size()), blockSize,
+                            IRCabinetProcessor<float, 1>::trimThreshold);
     }
     slot.key = key;
     slot.inputGain = inputGain;

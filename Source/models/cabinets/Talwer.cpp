@@ -338,7 +338,7 @@ void Talwer<float, 1, 1>::renderMonoToStereo(const float* in, float* outL, float
 }
 
 void Talwer<float, 1, 1>::renderMonoToStereoAlternate(const float* in, float* outL, float* outR,
-                                                       int numSamples) noexcept
+                                                      int numSamples) noexcept
 {
     renderMonoToStereo(in, outL, outR, numSamples);
 }

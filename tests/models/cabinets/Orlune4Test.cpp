@@ -1,5 +1,5 @@
-#include "models/cabinets/CabinetPostProcessors.h"
 #include "models/cabinets/Orlune4.h"
+#include "models/cabinets/CabinetPostProcessors.h"
 #include "models/cabinets/Orlune4CabinetHandler.h"
 #include "models/cabinets/RadialIR4DCabinetProcessor.h"
 
@@ -36,8 +36,8 @@ std::shared_ptr<Handler> makeGrid(int length = 256)
 TEST(RadialIR4DCabinetProcessorTest, TheTransparentSetIsAUnitImpulseEverywhere)
 {
     RadialIR4DCabinetProcessor radial(RadialIR4DCabinetProcessor::getTransparentHandler(), 44100.0f);
-    for (const auto& [x, y, z, w] : std::vector<std::array<float, 4>> { { 0, 0, 0, 0 }, { 0.3f, -0.8f, 0.4f, 1 },
-                                                                        { 1, 1, 1, 0.5f } })
+    for (const auto& [x, y, z, w] :
+         std::vector<std::array<float, 4>> { { 0, 0, 0, 0 }, { 0.3f, -0.8f, 0.4f, 1 }, { 1, 1, 1, 0.5f } })
     {
         radial.setPosition(x, y, z, w);
         const auto& weights = radial.getWeights();

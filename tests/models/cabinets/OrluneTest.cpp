@@ -1,5 +1,5 @@
-#include "models/cabinets/BuiltInMicrophoneSet.h"
 #include "models/cabinets/Orlune.h"
+#include "models/cabinets/BuiltInMicrophoneSet.h"
 
 #include "CabinetSignals.h"
 #include "support/AllocationCounter.h"
@@ -54,19 +54,20 @@ TEST_F(OrluneFixture, AMicrophoneMoveFadesToTheNewPositionWithoutAllocatingOrCli
     const auto x = test::sineWave(48000, 220.0f, 48000.0f);
     int allocations = 0;
     const int moveAt = 9600;
-    const auto y = run(orlune, x,
-                       [&](int start)
-                       {
-                           if (start == moveAt)
-                           {
-                               EXPECT_TRUE(orlune.setParameterValue(Orlune::xParameter, 0.9f));
-                           }
-                           if (start == moveAt + block)
-                           {
-                               EXPECT_TRUE(orlune.getCrossfader().isFading());
-                           }
-                       },
-                       &allocations);
+    const auto y = run(
+        orlune, x,
+        [&](int start)
+        {
+            if (start == moveAt)
+            {
+                EXPECT_TRUE(orlune.setParameterValue(Orlune::xParameter, 0.9f));
+            }
+            if (start == moveAt + block)
+            {
+                EXPECT_TRUE(orlune.getCrossfader().isFading());
+            }
+        },
+        &allocations);
     EXPECT_EQ(allocations, 0);
     EXPECT_FALSE(orlune.getCrossfader().isFading());
 

@@ -1,6 +1,6 @@
+#include "models/cabinets/RadialIR3DCabinetProcessor.h"
 #include "models/cabinets/BuiltInMicrophoneSet.h"
 #include "models/cabinets/RadialAxis.h"
-#include "models/cabinets/RadialIR3DCabinetProcessor.h"
 
 #include "CabinetSignals.h"
 #include "support/TableRows.h"
@@ -31,23 +31,25 @@ class RadialAxisTest : public testing::TestWithParam<AxisRow>
 TEST_P(RadialAxisTest, PicksTheCellAroundTheValue)
 {
     const auto& row = GetParam();
-    const auto axis = row.angular ? RadialAxis::angular(row.count, row.value) : RadialAxis::interpolated(row.count, row.value);
+    const auto axis =
+        row.angular ? RadialAxis::angular(row.count, row.value) : RadialAxis::interpolated(row.count, row.value);
     EXPECT_EQ(axis.low, row.low);
     EXPECT_EQ(axis.high, row.high);
     EXPECT_NEAR(axis.fraction, row.fraction, 1.0e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RadialAxisTest,
-    testing::Values(AxisRow { "Start", false, 4, 0.0f, 0, 1, 0.0f }, AxisRow { "Middle", false, 4, 0.5f, 1, 2, 0.5f },
-                    AxisRow { "End", false, 4, 1.0f, 2, 3, 1.0f }, AxisRow { "TwoEntriesAtOne", false, 2, 1.0f, 0, 1, 1.0f },
-                    AxisRow { "AboveOneIsClamped", false, 3, 7.0f, 1, 2, 1.0f },
-                    AxisRow { "NaNIsZero", false, 3, NAN, 0, 1, 0.0f },
-                    AxisRow { "SingleEntryIsInert", false, 1, 0.7f, 0, 0, 0.0f },
-                    AxisRow { "AngleStart", true, 8, 0.0f, 0, 1, 0.0f },
-                    AxisRow { "AngleJustBelowATurnWraps", true, 8, 0.99f, 7, 0, 0.92f },
-                    AxisRow { "SingleAngle", true, 1, 0.25f, 0, 0, 0.25f }),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Rows, RadialAxisTest,
+                         testing::Values(AxisRow { "Start", false, 4, 0.0f, 0, 1, 0.0f },
+                                         AxisRow { "Middle", false, 4, 0.5f, 1, 2, 0.5f },
+                                         AxisRow { "End", false, 4, 1.0f, 2, 3, 1.0f },
+                                         AxisRow { "TwoEntriesAtOne", false, 2, 1.0f, 0, 1, 1.0f },
+                                         AxisRow { "AboveOneIsClamped", false, 3, 7.0f, 1, 2, 1.0f },
+                                         AxisRow { "NaNIsZero", false, 3, NAN, 0, 1, 0.0f },
+                                         AxisRow { "SingleEntryIsInert", false, 1, 0.7f, 0, 0, 0.0f },
+                                         AxisRow { "AngleStart", true, 8, 0.0f, 0, 1, 0.0f },
+                                         AxisRow { "AngleJustBelowATurnWraps", true, 8, 0.99f, 7, 0, 0.92f },
+                                         AxisRow { "SingleAngle", true, 1, 0.25f, 0, 0, 0.25f }),
+                         rowName);
 
 //==============================================================================
 struct BuiltInSet : testing::Test
@@ -159,7 +161,8 @@ TEST(RadialIR3DCabinetProcessorTest, HandlersThatCannotBeBlendedPlayAUnitImpulse
     missingEntry->setResponse(ones.data(), 1, 0, 0); // (1, 1, *) and (1, 0, 1) stay empty
     missingEntry->setResponse(ones.data(), 5, 0, 0); // outside the grid: ignored
 
-    for (const auto& handler : std::vector<std::shared_ptr<Handler>> { singleRadius, missingEntry, emptyGrid, hugeGrid, nullptr })
+    for (const auto& handler :
+         std::vector<std::shared_ptr<Handler>> { singleRadius, missingEntry, emptyGrid, hugeGrid, nullptr })
     {
         RadialIR3DCabinetProcessor radial(handler, 44100.0f);
         radial.setMaximumBlockSize(64);
