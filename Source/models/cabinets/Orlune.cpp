@@ -30,23 +30,20 @@ Orlune::Core::Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate
     , radial(std::move(handler), sampleRate)
 {
     addCabinetParameters(*this, orluneParameters);
-    key.w = 0.0f;
     notifyAll();
 }
 
 Orlune::Core::~Core() = default;
 
-void Orlune::Core::applyPosition()
+void Orlune::Core::moveTo(float x, float y, float z)
 {
-    radial.setPosition(getParameterRange(xParameter).fromNormalised(key.x),
-                       getParameterRange(yParameter).fromNormalised(key.y), key.z);
+    radial.setPosition(x, y, z);
     radial.interpolateImpulseResponse();
 }
 
-void Orlune::Core::refresh(int generation)
+bool Orlune::Core::adoptResponse(FFTConvolver<float>& prepared, float) noexcept
 {
-    key.generation = generation;
-    applyPosition();
+    return radial.getCabinet().getConvolver().swapImpulseResponse(prepared);
 }
 
 void Orlune::Core::onParameterValueChanged(int index, float x)
@@ -61,9 +58,8 @@ void Orlune::Core::onParameterValueChanged(int index, float x)
         case xParameter:
         case yParameter:
         case zParameter:
-            (index == xParameter ? key.x : index == yParameter ? key.y : key.z) = x;
-            if (!staged)
-                applyPosition();
+            moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                   getParameterValue(zParameter));
             break;
         case resonanceParameter:
             cabinet.setResonanceAmount(x);
@@ -107,8 +103,6 @@ void Orlune::Core::onReset()
 void Orlune::Core::renderMono(const float* in, float* out, int numSamples) noexcept
 {
     auto& cabinet = radial.getCabinet();
-    float unusedGain = 1.0f;
-    (void)stagedResponse.adoptIfMatching(key, cabinet, unusedGain);
     cabinet.setConvolverInputGain(phaseInverted.load(std::memory_order_relaxed) ? -1.0f : 1.0f);
     radial.process(in, out, numSamples);
 }
@@ -116,19 +110,8 @@ void Orlune::Core::renderMono(const float* in, float* out, int numSamples) noexc
 //==============================================================================
 Orlune::Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<float>("Orlune", numParameters, 1, 1, sampleRate)
+    , crossfader(std::make_unique<Core>(handler, sampleRate), std::make_unique<Core>(handler, sampleRate), sampleRate)
 {
-    auto first = std::make_unique<Core>(handler, sampleRate);
-    auto second = std::make_unique<Core>(handler, sampleRate);
-    cores = { first.get(), second.get() };
-    for (auto* core : cores)
-        core->setStaged(true);
-
-    // The second core made is the one heard first.
-    crossfader = std::make_unique<SpecializedAudioProcessorCrossfader<float>>(std::move(second), std::move(first),
-                                                                              crossfadeMs, 0);
-    for (int index : { int(xParameter), int(yParameter), int(zParameter) })
-        crossfader->getParameterChange(index);
-
     addCabinetParameters(*this, orluneParameters);
     notifyAll();
     constructing = false;
@@ -139,54 +122,61 @@ Orlune::~Orlune() = default;
 
 void Orlune::stagePosition()
 {
-    const StagedImpulseResponse::Key key { getParameterValue(xParameter), getParameterValue(yParameter),
-                                           getParameterValue(zParameter), 0.0f, generation };
-
-    // Blending runs on the first core's radial processor: its position fields serve only this thread.
-    auto& builder = cores[0]->getRadialProcessor();
-    builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter), key.z);
+    // Blending runs on the first core's radial processor, whose position fields serve only this thread.
+    auto& builder = getCore(0).getRadialProcessor();
+    builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                        getParameterValue(zParameter));
     const auto& response = builder.buildImpulseResponse();
-
     const int blockSize = getMaximumBlockSize() > 0 ? getMaximumBlockSize() : FFTConvolver<float>::defaultLength;
-    for (auto* core : cores)
-        core->getStagedResponse().stage(response, blockSize, 1.0f, key);
+    crossfader.stage(response, blockSize, 1.0f);
 }
 
 void Orlune::refreshCores()
 {
-    ++generation;
-    for (auto* core : cores)
-        core->refresh(generation);
+    crossfader.restart();
+    for (int core : { 0, 1 })
+        getCore(core).moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                             getParameterValue(zParameter));
 }
 
 void Orlune::onParameterValueChanged(int index, float value)
 {
-    // The response must be ready before the move reaches the audio thread.
-    if (isPosition(index) && !constructing)
-        stagePosition();
-    crossfader->setParameterValue(index, value);
+    if (isPosition(index))
+    {
+        if (!constructing)
+            stagePosition();
+        return;
+    }
+    for (int core : { 0, 1 })
+        (void)getCore(core).setParameterValue(index, value);
 }
 
-void Orlune::onSampleRateChanged(float newRate)
+void Orlune::onSampleRateChanged(float oldRate, float newRate)
 {
-    crossfader->setSampleRate(newRate);
+    for (int core : { 0, 1 })
+        getCore(core).setSampleRate(newRate);
+    crossfader.setSampleRate(oldRate, newRate);
     refreshCores();
 }
 
 void Orlune::onMaximumBlockSizeChanged(int newSize)
 {
-    crossfader->setMaximumBlockSize(newSize);
+    for (int core : { 0, 1 })
+        getCore(core).setMaximumBlockSize(newSize);
+    crossfader.setMaximumBlockSize(newSize);
     refreshCores();
 }
 
 void Orlune::onReset()
 {
-    crossfader->reset();
+    crossfader.reset();
 }
 
 void Orlune::renderMono(const float* in, float* out, int numSamples) noexcept
 {
-    crossfader->process(in, out, numSamples);
+    crossfader.run(numSamples, out, nullptr,
+                   [in](Core& core, int offset, int count, float* left, float*) noexcept
+                   { core.process(in + offset, left, count); });
 }
 
 } // namespace Ferrox

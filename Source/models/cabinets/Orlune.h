@@ -1,9 +1,8 @@
 #pragma once
 
-#include "dsp/processors/SpecializedAudioProcessorCrossfader.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "models/cabinets/RadialIR3DCabinetProcessor.h"
-#include "models/cabinets/StagedImpulseResponse.h"
+#include "models/cabinets/MicrophoneCrossfader.h"
 
 #include <array>
 #include <atomic>
@@ -16,11 +15,10 @@ namespace Ferrox
     The microphone-position cabinet on a 3-D IR set: a virtual microphone over the cabinet (X, Y) and away
     from it (Z), with resonance, band limits, delay, phase and level.
 
-    Two identical cores run under a crossfader: a change of X, Y or Z is applied to the idle core and the
-    output fades to it over 200 ms, so a microphone move never clicks. The response of the new position is
-    blended, converted and partitioned on the thread that sets the parameter, before the move is handed to the
-    audio thread, which only swaps the prepared response in (StagedImpulseResponse). Other parameters reach
-    both cores at once.
+    Two identical cores run under a MicrophoneCrossfader: the response of a new X, Y or Z is blended,
+    converted and partitioned on the thread that sets the parameter, swapped into the idle core on the audio
+    thread, and the output fades to it over 200 ms, so a microphone move never clicks and the audio thread
+    neither allocates nor blends. Other parameters reach both cores at once.
 
     Parameters (stored 0..1): 0 "Status", 1 "X" and 2 "Y" (-1 .. 1), 3 "Z", 4 "Resonance", 5 "HPF" (10 .. 400
     Hz), 6 "LPF" (6000 .. 22050 Hz), 7 "Delay" (0 .. 20 ms), 8 "Phase", 9 "Level" (-18 .. 18 dB).
@@ -48,7 +46,8 @@ public:
 
     static constexpr float crossfadeMs = 200.0f;
 
-    /** One 3-D radial cabinet with the engine's parameters. Used alone it blends on every position change. */
+    /** One 3-D radial cabinet with the engine's parameters. Used alone it blends on every position change;
+        under the engine it never receives positions, only prepared responses. */
     class Core : public ProgrammableSpecializedAudioProcessor<float>
     {
     public:
@@ -57,15 +56,12 @@ public:
 
         [[nodiscard]] RadialIR3DCabinetProcessor& getRadialProcessor() noexcept { return radial; }
 
-        /** The position the core is set to, as a staging key. */
-        [[nodiscard]] const StagedImpulseResponse::Key& getPositionKey() const noexcept { return key; }
+        /** Blends a position (X, Y in -1 .. 1, Z 0..1) and loads it. @messageThread */
+        void moveTo(float x, float y, float z);
 
-        /** Under an engine, position changes only record the position; the engine stages the response. */
-        void setStaged(bool isStaged) noexcept { staged = isStaged; }
-        [[nodiscard]] StagedImpulseResponse& getStagedResponse() noexcept { return stagedResponse; }
-
-        /** Blends the current position afresh for a new set-up generation. @messageThread, no block running */
-        void refresh(int generation);
+        /** Swaps a prepared response into the cabinet's convolver in place; false when its block size differs.
+            @realtime */
+        bool adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept;
 
     protected:
         void onParameterValueChanged(int index, float value) override;
@@ -75,12 +71,7 @@ public:
         void renderMono(const float* in, float* out, int numSamples) noexcept override;
 
     private:
-        void applyPosition();
-
         RadialIR3DCabinetProcessor radial;
-        StagedImpulseResponse stagedResponse;
-        StagedImpulseResponse::Key key;
-        bool staged = false;
         float highPassHz = 10.0f;
         float lowPassHz = 22050.0f;
         std::atomic<bool> phaseInverted { false };
@@ -89,14 +80,14 @@ public:
     Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate);
     ~Orlune() override;
 
-    [[nodiscard]] SpecializedAudioProcessorCrossfader<float>& getCrossfader() noexcept { return *crossfader; }
+    [[nodiscard]] MicrophoneCrossfader<Core>& getCrossfader() noexcept { return crossfader; }
 
     /** The cores in the order they were made (not active / standby, which swap on the audio thread). */
-    [[nodiscard]] Core& getCore(int index) noexcept { return *cores[std::size_t(index & 1)]; }
+    [[nodiscard]] Core& getCore(int index) noexcept { return crossfader.getCore(index); }
 
 protected:
     void onParameterValueChanged(int index, float value) override;
-    void onSampleRateChanged(float newRate) override;
+    void onSampleRateChanged(float oldRate, float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
     void renderMono(const float* in, float* out, int numSamples) noexcept override;
@@ -105,9 +96,7 @@ private:
     void stagePosition();
     void refreshCores();
 
-    std::array<Core*, 2> cores {};
-    std::unique_ptr<SpecializedAudioProcessorCrossfader<float>> crossfader;
-    int generation = 0;
+    MicrophoneCrossfader<Core> crossfader;
     bool constructing = true;
 };
 

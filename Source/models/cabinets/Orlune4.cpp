@@ -57,18 +57,19 @@ Orlune4::Core::Core(RadialIR4DCabinetProcessor::Handler handler, float sampleRat
 
 Orlune4::Core::~Core() = default;
 
-void Orlune4::Core::applyPosition()
+void Orlune4::Core::moveTo(float x, float y, float z, float w)
 {
-    radial.setPosition(getParameterRange(xParameter).fromNormalised(key.x),
-                       getParameterRange(yParameter).fromNormalised(key.y), key.z, key.w);
+    radial.setPosition(x, y, z, w);
     radial.interpolateImpulseResponse();
     levelGain.store(radial.getLevelGain(), std::memory_order_relaxed);
 }
 
-void Orlune4::Core::refresh(int generation)
+bool Orlune4::Core::adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept
 {
-    key.generation = generation;
-    applyPosition();
+    if (!radial.getCabinet().getConvolver().swapImpulseResponse(prepared))
+        return false;
+    levelGain.store(inputGain, std::memory_order_relaxed);
+    return true;
 }
 
 void Orlune4::Core::publishPeaks()
@@ -94,9 +95,8 @@ void Orlune4::Core::onParameterValueChanged(int index, float x)
         case yParameter:
         case zParameter:
         case wParameter:
-            (index == xParameter ? key.x : index == yParameter ? key.y : index == zParameter ? key.z : key.w) = x;
-            if (!staged)
-                applyPosition();
+            moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                   getParameterValue(zParameter), getParameterValue(wParameter));
             break;
         case resonanceParameter:
             cabinet.setResonanceAmount(x);
@@ -166,17 +166,6 @@ void Orlune4::Core::onReset()
 void Orlune4::Core::renderMono(const float* in, float* out, int numSamples) noexcept
 {
     auto& cabinet = radial.getCabinet();
-    float gain = 1.0f;
-    StagedImpulseResponse::Key adopted;
-    // A new IR set first: it moves the core to a new generation, which older position responses do not match.
-    if (stagedHandlerResponse.adoptNewest(cabinet, gain, adopted))
-    {
-        key.generation = adopted.generation;
-        levelGain.store(gain, std::memory_order_relaxed);
-    }
-    if (stagedResponse.adoptIfMatching(key, cabinet, gain))
-        levelGain.store(gain, std::memory_order_relaxed);
-
     const float level = levelGain.load(std::memory_order_relaxed);
     cabinet.setConvolverInputGain(phaseInverted.load(std::memory_order_relaxed) ? -level : level);
 
@@ -216,18 +205,8 @@ void Orlune4::Core::renderMonoToStereoAlternate(const float* in, float* outL, fl
 //==============================================================================
 Orlune4::Orlune4(RadialIR4DCabinetProcessor::Handler handler, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<float>("Orlune4", numParameters, 1, 2, sampleRate)
+    , crossfader(std::make_unique<Core>(handler, sampleRate), std::make_unique<Core>(handler, sampleRate), sampleRate)
 {
-    auto first = std::make_unique<Core>(handler, sampleRate);
-    auto second = std::make_unique<Core>(handler, sampleRate);
-    cores = { first.get(), second.get() };
-    for (auto* core : cores)
-        core->setStaged(true);
-
-    crossfader = std::make_unique<SpecializedAudioProcessorCrossfader<float>>(std::move(second), std::move(first),
-                                                                              crossfadeMs, 0);
-    for (int index : { int(xParameter), int(yParameter), int(zParameter), int(wParameter) })
-        crossfader->getParameterChange(index);
-
     addCabinetParameters(*this, orlune4Parameters);
     notifyAll();
     constructing = false;
@@ -236,95 +215,103 @@ Orlune4::Orlune4(RadialIR4DCabinetProcessor::Handler handler, float sampleRate)
 
 Orlune4::~Orlune4() = default;
 
-StagedImpulseResponse::Key Orlune4::currentKey() const
+void Orlune4::stage()
 {
-    return { getParameterValue(xParameter), getParameterValue(yParameter), getParameterValue(zParameter),
-             getParameterValue(wParameter), generation };
-}
-
-void Orlune4::stage(bool forHandler)
-{
-    const auto key = currentKey();
-    auto& builder = cores[0]->getRadialProcessor();
-    builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter), key.z, key.w);
+    // Blending runs on the first core's radial processor, whose position fields serve only this thread.
+    auto& builder = getCore(0).getRadialProcessor();
+    builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                        getParameterValue(zParameter), getParameterValue(wParameter));
     const auto& response = builder.buildImpulseResponse();
-    const float level = builder.getLevelGain();
     const float delayMs = builder.getDistanceDelayMs();
 
-    const int blockSize = getMaximumBlockSize() > 0 ? getMaximumBlockSize() : FFTConvolver<float>::defaultLength;
-    for (auto* core : cores)
+    // The delay element crossfades its own changes, so both cores may take the distance at once.
+    for (int core : { 0, 1 })
     {
-        // The delay element crossfades its own changes, so both cores may take the distance at once.
-        auto& cabinet = core->getRadialProcessor().getCabinet();
+        auto& cabinet = getCore(core).getRadialProcessor().getCabinet();
         cabinet.setDelayParameter(2, delayMs != 0.0f ? 1.0f : 0.0f);
         if (delayMs != 0.0f)
             cabinet.setDelayParameter(0, delayMs);
-        auto& slot = forHandler ? core->getStagedHandlerResponse() : core->getStagedResponse();
-        slot.stage(response, blockSize, level, key);
     }
+
+    const int blockSize = getMaximumBlockSize() > 0 ? getMaximumBlockSize() : FFTConvolver<float>::defaultLength;
+    crossfader.stage(response, blockSize, builder.getLevelGain());
 }
 
 void Orlune4::setIRHandler(RadialIR4DCabinetProcessor::Handler handler)
 {
-    if (handler == cores[0]->getRadialProcessor().getHandler())
+    if (handler == getCore(0).getRadialProcessor().getHandler())
         return;
 
     // The radial processors' handler serves blending only, which runs on this thread.
-    for (auto* core : cores)
-        core->getRadialProcessor().setHandlerForBlending(handler);
-    ++generation;
-    stage(true);
+    for (int core : { 0, 1 })
+        getCore(core).getRadialProcessor().setHandlerForBlending(handler);
+    stage();
 }
 
 void Orlune4::refreshCores()
 {
-    ++generation;
-    for (auto* core : cores)
-        core->refresh(generation);
+    crossfader.restart();
+    for (int core : { 0, 1 })
+        getCore(core).moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                             getParameterValue(zParameter), getParameterValue(wParameter));
 }
 
 void Orlune4::onParameterValueChanged(int index, float value)
 {
-    if (isPosition(index) && !constructing)
-        stage(false);
-    crossfader->setParameterValue(index, value);
+    if (isPosition(index))
+    {
+        if (!constructing)
+            stage();
+        return;
+    }
+    for (int core : { 0, 1 })
+        (void)getCore(core).setParameterValue(index, value);
 }
 
 void Orlune4::onParameterRangeChanged(int index, const ParameterRange& range)
 {
-    crossfader->setParameterRange(index, range);
+    for (int core : { 0, 1 })
+        getCore(core).setParameterRange(index, range);
 }
 
-void Orlune4::onSampleRateChanged(float newRate)
+void Orlune4::onSampleRateChanged(float oldRate, float newRate)
 {
-    crossfader->setSampleRate(newRate);
+    for (int core : { 0, 1 })
+        getCore(core).setSampleRate(newRate);
+    crossfader.setSampleRate(oldRate, newRate);
     refreshCores();
 }
 
 void Orlune4::onMaximumBlockSizeChanged(int newSize)
 {
-    crossfader->setMaximumBlockSize(newSize);
+    for (int core : { 0, 1 })
+        getCore(core).setMaximumBlockSize(newSize);
+    crossfader.setMaximumBlockSize(newSize);
     refreshCores();
 }
 
 void Orlune4::onReset()
 {
-    crossfader->reset();
+    crossfader.reset();
 }
 
 void Orlune4::renderMono(const float* in, float* out, int numSamples) noexcept
 {
-    crossfader->process(in, out, numSamples);
+    crossfader.run(numSamples, out, nullptr,
+                   [in](Core& core, int offset, int count, float* left, float*) noexcept
+                   { core.process(in + offset, left, count); });
 }
 
 void Orlune4::renderMonoToStereo(const float* in, float* outL, float* outR, int numSamples) noexcept
 {
-    crossfader->processMonoToStereo(in, outL, outR, numSamples);
+    crossfader.run(numSamples, outL, outR,
+                   [in](Core& core, int offset, int count, float* left, float* right) noexcept
+                   { core.processMonoToStereo(in + offset, left, right, count); });
 }
 
 void Orlune4::renderMonoToStereoAlternate(const float* in, float* outL, float* outR, int numSamples) noexcept
 {
-    crossfader->processMonoToStereoAlternate(in, outL, outR, numSamples);
+    renderMonoToStereo(in, outL, outR, numSamples);
 }
 
 } // namespace Ferrox

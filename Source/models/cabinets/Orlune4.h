@@ -2,10 +2,9 @@
 
 #include "core/ConcurrentObject.h"
 #include "dsp/filters/VicanekFilter.h"
-#include "dsp/processors/SpecializedAudioProcessorCrossfader.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "models/cabinets/RadialIR4DCabinetProcessor.h"
-#include "models/cabinets/StagedImpulseResponse.h"
+#include "models/cabinets/MicrophoneCrossfader.h"
 
 #include <array>
 #include <atomic>
@@ -18,9 +17,8 @@ namespace Ferrox
     The microphone-position cabinet on a 4-D IR set (a cabinet folder), with a three-band peak equaliser and a
     stereo balance; one input, one or two outputs.
 
-    As Orlune: two cores under a 200 ms crossfader, X, Y, Z and W faded, responses of new positions prepared
-    off the audio thread and swapped in there. A new IR set (setIRHandler) is prepared the same way and swapped
-    into both cores in place at their next block, keeping their signal history.
+    As Orlune: two cores under a 200 ms MicrophoneCrossfader, moves of X, Y, Z and W prepared off the audio
+    thread and faded in. A new IR set (setIRHandler) is prepared and faded in the same way.
 
     Parameters (stored 0..1): 0 "Status", 1 "X", 2 "Y", 3 "Z", 4 "W", 5 "Resonance", 6 "HPF", 7-9 "Peak 1
     Freq/Gain/Q" (40 .. 4000 Hz, -18 .. 18 dB, 0.1 .. 20), 10-12 "Peak 2 ..." (1000 .. 10000 Hz), 13-15 "Peak 3
@@ -65,13 +63,12 @@ public:
         ~Core() override;
 
         [[nodiscard]] RadialIR4DCabinetProcessor& getRadialProcessor() noexcept { return radial; }
-        [[nodiscard]] const StagedImpulseResponse::Key& getPositionKey() const noexcept { return key; }
-        void setStaged(bool isStaged) noexcept { staged = isStaged; }
-        [[nodiscard]] StagedImpulseResponse& getStagedResponse() noexcept { return stagedResponse; }
-        [[nodiscard]] StagedImpulseResponse& getStagedHandlerResponse() noexcept { return stagedHandlerResponse; }
+        /** Blends a position (X, Y in -1 .. 1, Z and W 0..1) and loads it with its level. @messageThread */
+        void moveTo(float x, float y, float z, float w);
 
-        /** Blends the current position afresh for a new set-up generation. @messageThread, no block running */
-        void refresh(int generation);
+        /** Swaps a prepared response into the cabinet's convolver in place and takes its level; false when
+            its block size differs. @realtime */
+        bool adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept;
 
         /** True when the peak equaliser runs (a band's gain is not 0 dB). */
         [[nodiscard]] bool isEqualiserEngaged() const noexcept { return equaliserEngaged.load(); }
@@ -93,17 +90,12 @@ public:
             std::array<float, 3> q { 0.70710677f, 0.70710677f, 0.70710677f };
         };
 
-        void applyPosition();
         void publishPeaks();
 
         RadialIR4DCabinetProcessor radial;
         std::array<VicanekFilter<float>, 3> peaks;
         ConcurrentObject<PeakSettings> peakHandOver;
         PeakSettings peakSettings; // the writer's copy
-        StagedImpulseResponse stagedResponse;
-        StagedImpulseResponse stagedHandlerResponse;
-        StagedImpulseResponse::Key key;
-        bool staged = false;
         float highPassHz = 10.0f;
         float lowPassHz = 22050.0f;
         std::atomic<float> levelGain { 1.0f };
@@ -119,13 +111,13 @@ public:
         @messageThread */
     void setIRHandler(RadialIR4DCabinetProcessor::Handler handler);
 
-    [[nodiscard]] SpecializedAudioProcessorCrossfader<float>& getCrossfader() noexcept { return *crossfader; }
-    [[nodiscard]] Core& getCore(int index) noexcept { return *cores[std::size_t(index & 1)]; }
+    [[nodiscard]] MicrophoneCrossfader<Core>& getCrossfader() noexcept { return crossfader; }
+    [[nodiscard]] Core& getCore(int index) noexcept { return crossfader.getCore(index); }
 
 protected:
     void onParameterValueChanged(int index, float value) override;
     void onParameterRangeChanged(int index, const ParameterRange& range) override;
-    void onSampleRateChanged(float newRate) override;
+    void onSampleRateChanged(float oldRate, float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
     void renderMono(const float* in, float* out, int numSamples) noexcept override;
@@ -133,13 +125,10 @@ protected:
     void renderMonoToStereoAlternate(const float* in, float* outL, float* outR, int numSamples) noexcept override;
 
 private:
-    [[nodiscard]] StagedImpulseResponse::Key currentKey() const;
-    void stage(bool forHandler);
+    void stage();
     void refreshCores();
 
-    std::array<Core*, 2> cores {};
-    std::unique_ptr<SpecializedAudioProcessorCrossfader<float>> crossfader;
-    int generation = 0;
+    MicrophoneCrossfader<Core> crossfader;
     bool constructing = true;
 };
 

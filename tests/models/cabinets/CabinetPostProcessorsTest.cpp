@@ -37,8 +37,9 @@ TEST(BrevantIRPostProcessorModelTest, MovesTheMicrophoneOfItsEngineWhilePlaying)
     }
     EXPECT_EQ(allocations, 0);
     auto& engine = static_cast<Orlune&>(post->getEngine());
-    EXPECT_EQ(engine.getCore(0).getPositionKey().x, 0.1f);
-    EXPECT_EQ(engine.getCore(1).getPositionKey().y, 0.9f);
+    EXPECT_EQ(engine.getParameterValue(Orlune::xParameter), 0.1f);
+    EXPECT_EQ(engine.getParameterValue(Orlune::yParameter), 0.9f);
+    EXPECT_FALSE(engine.getCrossfader().isFading());
     // The fade may not step further than the signal does on its own at either position.
     const double ownStep = std::max(test::largestStep(y, 4800, 9728), test::largestStep(y, 24000, 47000));
     EXPECT_LE(test::largestStep(y, 9728, 24000), 1.05 * ownStep);

@@ -133,19 +133,30 @@ TEST(Orlune4Test, APlainEqualiserStaysACopyAndATransparentSetPassesTheSignal)
     EXPECT_FALSE(engine.getCore(1).isEqualiserEngaged());
 }
 
-TEST(Orlune4Test, ANewIRSetIsSwappedInAtTheNextBlockWithoutAllocating)
+TEST(Orlune4Test, ANewIRSetFadesInWithoutAllocating)
 {
     Orlune4 engine(RadialIR4DCabinetProcessor::getTransparentHandler(), 48000.0f);
     engine.setMaximumBlockSize(128);
     auto grid = makeGrid();
     engine.setIRHandler(grid);
 
-    std::vector<float> x(4096, 0.0f), y(4096);
-    x[0] = 1.0f;
+    // An impulse once the 200 ms fade is over.
+    constexpr int length = 9600 + 4096;
+    std::vector<float> x(length, 0.0f), y(length);
+    x[9728] = 1.0f;
     test::AllocationCounter counter;
-    for (int start = 0; start < 4096; start += 128)
+    for (int start = 0; start < length; start += 128)
+    {
         engine.process(x.data() + start, y.data() + start, 128);
+        if (start == 128)
+        {
+            EXPECT_TRUE(engine.getCrossfader().isFading());
+        }
+    }
     EXPECT_EQ(counter.getNumAllocations(), 0);
+    EXPECT_FALSE(engine.getCrossfader().isFading());
+    x.erase(x.begin(), x.begin() + 9728);
+    y.erase(y.begin(), y.begin() + 9728);
 
     // The grid's response at the default position, not the unit impulse.
     RadialIR4DCabinetProcessor reference(grid, 48000.0f);
@@ -154,9 +165,9 @@ TEST(Orlune4Test, ANewIRSetIsSwappedInAtTheNextBlockWithoutAllocating)
     IRCabinetProcessor<float, 1> expectedCabinet(48000.0f);
     expectedCabinet.setMaximumBlockSize(128);
     expectedCabinet.loadImpulseResponse(ir.data(), int(ir.size()));
-    std::vector<float> expected(4096);
-    for (int start = 0; start < 4096; start += 128)
-        expectedCabinet.process(x.data() + start, expected.data() + start, 128);
+    std::vector<float> expected(x.size());
+    for (int start = 0; start < int(x.size()); start += 128)
+        expectedCabinet.process(x.data() + start, expected.data() + start, std::min(128, int(x.size()) - start));
     // (The engine's low-pass sits at 22050 Hz, the plain cabinet's at 22000 Hz.)
     for (size_t i = 0; i < y.size(); ++i)
         ASSERT_NEAR(y[i], expected[i], 1.0e-3f) << i;
@@ -181,8 +192,7 @@ TEST(Orlune4Test, MovesFadeWithoutClicksAndBalanceSplitsTheOutput)
         ASSERT_NEAR(left[i], right[i], 1.0e-6f) << i; // balance 0.5
     const double ownStep = std::max(test::largestStep(left, 4800, 9600), test::largestStep(left, 24000, 47000));
     EXPECT_LE(test::largestStep(left, 9600, 24000), 1.05 * ownStep);
-    for (int core : { 0, 1 })
-        EXPECT_EQ(engine.getCore(core).getPositionKey().w, 1.0f);
+    EXPECT_FALSE(engine.getCrossfader().isFading());
 }
 
 TEST(BrevantIRPostProcessorV2ModelTest, BothPathsAreBuiltOnTheProcessCabinetAndMixed)
@@ -193,7 +203,8 @@ TEST(BrevantIRPostProcessorV2ModelTest, BothPathsAreBuiltOnTheProcessCabinetAndM
     auto& engine = static_cast<Orlune4&>(v2->getActiveEngine(0));
     EXPECT_EQ(engine.getParameterRange(Orlune4::levelParameter).start, -36.0f);
     EXPECT_EQ(engine.getParameterRange(Orlune4::levelParameter).end, 0.0f);
-    EXPECT_EQ(engine.getCrossfader().getActive().getParameterRange(Orlune4::levelParameter).start, -36.0f);
+    for (int core : { 0, 1 })
+        EXPECT_EQ(engine.getCore(core).getParameterRange(Orlune4::levelParameter).start, -36.0f);
 
     // Transparent paths: mix 0.5 of two equal paths is either path; with path 2 off it is half of path 1.
     const auto x = test::sineWave(512, 700.0f, 44100.0f);

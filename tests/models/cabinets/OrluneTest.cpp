@@ -37,6 +37,27 @@ struct OrluneFixture : testing::Test
         return y;
     }
 
+    // Compares y from `from` on with the output of an engine set to the position before it played x.
+    void expectPlayedAsPlacedAt(const std::vector<float>& y, const std::vector<float>& x, float px, float py, float pz,
+                                int from)
+    {
+        Orlune placed(BuiltInMicrophoneSet::makeHandler(), 44100.0f);
+        placed.setSampleRate(48000.0f);
+        placed.setMaximumBlockSize(block);
+        (void)placed.setParameterValue(Orlune::xParameter, px);
+        (void)placed.setParameterValue(Orlune::yParameter, py);
+        (void)placed.setParameterValue(Orlune::zParameter, pz);
+        const auto expected = run(placed, x, [](int) {});
+        double difference = 0.0, level = 0.0;
+        for (size_t i = size_t(from); i < x.size(); ++i)
+        {
+            difference = std::max(difference, std::abs(double(y[i]) - double(expected[i])));
+            level = std::max(level, std::abs(double(expected[i])));
+        }
+        EXPECT_LT(difference, 1.0e-4 * std::max(1.0, level));
+        EXPECT_GT(level, 0.01);
+    }
+
     Orlune orlune;
 };
 
@@ -75,47 +96,30 @@ TEST_F(OrluneFixture, AMicrophoneMoveFadesToTheNewPositionWithoutAllocatingOrCli
     const double ownStep = std::max(test::largestStep(y, 4800, moveAt), test::largestStep(y, 24000, int(y.size())));
     EXPECT_LE(test::largestStep(y, moveAt, 24000), ownStep * 1.05);
 
-    // Both cores hold the new position once the fade is over.
-    for (int core : { 0, 1 })
-        EXPECT_EQ(orlune.getCore(core).getPositionKey().x, 0.9f) << core;
-
     // After the fade, the output is that of an engine placed there from the start.
-    Orlune placed(BuiltInMicrophoneSet::makeHandler(), 44100.0f);
-    placed.setSampleRate(48000.0f);
-    placed.setMaximumBlockSize(block);
-    (void)placed.setParameterValue(Orlune::xParameter, 0.9f);
-    const auto expected = run(placed, x, [](int) {});
-    double difference = 0.0, level = 0.0;
-    for (size_t i = 30000; i < 48000; ++i)
-    {
-        difference = std::max(difference, std::abs(double(y[i]) - double(expected[i])));
-        level = std::max(level, std::abs(double(expected[i])));
-    }
-    EXPECT_LT(difference, 1.0e-4 * std::max(1.0, level));
-    EXPECT_GT(level, 0.01);
+    expectPlayedAsPlacedAt(y, x, 0.9f, 0.5f, 0.0f, 30000);
 }
 
 TEST_F(OrluneFixture, MovesWhileAFadeRunsArriveWhenItEnds)
 {
     const auto x = test::sineWave(4 * 9600, 330.0f, 48000.0f);
-    (void)run(orlune, x,
-              [&](int start)
-              {
-                  if (start == 1280)
-                      (void)orlune.setParameterValue(Orlune::xParameter, 0.2f);
-                  if (start == 2560)
-                  {
-                      (void)orlune.setParameterValue(Orlune::yParameter, 0.8f);
-                      (void)orlune.setParameterValue(Orlune::zParameter, 1.0f);
-                  }
-              });
-    for (int core : { 0, 1 })
-    {
-        const auto& key = orlune.getCore(core).getPositionKey();
-        EXPECT_EQ(key.x, 0.2f);
-        EXPECT_EQ(key.y, 0.8f);
-        EXPECT_EQ(key.z, 1.0f);
-    }
+    const auto y = run(orlune, x,
+                       [&](int start)
+                       {
+                           if (start == 1280)
+                               (void)orlune.setParameterValue(Orlune::xParameter, 0.2f);
+                           if (start == 2560)
+                           {
+                               EXPECT_TRUE(orlune.getCrossfader().isFading());
+                               (void)orlune.setParameterValue(Orlune::yParameter, 0.8f);
+                               (void)orlune.setParameterValue(Orlune::zParameter, 1.0f);
+                           }
+                           if (start == 1280 + 9600 + 2 * block)
+                           {
+                               EXPECT_TRUE(orlune.getCrossfader().isFading()) << "the waiting move fades next";
+                           }
+                       });
+    expectPlayedAsPlacedAt(y, x, 0.2f, 0.8f, 1.0f, 3 * 9600);
 }
 
 TEST_F(OrluneFixture, StatusOffBypassesRatherThanSilences)
