@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
-#include "models/cabinets/RadialIR3DCabinetProcessor.h"
 #include "models/cabinets/MicrophoneCrossfader.h"
+#include "models/cabinets/RadialIR3DCabinetProcessor.h"
 
 #include <array>
 #include <atomic>

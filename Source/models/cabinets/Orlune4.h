@@ -3,8 +3,8 @@
 #include "core/ConcurrentObject.h"
 #include "dsp/filters/VicanekFilter.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
-#include "models/cabinets/RadialIR4DCabinetProcessor.h"
 #include "models/cabinets/MicrophoneCrossfader.h"
+#include "models/cabinets/RadialIR4DCabinetProcessor.h"
 
 #include <array>
 #include <atomic>

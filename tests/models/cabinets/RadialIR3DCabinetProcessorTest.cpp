@@ -143,6 +143,28 @@ TEST(RadialIR3DCabinetProcessorTest, At48kHzTheBuiltInSetPlays2230SamplesAtTheSa
             << hz;
 }
 
+TEST(RadialIR3DCabinetProcessorTest, ConvertsToRatesFarAboveTheSetsOwn)
+{
+    // 22050 Hz to 192 kHz is more than eight times the set's rate: the conversion is sized for it.
+    static const std::vector<float> decay = []
+    {
+        std::vector<float> ir(64);
+        for (size_t n = 0; n < ir.size(); ++n)
+            ir[n] = float(double(n) / 8.0 * std::exp(-double(n) / 8.0)); // a smooth onset, band-limited
+        return ir;
+    }();
+    auto handler = std::make_shared<RadialIR3DCabinetProcessor::IRHandler>(2, 1, 2, 64, 22050.0f);
+    for (int r = 0; r < 2; ++r)
+        for (int z = 0; z < 2; ++z)
+            handler->setResponse(decay.data(), r, 0, z);
+
+    RadialIR3DCabinetProcessor radial(handler, 192000.0f);
+    radial.setPosition(0.5f, 0.5f, 0.5f);
+    const auto& ir = radial.buildImpulseResponse();
+    EXPECT_EQ(ir.size(), 558u); // trunc(64 x 192000 / 22050) + 1
+    EXPECT_NEAR(test::responseAt(ir, 192000.0f, 500.0) / test::responseAt(decay, 22050.0f, 500.0), 1.0, 0.01);
+}
+
 TEST(RadialIR3DCabinetProcessorTest, HandlersThatCannotBeBlendedPlayAUnitImpulse)
 {
     using Handler = RadialIR3DCabinetProcessor::IRHandler;
