@@ -78,6 +78,7 @@ void processModel(benchmark::State& state, Architecture shape)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(blockSize));
+    state.counters["bytesPerModel"] = static_cast<double>(model->getTensorBytes());
     state.counters["msPerAudioSecond"] =
         benchmark::Counter(static_cast<double>(blockSize) / sampleRate / 1000.0,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
