@@ -402,9 +402,8 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
     for (auto& array : layerArrays)
     {
         const auto span = static_cast<std::uint64_t>(array.receptiveSpan);
-        const auto columns = std::min(std::max({ 2 * span, 4 * static_cast<std::uint64_t>(blockSize),
-                                                 minimumHistoryColumns }),
-                                      bufferColumns);
+        const auto columns = std::min(
+            std::max({ 2 * span, 4 * static_cast<std::uint64_t>(blockSize), minimumHistoryColumns }), bufferColumns);
         array.resizeHistory(columns);
     }
 
@@ -433,8 +432,8 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
 
 std::size_t NeuralTraceModel::getTensorBytes() const noexcept
 {
-    std::size_t bytes = (inputSignal.getNumElements() + gateKey.getNumElements() + postIrOutput.getNumElements()) *
-                        sizeof(float);
+    std::size_t bytes =
+        (inputSignal.getNumElements() + gateKey.getNumElements() + postIrOutput.getNumElements()) * sizeof(float);
     for (const auto& array : layerArrays)
         bytes += array.getTensorBytes();
     for (const auto* list : { &layerArrayOutputs, &headArrays })

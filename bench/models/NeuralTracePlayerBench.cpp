@@ -33,14 +33,14 @@ std::string standardModelText()
     std::vector<float> weights(numWeights);
     for (auto& weight : weights)
         weight = distribution(random);
-    return nlohmann::json { { "version", "0.5.4" },
-                            { "architecture", "WaveNet" },
-                            { "config",
-                              { { "layers", { layerArray(1, 8, 16, false), layerArray(16, 1, 8, true) } },
-                                { "head_scale", 0.02 } } },
-                            { "weights", weights },
-                            { "sample_rate", 48000 } }
-        .dump();
+    return nlohmann::json {
+        { "version", "0.5.4" },
+        { "architecture", "WaveNet" },
+        { "config",
+          { { "layers", { layerArray(1, 8, 16, false), layerArray(16, 1, 8, true) } }, { "head_scale", 0.02 } } },
+        { "weights", weights },
+        { "sample_rate", 48000 }
+    }.dump();
 }
 
 Ferrox::String compensationText()
@@ -63,12 +63,14 @@ void processPlayer(benchmark::State& state, bool fullChain)
     if (fullChain)
     {
         static_cast<void>(player.setMetadata(Ferrox::String("TraceType"), Ferrox::Variant("AmpCab")));
-        static_cast<void>(player.setMetadata(Ferrox::String("CompensationSpectrum"), Ferrox::Variant(compensationText())));
+        static_cast<void>(
+            player.setMetadata(Ferrox::String("CompensationSpectrum"), Ferrox::Variant(compensationText())));
     }
     else
     {
         static_cast<void>(player.setMetadata(Ferrox::String("TraceType"), Ferrox::Variant("Stomp")));
-        static_cast<void>(player.setMetadata(Ferrox::String("CompensationSpectrum"), Ferrox::Variant(Ferrox::String(""))));
+        static_cast<void>(
+            player.setMetadata(Ferrox::String("CompensationSpectrum"), Ferrox::Variant(Ferrox::String(""))));
         static_cast<void>(player.setMetadata(Ferrox::String("PreviewRawTrace"), Ferrox::Variant(true)));
     }
     static_cast<void>(

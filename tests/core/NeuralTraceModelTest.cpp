@@ -343,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RateKeyCase { "Samplerate", [](Json& j) { j["samplerate"] = 44100; }, 44100.0f },
                     RateKeyCase { "SampleRateWithUnderscore", [](Json& j) { j["sample_rate"] = 44100.0; }, 44100.0f },
                     RateKeyCase { "BothSamplerateWins",
-                                  [](Json& j) {
+                                  [](Json& j)
+                                  {
                                       j["sample_rate"] = 96000;
                                       j["samplerate"] = 44100;
                                   },

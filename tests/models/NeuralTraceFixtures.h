@@ -18,9 +18,9 @@ inline nlohmann::json smallModelJson(unsigned seed, const char* version = "0.5.1
     using Json = nlohmann::json;
     const auto layerArray = [](int input, int head, int channels, std::vector<int> dilations, bool headBias)
     {
-        return Json { { "input_size", input },  { "condition_size", 1 },   { "head_size", head },
-                      { "channels", channels }, { "kernel_size", 3 },      { "dilations", dilations },
-                      { "activation", "Tanh" }, { "gated", false },        { "head_bias", headBias } };
+        return Json { { "input_size", input },  { "condition_size", 1 }, { "head_size", head },
+                      { "channels", channels }, { "kernel_size", 3 },    { "dilations", dilations },
+                      { "activation", "Tanh" }, { "gated", false },      { "head_bias", headBias } };
     };
     const std::vector<NeuralTraceModel::LayerArrayParams> params {
         { 1, 1, 4, 6, 3, { 1, 2, 4, 8, 16 }, false },
@@ -34,14 +34,18 @@ inline nlohmann::json smallModelJson(unsigned seed, const char* version = "0.5.1
         weight = distribution(random);
     weights.back() = 0.5f; // head scale
 
-    Json layers = Json::array({ layerArray(1, 4, 6, { 1, 2, 4, 8, 16 }, false), layerArray(6, 1, 4, { 1, 2, 4 }, true) });
+    Json layers =
+        Json::array({ layerArray(1, 4, 6, { 1, 2, 4, 8, 16 }, false), layerArray(6, 1, 4, { 1, 2, 4 }, true) });
     return { { "version", version },
              { "architecture", "WaveNet" },
              { "config", { { "layers", layers }, { "head_scale", 0.5 } } },
              { "weights", weights } };
 }
 
-inline std::string smallModelText(unsigned seed) { return smallModelJson(seed).dump(); }
+inline std::string smallModelText(unsigned seed)
+{
+    return smallModelJson(seed).dump();
+}
 
 inline std::vector<double> noise(std::size_t length, unsigned seed, double amplitude = 0.3)
 {

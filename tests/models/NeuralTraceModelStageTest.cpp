@@ -34,9 +34,9 @@ std::vector<double> runStage(NeuralTraceModelStage& stage, int channel, const st
 // Index of the largest magnitude.
 std::size_t peakOf(const std::vector<double>& signal)
 {
-    return static_cast<std::size_t>(std::distance(
-        signal.begin(), std::max_element(signal.begin(), signal.end(),
-                                         [](double a, double b) { return std::abs(a) < std::abs(b); })));
+    return static_cast<std::size_t>(
+        std::distance(signal.begin(), std::max_element(signal.begin(), signal.end(),
+                                                       [](double a, double b) { return std::abs(a) < std::abs(b); })));
 }
 
 TEST(NeuralTraceModelStageTest, AtTheModelRateRunsTheModelWithoutLatency)
@@ -50,8 +50,7 @@ TEST(NeuralTraceModelStageTest, AtTheModelRateRunsTheModelWithoutLatency)
     const auto input = Ferrox::test::noise(3000, 2);
     auto reference = makeModel(1);
     std::vector<double> expected(input.size());
-    reference->process(input.data(), expected.data(), static_cast<unsigned>(input.size()), 0, true, 1.0f, 1.0f,
-                       -92.0f);
+    reference->process(input.data(), expected.data(), static_cast<unsigned>(input.size()), 0, true, 1.0f, 1.0f, -92.0f);
     EXPECT_EQ(runStage(stage, 0, input, 512), expected);
     EXPECT_EQ(runStage(stage, 1, input, 512), input); // no right model: passed through
 }

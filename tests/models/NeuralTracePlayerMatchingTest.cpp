@@ -181,7 +181,8 @@ TEST_P(NeuralTracePlayerMatchingFailures, ReportTheStepAndKeepThePreviousCompens
         set("ProcessedTracerAudioFileSpectrum", Variant(encode(stored)));
     }
 
-    const auto file = [this](const char* name) { return *name == 0 ? std::string() : folder.child(std::string(name) + ".wav"); };
+    const auto file = [this](const char* name)
+    { return *name == 0 ? std::string() : folder.child(std::string(name) + ".wav"); };
     const auto result = match(file(row.toneFile), file(row.processedFile), file(row.unprocessedFile));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(std::string(result.message.toUTF8()), row.message);
@@ -196,25 +197,25 @@ TEST_P(NeuralTracePlayerMatchingFailures, ReportTheStepAndKeepThePreviousCompens
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, NeuralTracePlayerMatchingFailures,
-    testing::Values(
-        FailureCase { "MissingToneRecording", "Amp", "", "missing", "", "", "Can't load audio file for tone stack matching",
-                      "FILE CAN'T LOAD" },
-        FailureCase { "ShortToneRecording", "Amp", "", "short", "", "",
-                      "Audio file for tone stack matching is shorter than 2048 samples", "" },
-        FailureCase { "SilentToneRecording", "Amp", "", "silent", "", "", "Audio file for tone stack matching is silent",
-                      "" },
-        FailureCase { "MissingProcessedRecording", "AmpCab", "", "tone", "missing", "unprocessed",
-                      "Can't load audio file for matching", "processedTracerAudioFile CAN'T LOAD" },
-        FailureCase { "ProcessedSilentInsideTheRange", "AmpCab", "", "tone", "middleSilent", "unprocessed",
-                      "Audio file for matching is silent", "" },
-        FailureCase { "NoDataForCabinetMatching", "AmpCab", "", "tone", "", "unprocessed",
-                      "Data for cabinet matching does not exist", "" },
-        FailureCase { "StoredSpectrumOf2050Doubles", "StompAmpCab", "short", "tone", "", "unprocessed",
-                      "Incompatible data size for cabinet matching", "" },
-        FailureCase { "SilentStoredSpectrum", "AmpCab", "silent", "tone", "", "unprocessed",
-                      "Data for cabinet matching is silent or invalid", "" },
-        FailureCase { "MissingUnprocessedRecording", "AmpCab", "", "tone", "processed", "missing",
-                      "Can't load audio file for cabinet matching", "unprocessedTracerAudioFile CAN'T LOAD" }),
+    testing::Values(FailureCase { "MissingToneRecording", "Amp", "", "missing", "", "",
+                                  "Can't load audio file for tone stack matching", "FILE CAN'T LOAD" },
+                    FailureCase { "ShortToneRecording", "Amp", "", "short", "", "",
+                                  "Audio file for tone stack matching is shorter than 2048 samples", "" },
+                    FailureCase { "SilentToneRecording", "Amp", "", "silent", "", "",
+                                  "Audio file for tone stack matching is silent", "" },
+                    FailureCase { "MissingProcessedRecording", "AmpCab", "", "tone", "missing", "unprocessed",
+                                  "Can't load audio file for matching", "processedTracerAudioFile CAN'T LOAD" },
+                    FailureCase { "ProcessedSilentInsideTheRange", "AmpCab", "", "tone", "middleSilent", "unprocessed",
+                                  "Audio file for matching is silent", "" },
+                    FailureCase { "NoDataForCabinetMatching", "AmpCab", "", "tone", "", "unprocessed",
+                                  "Data for cabinet matching does not exist", "" },
+                    FailureCase { "StoredSpectrumOf2050Doubles", "StompAmpCab", "short", "tone", "", "unprocessed",
+                                  "Incompatible data size for cabinet matching", "" },
+                    FailureCase { "SilentStoredSpectrum", "AmpCab", "silent", "tone", "", "unprocessed",
+                                  "Data for cabinet matching is silent or invalid", "" },
+                    FailureCase { "MissingUnprocessedRecording", "AmpCab", "", "tone", "processed", "missing",
+                                  "Can't load audio file for cabinet matching",
+                                  "unprocessedTracerAudioFile CAN'T LOAD" }),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NeuralTracePlayerMatchingTest, ACabinetFailureAfterACaptureKeepsTheNewProcessedSpectrum)
@@ -233,7 +234,8 @@ TEST_F(NeuralTracePlayerMatchingTest, ASilentModelFailsCabinetMatching)
         weight = 0.0;
     ASSERT_TRUE(player.setMetadata(String("NamModelData"), Variant(String(json.dump()))).ok);
     const auto result = match(tone, processed, unprocessed);
-    EXPECT_EQ(std::string(result.message.toUTF8()), "Cabinet matching: the model's signal is silent at some frequencies");
+    EXPECT_EQ(std::string(result.message.toUTF8()),
+              "Cabinet matching: the model's signal is silent at some frequencies");
     EXPECT_EQ(player.getState(), Ferrox::AudioProcessor::Active);
 }
 

@@ -44,7 +44,11 @@ protected:
         player->setMaximumBlockSize(256);
     }
 
-    void load(unsigned seed = 1) { ASSERT_TRUE(player->setMetadata(String("NamModelData"), Variant(String(Ferrox::test::smallModelText(seed)))).ok); }
+    void load(unsigned seed = 1)
+    {
+        ASSERT_TRUE(
+            player->setMetadata(String("NamModelData"), Variant(String(Ferrox::test::smallModelText(seed)))).ok);
+    }
 
     void set(const char* key, const Variant& value) { ASSERT_TRUE(player->setMetadata(String(key), value).ok); }
 
@@ -102,9 +106,9 @@ TEST_F(NeuralTracePlayerTest, TraceTypeSwitchesStompModePowerAmpAndCabinet)
         const char* type;
         bool stomp, powerAmp, cabinet;
     };
-    for (const Row& row : { Row { "Stomp", true, false, false }, Row { "Amp", false, true, false },
-                            Row { "AmpCab", false, true, true }, Row { "StompAmp", false, true, false },
-                            Row { "StompAmpCab", false, true, true } })
+    for (const Row& row :
+         { Row { "Stomp", true, false, false }, Row { "Amp", false, true, false }, Row { "AmpCab", false, true, true },
+           Row { "StompAmp", false, true, false }, Row { "StompAmpCab", false, true, true } })
     {
         set("TraceType", Variant(row.type));
         EXPECT_EQ(player->isStompMode(), row.stomp) << row.type;
@@ -167,8 +171,8 @@ TEST_F(NeuralTracePlayerTest, StacksWithoutVolumeTakeThePlayersVolumeLaw)
         float volume;
         double gain;
     };
-    for (const Row& row : { Row { "TonestackModelKlonCentaur", 0.5f, 0.2 }, Row { "TonestackModelKlonCentaur", 1.0f, 1.0 },
-                            Row { "BognerUberschall", 0.5f, 1.0 } })
+    for (const Row& row : { Row { "TonestackModelKlonCentaur", 0.5f, 0.2 },
+                            Row { "TonestackModelKlonCentaur", 1.0f, 1.0 }, Row { "BognerUberschall", 0.5f, 1.0 } })
     {
         set("TonestackModel", Variant(row.stack));
         ASSERT_TRUE(player->setParameterValue(NeuralTracePlayer::volumeParameter, row.volume));
@@ -310,10 +314,10 @@ TEST(NeuralTracePlayerRatesTest, ARefusedModelKeepsThePreviousOne)
     auto badVersion = Ferrox::test::smallModelJson(8, "0.6.0");
     auto rateText = Ferrox::test::smallModelJson(8);
     rateText["samplerate"] = "48000";
-    for (const Row& row : { Row { badRate.dump(), "Model sample rate must be between 8000 and 384000 Hz" },
-                            Row { badVersion.dump(), "Model config is an unsupported version" },
-                            Row { rateText.dump(), "type must be number, but is string" },
-                            Row { "{ not json", nullptr } })
+    for (const Row& row :
+         { Row { badRate.dump(), "Model sample rate must be between 8000 and 384000 Hz" },
+           Row { badVersion.dump(), "Model config is an unsupported version" },
+           Row { rateText.dump(), "type must be number, but is string" }, Row { "{ not json", nullptr } })
     {
         testing::internal::CaptureStdout();
         ASSERT_TRUE(player.setMetadata(String("NamModelData"), Variant(String(row.text))).ok);

@@ -35,7 +35,8 @@ TEST(NeuralTracePlayerThreadTest, ModelsReplacedWhileAudioRunsAreSwappedWhole)
         [&]
         {
             for (int i = 1; i <= 30; ++i)
-                static_cast<void>(player.setMetadata(String("NamModelData"), Variant(models[static_cast<std::size_t>(i) % 3])));
+                static_cast<void>(
+                    player.setMetadata(String("NamModelData"), Variant(models[static_cast<std::size_t>(i) % 3])));
             loaderDone = true;
         });
 

@@ -170,7 +170,8 @@ void NeuralTraceModelStage::runPiece(int channel, const double* in, double* out,
         toHost.push(modelRateSamples[i]);
 
     double* hostRateSamples = prepared.hostRateBuffer.data();
-    const int returned = toHost.read(hostRateSamples, std::min(numSamples, static_cast<int>(prepared.hostRateBuffer.size())));
+    const int returned =
+        toHost.read(hostRateSamples, std::min(numSamples, static_cast<int>(prepared.hostRateBuffer.size())));
 
     // The queue's lead absorbs the varying counts the resamplers yield per block: the delay stays constant.
     const int length = static_cast<int>(queue.samples.size());

@@ -63,7 +63,10 @@ public:
 
     /** Per-block settings of the models. @anyThread */
     void setGateEnabled(bool enabled) noexcept { gateEnabled.store(enabled, std::memory_order_relaxed); }
-    void setGateThresholdDb(float thresholdDb) noexcept { gateThresholdDb.store(thresholdDb, std::memory_order_relaxed); }
+    void setGateThresholdDb(float thresholdDb) noexcept
+    {
+        gateThresholdDb.store(thresholdDb, std::memory_order_relaxed);
+    }
     void setInputGain(float gain) noexcept { inputGain.store(gain, std::memory_order_relaxed); }
     void setOutputGain(float gain) noexcept { outputGain.store(gain, std::memory_order_relaxed); }
     [[nodiscard]] bool isGateEnabled() const noexcept { return gateEnabled.load(std::memory_order_relaxed); }

@@ -150,8 +150,7 @@ void NeuralTracePlayer::buildStages(NeuralTraceStageFactory& stages)
         cabinets[channel] = stages.makeCabinet();
         compensation[channel] = std::make_unique<BrevantIRConvolver<float>>(matchingSampleRate, true);
         audioPlayers[channel] = std::make_unique<AudioPlayerMono<double>>(matchingSampleRate, false);
-        accumulators[channel] = std::make_unique<SpectrumAccumulator>(matchingLength, matchingLength / 2,
-                                                                       hannWindow);
+        accumulators[channel] = std::make_unique<SpectrumAccumulator>(matchingLength, matchingLength / 2, hannWindow);
     }
 }
 
@@ -284,7 +283,7 @@ void NeuralTracePlayer::renderToneSection(int channel, double* samples, int numS
         scale(volumeGain);
     if (powerAmpOn.load(std::memory_order_relaxed))
         powerAmps[side][static_cast<std::size_t>(powerAmpSlot.load(std::memory_order_relaxed))]->process(samples,
-                                                                                                        numSamples);
+                                                                                                         numSamples);
     if (cabinetOn.load(std::memory_order_relaxed))
         cabinets[side]->process(samples, numSamples);
     compensation[side]->process(samples, samples, numSamples);
@@ -435,8 +434,7 @@ void NeuralTracePlayer::updateInputGain()
 void NeuralTracePlayer::updateToneSection()
 {
     const bool hasCompensation = !textOf(getMetadata(Keys::compensationSpectrum)).isNullOrEmpty();
-    toneSectionOn.store(hasCompensation && !previewRawTrace.load(std::memory_order_relaxed),
-                        std::memory_order_relaxed);
+    toneSectionOn.store(hasCompensation && !previewRawTrace.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void NeuralTracePlayer::setTonestackModel(int modelIndex)
@@ -566,7 +564,8 @@ bool loadRecording(AudioPlayerMono<double>& player, const String& path, double s
         reader.getSampleRate() == 0)
         return false;
 
-    player.setLengthMs(static_cast<float>(reader.getNumSamples()) * 1000.0f / static_cast<float>(reader.getSampleRate()));
+    player.setLengthMs(static_cast<float>(reader.getNumSamples()) * 1000.0f /
+                       static_cast<float>(reader.getSampleRate()));
     static_cast<void>(player.loadFile(path.toUTF8())); // just opened above
     player.advancePlayPosition(0);
     const double durationMs = player.getLengthSamples() * 1000.0 / static_cast<double>(player.getSampleRate());
@@ -706,7 +705,8 @@ Result NeuralTracePlayer::matchTone(const String& path, std::vector<double>& ton
     accumulators[1]->add(processing.data() + matchingLeadIn, range);
     accumulators[1]->getResult(processedSpectrum.data());
 
-    const int undefinedBins = complexDivide(toneIr.data(), processedSpectrum.data(), rawSpectrum.data(), matchingLength);
+    const int undefinedBins =
+        complexDivide(toneIr.data(), processedSpectrum.data(), rawSpectrum.data(), matchingLength);
     player.reset();
     if (undefinedBins > 0)
         return Result::failure(String("Tone stack matching: the processed signal is silent at some frequencies"));
@@ -794,8 +794,7 @@ Result NeuralTracePlayer::matchCabinet(const String& path, std::vector<double>& 
     std::vector<double> target(decoded.begin() + 1, decoded.end());
     if (decoded[0] != static_cast<double>(matchingSampleRate))
     {
-        std::cout << "Resampling required... (from " << decoded[0] << " to " << matchingSampleRate << ")"
-                  << std::endl;
+        std::cout << "Resampling required... (from " << decoded[0] << " to " << matchingSampleRate << ")" << std::endl;
         std::vector<double> regridded(target.size(), 0.0);
         resampleSpectrum(regridded.data(), matchingSampleRate, target.data(), static_cast<float>(decoded[0]),
                          matchingLength);

@@ -55,7 +55,8 @@ void PassThroughCabinetEngine::renderMono(const float* in, float* out, int numSa
 }
 
 //==============================================================================
-PostProcessorCabinetStage::PostProcessorCabinetStage(std::unique_ptr<ProgrammableSpecializedAudioProcessor<float>> engine)
+PostProcessorCabinetStage::PostProcessorCabinetStage(
+    std::unique_ptr<ProgrammableSpecializedAudioProcessor<float>> engine)
     : engineParameters(engine.get())
     , postProcessor(std::make_unique<BrevantIRPostProcessor<float>>(std::move(engine), 44100.0f))
 {

@@ -35,8 +35,9 @@ public:
     [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    std::array<std::atomic<float>, numParameters> targets { { { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f },
-                                                              { -1.0f } } };
+    std::array<std::atomic<float>, numParameters> targets {
+        { { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f } }
+    };
     int componentVariant = -1;
     float sampleRate = 0.0f;
 };

@@ -48,8 +48,12 @@ constexpr std::array<NamedModel, 29> namedModels { {
 
 using Bindings = std::array<Binding, 5>;
 
-constexpr Bindings bassMiddleTrebleVolume3 { { { bassKnob, 0 }, { middleKnob, 1 }, { trebleKnob, 2 }, { volumeKnob, 3 } } };
-constexpr Bindings bassMiddleTrebleVolume4 { { { bassKnob, 0 }, { middleKnob, 1 }, { trebleKnob, 2 }, { volumeKnob, 4 } } };
+constexpr Bindings bassMiddleTrebleVolume3 {
+    { { bassKnob, 0 }, { middleKnob, 1 }, { trebleKnob, 2 }, { volumeKnob, 3 } }
+};
+constexpr Bindings bassMiddleTrebleVolume4 {
+    { { bassKnob, 0 }, { middleKnob, 1 }, { trebleKnob, 2 }, { volumeKnob, 4 } }
+};
 constexpr Bindings bassMiddleTreble { { { bassKnob, 0 }, { middleKnob, 1 }, { trebleKnob, 2 } } };
 constexpr Bindings bassTreble { { { bassKnob, 0 }, { trebleKnob, 1 } } };
 constexpr Bindings bassTrebleVolume { { { bassKnob, 0 }, { trebleKnob, 1 }, { volumeKnob, 2 } } };
@@ -63,30 +67,30 @@ struct SlotEntry
 };
 
 constexpr std::array<SlotEntry, numSlots> slots { {
-    { &bassMiddleTrebleVolume3, true },  // 0 FMV
-    { &bassMiddleTrebleVolume3, true },  // 1 PV
-    { &bassMiddleTrebleVolume3, true },  // 2 Baxandall
-    { &bassMiddleTrebleVolume3, true },  // 3 Diezel Herbert channel 2
-    { &bassMiddleTrebleVolume3, true },  // 4 Driftwood clean
-    { &bassMiddleTrebleVolume3, true },  // 5 Driftwood lead
-    { &bassTreble, false },              // 6 Orange Rockerverb clean
-    { &bassMiddleTrebleVolume3, true },  // 7 Orange Rockerverb dirty
-    { &bassMiddleTrebleVolume4, true },  // 8 Soldano SLO100
-    { &bassTreble, false },              // 9 HM-2 EQ
-    { &trebleVolume, true },             // 10 Precision Drive tone/level
-    { &trebleVolume, true },             // 11 OD808 tone/level
-    { &bassTrebleVolume, true },         // 12 BB Preamp EQ
-    { &bassMiddleTreble, false },        // 13 Hot Rod Deville
-    { &bassMiddleTrebleVolume3, true },  // 14 Twin
-    { &bassMiddleTrebleVolume3, true },  // 15 Hiwatt DR103
-    { &bassMiddleTreble, false },        // 16 JTM45
-    { &bassMiddleTreble, false },        // 17 SL100
-    { &bassMiddleTrebleVolume3, true },  // 18 Dual Rectifier orange
-    { &bassMiddleTrebleVolume4, true },  // 19 Dual Rectifier red
-    { &trebleVolume, true },             // 20 Plumes tone/level
-    { &trebleOnly, false },              // 21 Klon tone
-    { &bassTrebleVolume, true },         // 22 TC integrated preamp
-    { &bassTreble, false },              // 23 Bass Driver DI EQ
+    { &bassMiddleTrebleVolume3, true }, // 0 FMV
+    { &bassMiddleTrebleVolume3, true }, // 1 PV
+    { &bassMiddleTrebleVolume3, true }, // 2 Baxandall
+    { &bassMiddleTrebleVolume3, true }, // 3 Diezel Herbert channel 2
+    { &bassMiddleTrebleVolume3, true }, // 4 Driftwood clean
+    { &bassMiddleTrebleVolume3, true }, // 5 Driftwood lead
+    { &bassTreble, false },             // 6 Orange Rockerverb clean
+    { &bassMiddleTrebleVolume3, true }, // 7 Orange Rockerverb dirty
+    { &bassMiddleTrebleVolume4, true }, // 8 Soldano SLO100
+    { &bassTreble, false },             // 9 HM-2 EQ
+    { &trebleVolume, true },            // 10 Precision Drive tone/level
+    { &trebleVolume, true },            // 11 OD808 tone/level
+    { &bassTrebleVolume, true },        // 12 BB Preamp EQ
+    { &bassMiddleTreble, false },       // 13 Hot Rod Deville
+    { &bassMiddleTrebleVolume3, true }, // 14 Twin
+    { &bassMiddleTrebleVolume3, true }, // 15 Hiwatt DR103
+    { &bassMiddleTreble, false },       // 16 JTM45
+    { &bassMiddleTreble, false },       // 17 SL100
+    { &bassMiddleTrebleVolume3, true }, // 18 Dual Rectifier orange
+    { &bassMiddleTrebleVolume4, true }, // 19 Dual Rectifier red
+    { &trebleVolume, true },            // 20 Plumes tone/level
+    { &trebleOnly, false },             // 21 Klon tone
+    { &bassTrebleVolume, true },        // 22 TC integrated preamp
+    { &bassTreble, false },             // 23 Bass Driver DI EQ
 } };
 } // namespace
 

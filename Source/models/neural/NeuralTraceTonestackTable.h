@@ -49,7 +49,10 @@ struct Selection
 [[nodiscard]] int modelIndexForName(const char* utf8Name) noexcept;
 
 /** True for 0 .. numModels - 1. */
-[[nodiscard]] constexpr bool isValidModelIndex(int index) noexcept { return index >= 0 && index < numModels; }
+[[nodiscard]] constexpr bool isValidModelIndex(int index) noexcept
+{
+    return index >= 0 && index < numModels;
+}
 
 /** The slot, variant and volume flag of a valid model index. */
 [[nodiscard]] Selection selectionForModel(int modelIndex) noexcept;

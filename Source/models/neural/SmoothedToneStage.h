@@ -42,7 +42,7 @@ public:
 
     void setComponentVariant(int variant) override
     {
-        if constexpr (requires(F& f) { f.setComponentValues(variant); })
+        if constexpr (requires(F & f) { f.setComponentValues(variant); })
             smoother.getFilter().setComponentValues(variant);
     }
 
