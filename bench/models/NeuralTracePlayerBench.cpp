@@ -98,6 +98,28 @@ void processPlayer(benchmark::State& state, bool fullChain)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The resampling alone: both channels of the model stage with no model, 44.1 kHz to 48 kHz and back.
+void resampleWithoutModel(benchmark::State& state)
+{
+    const int blockSize = static_cast<int>(state.range(0));
+    Ferrox::NeuralTraceModelStage stage;
+    static_cast<void>(stage.setBlockSize(blockSize));
+    static_cast<void>(stage.setHostRate(hostRate));
+    std::vector<double> left(static_cast<std::size_t>(blockSize), 0.25), right(left);
+    for (auto _ : state)
+    {
+        stage.process(0, left.data(), left.data(), blockSize);
+        stage.process(1, right.data(), right.data(), blockSize);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+    state.counters["msPerAudioSecond"] =
+        benchmark::Counter(static_cast<double>(blockSize) / hostRate / 1000.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(resampleWithoutModel)->Arg(128);
 BENCHMARK_CAPTURE(processPlayer, ModelOnly, false)->Arg(128)->Arg(512);
 BENCHMARK_CAPTURE(processPlayer, AmpCabChain, true)->Arg(128)->Arg(512);
 } // namespace
