@@ -119,6 +119,8 @@ public:
 protected:
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
     using ProgrammableSpecializedAudioProcessor<double>::renderStereo;
+    /** The left elements on the mono signal, or each channel's own elements; silence while the lock or a
+        model swap is held elsewhere. @realtime */
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     void renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                       int numSamples) noexcept override;
