@@ -176,7 +176,7 @@ NeuralTraceModel::LayerArray::LayerArray(const LayerArrayParams& params, bool is
     for (auto dilation : params.dilations)
     {
         layers.emplace_back(params.conditionSize, params.channels, params.kernelSize, dilation);
-        layerBuffers.emplace_back(rows, bufferColumns + static_cast<std::uint64_t>(receptiveSpan));
+        layerBuffers.emplace_back(rows, static_cast<std::uint64_t>(receptiveSpan));
     }
 }
 
@@ -209,6 +209,42 @@ void NeuralTraceModel::LayerArray::rewind() noexcept
                      static_cast<std::size_t>(history * stride) * sizeof(float));
     }
     bufferStart = receptiveSpan;
+}
+
+void NeuralTraceModel::LayerArray::resizeHistory(std::uint64_t columns)
+{
+    if (columns == historyColumns)
+        return;
+
+    // Like a rewind into new buffers: each layer's live history moves to just before the span's end.
+    std::vector<Tensor<float>> resized;
+    resized.reserve(layerBuffers.size());
+    const auto stride = static_cast<std::int64_t>(rows);
+    for (std::size_t j = 0; j < layers.size(); ++j)
+    {
+        resized.emplace_back(rows, columns + static_cast<std::uint64_t>(receptiveSpan));
+        const auto history = (layers[j].conv.kernelSize - 1) * layers[j].conv.dilation;
+        if (history > 0)
+            std::memcpy(resized.back().getData() + (receptiveSpan - history) * stride,
+                        layerBuffers[j].getData() + (bufferStart - history) * stride,
+                        static_cast<std::size_t>(history * stride) * sizeof(float));
+    }
+    layerBuffers = std::move(resized);
+    bufferStart = receptiveSpan;
+    historyColumns = columns;
+}
+
+std::size_t NeuralTraceModel::LayerArray::getTensorBytes() const noexcept
+{
+    std::uint64_t elements = rechannel.weight.getNumElements() + rechannel.bias.getNumElements() +
+                             headRechannel.weight.getNumElements() + headRechannel.bias.getNumElements();
+    for (const auto& buffer : layerBuffers)
+        elements += buffer.getNumElements();
+    for (const auto& layer : layers)
+        elements += layer.conv.weight.getNumElements() + layer.conv.bias.getNumElements() +
+                    layer.inputMixin.weight.getNumElements() + layer.output1x1.weight.getNumElements() +
+                    layer.output1x1.bias.getNumElements() + layer.z.getNumElements();
+    return static_cast<std::size_t>(elements) * sizeof(float);
 }
 
 void NeuralTraceModel::LayerArray::clearHistory() noexcept
@@ -279,8 +315,8 @@ NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, 
 {
     if (checkArchitecture(arrays, preIrLength, postIrLength) != weights.size())
         fail("Parameter weights mismatch");
-    if (!(sampleRate >= 1000.0f && sampleRate <= 1.0e6f))
-        fail("Model sample rate is out of range");
+    if (!(sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate))
+        fail("Model sample rate must be between 8000 and 384000 Hz");
 
     if (postIrLength > 0)
         postIrConvolver = std::make_unique<PartitionedConvolver>();
@@ -361,6 +397,16 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
         if (bufferColumns - blockSize < static_cast<std::uint64_t>(array.receptiveSpan) || blockSize > bufferColumns)
             fail("Asked to accept a buffer that is too large");
 
+    // Rewinds move each layer's history (at most the span) once per historyColumns samples: with at least
+    // twice the span that stays a small fraction of the convolution work, in a fraction of 65536 columns.
+    for (auto& array : layerArrays)
+    {
+        const auto span = static_cast<std::uint64_t>(array.receptiveSpan);
+        const auto columns = std::min(
+            std::max({ 2 * span, 4 * static_cast<std::uint64_t>(blockSize), minimumHistoryColumns }), bufferColumns);
+        array.resizeHistory(columns);
+    }
+
     inputSignal.resize(1, blockSize);
     gateKey.resize(1, blockSize);
     postIrOutput.resize(blockSize, 1);
@@ -382,6 +428,18 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
         }
     }
     maximumBlockSize = blockSize;
+}
+
+std::size_t NeuralTraceModel::getTensorBytes() const noexcept
+{
+    std::size_t bytes =
+        (inputSignal.getNumElements() + gateKey.getNumElements() + postIrOutput.getNumElements()) * sizeof(float);
+    for (const auto& array : layerArrays)
+        bytes += array.getTensorBytes();
+    for (const auto* list : { &layerArrayOutputs, &headArrays })
+        for (const auto& tensor : *list)
+            bytes += static_cast<std::size_t>(tensor.getNumElements()) * sizeof(float);
+    return bytes;
 }
 
 void NeuralTraceModel::reset() noexcept
@@ -419,7 +477,7 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
 {
     for (auto& array : layerArrays)
         if (static_cast<std::uint64_t>(array.bufferStart) + numSamples >
-            bufferColumns + static_cast<std::uint64_t>(array.receptiveSpan))
+            array.historyColumns + static_cast<std::uint64_t>(array.receptiveSpan))
             array.rewind();
 
     // Everything is read before anything is written, so input and output may be one buffer.

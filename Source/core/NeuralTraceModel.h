@@ -50,8 +50,22 @@ public:
         bool headBias = false;
     };
 
-    /** Layer buffers hold this many columns past the receptive span; history is rewound once they fill. */
+    /**
+        Upper bound of the columns a layer buffer holds past its array's receptive span. The buffers are sized
+        from the span and the prepared block length (see prepare()), far below this bound for common models;
+        history is rewound to the buffer's start once a buffer fills.
+    */
     static constexpr std::uint64_t bufferColumns = 65536;
+
+    /** Columns past the span that a layer buffer holds at least, so that rewinds stay rare for short spans. */
+    static constexpr std::uint64_t minimumHistoryColumns = 2048;
+
+    /** The rate of a model file that names none. */
+    static constexpr float defaultSampleRate = 48000.0f;
+
+    /** Model rates accepted, in Hz. */
+    static constexpr float minimumSampleRate = 8000.0f;
+    static constexpr float maximumSampleRate = 384000.0f;
 
     /** Blocks up to this length are prepared at construction. */
     static constexpr std::size_t defaultMaximumBlockSize = 512;
@@ -85,11 +99,16 @@ public:
     void setWeights(const std::vector<float>& weights);
 
     /**
-        Sizes the block buffers for up to maximumBlockSize samples per call (@worker). Throws
-        "Asked to accept a buffer that is too large" when that leaves no room in the layer
-        buffers (more than 65536 minus the receptive span).
+        Sizes the block buffers for up to maximumBlockSize samples per call, and each layer buffer to its
+        array's receptive span plus max(2 x span, 4 x block length, 2048) columns, capped at 65536 (@worker).
+        The history in the layer buffers is kept, so preparing between blocks does not change the output.
+        Throws "Asked to accept a buffer that is too large" for a block length above 65536 minus the
+        receptive span.
     */
     void prepare(std::size_t maximumBlockSize);
+
+    /** Bytes held by the weight, history and block tensors (the impulse-response convolvers aside). */
+    [[nodiscard]] std::size_t getTensorBytes() const noexcept;
 
     /**
         @realtime Runs one block; state carries to the next.
@@ -166,10 +185,11 @@ private:
 
         std::int64_t bufferStart;
         Conv1x1 rechannel;
-        std::vector<Tensor<float>> layerBuffers; // rows x (bufferColumns + receptive span)
+        std::vector<Tensor<float>> layerBuffers; // rows x (historyColumns + receptive span)
         std::vector<Layer> layers;
         Conv1x1 headRechannel;
         std::int64_t receptiveSpan;
+        std::uint64_t historyColumns = 0;
         std::uint64_t channels;
         std::uint64_t rows;
         std::uint64_t headRows; // padded like the next array's channels; unpadded for the last array
@@ -178,6 +198,8 @@ private:
                      float* output, float* headOutput, std::size_t numSamples, int activationMode) noexcept;
         void rewind() noexcept;
         void clearHistory() noexcept;
+        void resizeHistory(std::uint64_t columns);
+        [[nodiscard]] std::size_t getTensorBytes() const noexcept;
     };
 
     struct NoiseGate
@@ -218,9 +240,11 @@ private:
 };
 
 /**
-    Reads a model file (@worker): "version" "0.5.0" or "0.5.1", "architecture" "WaveNet",
-    "config" with "layers", "head_scale" and the optional "pre_ir_size" and "post_ir_size",
-    the flat "weights" list and the optional "samplerate" (48000 when absent).
+    Reads a model file (@worker): "version" "0.5.x" (any release of the 0.5 layout, which later
+    releases only extend with optional keys), "architecture" "WaveNet", "config" with "layers",
+    "head_scale" and the optional "pre_ir_size" and "post_ir_size", the flat "weights" list and the
+    optional rate "samplerate" or "sample_rate" ("samplerate" wins when both are present; 48000 when
+    neither is). A rate that is not within 8 kHz .. 384 kHz is refused.
 
     Throws std::runtime_error on any error, with the texts of the model's checks or a JSON
     type error such as "type must be array, but is null". The JSON is not referenced afterwards.

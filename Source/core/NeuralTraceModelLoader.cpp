@@ -71,6 +71,26 @@ float readFloat(const Json& value)
     return static_cast<float>(number);
 }
 
+// Every 0.5 release keeps the layout the loader checks (later ones only add optional keys).
+bool isSupportedVersion(const std::string& version)
+{
+    const std::string prefix = "0.5.";
+    if (version.size() <= prefix.size() || version.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(version.begin() + static_cast<std::ptrdiff_t>(prefix.size()), version.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Files of this format spell the key "samplerate"; the trainer's own files write "sample_rate". When both are
+// present "samplerate" wins; a file with neither was trained at 48 kHz.
+float readSampleRate(const Json& root)
+{
+    for (const char* key : { "samplerate", "sample_rate" })
+        if (const auto found = root.find(key); found != root.end())
+            return readFloat(*found);
+    return NeuralTraceModel::defaultSampleRate;
+}
+
 std::unique_ptr<NeuralTraceModel> readModel(const Json& root)
 {
     if (!root.is_object())
@@ -79,8 +99,7 @@ std::unique_ptr<NeuralTraceModel> readModel(const Json& root)
         if (!root.contains(key))
             throw std::runtime_error(std::string("Model file has no \"") + key + "\"");
 
-    const auto version = root.at("version").get<std::string>();
-    if (version != "0.5.0" && version != "0.5.1")
+    if (!isSupportedVersion(root.at("version").get<std::string>()))
         throw std::runtime_error("Model config is an unsupported version");
 
     const auto architecture = root.at("architecture").get<std::string>();
@@ -136,7 +155,7 @@ std::unique_ptr<NeuralTraceModel> readModel(const Json& root)
     const auto& postIr = member(config, "post_ir_size");
     const std::uint64_t preIrLength = preIr.is_null() ? 0 : readSize(preIr);
     const std::uint64_t postIrLength = postIr.is_null() ? 0 : readSize(postIr);
-    const float sampleRate = root.contains("samplerate") ? readFloat(root.at("samplerate")) : 48000.0f;
+    const float sampleRate = readSampleRate(root);
 
     return std::make_unique<NeuralTraceModel>(arrays, headScale, postIrLength, weights, sampleRate, preIrLength);
 }

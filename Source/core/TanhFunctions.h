@@ -14,7 +14,12 @@ namespace Ferrox
     @realtime and reentrant.
 */
 
-/** Rational approximation of tanh, within 3.2e-7 of it; saturates at |x| = 7.7539053. Output may be input. */
+/**
+    Rational approximation of tanh; saturates at |x| = 7.7539053. Output may be input.
+
+    Evaluated in single precision it stays within 5.8e-7 of tanh (measured: 5.76e-7 on [-10, 10], largest near
+    |x| = 7.1); the rational function itself, in exact arithmetic, is within 3.2e-7.
+*/
 void fastTanh(const float* input, std::size_t count, float* output) noexcept;
 
 /** F1 of each float, in double precision. Below about -354 the exponential overflows and the result is +inf. */

@@ -86,6 +86,7 @@ void processModel(benchmark::State& state, Architecture shape)
 
     const double audioSeconds = static_cast<double>(state.iterations()) * static_cast<double>(blockSize) / sampleRate;
     state.counters["msPerAudioSecond"] = benchmark::Counter(audioSeconds > 0.0 ? elapsedMs.count() / audioSeconds : 0.0);
+    state.counters["bytesPerModel"] = static_cast<double>(model->getTensorBytes());
 }
 
 BENCHMARK_CAPTURE(processModel, Channels16And8, Architecture { 16, 8 })->Arg(64)->Arg(256)->Arg(512);

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderErrorCase { "ImpulseResponseWithoutItsWeights", [](Json& j) { j["config"]["post_ir_size"] = 8; },
                           "Parameter weights mismatch" },
         LoaderErrorCase { "ZeroSampleRate", [](Json& j) { j["samplerate"] = 0; },
-                          "Model sample rate is out of range" }),
+                          "Model sample rate must be between 8000 and 384000 Hz" }),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(NeuralTraceModelTest, AcceptsOptionalAndUnknownKeys)
@@ -282,6 +282,126 @@ TEST(NeuralTraceModelTest, AcceptsOptionalAndUnknownKeys)
     std::unique_ptr<NeuralTraceModel> model;
     ASSERT_NO_THROW(model = Ferrox::createNeuralTraceModel(json));
     EXPECT_EQ(model->getSampleRate(), 48000.0f);
+}
+
+//==============================================================================
+struct VersionCase
+{
+    const char* name;
+    const char* version;
+    bool accepted;
+};
+
+class NeuralTraceModelVersions : public testing::TestWithParam<VersionCase>
+{
+};
+
+// Each case goes through the model file's text, as a trainer would have written it.
+TEST_P(NeuralTraceModelVersions, AcceptEveryReleaseOfTheLayoutAndNoOther)
+{
+    auto json = modelJson(smallNetwork, randomValues(weightCount(smallNetwork), 2, 0.3f));
+    json["version"] = GetParam().version;
+    if (std::string(GetParam().version) >= "0.5.2")
+        json["metadata"] = { { "date", { { "year", 2024 } } }, { "loudness", -20.5 } };
+    const auto fromText = Json::parse(json.dump(2));
+    EXPECT_EQ(loadError(fromText), GetParam().accepted ? "(loaded)" : "Model config is an unsupported version");
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, NeuralTraceModelVersions,
+                         testing::Values(VersionCase { "V050", "0.5.0", true }, VersionCase { "V051", "0.5.1", true },
+                                         VersionCase { "V052", "0.5.2", true }, VersionCase { "V053", "0.5.3", true },
+                                         VersionCase { "V054", "0.5.4", true }, VersionCase { "V0512", "0.5.12", true },
+                                         VersionCase { "V060", "0.6.0", false }, VersionCase { "V040", "0.4.0", false },
+                                         VersionCase { "V05", "0.5", false }, VersionCase { "V05Dot", "0.5.", false },
+                                         VersionCase { "V05Beta", "0.5.2b", false },
+                                         VersionCase { "V150", "1.5.0", false }),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct RateKeyCase
+{
+    const char* name;
+    std::function<void(Json&)> setRate;
+    float expectedRate;
+};
+
+class NeuralTraceModelRateKeys : public testing::TestWithParam<RateKeyCase>
+{
+};
+
+TEST_P(NeuralTraceModelRateKeys, ReadEitherSpellingWithSamplerateFirst)
+{
+    auto json = modelJson(smallNetwork, randomValues(weightCount(smallNetwork), 2, 0.3f));
+    json.erase("samplerate");
+    GetParam().setRate(json);
+    const auto model = Ferrox::createNeuralTraceModel(Json::parse(json.dump()));
+    EXPECT_EQ(model->getSampleRate(), GetParam().expectedRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NeuralTraceModelRateKeys,
+    testing::Values(RateKeyCase { "Neither", [](Json&) {}, 48000.0f },
+                    RateKeyCase { "Samplerate", [](Json& j) { j["samplerate"] = 44100; }, 44100.0f },
+                    RateKeyCase { "SampleRateWithUnderscore", [](Json& j) { j["sample_rate"] = 44100.0; }, 44100.0f },
+                    RateKeyCase { "BothSamplerateWins",
+                                  [](Json& j)
+                                  {
+                                      j["sample_rate"] = 96000;
+                                      j["samplerate"] = 44100;
+                                  },
+                                  44100.0f },
+                    RateKeyCase { "Lowest", [](Json& j) { j["sample_rate"] = 8000; }, 8000.0f },
+                    RateKeyCase { "Highest", [](Json& j) { j["samplerate"] = 384000; }, 384000.0f }),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(NeuralTraceModelTest, RefusesRatesOutsideEightTo384Kilohertz)
+{
+    auto json = modelJson(smallNetwork, randomValues(weightCount(smallNetwork), 2, 0.3f));
+    for (const double rate : { 7999.0, 384001.0, -44100.0, 1.0e30 })
+    {
+        json["samplerate"] = rate;
+        EXPECT_NE(loadError(json), "(loaded)") << rate;
+    }
+    json["samplerate"] = 7999.0;
+    EXPECT_EQ(loadError(json), "Model sample rate must be between 8000 and 384000 Hz");
+    json.erase("samplerate");
+    json["sample_rate"] = "44100";
+    EXPECT_EQ(loadError(json), "type must be number, but is string");
+}
+
+//==============================================================================
+TEST(NeuralTraceModelTest, HistoryIsSizedFromTheReceptiveSpanAndTheBlockLength)
+{
+    const std::vector<ArraySpec> common { { 1, 8, 16, 3, { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 }, false },
+                                          { 16, 1, 8, 3, { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 }, true } };
+    auto model = Ferrox::createNeuralTraceModel(modelJson(common, randomValues(13802, 1, 0.1f)));
+    // Span 2046 per array: 10 x 16 + 10 x 8 rows of 2046 + 4092 columns, plus weights and block buffers.
+    const std::size_t history = (10 * 16 + 10 * 8) * (2046 + 4092) * sizeof(float);
+    EXPECT_GE(model->getTensorBytes(), history);
+    EXPECT_LT(model->getTensorBytes(), history + 1024 * 1024);
+
+    model->prepare(4096); // 4 x 4096 columns now exceed twice the span
+    EXPECT_GE(model->getTensorBytes(), (10 * 16 + 10 * 8) * (2046 + 16384) * sizeof(float));
+}
+
+TEST(NeuralTraceModelTest, PreparingBetweenBlocksKeepsTheOutput)
+{
+    const auto input = noise(20000, 21);
+    auto reference = makeModel(smallNetwork, 22);
+    const auto expected = run(*reference, input, { 256 });
+
+    auto model = makeModel(smallNetwork, 22);
+    std::vector<double> output(input.size());
+    std::size_t position = 0;
+    for (const std::size_t blockSize : { 256, 64, 4096, 1, 700, 10000 })
+    {
+        model->prepare(blockSize);
+        const auto n = std::min(blockSize * 3, input.size() - position);
+        model->process(input.data() + position, output.data() + position, static_cast<unsigned>(n), 0, false, 1.0f,
+                       1.0f, -92.0f);
+        position += n;
+    }
+    output.resize(position);
+    EXPECT_EQ(output, std::vector<double>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(position)));
 }
 
 //==============================================================================
@@ -354,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, NeuralTraceModelBlockSplits, testing::Values(0, 
 
 TEST(NeuralTraceModelTest, RewindingTheLayerBuffersKeepsTheHistory)
 {
-    // 140000 samples rewind the 65536-column buffers at different moments for each split.
+    // 140000 samples rewind the layer buffers many times, at different moments for each split.
     const auto input = noise(140000, 8);
     auto reference = makeModel(smallNetwork, 9);
     const auto expected = run(*reference, input, { 512 });

@@ -1,0 +1,190 @@
+#include "models/neural/NeuralTraceModelStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Ferrox
+{
+
+namespace
+{
+bool isUsableModelRate(double rate) noexcept
+{
+    return std::isfinite(rate) && rate >= static_cast<double>(NeuralTraceModel::minimumSampleRate) &&
+           rate <= static_cast<double>(NeuralTraceModel::maximumSampleRate);
+}
+
+// A model runs at most one model-rate buffer (or one host block at equal rates) per call.
+std::size_t pieceLengthFor(const ModelResamplingStage& stage) noexcept
+{
+    return std::max<std::size_t>({ static_cast<std::size_t>(stage.blockSize), stage.modelRateBuffer.size(), 1 });
+}
+} // namespace
+
+NeuralTraceModelStage::NeuralTraceModelStage()
+    : stage(std::make_unique<ModelResamplingStage>())
+{
+    // Equal valid rates and a valid block size: this preparation cannot be refused.
+    static_cast<void>(stage->prepare(48000.0, 512, 48000.0));
+    publishSettings(*stage);
+}
+
+NeuralTraceModelStage::~NeuralTraceModelStage() = default;
+
+void NeuralTraceModelStage::publishSettings(const ModelResamplingStage& prepared) noexcept
+{
+    hostRate.store(prepared.hostRate, std::memory_order_relaxed);
+    modelRate.store(prepared.modelRate, std::memory_order_relaxed);
+    blockSize.store(prepared.blockSize, std::memory_order_relaxed);
+    resampling.store(prepared.isResampling(), std::memory_order_release);
+}
+
+Result NeuralTraceModelStage::reprepare(double newHostRate, int newBlockSize, double newModelRate)
+{
+    auto prepared = std::make_unique<ModelResamplingStage>();
+    if (auto result = prepared->prepare(newHostRate, newBlockSize, newModelRate); !result.ok)
+        return result;
+
+    // The models keep their state: they run any call length in pieces, so they need no new preparation, and
+    // a larger model-rate buffer only means more pieces until the next installation.
+    {
+        const std::lock_guard<std::mutex> swap(processingLock);
+        std::swap(stage, prepared);
+        publishSettings(*stage);
+    }
+    return Result::success(); // the previous resamplers are freed here, outside the lock
+}
+
+Result NeuralTraceModelStage::setHostRate(double newHostRate)
+{
+    const std::lock_guard<std::mutex> configuring(configurationLock);
+    return reprepare(newHostRate, getBlockSize(), getModelRate());
+}
+
+Result NeuralTraceModelStage::setBlockSize(int newBlockSize)
+{
+    const std::lock_guard<std::mutex> configuring(configurationLock);
+    return reprepare(getHostRate(), newBlockSize, getModelRate());
+}
+
+Result NeuralTraceModelStage::installModels(std::unique_ptr<NeuralTraceModel> left,
+                                            std::unique_ptr<NeuralTraceModel> right, double newModelRate)
+{
+    if (!isUsableModelRate(newModelRate))
+        return Result::failure(String("Model sample rate must be between 8000 and 384000 Hz"));
+
+    const std::lock_guard<std::mutex> configuring(configurationLock);
+    auto prepared = std::make_unique<ModelResamplingStage>();
+    if (auto result = prepared->prepare(getHostRate(), getBlockSize(), newModelRate); !result.ok)
+        return result;
+
+    const auto pieceLength = pieceLengthFor(*prepared);
+    for (auto* model : { left.get(), right.get() })
+        if (model != nullptr && model->getMaximumBlockSize() < pieceLength)
+            model->prepare(pieceLength);
+
+    std::array<std::unique_ptr<NeuralTraceModel>, 2> replaced { std::move(left), std::move(right) };
+    const int count = (replaced[0] != nullptr ? 1 : 0) + (replaced[1] != nullptr ? 1 : 0);
+    {
+        const std::lock_guard<std::mutex> swap(processingLock);
+        std::swap(models, replaced);
+        std::swap(stage, prepared);
+        publishSettings(*stage);
+        modelCount.store(count, std::memory_order_release);
+    }
+    return Result::success(); // the previous models and resamplers are freed here, outside the lock
+}
+
+void NeuralTraceModelStage::removeModels()
+{
+    const std::lock_guard<std::mutex> configuring(configurationLock);
+    std::array<std::unique_ptr<NeuralTraceModel>, 2> removed;
+    {
+        const std::lock_guard<std::mutex> swap(processingLock);
+        std::swap(models, removed);
+        modelCount.store(0, std::memory_order_release);
+    }
+}
+
+bool NeuralTraceModelStage::process(int channel, const double* in, double* out, int numSamples) noexcept
+{
+    std::unique_lock<std::mutex> lock(processingLock, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        std::fill(out, out + std::max(numSamples, 0), 0.0);
+        return false;
+    }
+    runChannel(channel, in, out, numSamples);
+    return true;
+}
+
+void NeuralTraceModelStage::processWaiting(int channel, const double* in, double* out, int numSamples) noexcept
+{
+    const std::lock_guard<std::mutex> lock(processingLock);
+    runChannel(channel, in, out, numSamples);
+}
+
+void NeuralTraceModelStage::runChannel(int channel, const double* in, double* out, int numSamples) noexcept
+{
+    if (channel < 0 || channel > 1 || numSamples <= 0)
+        return;
+    const int pieceLength = stage->blockSize;
+    for (int done = 0; done < numSamples; done += pieceLength)
+        runPiece(channel, in + done, out + done, std::min(pieceLength, numSamples - done));
+}
+
+void NeuralTraceModelStage::runPiece(int channel, const double* in, double* out, int numSamples) noexcept
+{
+    auto& prepared = *stage;
+    auto* model = models[static_cast<std::size_t>(channel)].get();
+    const bool gate = gateEnabled.load(std::memory_order_relaxed);
+    const float gainIn = inputGain.load(std::memory_order_relaxed);
+    const float gainOut = outputGain.load(std::memory_order_relaxed);
+    const float thresholdDb = gateThresholdDb.load(std::memory_order_relaxed);
+
+    if (!prepared.isResampling())
+    {
+        if (model != nullptr)
+            model->process(in, out, static_cast<unsigned>(numSamples), activationMode, gate, gainIn, gainOut,
+                           thresholdDb);
+        else if (in != out)
+            std::memmove(out, in, static_cast<std::size_t>(numSamples) * sizeof(double));
+        return;
+    }
+
+    auto& toModel = *prepared.resamplers[static_cast<std::size_t>(channel)];
+    auto& toHost = *prepared.resamplers[static_cast<std::size_t>(channel) + 2];
+    auto& queue = prepared.outputQueues[static_cast<std::size_t>(channel)];
+
+    // Every input sample is taken before out is written, so in may be out.
+    for (int i = 0; i < numSamples; ++i)
+        toModel.push(in[i]);
+
+    double* modelRateSamples = prepared.modelRateBuffer.data();
+    const int produced = toModel.read(modelRateSamples, static_cast<int>(prepared.modelRateBuffer.size()));
+    if (model != nullptr && produced > 0)
+        model->process(modelRateSamples, modelRateSamples, static_cast<unsigned>(produced), activationMode, gate,
+                       gainIn, gainOut, thresholdDb);
+    for (int i = 0; i < produced; ++i)
+        toHost.push(modelRateSamples[i]);
+
+    double* hostRateSamples = prepared.hostRateBuffer.data();
+    const int returned =
+        toHost.read(hostRateSamples, std::min(numSamples, static_cast<int>(prepared.hostRateBuffer.size())));
+
+    // The queue's lead absorbs the varying counts the resamplers yield per block: the delay stays constant.
+    const int length = static_cast<int>(queue.samples.size());
+    for (int i = 0; i < returned; ++i)
+    {
+        queue.samples[static_cast<std::size_t>(queue.writeIndex)] = hostRateSamples[i];
+        queue.writeIndex = (queue.writeIndex + 1) % length;
+    }
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[i] = queue.samples[static_cast<std::size_t>(queue.readIndex)];
+        queue.readIndex = (queue.readIndex + 1) % length;
+    }
+}
+
+} // namespace Ferrox

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
+#include "models/neural/NeuralTraceStages.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace Ferrox
+{
+
+template <typename T>
+class BrevantIRPostProcessor;
+
+/**
+    A tone-stack slot that leaves the signal as it is. It keeps the last knob targets and variant, so the
+    player's routing can be checked; it stands in for the stacks until their classes are plugged in.
+*/
+class FlatToneStage final : public NeuralTraceToneStage
+{
+public:
+    static constexpr int numParameters = 6;
+
+    void setSampleRate(float newRate) override { sampleRate = newRate; }
+    void setMaximumBlockSize(int) override {}
+    void reset() override {}
+    void process(double*, int) noexcept override {}
+    void setParameterTarget(int index, float normalisedValue) noexcept override;
+    void setComponentVariant(int variant) override { componentVariant = variant; }
+
+    /** The last target of a parameter (-1 before any), and the last variant (-1 before any). */
+    [[nodiscard]] float getParameterTarget(int index) const noexcept;
+    [[nodiscard]] int getComponentVariant() const noexcept { return componentVariant; }
+    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    std::array<std::atomic<float>, numParameters> targets {
+        { { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f } }
+    };
+    int componentVariant = -1;
+    float sampleRate = 0.0f;
+};
+
+/** A filter-only power amp that leaves the signal as it is and keeps its three parameters. */
+class FlatPowerAmpStage final : public NeuralTracePowerAmpStage
+{
+public:
+    void setSampleRate(float newRate) override { sampleRate = newRate; }
+    void setMaximumBlockSize(int) override {}
+    void reset() override {}
+    void process(double*, int) noexcept override {}
+    void setParameter(int index, float normalisedValue) noexcept override;
+
+    [[nodiscard]] float getParameter(int index) const noexcept;
+    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    std::array<std::atomic<float>, 3> parameters { { { -1.0f }, { -1.0f }, { -1.0f } } };
+    float sampleRate = 0.0f;
+};
+
+/**
+    A cabinet engine that passes its input through: a float processor with the engine's parameter layout
+    ("Status", "X", "Y", "Z", "Resonance", "HPF", "LPF"), standing in for the microphone-position engine.
+*/
+class PassThroughCabinetEngine final : public ProgrammableSpecializedAudioProcessor<float>
+{
+public:
+    static constexpr int numParameters = 7;
+
+    explicit PassThroughCabinetEngine(float sampleRate);
+
+protected:
+    using ProgrammableSpecializedAudioProcessor<float>::renderMono;
+    void renderMono(const float* in, float* out, int numSamples) noexcept override;
+};
+
+/**
+    The cabinet stage: a BrevantIRPostProcessor around a microphone-position engine whose parameters follow
+    NeuralTraceCabinetStage::EngineParameter. Built at 44100 Hz.
+*/
+class PostProcessorCabinetStage final : public NeuralTraceCabinetStage
+{
+public:
+    explicit PostProcessorCabinetStage(std::unique_ptr<ProgrammableSpecializedAudioProcessor<float>> engine);
+    ~PostProcessorCabinetStage() override;
+
+    void setSampleRate(float newRate) override;
+    void setMaximumBlockSize(int newSize) override;
+    void reset() override;
+    void process(double* samples, int numSamples) noexcept override;
+    void setMicrophoneXY(float x, float y) noexcept override;
+    void setEngineParameter(int index, float normalisedValue) noexcept override;
+    void setMix(float mix) noexcept override;
+
+    [[nodiscard]] BrevantIRPostProcessor<float>& getPostProcessor() noexcept { return *postProcessor; }
+    [[nodiscard]] ProgrammableComponent& getEngineParameters() noexcept { return *engineParameters; }
+
+private:
+    ProgrammableComponent* engineParameters;
+    std::unique_ptr<BrevantIRPostProcessor<float>> postProcessor;
+};
+
+/**
+    The stages available today: flat tone stacks and power amp, and the post-processor cabinet around the
+    pass-through engine.
+*/
+class StandInStageFactory final : public NeuralTraceStageFactory
+{
+public:
+    [[nodiscard]] std::unique_ptr<NeuralTraceToneStage> makeToneStage(int slot, float sampleRate) override;
+    [[nodiscard]] std::unique_ptr<NeuralTracePowerAmpStage> makePowerAmp(float sampleRate) override;
+    [[nodiscard]] std::unique_ptr<NeuralTraceCabinetStage> makeCabinet() override;
+};
+
+} // namespace Ferrox
