@@ -81,6 +81,7 @@ public:
         void reset() noexcept override;
 
         [[nodiscard]] LFO<double>& getLFO() noexcept { return lfo; }
+        [[nodiscard]] const LFO<double>& getLFO() const noexcept { return lfo; }
         [[nodiscard]] int getBase() const noexcept { return base; }
         [[nodiscard]] int getExcursion() const noexcept { return excursion; }
 
