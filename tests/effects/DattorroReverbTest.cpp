@@ -13,7 +13,7 @@ namespace
 using namespace Ferrox;
 using Engine = DattorroReverb<double>;
 
-constexpr std::array<float, 8> nominalMs { 4.77134f, 3.5953f, 12.7348f, 9.30748f,
+constexpr std::array<float, 8> nominalMs { 4.77134f,  3.5953f,   12.7348f,  9.30748f,
                                            23.11749f, 60.48183f, 31.04733f, 89.24431f };
 
 std::vector<double> monoResponse(Engine& engine, const std::vector<double>& x)

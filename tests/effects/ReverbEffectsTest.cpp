@@ -32,9 +32,15 @@ void process(Processor& p, Layout layout, std::vector<double>& l, std::vector<do
     double* right = r.data() + from;
     switch (layout)
     {
-        case Layout::mono: p.process(left, left, n); break;
-        case Layout::monoToStereo: p.processMonoToStereo(left, left, right, n); break;
-        case Layout::stereo: p.processStereo(left, right, left, right, n); break;
+        case Layout::mono:
+            p.process(left, left, n);
+            break;
+        case Layout::monoToStereo:
+            p.processMonoToStereo(left, left, right, n);
+            break;
+        case Layout::stereo:
+            p.processStereo(left, right, left, right, n);
+            break;
     }
 }
 
@@ -262,8 +268,8 @@ TEST(MultiReverbTest, AlgorithmTruncatesThreeTimesTheValueAndHoldsTheLast)
     };
     MultiReverb reverb("Reverb", 44100.0f);
     std::vector<double> l(16, 0.0);
-    for (auto [x, expected] : { Case { 0.0f, 0 }, { 0.3333f, 0 }, { 0.34f, 1 }, { 0.6666f, 1 }, { 0.67f, 2 },
-                                { 1.0f, 2 } })
+    for (auto [x, expected] :
+         { Case { 0.0f, 0 }, { 0.3333f, 0 }, { 0.34f, 1 }, { 0.6666f, 1 }, { 0.67f, 2 }, { 1.0f, 2 } })
     {
         reverb.setParameterValue(MultiReverb::algorithmParameter, x);
         reverb.process(l.data(), l.data(), 16); // changes reach the engines at the next block

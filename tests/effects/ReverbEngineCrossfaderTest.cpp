@@ -1,5 +1,5 @@
-#include "effects/reverb/DattorroReverb.h"
 #include "effects/reverb/ReverbEngineCrossfader.h"
+#include "effects/reverb/DattorroReverb.h"
 
 #include "effects/ReverbTestSignals.h"
 #include "support/AllocationCounter.h"
@@ -59,9 +59,15 @@ void run(Processor& p, Layout layout, std::vector<double>& l, std::vector<double
         double* right = r.data() + from + done;
         switch (layout)
         {
-            case Layout::mono: p.processMono(left, left, count); break;
-            case Layout::monoToStereo: p.processMonoToStereo(left, left, right, count); break;
-            case Layout::stereo: p.processStereo(left, right, left, right, count); break;
+            case Layout::mono:
+                p.processMono(left, left, count);
+                break;
+            case Layout::monoToStereo:
+                p.processMonoToStereo(left, left, right, count);
+                break;
+            case Layout::stereo:
+                p.processStereo(left, right, left, right, count);
+                break;
         }
         done += count;
     }

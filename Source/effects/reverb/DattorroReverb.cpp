@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Ferrox
 {
@@ -20,17 +21,15 @@ struct Tap
     double ms;
     double gain;
 };
-constexpr std::array<Tap, 5> earlyTapsLeft { { { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 } } };
-constexpr std::array<Tap, 5> earlyTapsRight { { { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 } } };
+constexpr std::array<Tap, 5> earlyTapsLeft {
+    { { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 } }
+};
+constexpr std::array<Tap, 5> earlyTapsRight {
+    { { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 } }
+};
 
 // The early-reflection low-passes start at 1 kHz designed for 44.1 kHz: a = w / (1 + w), w = 2 pi 1000 / 44100.
 constexpr double earlyFilterA = 0.12470798082478986;
-
-template <typename T>
-DelayLine<T> makeLine(float rate, double ms)
-{
-    return DelayLine<T>(std::max(1, reverb::samplesForMs(rate, ms)), rate);
-}
 
 OnePoleLowpass makeFilter(double a, double b, float rate)
 {
@@ -63,13 +62,17 @@ DattorroReverb<T>::DattorroReverb(float rate)
     , dampingRight(makeFilter(double(0.0005f), 1.0 - double(0.0005f), rate))
     , earlyFilterLeft(makeFilter(earlyFilterA, 1.0 - earlyFilterA, 44100.0f))
     , earlyFilterRight(makeFilter(earlyFilterA, 1.0 - earlyFilterA, 44100.0f))
-    , allPasses { AllPass { 4.77134f, -0.75, rate },       AllPass { 3.5953f, -0.75, rate },
-                  AllPass { 12.7348f, 0.625, rate },       AllPass { 9.30748f, 0.625, rate },
+    , allPasses { AllPass { 4.77134f, -0.75, rate },         AllPass { 3.5953f, -0.75, rate },
+                  AllPass { 12.7348f, 0.625, rate },         AllPass { 9.30748f, 0.625, rate },
                   AllPass { 23.11749f, double(0.7f), rate }, AllPass { 60.48183f, 0.5, rate },
                   AllPass { 31.04733f, double(0.7f), rate }, AllPass { 89.24431f, 0.5, rate } }
 {
-    for (auto* line : { &tankL1, &tankL2, &tankR1, &tankR2 })
-        line->setScaledDelay(1.0, float(line == &tankL1 ? tankL1Ms : line == &tankL2 ? tankL2Ms : line == &tankR1 ? tankR1Ms : tankR2Ms));
+    // The nominal times, not the rounded sample counts, are what rate changes keep.
+    const std::pair<DelayLine<T>*, double> tankLines[] = {
+        { &tankL1, tankL1Ms }, { &tankL2, tankL2Ms }, { &tankR1, tankR1Ms }, { &tankR2, tankR2Ms }
+    };
+    for (auto [line, ms] : tankLines)
+        line->setScaledDelay(1.0, float(ms));
 
     for (const auto& tap : earlyTapsLeft)
         earlyLeft.addTap(tap.ms, tap.gain);
@@ -170,17 +173,28 @@ double DattorroReverb<T>::getParameter(int type) const noexcept
 {
     switch (type)
     {
-        case preDelayType: return preDelayMs;
-        case earlyReflectionLevelType: return earlyReflectionLevel;
-        case bandwidthType: return bandwidth;
-        case decayType: return decay;
-        case dampingType: return damping;
-        case decayDiffusionType: return decayDiffusion1;
-        case sizeType: return size;
-        case modulationDepthType: return modulationDepth;
-        case dryLevelType: return dryLevel;
-        case wetLevelType: return wetLevel;
-        default: return 0.0;
+        case preDelayType:
+            return preDelayMs;
+        case earlyReflectionLevelType:
+            return earlyReflectionLevel;
+        case bandwidthType:
+            return bandwidth;
+        case decayType:
+            return decay;
+        case dampingType:
+            return damping;
+        case decayDiffusionType:
+            return decayDiffusion1;
+        case sizeType:
+            return size;
+        case modulationDepthType:
+            return modulationDepth;
+        case dryLevelType:
+            return dryLevel;
+        case wetLevelType:
+            return wetLevel;
+        default:
+            return 0.0;
     }
 }
 
@@ -284,12 +298,12 @@ void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noe
     const auto& apL2 = allPasses[tankLeft2].line;
     const auto& apR2 = allPasses[tankRight2].line;
     const T g0 = T(outputGain);
-    yL = g0 * (tankR1.tapFractional(T(taps[0])) + tankR1.tapFractional(T(taps[1])) - apR2.tapFractional(T(taps[2]))
-               + tankR2.tapFractional(T(taps[3])) - tankL1.tapFractional(T(taps[4])) - apL2.tapFractional(T(taps[5]))
-               - tankL2.tapFractional(T(taps[6])));
-    yR = g0 * (tankL1.tapFractional(T(taps[7])) + tankL1.tapFractional(T(taps[8])) - apL2.tapFractional(T(taps[9]))
-               + tankL2.tapFractional(T(taps[10])) - tankR1.tapFractional(T(taps[11])) - apR2.tapFractional(T(taps[12]))
-               - tankR2.tapFractional(T(taps[13])));
+    yL = g0 * (tankR1.tapFractional(T(taps[0])) + tankR1.tapFractional(T(taps[1])) - apR2.tapFractional(T(taps[2])) +
+               tankR2.tapFractional(T(taps[3])) - tankL1.tapFractional(T(taps[4])) - apL2.tapFractional(T(taps[5])) -
+               tankL2.tapFractional(T(taps[6])));
+    yR = g0 * (tankL1.tapFractional(T(taps[7])) + tankL1.tapFractional(T(taps[8])) - apL2.tapFractional(T(taps[9])) +
+               tankL2.tapFractional(T(taps[10])) - tankR1.tapFractional(T(taps[11])) - apR2.tapFractional(T(taps[12])) -
+               tankR2.tapFractional(T(taps[13])));
 }
 
 template <typename T>

@@ -89,10 +89,16 @@ public:
     //==============================================================================
     [[nodiscard]] int getPreDelaySamples() const noexcept { return preDelay.getDelaySamples(); }
     [[nodiscard]] int getExcursion() const noexcept { return excursion; }
-    [[nodiscard]] int getAllPassLength(int index) const noexcept { return allPasses[size_t(index)].line.getDelaySamples(); }
+    [[nodiscard]] int getAllPassLength(int index) const noexcept
+    {
+        return allPasses[size_t(index)].line.getDelaySamples();
+    }
     [[nodiscard]] double getAllPassGain(int index) const noexcept { return allPasses[size_t(index)].g; }
     [[nodiscard]] double getOutputTap(int index) const noexcept { return outputTaps[size_t(index)]; }
-    [[nodiscard]] const OnePoleLowpass& getDampingFilter(int side) const noexcept { return side == 0 ? dampingLeft : dampingRight; }
+    [[nodiscard]] const OnePoleLowpass& getDampingFilter(int side) const noexcept
+    {
+        return side == 0 ? dampingLeft : dampingRight;
+    }
     [[nodiscard]] const OnePoleLowpass& getBandwidthFilter() const noexcept { return bandwidthFilter; }
     [[nodiscard]] const OnePoleLowpass& getEarlyReflectionFilter(int side) const noexcept
     {

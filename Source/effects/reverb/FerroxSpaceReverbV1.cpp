@@ -42,7 +42,8 @@ FerroxSpaceReverbV1<T>::FerroxSpaceReverbV1(float sampleRate, const Settings& se
 template <typename T>
 void FerroxSpaceReverbV1<T>::reserveShifters()
 {
-    const int maxWindow = std::max(minimumShimmerWindow, reverb::samplesForMs(this->sampleRate, maximumShimmerWindowMs));
+    const int maxWindow =
+        std::max(minimumShimmerWindow, reverb::samplesForMs(this->sampleRate, maximumShimmerWindowMs));
     for (auto& shifter : shifters)
         shifter.reserveWindow(maxWindow);
 }

@@ -79,8 +79,12 @@ public:
         AllPassSettings chainB2Outer { 1340, 0.406, 0.844 }, chainB2Second { 688, 0.25, 0.938 };
         ModulatedSettings chainB2Modulated { 1452, 5, 0.25, 0.938 };
         double chainB2CombDelayed = 0.812, chainB2CombDirect = 0.188;
-        std::vector<Tap> earlyTapsLeft { { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 } };
-        std::vector<Tap> earlyTapsRight { { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 } };
+        std::vector<Tap> earlyTapsLeft {
+            { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 }
+        };
+        std::vector<Tap> earlyTapsRight {
+            { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 }
+        };
     };
 
     /** A one-sample comb used as a one-pole low-pass whose output is its stored value: gain 1 is the feedback
@@ -169,13 +173,20 @@ public:
     [[nodiscard]] double getModulationFactor() const noexcept { return modulationFactor; }
     [[nodiscard]] double getModulationSpeed() const noexcept { return modulationSpeed; }
     [[nodiscard]] double getOutputTap(int index) const noexcept { return outputTaps[size_t(index)]; }
-    [[nodiscard]] const InputFilter& getInputFilter(int side) const noexcept { return side == 0 ? inputLeft : inputRight; }
+    [[nodiscard]] const InputFilter& getInputFilter(int side) const noexcept
+    {
+        return side == 0 ? inputLeft : inputRight;
+    }
     [[nodiscard]] const OnePoleLowpass& getDampingFilter(int side) const noexcept
     {
         return side == 0 ? dampingLeft : dampingRight;
     }
-    [[nodiscard]] const AllPassFilter<T>& getAllPass(int index) const noexcept { return *allPassesInOrder[size_t(index)]; }
-    [[nodiscard]] const typename NestedAllPassFilterChain<T>::ModulatedAllPassElement& getModulatedElement(int side) const noexcept
+    [[nodiscard]] const AllPassFilter<T>& getAllPass(int index) const noexcept
+    {
+        return *allPassesInOrder[size_t(index)];
+    }
+    [[nodiscard]] const typename NestedAllPassFilterChain<T>::ModulatedAllPassElement&
+    getModulatedElement(int side) const noexcept
     {
         return side == 0 ? *modulatedA2 : *modulatedB2;
     }

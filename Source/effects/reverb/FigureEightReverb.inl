@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Ferrox
 {
@@ -14,13 +15,6 @@ namespace figure_eight
 constexpr double earlyFilterA = 0.12470798082478986;
 // Output taps, in 34125 Hz samples: q1 .. q10.
 constexpr std::array<int, 10> outputTapSamples { 276, 468, 625, 312, 8, 24, 36, 40, 192, 1572 };
-
-template <typename T>
-DelayLine<T> makeLine(float rate, double ms)
-{
-    DelayLine<T> line(std::max(1, reverb::samplesForMs(rate, ms)), rate);
-    return line;
-}
 } // namespace figure_eight
 
 template <typename T, typename Derived>
@@ -55,10 +49,10 @@ FigureEightReverb<T, Derived>::FigureEightReverb(const Settings& s, float rate)
     , apB2(lengthMs(s.apB2.length), rate, s.apB2.g, s.apB2.k)
 {
     // Times in ms are the lasting settings of every line.
-    const std::pair<DelayLine<T>*, double> delays[] = {
-        { &delayA1, s.delayA1 }, { &delayA2, s.delayA2 }, { &delayA3, s.delayA3 }, { &delayA4, s.delayA4 },
-        { &delayB1, s.delayB1 }, { &delayB2, s.delayB2 }, { &delayB3, s.delayB3 }, { &delayB4, s.delayB4 }
-    };
+    const std::pair<DelayLine<T>*, double> delays[] = { { &delayA1, s.delayA1 }, { &delayA2, s.delayA2 },
+                                                        { &delayA3, s.delayA3 }, { &delayA4, s.delayA4 },
+                                                        { &delayB1, s.delayB1 }, { &delayB2, s.delayB2 },
+                                                        { &delayB3, s.delayB3 }, { &delayB4, s.delayB4 } };
     for (auto [line, n] : delays)
         line->setScaledDelay(1.0, float(lengthMs(n)));
 
@@ -228,7 +222,8 @@ void FigureEightReverb<T, Derived>::setSampleRate(float newRate)
     earlyRight.setTapsSampleRate(newRate);
     inputLeft.setSampleRate(newRate);
     inputRight.setSampleRate(newRate);
-    for (auto* filter : { &dampingLeft, &dampingRight, &feedbackLeft, &feedbackRight, &earlyFilterLeft, &earlyFilterRight })
+    for (auto* filter :
+         { &dampingLeft, &dampingRight, &feedbackLeft, &feedbackRight, &earlyFilterLeft, &earlyFilterRight })
         filter->setSampleRate(newRate);
 
     if (newRate != sampleRate)
@@ -265,7 +260,8 @@ void FigureEightReverb<T, Derived>::reset() noexcept
         allPass->clear();
     for (auto* chain : { &chainA1, &chainB1, &chainA2, &chainB2 })
         chain->reset();
-    for (auto* filter : { &dampingLeft, &dampingRight, &feedbackLeft, &feedbackRight, &earlyFilterLeft, &earlyFilterRight })
+    for (auto* filter :
+         { &dampingLeft, &dampingRight, &feedbackLeft, &feedbackRight, &earlyFilterLeft, &earlyFilterRight })
         filter->reset();
 }
 
@@ -309,10 +305,10 @@ void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
     const auto& q = outputTaps;
     if (outputNodeMode != 0)
     {
-        eL = T(0.938) * delayB2.tapFractional(T(q[2])) + T(0.438) * delayB3.tapFractional(T(q[1]))
-             - T(0.438) * delayA3.tapFractional(T(q[3])) + T(0.125) * delayA4.tapFractional(T(q[4]));
-        eR = T(0.938) * delayA2.tap(1) + T(0.438) * delayA3.tapFractional(T(q[7]))
-             - T(0.438) * delayB3.tapFractional(T(q[8])) + T(0.125) * delayA4.tapFractional(T(q[9]));
+        eL = T(0.938) * delayB2.tapFractional(T(q[2])) + T(0.438) * delayB3.tapFractional(T(q[1])) -
+             T(0.438) * delayA3.tapFractional(T(q[3])) + T(0.125) * delayA4.tapFractional(T(q[4]));
+        eR = T(0.938) * delayA2.tap(1) + T(0.438) * delayA3.tapFractional(T(q[7])) -
+             T(0.438) * delayB3.tapFractional(T(q[8])) + T(0.125) * delayA4.tapFractional(T(q[9]));
     }
     else
     {

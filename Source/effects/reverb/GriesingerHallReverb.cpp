@@ -24,10 +24,17 @@ void GriesingerHallReverb<T>::setParameter(int type, double x) noexcept
 
     switch (type)
     {
-        case outputNodeModeType: this->setOutputNodeModeFrom(x); break;
-        case dryLevelType: this->dryLevel = x; break;
-        case wetLevelType: this->wetLevel = x; break;
-        default: break;
+        case outputNodeModeType:
+            this->setOutputNodeModeFrom(x);
+            break;
+        case dryLevelType:
+            this->dryLevel = x;
+            break;
+        case wetLevelType:
+            this->wetLevel = x;
+            break;
+        default:
+            break;
     }
 }
 

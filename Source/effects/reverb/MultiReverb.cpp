@@ -124,9 +124,15 @@ void MultiReverb::applyParameter(int index, float x) noexcept
     const float v = getParameterRange(index).fromNormalised(x);
     switch (index)
     {
-        case algorithmParameter: algorithm = algorithmFor(x); break;
-        case dryLevelParameter: dryLevel = double(x); break;
-        case wetLevelParameter: wetLevel = double(x); break;
+        case algorithmParameter:
+            algorithm = algorithmFor(x);
+            break;
+        case dryLevelParameter:
+            dryLevel = double(x);
+            break;
+        case wetLevelParameter:
+            wetLevel = double(x);
+            break;
         case preDelayParameter:
             plateEngine.setParameter(PlateReverb<double>::preDelayType, double(v));
             hallEngine.setParameter(GriesingerHallReverb<double>::preDelayType, double(v));
@@ -136,11 +142,20 @@ void MultiReverb::applyParameter(int index, float x) noexcept
             // The hall takes the normalised value: 1 .. 3.4.
             hallEngine.setParameter(GriesingerHallReverb<double>::decayMultiplierType, 1.0 + 2.4 * double(x));
             break;
-        case modulationDepthParameter: frame.setModulationDepth(x); break;
-        case modulationRateParameter: frame.setModulationRate(x); break;
-        case hpfFrequencyParameter: frame.setHighPassFrequency(v); break;
-        case lpfFrequencyParameter: frame.setLowPassFrequency(v); break;
-        default: break;
+        case modulationDepthParameter:
+            frame.setModulationDepth(x);
+            break;
+        case modulationRateParameter:
+            frame.setModulationRate(x);
+            break;
+        case hpfFrequencyParameter:
+            frame.setHighPassFrequency(v);
+            break;
+        case lpfFrequencyParameter:
+            frame.setLowPassFrequency(v);
+            break;
+        default:
+            break;
     }
 }
 
@@ -184,9 +199,15 @@ void MultiReverb::monoChunk(const double* in, double* out, int n) noexcept
     frame.delay(0, in, out, n);
     switch (algorithm)
     {
-        case longPlate: tankPair.processMono(out, out, n); break;
-        case plate: plateEngine.processMono(out, out, n); break;
-        default: hallEngine.processMono(out, out, n); break;
+        case longPlate:
+            tankPair.processMono(out, out, n);
+            break;
+        case plate:
+            plateEngine.processMono(out, out, n);
+            break;
+        default:
+            hallEngine.processMono(out, out, n);
+            break;
     }
     frame.filterAndMix(0, 0, out, n, wetLevel, dryLevel);
 }
@@ -197,9 +218,15 @@ void MultiReverb::monoToStereoChunk(const double* in, double* outL, double* outR
     frame.delay(0, in, outL, n);
     switch (algorithm)
     {
-        case longPlate: tankPair.processMonoToStereo(outL, outL, outR, n); break;
-        case plate: plateEngine.processMonoToStereo(outL, outL, outR, n); break;
-        default: hallEngine.processMonoToStereo(outL, outL, outR, n); break;
+        case longPlate:
+            tankPair.processMonoToStereo(outL, outL, outR, n);
+            break;
+        case plate:
+            plateEngine.processMonoToStereo(outL, outL, outR, n);
+            break;
+        default:
+            hallEngine.processMonoToStereo(outL, outL, outR, n);
+            break;
     }
     frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
     frame.filterAndMix(1, 0, outR, n, wetLevel, dryLevel);
@@ -213,14 +240,18 @@ void MultiReverb::stereoChunk(const double* inL, const double* inR, double* outL
     frame.delay(1, inR, outR, n);
     switch (algorithm)
     {
-        case longPlate: tankPair.processStereo(outL, outR, outL, outR, n); break;
+        case longPlate:
+            tankPair.processStereo(outL, outR, outL, outR, n);
+            break;
         case plate:
             // The plate has no two-channel form: its one-to-two form runs on the mean of both sides.
             for (int i = 0; i < n; ++i)
                 outL[i] = 0.5 * (outL[i] + outR[i]);
             plateEngine.processMonoToStereo(outL, outL, outR, n);
             break;
-        default: hallEngine.processStereo(outL, outR, outL, outR, n); break;
+        default:
+            hallEngine.processStereo(outL, outR, outL, outR, n);
+            break;
     }
     frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
     frame.filterAndMix(1, 1, outR, n, wetLevel, dryLevel);
@@ -229,8 +260,7 @@ void MultiReverb::stereoChunk(const double* inL, const double* inR, double* outL
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(),
-             [&](int at, int n) { monoChunk(in + at, out + at, n); });
+    inChunks(numSamples, frame.getDryCopyCapacity(), [&](int at, int n) { monoChunk(in + at, out + at, n); });
 }
 
 void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept

@@ -17,17 +17,13 @@ namespace Ferrox
 
     | # | name | range | default | |
     |---|------|-------|---------|-|
-    | 0 | "Status" | 0 .. 1 | 1 | on from 0.5; off rings the tail out when "Tail Spillover" is on, else bypasses and clears |
-    | 1 | "Algorithm" | 0 .. 1 | 0 | min(floor(3 x), 2): 0 crossfaded plate tanks, 1 plate, 2 hall |
-    | 2 | "Dry Level" | 0 .. 1 | 1 | |
-    | 3 | "Wet Level" | 0 .. 1 | 0.5 | |
-    | 4 | "Pre Delay" | 0 .. 200 ms | 0 | all three engines (the tank pair crossfades) |
-    | 5 | "Time" | 0.1 .. 1 | 1 | tank and plate size; hall decay multiplier 1 + 2.4 x (normalised) |
-    | 6 | "Modulation Depth" | 0 .. 1 | 0 | input delays |
-    | 7 | "Modulation Rate" | 0.1 .. 10 Hz | 0 | input delays |
-    | 8 | "HPF Frequency" | 20 .. 1000 Hz, slow start 9 | 0 | |
-    | 9 | "LPF Frequency" | 4000 .. 22050 Hz, slow start 9 | 1 | |
-    | 10 | "Tail Spillover" | 0 .. 1 | 0 | read when switched off |
+    | 0 | "Status" | 0 .. 1 | 1 | on from 0.5; off rings the tail out when "Tail Spillover" is on, else bypasses and
+   clears | | 1 | "Algorithm" | 0 .. 1 | 0 | min(floor(3 x), 2): 0 crossfaded plate tanks, 1 plate, 2 hall | | 2 | "Dry
+   Level" | 0 .. 1 | 1 | | | 3 | "Wet Level" | 0 .. 1 | 0.5 | | | 4 | "Pre Delay" | 0 .. 200 ms | 0 | all three engines
+   (the tank pair crossfades) | | 5 | "Time" | 0.1 .. 1 | 1 | tank and plate size; hall decay multiplier 1 + 2.4 x
+   (normalised) | | 6 | "Modulation Depth" | 0 .. 1 | 0 | input delays | | 7 | "Modulation Rate" | 0.1 .. 10 Hz | 0 |
+   input delays | | 8 | "HPF Frequency" | 20 .. 1000 Hz, slow start 9 | 0 | | | 9 | "LPF Frequency" | 4000 .. 22050 Hz,
+   slow start 9 | 1 | | | 10 | "Tail Spillover" | 0 .. 1 | 0 | read when switched off |
 
     Threads: parameters may change on any one thread while audio runs. "Status" acts at once; the tank
     pair's pre-delay and size go through its lock-free hand-over; every other value is posted and applied
@@ -99,7 +95,8 @@ protected:
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     void renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept override;
     void renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept override;
-    void renderStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept override;
+    void renderStereo(const double* inL, const double* inR, double* outL, double* outR,
+                      int numSamples) noexcept override;
     void renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
                                int numSamples) noexcept override;
 

@@ -60,7 +60,10 @@ public:
     public:
         AllPassElement(double lengthMs, float sampleRate, double g, double k);
         T processSample(T x) noexcept override;
-        void processBlock(const T* in, T* out, int numSamples) noexcept override { Element::processBlock(in, out, numSamples); }
+        void processBlock(const T* in, T* out, int numSamples) noexcept override
+        {
+            Element::processBlock(in, out, numSamples);
+        }
         void setSampleRate(float newRate) override { AllPassFilter<T>::setSampleRate(newRate); }
         void reset() noexcept override { this->clear(); }
     };
@@ -75,7 +78,10 @@ public:
         /** baseMs and excursionMs become ceil(rate x ms / 1000) samples. */
         ModulatedAllPassElement(double baseMs, double excursionMs, float sampleRate, double g, double k);
         T processSample(T x) noexcept override;
-        void processBlock(const T* in, T* out, int numSamples) noexcept override { Element::processBlock(in, out, numSamples); }
+        void processBlock(const T* in, T* out, int numSamples) noexcept override
+        {
+            Element::processBlock(in, out, numSamples);
+        }
         /** Base and excursion scale by new rate / old rate (truncated), then the line follows. */
         void setSampleRate(float newRate) override;
         void reset() noexcept override;
@@ -97,7 +103,10 @@ public:
     public:
         FeedforwardCombElement(float sampleRate, double delayedGain, double directGain);
         T processSample(T x) noexcept override;
-        void processBlock(const T* in, T* out, int numSamples) noexcept override { Element::processBlock(in, out, numSamples); }
+        void processBlock(const T* in, T* out, int numSamples) noexcept override
+        {
+            Element::processBlock(in, out, numSamples);
+        }
         void setSampleRate(float newRate) override { FeedforwardCombFilter<T>::setSampleRate(newRate); }
         void reset() noexcept override { this->clear(); }
     };

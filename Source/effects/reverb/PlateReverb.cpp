@@ -170,7 +170,8 @@ void PlateReverb<T>::setSampleRate(float newRate)
     {
         inputAllPasses[i].setSampleRate(newRate);
         tankAllPasses[i].setSampleRate(newRate);
-        reverb::reserveDelay(inputAllPasses[i].getDelayLine(), reverb::samplesForMs(newRate, settings.inputLengthMs[i]));
+        reverb::reserveDelay(inputAllPasses[i].getDelayLine(),
+                             reverb::samplesForMs(newRate, settings.inputLengthMs[i]));
         reverb::reserveDelay(tankAllPasses[i].getDelayLine(), reverb::samplesForMs(newRate, settings.tankLengthMs[i]));
     }
     for (auto* filter : { &bandwidthFilter, &dampingLeft, &dampingRight, &earlyFilterLeft, &earlyFilterRight })
@@ -236,12 +237,12 @@ void PlateReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexce
     const auto& apL2 = tankAllPasses[tankLeft2].getDelayLine();
     const auto& apR2 = tankAllPasses[tankRight2].getDelayLine();
     const T g0 = T(outputGainValue);
-    yL = g0 * (r1.tapFractional(T(q[0])) + r1.tapFractional(T(q[1])) - apR2.tapFractional(T(q[2]))
-               + r2.tapFractional(T(q[3])) - l1.tapFractional(T(q[4])) - apL2.tapFractional(T(q[5]))
-               - l2.tapFractional(T(q[6])));
-    yR = g0 * (l1.tapFractional(T(q[7])) + l1.tapFractional(T(q[8])) - apL2.tapFractional(T(q[9]))
-               + l2.tapFractional(T(q[10])) - r1.tapFractional(T(q[11])) - apR2.tapFractional(T(q[12]))
-               - r2.tapFractional(T(q[13])));
+    yL = g0 * (r1.tapFractional(T(q[0])) + r1.tapFractional(T(q[1])) - apR2.tapFractional(T(q[2])) +
+               r2.tapFractional(T(q[3])) - l1.tapFractional(T(q[4])) - apL2.tapFractional(T(q[5])) -
+               l2.tapFractional(T(q[6])));
+    yR = g0 * (l1.tapFractional(T(q[7])) + l1.tapFractional(T(q[8])) - apL2.tapFractional(T(q[9])) +
+               l2.tapFractional(T(q[10])) - r1.tapFractional(T(q[11])) - apR2.tapFractional(T(q[12])) -
+               r2.tapFractional(T(q[13])));
 }
 
 template <typename T>

@@ -52,8 +52,12 @@ public:
         std::array<double, 4> tankGains { -0.7, 0.5, -0.7, 0.5 };
         std::array<double, 4> tankLengthMs { 23.11749, 60.48183, 31.04733, 89.24431 };
         double outputGain = 0.6;
-        std::vector<Tap> earlyTapsLeft { { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 } };
-        std::vector<Tap> earlyTapsRight { { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 } };
+        std::vector<Tap> earlyTapsLeft {
+            { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 }
+        };
+        std::vector<Tap> earlyTapsRight {
+            { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 }
+        };
         std::array<double, 14> outputTapMs { 8.93787,  99.92943, 64.27875, 67.06763, 66.86603, 6.28339,  35.81868,
                                              11.86116, 121.8709, 41.26205, 89.81553, 70.93175, 11.25634, 4.06572 };
         double excursionMs = 0.53761;
@@ -117,7 +121,10 @@ public:
     [[nodiscard]] double getWetLevel() const noexcept { return wetLevel; }
     [[nodiscard]] const OnePoleLowpass& getBandwidthFilter() const noexcept { return bandwidthFilter; }
     [[nodiscard]] const OnePoleHighpass& getDCBlocker() const noexcept { return dcBlocker; }
-    [[nodiscard]] const AllPassFilter<T>& getTankAllPass(int index) const noexcept { return tankAllPasses[size_t(index)]; }
+    [[nodiscard]] const AllPassFilter<T>& getTankAllPass(int index) const noexcept
+    {
+        return tankAllPasses[size_t(index)];
+    }
 
 private:
     void step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept;

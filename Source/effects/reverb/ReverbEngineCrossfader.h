@@ -49,7 +49,10 @@ public:
 
     //==============================================================================
     /** Makes a type structural (once per type, before processing starts). Allocates. @messageThread */
-    ConcurrentObject<ParameterChange>& getOrAddParameterChange(int type) { return fade.changes.getParameterChange(type); }
+    ConcurrentObject<ParameterChange>& getOrAddParameterChange(int type)
+    {
+        return fade.changes.getParameterChange(type);
+    }
 
     [[nodiscard]] bool isStructural(int type) const noexcept { return fade.changes.isRegistered(type); }
 

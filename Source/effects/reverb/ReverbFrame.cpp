@@ -92,7 +92,8 @@ void ReverbFrame::delay(int side, const double* in, double* out, int numSamples)
     inputDelays[size_t(side)]->process(in, out, numSamples);
 }
 
-void ReverbFrame::filterAndMix(int filterSide, int drySide, double* out, int numSamples, double wet, double dry) noexcept
+void ReverbFrame::filterAndMix(int filterSide, int drySide, double* out, int numSamples, double wet,
+                               double dry) noexcept
 {
     highPasses[size_t(filterSide)].process(out, out, numSamples);
     lowPasses[size_t(filterSide)].process(out, out, numSamples);

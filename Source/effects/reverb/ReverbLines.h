@@ -42,19 +42,19 @@ void setDelayWithin(DelayLine<T>& line, int numSamples) noexcept
         line.setDelay(n, DelayLine<T>::samples);
 }
 
-/** setScaledDelay(factor, baseMs) with the factor held so that the line never reallocates and never falls
-    below one sample; the line keeps factor x baseMs as its time in ms. @realtime */
+/** setScaledDelay(factor, baseMs), keeping factor x baseMs as the line's time, unless that needs more than
+    the line holds or less than one sample: the delay is then held at the nearest of the two (in samples).
+    Never reallocates. @realtime */
 template <typename T>
 void setScaledDelayWithin(DelayLine<T>& line, double factor, float baseMs) noexcept
 {
-    const double rate = double(line.getSampleRate());
-    const double maxFactor = double(delayCapacity(line)) * 1000.0 / (rate * double(baseMs));
-    const double minFactor = 1000.0 / (rate * double(baseMs));
-    factor = std::clamp(factor, minFactor, std::max(minFactor, maxFactor));
-    // The clamp may still land one sample above capacity through the ceil; step down until it fits.
-    while (samplesForMs(line.getSampleRate(), factor * double(baseMs)) > delayCapacity(line) && factor > minFactor)
-        factor = std::nextafter(factor, 0.0);
-    line.setScaledDelay(factor, baseMs);
+    const int n = samplesForMs(line.getSampleRate(), factor * double(baseMs));
+    if (n > delayCapacity(line))
+        line.setDelay(delayCapacity(line), DelayLine<T>::samples);
+    else if (n < 1)
+        line.setDelay(1, DelayLine<T>::samples);
+    else
+        line.setScaledDelay(factor, baseMs);
 }
 
 } // namespace Ferrox::reverb

@@ -119,13 +119,26 @@ void SpaceReverbV1::applyParameter(int index, float x) noexcept
 
     switch (index)
     {
-        case dryLevelParameter: dryLevel = double(v); break;
-        case wetLevelParameter: wetLevel = double(v); break;
-        case hpfFrequencyParameter: frame.setHighPassFrequency(v); break;
-        case lpfFrequencyParameter: frame.setLowPassFrequency(v); break;
-        case preModulationRateParameter: frame.setModulationRate(x); break;
-        case preModulationDepthParameter: frame.setModulationDepth(x); break;
-        default: break;
+        case dryLevelParameter:
+            dryLevel = double(v);
+            break;
+        case wetLevelParameter:
+            wetLevel = double(v);
+            break;
+        case hpfFrequencyParameter:
+            frame.setHighPassFrequency(v);
+            break;
+        case lpfFrequencyParameter:
+            frame.setLowPassFrequency(v);
+            break;
+        case preModulationRateParameter:
+            frame.setModulationRate(x);
+            break;
+        case preModulationDepthParameter:
+            frame.setModulationDepth(x);
+            break;
+        default:
+            break;
     }
 }
 

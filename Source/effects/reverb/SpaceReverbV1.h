@@ -72,7 +72,8 @@ protected:
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     void renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept override;
     void renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept override;
-    void renderStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept override;
+    void renderStereo(const double* inL, const double* inR, double* outL, double* outR,
+                      int numSamples) noexcept override;
     void renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
                                int numSamples) noexcept override;
 
