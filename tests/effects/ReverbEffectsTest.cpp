@@ -308,6 +308,23 @@ TEST(MultiReverbTest, DefaultsAddHalfTheFilteredTankPairToTheInput)
     EXPECT_FALSE(reverb.getTankPair().isFading()) << "the defaults reached both tanks without a fade";
 }
 
+TEST(MultiReverbTest, PlateOnTwoChannelsRunsItsOneToTwoFormOnTheMeanOfTheSides)
+{
+    MultiReverb stereo("Reverb", 44100.0f), split("Reverb", 44100.0f);
+    for (auto* reverb : { &stereo, &split })
+    {
+        reverb->setMaximumBlockSize(128);
+        reverb->setParameterValue(MultiReverb::algorithmParameter, 0.5f);
+    }
+    const auto x = test::makeNoise(8000);
+    std::vector<double> l = x, r = x, ml = x, mr(x.size());
+    processInBlocks(stereo, Layout::stereo, l, r);
+    processInBlocks(split, Layout::monoToStereo, ml, mr);
+    EXPECT_EQ(l, ml);
+    EXPECT_EQ(r, mr);
+    EXPECT_GT(test::energy(l, 4000, 4000), 1.01 * test::energy(x, 4000, 4000)) << "the plate is heard";
+}
+
 TEST(MultiReverbTest, TimeDrivesTankAndPlateSizeAndTheHallMultiplier)
 {
     MultiReverb reverb("Reverb", 44100.0f);
