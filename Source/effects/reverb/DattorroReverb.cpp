@@ -1,0 +1,356 @@
+#include "effects/reverb/DattorroReverb.h"
+
+#include "effects/reverb/ReverbLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Ferrox
+{
+namespace
+{
+// Dattorro's tank delays and output taps: his sample counts at 29761 Hz, in ms.
+constexpr double tankL1Ms = 149.62534, tankL2Ms = 124.99579, tankR1Ms = 141.6955, tankR2Ms = 106.28003;
+constexpr std::array<double, 14> outputTapMs { 8.93787,  99.92943, 64.27875, 67.06763, 66.86603, 6.28339,  35.81868,
+                                               11.86116, 121.8709, 41.26205, 89.81553, 70.93175, 11.25634, 4.06572 };
+constexpr double excursionMs = 0.53761;
+
+struct Tap
+{
+    double ms;
+    double gain;
+};
+constexpr std::array<Tap, 5> earlyTapsLeft {
+    { { 19.7, 0.51 }, { 29.3, 0.44 }, { 37.8, 0.32 }, { 42.2, 0.25 }, { 67.1, 0.17 } }
+};
+constexpr std::array<Tap, 5> earlyTapsRight {
+    { { 13.3, 0.47 }, { 18.2, 0.33 }, { 20.9, 0.22 }, { 24.3, 0.15 }, { 43.1, 0.05 } }
+};
+
+// The early-reflection low-passes start at 1 kHz designed for 44.1 kHz: a = w / (1 + w), w = 2 pi 1000 / 44100.
+constexpr double earlyFilterA = 0.12470798082478986;
+
+OnePoleLowpass makeFilter(double a, double b, float rate)
+{
+    return OnePoleLowpass { a, b, 0.0, rate };
+}
+} // namespace
+
+template <typename T>
+DattorroReverb<T>::AllPass::AllPass(float ms, double gain, float rate)
+    : line(std::max(1, reverb::samplesForMs(rate, double(ms))), rate)
+    , g(gain)
+    , nominalMs(ms)
+{
+    line.setScaledDelay(1.0, ms);
+}
+
+template <typename T>
+DattorroReverb<T>::DattorroReverb(float rate)
+    : sampleRate(rate)
+    , lfo(Oscillator<double>::sine, 1.0, rate, 0.5, 0.5, 0.0)
+    , earlyLeft(44100, rate)
+    , earlyRight(44100, rate)
+    , preDelay(std::max(1, reverb::samplesForMs(rate, 10.0)), rate)
+    , tankL1(std::max(1, reverb::samplesForMs(rate, tankL1Ms)), rate)
+    , tankL2(std::max(1, reverb::samplesForMs(rate, tankL2Ms)), rate)
+    , tankR1(std::max(1, reverb::samplesForMs(rate, tankR1Ms)), rate)
+    , tankR2(std::max(1, reverb::samplesForMs(rate, tankR2Ms)), rate)
+    , bandwidthFilter(makeFilter(double(0.9995f), 1.0 - double(0.9995f), rate))
+    , dampingLeft(makeFilter(double(0.0005f), 1.0 - double(0.0005f), rate))
+    , dampingRight(makeFilter(double(0.0005f), 1.0 - double(0.0005f), rate))
+    , earlyFilterLeft(makeFilter(earlyFilterA, 1.0 - earlyFilterA, 44100.0f))
+    , earlyFilterRight(makeFilter(earlyFilterA, 1.0 - earlyFilterA, 44100.0f))
+    , allPasses { AllPass { 4.77134f, -0.75, rate },         AllPass { 3.5953f, -0.75, rate },
+                  AllPass { 12.7348f, 0.625, rate },         AllPass { 9.30748f, 0.625, rate },
+                  AllPass { 23.11749f, double(0.7f), rate }, AllPass { 60.48183f, 0.5, rate },
+                  AllPass { 31.04733f, double(0.7f), rate }, AllPass { 89.24431f, 0.5, rate } }
+{
+    // The nominal times, not the rounded sample counts, are what rate changes keep.
+    const std::pair<DelayLine<T>*, double> tankLines[] = {
+        { &tankL1, tankL1Ms }, { &tankL2, tankL2Ms }, { &tankR1, tankR1Ms }, { &tankR2, tankR2Ms }
+    };
+    for (auto [line, ms] : tankLines)
+        line->setScaledDelay(1.0, float(ms));
+
+    for (const auto& tap : earlyTapsLeft)
+        earlyLeft.addTap(tap.ms, tap.gain);
+    for (const auto& tap : earlyTapsRight)
+        earlyRight.addTap(tap.ms, tap.gain);
+
+    reverb::reserveDelay(preDelay, reverb::samplesForMs(rate, maximumPreDelayMs));
+    applyPreDelay();
+    updateSizeDependents();
+}
+
+template <typename T>
+void DattorroReverb<T>::applyPreDelay() noexcept
+{
+    reverb::setDelayWithin(preDelay, std::max(1, reverb::samplesForMs(sampleRate, preDelayMs)));
+}
+
+template <typename T>
+void DattorroReverb<T>::updateSizeDependents() noexcept
+{
+    for (size_t i = 0; i < outputTaps.size(); ++i)
+        outputTaps[i] = std::max(0.0, size * outputTapMs[i] * double(sampleRate) / 1000.0);
+
+    excursion = std::max(0, int(std::ceil(size * excursionMs * double(sampleRate) / 1000.0)));
+}
+
+template <typename T>
+void DattorroReverb<T>::setParameter(int type, double x) noexcept
+{
+    switch (type)
+    {
+        case preDelayType:
+            if (x > 0.0)
+                preDelayMs = x;
+            else
+                preDelayMs = 1000.0 / double(sampleRate); // one sample
+            applyPreDelay();
+            break;
+        case earlyReflectionLevelType:
+            earlyReflectionLevel = x;
+            break;
+        case bandwidthType:
+        {
+            bandwidth = x;
+            bandwidthFilter.a = x;
+            bandwidthFilter.b = 1.0 - x;
+            const double a = 9.0 * x / (8.0 * x + 1.0);
+            for (auto* filter : { &earlyFilterLeft, &earlyFilterRight })
+            {
+                filter->a = a;
+                filter->b = 1.0 - a;
+            }
+            break;
+        }
+        case decayType:
+        {
+            decay = x;
+            const double g = std::min(std::max(x + 0.15, 0.25), 0.5);
+            allPasses[tankLeft2].g = g;
+            allPasses[tankRight2].g = g;
+            break;
+        }
+        case dampingType:
+            damping = x;
+            for (auto* filter : { &dampingLeft, &dampingRight })
+            {
+                filter->a = 1.0 - x;
+                filter->b = x;
+            }
+            break;
+        case decayDiffusionType:
+            decayDiffusion1 = x;
+            allPasses[tankLeft1].g = x;
+            allPasses[tankRight1].g = x;
+            break;
+        case sizeType:
+            size = x;
+            for (auto& allPass : allPasses)
+                reverb::setScaledDelayWithin(allPass.line, x, allPass.nominalMs);
+            updateSizeDependents();
+            break;
+        case modulationDepthType:
+            modulationDepth = x;
+            break;
+        case dryLevelType:
+            dryLevel = x;
+            break;
+        case wetLevelType:
+            wetLevel = x;
+            break;
+        default:
+            break;
+    }
+}
+
+template <typename T>
+double DattorroReverb<T>::getParameter(int type) const noexcept
+{
+    switch (type)
+    {
+        case preDelayType:
+            return preDelayMs;
+        case earlyReflectionLevelType:
+            return earlyReflectionLevel;
+        case bandwidthType:
+            return bandwidth;
+        case decayType:
+            return decay;
+        case dampingType:
+            return damping;
+        case decayDiffusionType:
+            return decayDiffusion1;
+        case sizeType:
+            return size;
+        case modulationDepthType:
+            return modulationDepth;
+        case dryLevelType:
+            return dryLevel;
+        case wetLevelType:
+            return wetLevel;
+        default:
+            return 0.0;
+    }
+}
+
+template <typename T>
+void DattorroReverb<T>::setSampleRate(float newRate)
+{
+    lfo.setSampleRate(newRate);
+    earlyLeft.setTapsSampleRate(newRate);
+    earlyRight.setTapsSampleRate(newRate);
+
+    if (newRate != sampleRate)
+    {
+        for (auto* line : { &tankL1, &tankL2, &tankR1, &tankR2 })
+            line->setSampleRate(newRate);
+        for (auto& allPass : allPasses)
+        {
+            allPass.line.setSampleRate(newRate);
+            // Room for the full nominal length whatever the size now is.
+            reverb::reserveDelay(allPass.line, reverb::samplesForMs(newRate, double(allPass.nominalMs)));
+        }
+        preDelay.setSampleRate(newRate);
+    }
+
+    for (auto* filter : { &bandwidthFilter, &dampingLeft, &dampingRight, &earlyFilterLeft, &earlyFilterRight })
+        filter->setSampleRate(newRate);
+
+    sampleRate = newRate;
+    reverb::reserveDelay(preDelay, reverb::samplesForMs(newRate, maximumPreDelayMs));
+    applyPreDelay();
+    updateSizeDependents();
+    reset();
+}
+
+template <typename T>
+void DattorroReverb<T>::reset() noexcept
+{
+    lfo.resetPhase();
+    for (auto* line : { static_cast<DelayLine<T>*>(&earlyLeft), static_cast<DelayLine<T>*>(&earlyRight), &preDelay,
+                        &tankL1, &tankL2, &tankR1, &tankR2 })
+        line->clear();
+    for (auto& allPass : allPasses)
+        allPass.line.clear();
+    for (auto* filter : { &bandwidthFilter, &dampingLeft, &dampingRight, &earlyFilterLeft, &earlyFilterRight })
+        filter->reset();
+}
+
+template <typename T>
+void DattorroReverb<T>::copyStateFrom(const DattorroReverb& other) noexcept
+{
+    if (this == &other)
+        return;
+
+    lfo = other.lfo;
+    earlyLeft.copyFrom(other.earlyLeft, true);
+    earlyRight.copyFrom(other.earlyRight, true);
+    preDelay.copyFrom(other.preDelay, true);
+    tankL1.copyFrom(other.tankL1, true);
+    tankL2.copyFrom(other.tankL2, true);
+    tankR1.copyFrom(other.tankR1, true);
+    tankR2.copyFrom(other.tankR2, true);
+    for (size_t i = 0; i < allPasses.size(); ++i)
+        allPasses[i].line.copyFrom(other.allPasses[i].line, true);
+    bandwidthFilter.state = other.bandwidthFilter.state;
+    dampingLeft.state = other.dampingLeft.state;
+    dampingRight.state = other.dampingRight.state;
+    earlyFilterLeft.state = other.earlyFilterLeft.state;
+    earlyFilterRight.state = other.earlyFilterRight.state;
+}
+
+template <typename T>
+void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+{
+    earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
+    earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
+
+    const T m = T(lfo.nextValue() * modulationDepth);
+    const T p = preDelay.processSample((xL + xR) * T(0.5));
+    T y = T(bandwidthFilter.process(double(p)));
+
+    for (int i = input1; i <= input4; ++i)
+        y = allPasses[size_t(i)].tick(y);
+
+    const T d = T(decay);
+    const T feedLeft = tankR2.output() * d + y;
+    const T feedRight = tankL2.output() * d + y;
+    const T modulatedDelay = T(1) + T(excursion) * m;
+
+    // Left half. The modulated stage is heard through its own recent state, read slightly behind its write.
+    allPasses[tankLeft1].tick(feedLeft);
+    T t = tankL1.processSample(allPasses[tankLeft1].line.tapFractional(modulatedDelay));
+    T z = T(dampingLeft.process(double(t))) * d;
+    tankL2.processSample(allPasses[tankLeft2].tick(z));
+
+    // Right half.
+    allPasses[tankRight1].tick(feedRight);
+    t = tankR1.processSample(allPasses[tankRight1].line.tapFractional(modulatedDelay));
+    z = T(dampingRight.process(double(t))) * d;
+    tankR2.processSample(allPasses[tankRight2].tick(z));
+
+    const auto& taps = outputTaps;
+    const auto& apL2 = allPasses[tankLeft2].line;
+    const auto& apR2 = allPasses[tankRight2].line;
+    const T g0 = T(outputGain);
+    yL = g0 * (tankR1.tapFractional(T(taps[0])) + tankR1.tapFractional(T(taps[1])) - apR2.tapFractional(T(taps[2])) +
+               tankR2.tapFractional(T(taps[3])) - tankL1.tapFractional(T(taps[4])) - apL2.tapFractional(T(taps[5])) -
+               tankL2.tapFractional(T(taps[6])));
+    yR = g0 * (tankL1.tapFractional(T(taps[7])) + tankL1.tapFractional(T(taps[8])) - apL2.tapFractional(T(taps[9])) +
+               tankL2.tapFractional(T(taps[10])) - tankR1.tapFractional(T(taps[11])) - apR2.tapFractional(T(taps[12])) -
+               tankR2.tapFractional(T(taps[13])));
+}
+
+template <typename T>
+void DattorroReverb<T>::processMono(const T* in, T* out, int numSamples) noexcept
+{
+    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T x = in[i];
+        T earlyL, earlyR, yL, yR;
+        step(x, x, earlyL, earlyR, yL, yR);
+        out[i] = (earlyL * e + yL + yR + earlyR * e) * w + x * dry;
+    }
+}
+
+template <typename T>
+void DattorroReverb<T>::processMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
+{
+    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T x = in[i];
+        T earlyL, earlyR, yL, yR;
+        step(x, x, earlyL, earlyR, yL, yR);
+        outL[i] = (earlyL * e + yL) * w + x * dry;
+        outR[i] = (earlyR * e + yR) * w + x * dry;
+    }
+}
+
+template <typename T>
+void DattorroReverb<T>::processStereo(const T* inL, const T* inR, T* outL, T* outR, int numSamples) noexcept
+{
+    if (inR == nullptr)
+        inR = inL;
+
+    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const T xL = inL[i];
+        const T xR = inR[i];
+        T earlyL, earlyR, yL, yR;
+        step(xL, xR, earlyL, earlyR, yL, yR);
+        outL[i] = (earlyL * e + yL) * w + xL * dry;
+        outR[i] = (earlyR * e + yR) * w + xR * dry;
+    }
+}
+
+template class DattorroReverb<double>;
+
+} // namespace Ferrox

@@ -1,0 +1,292 @@
+#include "effects/reverb/MultiReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ferrox
+{
+namespace
+{
+constexpr float constructionRate = 44100.0f;
+constexpr float onThreshold = 0.5f;
+
+using Tank = DattorroReverb<double>;
+
+ParameterRange linear(float start, float end)
+{
+    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
+}
+
+ParameterRange slowStart(float start, float end)
+{
+    return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
+}
+
+template <typename Chunk>
+void inChunks(int numSamples, int capacity, Chunk&& chunk) noexcept
+{
+    capacity = std::max(1, capacity);
+    for (int done = 0; done < numSamples; done += capacity)
+        chunk(done, std::min(capacity, numSamples - done));
+}
+} // namespace
+
+MultiReverb::MultiReverb(const String& name, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
+    , tankPair(std::make_unique<Tank>(constructionRate), std::make_unique<Tank>(constructionRate),
+               int(std::ceil(crossfadeMs * constructionRate / 1000.0)), crossfadeCurve)
+    , plateEngine(constructionRate)
+    , hallEngine(constructionRate)
+{
+    startTransition(tailMs, Bypassed, false);
+
+    addParameter(statusParameter, "Status", 1.0f, linear(0.0f, 1.0f));
+    addParameter(algorithmParameter, "Algorithm", 0.0f, linear(0.0f, 1.0f));
+    addParameter(dryLevelParameter, "Dry Level", 1.0f, linear(0.0f, 1.0f));
+    addParameter(wetLevelParameter, "Wet Level", 0.5f, linear(0.0f, 1.0f));
+    addParameter(preDelayParameter, "Pre Delay", 0.0f, linear(0.0f, 200.0f));
+    addParameter(timeParameter, "Time", 1.0f, linear(0.1f, 1.0f));
+    addParameter(hpfFrequencyParameter, "HPF Frequency", 0.0f, slowStart(20.0f, 1000.0f));
+    addParameter(lpfFrequencyParameter, "LPF Frequency", 1.0f, slowStart(4000.0f, 22050.0f));
+    addParameter(modulationRateParameter, "Modulation Rate", 0.0f, linear(0.1f, 10.0f));
+    addParameter(modulationDepthParameter, "Modulation Depth", 0.0f, linear(0.0f, 1.0f));
+    addParameter(tailSpilloverParameter, "Tail Spillover", 0.0f, linear(0.0f, 1.0f));
+
+    tankPair.getOrAddParameterChange(Tank::preDelayType);
+    tankPair.getOrAddParameterChange(Tank::sizeType);
+    tankPair.setParameter(Tank::dryLevelType, 0.0);
+    tankPair.setParameter(Tank::wetLevelType, 1.0);
+    plateEngine.setParameter(PlateReverb<double>::dryLevelType, 0.0);
+    plateEngine.setParameter(PlateReverb<double>::wetLevelType, 1.0);
+    hallEngine.setParameter(GriesingerHallReverb<double>::dryLevelType, 0.0);
+    hallEngine.setParameter(GriesingerHallReverb<double>::wetLevelType, 2.0);
+
+    // The defaults reach both tanks directly: nothing is heard yet, so there is nothing to fade.
+    tankPair.setCrossfadeOnChange(false);
+    notifyAll();
+    tankPair.setCrossfadeOnChange(true);
+    applyPendingParameters();
+}
+
+MultiReverb::~MultiReverb() = default;
+
+int MultiReverb::algorithmFor(float normalised) noexcept
+{
+    return std::clamp(int(3.0f * normalised), 0, 2);
+}
+
+void MultiReverb::startTail() noexcept
+{
+    // Every tail rings its full 30 s, not only the first one.
+    startTransition(tailMs, Bypassed, true);
+    setProcessingState(RingingOut);
+}
+
+void MultiReverb::onParameterValueChanged(int index, float value)
+{
+    switch (index)
+    {
+        case statusParameter:
+            if (value >= onThreshold)
+                setProcessingState(Active);
+            else if (getParameterValue(tailSpilloverParameter) >= onThreshold)
+                startTail();
+            else
+            {
+                setProcessingState(Bypassed);
+                reset();
+            }
+            break;
+        case preDelayParameter:
+            tankPair.setParameter(Tank::preDelayType, double(getParameterValueInUnits(index)));
+            pending.post(index, value);
+            break;
+        case timeParameter:
+            tankPair.setParameter(Tank::sizeType, double(getParameterValueInUnits(index)));
+            pending.post(index, value);
+            break;
+        case tailSpilloverParameter:
+            break;
+        default:
+            if (index > statusParameter && index < numParameters)
+                pending.post(index, value);
+            break;
+    }
+}
+
+void MultiReverb::applyPendingParameters() noexcept
+{
+    pending.applyPending([this](int index, float value) { applyParameter(index, value); });
+}
+
+void MultiReverb::applyParameter(int index, float x) noexcept
+{
+    const float v = getParameterRange(index).fromNormalised(x);
+    switch (index)
+    {
+        case algorithmParameter:
+            algorithm = algorithmFor(x);
+            break;
+        case dryLevelParameter:
+            dryLevel = double(x);
+            break;
+        case wetLevelParameter:
+            wetLevel = double(x);
+            break;
+        case preDelayParameter:
+            plateEngine.setParameter(PlateReverb<double>::preDelayType, double(v));
+            hallEngine.setParameter(GriesingerHallReverb<double>::preDelayType, double(v));
+            break;
+        case timeParameter:
+            plateEngine.setParameter(PlateReverb<double>::sizeType, double(v));
+            // The hall takes the normalised value: 1 .. 3.4.
+            hallEngine.setParameter(GriesingerHallReverb<double>::decayMultiplierType, 1.0 + 2.4 * double(x));
+            break;
+        case modulationDepthParameter:
+            frame.setModulationDepth(x);
+            break;
+        case modulationRateParameter:
+            frame.setModulationRate(x);
+            break;
+        case hpfFrequencyParameter:
+            frame.setHighPassFrequency(v);
+            break;
+        case lpfFrequencyParameter:
+            frame.setLowPassFrequency(v);
+            break;
+        default:
+            break;
+    }
+}
+
+void MultiReverb::onSampleRateChanged(float newRate)
+{
+    tankPair.setSampleRate(newRate);
+    plateEngine.setSampleRate(newRate);
+    hallEngine.setSampleRate(newRate);
+    frame.setSampleRate(newRate);
+}
+
+void MultiReverb::onMaximumBlockSizeChanged(int newSize)
+{
+    tankPair.setMaximumBlockSize(newSize);
+    frame.setMaximumBlockSize(newSize);
+}
+
+void MultiReverb::onReset()
+{
+    tankPair.reset();
+    plateEngine.reset();
+    hallEngine.reset();
+    frame.reset();
+}
+
+void MultiReverb::onStateChanging(int newState, bool force) noexcept
+{
+    if (newState != Bypassed)
+        return;
+
+    if (!force && getParameterValue(tailSpilloverParameter) >= onThreshold)
+        startTail();
+    else
+        reset();
+}
+
+//==============================================================================
+void MultiReverb::monoChunk(const double* in, double* out, int n) noexcept
+{
+    std::copy_n(in, n, frame.getDryCopy(0));
+    frame.delay(0, in, out, n);
+    switch (algorithm)
+    {
+        case longPlate:
+            tankPair.processMono(out, out, n);
+            break;
+        case plate:
+            plateEngine.processMono(out, out, n);
+            break;
+        default:
+            hallEngine.processMono(out, out, n);
+            break;
+    }
+    frame.filterAndMix(0, 0, out, n, wetLevel, dryLevel);
+}
+
+void MultiReverb::monoToStereoChunk(const double* in, double* outL, double* outR, int n) noexcept
+{
+    std::copy_n(in, n, frame.getDryCopy(0));
+    frame.delay(0, in, outL, n);
+    switch (algorithm)
+    {
+        case longPlate:
+            tankPair.processMonoToStereo(outL, outL, outR, n);
+            break;
+        case plate:
+            plateEngine.processMonoToStereo(outL, outL, outR, n);
+            break;
+        default:
+            hallEngine.processMonoToStereo(outL, outL, outR, n);
+            break;
+    }
+    frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
+    frame.filterAndMix(1, 0, outR, n, wetLevel, dryLevel);
+}
+
+void MultiReverb::stereoChunk(const double* inL, const double* inR, double* outL, double* outR, int n) noexcept
+{
+    std::copy_n(inL, n, frame.getDryCopy(0));
+    std::copy_n(inR, n, frame.getDryCopy(1));
+    frame.delay(0, inL, outL, n);
+    frame.delay(1, inR, outR, n);
+    switch (algorithm)
+    {
+        case longPlate:
+            tankPair.processStereo(outL, outR, outL, outR, n);
+            break;
+        case plate:
+            // The plate has no two-channel form: its one-to-two form runs on the mean of both sides.
+            for (int i = 0; i < n; ++i)
+                outL[i] = 0.5 * (outL[i] + outR[i]);
+            plateEngine.processMonoToStereo(outL, outL, outR, n);
+            break;
+        default:
+            hallEngine.processStereo(outL, outR, outL, outR, n);
+            break;
+    }
+    frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
+    frame.filterAndMix(1, 1, outR, n, wetLevel, dryLevel);
+}
+
+void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
+{
+    applyPendingParameters();
+    inChunks(numSamples, frame.getDryCopyCapacity(), [&](int at, int n) { monoChunk(in + at, out + at, n); });
+}
+
+void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
+{
+    applyPendingParameters();
+    inChunks(numSamples, frame.getDryCopyCapacity(),
+             [&](int at, int n) { monoToStereoChunk(in + at, outL + at, outR + at, n); });
+}
+
+void MultiReverb::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
+{
+    renderMonoToStereo(in, outL, outR, numSamples);
+}
+
+void MultiReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
+                               int numSamples) noexcept
+{
+    applyPendingParameters();
+    inChunks(numSamples, frame.getDryCopyCapacity(),
+             [&](int at, int n) { stereoChunk(inL + at, inR + at, outL + at, outR + at, n); });
+}
+
+void MultiReverb::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
+                                        int numSamples) noexcept
+{
+    renderStereo(inL, inR, outL, outR, numSamples);
+}
+
+} // namespace Ferrox

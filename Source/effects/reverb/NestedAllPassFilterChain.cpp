@@ -1,0 +1,125 @@
+#include "effects/reverb/NestedAllPassFilterChain.h"
+
+#include "effects/reverb/ReverbLines.h"
+
+#include <algorithm>
+
+namespace Ferrox
+{
+
+template <typename T>
+void NestedAllPassFilterChain<T>::Element::processBlock(const T* in, T* out, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = processSample(in[i]);
+}
+
+//==============================================================================
+template <typename T>
+NestedAllPassFilterChain<T>::AllPassElement::AllPassElement(double lengthMs, float sampleRate, double g, double k)
+    : AllPassFilter<T>(lengthMs, sampleRate, g, k)
+{
+}
+
+template <typename T>
+T NestedAllPassFilterChain<T>::AllPassElement::processSample(T x) noexcept
+{
+    const T d = this->line.output();
+    const T g = T(this->coefficientA);
+    const T v = x - g * d;
+    this->line.processSample(this->inner->processSample(v));
+    return T(this->k) * d + g * v;
+}
+
+//==============================================================================
+template <typename T>
+NestedAllPassFilterChain<T>::ModulatedAllPassElement::ModulatedAllPassElement(double baseMs, double excursionMs,
+                                                                              float sampleRate, double g, double k)
+    : AllPassFilter<T>(reverb::samplesForMs(sampleRate, baseMs) + reverb::samplesForMs(sampleRate, excursionMs),
+                       sampleRate, g, k)
+    , base(reverb::samplesForMs(sampleRate, baseMs))
+    , excursion(reverb::samplesForMs(sampleRate, excursionMs))
+    , lfo(Oscillator<double>::sine, 0.1, sampleRate, 1.0, 0.5, 0.0)
+{
+}
+
+template <typename T>
+T NestedAllPassFilterChain<T>::ModulatedAllPassElement::processSample(T x) noexcept
+{
+    const T m = T(lfo.nextValue());
+    const T f = this->line.tapFractional(T(excursion) * m + T(base));
+    const T g = T(this->coefficientA);
+    const T v = x - g * f;
+    this->line.processSample(this->inner->processSample(v));
+    return T(this->k) * f + g * v;
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::ModulatedAllPassElement::setSampleRate(float newRate)
+{
+    const double ratio = double(newRate) / double(this->sampleRate);
+    base = std::max(0, int(double(base) * ratio));
+    excursion = std::max(0, int(double(excursion) * ratio));
+    AllPassFilter<T>::setSampleRate(newRate);
+    // The swing reaches base + 1.5 excursion; the ring must hold it even when truncation and the ms rounding
+    // of the line disagree.
+    reverb::reserveDelay(this->line, base + 2 * excursion + 2);
+    lfo.setSampleRate(newRate);
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::ModulatedAllPassElement::reset() noexcept
+{
+    this->clear();
+    lfo.resetPhase();
+}
+
+//==============================================================================
+template <typename T>
+NestedAllPassFilterChain<T>::FeedforwardCombElement::FeedforwardCombElement(float sampleRate, double delayedGain,
+                                                                            double directGain)
+    : FeedforwardCombFilter<T>(sampleRate, delayedGain, directGain)
+{
+}
+
+template <typename T>
+T NestedAllPassFilterChain<T>::FeedforwardCombElement::processSample(T x) noexcept
+{
+    const T w = this->inner->processSample(x);
+    const T t = this->line.processSample(w);
+    return T(this->coefficientA) * t + T(this->coefficientB) * x;
+}
+
+//==============================================================================
+template <typename T>
+NestedAllPassFilterChain<T>::NestedAllPassFilterChain()
+{
+    first = new DummyElement();
+    elements.add(first);
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::addElement(Element* element)
+{
+    element->setInner(first);
+    elements.insert(0, element);
+    first = element;
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::setSampleRate(float newRate)
+{
+    for (int i = 0; i < elements.size(); ++i)
+        elements[i]->setSampleRate(newRate);
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::reset() noexcept
+{
+    for (int i = 0; i < elements.size(); ++i)
+        elements[i]->reset();
+}
+
+template class NestedAllPassFilterChain<double>;
+
+} // namespace Ferrox

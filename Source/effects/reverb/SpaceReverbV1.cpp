@@ -1,0 +1,232 @@
+#include "effects/reverb/SpaceReverbV1.h"
+
+#include <algorithm>
+
+namespace Ferrox
+{
+namespace
+{
+constexpr float constructionRate = 44100.0f;
+constexpr float onThreshold = 0.5f;
+
+ParameterRange linear(float start, float end)
+{
+    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
+}
+
+ParameterRange slowStart(float start, float end)
+{
+    return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
+}
+
+struct ParameterSpec
+{
+    const char* name;
+    float start;
+    float end;
+    float defaultValue;
+};
+
+// Indices 1 to 22 and 25 to 27 (all linear); 0, 23 and 24 are added apart.
+constexpr ParameterSpec linearParameters[] = {
+    { "Status", 0.0f, 1.0f, 1.0f },
+    { "Dry Level", 0.0f, 1.0f, 1.0f },
+    { "Wet Level", 0.0f, 2.0f, 0.5f },
+    { "Pre Delay", 0.0f, 200.0f, 0.1f },
+    { "Early Reflections", 0.0f, 1.0f, 0.0f },
+    { "Bandwidth", 0.01f, 0.999f, 1.0f },
+    { "Regeneration", 0.0f, 3.4f, 0.344f },
+    { "Decay1", 0.0f, 1.0f, 0.938f },
+    { "Decay2", 0.0f, 1.0f, 0.844f },
+    { "Decay3", 0.0f, 1.0f, 0.906f },
+    { "Decay Diffusion", 0.0f, 1.0f, 0.406f },
+    { "Damping", 0.0f, 1.0f, 0.688f },
+    { "Diffusion1", 0.0f, 1.0f, 0.312f },
+    { "Diffusion2", 0.0f, 1.0f, 0.375f },
+    { "Definition", 0.0f, 1.0f, 0.25f },
+    { "Chorus1", 0.0f, 1.0f, 0.219f },
+    { "Chorus2", 0.0f, 1.0f, 0.812f },
+    { "Mod. Factor", 0.0f, 1.0f, 0.25f },
+    { "Mod. Speed", 0.0f, 1.0f, 0.25f },
+    { "Shim. Factor", 0.0f, 1.0f, 0.25f },
+    { "Shim. Pre Delay", 0.0f, 2000.0f, 0.25f },
+    { "Shim. Mode", 0.0f, 1.0f, 0.0f },
+    { "Output Nodes", 0.0f, 1.0f, 0.0f },
+};
+} // namespace
+
+SpaceReverbV1::SpaceReverbV1(const String& name, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
+    , engine(constructionRate)
+{
+    startTransition(tailMs, Bypassed, false);
+
+    for (int index = 0; index <= lastEngineParameter; ++index)
+    {
+        const auto& spec = linearParameters[index];
+        addParameter(index, spec.name, spec.defaultValue, linear(spec.start, spec.end));
+    }
+    addParameter(hpfFrequencyParameter, "HPF Frequency", 0.0f, slowStart(20.0f, 1000.0f));
+    addParameter(lpfFrequencyParameter, "LPF Frequency", 1.0f, slowStart(4000.0f, 22050.0f));
+    addParameter(preModulationRateParameter, "Pre Modulation Rate", 0.0f, linear(0.1f, 10.0f));
+    addParameter(preModulationDepthParameter, "Pre Modulation Depth", 0.0f, linear(0.0f, 1.0f));
+    addParameter(tailSpilloverParameter, "Tail Spillover", 0.0f, linear(0.0f, 1.0f));
+
+    notifyAll();
+    applyPendingParameters();
+}
+
+SpaceReverbV1::~SpaceReverbV1() = default;
+
+void SpaceReverbV1::startTail() noexcept
+{
+    startTransition(tailMs, Bypassed, true);
+    setProcessingState(RingingOut);
+}
+
+void SpaceReverbV1::onParameterValueChanged(int index, float value)
+{
+    if (index == statusParameter)
+    {
+        if (value >= onThreshold)
+            setProcessingState(Active);
+        else if (getParameterValue(tailSpilloverParameter) >= onThreshold)
+            startTail();
+        else
+        {
+            setProcessingState(Bypassed);
+            reset();
+        }
+    }
+    else if (index > statusParameter && index < tailSpilloverParameter)
+        pending.post(index, value);
+}
+
+void SpaceReverbV1::applyPendingParameters() noexcept
+{
+    pending.applyPending([this](int index, float value) { applyParameter(index, value); });
+}
+
+void SpaceReverbV1::applyParameter(int index, float x) noexcept
+{
+    const float v = getParameterRange(index).fromNormalised(x);
+    if (index >= firstEngineParameter && index <= lastEngineParameter)
+    {
+        // "Output Nodes" passes its normalised value; every range here is linear, so v is the same for 0 .. 1.
+        engine.setParameter(index - firstEngineParameter, double(index == outputNodesParameter ? x : v));
+        return;
+    }
+
+    switch (index)
+    {
+        case dryLevelParameter:
+            dryLevel = double(v);
+            break;
+        case wetLevelParameter:
+            wetLevel = double(v);
+            break;
+        case hpfFrequencyParameter:
+            frame.setHighPassFrequency(v);
+            break;
+        case lpfFrequencyParameter:
+            frame.setLowPassFrequency(v);
+            break;
+        case preModulationRateParameter:
+            frame.setModulationRate(x);
+            break;
+        case preModulationDepthParameter:
+            frame.setModulationDepth(x);
+            break;
+        default:
+            break;
+    }
+}
+
+void SpaceReverbV1::onSampleRateChanged(float newRate)
+{
+    engine.setSampleRate(newRate);
+    frame.setSampleRate(newRate);
+}
+
+void SpaceReverbV1::onMaximumBlockSizeChanged(int newSize)
+{
+    frame.setMaximumBlockSize(newSize);
+}
+
+void SpaceReverbV1::onReset()
+{
+    engine.reset();
+    frame.reset();
+}
+
+void SpaceReverbV1::onStateChanging(int newState, bool force) noexcept
+{
+    if (newState != Bypassed)
+        return;
+
+    if (!force && getParameterValue(tailSpilloverParameter) >= onThreshold)
+        startTail();
+    else
+        reset();
+}
+
+//==============================================================================
+void SpaceReverbV1::renderMono(const double* in, double* out, int numSamples) noexcept
+{
+    applyPendingParameters();
+    const int capacity = std::max(1, frame.getDryCopyCapacity());
+    for (int at = 0; at < numSamples; at += capacity)
+    {
+        const int n = std::min(capacity, numSamples - at);
+        frame.delay(0, in + at, out + at, n);
+        std::copy_n(out + at, n, frame.getDryCopy(0));
+        engine.processMono(out + at, out + at, n);
+        frame.filterAndMix(0, 0, out + at, n, wetLevel, dryLevel);
+    }
+}
+
+void SpaceReverbV1::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
+{
+    applyPendingParameters();
+    const int capacity = std::max(1, frame.getDryCopyCapacity());
+    for (int at = 0; at < numSamples; at += capacity)
+    {
+        const int n = std::min(capacity, numSamples - at);
+        frame.delay(0, in + at, outL + at, n);
+        std::copy_n(outL + at, n, frame.getDryCopy(0));
+        engine.processMonoToStereo(outL + at, outL + at, outR + at, n);
+        frame.filterAndMix(0, 0, outL + at, n, wetLevel, dryLevel);
+        frame.filterAndMix(1, 0, outR + at, n, wetLevel, dryLevel);
+    }
+}
+
+void SpaceReverbV1::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
+{
+    renderMonoToStereo(in, outL, outR, numSamples);
+}
+
+void SpaceReverbV1::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
+                                 int numSamples) noexcept
+{
+    applyPendingParameters();
+    const int capacity = std::max(1, frame.getDryCopyCapacity());
+    for (int at = 0; at < numSamples; at += capacity)
+    {
+        const int n = std::min(capacity, numSamples - at);
+        frame.delay(0, inL + at, outL + at, n);
+        frame.delay(1, inR + at, outR + at, n);
+        std::copy_n(outL + at, n, frame.getDryCopy(0));
+        std::copy_n(outR + at, n, frame.getDryCopy(1));
+        engine.processStereo(outL + at, outR + at, outL + at, outR + at, n);
+        frame.filterAndMix(0, 0, outL + at, n, wetLevel, dryLevel);
+        frame.filterAndMix(1, 1, outR + at, n, wetLevel, dryLevel);
+    }
+}
+
+void SpaceReverbV1::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
+                                          int numSamples) noexcept
+{
+    renderStereo(inL, inR, outL, outR, numSamples);
+}
+
+} // namespace Ferrox
