@@ -221,7 +221,8 @@ NodePlan planNode(const ggml_tensor* node, int n)
             GGML_ASSERT(false);
         default:
             // Every other operation number below the count runs as one task with no work.
-            GGML_ASSERT(node->op >= 0 && node->op < GGML_OP_COUNT);
+            if (node->op < 0 || node->op > GGML_OP_COUNT)
+                GGML_ASSERT(false);
             plan.tasks = 1;
             break;
     }

@@ -91,6 +91,7 @@ void forwardAdd1(const ggml_compute_params* params, const ggml_tensor* src0, con
 
 void forwardMap(const ggml_compute_params* params, ggml_tensor* tensor)
 {
+    const ggml_tensor* const dst = tensor;
     const ggml_tensor* const src0 = tensor->src[0];
     const ggml_tensor* const src1 = tensor->src[1];
     const ggml_tensor* const src2 = tensor->src[2];
@@ -101,7 +102,7 @@ void forwardMap(const ggml_compute_params* params, ggml_tensor* tensor)
         case GGML_OP_MAP_UNARY:
         {
             requireF32(src0);
-            GGML_ASSERT(ggml_are_same_shape(src0, tensor));
+            GGML_ASSERT(ggml_are_same_shape(src0, dst));
             if (!compute)
                 return;
             const auto fun = mapFunction<ggml_unary_op_f32_t>(tensor);
