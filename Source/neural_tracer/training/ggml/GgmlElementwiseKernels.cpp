@@ -464,3 +464,89 @@ void ggml_compute_forward_argmax_f32(const ggml_compute_params* params, const gg
             index;
     }
 }
+
+// ALIBI, ADD_REL_POS --------------------------------------------------------------------------------
+
+void ggml_compute_forward_alibi(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst)
+{
+    const std::int64_t ne2 = src0->ne[2];
+    const std::size_t nb0 = src0->nb[0];
+    if (src0->type == GGML_TYPE_F32)
+        GGML_ASSERT(nb0 == sizeof(float));
+    else
+        GGML_ASSERT(nb0 == sizeof(ggml_fp16_t));
+    const int n_head = dst->op_params[1];
+    float max_bias;
+    std::memcpy(&max_bias, &dst->op_params[2], sizeof(max_bias));
+    GGML_ASSERT(n_head == ne2);
+    GGML_ASSERT(ggml_are_same_shape(src0, dst) && (dst->type == GGML_TYPE_F32 || dst->type == GGML_TYPE_F16));
+    if (params->type != GGML_TASK_COMPUTE || params->ith != 0)
+        return;
+
+    const int h = 1 << static_cast<int>(std::floor(std::log2(static_cast<float>(n_head))));
+    const float m0 = std::pow(2.0f, -max_bias / static_cast<float>(h));
+    const float m1 = std::pow(2.0f, -(max_bias / 2.0f) / static_cast<float>(h));
+    const std::int64_t planes = src0->ne[2] * src0->ne[3];
+    for (std::int64_t k = 0; k < planes; ++k)
+    {
+        const float slope = k < h ? std::pow(m0, static_cast<float>(k + 1))
+                                  : std::pow(m1, static_cast<float>(2 * (k - h) + 1));
+        for (std::int64_t j = 0; j < src0->ne[1]; ++j)
+            for (std::int64_t i = 0; i < src0->ne[0]; ++i)
+            {
+                const char* const from = static_cast<const char*>(src0->data) + static_cast<std::size_t>(i) * nb0 +
+                                         static_cast<std::size_t>(j) * src0->nb[1] +
+                                         static_cast<std::size_t>(k) * src0->nb[2];
+                const float x = src0->type == GGML_TYPE_F32 ? *reinterpret_cast<const float*>(from)
+                                                            : ggml_fp16_to_fp32(*reinterpret_cast<const ggml_fp16_t*>(from));
+                const float value = static_cast<float>(i) * slope + x;
+                char* const to = static_cast<char*>(dst->data) + static_cast<std::size_t>(i) * dst->nb[0] +
+                                 static_cast<std::size_t>(j) * dst->nb[1] + static_cast<std::size_t>(k) * dst->nb[2];
+                if (dst->type == GGML_TYPE_F32)
+                    *reinterpret_cast<float*>(to) = value;
+                else
+                    *reinterpret_cast<ggml_fp16_t*>(to) = ggml_fp32_to_fp16(value);
+            }
+    }
+}
+
+void ggml_compute_forward_add_rel_pos_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                          const ggml_tensor* src1, const ggml_tensor* src2, ggml_tensor* dst)
+{
+    const bool inplace = dst->op_params[0] != 0;
+    // The relative-position terms and the result are read as dense arrays: rows without padding.
+    GGML_ASSERT(ggml_are_same_shape(src1, src2) && ggml_is_contiguous(src1) && ggml_is_contiguous(src2));
+    GGML_ASSERT(src1->ne[0] % 4 == 0 && dst->ne[0] % 4 == 0 && ggml_is_contiguous(dst));
+    GGML_ASSERT(ggml_nelements(dst) >= ggml_nelements(src1) * src1->ne[0]);
+    if (params->type == GGML_TASK_INIT)
+    {
+        if (!inplace)
+        {
+            GGML_ASSERT(ggml_nbytes(src0) >= ggml_nbytes(dst));
+            std::memcpy(dst->data, src0->data, ggml_nbytes(dst));
+        }
+        return;
+    }
+    if (params->type != GGML_TASK_COMPUTE)
+        return;
+
+    const std::int64_t ne10 = src1->ne[0];
+    const std::int64_t ne11 = src1->ne[1];
+    const std::int64_t ne12 = src1->ne[2];
+    const float* const a = static_cast<const float*>(src1->data);
+    const float* const b = static_cast<const float*>(src2->data);
+    float* const out = static_cast<float*>(dst->data);
+    const ggml_task_range items = ggml_block_range(src1->ne[3], params->ith, params->nth);
+    for (std::int64_t i13 = items.first; i13 < items.last; ++i13)
+        for (std::int64_t i12 = 0; i12 < ne12; ++i12)
+            for (std::int64_t i11 = 0; i11 < ne11; ++i11)
+                for (std::int64_t i10 = 0; i10 < ne10; ++i10)
+                {
+                    const std::int64_t q = ((i13 * ne12 + i12) * ne11 + i11) * ne10 + i10;
+                    for (std::int64_t j = 0; j < ne10; ++j)
+                    {
+                        out[q * ne10 + j] += b[q];
+                        out[(q - i10 + j) * ne10 + i10] += a[q];
+                    }
+                }
+}

@@ -216,6 +216,12 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_CLAMP:
             requireF32(src0);
             return ggml_compute_forward_clamp_f32(params, src0, dst);
+        case GGML_OP_ADD_REL_POS:
+            requireF32(src0);
+            return ggml_compute_forward_add_rel_pos_f32(params, src0, src1, src2, dst);
+        case GGML_OP_ALIBI:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_alibi(params, src0, dst);
         case GGML_OP_ARGMAX:
             return ggml_compute_forward_argmax_f32(params, src0, dst);
         case GGML_OP_SILU_BACK:
@@ -266,7 +272,6 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_SOFT_MAX_BACK:
         case GGML_OP_CROSS_ENTROPY_LOSS:
         case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
-        case GGML_OP_ADD_REL_POS:
             requireF32(src0);
             noKernel(__LINE__);
         case GGML_OP_MUL:
@@ -277,7 +282,6 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_GET_ROWS_BACK:
         case GGML_OP_ROPE:
         case GGML_OP_ROPE_BACK:
-        case GGML_OP_ALIBI:
         case GGML_OP_CONV_1D:
         case GGML_OP_CONV_TRANSPOSE_1D:
             requireF32OrF16(src0);

@@ -63,6 +63,11 @@ void ggml_compute_forward_diag_f32(const ggml_compute_params* params, const ggml
 void ggml_compute_forward_diag_mask_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst,
                                         float value);
 void ggml_compute_forward_argmax_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+/** ALIBI of an F32 or F16 source into dst of F32 (or F16) elements at dst's strides. */
+void ggml_compute_forward_alibi(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+/** ADD_REL_POS: also runs in the INIT phase (the copy of src0 unless in place). */
+void ggml_compute_forward_add_rel_pos_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                          const ggml_tensor* src1, const ggml_tensor* src2, ggml_tensor* dst);
 void ggml_compute_forward_dup(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 
 // Activations (GgmlUnaryKernels.cpp).

@@ -290,4 +290,49 @@ TEST(ElementwiseTest, ClampConcatMaskAndArgmax)
     EXPECT_EQ(static_cast<const std::int32_t*>(argmax->data)[0], 2);
     EXPECT_EQ(static_cast<const std::int32_t*>(argmax->data)[1], 4);
 }
+
+TEST(ElementwiseTest, AlibiAddsAHeadSlopeTimesThePosition)
+{
+    auto ctx = makeGgmlContext();
+    ggml_tensor* const x = ggml_new_tensor_3d(ctx.get(), GGML_TYPE_F32, 3, 2, 3);
+    ggml_set_f32(x, 1.0f);
+    ggml_tensor* const y = ggml_dup_tensor(ctx.get(), x);
+    y->op = GGML_OP_ALIBI;
+    y->src[0] = x;
+    const float maxBias = 8.0f;
+    y->op_params[1] = 3; // heads: the largest power of two below is 2
+    std::memcpy(&y->op_params[2], &maxBias, sizeof(maxBias));
+    computeNode(y, 2);
+    // m0 = 2^(-8 / 2) for heads 0 and 1 (powers 1 and 2), m1 = 2^(-4 / 2) for head 2 (power 1).
+    EXPECT_EQ(ggml_get_f32_nd(y, 2, 1, 0, 0), 1.0f + 2.0f * 0.0625f);
+    EXPECT_EQ(ggml_get_f32_nd(y, 2, 0, 1, 0), 1.0f + 2.0f * 0.00390625f);
+    EXPECT_EQ(ggml_get_f32_nd(y, 1, 1, 2, 0), 1.0f + 0.25f);
+    EXPECT_EQ(ggml_get_f32_nd(y, 0, 1, 2, 0), 1.0f);
+
+    y->op_params[1] = 2;
+    const ggml_compute_params params { GGML_TASK_COMPUTE, 0, 1, 0, nullptr };
+    EXPECT_EQ(failedCondition([&] { ggml_compute_forward(&params, y); }), "n_head == ne2");
+}
+
+TEST(ElementwiseTest, AddRelPosAddsTheRowAndColumnTerms)
+{
+    auto ctx = makeGgmlContext();
+    ggml_context* const c = ctx.get();
+    ggml_tensor* const scores = ggml_new_tensor_2d(c, GGML_TYPE_F32, 4, 4);
+    ggml_tensor* const columns = ggml_new_tensor_4d(c, GGML_TYPE_F32, 4, 1, 1, 1);
+    ggml_tensor* const rows = ggml_new_tensor_4d(c, GGML_TYPE_F32, 4, 1, 1, 1);
+    fillRamp(scores, 1);
+    setElements(columns, { 1, 2, 3, 4 });
+    setElements(rows, { 10, 20, 30, 40 });
+    ggml_tensor* const y = ggml_dup_tensor(c, scores);
+    y->op = GGML_OP_ADD_REL_POS;
+    y->src[0] = scores;
+    y->src[1] = columns;
+    y->src[2] = rows;
+    computeNode(y, 3);
+    for (int g = 0; g < 4; ++g)
+        for (int e = 0; e < 4; ++e)
+            EXPECT_FLOAT_EQ(ggml_get_f32_nd(y, e, g, 0, 0),
+                            ggml_get_f32_nd(scores, e, g, 0, 0) + ggml_get_f32_1d(rows, g) + ggml_get_f32_1d(columns, e));
+}
 } // namespace
