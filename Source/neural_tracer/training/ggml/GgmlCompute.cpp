@@ -420,14 +420,15 @@ ggml_status ggml_graph_compute(ggml_cgraph* graph, ggml_cplan* cplan)
 {
     if (cplan == nullptr)
     {
+        // There is no plan to carry the text: the failure handler's report is all the caller gets.
         try
         {
             GGML_ASSERT(cplan);
         }
         catch (const ggml_error&)
         {
+            return GGML_EXIT_FAILED;
         }
-        return GGML_EXIT_FAILED;
     }
     cplan->failure[0] = '\0';
     try

@@ -42,8 +42,8 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const std::int32_t p0 = dst->op_params[1];
     const std::int32_t d0 = dst->op_params[2];
     const bool applyTanh = dst->op_params[3] != 0;
-    const bool hasBias = dst->op_params[4] != 0 && src2 != nullptr;
-    const bool hasInject = dst->op_params[5] != 0 && src3 != nullptr;
+    const bool hasBias = dst->op_params[4] != 0;
+    const bool hasInject = dst->op_params[5] != 0;
     const std::size_t nb00 = src0->nb[0];
     const std::size_t nb10 = src1->nb[0];
     const std::size_t nb0 = dst->nb[0];
@@ -51,6 +51,8 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     GGML_ASSERT(src0->type == GGML_TYPE_F32);
     GGML_ASSERT(src1->type == GGML_TYPE_F32);
     GGML_ASSERT(dst->type == GGML_TYPE_F32);
+    // A flag without its operand (or the reverse) is a node that was not made by the builder.
+    GGML_ASSERT(hasBias == (src2 != NULL) && hasInject == (src3 != NULL));
     if (hasBias)
         GGML_ASSERT(src2->type == GGML_TYPE_F32);
     if (hasInject)

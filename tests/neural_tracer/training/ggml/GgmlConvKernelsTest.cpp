@@ -290,6 +290,11 @@ TEST(ConvKernelsTest, KernelsRefuseTransposedAndMismatchedOperands)
     y->src[1] = ggml_new_tensor_3d(c, GGML_TYPE_F16, 20, 2, 2);
     EXPECT_EQ(failedCondition([&] { ggml_compute_forward(&params, y); }), "src1->type == GGML_TYPE_F32");
 
+    y->src[1] = signal;
+    y->op_params[4] = 1; // a bias flag without a bias
+    EXPECT_EQ(failedCondition([&] { ggml_compute_forward(&params, y); }),
+              "hasBias == (src2 != NULL) && hasInject == (src3 != NULL)");
+
     back->op_params[3] = 1; // accumulate without an accumulator
     EXPECT_EQ(failedCondition([&] { ggml_compute_forward(&params, back); }), "(accumulate == (src2 != NULL))");
 }
