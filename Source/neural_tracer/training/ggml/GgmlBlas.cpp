@@ -18,6 +18,6 @@ void ggml_blas_sgemm(bool transA, bool transB, int M, int N, int K, float alpha,
                      const float* B, int ldb, float beta, float* C, int ldc)
 {
     keepBlisSingleThreaded();
-    cblas_sgemm(CblasColMajor, transA ? CblasTrans : CblasNoTrans, transB ? CblasTrans : CblasNoTrans, M, N, K,
-                alpha, A, lda, B, ldb, beta, C, ldc);
+    cblas_sgemm(CblasColMajor, transA ? CblasTrans : CblasNoTrans, transB ? CblasTrans : CblasNoTrans, M, N, K, alpha,
+                A, lda, B, ldb, beta, C, ldc);
 }

@@ -326,14 +326,18 @@ ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggm
         GGML_ASSERT(inject_signal->type == signal->type);
         GGML_ASSERT(inject_signal->ne[0] >= realOL);
     }
+    // The condition texts are reported as written: keep their spelling.
+    // clang-format off
     GGML_ASSERT(s0==1);
     GGML_ASSERT(p0==0);
+    // clang-format on
 
     const bool isNode = hasGrad(filter) || hasGrad(signal) || hasGrad(bias) || hasGrad(inject_signal);
     const std::int64_t ne[GGML_MAX_DIMS] = { realOL, filter->ne[0], signal->ne[2], 1 };
     ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, signal->type, 3, ne));
-    const std::int32_t params[] = { s0, p0, d0, apply_tanh ? 1 : 0, bias != nullptr ? 1 : 0,
-                                    inject_signal != nullptr ? 1 : 0 };
+    const std::int32_t params[] = {
+        s0, p0, d0, apply_tanh ? 1 : 0, bias != nullptr ? 1 : 0, inject_signal != nullptr ? 1 : 0
+    };
     std::memcpy(result->op_params, params, sizeof(params));
     finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN, isNode, filter, signal);
     result->src[2] = bias;
@@ -345,10 +349,13 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* 
                                                 ggml_tensor* accumulator, int s0, int p0, int d0)
 {
     GGML_ASSERT(filter->ne[0] == gradient->ne[1]);
+    // The condition texts are reported as written: keep their spelling.
+    // clang-format off
     GGML_ASSERT(s0==1);
     GGML_ASSERT(p0==0);
-    const std::int64_t ne[GGML_MAX_DIMS] = { (filter->ne[2] - 1) * d0 + gradient->ne[0], filter->ne[1],
-                                             gradient->ne[2], 1 };
+    // clang-format on
+    const std::int64_t ne[GGML_MAX_DIMS] = { (filter->ne[2] - 1) * d0 + gradient->ne[0], filter->ne[1], gradient->ne[2],
+                                             1 };
     if (accumulator != nullptr)
     {
         GGML_ASSERT(accumulator->ne[0] == ne[0]);
@@ -364,8 +371,8 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* 
     return result;
 }
 
-ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient,
-                                                 int nk, int d0)
+ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient, int nk,
+                                                 int d0)
 {
     const std::int64_t ne[GGML_MAX_DIMS] = { gradient->ne[1], signal->ne[1], nk, 1 };
     ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));

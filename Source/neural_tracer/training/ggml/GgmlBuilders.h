@@ -130,9 +130,10 @@ ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggm
 ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
                                                 ggml_tensor* accumulator, int s0, int p0, int d0);
 
-/** CONV_1D_SMALL_KERN_BACK_FILTER: the filter's gradient (OC, IC, nk) from the forward signal and the output gradient. */
-ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient,
-                                                 int nk, int d0);
+/** CONV_1D_SMALL_KERN_BACK_FILTER: the filter's gradient (OC, IC, nk) from the forward signal and the output gradient.
+ */
+ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient, int nk,
+                                                 int d0);
 
 /** CONV_1D_SMALL_KERN_BACK_BIAS: the bias's gradient (1, OC, 1, 1): each channel's gradient summed. */
 ggml_tensor* ggml_conv_1d_small_kern_back_bias(ggml_context* ctx, ggml_tensor* gradient);

@@ -137,8 +137,8 @@ NodePlan planNode(const ggml_tensor* node, int n)
         case GGML_OP_CONV_2D:
             plan.tasks = n;
             if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
-                plan.workBytes = bytes(2 * src0->ne[0] * src0->ne[1] * src0->ne[2] * node->ne[0] * node->ne[1] *
-                                       node->ne[3]);
+                plan.workBytes =
+                    bytes(2 * src0->ne[0] * src0->ne[1] * src0->ne[2] * node->ne[0] * node->ne[1] * node->ne[3]);
             else if (src0->type == GGML_TYPE_F32 && src1->type == GGML_TYPE_F32)
                 plan.workBytes = bytes(4 * src1->ne[0] * src1->ne[1] * src1->ne[2]);
             else
@@ -146,8 +146,8 @@ NodePlan planNode(const ggml_tensor* node, int n)
             break;
         case GGML_OP_CONV_TRANSPOSE_2D:
             plan.tasks = n;
-            plan.workBytes = bytes(2 * (src0->ne[0] * src0->ne[1] * src0->ne[2] * src0->ne[3] +
-                                        src1->ne[0] * src1->ne[1] * src1->ne[2]));
+            plan.workBytes = bytes(
+                2 * (src0->ne[0] * src0->ne[1] * src0->ne[2] * src0->ne[3] + src1->ne[0] * src1->ne[1] * src1->ne[2]));
             break;
         case GGML_OP_FLASH_ATTN:
             plan.tasks = n;

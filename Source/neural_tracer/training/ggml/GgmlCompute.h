@@ -43,7 +43,7 @@ using ggml_abort_callback = bool (*)(void* data);
 /** The plan of one graph for one thread count. */
 struct ggml_cplan
 {
-    std::size_t work_size; // bytes of work buffer the graph needs
+    std::size_t work_size;   // bytes of work buffer the graph needs
     std::uint8_t* work_data; // the caller's work buffer, at least work_size bytes (none when 0)
     int n_threads;
     int n_tasks[GGML_MAX_NODES]; // index-aligned with the graph's nodes

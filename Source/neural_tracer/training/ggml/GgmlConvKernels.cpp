@@ -35,8 +35,8 @@ int floatStride(std::size_t nb)
 } // namespace
 
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
-                                             const ggml_tensor* src1, const ggml_tensor* src2,
-                                             const ggml_tensor* src3, ggml_tensor* dst)
+                                             const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
+                                             ggml_tensor* dst)
 {
     const std::int32_t s0 = dst->op_params[0];
     const std::int32_t p0 = dst->op_params[1];
@@ -112,7 +112,8 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
         for (int k = 0; k < nk; ++k)
         {
             const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
-            const float* const a = floatsAt(src1, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src1->nb[2]);
+            const float* const a =
+                floatsAt(src1, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src1->nb[2]);
             const float* const b = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
             const float beta = (k == 0 && !started) ? 0.0f : 1.0f;
             ggml_blas_sgemm(false, true, OL, output_channels, input_channels, 1.0f, a, floatStride(src1->nb[1]), b,
@@ -260,8 +261,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params
         float sum = 0.0f;
         for (std::int64_t n = 0; n < src0->ne[2]; ++n)
         {
-            const float* const row = floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] +
-                                                        static_cast<std::size_t>(n) * src0->nb[2]);
+            const float* const row =
+                floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] + static_cast<std::size_t>(n) * src0->nb[2]);
             for (std::int64_t j = 0; j < src0->ne[0]; ++j)
                 sum += row[j];
         }

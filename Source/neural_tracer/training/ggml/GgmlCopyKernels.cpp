@@ -16,7 +16,8 @@ struct Cursor
     const ggml_tensor* t;
     std::int64_t i[4];
 
-    Cursor(const ggml_tensor* tensor, std::int64_t logical) : t(tensor)
+    Cursor(const ggml_tensor* tensor, std::int64_t logical)
+        : t(tensor)
     {
         for (int d = 0; d < 4; ++d)
         {
@@ -158,10 +159,9 @@ void dupToQuantized(const ggml_compute_params* params, const ggml_tensor* src0, 
     forEachSourceRow(params, src0,
                      [&](std::int64_t i1, std::int64_t i2, std::int64_t i3, std::int64_t logical)
                      {
-                         const char* const from = static_cast<const char*>(src0->data) +
-                                                  static_cast<std::size_t>(i1) * src0->nb[1] +
-                                                  static_cast<std::size_t>(i2) * src0->nb[2] +
-                                                  static_cast<std::size_t>(i3) * src0->nb[3];
+                         const char* const from =
+                             static_cast<const char*>(src0->data) + static_cast<std::size_t>(i1) * src0->nb[1] +
+                             static_cast<std::size_t>(i2) * src0->nb[2] + static_cast<std::size_t>(i3) * src0->nb[3];
                          char* const to = Cursor(dst, logical).address();
                          const float* row = reinterpret_cast<const float*>(from);
                          if (work != nullptr)

@@ -45,16 +45,15 @@ ggml_fp16_t* f16At(const ggml_tensor* t, std::int64_t i0, std::int64_t i1, std::
 float* workRow(const ggml_compute_params* params, std::int64_t ne00)
 {
     const std::size_t first = static_cast<std::size_t>(params->ith) * static_cast<std::size_t>(ne00 + 16);
-    GGML_ASSERT(params->wdata != nullptr &&
-                (first + static_cast<std::size_t>(ne00)) * sizeof(float) <= params->wsize);
+    GGML_ASSERT(params->wdata != nullptr && (first + static_cast<std::size_t>(ne00)) * sizeof(float) <= params->wsize);
     return static_cast<float*>(params->wdata) + first;
 }
 } // namespace
 
 // ADD ------------------------------------------------------------------------------------------------
 
-void ggml_compute_forward_add_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                  const ggml_tensor* src1, ggml_tensor* dst)
+void ggml_compute_forward_add_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst)
 {
     GGML_ASSERT(ggml_can_repeat(src1, src0) && ggml_are_same_shape(src0, dst));
     if (params->type != GGML_TASK_COMPUTE)
@@ -178,7 +177,7 @@ void checkQuantizedOperands(const ggml_tensor* src0, const ggml_tensor* src1, co
     GGML_ASSERT(nb1 <= nb2);
     GGML_ASSERT(nb2 <= nb3);
     GGML_ASSERT(ggml_is_quantized(src0->type));
-    (void) src1;
+    (void)src1;
 }
 } // namespace
 
@@ -194,8 +193,8 @@ void ggml_compute_forward_add_f16_f32(const ggml_compute_params* params, const g
     addHalf(params, src0, src1, dst, false);
 }
 
-void ggml_compute_forward_add_q_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                    const ggml_tensor* src1, ggml_tensor* dst)
+void ggml_compute_forward_add_q_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst)
 {
     GGML_ASSERT(ggml_are_same_shape(src0, src1) && ggml_are_same_shape(src0, dst));
     const std::size_t nb10 = src1->nb[0];
@@ -213,8 +212,8 @@ void ggml_compute_forward_add_q_f32(const ggml_compute_params* params, const ggm
 
 // ADD1 ----------------------------------------------------------------------------------------------
 
-void ggml_compute_forward_add1_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                   const ggml_tensor* src1, ggml_tensor* dst)
+void ggml_compute_forward_add1_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst)
 {
     const std::size_t nb0 = dst->nb[0];
     const std::size_t nb00 = src0->nb[0];
@@ -300,8 +299,8 @@ void ggml_compute_forward_add1_q_f32(const ggml_compute_params* params, const gg
 
 // DIV, CLAMP, CONCAT, DIAG, masks, ARGMAX ------------------------------------------------------------
 
-void ggml_compute_forward_div_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                  const ggml_tensor* src1, ggml_tensor* dst)
+void ggml_compute_forward_div_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst)
 {
     const std::size_t nb0 = dst->nb[0];
     const std::size_t nb00 = src0->nb[0];
@@ -489,16 +488,17 @@ void ggml_compute_forward_alibi(const ggml_compute_params* params, const ggml_te
     const std::int64_t planes = src0->ne[2] * src0->ne[3];
     for (std::int64_t k = 0; k < planes; ++k)
     {
-        const float slope = k < h ? std::pow(m0, static_cast<float>(k + 1))
-                                  : std::pow(m1, static_cast<float>(2 * (k - h) + 1));
+        const float slope =
+            k < h ? std::pow(m0, static_cast<float>(k + 1)) : std::pow(m1, static_cast<float>(2 * (k - h) + 1));
         for (std::int64_t j = 0; j < src0->ne[1]; ++j)
             for (std::int64_t i = 0; i < src0->ne[0]; ++i)
             {
                 const char* const from = static_cast<const char*>(src0->data) + static_cast<std::size_t>(i) * nb0 +
                                          static_cast<std::size_t>(j) * src0->nb[1] +
                                          static_cast<std::size_t>(k) * src0->nb[2];
-                const float x = src0->type == GGML_TYPE_F32 ? *reinterpret_cast<const float*>(from)
-                                                            : ggml_fp16_to_fp32(*reinterpret_cast<const ggml_fp16_t*>(from));
+                const float x = src0->type == GGML_TYPE_F32
+                                    ? *reinterpret_cast<const float*>(from)
+                                    : ggml_fp16_to_fp32(*reinterpret_cast<const ggml_fp16_t*>(from));
                 const float value = static_cast<float>(i) * slope + x;
                 char* const to = static_cast<char*>(dst->data) + static_cast<std::size_t>(i) * dst->nb[0] +
                                  static_cast<std::size_t>(j) * dst->nb[1] + static_cast<std::size_t>(k) * dst->nb[2];

@@ -75,8 +75,7 @@ void forwardAdd(const ggml_compute_params* params, const ggml_tensor* src0, cons
     GGML_ASSERT(false);
 }
 
-void forwardAdd1(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
-                 ggml_tensor* dst)
+void forwardAdd1(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1, ggml_tensor* dst)
 {
     if (src0->type == GGML_TYPE_F32)
         return ggml_compute_forward_add1_f32(params, src0, src1, dst);

@@ -27,10 +27,10 @@ enum ggml_task_type : std::int32_t
 struct ggml_compute_params
 {
     ggml_task_type type;
-    int ith; // this task, 0 .. nth - 1
-    int nth; // the node's task count
+    int ith;           // this task, 0 .. nth - 1
+    int nth;           // the node's task count
     std::size_t wsize; // bytes of the shared work buffer
-    void* wdata; // the work buffer: each task uses its own slice
+    void* wdata;       // the work buffer: each task uses its own slice
 };
 
 /** Row functions of MAP_UNARY and MAP_BINARY: n elements, destination row first. */
@@ -45,8 +45,8 @@ using ggml_custom3_op_f32_t = void (*)(ggml_tensor* dst, const ggml_tensor* a, c
 using ggml_custom1_op_t = void (*)(ggml_tensor* dst, const ggml_tensor* a, int ith, int nth, void* userdata);
 using ggml_custom2_op_t = void (*)(ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b, int ith, int nth,
                                    void* userdata);
-using ggml_custom3_op_t = void (*)(ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b,
-                                   const ggml_tensor* c, int ith, int nth, void* userdata);
+using ggml_custom3_op_t = void (*)(ggml_tensor* dst, const ggml_tensor* a, const ggml_tensor* b, const ggml_tensor* c,
+                                   int ith, int nth, void* userdata);
 
 /**
     Stores the function of a MAP_ node in op_params bytes 0 to 7 and, for MAP_CUSTOM1 to
@@ -67,5 +67,4 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
     Whether a matrix product runs as one task through the BLAS library: both operands contiguous
     and tensor ne[0], ne[1] and src1 ne[0] all at least 32.
 */
-bool ggml_compute_forward_mul_mat_use_blas(const ggml_tensor* src0, const ggml_tensor* src1,
-                                           const ggml_tensor* dst);
+bool ggml_compute_forward_mul_mat_use_blas(const ggml_tensor* src0, const ggml_tensor* src1, const ggml_tensor* dst);

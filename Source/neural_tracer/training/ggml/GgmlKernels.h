@@ -17,8 +17,8 @@ ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth);
 
 // Small-kernel convolution (GgmlConvKernels.cpp).
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
-                                             const ggml_tensor* src1, const ggml_tensor* src2,
-                                             const ggml_tensor* src3, ggml_tensor* dst);
+                                             const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
+                                             ggml_tensor* dst);
 void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_params* params, const ggml_tensor* src0,
                                                         const ggml_tensor* src1, const ggml_tensor* src2,
                                                         ggml_tensor* dst);
@@ -34,28 +34,28 @@ void ggml_compute_forward_add_and_tanh(const ggml_compute_params* params, const 
                                        const ggml_tensor* src1, ggml_tensor* dst);
 void ggml_compute_forward_add_and_tanh_back(const ggml_compute_params* params, const ggml_tensor* src0,
                                             const ggml_tensor* src1, ggml_tensor* dst);
-void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                  const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
 
 // Element-wise and copy kernels (GgmlElementwiseKernels.cpp, GgmlCopyKernels.cpp).
-void ggml_compute_forward_add_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                  const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
 void ggml_compute_forward_add_f16_f16(const ggml_compute_params* params, const ggml_tensor* src0,
                                       const ggml_tensor* src1, ggml_tensor* dst);
 void ggml_compute_forward_add_f16_f32(const ggml_compute_params* params, const ggml_tensor* src0,
                                       const ggml_tensor* src1, ggml_tensor* dst);
-void ggml_compute_forward_add_q_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                    const ggml_tensor* src1, ggml_tensor* dst);
-void ggml_compute_forward_add1_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                   const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_q_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst);
+void ggml_compute_forward_add1_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst);
 void ggml_compute_forward_add1_f16_f16(const ggml_compute_params* params, const ggml_tensor* src0,
                                        const ggml_tensor* src1, ggml_tensor* dst);
 void ggml_compute_forward_add1_f16_f32(const ggml_compute_params* params, const ggml_tensor* src0,
                                        const ggml_tensor* src1, ggml_tensor* dst);
 void ggml_compute_forward_add1_q_f32(const ggml_compute_params* params, const ggml_tensor* src0,
                                      const ggml_tensor* src1, ggml_tensor* dst);
-void ggml_compute_forward_div_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                  const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_div_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
 void ggml_compute_forward_clamp_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 void ggml_compute_forward_concat_f32(const ggml_compute_params* params, const ggml_tensor* src0,
                                      const ggml_tensor* src1, ggml_tensor* dst);

@@ -90,8 +90,8 @@ void ggml_compute_forward_add_and_tanh_back(const ggml_compute_params* params, c
     }
 }
 
-void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                  const ggml_tensor* src1, ggml_tensor* dst)
+void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst)
 {
     GGML_ASSERT(ggml_are_same_shape(src0, dst));
     GGML_ASSERT(ggml_is_contiguous(dst) && ggml_is_contiguous(src0));
@@ -122,8 +122,11 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
     const std::int64_t ne11 = src1->ne[1];
     const std::int64_t ne12 = src1->ne[2];
     const std::int64_t ne13 = src1->ne[3];
+    // The condition texts are reported as written: keep their spelling.
+    // clang-format off
     GGML_ASSERT(offset + (ne10 == 0 ? 0 : ne10-1)*nb0 + (ne11 == 0 ? 0 : ne11-1)*nb1 + (ne12 == 0 ? 0 : ne12-1)*nb2 + (ne13 == 0 ? 0 : ne13-1)*nb3 < ggml_nbytes(dst));
     GGML_ASSERT(offset + (ne10 == 0 ? 0 : ne10-1)*nb00 + (ne11 == 0 ? 0 : ne11-1)*nb01 + (ne12 == 0 ? 0 : ne12-1)*nb02 + (ne13 == 0 ? 0 : ne13-1)*nb03 < ggml_nbytes(src0));
+    // clang-format on
     GGML_ASSERT(nb10 == sizeof(float));
 
     const std::size_t m = offset / ggml_element_size(dst);

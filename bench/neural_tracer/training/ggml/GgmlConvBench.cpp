@@ -120,8 +120,8 @@ double corePeakGflops()
 
 void reportFlops(benchmark::State& state, double flopsPerIteration)
 {
-    state.counters["GFLOPS"] =
-        benchmark::Counter(flopsPerIteration * 1e-9 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["GFLOPS"] = benchmark::Counter(flopsPerIteration * 1e-9 * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
     state.counters["peakGFLOPS"] = corePeakGflops();
 }
 
@@ -138,7 +138,8 @@ void fill(ggml_tensor* t, float scale)
     const auto rows = ggml_nrows(t);
     for (std::int64_t r = 0; r < rows; ++r)
     {
-        auto* const row = reinterpret_cast<float*>(static_cast<char*>(t->data) + static_cast<std::size_t>(r) * t->nb[1]);
+        auto* const row =
+            reinterpret_cast<float*>(static_cast<char*>(t->data) + static_cast<std::size_t>(r) * t->nb[1]);
         for (std::int64_t i = 0; i < t->ne[0]; ++i)
         {
             s = s * 1664525u + 1013904223u;
@@ -264,10 +265,10 @@ BENCHMARK(BM_GgmlConv_GraphBackBias) CONV_THREADS;
 // one sgemm with the packed filter (IC*K x OC).
 struct Direct
 {
-    std::vector<float> signal; // [b][ic][inputLen(0)]
+    std::vector<float> signal;               // [b][ic][inputLen(0)]
     std::vector<std::vector<float>> filters; // per layer, packed (IC*K x OC)
     std::vector<float> bias;
-    std::vector<float> inject; // [b][oc][outputLen(0)]
+    std::vector<float> inject;   // [b][oc][outputLen(0)]
     std::vector<float> gradient; // [b][oc][outputLen(0)]
     std::vector<float> column;
     std::vector<float> output;
@@ -326,10 +327,10 @@ void BM_GgmlConv_DirectForward(benchmark::State& state)
                 direct.im2col(in + std::size_t(n) * channels * inLen, inLen, L, d);
                 float* const y = out + std::size_t(n) * channels * L;
                 for (int oc = 0; oc < channels; ++oc)
-                    ggml_vec_add1_f32(L, y + std::size_t(oc) * L,
-                                      &direct.inject[(std::size_t(n) * channels + oc) * outputLenOf(0) +
-                                                     (outputLenOf(0) - L)],
-                                      direct.bias[std::size_t(oc)]);
+                    ggml_vec_add1_f32(
+                        L, y + std::size_t(oc) * L,
+                        &direct.inject[(std::size_t(n) * channels + oc) * outputLenOf(0) + (outputLenOf(0) - L)],
+                        direct.bias[std::size_t(oc)]);
                 ggml_blas_sgemm(false, false, L, channels, channels * taps, 1.0f, direct.column.data(), L,
                                 direct.filters[std::size_t(layer)].data(), channels * taps, 1.0f, y, L);
                 ggml_vec_tanh_f32(channels * L, y, y);
@@ -359,8 +360,8 @@ void BM_GgmlConv_DirectBackInput(benchmark::State& state)
                 // col (L x IC*K) = G (L x OC) * W^T (OC x IC*K), then scattered back onto the signal rows.
                 ggml_blas_sgemm(false, true, L, channels * taps, channels, 1.0f,
                                 &direct.gradient[std::size_t(n) * channels * outputLenOf(0)], outputLenOf(0),
-                                direct.filters[std::size_t(layer)].data(), channels * taps, 0.0f,
-                                direct.column.data(), L);
+                                direct.filters[std::size_t(layer)].data(), channels * taps, 0.0f, direct.column.data(),
+                                L);
                 float* const dx = &direct.output[std::size_t(n) * channels * inLen];
                 std::memset(dx, 0, sizeof(float) * std::size_t(channels) * inLen);
                 for (int ic = 0; ic < channels; ++ic)

@@ -47,7 +47,8 @@ struct Chain
         {
             ggml_tensor* const filter = ggml_new_tensor_3d(c, GGML_TYPE_F32, 4, 4, 2);
             fillRamp(filter, 10 + static_cast<std::uint32_t>(layer));
-            ggml_tensor* const y = ggml_conv_1d_small_kern(c, filter, t, nullptr, nullptr, true, 1, 0, 1 << layer % 3, 0);
+            ggml_tensor* const y =
+                ggml_conv_1d_small_kern(c, filter, t, nullptr, nullptr, true, 1, 0, 1 << layer % 3, 0);
             t = ggml_add_and_trim(c, y, ggml_cont(c, y), y->ne[0] - 1); // CONT runs as one task
             if (withFailure && layer == 3)
             {

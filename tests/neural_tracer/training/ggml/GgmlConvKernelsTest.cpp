@@ -98,7 +98,8 @@ protected:
         g.filter = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, outputChannels, inputChannels, c.taps);
         g.signal = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, inputLen, inputChannels, batches);
         g.bias = c.bias ? ggml_new_tensor_4d(ctx, GGML_TYPE_F32, 1, outputChannels, 1, 1) : nullptr;
-        g.inject = c.inject ? ggml_new_tensor_3d(ctx, GGML_TYPE_F32, L + injectExtra, outputChannels, batches) : nullptr;
+        g.inject =
+            c.inject ? ggml_new_tensor_3d(ctx, GGML_TYPE_F32, L + injectExtra, outputChannels, batches) : nullptr;
         fillRamp(g.filter, 1);
         fillRamp(g.signal, 2);
         if (g.bias != nullptr)
@@ -252,9 +253,9 @@ TEST(ConvKernelsBuilderTest, RefusesInTheDocumentedOrder)
               "s0==1");
     EXPECT_EQ(failedCondition([&] { ggml_conv_1d_small_kern_back_input(c, filter, gradient, nullptr, 1, 1, 2); }),
               "p0==0");
-    EXPECT_EQ(failedCondition([&]
-                              { ggml_conv_1d_small_kern_back_input(c, filter, gradient, wrongAccumulator, 1, 0, 2); }),
-              "accumulator->ne[0] == ne[0]");
+    EXPECT_EQ(
+        failedCondition([&] { ggml_conv_1d_small_kern_back_input(c, filter, gradient, wrongAccumulator, 1, 0, 2); }),
+        "accumulator->ne[0] == ne[0]");
     ggml_tensor* const back = ggml_conv_1d_small_kern_back_input(c, filter, gradient, signal, 1, 0, 2);
     EXPECT_EQ(back->ne[0], 20);
     EXPECT_EQ(back->op_params[3], 1);

@@ -111,8 +111,9 @@ TEST(AccTest, TheWindowMayEndOnTheLastElementButNotBeyond)
 
     ggml_tensor* const beyond = ggml_acc(ctx.get(), a, b, a->nb[1], a->nb[2], a->nb[3], 28, false, false);
     const ggml_compute_params params { GGML_TASK_COMPUTE, 0, 1, 0, nullptr };
-    EXPECT_EQ(failedCondition([&] { ggml_compute_forward(&params, beyond); }).substr(0, 30),
-              "offset + (ne10 == 0 ? 0 : ne10");
+    EXPECT_EQ(failedCondition([&] { ggml_compute_forward(&params, beyond); }),
+              "offset + (ne10 == 0 ? 0 : ne10-1)*nb0 + (ne11 == 0 ? 0 : ne11-1)*nb1 + (ne12 == 0 ? 0 : "
+              "ne12-1)*nb2 + (ne13 == 0 ? 0 : ne13-1)*nb3 < ggml_nbytes(dst)");
 }
 
 struct BroadcastCase
@@ -142,9 +143,9 @@ TEST_P(AddBroadcastTest, RepeatsSrc1OverSrc0)
             for (int i1 = 0; i1 < 3; ++i1)
                 for (int i0 = 0; i0 < 8; ++i0)
                     ASSERT_EQ(ggml_get_f32_nd(y, i0, i1, i2, 0),
-                              ggml_get_f32_nd(a, i0, i1, i2, 0) +
-                                  ggml_get_f32_nd(b, i0 % static_cast<int>(c.ne1[0]), i1 % static_cast<int>(c.ne1[1]),
-                                                  i2 % static_cast<int>(c.ne1[2]), 0));
+                              ggml_get_f32_nd(a, i0, i1, i2, 0) + ggml_get_f32_nd(b, i0 % static_cast<int>(c.ne1[0]),
+                                                                                  i1 % static_cast<int>(c.ne1[1]),
+                                                                                  i2 % static_cast<int>(c.ne1[2]), 0));
     }
 }
 
@@ -230,9 +231,8 @@ TEST_P(CopyTest, ConvertsElementsInLogicalOrderOnAnyThreadCount)
         computeNode(y, threads);
         for (int i = 0; i < 60; ++i)
         {
-            const float expected = c.to == GGML_TYPE_F16
-                                       ? ggml_fp16_to_fp32(ggml_fp32_to_fp16(ggml_get_f32_1d(a, i)))
-                                       : ggml_get_f32_1d(a, i);
+            const float expected = c.to == GGML_TYPE_F16 ? ggml_fp16_to_fp32(ggml_fp32_to_fp16(ggml_get_f32_1d(a, i)))
+                                                         : ggml_get_f32_1d(a, i);
             ASSERT_EQ(ggml_get_f32_1d(b, i), expected) << i;
         }
     }
@@ -332,7 +332,7 @@ TEST(ElementwiseTest, AddRelPosAddsTheRowAndColumnTerms)
     computeNode(y, 3);
     for (int g = 0; g < 4; ++g)
         for (int e = 0; e < 4; ++e)
-            EXPECT_FLOAT_EQ(ggml_get_f32_nd(y, e, g, 0, 0),
-                            ggml_get_f32_nd(scores, e, g, 0, 0) + ggml_get_f32_1d(rows, g) + ggml_get_f32_1d(columns, e));
+            EXPECT_FLOAT_EQ(ggml_get_f32_nd(y, e, g, 0, 0), ggml_get_f32_nd(scores, e, g, 0, 0) +
+                                                                ggml_get_f32_1d(rows, g) + ggml_get_f32_1d(columns, e));
 }
 } // namespace

@@ -29,7 +29,11 @@ ggml_tensor* handNode(ggml_context* ctx, ggml_op op, ggml_type type, ggml_tensor
 // Fills a node's data bytes with a sentinel and reports whether they are all still there.
 struct Sentinel
 {
-    explicit Sentinel(ggml_tensor* tensor) : t(tensor) { std::memset(t->data, 0x5A, ggml_nbytes(t)); }
+    explicit Sentinel(ggml_tensor* tensor)
+        : t(tensor)
+    {
+        std::memset(t->data, 0x5A, ggml_nbytes(t));
+    }
 
     [[nodiscard]] bool intact() const
     {
@@ -131,7 +135,8 @@ const Refusal refusals[] = {
     { "Pool2dStrideBelowKernel",
       [](ggml_context* c)
       {
-          ggml_tensor* const node = handNode(c, GGML_OP_POOL_2D, GGML_TYPE_F32, ggml_new_tensor_2d(c, GGML_TYPE_F32, 8, 8));
+          ggml_tensor* const node =
+              handNode(c, GGML_OP_POOL_2D, GGML_TYPE_F32, ggml_new_tensor_2d(c, GGML_TYPE_F32, 8, 8));
           const std::int32_t params[] = { 0, 2, 2, 1, 1, 0, 0 };
           std::memcpy(node->op_params, params, sizeof(params));
           return node;
@@ -174,8 +179,10 @@ const Refusal refusals[] = {
       "false" },
     { "OperationNumberAboveCount",
       [](ggml_context* c)
-      { return handNode(static_cast<ggml_context*>(c), static_cast<ggml_op>(82), GGML_TYPE_F32,
-                        ggml_new_tensor_2d(c, GGML_TYPE_F32, 8, 2)); },
+      {
+          return handNode(static_cast<ggml_context*>(c), static_cast<ggml_op>(82), GGML_TYPE_F32,
+                          ggml_new_tensor_2d(c, GGML_TYPE_F32, 8, 2));
+      },
       "false" },
     // The tanh kernels check their operands before touching memory.
     { "AddAndTanhHalfOperand",
@@ -209,8 +216,7 @@ const Refusal refusals[] = {
       "ggml_is_contiguous(src0) && ggml_is_contiguous(src1) && ggml_is_contiguous(dst)" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ForwardRefusalTest, testing::ValuesIn(refusals),
-                         NamedRow());
+INSTANTIATE_TEST_SUITE_P(Table, ForwardRefusalTest, testing::ValuesIn(refusals), NamedRow());
 
 TEST(GgmlForwardTest, MissingParamsAreRefused)
 {

@@ -75,7 +75,8 @@ TEST(UnaryKernelsTest, ElementFunctionsAtTheirEdges)
     const auto halfTable = [](float x)
     {
         const float h = ggml_fp16_to_fp32(ggml_fp32_to_fp16(x));
-        return ggml_fp16_to_fp32(ggml_fp32_to_fp16(h * 0.5f * (std::tanh((h * 0.044715f * h + 1.0f) * (h * 0.7978846f)) + 1.0f)));
+        return ggml_fp16_to_fp32(
+            ggml_fp32_to_fp16(h * 0.5f * (std::tanh((h * 0.044715f * h + 1.0f) * (h * 0.7978846f)) + 1.0f)));
     };
     EXPECT_EQ(ggml_get_f32_1d(gelu, 0), halfTable(10.0f));
     EXPECT_EQ(ggml_get_f32_1d(gelu, 1), halfTable(1e-5f));
