@@ -246,6 +246,34 @@ INSTANTIATE_TEST_SUITE_P(Table, CopyTest,
                                          CopyCase { "F16SameRows", GGML_TYPE_F16, GGML_TYPE_F16, 6 }),
                          NamedRow());
 
+TEST(CopyTest, QuantizesSourceRowsIntoAQuantizedDestination)
+{
+    auto ctx = makeGgmlContext();
+    for (ggml_type from : { GGML_TYPE_F32, GGML_TYPE_F16 })
+    {
+        ggml_tensor* const a = ggml_new_tensor_2d(ctx.get(), from, 64, 3);
+        fillRamp(a, 8);
+        ggml_tensor* const b = ggml_new_tensor_2d(ctx.get(), GGML_TYPE_Q8_0, 64, 3);
+        computeNode(ggml_cpy(ctx.get(), a, b), 3);
+        std::vector<float> values(64);
+        for (int r = 0; r < 3; ++r)
+        {
+            ggml_get_type_traits(GGML_TYPE_Q8_0)
+                .to_float(static_cast<const char*>(b->data) + r * b->nb[1], values.data(), 64);
+            for (int i = 0; i < 64; ++i)
+                ASSERT_NEAR(values[static_cast<std::size_t>(i)], ggml_get_f32_nd(a, i, r, 0, 0), 1.0f / 127.0f);
+        }
+    }
+
+    // A destination with rows of another length cannot take whole quantized source rows.
+    ggml_tensor* const a = ggml_new_tensor_2d(ctx.get(), GGML_TYPE_F32, 64, 1);
+    ggml_tensor* const b = ggml_new_tensor_2d(ctx.get(), GGML_TYPE_Q8_0, 32, 2);
+    auto graph = makeGraph({ ggml_cpy(ctx.get(), a, b) });
+    const ComputeOutcome outcome = computeGraph(graph.get(), 2);
+    EXPECT_EQ(outcome.status, GGML_EXIT_FAILED);
+    EXPECT_EQ(outcome.failure, "false");
+}
+
 TEST(ElementwiseTest, ClampConcatMaskAndArgmax)
 {
     auto ctx = makeGgmlContext();
