@@ -220,6 +220,9 @@ void runGraph(benchmark::State& state, Pass pass)
     auto plan = std::make_unique<ggml_cplan>(ggml_graph_plan(g->graph.get(), threads));
     std::vector<std::uint8_t> work(plan->work_size);
     plan->work_data = work.empty() ? nullptr : work.data();
+    // Once untimed, so that the first touch of the results' pages is not measured.
+    if (ggml_graph_compute(g->graph.get(), plan.get()) != GGML_EXIT_SUCCESS)
+        state.SkipWithError(plan->failure);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
