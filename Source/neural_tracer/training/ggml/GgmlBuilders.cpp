@@ -300,3 +300,117 @@ ggml_tensor* ggml_unary(ggml_context* ctx, ggml_tensor* a, ggml_unary_op op)
 {
     return ggml_unary_impl(ctx, a, op);
 }
+
+// Small-kernel convolution -------------------------------------------------------------------------
+
+ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal, ggml_tensor* bias,
+                                     ggml_tensor* inject_signal, bool apply_tanh, int s0, int p0, int d0,
+                                     int output_len)
+{
+    GGML_ASSERT(filter->ne[1] == signal->ne[1]);
+    if (bias != nullptr)
+    {
+        GGML_ASSERT(bias->ne[0] == 1);
+        GGML_ASSERT(bias->ne[2] == 1);
+        GGML_ASSERT(bias->ne[3] == 1);
+        GGML_ASSERT(bias->ne[1] == filter->ne[0]);
+    }
+    const std::int64_t OL = (signal->ne[0] + 2 * p0 - static_cast<std::int64_t>(d0) * (filter->ne[2] - 1) - 1) / s0 + 1;
+    GGML_ASSERT(output_len <= OL);
+    const std::int64_t realOL = output_len >= 1 ? output_len : OL;
+    if (inject_signal != nullptr)
+    {
+        GGML_ASSERT(inject_signal->ne[1] == filter->ne[0]);
+        GGML_ASSERT(inject_signal->ne[2] == signal->ne[2]);
+        GGML_ASSERT(inject_signal->ne[3] == 1);
+        GGML_ASSERT(inject_signal->type == signal->type);
+        GGML_ASSERT(inject_signal->ne[0] >= realOL);
+    }
+    // The condition texts are reported as written: keep their spelling.
+    // clang-format off
+    GGML_ASSERT(s0==1);
+    GGML_ASSERT(p0==0);
+    // clang-format on
+
+    const bool isNode = hasGrad(filter) || hasGrad(signal) || hasGrad(bias) || hasGrad(inject_signal);
+    const std::int64_t ne[GGML_MAX_DIMS] = { realOL, filter->ne[0], signal->ne[2], 1 };
+    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, signal->type, 3, ne));
+    const std::int32_t params[] = {
+        s0, p0, d0, apply_tanh ? 1 : 0, bias != nullptr ? 1 : 0, inject_signal != nullptr ? 1 : 0
+    };
+    std::memcpy(result->op_params, params, sizeof(params));
+    finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN, isNode, filter, signal);
+    result->src[2] = bias;
+    result->src[3] = inject_signal;
+    return result;
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
+                                                ggml_tensor* accumulator, int s0, int p0, int d0)
+{
+    GGML_ASSERT(filter->ne[0] == gradient->ne[1]);
+    // The condition texts are reported as written: keep their spelling.
+    // clang-format off
+    GGML_ASSERT(s0==1);
+    GGML_ASSERT(p0==0);
+    // clang-format on
+    const std::int64_t ne[GGML_MAX_DIMS] = { (filter->ne[2] - 1) * d0 + gradient->ne[0], filter->ne[1], gradient->ne[2],
+                                             1 };
+    if (accumulator != nullptr)
+    {
+        GGML_ASSERT(accumulator->ne[0] == ne[0]);
+        GGML_ASSERT(accumulator->ne[1] == ne[1]);
+        GGML_ASSERT(accumulator->ne[2] == ne[2]);
+        GGML_ASSERT(accumulator->ne[3] == ne[3]);
+    }
+    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));
+    const std::int32_t params[] = { s0, p0, d0, accumulator != nullptr ? 1 : 0 };
+    std::memcpy(result->op_params, params, sizeof(params));
+    finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT, false, filter, gradient);
+    result->src[2] = accumulator;
+    return result;
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient, int nk,
+                                                 int d0)
+{
+    const std::int64_t ne[GGML_MAX_DIMS] = { gradient->ne[1], signal->ne[1], nk, 1 };
+    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));
+    const std::int32_t params[] = { 1, 0, d0 };
+    std::memcpy(result->op_params, params, sizeof(params));
+    return finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER, false, signal, gradient);
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_bias(ggml_context* ctx, ggml_tensor* gradient)
+{
+    const std::int64_t ne[GGML_MAX_DIMS] = { 1, gradient->ne[1], 1, 1 };
+    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));
+    return finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS, false, gradient);
+}
+
+// Copies ----------------------------------------------------------------------------------------------
+
+ggml_tensor* ggml_cont_impl(ggml_context* ctx, ggml_tensor* a, bool inplace)
+{
+    const bool isNode = !inplace && hasGrad(a);
+    ggml_tensor* const result = resultLike(ctx, a, inplace);
+    ggml_format_name(result, "%s (cont)", a->name);
+    return finish(ctx, result, GGML_OP_CONT, isNode, a);
+}
+
+ggml_tensor* ggml_cont(ggml_context* ctx, ggml_tensor* a)
+{
+    return ggml_cont_impl(ctx, a, false);
+}
+
+ggml_tensor* ggml_cpy(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
+{
+    GGML_ASSERT(ggml_nelements(a) == ggml_nelements(b));
+    const bool isNode = hasGrad(a) || hasGrad(b);
+    ggml_tensor* const result = ggml_view_tensor(ctx, b);
+    if (b->name[0] != '\0')
+        ggml_format_name(result, "%s (copy of %s)", b->name, a->name);
+    else
+        ggml_format_name(result, "%s (copy)", a->name);
+    return finish(ctx, result, GGML_OP_CPY, isNode, a, b);
+}

@@ -107,3 +107,39 @@ ggml_tensor* ggml_unary(ggml_context* ctx, ggml_tensor* a, ggml_unary_op op);
 
 /** a.ne[1] = b.ne[1] and b's dimensions 2 and 3 multiples of a's. */
 bool ggml_can_out_prod(const ggml_tensor* t0, const ggml_tensor* t1);
+
+/**
+    CONV_1D_SMALL_KERN: the dilated convolution of signal (IL, IC, B) with filter (OC, IC, K), plus
+    an optional bias (1, OC, 1, 1) and an optional injected signal (>= L, OC, B, 1, its newest L
+    samples added), then tanh when apply_tanh. Result (L, OC, B) of the signal's type, aligned to
+    the end of the signal; output_len <= 0 asks for the full length OL = IL - d0 * (K - 1).
+    Checks in order: "filter->ne[1] == signal->ne[1]", the bias's shape, "output_len <= OL", the
+    injected signal's shape and type, "s0==1", "p0==0". A node when any operand has a gradient.
+    op_params = [s0, p0, d0, apply_tanh, has_bias, has_inject_signal].
+*/
+ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal, ggml_tensor* bias,
+                                     ggml_tensor* inject_signal, bool apply_tanh, int s0, int p0, int d0,
+                                     int output_len);
+
+/**
+    CONV_1D_SMALL_KERN_BACK_INPUT: the gradient with respect to the signal, ((K - 1) * d0 + L, IC,
+    B), plus the accumulator when one is given. Checks "filter->ne[0] == gradient->ne[1]",
+    "s0==1", "p0==0", then the accumulator's shape. op_params = [s0, p0, d0, accumulate]; never a
+    node.
+*/
+ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
+                                                ggml_tensor* accumulator, int s0, int p0, int d0);
+
+/** CONV_1D_SMALL_KERN_BACK_FILTER: the filter's gradient (OC, IC, nk) from the forward signal and the output gradient.
+ */
+ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient, int nk,
+                                                 int d0);
+
+/** CONV_1D_SMALL_KERN_BACK_BIAS: the bias's gradient (1, OC, 1, 1): each channel's gradient summed. */
+ggml_tensor* ggml_conv_1d_small_kern_back_bias(ggml_context* ctx, ggml_tensor* gradient);
+
+/** CONT: a's elements in logical order in a fresh tensor of a's shape, named "<a> (cont)". */
+ggml_tensor* ggml_cont_impl(ggml_context* ctx, ggml_tensor* a, bool inplace);
+ggml_tensor* ggml_cont(ggml_context* ctx, ggml_tensor* a);
+/** CPY: a's elements converted into b (a view of b is the result). Checks the element counts. */
+ggml_tensor* ggml_cpy(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);

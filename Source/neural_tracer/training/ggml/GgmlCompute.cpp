@@ -1,0 +1,479 @@
+#include "neural_tracer/training/ggml/GgmlCompute.h"
+
+#include "neural_tracer/training/ggml/GgmlForward.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+bool ggml_op_has_init(ggml_op op)
+{
+    switch (op)
+    {
+        case GGML_OP_ACC:
+        case GGML_OP_MUL_MAT:
+        case GGML_OP_OUT_PROD:
+        case GGML_OP_SET:
+        case GGML_OP_GET_ROWS_BACK:
+        case GGML_OP_DIAG_MASK_INF:
+        case GGML_OP_DIAG_MASK_ZERO:
+        case GGML_OP_CONV_1D:
+        case GGML_OP_CONV_1D_STAGE_0:
+        case GGML_OP_CONV_1D_STAGE_1:
+        case GGML_OP_CONV_TRANSPOSE_1D:
+        case GGML_OP_CONV_2D:
+        case GGML_OP_CONV_2D_STAGE_0:
+        case GGML_OP_CONV_2D_STAGE_1:
+        case GGML_OP_CONV_TRANSPOSE_2D:
+        case GGML_OP_FLASH_ATTN_BACK:
+        case GGML_OP_CROSS_ENTROPY_LOSS:
+        case GGML_OP_ADD_REL_POS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ggml_op_has_finalize(ggml_op op)
+{
+    return op == GGML_OP_CROSS_ENTROPY_LOSS;
+}
+
+// Plan ------------------------------------------------------------------------------------------------
+
+namespace
+{
+struct NodePlan
+{
+    int tasks = 1;
+    std::size_t workBytes = 0;
+};
+
+std::int64_t roundUp4(std::int64_t n)
+{
+    return (n + 3) / 4 * 4;
+}
+
+bool isHalfOrSingle(ggml_type type)
+{
+    return type == GGML_TYPE_F32 || type == GGML_TYPE_F16;
+}
+
+std::size_t bytes(std::int64_t n)
+{
+    return static_cast<std::size_t>(n);
+}
+
+NodePlan planNode(const ggml_tensor* node, int n)
+{
+    const ggml_tensor* const src0 = node->src[0];
+    const ggml_tensor* const src1 = node->src[1];
+    NodePlan plan;
+
+    switch (node->op)
+    {
+        case GGML_OP_DUP:
+        case GGML_OP_CPY:
+            plan.tasks = n;
+            if (ggml_is_quantized(node->type))
+                plan.workBytes = bytes(4 * node->ne[0] * n);
+            break;
+        case GGML_OP_ADD:
+        case GGML_OP_ADD_AND_TRIM:
+        case GGML_OP_ADD1:
+        case GGML_OP_OUT_PROD:
+            plan.tasks = n;
+            if (ggml_is_quantized(src0->type))
+                plan.workBytes = bytes(4 * src0->ne[0] * n);
+            break;
+        case GGML_OP_ACC:
+            plan.tasks = n;
+            if (ggml_is_quantized(src0->type))
+                plan.workBytes = bytes(4 * src1->ne[0] * n);
+            break;
+        case GGML_OP_CONCAT:
+        case GGML_OP_MUL_MAT:
+        {
+            const bool blas = ggml_compute_forward_mul_mat_use_blas(src0, src1, node);
+            plan.tasks = blas ? 1 : n;
+            if (blas)
+            {
+                if (src0->type != GGML_TYPE_F32)
+                    plan.workBytes = bytes(4 * src0->ne[0] * src0->ne[1]);
+            }
+            else
+            {
+                const ggml_type t = ggml_get_type_traits(src0->type).vec_dot_type;
+                if (src1->type != t)
+                    plan.workBytes = ggml_type_size(t) * bytes(ggml_nelements(src1)) / bytes(ggml_blck_size(t));
+            }
+            break;
+        }
+        case GGML_OP_CONV_1D:
+        case GGML_OP_CONV_TRANSPOSE_1D:
+        {
+            plan.tasks = n;
+            GGML_ASSERT(node->src[0]->ne[3] == 1);
+            GGML_ASSERT(node->src[1]->ne[2] == 1);
+            GGML_ASSERT(node->src[1]->ne[3] == 1);
+            std::size_t elementBytes = 0;
+            if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
+                elementBytes = 2;
+            else if (src0->type == GGML_TYPE_F32 && src1->type == GGML_TYPE_F32)
+                elementBytes = 4;
+            else
+                GGML_ASSERT(false);
+            const std::int64_t elements = node->op == GGML_OP_CONV_1D
+                                              ? src0->ne[0] * src0->ne[1] * node->ne[0] * node->ne[1]
+                                              : src0->ne[0] * src0->ne[1] * src0->ne[2] + src1->ne[0] * src1->ne[1];
+            plan.workBytes = elementBytes * bytes(elements);
+            break;
+        }
+        case GGML_OP_CONV_2D:
+            plan.tasks = n;
+            if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
+                plan.workBytes =
+                    bytes(2 * src0->ne[0] * src0->ne[1] * src0->ne[2] * node->ne[0] * node->ne[1] * node->ne[3]);
+            else if (src0->type == GGML_TYPE_F32 && src1->type == GGML_TYPE_F32)
+                plan.workBytes = bytes(4 * src1->ne[0] * src1->ne[1] * src1->ne[2]);
+            else
+                GGML_ASSERT(false);
+            break;
+        case GGML_OP_CONV_TRANSPOSE_2D:
+            plan.tasks = n;
+            plan.workBytes = bytes(
+                2 * (src0->ne[0] * src0->ne[1] * src0->ne[2] * src0->ne[3] + src1->ne[0] * src1->ne[1] * src1->ne[2]));
+            break;
+        case GGML_OP_FLASH_ATTN:
+            plan.tasks = n;
+            if (isHalfOrSingle(src1->type))
+                plan.workBytes = bytes(8 * n * roundUp4(src1->ne[1]));
+            break;
+        case GGML_OP_FLASH_FF:
+            plan.tasks = n;
+            if (isHalfOrSingle(src1->type))
+                plan.workBytes = bytes(8 * n * src1->ne[1]);
+            break;
+        case GGML_OP_FLASH_ATTN_BACK:
+            plan.tasks = n;
+            if (isHalfOrSingle(src1->type))
+                plan.workBytes = bytes(16 * n * std::max(src0->ne[0], roundUp4(src1->ne[1])));
+            break;
+        case GGML_OP_CROSS_ENTROPY_LOSS:
+            plan.tasks = n;
+            plan.workBytes = ggml_type_size(node->type) * bytes(n * (src0->ne[0] + 1));
+            break;
+        case GGML_OP_UNARY:
+            switch (ggml_get_unary_op(node))
+            {
+                case GGML_UNARY_OP_TANH:
+                case GGML_UNARY_OP_GELU:
+                case GGML_UNARY_OP_GELU_QUICK:
+                case GGML_UNARY_OP_SILU:
+                    plan.tasks = n;
+                    break;
+                default:
+                    plan.tasks = 1;
+                    break;
+            }
+            break;
+        case GGML_OP_MAP_CUSTOM1:
+        case GGML_OP_MAP_CUSTOM2:
+        case GGML_OP_MAP_CUSTOM3:
+        {
+            const int requested = node->op_params[2];
+            plan.tasks = requested == -1 ? n : std::min(requested, n);
+            break;
+        }
+        case GGML_OP_MUL:
+        case GGML_OP_SILU_BACK:
+        case GGML_OP_NORM:
+        case GGML_OP_RMS_NORM:
+        case GGML_OP_RMS_NORM_BACK:
+        case GGML_OP_GROUP_NORM:
+        case GGML_OP_DIAG_MASK_INF:
+        case GGML_OP_DIAG_MASK_ZERO:
+        case GGML_OP_SOFT_MAX:
+        case GGML_OP_SOFT_MAX_BACK:
+        case GGML_OP_ROPE:
+        case GGML_OP_ROPE_BACK:
+        case GGML_OP_CONV_1D_STAGE_0:
+        case GGML_OP_CONV_1D_STAGE_1:
+        case GGML_OP_CONV_1D_SMALL_KERN:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+        case GGML_OP_CONV_2D_STAGE_0:
+        case GGML_OP_CONV_2D_STAGE_1:
+        case GGML_OP_ADD_AND_TANH:
+        case GGML_OP_ADD_AND_TANH_BACK:
+        case GGML_OP_UPSCALE:
+        case GGML_OP_ADD_REL_POS:
+        case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
+            plan.tasks = n;
+            break;
+        case GGML_OP_COUNT:
+            GGML_ASSERT(false);
+        default:
+            // Every other operation number below the count runs as one task with no work.
+            if (node->op < 0 || node->op > GGML_OP_COUNT)
+                GGML_ASSERT(false);
+            plan.tasks = 1;
+            break;
+    }
+    return plan;
+}
+} // namespace
+
+bool ggml_compute_forward_mul_mat_use_blas(const ggml_tensor* src0, const ggml_tensor* src1, const ggml_tensor* dst)
+{
+    return ggml_is_contiguous(src0) && ggml_is_contiguous(src1) && dst->ne[0] >= 32 && dst->ne[1] >= 32 &&
+           src1->ne[0] >= 32;
+}
+
+ggml_cplan ggml_graph_plan(const ggml_cgraph* graph, int n_threads)
+{
+    if (n_threads <= 0)
+        n_threads = GGML_DEFAULT_N_THREADS;
+
+    ggml_cplan cplan;
+    std::memset(&cplan, 0, sizeof(cplan));
+    cplan.n_threads = n_threads;
+
+    std::size_t workSize = 0;
+    for (int i = 0; i < graph->n_nodes; ++i)
+    {
+        const NodePlan node = planNode(graph->nodes[i], n_threads);
+        cplan.n_tasks[i] = node.tasks;
+        workSize = std::max(workSize, node.workBytes);
+    }
+    if (workSize > 0)
+        workSize += GGML_CACHE_LINE_SIZE * static_cast<std::size_t>(n_threads - 1);
+
+    cplan.work_size = workSize;
+    return cplan;
+}
+
+// Computation -------------------------------------------------------------------------------------------
+
+namespace
+{
+struct ComputeState
+{
+    ggml_cgraph* graph = nullptr;
+    ggml_cplan* cplan = nullptr;
+    int n_threads = 0;
+    std::atomic<int> n_active { 0 };
+    std::atomic<int> node_n { -1 };
+    // Workers wait for this before their first round, so that a failed thread start can still
+    // shrink the round before anyone counts on the missing thread.
+    std::atomic<bool> started { false };
+    // Set by the first failure or abort; the coordinator of the next round ends the graph.
+    std::atomic<bool> stop { false };
+    std::atomic<bool> aborted { false };
+    std::atomic<bool> failureClaimed { false };
+};
+
+void copyFailure(ggml_cplan* cplan, const char* text)
+{
+    std::snprintf(cplan->failure, sizeof(cplan->failure), "%s", text);
+}
+
+// Records the first failure of the computation. Later ones are dropped: the first is the cause.
+void recordFailure(ComputeState& state, const char* text)
+{
+    bool expected = false;
+    if (state.failureClaimed.compare_exchange_strong(expected, true))
+        copyFailure(state.cplan, text);
+    state.stop.store(true);
+}
+
+// Runs one phase; a failed check (or any other exception) is recorded rather than thrown, so that
+// no exception leaves a worker thread and the caller always gets a status.
+bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_tensor* node)
+{
+    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data };
+    try
+    {
+        ggml_compute_forward(&params, node);
+        return true;
+    }
+    catch (const ggml_error& error)
+    {
+        recordFailure(state, error.condition().c_str());
+    }
+    catch (const std::exception& error)
+    {
+        recordFailure(state, error.what());
+    }
+    return false;
+}
+
+bool askAbort(ComputeState& state)
+{
+    const ggml_cplan* const cplan = state.cplan;
+    if (cplan->abort_callback != nullptr && cplan->abort_callback(cplan->abort_callback_data))
+    {
+        state.aborted.store(true);
+        state.stop.store(true);
+        return true;
+    }
+    return false;
+}
+
+void computeThread(ComputeState& state, int ith)
+{
+    while (!state.started.load())
+        std::this_thread::yield();
+
+    ggml_cgraph* const graph = state.graph;
+    const ggml_cplan* const cplan = state.cplan;
+    const int n_nodes = graph->n_nodes;
+    int node_n = -1;
+
+    while (true)
+    {
+        if (!state.stop.load())
+            askAbort(state);
+
+        if (state.n_active.fetch_sub(1) == 1)
+        {
+            // Last of the round: finish the node, then run single-task nodes until one with several tasks.
+            if (node_n != -1 && !state.stop.load())
+            {
+                ggml_tensor* const node = graph->nodes[node_n];
+                if (ggml_op_has_finalize(node->op))
+                    runPhase(state, GGML_TASK_FINALIZE, 0, cplan->n_tasks[node_n], node);
+                ++node->perf_runs;
+            }
+
+            while (!state.stop.load())
+            {
+                ++node_n;
+                if (node_n >= n_nodes)
+                    break;
+                ggml_tensor* const node = graph->nodes[node_n];
+                const int n_tasks = cplan->n_tasks[node_n];
+                if (ggml_op_has_init(node->op) && !runPhase(state, GGML_TASK_INIT, 0, n_tasks, node))
+                    break;
+                if (n_tasks != 1)
+                    break;
+                if (!runPhase(state, GGML_TASK_COMPUTE, 0, 1, node))
+                    break;
+                if (ggml_op_has_finalize(node->op) && !runPhase(state, GGML_TASK_FINALIZE, 0, 1, node))
+                    break;
+                ++node->perf_runs;
+                askAbort(state);
+            }
+            if (state.stop.load())
+                node_n = n_nodes;
+
+            state.n_active.store(state.n_threads);
+            state.node_n.store(node_n);
+        }
+        else
+        {
+            // Spin, giving up the time slice between reads, until the coordinator publishes.
+            while (true)
+            {
+                int expected = 0;
+                state.n_active.compare_exchange_strong(expected, 0); // a full fence with the load
+                const int published = state.node_n.load();
+                if (published != node_n)
+                {
+                    node_n = published;
+                    break;
+                }
+                std::this_thread::yield();
+            }
+        }
+
+        if (node_n >= n_nodes)
+            return;
+
+        ggml_tensor* const node = graph->nodes[node_n];
+        const int n_tasks = cplan->n_tasks[node_n];
+        if (ith < n_tasks)
+            runPhase(state, GGML_TASK_COMPUTE, ith, n_tasks, node);
+    }
+}
+
+// The checks of the plan itself; a failure is reported like a kernel's.
+bool checkPlan(const ggml_cgraph* graph, const ggml_cplan* cplan)
+{
+    GGML_ASSERT(cplan->n_threads > 0);
+    if (cplan->work_size > 0)
+        GGML_ASSERT(cplan->work_data);
+    for (int i = 0; i < graph->n_nodes; ++i)
+        if (graph->nodes[i]->op != GGML_OP_NONE)
+            GGML_ASSERT(cplan->n_tasks[i] > 0);
+    return true;
+}
+} // namespace
+
+ggml_status ggml_graph_compute(ggml_cgraph* graph, ggml_cplan* cplan)
+{
+    if (cplan == nullptr)
+    {
+        // There is no plan to carry the text: the failure handler's report is all the caller gets.
+        try
+        {
+            GGML_ASSERT(cplan);
+        }
+        catch (const ggml_error&)
+        {
+            return GGML_EXIT_FAILED;
+        }
+    }
+    cplan->failure[0] = '\0';
+    try
+    {
+        checkPlan(graph, cplan);
+    }
+    catch (const ggml_error& error)
+    {
+        copyFailure(cplan, error.condition().c_str());
+        return GGML_EXIT_FAILED;
+    }
+
+    ComputeState state;
+    state.graph = graph;
+    state.cplan = cplan;
+    state.n_threads = cplan->n_threads;
+
+    std::vector<std::thread> workers;
+    int started = 1;
+    try
+    {
+        workers.reserve(static_cast<std::size_t>(cplan->n_threads - 1));
+        for (int j = 1; j < cplan->n_threads; ++j)
+        {
+            workers.emplace_back(computeThread, std::ref(state), j);
+            ++started;
+        }
+    }
+    catch (const std::exception&)
+    {
+        // The round counts only the threads that exist; the first coordinator then ends the graph.
+        recordFailure(state, "rc == 0");
+        state.n_threads = started;
+    }
+    state.n_active.store(state.n_threads);
+    state.node_n.store(-1);
+    state.started.store(true);
+
+    computeThread(state, 0);
+
+    for (std::thread& worker : workers)
+        worker.join();
+
+    ++graph->perf_runs;
+    if (state.failureClaimed.load())
+        return GGML_EXIT_FAILED;
+    return state.aborted.load() ? GGML_EXIT_ABORTED : GGML_EXIT_SUCCESS;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "neural_tracer/training/ggml/GgmlForward.h"
+
+// Private to the tensor library: the CPU kernels that ggml_compute_forward dispatches to. Each
+// checks its own conditions before writing, works in the COMPUTE phase unless noted, and does
+// the share of task params->ith of params->nth.
+
+// Thread split common to the kernels: [first, last) of count items for task ith of nth, in blocks
+// of ceil(count / nth).
+struct ggml_task_range
+{
+    std::int64_t first;
+    std::int64_t last;
+};
+ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth);
+
+// Small-kernel convolution (GgmlConvKernels.cpp).
+void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
+                                             const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
+                                             ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_params* params, const ggml_tensor* src0,
+                                                        const ggml_tensor* src1, const ggml_tensor* src2,
+                                                        ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_params* params, const ggml_tensor* src0,
+                                                         const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,
+                                                       ggml_tensor* dst);
+
+// Trim, tanh and accumulate (GgmlTrimKernels.cpp). ACC also runs in the INIT phase.
+void ggml_compute_forward_add_and_trim(const ggml_compute_params* params, const ggml_tensor* src0,
+                                       const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_and_tanh(const ggml_compute_params* params, const ggml_tensor* src0,
+                                       const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_and_tanh_back(const ggml_compute_params* params, const ggml_tensor* src0,
+                                            const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+
+// Element-wise and copy kernels (GgmlElementwiseKernels.cpp, GgmlCopyKernels.cpp).
+void ggml_compute_forward_add_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+void ggml_compute_forward_add_f16_f16(const ggml_compute_params* params, const ggml_tensor* src0,
+                                      const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_f16_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                      const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add_q_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst);
+void ggml_compute_forward_add1_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst);
+void ggml_compute_forward_add1_f16_f16(const ggml_compute_params* params, const ggml_tensor* src0,
+                                       const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add1_f16_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                       const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_add1_q_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                     const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_div_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+void ggml_compute_forward_clamp_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_concat_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                     const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_diag_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_diag_mask_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst,
+                                        float value);
+void ggml_compute_forward_argmax_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+/** ALIBI of an F32 or F16 source into dst of F32 (or F16) elements at dst's strides. */
+void ggml_compute_forward_alibi(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+/** ADD_REL_POS: also runs in the INIT phase (the copy of src0 unless in place). */
+void ggml_compute_forward_add_rel_pos_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                          const ggml_tensor* src1, const ggml_tensor* src2, ggml_tensor* dst);
+void ggml_compute_forward_dup(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+
+// Activations (GgmlUnaryKernels.cpp).
+void ggml_compute_forward_unary(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_silu_back_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                        const ggml_tensor* grad, ggml_tensor* dst);
+/** Whether nb[0] is the type size and the planes are dense (rows may have any stride). */
+bool ggml_is_contiguous_except_dim_1(const ggml_tensor* tensor);
