@@ -95,8 +95,8 @@ void FilterFactorizerWrapper<T, Filter, N>::setParameter(int index, float value)
 
     bool changed = false;
     for (std::size_t k = 0; k < numeratorBefore.size(); ++k)
-        changed = changed || !(filter->analogNumerator()[k] == numeratorBefore[k])
-                  || !(filter->analogDenominator()[k] == denominatorBefore[k]);
+        changed = changed || !(filter->analogNumerator()[k] == numeratorBefore[k]) ||
+                  !(filter->analogDenominator()[k] == denominatorBefore[k]);
 
     if (changed)
         publish();
@@ -196,8 +196,8 @@ bool FilterFactorizerWrapper<T, Filter, N>::runFactorisation(bool initial) noexc
 
     // The search divides the copies in place: from here on only their degrees and leading coefficients count.
     F::Roots zeros {}, poles {};
-    if ((nZ >= 1 && findPolynomialRoots(numerator.c.data(), zeros.data(), nZ, random) < 0)
-        || (nP >= 1 && findPolynomialRoots(denominator.c.data(), poles.data(), nP, random) < 0))
+    if ((nZ >= 1 && findPolynomialRoots(numerator.c.data(), zeros.data(), nZ, random) < 0) ||
+        (nP >= 1 && findPolynomialRoots(denominator.c.data(), poles.data(), nP, random) < 0))
     {
         // Roots that were not found must not become sections: keep the cascade as it is.
         ++numFailedFactorisations;
@@ -222,8 +222,7 @@ bool FilterFactorizerWrapper<T, Filter, N>::runFactorisation(bool initial) noexc
     const double zeroMovement = largestMovement(zeros, zeroMagnitudes, nZ);
     const double poleMovement = largestMovement(poles, poleMagnitudes, nP);
 
-    if (!initial && crossfadeMode != 0
-        && (zeroMovement >= crossfadeThreshold || poleMovement >= crossfadeThreshold))
+    if (!initial && crossfadeMode != 0 && (zeroMovement >= crossfadeThreshold || poleMovement >= crossfadeThreshold))
         fading = true;
 
     if (pairingMode == 0 || pairingMode == 1)
@@ -239,8 +238,8 @@ bool FilterFactorizerWrapper<T, Filter, N>::runFactorisation(bool initial) noexc
     }
 
     F::SectionPolynomials sectionNumerators {}, sectionDenominators {};
-    const int count = F::buildSectionPolynomials(sectionNumerators, sectionDenominators, zeros, poles, nZ, nP,
-                                                 zeroToPole);
+    const int count =
+        F::buildSectionPolynomials(sectionNumerators, sectionDenominators, zeros, poles, nZ, nP, zeroToPole);
 
     assignSectionFilters(sectionNumerators, sectionDenominators, count);
     distributeGain(count, set.sampleRate);
@@ -306,8 +305,7 @@ bool FilterFactorizerWrapper<T, Filter, N>::assignSectionFilters(const Factorisa
 
         chosen->clear();
         chosen->reset();
-        FactorizerDetail::copyUpToDegree(numerators[std::size_t(w)], chosen->analogNumerator(),
-                                                  chosen->getOrder());
+        FactorizerDetail::copyUpToDegree(numerators[std::size_t(w)], chosen->analogNumerator(), chosen->getOrder());
         FactorizerDetail::copyUpToDegree(den, chosen->analogDenominator(), chosen->getOrder());
         sections[std::size_t(N + w)] = chosen;
         ++assigned;
@@ -465,7 +463,8 @@ void FilterFactorizerWrapper<T, Filter, N>::transferSectionStates() noexcept
             const T D = b1t - a1 * b0t;
             // D vanishes when a zero of the second half cancels the pole of the first; with rounding it is then
             // a few ulps of its terms, which would blow the solved states up.
-            const bool cancelled = !(std::abs(D) > FactorizerDetail::cancellationTolerance * (std::abs(b1t) + std::abs(a1 * b0t)));
+            const bool cancelled =
+                !(std::abs(D) > FactorizerDetail::cancellationTolerance * (std::abs(b1t) + std::abs(a1 * b0t)));
             const T u = b0 * x1 + b1 * x2;
             const T w1 = (b1t * u - a1 * (y1 + a1t * y2)) / D;
             const T w2 = (y1 + a1t * y2 - b0t * u) / D;

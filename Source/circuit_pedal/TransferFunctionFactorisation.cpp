@@ -183,8 +183,7 @@ void pairRootsByShape(const Roots& zeros, const Roots& poles, int nZ, int nP, Ze
 
         if (isReal(zeros[std::size_t(j)]))
         {
-            const bool nextZeroFreeReal =
-                !last && !zeroUsed[std::size_t(j + 1)] && isReal(zeros[std::size_t(j + 1)]);
+            const bool nextZeroFreeReal = !last && !zeroUsed[std::size_t(j + 1)] && isReal(zeros[std::size_t(j + 1)]);
 
             for (int k = 0; k < nP; ++k)
             {
@@ -274,8 +273,8 @@ int buildSectionPolynomials(SectionPolynomials& numerators, SectionPolynomials& 
 
                 const int otherPole = conjugate >= 0 ? zeroToPole[std::size_t(conjugate)] : -1;
 
-                if (otherPole >= 0 && otherPole < nP && otherPole != i && !poleTaken[std::size_t(otherPole)]
-                    && isReal(poles[std::size_t(otherPole)]))
+                if (otherPole >= 0 && otherPole < nP && otherPole != i && !poleTaken[std::size_t(otherPole)] &&
+                    isReal(poles[std::size_t(otherPole)]))
                 {
                     numerator = polynomialOf(zero, zeros[std::size_t(conjugate)]);
                     denominator = polynomialOf(pole, poles[std::size_t(otherPole)]);

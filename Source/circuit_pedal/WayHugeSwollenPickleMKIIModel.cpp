@@ -13,13 +13,13 @@ struct ParameterDefinition
 };
 
 constexpr ParameterDefinition definitions[WayHugeSwollenPickleMKII::numParameters] = {
-    { "Status", 1.0f },  { "Impedance", 0.2f }, { "Sustain", 0.5f }, { "Clip", 0.0f },     { "Crunch", 0.5f },
-    { "Voice", 0.0f },   { "Filter", 0.5f },    { "Scoop", 0.5f },   { "Loudness", 0.5f },
+    { "Status", 1.0f }, { "Impedance", 0.2f }, { "Sustain", 0.5f }, { "Clip", 0.0f },     { "Crunch", 0.5f },
+    { "Voice", 0.0f },  { "Filter", 0.5f },    { "Scoop", 0.5f },   { "Loudness", 0.5f },
 };
 
 constexpr std::uint32_t circuitKnobs =
-    (1u << WayHugeSwollenPickleMKII::Impedance) | (1u << WayHugeSwollenPickleMKII::Sustain)
-    | (1u << WayHugeSwollenPickleMKII::Clip) | (1u << WayHugeSwollenPickleMKII::Crunch);
+    (1u << WayHugeSwollenPickleMKII::Impedance) | (1u << WayHugeSwollenPickleMKII::Sustain) |
+    (1u << WayHugeSwollenPickleMKII::Clip) | (1u << WayHugeSwollenPickleMKII::Crunch);
 
 // The knob is a float: each leg is formed in single precision, then scaled to ohms in double.
 double ohms(float kilohms, double offset) noexcept
@@ -101,7 +101,8 @@ void WayHugeSwollenPickleMKII::applyPendingParameters() noexcept
     if (pending == 0)
         return;
 
-    const auto valueOf = [this](int index) { return parameters[std::size_t(index)].value.load(std::memory_order_relaxed); };
+    const auto valueOf = [this](int index)
+    { return parameters[std::size_t(index)].value.load(std::memory_order_relaxed); };
 
     if ((pending & (1u << Impedance)) != 0)
         applyImpedance(valueOf(Impedance));

@@ -75,14 +75,8 @@ public:
         return impedanceSimulator;
     }
     [[nodiscard]] const ToneVolumeFilterFactorizer& getFactorizer() const noexcept { return factorizer; }
-    [[nodiscard]] const Ferrox::VicanekFilter<double>& getOutputPeakFilter() const noexcept
-    {
-        return outputPeakFilter;
-    }
-    [[nodiscard]] const Ferrox::VicanekFilter<double>& getCrunchPeakFilter() const noexcept
-    {
-        return crunchPeakFilter;
-    }
+    [[nodiscard]] const Ferrox::VicanekFilter<double>& getOutputPeakFilter() const noexcept { return outputPeakFilter; }
+    [[nodiscard]] const Ferrox::VicanekFilter<double>& getCrunchPeakFilter() const noexcept { return crunchPeakFilter; }
 
 private:
     void applyPendingParameters() noexcept;

@@ -95,7 +95,7 @@ TEST(AnalogPrototypeSectionsTest, FirstOrderImpulseResponseFollowsTheRecursion)
     section.digitalNumerator()[1] = 0.2;
     section.digitalDenominator()[0] = 1.0;
     section.digitalDenominator()[1] = -0.5;
-    (void) section.processSample(4.0);
+    (void)section.processSample(4.0);
     section.reset();
     for (int k = 0; k <= section.getHistoryLength(); ++k)
     {
@@ -147,7 +147,7 @@ TEST(AnalogPrototypeSectionsTest, CopiedStateGivesIdenticalOutput)
     }
 
     for (int i = 0; i < 37; ++i)
-        (void) a.processSample(std::sin(0.1 * i));
+        (void)a.processSample(std::sin(0.1 * i));
 
     b.copyStateFrom(a);
     for (int i = 0; i < 64; ++i)

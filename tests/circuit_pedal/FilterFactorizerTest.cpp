@@ -53,8 +53,8 @@ struct Scripted
     }
 };
 
-Scripted makeScripted(Coefficients numerator, Coefficients denominator, int stateHandover = 0,
-                      int crossfadeMode = 1, double threshold = 1000.0, float rate = 44100.0f)
+Scripted makeScripted(Coefficients numerator, Coefficients denominator, int stateHandover = 0, int crossfadeMode = 1,
+                      double threshold = 1000.0, float rate = 44100.0f)
 {
     auto filter = std::make_unique<ScriptedFilter>(rate, numerator, denominator);
     auto* raw = filter.get();
@@ -78,8 +78,8 @@ Complex cascadeResponse(const Factorizer& factorizer, double w)
     for (int i = 0; i < count; ++i)
     {
         const auto& section = factorizer.getActiveSection(i);
-        h *= evaluate(section.digitalNumerator(), section.getOrder(), zInverse)
-             / evaluate(section.digitalDenominator(), section.getOrder(), zInverse);
+        h *= evaluate(section.digitalNumerator(), section.getOrder(), zInverse) /
+             evaluate(section.digitalDenominator(), section.getOrder(), zInverse);
     }
     return h;
 }
@@ -177,21 +177,19 @@ TEST_P(CascadeResponseTest, CascadeEqualsTheDirectSixthOrderResponse)
     for (double w : { 1.0e-4, 0.003, 0.02, 0.1, 0.5, 1.5, 3.0 })
     {
         const Complex s(0.0, c * std::tan(w / 2.0));
-        const Complex direct = evaluate(tone->analogNumerator().data(), 6, s)
-                               / evaluate(tone->analogDenominator().data(), 6, s);
+        const Complex direct =
+            evaluate(tone->analogNumerator().data(), 6, s) / evaluate(tone->analogDenominator().data(), 6, s);
         EXPECT_LT(std::abs(cascadeResponse(f, w) / direct - 1.0), 1.0e-9) << "w = " << w;
     }
     // (The sixth-order recursion itself is no reference in time: its z^-k coefficients cannot hold the pole at
     // 0.19 rad/s, a hair from z = 1, which is why the network runs as sections.)
 }
 
-INSTANTIATE_TEST_SUITE_P(KnobSettings, CascadeResponseTest,
-                         ::testing::Values(KnobCase { 0.5f, 0.5f, 0.5f, 0.5f, 44100.0f },
-                                           KnobCase { 0.0f, 0.5f, 0.5f, 0.5f, 48000.0f },
-                                           KnobCase { 1.0f, 1.0f, 0.0f, 1.0f, 48000.0f },
-                                           KnobCase { 0.0f, 0.0f, 1.0f, 0.2f, 96000.0f },
-                                           KnobCase { 0.3f, 0.9f, 0.2f, 0.8f, 44100.0f },
-                                           KnobCase { 0.8f, 0.1f, 0.7f, 1.0f, 192000.0f }));
+INSTANTIATE_TEST_SUITE_P(
+    KnobSettings, CascadeResponseTest,
+    ::testing::Values(KnobCase { 0.5f, 0.5f, 0.5f, 0.5f, 44100.0f }, KnobCase { 0.0f, 0.5f, 0.5f, 0.5f, 48000.0f },
+                      KnobCase { 1.0f, 1.0f, 0.0f, 1.0f, 48000.0f }, KnobCase { 0.0f, 0.0f, 1.0f, 0.2f, 96000.0f },
+                      KnobCase { 0.3f, 0.9f, 0.2f, 0.8f, 44100.0f }, KnobCase { 0.8f, 0.1f, 0.7f, 1.0f, 192000.0f }));
 
 TEST(FilterFactorizerTest, RateChangeRescalesTheFadeAndAlwaysRefactorises)
 {

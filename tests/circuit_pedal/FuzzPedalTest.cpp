@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Laws, FuzzKnobLawTest,
 TEST(FuzzModelTest, CrunchCutsTheMidPeakOnlyInItsUpperHalf)
 {
     Model model(rate);
-    for (const auto& [value, gain] : { std::pair { 0.0f, 1.0f }, std::pair { 0.5f, 1.0f },
-                                       std::pair { 1.0f, 0.6918309330940247f } })
+    for (const auto& [value, gain] :
+         { std::pair { 0.0f, 1.0f }, std::pair { 0.5f, 1.0f }, std::pair { 1.0f, 0.6918309330940247f } })
     {
         model.setParameter(Model::Crunch, value);
         model.process(nullptr, nullptr, 0);

@@ -43,13 +43,14 @@ TEST_P(PolynomialRootsTest, FindsTheRootsInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     ClosedFormsAndZeros, PolynomialRootsTest,
-    ::testing::Values(RootCase { "QuadraticRealRootsLargerFirst", { 2.0, -3.0, 1.0 }, 2, { { 2.0, 0.0 }, { 1.0, 0.0 } } },
-                      RootCase { "QuadraticComplexNegativeImaginaryFirst", { 1.0, 0.0, 1.0 }, 2, { { 0.0, -1.0 }, { 0.0, 1.0 } } },
-                      RootCase { "CubeHasThreeZeroRootsWithoutIteration", { 0.0, 0.0, 0.0, 1.0 }, 3, { 0.0, 0.0, 0.0 } },
-                      RootCase { "Linear", { 4.0, 2.0 }, 1, { { -2.0, 0.0 } } },
-                      RootCase { "ZeroRootsComeBeforeTheRest", { 0.0, 0.0, 2.0, -3.0, 1.0 }, 4, { 0.0, 0.0, 2.0, 1.0 } },
-                      RootCase { "ConstantHasNoRoots", { 5.0, 0.0, 0.0 }, 0, {} },
-                      RootCase { "AllZeroHasNoRoots", { 0.0, 0.0, 0.0 }, 0, {} }),
+    ::testing::Values(
+        RootCase { "QuadraticRealRootsLargerFirst", { 2.0, -3.0, 1.0 }, 2, { { 2.0, 0.0 }, { 1.0, 0.0 } } },
+        RootCase { "QuadraticComplexNegativeImaginaryFirst", { 1.0, 0.0, 1.0 }, 2, { { 0.0, -1.0 }, { 0.0, 1.0 } } },
+        RootCase { "CubeHasThreeZeroRootsWithoutIteration", { 0.0, 0.0, 0.0, 1.0 }, 3, { 0.0, 0.0, 0.0 } },
+        RootCase { "Linear", { 4.0, 2.0 }, 1, { { -2.0, 0.0 } } },
+        RootCase { "ZeroRootsComeBeforeTheRest", { 0.0, 0.0, 2.0, -3.0, 1.0 }, 4, { 0.0, 0.0, 2.0, 1.0 } },
+        RootCase { "ConstantHasNoRoots", { 5.0, 0.0, 0.0 }, 0, {} },
+        RootCase { "AllZeroHasNoRoots", { 0.0, 0.0, 0.0 }, 0, {} }),
     [](const ::testing::TestParamInfo<RootCase>& row) { return row.param.name; });
 
 TEST(PolynomialRootsIterationTest, CubicGivesExactRealRootAndAdjacentConjugatePair)

@@ -45,7 +45,16 @@ Complex networkResponse(const Knobs& knobs, Complex s)
     const double Rs = 50000.0 * c + 1500.0;
     const double Rl1 = 100000.0 * (1.0 - l) + 150.0, Rl2 = 100000.0 * l + 1.0;
 
-    enum { P, X, L, H, W, O, n };
+    enum
+    {
+        P,
+        X,
+        L,
+        H,
+        W,
+        O,
+        n
+    };
     std::array<std::array<Complex, n + 1>, n> Y {}; // last column: the source currents
     const auto admit = [&](int a, int b, Complex y)
     {
