@@ -38,7 +38,7 @@ juce::String percentEscape(const juce::String& text, const char* keep)
 
 bool readExpirySeconds(const juce::var& payload, std::int64_t& seconds)
 {
-    if (! payload.isObject())
+    if (! isJsonObject(payload))
         return false;
     const auto exp = payload.getProperty("exp", {});
     if (! (exp.isInt() || exp.isInt64()))
@@ -59,7 +59,7 @@ juce::var parseBody(const std::string& body)
 
 juce::Result detailOrUnexpected(const juce::var& body)
 {
-    if (body.isObject())
+    if (isJsonObject(body))
     {
         const auto detail = body.getProperty("detail", {}).toString();
         if (detail.isNotEmpty())
@@ -245,7 +245,7 @@ void MarivoClient::setSessionToken(LoginSession& session, const juce::String& to
         return;
     const auto payload = decodeTokenPayload(token);
     std::int64_t expirySeconds = 0;
-    if (! payload.isObject() || ! payload.getProperty("sub", {}).isString() || ! readExpirySeconds(payload, expirySeconds))
+    if (! isJsonObject(payload) || ! payload.getProperty("sub", {}).isString() || ! readExpirySeconds(payload, expirySeconds))
         return;
     session.token = token;
     session.userId = payload.getProperty("sub", {}).toString();
@@ -355,10 +355,10 @@ juce::Result MarivoClient::performTokenRequest(TokenRequestKind kind, const juce
         if (! isWellFormedToken(token))
             return juce::Result::fail("Couldn't parse authorization header.");
         reply.token = token;
-        reply.userName = parsed.isObject() ? parsed.getProperty("username", {}).toString() : juce::String();
+        reply.userName = isJsonObject(parsed) ? parsed.getProperty("username", {}).toString() : juce::String();
         if (kind == TokenRequestKind::loginV2)
         {
-            const auto anon = parsed.isObject() ? parsed.getProperty("anon", {}) : juce::var();
+            const auto anon = isJsonObject(parsed) ? parsed.getProperty("anon", {}) : juce::var();
             reply.anonymous = anon.isVoid() || anon.isUndefined() ? true : static_cast<bool>(anon);
         }
         return juce::Result::ok();
@@ -415,7 +415,7 @@ juce::Result MarivoClient::getPresets(const MarivoSearchRequest& searchRequest, 
                                        useAccountSession ? getAccountSession() : getExchangeSession());
     if (result.failed())
         return result;
-    if (! reply.isObject())
+    if (! isJsonObject(reply))
         return juce::Result::fail(invalidResponseText);
     return parseEntityPage(reply, page);
 }
@@ -518,7 +518,7 @@ juce::Result MarivoClient::downloadEntity(const juce::String& itemId, bool useGe
     reply.urls.clear();
     if (result.failed())
         return result;
-    if (! body.isObject())
+    if (! isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     if (body.getDynamicObject()->hasProperty("url"))
         reply.url = body.getProperty("url", {}).toString();
@@ -574,7 +574,7 @@ juce::Result MarivoClient::getUserInfo(MarivoUserInfo& user, int& statusCode) co
     const auto result = performRequest(endpoint(12), std::move(options), &reply, getExchangeSession());
     if (result.failed())
         return result;
-    if (! reply.isObject())
+    if (! isJsonObject(reply))
         return juce::Result::fail(invalidResponseText);
     return parseUserInfo(reply, user);
 }
@@ -633,7 +633,7 @@ juce::Result MarivoClient::searchUser(const juce::String& search, MarivoUserSear
         return juce::Result::fail(invalidResponseText);
     for (const auto& element : *list)
     {
-        if (! element.isObject())
+        if (! isJsonObject(element))
             return juce::Result::fail(invalidResponseText);
         found.users.add({ element.getProperty("name", {}).toString(), element.getProperty("id", {}).toString() });
     }
@@ -649,7 +649,7 @@ juce::Result MarivoClient::enableMonetization(MarivoLinkReply& reply) const
     const auto result = performRequest(endpoint(22), std::move(options), &body, getExchangeSession());
     if (result.failed())
         return result;
-    if (! body.isObject())
+    if (! isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     reply.url = body.getProperty("url", {}).toString().toStdString();
     return juce::Result::ok();
@@ -716,7 +716,7 @@ juce::Result MarivoClient::getDownloadablePackLink(const juce::String& packId, M
     reply.url.clear();
     if (result.failed())
         return result;
-    if (! body.isObject())
+    if (! isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     if (body.getDynamicObject()->hasProperty("url"))
         reply.url = body.getProperty("url", {}).toString().toStdString();
@@ -733,7 +733,7 @@ juce::Result MarivoClient::getMagicLink(MarivoLinkReply& reply) const
     reply.url.clear();
     if (result.failed())
         return result;
-    if (! body.isObject())
+    if (! isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     if (body.getDynamicObject()->hasProperty("url"))
         reply.url = body.getProperty("url", {}).toString().toStdString();

@@ -64,7 +64,7 @@ juce::Result parseMarivoEntity(const juce::var& object, MarivoEntity& entity)
     entity.childrenPresets.clear();
     if (const auto* children = object.getProperty("children_presets", {}).getArray())
         for (const auto& child : *children)
-            if (child.isObject())
+            if (isJsonObject(child))
                 entity.childrenPresets.push_back({ text(child, "id"), text(child, "name"), text(child, "entity_type") });
     return juce::Result::ok();
 }
@@ -98,14 +98,14 @@ juce::Result parseMarivoEntityPage(const juce::var& object, MarivoEntityPage& pa
         return invalidResponseResult();
     for (const auto& item : *items)
     {
-        if (! item.isObject())
+        if (! isJsonObject(item))
             return invalidResponseResult();
         MarivoEntity entity;
         (void) parseMarivoEntity(item, entity);
         page.items.add(std::move(entity));
     }
     const auto userInfo = object.getProperty("user_info", {});
-    if (userInfo.isObject())
+    if (isJsonObject(userInfo))
     {
         page.userInfo = std::make_shared<MarivoUserInfo>();
         (void) parseMarivoUserInfo(userInfo, *page.userInfo);
@@ -121,7 +121,7 @@ juce::Result parseMarivoUserInfoList(const juce::var& value, juce::Array<MarivoU
         return failed;
     for (const auto& element : *list)
     {
-        if (! element.isObject())
+        if (! isJsonObject(element))
             return failed;
         MarivoUserInfo user;
         (void) parseMarivoUserInfo(element, user);
@@ -132,14 +132,14 @@ juce::Result parseMarivoUserInfoList(const juce::var& value, juce::Array<MarivoU
 
 juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData& data)
 {
-    if (! value.isObject())
+    if (! isJsonObject(value))
         return invalidResponseResult();
     const auto* results = value.getProperty("preset_results", {}).getArray();
     if (results == nullptr)
         return juce::Result::fail("Invalid response - missing preset_results");
     for (const auto& result : *results)
     {
-        if (! result.isObject())
+        if (! isJsonObject(result))
             return invalidResponseResult();
         MarivoEntityPage page;
         const auto parsed = parseMarivoEntityPage(result, page);
@@ -152,7 +152,7 @@ juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData&
         return juce::Result::fail("Invalid response - missing discover_items");
     for (const auto& element : *items)
     {
-        if (! element.isObject())
+        if (! isJsonObject(element))
             return invalidResponseResult();
         DiscoverItemEntity item;
         item.title = text(element, "title");
@@ -165,7 +165,7 @@ juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData&
         {
             item.itemType = DiscoverItemType::preset;
             const auto preset = element.getProperty("preset", {});
-            if (preset.isObject())
+            if (isJsonObject(preset))
             {
                 item.preset.emplace();
                 (void) parseMarivoEntity(preset, *item.preset);
@@ -185,7 +185,7 @@ juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData&
     {
         for (const auto& element : *creators)
         {
-            if (! element.isObject())
+            if (! isJsonObject(element))
                 return invalidResponseResult();
             MarivoUserInfo user;
             (void) parseMarivoUserInfo(element, user);
@@ -202,7 +202,7 @@ juce::Result parseMarivoAnnouncements(const juce::var& value, std::vector<Marivo
         return invalidResponseResult();
     for (const auto& element : *elements)
     {
-        if (! element.isObject())
+        if (! isJsonObject(element))
             return invalidResponseResult();
         MarivoAnnouncement announcement;
         const auto type = element.getProperty("notification_type", {}).toString();
@@ -222,7 +222,7 @@ juce::Result parseMarivoAnnouncements(const juce::var& value, std::vector<Marivo
         if (announcement.notificationType == MarivoNotificationType::tracePack)
         {
             const auto preset = element.getProperty("preset", {});
-            if (! preset.isObject())
+            if (! isJsonObject(preset))
                 return invalidResponseResult();
             announcement.preset.emplace();
             (void) parseMarivoEntity(preset, *announcement.preset);
@@ -248,7 +248,7 @@ juce::Result parseDownloadablePacks(const juce::var& value, std::vector<Download
         return invalidResponseResult();
     for (const auto& element : *elements)
     {
-        if (! element.isObject())
+        if (! isJsonObject(element))
             return invalidResponseResult();
         DownloadablePackInfo pack;
         pack.id = text(element, "id");
@@ -268,7 +268,7 @@ juce::Result parseDownloadablePacks(const juce::var& value, std::vector<Download
 
 juce::Result parseMarivoEula(const juce::var& value, MarivoEula& eula)
 {
-    if (! value.isObject())
+    if (! isJsonObject(value))
         return invalidResponseResult();
     eula.id = text(value, "id");
     eula.name = text(value, "name");
@@ -280,7 +280,7 @@ juce::Result parseMarivoEula(const juce::var& value, MarivoEula& eula)
 juce::Result parseProductDataBroadcast(const juce::var& value, ProductDataBroadcast& broadcast)
 {
     nlohmann::json document;
-    if (! value.isObject() || ! toJsonDocument(value, document) || ! document.is_object())
+    if (! isJsonObject(value) || ! toJsonDocument(value, document) || ! document.is_object())
         return invalidResponseResult();
     if (document.contains("namespace"))
     {

@@ -175,6 +175,12 @@ struct ProductDataBroadcast
 [[nodiscard]] juce::Result parseMarivoEula(const juce::var& value, MarivoEula& eula);
 [[nodiscard]] juce::Result parseProductDataBroadcast(const juce::var& value, ProductDataBroadcast& broadcast);
 
+/** Whether a parsed value is a JSON object (juce::var counts arrays as objects too). */
+[[nodiscard]] inline bool isJsonObject(const juce::var& value)
+{
+    return value.isObject() && ! value.isArray();
+}
+
 /** A parsed value written back to JSON text and read by nlohmann-json; false when that fails. */
 [[nodiscard]] bool toJsonDocument(const juce::var& value, nlohmann::json& document);
 
