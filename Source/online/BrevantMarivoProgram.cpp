@@ -6,6 +6,15 @@ namespace
 {
 constexpr const char* defaultProgramName = "Default";
 
+/** Sets a metadata value, creating the entry when the program has none of that key. */
+void putMetadata(Program& program, const char* key, const Variant& value)
+{
+    if (program.hasMetadata(key))
+        program.setMetadata(key, value);
+    else
+        program.addMetadata(key, value);
+}
+
 /** Rewrites each embedded trace that is a JSON object through the edit (which sees the trace as a program). */
 template <typename Edit>
 void editEmbeddedTraces(Program& program, Edit&& edit)
@@ -20,7 +29,7 @@ void editEmbeddedTraces(Program& program, Edit&& edit)
             continue;
         Variant json;
         embedded.writeToJSON(json);
-        program.setMetadata(key, json);
+        putMetadata(program, key, json);
     }
 }
 } // namespace
@@ -51,21 +60,21 @@ std::string BrevantMarivoProgram::getMarivoId() const
 
 void BrevantMarivoProgram::setMarivoId(const std::string& exchangeId)
 {
-    program.setMetadata("TraceMvId", String(exchangeId.c_str()));
+    putMetadata(program, "TraceMvId", String(exchangeId.c_str()));
 }
 
 void BrevantMarivoProgram::setOwnerUserId(const std::string& userId, bool overwrite)
 {
     const String id(userId.c_str());
     if ((overwrite || getOwnerUserId().empty()) && program.getName() != String(defaultProgramName))
-        program.setMetadata("TraceUserId", id);
+        putMetadata(program, "TraceUserId", id);
     editEmbeddedTraces(program, [&](Program& embedded)
                        {
                            const bool unset = ! embedded.hasMetadata("UserId")
                                               || embedded.getMetadata("UserId").toString().isEmpty();
                            if (! (overwrite || unset) || embedded.getName() == String(defaultProgramName))
                                return false;
-                           embedded.setMetadata("UserId", id);
+                           putMetadata(embedded, "UserId", id);
                            return true;
                        });
 }
@@ -74,12 +83,12 @@ void BrevantMarivoProgram::setOwnerUserName(const std::string& userName)
 {
     const String name(userName.c_str());
     if (program.getName() != String(defaultProgramName))
-        program.setMetadata("TraceUserName", name);
+        putMetadata(program, "TraceUserName", name);
     editEmbeddedTraces(program, [&](Program& embedded)
                        {
                            if (embedded.getName() == String(defaultProgramName))
                                return false;
-                           embedded.setMetadata("User", name);
+                           putMetadata(embedded, "User", name);
                            return true;
                        });
 }
