@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -275,6 +277,24 @@ TEST_F(MarivoClientTest, UnauthorizedClearsOnlyTheSessionOfTheRequest)
     EXPECT_TRUE(Ferrox::getAccountSession().extraText.isEmpty());
     EXPECT_TRUE(Ferrox::getAccountSession().email.isEmpty());
     EXPECT_FALSE(Ferrox::getExchangeSession().token.isEmpty());
+}
+
+TEST_F(MarivoClientTest, UnauthorizedKeepsATokenStoredWhileTheRequestRan)
+{
+    signInExchange("first");
+    auto slow = jsonReply(401, "{}");
+    slow.delayMs = 300;
+    server.setReply("POST", "/v1/actions/bookmark/i1", slow);
+    const auto client = makeClient();
+    int status = 0;
+    std::thread request([&] { (void) client.bookmark("i1", status); });
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    // A sign-in on another thread stores a fresh token before the 401 arrives.
+    MarivoClient::setSessionToken(Ferrox::getExchangeSession(), makeToken("second", fixedNowMs / 1000 + 3600), "a@b.c",
+                                  "alice");
+    request.join();
+    EXPECT_EQ(status, 401);
+    EXPECT_EQ(Ferrox::getExchangeSession().userId, "second");
 }
 
 TEST_F(MarivoClientTest, RedirectIsNotFollowedWithTheBearerToken)
