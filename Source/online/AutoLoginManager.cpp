@@ -9,7 +9,10 @@ namespace
 class AutoLoginManagerMakeSharedEnabler : public AutoLoginManager
 {
 public:
-    explicit AutoLoginManagerMakeSharedEnabler(MarivoPluginInterface& bridge) : AutoLoginManager(bridge) {}
+    explicit AutoLoginManagerMakeSharedEnabler(MarivoPluginInterface& bridge)
+        : AutoLoginManager(bridge)
+    {
+    }
 };
 
 std::mutex instanceLock;
@@ -38,10 +41,10 @@ MarivoClientConfig AutoLoginManager::takeConfig(MarivoPluginInterface& bridge)
 }
 
 AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge)
-    : client(takeConfig(bridge)),
-      sessionFile(client.getConfig().texts[MarivoClientConfig::sessionFilePath].toStdString(),
-                  UserKeyStore::forCurrentUser()),
-      productVersion(client.getConfig().texts[MarivoClientConfig::productVersion])
+    : client(takeConfig(bridge))
+    , sessionFile(client.getConfig().texts[MarivoClientConfig::sessionFilePath].toStdString(),
+                  UserKeyStore::forCurrentUser())
+    , productVersion(client.getConfig().texts[MarivoClientConfig::productVersion])
 {
     account = bridge.getAccount();
     localNamespaces = bridge.getLocalNamespaces();
@@ -67,7 +70,7 @@ void AutoLoginManager::clearSession(LoginSession& session)
 void AutoLoginManager::loadStoredSession()
 {
     const auto text = sessionFile.read();
-    if (! text || text->find('|') == std::string::npos)
+    if (!text || text->find('|') == std::string::npos)
         return;
     juce::StringArray fields;
     fields.addTokens(juce::String::fromUTF8(text->data(), static_cast<int>(text->size())), "|", "");
@@ -77,7 +80,7 @@ void AutoLoginManager::loadStoredSession()
     if (n > 1)
     {
         MarivoClient::setSessionToken(getAccountSession(), fields[0], fields[1], userName);
-        if (! anonymous)
+        if (!anonymous)
             MarivoClient::setSessionToken(getExchangeSession(), fields[0], fields[1], userName);
     }
     if (n > 2)
@@ -106,9 +109,9 @@ void AutoLoginManager::storeSession()
         const bool sameUser = userName.isNotEmpty() && userName == exchangeName;
         // "|" inside a field would shift the fields on reading; such a session is not stored.
         const juce::StringArray fields { token, email, extra, userName, sameUser ? "false" : "true" };
-        const bool splittable = std::none_of(fields.begin(), fields.end(), [](const juce::String& f)
-                                             { return f.containsChar('|'); });
-        if (! splittable || ! sessionFile.write(fields.joinIntoString("|").toStdString()))
+        const bool splittable =
+            std::none_of(fields.begin(), fields.end(), [](const juce::String& f) { return f.containsChar('|'); });
+        if (!splittable || !sessionFile.write(fields.joinIntoString("|").toStdString()))
             sessionFile.remove();
     }
     sendActionMessage(userIdChangedMessage);
@@ -131,23 +134,23 @@ void AutoLoginManager::refreshSession(bool onlyOnAccountChange)
         return;
     }
 
-    bool needsSignIn = accountEmail != sessionEmail
-                       || copyField(accountSession, &LoginSession::extraText) != productVersion;
-    if (! onlyOnAccountChange)
+    bool needsSignIn =
+        accountEmail != sessionEmail || copyField(accountSession, &LoginSession::extraText) != productVersion;
+    if (!onlyOnAccountChange)
     {
         const std::lock_guard<std::recursive_mutex> sessionGuard(accountSession.lock);
         if (accountSession.token.isEmpty() || accountSession.userId.isEmpty() || accountSession.email.isEmpty())
             needsSignIn = true;
-        else if (! client.isSessionValidFor(accountSession.expiryMs, 3))
+        else if (!client.isSessionValidFor(accountSession.expiryMs, 3))
             needsSignIn = true;
     }
 
-    if (! copyField(accountSession, &LoginSession::userName).isEmpty() && ! needsSignIn)
+    if (!copyField(accountSession, &LoginSession::userName).isEmpty() && !needsSignIn)
         return;
 
     clearSession(accountSession);
     juce::String error;
-    if (! client.isTokenValidFor(account->getAccessToken(), 5))
+    if (!client.isTokenValidFor(account->getAccessToken(), 5))
     {
         // Unregistered while checking, so that the section's own sign-in notice does not re-enter this lock.
         account->removeListener(*this);
@@ -164,7 +167,7 @@ void AutoLoginManager::refreshSession(bool onlyOnAccountChange)
                 const std::lock_guard<std::recursive_mutex> sessionGuard(accountSession.lock);
                 accountSession.extraText = productVersion;
             }
-            if (! reply.anonymous)
+            if (!reply.anonymous)
                 MarivoClient::setSessionToken(getExchangeSession(), reply.token, accountEmail, reply.userName);
         }
     }

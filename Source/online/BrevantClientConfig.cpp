@@ -25,17 +25,18 @@ juce::File getMarivoServiceOverrideFile()
 
 juce::String chooseMarivoServiceBaseUrl(const juce::File& overrideFile)
 {
-    if (! overrideFile.existsAsFile())
+    if (!overrideFile.existsAsFile())
     {
         juce::Logger::writeToLog(juce::String("Marivo service: ") + marivoProductionUrl);
         return marivoProductionUrl;
     }
     const auto text = overrideFile.loadFileAsString().trim();
-    const bool usable = text.isNotEmpty() && ! text.containsAnyOf(" \t\r\n") && online::isAllowedServiceUrl(text.toStdString());
+    const bool usable =
+        text.isNotEmpty() && !text.containsAnyOf(" \t\r\n") && online::isAllowedServiceUrl(text.toStdString());
     const juce::String chosen = usable ? text : juce::String(marivoDevelopmentUrl);
-    juce::Logger::writeToLog("Marivo service: " + chosen
-                             + (usable ? " (from " : " (development address; unusable text in ")
-                             + overrideFile.getFullPathName() + ")");
+    juce::Logger::writeToLog("Marivo service: " + chosen +
+                             (usable ? " (from " : " (development address; unusable text in ") +
+                             overrideFile.getFullPathName() + ")");
     return chosen;
 }
 

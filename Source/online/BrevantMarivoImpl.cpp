@@ -44,10 +44,10 @@ struct MetadataRow
 };
 
 constexpr MetadataRow exchangeMetadata[] = {
-    { "TraceType", "TraceType" },         { "InstrumentType", "TraceInstrumentType" },
-    { "GainType", "TraceGainType" },      { "Amplifier", "TraceAmplifier" },
-    { "Cabinet", "TraceCabinet" },        { "Microphone", "TraceMicrophone" },
-    { "Stomp", "TraceStomp" },            { "Notes", "TraceNotes" },
+    { "TraceType", "TraceType" },    { "InstrumentType", "TraceInstrumentType" },
+    { "GainType", "TraceGainType" }, { "Amplifier", "TraceAmplifier" },
+    { "Cabinet", "TraceCabinet" },   { "Microphone", "TraceMicrophone" },
+    { "Stomp", "TraceStomp" },       { "Notes", "TraceNotes" },
 };
 
 const Program& programOf(const MarivoPluginInterface::ProgramInterface& program)
@@ -63,7 +63,8 @@ juce::String toJuce(const String& text)
 } // namespace
 
 BrevantMarivoImpl::BrevantMarivoImpl(MarivoProcessorHost* processorToUse, MarivoTraceLibrary* traceLibrary)
-    : processor(processorToUse), traces(traceLibrary)
+    : processor(processorToUse)
+    , traces(traceLibrary)
 {
 }
 
@@ -99,7 +100,7 @@ String BrevantMarivoImpl::makeSafeName(const std::string& name)
 std::string BrevantMarivoImpl::getEntityType(const ProgramInterface& program)
 {
     const auto& trace = programOf(program);
-    if (! trace.hasMetadata("TraceType"))
+    if (!trace.hasMetadata("TraceType"))
         return {};
     const auto traceType = trace.getMetadata("TraceType").toString().toStdString();
     for (const auto& row : entityTypeTable)
@@ -143,15 +144,15 @@ juce::Result BrevantMarivoImpl::checkUploadEligibility(const ProgramInterface& p
 std::shared_ptr<MarivoPluginInterface::ProgramInterface>
 BrevantMarivoImpl::createProgramFromDownload(const juce::MemoryBlock& data, std::string entityType)
 {
-    if (! isValidEntityType(entityType) || data.getSize() == 0 || static_cast<const char*>(data.getData())[0] != '{')
+    if (!isValidEntityType(entityType) || data.getSize() == 0 || static_cast<const char*>(data.getData())[0] != '{')
         return nullptr;
     const std::string text(static_cast<const char*>(data.getData()), data.getSize());
     Variant parsed;
-    if (! JSON::parse(String(text.c_str()), parsed).ok)
+    if (!JSON::parse(String(text.c_str()), parsed).ok)
         return nullptr;
     const auto json = traces->normaliseDownloadedProgram(parsed);
     Program program(traces->getTemplateTraceProgram());
-    if (! program.readFromJSON(json, nullptr).ok)
+    if (!program.readFromJSON(json, nullptr).ok)
         return nullptr;
     return std::make_shared<BrevantMarivoProgram>(program);
 }
@@ -159,49 +160,50 @@ BrevantMarivoImpl::createProgramFromDownload(const juce::MemoryBlock& data, std:
 juce::Result BrevantMarivoImpl::saveEntityToFolder(ProgramInterface& program, std::string folder, std::string name,
                                                    std::string entityType, bool selectAfterSave)
 {
-    if (! isValidEntityType(entityType))
+    if (!isValidEntityType(entityType))
         return juce::Result::fail("Invalid entity type");
     const auto folderName = makeSafeName(folder);
     const auto programName = makeSafeName(name);
-    if (! traces->getTraceFolders().containsProgramBank(folderName)
-        && ! traces->createFolder(folderName, traceChangeKind).ok)
+    if (!traces->getTraceFolders().containsProgramBank(folderName) &&
+        !traces->createFolder(folderName, traceChangeKind).ok)
         return juce::Result::fail("Cannot create folder. Please try a different folder.");
 
     const Program copy(programOf(program));
     const int folderIndex = traces->getTraceFolders().indexOfProgramBank(folderName);
     const auto saved = traces->saveProgram(copy, programName, folderIndex, false, traceChangeKind);
-    if (! saved.ok)
+    if (!saved.ok)
         return juce::Result::fail(toJuce(saved.message));
 
     if (selectAfterSave)
     {
-        juce::MessageManager::callAsync([flag = alive, host = processor, library = traces, folderName, programName]
-                                        {
-                                            if (! flag->load() || host == nullptr || ! host->hasActiveEditor())
-                                                return;
-                                            const auto& folders = library->getTraceFolders();
-                                            const int bankIndex = folders.indexOfProgramBank(folderName);
-                                            const auto* bank = folders.getProgramBank(bankIndex);
-                                            const int programIndex = bank != nullptr ? bank->indexOfProgram(programName) : -1;
-                                            if (bankIndex >= 0 && programIndex >= 0)
-                                                host->loadTraceInEditor(bankIndex, programIndex);
-                                        });
+        juce::MessageManager::callAsync(
+            [flag = alive, host = processor, library = traces, folderName, programName]
+            {
+                if (!flag->load() || host == nullptr || !host->hasActiveEditor())
+                    return;
+                const auto& folders = library->getTraceFolders();
+                const int bankIndex = folders.indexOfProgramBank(folderName);
+                const auto* bank = folders.getProgramBank(bankIndex);
+                const int programIndex = bank != nullptr ? bank->indexOfProgram(programName) : -1;
+                if (bankIndex >= 0 && programIndex >= 0)
+                    host->loadTraceInEditor(bankIndex, programIndex);
+            });
     }
     return juce::Result::ok();
 }
 
 juce::Result BrevantMarivoImpl::checkNameClash(std::string folder, std::string name, std::string entityType)
 {
-    if (! isValidEntityType(entityType))
+    if (!isValidEntityType(entityType))
         return juce::Result::fail("Invalid entity type");
     const auto folderName = makeSafeName(folder);
     const auto programName = makeSafeName(name);
     const auto& folders = traces->getTraceFolders();
     const auto* bank = folders.getProgramBank(folders.indexOfProgramBank(folderName));
-    if (bank == nullptr || ! bank->containsProgram(programName))
+    if (bank == nullptr || !bank->containsProgram(programName))
         return juce::Result::ok();
-    return juce::Result::fail("A Trace named '" + toJuce(programName) + "' already exists in '" + toJuce(folderName)
-                              + "'. Please remove it and try again or choose another name or folder.");
+    return juce::Result::fail("A Trace named '" + toJuce(programName) + "' already exists in '" + toJuce(folderName) +
+                              "'. Please remove it and try again or choose another name or folder.");
 }
 
 juce::StringArray BrevantMarivoImpl::getFolderNames(std::string entityType)
@@ -211,7 +213,7 @@ juce::StringArray BrevantMarivoImpl::getFolderNames(std::string entityType)
 
 std::string BrevantMarivoImpl::getProgramInfoText(const juce::var& metadata, std::string entityType)
 {
-    if (! isJsonObject(metadata))
+    if (!isJsonObject(metadata))
         return {};
     auto* object = metadata.getDynamicObject();
     auto value = [&](const char* property) { return object->getProperty(property).toString(); };
@@ -253,14 +255,15 @@ bool BrevantMarivoImpl::isAuditionSupported(std::string entityType)
 juce::Result BrevantMarivoImpl::auditionProgram(ProgramInterface& program, PluginProcessorInterface*)
 {
     const auto& trace = programOf(program);
-    const auto type = trace.hasMetadata("TraceType") ? trace.getMetadata("TraceType").toString().toStdString()
-                                                     : std::string();
+    const auto type =
+        trace.hasMetadata("TraceType") ? trace.getMetadata("TraceType").toString().toStdString() : std::string();
     processor->loadTraceProgram(trace, type == "Stomp" ? 1 : 4, true);
-    juce::MessageManager::callAsync([flag = alive, host = processor]
-                                    {
-                                        if (flag->load() && host != nullptr && host->hasActiveEditor())
-                                            host->resetDisplayedProgram();
-                                    });
+    juce::MessageManager::callAsync(
+        [flag = alive, host = processor]
+        {
+            if (flag->load() && host != nullptr && host->hasActiveEditor())
+                host->resetDisplayedProgram();
+        });
     return juce::Result::ok();
 }
 

@@ -22,10 +22,10 @@ void editEmbeddedTraces(Program& program, Edit&& edit)
     for (const char* key : BrevantMarivoProgram::embeddedTraceKeys)
     {
         const Variant& value = program.getMetadata(key);
-        if (! value.isObject())
+        if (!value.isObject())
             continue;
         Program embedded(value);
-        if (! edit(embedded))
+        if (!edit(embedded))
             continue;
         Variant json;
         embedded.writeToJSON(json);
@@ -34,11 +34,14 @@ void editEmbeddedTraces(Program& program, Edit&& edit)
 }
 } // namespace
 
-BrevantMarivoProgram::BrevantMarivoProgram(const Program& programToCopy) : program(programToCopy) {}
+BrevantMarivoProgram::BrevantMarivoProgram(const Program& programToCopy)
+    : program(programToCopy)
+{
+}
 
 std::string BrevantMarivoProgram::metadataText(const char* key) const
 {
-    if (! program.hasMetadata(key))
+    if (!program.hasMetadata(key))
         return {};
     return program.getMetadata(key).toString().toStdString();
 }
@@ -68,11 +71,12 @@ void BrevantMarivoProgram::setOwnerUserId(const std::string& userId, bool overwr
     const String id(userId.c_str());
     if ((overwrite || getOwnerUserId().empty()) && program.getName() != String(defaultProgramName))
         putMetadata(program, "TraceUserId", id);
-    editEmbeddedTraces(program, [&](Program& embedded)
+    editEmbeddedTraces(program,
+                       [&](Program& embedded)
                        {
-                           const bool unset = ! embedded.hasMetadata("UserId")
-                                              || embedded.getMetadata("UserId").toString().isEmpty();
-                           if (! (overwrite || unset) || embedded.getName() == String(defaultProgramName))
+                           const bool unset =
+                               !embedded.hasMetadata("UserId") || embedded.getMetadata("UserId").toString().isEmpty();
+                           if (!(overwrite || unset) || embedded.getName() == String(defaultProgramName))
                                return false;
                            putMetadata(embedded, "UserId", id);
                            return true;
@@ -84,7 +88,8 @@ void BrevantMarivoProgram::setOwnerUserName(const std::string& userName)
     const String name(userName.c_str());
     if (program.getName() != String(defaultProgramName))
         putMetadata(program, "TraceUserName", name);
-    editEmbeddedTraces(program, [&](Program& embedded)
+    editEmbeddedTraces(program,
+                       [&](Program& embedded)
                        {
                            if (embedded.getName() == String(defaultProgramName))
                                return false;

@@ -48,8 +48,8 @@ UrlParts splitUrl(const std::string& url)
         return parts;
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
-        && curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK)
+    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK)
     {
         parts.valid = true;
         parts.scheme = lowerCase(scheme);
@@ -110,12 +110,12 @@ const std::string* HttpResponse::findHeader(const std::string& name) const
 bool isAllowedServiceUrl(const std::string& url)
 {
     const auto parts = splitUrl(url);
-    if (! parts.valid || parts.host.empty())
+    if (!parts.valid || parts.host.empty())
         return false;
     if (parts.scheme == "https")
         return true;
-    return parts.scheme == "http"
-           && (parts.host == "127.0.0.1" || parts.host == "[::1]" || parts.host == "::1" || parts.host == "localhost");
+    return parts.scheme == "http" &&
+           (parts.host == "127.0.0.1" || parts.host == "[::1]" || parts.host == "::1" || parts.host == "localhost");
 }
 
 std::string buildMultipartBody(const std::vector<MultipartPart>& parts, const std::string& boundary)
@@ -126,8 +126,8 @@ std::string buildMultipartBody(const std::vector<MultipartPart>& parts, const st
         body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + part.fieldName + "\"";
         if (part.isFile)
         {
-            body += "; filename=\"" + part.fileName + "\"\r\nContent-Type: "
-                    + (part.contentType.empty() ? std::string("application/octet-stream") : part.contentType);
+            body += "; filename=\"" + part.fileName + "\"\r\nContent-Type: " +
+                    (part.contentType.empty() ? std::string("application/octet-stream") : part.contentType);
         }
         body += "\r\n\r\n" + part.value + "\r\n";
     }
@@ -138,7 +138,7 @@ std::string buildMultipartBody(const std::vector<MultipartPart>& parts, const st
 HttpResponse sendHttpRequest(const HttpRequest& request)
 {
     HttpResponse response;
-    if (! isAllowedServiceUrl(request.url))
+    if (!isAllowedServiceUrl(request.url))
     {
         response.failure = HttpResponse::Failure::refused;
         return response;
@@ -158,25 +158,26 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
     {
         if (auto* extended = curl_slist_append(headerList.get(), line.c_str()))
         {
-            (void) headerList.release();
+            (void)headerList.release();
             headerList.reset(extended);
         }
     };
 
     bool hasContentType = false;
     std::size_t start = 0;
-    while (start <= request.headerBlock.size() && ! request.headerBlock.empty())
+    while (start <= request.headerBlock.size() && !request.headerBlock.empty())
     {
         auto end = request.headerBlock.find('\n', start);
         if (end == std::string::npos)
             end = request.headerBlock.size();
         const std::string line = request.headerBlock.substr(start, end - start);
-        if (! line.empty())
+        if (!line.empty())
         {
             if (lowerCase(line).rfind("content-type:", 0) == 0)
                 hasContentType = true;
             // libcurl drops a header whose value is empty unless it ends with ';' (curl's own convention).
-            const bool emptyValue = line.back() == ':' || line.find_first_not_of(' ', line.find(':') + 1) == std::string::npos;
+            const bool emptyValue =
+                line.back() == ':' || line.find_first_not_of(' ', line.find(':') + 1) == std::string::npos;
             addHeader(emptyValue ? trimmed(line.substr(0, line.find(':'))) + ";" : line);
         }
         start = end + 1;
@@ -184,7 +185,7 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
     addHeader("Expect:");
 
     std::string multipartBody;
-    const bool multipart = ! request.parts.empty();
+    const bool multipart = !request.parts.empty();
     if (multipart)
     {
         // A boundary that cannot occur in the parts: the transport's own marker plus a counter.
@@ -192,9 +193,9 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
         for (int attempt = 0;; ++attempt)
         {
             const auto candidate = boundary + std::to_string(attempt);
-            const bool clash = std::any_of(request.parts.begin(), request.parts.end(), [&](const auto& p)
-                                           { return p.value.find(candidate) != std::string::npos; });
-            if (! clash)
+            const bool clash = std::any_of(request.parts.begin(), request.parts.end(),
+                                           [&](const auto& p) { return p.value.find(candidate) != std::string::npos; });
+            if (!clash)
             {
                 boundary = candidate;
                 break;
@@ -203,11 +204,10 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
         multipartBody = buildMultipartBody(request.parts, boundary);
         addHeader("Content-Type: multipart/form-data; boundary=" + boundary);
     }
-    else if (request.hasBody && ! hasContentType)
+    else if (request.hasBody && !hasContentType)
     {
-        addHeader("Content-Type: "
-                  + (request.bodyContentType.empty() ? std::string("application/x-www-form-urlencoded")
-                                                     : request.bodyContentType));
+        addHeader("Content-Type: " + (request.bodyContentType.empty() ? std::string("application/x-www-form-urlencoded")
+                                                                      : request.bodyContentType));
     }
 
     Transfer transfer { &response, request.maxReplyBytes };

@@ -12,7 +12,7 @@ namespace Ferrox::online
 struct MultipartPart
 {
     std::string fieldName;
-    std::string value;       // text field value, or file content
+    std::string value; // text field value, or file content
     bool isFile = false;
     std::string fileName;    // files only
     std::string contentType; // files only; "application/octet-stream" when empty
@@ -22,11 +22,11 @@ struct MultipartPart
 struct HttpRequest
 {
     std::string verb = "GET";
-    std::string url;              // absolute, query included
-    std::string headerBlock;      // header lines separated by '\n', no trailing line feed
-    std::string body;             // ignored when parts are given
-    std::string bodyContentType;  // for a plain body; "application/x-www-form-urlencoded" when empty
-    bool hasBody = false;         // a plain body is sent (even an empty one)
+    std::string url;                  // absolute, query included
+    std::string headerBlock;          // header lines separated by '\n', no trailing line feed
+    std::string body;                 // ignored when parts are given
+    std::string bodyContentType;      // for a plain body; "application/x-www-form-urlencoded" when empty
+    bool hasBody = false;             // a plain body is sent (even an empty one)
     std::vector<MultipartPart> parts; // non-empty: a multipart body, in this order
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 60000;
@@ -39,9 +39,9 @@ struct HttpResponse
     enum class Failure
     {
         none,
-        refused,     // the address is not allowed (scheme, host) before anything was sent
-        connection,  // no connection, name, TLS, time-out or broken transfer
-        tooLarge     // the reply passed the size cap
+        refused,    // the address is not allowed (scheme, host) before anything was sent
+        connection, // no connection, name, TLS, time-out or broken transfer
+        tooLarge    // the reply passed the size cap
     };
 
     Failure failure = Failure::none;

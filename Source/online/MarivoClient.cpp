@@ -26,8 +26,8 @@ juce::String percentEscape(const juce::String& text, const char* keep)
     const std::string bytes = text.toStdString();
     for (const unsigned char c : bytes)
     {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                           || (c != 0 && std::strchr(keep, c) != nullptr);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           (c != 0 && std::strchr(keep, c) != nullptr);
         if (plain)
             out << static_cast<char>(c);
         else
@@ -38,10 +38,10 @@ juce::String percentEscape(const juce::String& text, const char* keep)
 
 bool readExpirySeconds(const juce::var& payload, std::int64_t& seconds)
 {
-    if (! isJsonObject(payload))
+    if (!isJsonObject(payload))
         return false;
     const auto exp = payload.getProperty("exp", {});
-    if (! (exp.isInt() || exp.isInt64()))
+    if (!(exp.isInt() || exp.isInt64()))
         return false;
     seconds = static_cast<juce::int64>(exp);
     return seconds >= 0 && seconds <= maxExpirySeconds;
@@ -83,8 +83,7 @@ online::MultipartPart filePart(const std::string& name, const juce::MemoryBlock&
     std::string bytes;
     if (data.getSize() > 0)
         bytes.assign(static_cast<const char*>(data.getData()), data.getSize());
-    return { name, std::move(bytes),
-             true, toStd(fileName), octetStream };
+    return { name, std::move(bytes), true, toStd(fileName), octetStream };
 }
 
 juce::String jsonText(const juce::var& value)
@@ -94,12 +93,13 @@ juce::String jsonText(const juce::var& value)
 } // namespace
 
 MarivoClient::MarivoClient(const MarivoClientConfig& configToUse, Clock clockToUse)
-    : config(configToUse), clock(std::move(clockToUse))
+    : config(configToUse)
+    , clock(std::move(clockToUse))
 {
-    fixedHeaders = "Qorvane-Product-Name: " + config.texts[MarivoClientConfig::productName]
-                   + "\nQorvane-Product-Version: " + config.texts[MarivoClientConfig::productVersion]
-                   + "\nQorvane-Preset-API-Version: " + config.texts[MarivoClientConfig::presetApiVersion]
-                   + "\nQorvane-System-Information: " + config.texts[MarivoClientConfig::systemInformation];
+    fixedHeaders = "Qorvane-Product-Name: " + config.texts[MarivoClientConfig::productName] +
+                   "\nQorvane-Product-Version: " + config.texts[MarivoClientConfig::productVersion] +
+                   "\nQorvane-Preset-API-Version: " + config.texts[MarivoClientConfig::presetApiVersion] +
+                   "\nQorvane-System-Information: " + config.texts[MarivoClientConfig::systemInformation];
 }
 
 std::int64_t MarivoClient::now() const
@@ -111,14 +111,14 @@ std::int64_t MarivoClient::now() const
 
 juce::String MarivoClient::getConnectionErrorText()
 {
-    return juce::String("An error has occurred while trying to connect to the ") + serviceName
-           + " server.\nPlease check your internet connection and try again.";
+    return juce::String("An error has occurred while trying to connect to the ") + serviceName +
+           " server.\nPlease check your internet connection and try again.";
 }
 
 bool MarivoClient::isWellFormedToken(const juce::String& token)
 {
-    return token.isNotEmpty()
-           && token.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.");
+    return token.isNotEmpty() &&
+           token.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.");
 }
 
 juce::String MarivoClient::makeHeaders(const juce::String& fixedBlock, const juce::String& url,
@@ -162,7 +162,7 @@ juce::Result MarivoClient::performRequest(const juce::String& url, RequestOption
 
     online::HttpRequest request;
     request.url = toStd(url);
-    if (! options.query.empty())
+    if (!options.query.empty())
     {
         juce::String query;
         for (const auto& [name, value] : options.query)
@@ -175,15 +175,15 @@ juce::Result MarivoClient::performRequest(const juce::String& url, RequestOption
         }
         request.url += "?" + toStd(query);
     }
-    const bool multipart = ! options.parts.empty();
+    const bool multipart = !options.parts.empty();
     request.parts = std::move(options.parts);
     request.hasBody = options.postData.has_value();
     if (request.hasBody)
         request.body = *options.postData;
     request.verb = options.verb.isNotEmpty() ? toStd(options.verb) : (request.hasBody || multipart ? "POST" : "GET");
-    if (request.verb == "POST" && ! request.hasBody && ! multipart)
+    if (request.verb == "POST" && !request.hasBody && !multipart)
         request.hasBody = true; // a POST without data still sends an empty body
-    request.headerBlock = toStd(makeHeaders(fixedHeaders, url, token, ! multipart));
+    request.headerBlock = toStd(makeHeaders(fixedHeaders, url, token, !multipart));
     request.connectTimeoutMs = config.timeoutMs;
     request.totalTimeoutMs = config.totalTimeoutMs;
     request.maxReplyBytes = static_cast<std::size_t>(std::max(0, config.maxReplyBytes));
@@ -191,7 +191,7 @@ juce::Result MarivoClient::performRequest(const juce::String& url, RequestOption
     const auto response = online::sendHttpRequest(request);
     if (response.failure == online::HttpResponse::Failure::tooLarge)
         return juce::Result::fail(unexpectedResponse);
-    if (! response.opened())
+    if (!response.opened())
         return juce::Result::fail(getConnectionErrorText());
 
     status = response.status;
@@ -223,8 +223,8 @@ juce::var MarivoClient::decodeTokenPayload(const juce::String& token)
     while (middle.size() % 4 != 0)
         middle += '=';
     std::int64_t length = 0;
-    const auto decoded = Base64::decode(middle.data(), static_cast<std::int64_t>(middle.size()), length,
-                                        base64UrlAlphabet);
+    const auto decoded =
+        Base64::decode(middle.data(), static_cast<std::int64_t>(middle.size()), length, base64UrlAlphabet);
     if (decoded == nullptr)
         return {};
     juce::var payload;
@@ -241,11 +241,12 @@ void MarivoClient::setSessionToken(LoginSession& session, const juce::String& to
     session.userId.clear();
     session.expiryMs = 0;
 
-    if (! isWellFormedToken(token))
+    if (!isWellFormedToken(token))
         return;
     const auto payload = decodeTokenPayload(token);
     std::int64_t expirySeconds = 0;
-    if (! isJsonObject(payload) || ! payload.getProperty("sub", {}).isString() || ! readExpirySeconds(payload, expirySeconds))
+    if (!isJsonObject(payload) || !payload.getProperty("sub", {}).isString() ||
+        !readExpirySeconds(payload, expirySeconds))
         return;
     session.token = token;
     session.userId = payload.getProperty("sub", {}).toString();
@@ -257,7 +258,7 @@ void MarivoClient::setSessionToken(LoginSession& session, const juce::String& to
 bool MarivoClient::isTokenValidFor(const juce::String& token, int minutes) const
 {
     std::int64_t expirySeconds = 0;
-    if (! readExpirySeconds(decodeTokenPayload(token), expirySeconds))
+    if (!readExpirySeconds(decodeTokenPayload(token), expirySeconds))
         return false;
     return now() + static_cast<std::int64_t>(minutes) * 60000 < expirySeconds * 1000;
 }
@@ -273,14 +274,32 @@ void MarivoClient::lookUpSortType(int sortType, juce::String& sortKey, bool& fro
     featured = sortType == 7;
     switch (sortType)
     {
-    case 1: sortKey = "desc_relevance"; break;
-    case 2: sortKey = "asc_relevance"; break;
-    case 3: case 6: case 7: sortKey = "desc_datetime"; break;
-    case 4: sortKey = "asc_datetime"; break;
-    case 8: sortKey = "desc_liked"; break;
-    case 9: sortKey = "desc_bookmarked"; break;
-    case 10: sortKey = "desc_hotness"; break;
-    default: sortKey = "desc_popularity"; break;
+        case 1:
+            sortKey = "desc_relevance";
+            break;
+        case 2:
+            sortKey = "asc_relevance";
+            break;
+        case 3:
+        case 6:
+        case 7:
+            sortKey = "desc_datetime";
+            break;
+        case 4:
+            sortKey = "asc_datetime";
+            break;
+        case 8:
+            sortKey = "desc_liked";
+            break;
+        case 9:
+            sortKey = "desc_bookmarked";
+            break;
+        case 10:
+            sortKey = "desc_hotness";
+            break;
+        default:
+            sortKey = "desc_popularity";
+            break;
     }
 }
 
@@ -340,7 +359,7 @@ juce::Result MarivoClient::performTokenRequest(TokenRequestKind kind, const juce
     const auto response = online::sendHttpRequest(request);
     if (response.failure == online::HttpResponse::Failure::tooLarge)
         return juce::Result::fail(unexpectedResponse);
-    if (! response.opened())
+    if (!response.opened())
         return juce::Result::fail(getConnectionErrorText());
     reply.statusCode = response.status;
     const auto parsed = parseBody(response.body);
@@ -352,7 +371,7 @@ juce::Result MarivoClient::performTokenRequest(TokenRequestKind kind, const juce
         if (header == nullptr || header->rfind(prefix, 0) != 0)
             return juce::Result::fail("Couldn't parse authorization header.");
         const auto token = juce::String::fromUTF8(header->c_str() + prefix.size());
-        if (! isWellFormedToken(token))
+        if (!isWellFormedToken(token))
             return juce::Result::fail("Couldn't parse authorization header.");
         reply.token = token;
         reply.userName = isJsonObject(parsed) ? parsed.getProperty("username", {}).toString() : juce::String();
@@ -366,20 +385,20 @@ juce::Result MarivoClient::performTokenRequest(TokenRequestKind kind, const juce
 
     switch (kind)
     {
-    case TokenRequestKind::login:
-        if (response.status == 401)
-            return juce::Result::fail("Login failed");
-        if (response.status == 404)
-            return juce::Result::fail("Please register user");
-        return juce::Result::fail("Unexpected error occurred.");
-    case TokenRequestKind::loginV2:
-        if (response.status == 401)
-            return juce::Result::fail("Login failed");
-        return juce::Result::fail("Unexpected error occurred.");
-    case TokenRequestKind::registerUser:
-        if (response.status == 500)
-            return juce::Result::fail(serverErrorText);
-        return detailOrUnexpected(parsed);
+        case TokenRequestKind::login:
+            if (response.status == 401)
+                return juce::Result::fail("Login failed");
+            if (response.status == 404)
+                return juce::Result::fail("Please register user");
+            return juce::Result::fail("Unexpected error occurred.");
+        case TokenRequestKind::loginV2:
+            if (response.status == 401)
+                return juce::Result::fail("Login failed");
+            return juce::Result::fail("Unexpected error occurred.");
+        case TokenRequestKind::registerUser:
+            if (response.status == 500)
+                return juce::Result::fail(serverErrorText);
+            return detailOrUnexpected(parsed);
     }
     return juce::Result::fail(unexpectedResponse);
 }
@@ -415,7 +434,7 @@ juce::Result MarivoClient::getPresets(const MarivoSearchRequest& searchRequest, 
                                        useAccountSession ? getAccountSession() : getExchangeSession());
     if (result.failed())
         return result;
-    if (! isJsonObject(reply))
+    if (!isJsonObject(reply))
         return juce::Result::fail(invalidResponseText);
     return parseEntityPage(reply, page);
 }
@@ -518,7 +537,7 @@ juce::Result MarivoClient::downloadEntity(const juce::String& itemId, bool useGe
     reply.urls.clear();
     if (result.failed())
         return result;
-    if (! isJsonObject(body))
+    if (!isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     if (body.getDynamicObject()->hasProperty("url"))
         reply.url = body.getProperty("url", {}).toString();
@@ -574,7 +593,7 @@ juce::Result MarivoClient::getUserInfo(MarivoUserInfo& user, int& statusCode) co
     const auto result = performRequest(endpoint(12), std::move(options), &reply, getExchangeSession());
     if (result.failed())
         return result;
-    if (! isJsonObject(reply))
+    if (!isJsonObject(reply))
         return juce::Result::fail(invalidResponseText);
     return parseUserInfo(reply, user);
 }
@@ -633,7 +652,7 @@ juce::Result MarivoClient::searchUser(const juce::String& search, MarivoUserSear
         return juce::Result::fail(invalidResponseText);
     for (const auto& element : *list)
     {
-        if (! isJsonObject(element))
+        if (!isJsonObject(element))
             return juce::Result::fail(invalidResponseText);
         found.users.add({ element.getProperty("name", {}).toString(), element.getProperty("id", {}).toString() });
     }
@@ -649,7 +668,7 @@ juce::Result MarivoClient::enableMonetization(MarivoLinkReply& reply) const
     const auto result = performRequest(endpoint(22), std::move(options), &body, getExchangeSession());
     if (result.failed())
         return result;
-    if (! isJsonObject(body))
+    if (!isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     reply.url = body.getProperty("url", {}).toString().toStdString();
     return juce::Result::ok();
@@ -672,11 +691,11 @@ juce::Result MarivoClient::getPopularPacks(nlohmann::json& document, int& status
     options.query = { { "product_type", config.texts[MarivoClientConfig::apiId] } };
     options.statusCode = &statusCode;
     juce::var reply;
-    const auto result = performRequest(appendPathSegment(endpoint(15), "popular"), std::move(options), &reply,
-                                       getAccountSession());
+    const auto result =
+        performRequest(appendPathSegment(endpoint(15), "popular"), std::move(options), &reply, getAccountSession());
     if (result.failed())
         return result;
-    if (! toJsonDocument(reply, document))
+    if (!toJsonDocument(reply, document))
         return juce::Result::fail(invalidResponseText);
     return juce::Result::ok();
 }
@@ -716,7 +735,7 @@ juce::Result MarivoClient::getDownloadablePackLink(const juce::String& packId, M
     reply.url.clear();
     if (result.failed())
         return result;
-    if (! isJsonObject(body))
+    if (!isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     if (body.getDynamicObject()->hasProperty("url"))
         reply.url = body.getProperty("url", {}).toString().toStdString();
@@ -733,7 +752,7 @@ juce::Result MarivoClient::getMagicLink(MarivoLinkReply& reply) const
     reply.url.clear();
     if (result.failed())
         return result;
-    if (! isJsonObject(body))
+    if (!isJsonObject(body))
         return juce::Result::fail(invalidResponseText);
     if (body.getDynamicObject()->hasProperty("url"))
         reply.url = body.getProperty("url", {}).toString().toStdString();

@@ -183,7 +183,8 @@ public:
     [[nodiscard]] juce::Result getDiscoverContent(const juce::Array<MarivoSearchRequest>& requests,
                                                   MarivoDiscoverData& data, int& statusCode) const;
     [[nodiscard]] juce::Result uploadFolder(const FolderUploadRequest& request, int& statusCode) const;
-    [[nodiscard]] juce::Result downloadEntity(const juce::String& itemId, bool useGet, MarivoDownloadReply& reply) const;
+    [[nodiscard]] juce::Result downloadEntity(const juce::String& itemId, bool useGet,
+                                              MarivoDownloadReply& reply) const;
     [[nodiscard]] juce::Result bookmark(const juce::String& itemId, int& statusCode) const;
     [[nodiscard]] juce::Result unbookmark(const juce::String& itemId, int& statusCode) const;
 

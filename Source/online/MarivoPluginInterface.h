@@ -56,13 +56,16 @@ public:
     /** A new object; the caller wraps it in a juce::var, which takes ownership. */
     [[nodiscard]] virtual juce::DynamicObject* getProgramMetadata(const ProgramInterface& program) = 0;
     [[nodiscard]] virtual std::optional<juce::MemoryBlock> serializeProgram(const ProgramInterface& program) = 0;
-    [[nodiscard]] virtual juce::Result checkUploadEligibility(const ProgramInterface& program, const std::string& userId);
+    [[nodiscard]] virtual juce::Result checkUploadEligibility(const ProgramInterface& program,
+                                                              const std::string& userId);
     [[nodiscard]] virtual std::optional<std::string> getUploadWarning(const ProgramInterface& program);
-    [[nodiscard]] virtual std::shared_ptr<ProgramInterface> prepareProgramForUpload(std::shared_ptr<ProgramInterface> program);
+    [[nodiscard]] virtual std::shared_ptr<ProgramInterface>
+    prepareProgramForUpload(std::shared_ptr<ProgramInterface> program);
     [[nodiscard]] virtual std::shared_ptr<ProgramInterface> createProgramFromDownload(const juce::MemoryBlock& data,
                                                                                       std::string entityType) = 0;
-    [[nodiscard]] virtual juce::Result saveEntityToFolder(ProgramInterface& program, std::string folder, std::string name,
-                                                          std::string entityType, bool selectAfterSave) = 0;
+    [[nodiscard]] virtual juce::Result saveEntityToFolder(ProgramInterface& program, std::string folder,
+                                                          std::string name, std::string entityType,
+                                                          bool selectAfterSave) = 0;
     [[nodiscard]] virtual juce::Result checkNameClash(std::string folder, std::string name, std::string entityType) = 0;
     [[nodiscard]] virtual juce::StringArray getFolderNames(std::string entityType) = 0;
     [[nodiscard]] virtual std::string getProgramInfoText(const juce::var& metadata, std::string entityType) = 0;

@@ -9,7 +9,6 @@ juce::Result invalidResponseResult()
     return juce::Result::fail("Invalid response");
 }
 
-
 std::string text(const juce::var& object, const char* member)
 {
     return object.getProperty(member, {}).toString().toStdString();
@@ -31,7 +30,7 @@ bool toJsonDocument(const juce::var& value, nlohmann::json& document)
 {
     const auto textForm = juce::JSON::toString(value, true).toStdString();
     document = nlohmann::json::parse(textForm, nullptr, false);
-    return ! document.is_discarded();
+    return !document.is_discarded();
 }
 
 std::optional<MarivoEarningsStatus> earningsStatusFromText(const juce::String& statusText)
@@ -65,7 +64,8 @@ juce::Result parseMarivoEntity(const juce::var& object, MarivoEntity& entity)
     if (const auto* children = object.getProperty("children_presets", {}).getArray())
         for (const auto& child : *children)
             if (isJsonObject(child))
-                entity.childrenPresets.push_back({ text(child, "id"), text(child, "name"), text(child, "entity_type") });
+                entity.childrenPresets.push_back(
+                    { text(child, "id"), text(child, "name"), text(child, "entity_type") });
     return juce::Result::ok();
 }
 
@@ -98,17 +98,17 @@ juce::Result parseMarivoEntityPage(const juce::var& object, MarivoEntityPage& pa
         return invalidResponseResult();
     for (const auto& item : *items)
     {
-        if (! isJsonObject(item))
+        if (!isJsonObject(item))
             return invalidResponseResult();
         MarivoEntity entity;
-        (void) parseMarivoEntity(item, entity);
+        (void)parseMarivoEntity(item, entity);
         page.items.add(std::move(entity));
     }
     const auto userInfo = object.getProperty("user_info", {});
     if (isJsonObject(userInfo))
     {
         page.userInfo = std::make_shared<MarivoUserInfo>();
-        (void) parseMarivoUserInfo(userInfo, *page.userInfo);
+        (void)parseMarivoUserInfo(userInfo, *page.userInfo);
     }
     return juce::Result::ok();
 }
@@ -121,10 +121,10 @@ juce::Result parseMarivoUserInfoList(const juce::var& value, juce::Array<MarivoU
         return failed;
     for (const auto& element : *list)
     {
-        if (! isJsonObject(element))
+        if (!isJsonObject(element))
             return failed;
         MarivoUserInfo user;
-        (void) parseMarivoUserInfo(element, user);
+        (void)parseMarivoUserInfo(element, user);
         users.add(std::move(user));
     }
     return juce::Result::ok();
@@ -132,14 +132,14 @@ juce::Result parseMarivoUserInfoList(const juce::var& value, juce::Array<MarivoU
 
 juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData& data)
 {
-    if (! isJsonObject(value))
+    if (!isJsonObject(value))
         return invalidResponseResult();
     const auto* results = value.getProperty("preset_results", {}).getArray();
     if (results == nullptr)
         return juce::Result::fail("Invalid response - missing preset_results");
     for (const auto& result : *results)
     {
-        if (! isJsonObject(result))
+        if (!isJsonObject(result))
             return invalidResponseResult();
         MarivoEntityPage page;
         const auto parsed = parseMarivoEntityPage(result, page);
@@ -152,7 +152,7 @@ juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData&
         return juce::Result::fail("Invalid response - missing discover_items");
     for (const auto& element : *items)
     {
-        if (! isJsonObject(element))
+        if (!isJsonObject(element))
             return invalidResponseResult();
         DiscoverItemEntity item;
         item.title = text(element, "title");
@@ -168,7 +168,7 @@ juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData&
             if (isJsonObject(preset))
             {
                 item.preset.emplace();
-                (void) parseMarivoEntity(preset, *item.preset);
+                (void)parseMarivoEntity(preset, *item.preset);
             }
         }
         else if (type == "downloadable_pack")
@@ -185,10 +185,10 @@ juce::Result parseMarivoDiscoverData(const juce::var& value, MarivoDiscoverData&
     {
         for (const auto& element : *creators)
         {
-            if (! isJsonObject(element))
+            if (!isJsonObject(element))
                 return invalidResponseResult();
             MarivoUserInfo user;
-            (void) parseMarivoUserInfo(element, user);
+            (void)parseMarivoUserInfo(element, user);
             data.topCreators.push_back(std::move(user));
         }
     }
@@ -202,7 +202,7 @@ juce::Result parseMarivoAnnouncements(const juce::var& value, std::vector<Marivo
         return invalidResponseResult();
     for (const auto& element : *elements)
     {
-        if (! isJsonObject(element))
+        if (!isJsonObject(element))
             return invalidResponseResult();
         MarivoAnnouncement announcement;
         const auto type = element.getProperty("notification_type", {}).toString();
@@ -222,16 +222,16 @@ juce::Result parseMarivoAnnouncements(const juce::var& value, std::vector<Marivo
         if (announcement.notificationType == MarivoNotificationType::tracePack)
         {
             const auto preset = element.getProperty("preset", {});
-            if (! isJsonObject(preset))
+            if (!isJsonObject(preset))
                 return invalidResponseResult();
             announcement.preset.emplace();
-            (void) parseMarivoEntity(preset, *announcement.preset);
+            (void)parseMarivoEntity(preset, *announcement.preset);
         }
         else
         {
             announcement.version = number(element, "version");
             nlohmann::json metadata;
-            if (! toJsonDocument(element.getProperty("entity_metadata", {}), metadata))
+            if (!toJsonDocument(element.getProperty("entity_metadata", {}), metadata))
                 return invalidResponseResult();
             announcement.entityMetadata = std::move(metadata);
             announcement.fileNameInBucket = text(element, "filename_in_bucket");
@@ -248,7 +248,7 @@ juce::Result parseDownloadablePacks(const juce::var& value, std::vector<Download
         return invalidResponseResult();
     for (const auto& element : *elements)
     {
-        if (! isJsonObject(element))
+        if (!isJsonObject(element))
             return invalidResponseResult();
         DownloadablePackInfo pack;
         pack.id = text(element, "id");
@@ -258,7 +258,7 @@ juce::Result parseDownloadablePacks(const juce::var& value, std::vector<Download
         pack.imageUrl = text(element, "image_url");
         pack.releaseDate = text(element, "release_date");
         pack.version = number(element, "version");
-        if (! toJsonDocument(element.getProperty("entity_metadata", {}), pack.entityMetadata))
+        if (!toJsonDocument(element.getProperty("entity_metadata", {}), pack.entityMetadata))
             return invalidResponseResult();
         pack.fileNameInBucket = text(element, "_filename_in_bucket");
         list.push_back(std::move(pack));
@@ -268,7 +268,7 @@ juce::Result parseDownloadablePacks(const juce::var& value, std::vector<Download
 
 juce::Result parseMarivoEula(const juce::var& value, MarivoEula& eula)
 {
-    if (! isJsonObject(value))
+    if (!isJsonObject(value))
         return invalidResponseResult();
     eula.id = text(value, "id");
     eula.name = text(value, "name");
@@ -280,7 +280,7 @@ juce::Result parseMarivoEula(const juce::var& value, MarivoEula& eula)
 juce::Result parseProductDataBroadcast(const juce::var& value, ProductDataBroadcast& broadcast)
 {
     nlohmann::json document;
-    if (! isJsonObject(value) || ! toJsonDocument(value, document) || ! document.is_object())
+    if (!isJsonObject(value) || !toJsonDocument(value, document) || !document.is_object())
         return invalidResponseResult();
     if (document.contains("namespace"))
     {
@@ -291,16 +291,15 @@ juce::Result parseProductDataBroadcast(const juce::var& value, ProductDataBroadc
     const auto expire = document.find("expire_in_seconds");
     const auto nameSpace = document.find("_namespace");
     const auto data = document.find("value");
-    if (lastModified == document.end() || ! lastModified->is_number() || expire == document.end()
-        || ! (expire->is_number() || expire->is_boolean()) || nameSpace == document.end()
-        || ! nameSpace->is_string() || data == document.end())
+    if (lastModified == document.end() || !lastModified->is_number() || expire == document.end() ||
+        !(expire->is_number() || expire->is_boolean()) || nameSpace == document.end() || !nameSpace->is_string() ||
+        data == document.end())
         return invalidResponseResult();
     broadcast.nameSpace = nameSpace->get<std::string>();
     broadcast.value = *data;
-    broadcast.lastModified = lastModified->is_number_float()
-                                 ? static_cast<std::int64_t>(lastModified->get<double>())
-                                 : lastModified->get<std::int64_t>();
-    broadcast.expireInSeconds = expire->is_boolean() ? (expire->get<bool>() ? 1 : 0)
+    broadcast.lastModified = lastModified->is_number_float() ? static_cast<std::int64_t>(lastModified->get<double>())
+                                                             : lastModified->get<std::int64_t>();
+    broadcast.expireInSeconds = expire->is_boolean()        ? (expire->get<bool>() ? 1 : 0)
                                 : expire->is_number_float() ? static_cast<int>(expire->get<double>())
                                                             : expire->get<int>();
     return juce::Result::ok();

@@ -178,7 +178,7 @@ struct ProductDataBroadcast
 /** Whether a parsed value is a JSON object (juce::var counts arrays as objects too). */
 [[nodiscard]] inline bool isJsonObject(const juce::var& value)
 {
-    return value.isObject() && ! value.isArray();
+    return value.isObject() && !value.isArray();
 }
 
 /** A parsed value written back to JSON text and read by nlohmann-json; false when that fails. */

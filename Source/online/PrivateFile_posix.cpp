@@ -23,8 +23,8 @@ std::string writeTemporary(const std::string& target, const std::string& bytes)
     std::random_device device;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const std::string temporary = folderOf(target) + "/.tmp-" + std::to_string(device()) + "-"
-                                      + std::to_string(::getpid());
+        const std::string temporary =
+            folderOf(target) + "/.tmp-" + std::to_string(device()) + "-" + std::to_string(::getpid());
         const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (handle < 0)
         {
@@ -48,7 +48,7 @@ std::string writeTemporary(const std::string& target, const std::string& bytes)
         }
         ok = ok && ::fsync(handle) == 0;
         ok = ::close(handle) == 0 && ok;
-        if (! ok)
+        if (!ok)
         {
             ::unlink(temporary.c_str());
             return {};
@@ -63,7 +63,7 @@ void syncFolder(const std::string& folder)
     const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0)
     {
-        (void) ::fsync(handle);
+        (void)::fsync(handle);
         ::close(handle);
     }
 }
@@ -124,7 +124,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::size_t maxB
         }
     }
     ::close(handle);
-    if (! ok)
+    if (!ok)
         bytes.clear();
     return ok;
 }
@@ -133,11 +133,13 @@ bool createPrivateFolder(const std::string& path)
 {
     if (path.empty())
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) == 0)
         return S_ISDIR(info.st_mode);
     const auto parent = folderOf(path);
-    if (parent != path && parent != "." && ! createPrivateFolder(parent))
+    if (parent != path && parent != "." && !createPrivateFolder(parent))
         return false;
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }

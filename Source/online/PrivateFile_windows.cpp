@@ -16,7 +16,7 @@ juce::File fileOf(const std::string& path)
 bool writeTemporary(const juce::File& temporary, const std::string& bytes)
 {
     juce::FileOutputStream out(temporary);
-    if (! out.openedOk() || ! out.write(bytes.data(), bytes.size()))
+    if (!out.openedOk() || !out.write(bytes.data(), bytes.size()))
         return false;
     out.flush();
     return out.getStatus().wasOk();
@@ -27,7 +27,7 @@ bool writePrivateFileAtomically(const std::string& path, const std::string& byte
 {
     const auto target = fileOf(path);
     const auto temporary = target.getSiblingFile(".tmp-" + juce::String(juce::Random::getSystemRandom().nextInt64()));
-    if (! writeTemporary(temporary, bytes) || ! temporary.moveFileTo(target))
+    if (!writeTemporary(temporary, bytes) || !temporary.moveFileTo(target))
     {
         temporary.deleteFile();
         return false;
@@ -39,12 +39,12 @@ bool createPrivateFileExclusively(const std::string& path, const std::string& by
 {
     const auto target = fileOf(path);
     const auto temporary = target.getSiblingFile(".tmp-" + juce::String(juce::Random::getSystemRandom().nextInt64()));
-    if (! writeTemporary(temporary, bytes))
+    if (!writeTemporary(temporary, bytes))
         return false;
     // MoveFileEx without the replace flag fails when the target exists.
     const bool moved = ::MoveFileExW(temporary.getFullPathName().toWideCharPointer(),
                                      target.getFullPathName().toWideCharPointer(), MOVEFILE_WRITE_THROUGH) != 0;
-    if (! moved)
+    if (!moved)
         temporary.deleteFile();
     return moved;
 }
@@ -52,10 +52,10 @@ bool createPrivateFileExclusively(const std::string& path, const std::string& by
 bool readWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     const auto file = fileOf(path);
-    if (! file.existsAsFile() || file.getSize() > static_cast<juce::int64>(maxBytes))
+    if (!file.existsAsFile() || file.getSize() > static_cast<juce::int64>(maxBytes))
         return false;
     juce::MemoryBlock block;
-    if (! file.loadFileAsData(block))
+    if (!file.loadFileAsData(block))
         return false;
     bytes.assign(static_cast<const char*>(block.getData()), block.getSize());
     return true;

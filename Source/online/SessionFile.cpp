@@ -11,17 +11,19 @@ namespace
 constexpr std::size_t maxFileBytes = 64 * 1024;
 } // namespace
 
-SessionFile::SessionFile(std::string filePath, UserKeyStore store) : path(std::move(filePath)), keyStore(std::move(store))
+SessionFile::SessionFile(std::string filePath, UserKeyStore store)
+    : path(std::move(filePath))
+    , keyStore(std::move(store))
 {
 }
 
 std::optional<std::string> SessionFile::read() const
 {
     std::string sealed;
-    if (path.empty() || ! online::readWholeFile(path, sealed, maxFileBytes))
+    if (path.empty() || !online::readWholeFile(path, sealed, maxFileBytes))
         return std::nullopt;
     const auto key = keyStore.getOrCreateKey(keyName);
-    if (! key)
+    if (!key)
         return std::nullopt;
     return SessionCipher::open(*key, sealed);
 }
@@ -31,13 +33,13 @@ bool SessionFile::write(const std::string& plainText) const
     if (path.empty())
         return false;
     const auto key = keyStore.getOrCreateKey(keyName);
-    if (! key)
+    if (!key)
         return false;
     const auto sealed = SessionCipher::seal(*key, plainText);
-    if (! sealed)
+    if (!sealed)
         return false;
     const auto slash = path.find_last_of("/\\");
-    if (slash != std::string::npos && slash > 0 && ! online::createPrivateFolder(path.substr(0, slash)))
+    if (slash != std::string::npos && slash > 0 && !online::createPrivateFolder(path.substr(0, slash)))
         return false;
     return online::writePrivateFileAtomically(path, *sealed);
 }

@@ -11,20 +11,24 @@
 namespace Ferrox
 {
 
-UserKeyStore::UserKeyStore(std::string folderPath) : folder(std::move(folderPath)) {}
+UserKeyStore::UserKeyStore(std::string folderPath)
+    : folder(std::move(folderPath))
+{
+}
 
 UserKeyStore UserKeyStore::forCurrentUser()
 {
-    return UserKeyStore(platform::getSpecialFolderPath(platform::SpecialFolder::userApplicationData)
-                        + "/Qorvane/keys");
+    return UserKeyStore(platform::getSpecialFolderPath(platform::SpecialFolder::userApplicationData) + "/Qorvane/keys");
 }
 
 std::optional<UserKeyStore::Key> UserKeyStore::getOrCreateKey(const std::string& name) const
 {
-    const bool validName = ! name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c)
-                                                         { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; })
-                           && name.front() != '.';
-    if (! validName || folder.empty() || ! online::createPrivateFolder(folder))
+    const bool validName =
+        !name.empty() &&
+        std::all_of(name.begin(), name.end(),
+                    [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }) &&
+        name.front() != '.';
+    if (!validName || folder.empty() || !online::createPrivateFolder(folder))
         return std::nullopt;
 
     const std::string path = folder + "/" + name + ".key";

@@ -27,7 +27,9 @@ std::int64_t nowSeconds()
 
 int modeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
 }
 
@@ -75,7 +77,8 @@ protected:
     void scriptLogin(const std::string& userName, bool anonymous, std::int64_t expirySeconds)
     {
         marivoToken = makeToken("marivo-user", expirySeconds);
-        auto reply = jsonReply(201, "{\"username\":\"" + userName + "\",\"anon\":" + (anonymous ? "true" : "false") + "}");
+        auto reply =
+            jsonReply(201, "{\"username\":\"" + userName + "\",\"anon\":" + (anonymous ? "true" : "false") + "}");
         reply.headers.push_back({ "Authorization", "Bearer " + marivoToken });
         server.setReply("POST", "/v1/login_v2", reply);
     }

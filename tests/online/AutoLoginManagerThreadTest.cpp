@@ -37,15 +37,19 @@ TEST(AutoLoginManagerThreadTest, RefreshFromSeveralThreadsSignsInOneAtATime)
     constexpr int refreshesPerThread = 3;
     std::vector<std::thread> threads;
     for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < refreshesPerThread; ++i)
-                manager->refreshSession(false);
-        });
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < refreshesPerThread; ++i)
+                    manager->refreshSession(false);
+            });
     // Sign-in notices arrive on another thread meanwhile.
-    std::thread notices([&] {
-        for (int i = 0; i < 3; ++i)
-            account.notify(true);
-    });
+    std::thread notices(
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                account.notify(true);
+        });
     for (auto& thread : threads)
         thread.join();
     notices.join();

@@ -19,16 +19,18 @@ using Ferrox::Program;
 using Ferrox::String;
 using Ferrox::Variant;
 
-const char* const traceKeys[] = { "TraceType",      "TraceInstrumentType", "TraceGainType",   "TraceAmplifier",
-                                  "TraceCabinet",   "TraceMicrophone",     "TraceStomp",      "TraceNotes",
-                                  "TraceUserId",    "TraceUserName",       "TraceMvId",       "TracerAmpTrace",
-                                  "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" };
+const char* const traceKeys[] = { "TraceType",         "TraceInstrumentType", "TraceGainType",    "TraceAmplifier",
+                                  "TraceCabinet",      "TraceMicrophone",     "TraceStomp",       "TraceNotes",
+                                  "TraceUserId",       "TraceUserName",       "TraceMvId",        "TracerAmpTrace",
+                                  "TracerStomp1Trace", "TracerStomp2Trace",   "TracerStomp3Trace" };
 
 /** Trace folders in a real ProgramBankAggregator, with the trace manager's folder operations. */
 class FakeTraceLibrary : public Ferrox::MarivoTraceLibrary
 {
 public:
-    FakeTraceLibrary() : folders(describe(descriptor)), templateProgram("Template", 3, "FullNeuralTraceModel")
+    FakeTraceLibrary()
+        : folders(describe(descriptor))
+        , templateProgram("Template", 3, "FullNeuralTraceModel")
     {
         for (const char* key : traceKeys)
             templateProgram.addMetadata(key, String(""));
@@ -42,8 +44,8 @@ public:
     Ferrox::Result checkTraceUploadable(const Program& program, const std::string& userId) const override
     {
         if (userId == "someone-else")
-            return Ferrox::Result::failure(String("Cannot upload Trace '") + program.getName()
-                                           + String("' - it was originally made by another user."));
+            return Ferrox::Result::failure(String("Cannot upload Trace '") + program.getName() +
+                                           String("' - it was originally made by another user."));
         return Ferrox::Result::success();
     }
     juce::StringArray getFolderNames() const override
@@ -70,10 +72,10 @@ public:
         auto* bank = folders.getProgramBank(folderIndex);
         if (bank == nullptr)
             return Ferrox::Result::failure(String("Error while saving the trace"));
-        if (! overwrite && bank->containsProgram(name))
-            return Ferrox::Result::failure(String("A Trace named '") + name + String("' already exists in '")
-                                           + bank->getName()
-                                           + String("'. Please remove it and try again or choose another name or folder."));
+        if (!overwrite && bank->containsProgram(name))
+            return Ferrox::Result::failure(
+                String("A Trace named '") + name + String("' already exists in '") + bank->getName() +
+                String("'. Please remove it and try again or choose another name or folder."));
         bank->addOrReplaceProgram(Program(name, program), false);
         return Ferrox::Result::success();
     }
@@ -193,10 +195,10 @@ constexpr const char* allMembers = R"("InstrumentType":"Guitar","GainType":"High
 INSTANTIATE_TEST_SUITE_P(
     Rows, BrevantInfoTextTest,
     ::testing::Values(
-        InfoRow { "Stomp", "{\"TraceType\":\"Stomp\",\"Amplifier\":\"A\",\"Stomp\":\"S\",\"Notes\":\"N\"}", "entity_type_2",
-                  "Type: Stomp\nStomp: S\nNotes: N" },
-        InfoRow { "Amp", "{\"TraceType\":\"Amp\",\"Amplifier\":\"A\",\"Stomp\":\"S\",\"Cabinet\":\"C\"}", "entity_type_0",
-                  "Type: Amp\nAmplifier: A\n" },
+        InfoRow { "Stomp", "{\"TraceType\":\"Stomp\",\"Amplifier\":\"A\",\"Stomp\":\"S\",\"Notes\":\"N\"}",
+                  "entity_type_2", "Type: Stomp\nStomp: S\nNotes: N" },
+        InfoRow { "Amp", "{\"TraceType\":\"Amp\",\"Amplifier\":\"A\",\"Stomp\":\"S\",\"Cabinet\":\"C\"}",
+                  "entity_type_0", "Type: Amp\nAmplifier: A\n" },
         InfoRow { "MergedAmpCab", (std::string("{\"TraceType\":\"Merged Amp + Cab\",") + allMembers + "}"),
                   "entity_type_6",
                   "Type: Merged Amp + Cab\nInstrument: Guitar\nGain Type: High\nAmplifier: A\nStomp: S\nNotes: N" },

@@ -51,7 +51,7 @@ public:
             const std::lock_guard<std::mutex> guard(lock);
             email = newEmail;
         }
-        deviceVerified = ! verificationPending;
+        deviceVerified = !verificationPending;
         notify(true);
         return {};
     }

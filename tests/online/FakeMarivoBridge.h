@@ -11,7 +11,8 @@ class FakeMarivoBridge : public MarivoPluginInterface
 {
 public:
     FakeMarivoBridge(MarivoClientConfig configToUse, AccountSection& accountToUse)
-        : config(std::move(configToUse)), account(accountToUse)
+        : config(std::move(configToUse))
+        , account(accountToUse)
     {
     }
 

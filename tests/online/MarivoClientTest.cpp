@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeaderRow { "EmptyToken", "https://api.example.org/v1/presets", "", true,
                     "\nauthorization: Bearer \norigin: https://api.example.org\nContent-Type: application/json" },
-        HeaderRow { "ExplicitPort", "https://api.example.org:8443/v1/presets?x=1", "a.b.c", true,
-                    "\nauthorization: Bearer a.b.c\norigin: https://api.example.org:8443\nContent-Type: application/json" },
+        HeaderRow {
+            "ExplicitPort", "https://api.example.org:8443/v1/presets?x=1", "a.b.c", true,
+            "\nauthorization: Bearer a.b.c\norigin: https://api.example.org:8443\nContent-Type: application/json" },
         HeaderRow { "NoJson", "https://api.example.org/v1/login", "a-b_c.d.e", false,
                     "\nauthorization: Bearer a-b_c.d.e\norigin: https://api.example.org" },
         HeaderRow { "TokenWithLineBreakIsDropped", "https://h.example/v1", "a.b\nX-Evil: 1", false,
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, MarivoSortTest,
 
 TEST_F(MarivoClientTest, ListQueryWithoutOptionalTextsSendsOnlyTheFixedParameters)
 {
-    server.setReply("GET", "/v1/presets", jsonReply(200, R"({"page_size":2,"current_page":1,"total_pages":3,"items":[]})"));
+    server.setReply("GET", "/v1/presets",
+                    jsonReply(200, R"({"page_size":2,"current_page":1,"total_pages":3,"items":[]})"));
     Ferrox::MarivoSearchRequest request;
     request.page = 2;
     request.pageSize = 25;
@@ -181,7 +183,11 @@ TEST_F(MarivoClientTest, ListQueryEscapesTextsInOrder)
     request.entityType = "entity_type_3";
     Ferrox::MarivoEntityPage page;
     int status = 0;
+    signInExchange();
+    MarivoClient::setSessionToken(Ferrox::getAccountSession(), makeToken("acc", fixedNowMs / 1000 + 60), "a@b.c", "");
     ASSERT_TRUE(makeClient().getPresets(request, true, page, status).wasOk());
+    // The search views' lists carry the account session's token.
+    EXPECT_EQ(onlyRequest().header("authorization"), "Bearer " + Ferrox::getAccountSession().token.toStdString());
     EXPECT_EQ(onlyRequest().query,
               "product_type=brevant&group_folders=true&page=1&page-size=20&from_followed_users=false&featured=true&"
               "sort=desc_datetime&search=fuzz%20%26%20(lead)~&user_name=j%C3%B6rg&entity_type=entity_type_3");
@@ -243,7 +249,7 @@ TEST_P(MarivoStatusTest, MapsStatusToText)
     EXPECT_EQ(result.getErrorMessage(), juce::String(row.expected));
     EXPECT_EQ(result.wasOk(), juce::String(row.expected).isEmpty());
     EXPECT_EQ(Ferrox::getExchangeSession().token.isNotEmpty(), row.sessionKept);
-    if (! row.sessionKept)
+    if (!row.sessionKept)
     {
         EXPECT_EQ(Ferrox::getExchangeSession().expiryMs, 0);
     }
@@ -251,9 +257,9 @@ TEST_P(MarivoStatusTest, MapsStatusToText)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MarivoStatusTest,
-    ::testing::Values(StatusRow { "Ok", 200, "", "", true },
-                      StatusRow { "CreatedNonJson", 201, "<html>", "", true },
-                      StatusRow { "UnauthorizedWithDetail", 401, R"({"detail":"Token expired"})", "Token expired", false },
+    ::testing::Values(StatusRow { "Ok", 200, "", "", true }, StatusRow { "CreatedNonJson", 201, "<html>", "", true },
+                      StatusRow { "UnauthorizedWithDetail", 401, R"({"detail":"Token expired"})", "Token expired",
+                                  false },
                       StatusRow { "UnauthorizedBare", 401, "", "Unexpected response from server", false },
                       StatusRow { "ForbiddenKeepsSession", 403, R"({"detail":"Not yours"})", "Not yours", true },
                       StatusRow { "ServerErrorIgnoresBody", 500, R"({"detail":"boom"})",
@@ -287,7 +293,7 @@ TEST_F(MarivoClientTest, UnauthorizedKeepsATokenStoredWhileTheRequestRan)
     server.setReply("POST", "/v1/actions/bookmark/i1", slow);
     const auto client = makeClient();
     int status = 0;
-    std::thread request([&] { (void) client.bookmark("i1", status); });
+    std::thread request([&] { (void)client.bookmark("i1", status); });
     ASSERT_TRUE(server.waitForRequests(1, 5000));
     // A sign-in on another thread stores a fresh token before the 401 arrives.
     MarivoClient::setSessionToken(Ferrox::getExchangeSession(), makeToken("second", fixedNowMs / 1000 + 3600), "a@b.c",
@@ -403,19 +409,18 @@ LoopbackHttpServer::Reply closed()
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MarivoTransportFailureTest,
-    ::testing::Values(
-        FailureRow { "Slow", delayed(3000), 1 << 20,
-                     "An error has occurred while trying to connect to the Discover server.\n"
-                     "Please check your internet connection and try again." },
-        FailureRow { "StalledMidBody", stalled(), 1 << 20,
-                     "An error has occurred while trying to connect to the Discover server.\n"
-                     "Please check your internet connection and try again." },
-        FailureRow { "ClosedWithoutReply", closed(), 1 << 20,
-                     "An error has occurred while trying to connect to the Discover server.\n"
-                     "Please check your internet connection and try again." },
-        FailureRow { "Oversized", jsonReply(200, "{\"bio\":\"" + std::string(4096, 'x') + "\"}"), 1024,
-                     "Unexpected response from server" },
-        FailureRow { "MalformedJson", jsonReply(200, "{\"name\": "), 1 << 20, "Invalid response" }),
+    ::testing::Values(FailureRow { "Slow", delayed(3000), 1 << 20,
+                                   "An error has occurred while trying to connect to the Discover server.\n"
+                                   "Please check your internet connection and try again." },
+                      FailureRow { "StalledMidBody", stalled(), 1 << 20,
+                                   "An error has occurred while trying to connect to the Discover server.\n"
+                                   "Please check your internet connection and try again." },
+                      FailureRow { "ClosedWithoutReply", closed(), 1 << 20,
+                                   "An error has occurred while trying to connect to the Discover server.\n"
+                                   "Please check your internet connection and try again." },
+                      FailureRow { "Oversized", jsonReply(200, "{\"bio\":\"" + std::string(4096, 'x') + "\"}"), 1024,
+                                   "Unexpected response from server" },
+                      FailureRow { "MalformedJson", jsonReply(200, "{\"name\": "), 1 << 20, "Invalid response" }),
     rowName);
 
 // Token requests -------------------------------------------------------------------------------------------------
@@ -458,23 +463,23 @@ TEST_P(MarivoLoginTest, MapsTheReply)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MarivoLoginTest,
-    ::testing::Values(
-        LoginRow { "CreatedBearer", 0, 201, "Authorization", "Bearer new.tok.en", R"({"username":"al"})", "" },
-        LoginRow { "HeaderNameInCapitals", 1, 201, "AUTHORIZATION", "Bearer new.tok.en", "{}", "" },
-        LoginRow { "LowerCaseBearer", 0, 201, "authorization", "bearer new.tok.en", "{}",
-                   "Couldn't parse authorization header." },
-        LoginRow { "NoHeader", 1, 201, "", "", "{}", "Couldn't parse authorization header." },
-        LoginRow { "TokenWithBadCharacters", 1, 201, "authorization", "Bearer a b", "{}",
-                   "Couldn't parse authorization header." },
-        LoginRow { "LoginUnauthorized", 0, 401, "", "", "{}", "Login failed" },
-        LoginRow { "LoginNotFound", 0, 404, "", "", "{}", "Please register user" },
-        LoginRow { "LoginOk200", 0, 200, "", "", "{}", "Unexpected error occurred." },
-        LoginRow { "LoginV2Unauthorized", 1, 401, "", "", "{}", "Login failed" },
-        LoginRow { "LoginV2NotFound", 1, 404, "", "", "{}", "Unexpected error occurred." },
-        LoginRow { "RegisterDetail", 2, 409, "", "", R"({"detail":"Name taken"})", "Name taken" },
-        LoginRow { "RegisterServerError", 2, 500, "", "", R"({"detail":"x"})",
-                   "Unexpected server error. Please try again later." },
-        LoginRow { "RegisterNonJson", 2, 400, "", "", "oops", "Unexpected response from server" }),
+    ::testing::Values(LoginRow { "CreatedBearer", 0, 201, "Authorization", "Bearer new.tok.en", R"({"username":"al"})",
+                                 "" },
+                      LoginRow { "HeaderNameInCapitals", 1, 201, "AUTHORIZATION", "Bearer new.tok.en", "{}", "" },
+                      LoginRow { "LowerCaseBearer", 0, 201, "authorization", "bearer new.tok.en", "{}",
+                                 "Couldn't parse authorization header." },
+                      LoginRow { "NoHeader", 1, 201, "", "", "{}", "Couldn't parse authorization header." },
+                      LoginRow { "TokenWithBadCharacters", 1, 201, "authorization", "Bearer a b", "{}",
+                                 "Couldn't parse authorization header." },
+                      LoginRow { "LoginUnauthorized", 0, 401, "", "", "{}", "Login failed" },
+                      LoginRow { "LoginNotFound", 0, 404, "", "", "{}", "Please register user" },
+                      LoginRow { "LoginOk200", 0, 200, "", "", "{}", "Unexpected error occurred." },
+                      LoginRow { "LoginV2Unauthorized", 1, 401, "", "", "{}", "Login failed" },
+                      LoginRow { "LoginV2NotFound", 1, 404, "", "", "{}", "Unexpected error occurred." },
+                      LoginRow { "RegisterDetail", 2, 409, "", "", R"({"detail":"Name taken"})", "Name taken" },
+                      LoginRow { "RegisterServerError", 2, 500, "", "", R"({"detail":"x"})",
+                                 "Unexpected server error. Please try again later." },
+                      LoginRow { "RegisterNonJson", 2, 400, "", "", "oops", "Unexpected response from server" }),
     rowName);
 
 TEST_F(MarivoClientTest, LoginRepliesGiveTokenUserNameAndAnonymousFlag)
@@ -626,7 +631,8 @@ TEST_F(MarivoClientTest, UploadSendsFieldsInOrderWithoutJsonContentType)
     EXPECT_EQ(requests[0].header("Content-Type").find("application/json"), std::string::npos);
     const auto first = splitParts(requests[0]);
     ASSERT_EQ(first.size(), 6u);
-    const std::vector<std::string> names0 = { first[0][0], first[1][0], first[2][0], first[3][0], first[4][0], first[5][0] };
+    const std::vector<std::string> names0 = { first[0][0], first[1][0], first[2][0],
+                                              first[3][0], first[4][0], first[5][0] };
     EXPECT_EQ(names0, (std::vector<std::string> { "product_type", "entity_type", "name", "hidden", "entity_metadata",
                                                   "preset_file" }));
     EXPECT_EQ(first[3][2], "false");
@@ -738,8 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenRow { "TextExp", makeToken(R"({"sub":"u1","exp":"1800000000"})"), false },
                       TokenRow { "HugeExp", makeToken(R"({"sub":"u1","exp":9223372036854775807})"), false },
                       TokenRow { "NegativeExp", makeToken(R"({"sub":"u1","exp":-5})"), false },
-                      TokenRow { "PayloadNotJson", "aGVhZA.bm90IGpzb24.c2ln", false },
-                      TokenRow { "Empty", "", false }),
+                      TokenRow { "PayloadNotJson", "aGVhZA.bm90IGpzb24.c2ln", false }, TokenRow { "Empty", "", false }),
     rowName);
 
 TEST(MarivoValidityTest, ExpiryComparisonIsStrict)

@@ -14,10 +14,9 @@ juce::var parse(const char* json)
 TEST(MarivoRecordsTest, EntityReadsMembersLeniently)
 {
     Ferrox::MarivoEntity entity;
-    ASSERT_TRUE(Ferrox::parseMarivoEntity(
-                    parse(R"({"id":7,"download_count":"42","like_count":null,"liked":1,
+    ASSERT_TRUE(Ferrox::parseMarivoEntity(parse(R"({"id":7,"download_count":"42","like_count":null,"liked":1,
                               "children_presets":[{"id":"c1","name":"n","entity_type":"entity_type_1"},3]})"),
-                    entity)
+                                          entity)
                     .wasOk());
     EXPECT_EQ(entity.id, "7");
     EXPECT_EQ(entity.downloadCount, 42);
@@ -34,14 +33,14 @@ TEST(MarivoRecordsTest, EntityReadsMembersLeniently)
 TEST(MarivoRecordsTest, UserInfoOptionalsAreSetOnlyFromTheirExactTypes)
 {
     Ferrox::MarivoUserInfo numberFollowing;
-    (void) Ferrox::parseMarivoUserInfo(parse(R"({"is_following":1,"accumulation_status":"ENABLED"})"), numberFollowing);
+    (void)Ferrox::parseMarivoUserInfo(parse(R"({"is_following":1,"accumulation_status":"ENABLED"})"), numberFollowing);
     EXPECT_FALSE(numberFollowing.isFollowing.has_value());
     EXPECT_FALSE(numberFollowing.earningsStatus.has_value());
     EXPECT_EQ(numberFollowing.presetCount, 0);
     EXPECT_FALSE(numberFollowing.showDashboard);
 
     Ferrox::MarivoUserInfo user;
-    (void) Ferrox::parseMarivoUserInfo(
+    (void)Ferrox::parseMarivoUserInfo(
         parse(R"({"is_following":true,"accumulation_status":"enabled","show_dashboard":true,"preset_count":3})"), user);
     EXPECT_EQ(user.isFollowing, std::optional<bool>(true));
     EXPECT_EQ(user.earningsStatus, std::optional(Ferrox::MarivoEarningsStatus::enabled));
@@ -88,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, MarivoDiscoverTest,
     ::testing::Values(
         DiscoverRow { "NoCreators", R"({"preset_results":[],"discover_items":[]})", "" },
-        DiscoverRow { "BadCreator", R"({"preset_results":[],"discover_items":[],"top_creators":[1]})", "Invalid response" },
+        DiscoverRow { "BadCreator", R"({"preset_results":[],"discover_items":[],"top_creators":[1]})",
+                      "Invalid response" },
         DiscoverRow { "NoResults", R"({"discover_items":[]})", "Invalid response - missing preset_results" },
         DiscoverRow { "NoItems", R"({"preset_results":[]})", "Invalid response - missing discover_items" },
         DiscoverRow { "PageWithoutItems", R"({"preset_results":[{}],"discover_items":[]})", "Invalid response" },
@@ -100,14 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MarivoRecordsTest, AnnouncementsByType)
 {
     std::vector<Ferrox::MarivoAnnouncement> list;
-    EXPECT_EQ(Ferrox::parseMarivoAnnouncements(parse(R"([{"notification_type":"trace_pack"}])"), list).getErrorMessage(),
-              "Invalid response");
+    EXPECT_EQ(
+        Ferrox::parseMarivoAnnouncements(parse(R"([{"notification_type":"trace_pack"}])"), list).getErrorMessage(),
+        "Invalid response");
     list.clear();
     EXPECT_EQ(Ferrox::parseMarivoAnnouncements(parse(R"([{"notification_type":"other"}])"), list).getErrorMessage(),
               "Invalid notification type in response");
     list.clear();
-    ASSERT_TRUE(Ferrox::parseMarivoAnnouncements(parse(R"([{"notification_type":"downloadable_pack","version":3}])"), list)
-                    .wasOk());
+    ASSERT_TRUE(
+        Ferrox::parseMarivoAnnouncements(parse(R"([{"notification_type":"downloadable_pack","version":3}])"), list)
+            .wasOk());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].fileNameInBucket, std::optional<std::string>(""));
     EXPECT_EQ(list[0].version, std::optional<int>(3));
@@ -117,13 +119,13 @@ TEST(MarivoRecordsTest, AnnouncementsByType)
 TEST(MarivoRecordsTest, BroadcastRequiresItsFourMembers)
 {
     Ferrox::ProductDataBroadcast broadcast;
-    EXPECT_FALSE(Ferrox::parseProductDataBroadcast(parse(R"({"namespace":"assistant","last_modified":5,"value":{}})"),
-                                                   broadcast)
-                     .wasOk());
-    ASSERT_TRUE(Ferrox::parseProductDataBroadcast(
-                    parse(R"({"namespace":"assistant","last_modified":5,"expire_in_seconds":true,"value":{"a":1}})"),
-                    broadcast)
-                    .wasOk());
+    EXPECT_FALSE(
+        Ferrox::parseProductDataBroadcast(parse(R"({"namespace":"assistant","last_modified":5,"value":{}})"), broadcast)
+            .wasOk());
+    ASSERT_TRUE(
+        Ferrox::parseProductDataBroadcast(
+            parse(R"({"namespace":"assistant","last_modified":5,"expire_in_seconds":true,"value":{"a":1}})"), broadcast)
+            .wasOk());
     EXPECT_EQ(broadcast.nameSpace, "assistant");
     EXPECT_EQ(broadcast.expireInSeconds, 1);
     EXPECT_EQ(broadcast.lastModified, 5);
@@ -133,8 +135,9 @@ TEST(MarivoRecordsTest, BroadcastRequiresItsFourMembers)
 TEST(MarivoRecordsTest, DownloadablePacksAndEula)
 {
     std::vector<Ferrox::DownloadablePackInfo> packs;
-    ASSERT_TRUE(Ferrox::parseDownloadablePacks(parse(R"([{"id":"p","_filename_in_bucket":"f.zip","version":"2"}])"), packs)
-                    .wasOk());
+    ASSERT_TRUE(
+        Ferrox::parseDownloadablePacks(parse(R"([{"id":"p","_filename_in_bucket":"f.zip","version":"2"}])"), packs)
+            .wasOk());
     EXPECT_EQ(packs[0].fileNameInBucket, "f.zip");
     EXPECT_EQ(packs[0].version, 2);
     EXPECT_FALSE(Ferrox::parseDownloadablePacks(parse("{}"), packs).wasOk());

@@ -11,7 +11,7 @@ std::string base64Url(const std::string& bytes)
     const auto encoded = Base64::encode(bytes.data(), static_cast<std::int64_t>(bytes.size()),
                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_=");
     std::string text(encoded.get());
-    while (! text.empty() && text.back() == '=')
+    while (!text.empty() && text.back() == '=')
         text.pop_back();
     return text;
 }

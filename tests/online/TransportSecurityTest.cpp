@@ -2,8 +2,8 @@
 #include "online/MarivoClient.h"
 
 #include "MarivoTestSupport.h"
-#include "support/TemporaryFolder.h"
 #include "support/TableRows.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,14 @@ TEST_P(MarivoServiceAddressTest, ChoosesTheBaseAddress)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MarivoServiceAddressTest,
-    ::testing::Values(
-        OverrideRow { "NoFile", nullptr, Ferrox::marivoProductionUrl },
-        OverrideRow { "Empty", "", Ferrox::marivoDevelopmentUrl },
-        OverrideRow { "SpaceNoScheme", "my server", Ferrox::marivoDevelopmentUrl },
-        OverrideRow { "SecureWithLineBreakIsTrimmed", "https://staging.example.org\n", "https://staging.example.org" },
-        OverrideRow { "PlainHttpElsewhere", "http://staging.example.org", Ferrox::marivoDevelopmentUrl },
-        OverrideRow { "PlainHttpLoopback", "  http://127.0.0.1:8080 ", "http://127.0.0.1:8080" },
-        OverrideRow { "SchemeWithoutHost", "https://", Ferrox::marivoDevelopmentUrl }),
+    ::testing::Values(OverrideRow { "NoFile", nullptr, Ferrox::marivoProductionUrl },
+                      OverrideRow { "Empty", "", Ferrox::marivoDevelopmentUrl },
+                      OverrideRow { "SpaceNoScheme", "my server", Ferrox::marivoDevelopmentUrl },
+                      OverrideRow { "SecureWithLineBreakIsTrimmed", "https://staging.example.org\n",
+                                    "https://staging.example.org" },
+                      OverrideRow { "PlainHttpElsewhere", "http://staging.example.org", Ferrox::marivoDevelopmentUrl },
+                      OverrideRow { "PlainHttpLoopback", "  http://127.0.0.1:8080 ", "http://127.0.0.1:8080" },
+                      OverrideRow { "SchemeWithoutHost", "https://", Ferrox::marivoDevelopmentUrl }),
     rowName);
 
 TEST(BrevantClientConfigTest, FillsTheProductTexts)
@@ -60,7 +60,8 @@ TEST(BrevantClientConfigTest, FillsTheProductTexts)
     EXPECT_TRUE(config.texts[Ferrox::MarivoClientConfig::sessionFilePath].endsWith("Qorvane/Qorvane Brevant/.mv"));
     EXPECT_EQ(config.timeoutMs, 10000);
     // Wrapper type, operating system and host: three texts joined by "||".
-    EXPECT_EQ(juce::StringArray::fromTokens(config.texts[Ferrox::MarivoClientConfig::systemInformation], "|", "").size(), 5);
+    EXPECT_EQ(
+        juce::StringArray::fromTokens(config.texts[Ferrox::MarivoClientConfig::systemInformation], "|", "").size(), 5);
 }
 
 /** An "openssl s_server" on 127.0.0.1 with a self-signed certificate made for the test. */
@@ -72,23 +73,23 @@ public:
         const auto key = folder.child("key.pem");
         const auto certificate = folder.child("cert.pem");
         juce::ChildProcess make;
-        if (! make.start(juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                             key, "-out", certificate, "-days", "1", "-subj", "/CN=127.0.0.1",
-                                             "-addext", "subjectAltName=IP:127.0.0.1" })
-            || ! make.waitForProcessToFinish(30000) || make.getExitCode() != 0)
+        if (!make.start(juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                            "-out", certificate, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                            "subjectAltName=IP:127.0.0.1" }) ||
+            !make.waitForProcessToFinish(30000) || make.getExitCode() != 0)
             return;
 
         port = findFreePort();
-        if (port == 0
-            || ! server.start(juce::StringArray { "openssl", "s_server", "-accept", "127.0.0.1:" + juce::String(port),
-                                                  "-cert", certificate, "-key", key, "-www", "-quiet" }))
+        if (port == 0 ||
+            !server.start(juce::StringArray { "openssl", "s_server", "-accept", "127.0.0.1:" + juce::String(port),
+                                              "-cert", certificate, "-key", key, "-www", "-quiet" }))
             return;
         // Bounded wait until the server accepts connections.
-        for (int attempt = 0; attempt < 250 && ! ready; ++attempt)
+        for (int attempt = 0; attempt < 250 && !ready; ++attempt)
         {
             juce::StreamingSocket socket;
             ready = socket.connect("127.0.0.1", port, 20);
-            if (! ready)
+            if (!ready)
                 juce::Thread::sleep(20);
         }
     }
@@ -107,8 +108,8 @@ private:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
         int found = 0;
-        if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-            && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             found = ntohs(address.sin_port);
         ::close(probe);
         return found;

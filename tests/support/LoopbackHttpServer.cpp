@@ -40,17 +40,28 @@ const char* reasonPhrase(int status)
 {
     switch (status)
     {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -96,9 +107,9 @@ LoopbackHttpServer::LoopbackHttpServer()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    if (::bind(listenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-        || ::listen(listenSocket, 16) != 0
-        || ::getsockname(listenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (::bind(listenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listenSocket, 16) != 0 ||
+        ::getsockname(listenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     {
         ::close(listenSocket);
         throw std::runtime_error("LoopbackHttpServer: cannot listen on 127.0.0.1");
@@ -160,12 +171,12 @@ bool LoopbackHttpServer::waitForRequests(std::size_t count, int timeoutMs) const
 bool LoopbackHttpServer::waitOrStop(int milliseconds)
 {
     std::unique_lock<std::mutex> guard(lock);
-    return ! changed.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return stopping.load(); });
+    return !changed.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return stopping.load(); });
 }
 
 void LoopbackHttpServer::run()
 {
-    while (! stopping)
+    while (!stopping)
     {
         pollfd descriptor { listenSocket, POLLIN, 0 };
         if (::poll(&descriptor, 1, pollStepMs) <= 0)
@@ -185,7 +196,7 @@ void LoopbackHttpServer::serve(int connection)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readLimitMs);
     auto readMore = [&]() -> bool
     {
-        while (! stopping && std::chrono::steady_clock::now() < deadline && data.size() < maxRequestBytes)
+        while (!stopping && std::chrono::steady_clock::now() < deadline && data.size() < maxRequestBytes)
         {
             pollfd descriptor { connection, POLLIN, 0 };
             if (::poll(&descriptor, 1, pollStepMs) <= 0)
@@ -202,7 +213,7 @@ void LoopbackHttpServer::serve(int connection)
 
     std::size_t headerEnd;
     while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos)
-        if (! readMore())
+        if (!readMore())
             return;
 
     Request request;
@@ -247,7 +258,7 @@ void LoopbackHttpServer::serve(int connection)
         contentLength = static_cast<std::size_t>(std::stoull(request.header("Content-Length")));
     data.erase(0, headerEnd + 4);
     while (data.size() < contentLength)
-        if (! readMore())
+        if (!readMore())
             break;
     request.body = data.substr(0, contentLength);
 
@@ -260,7 +271,7 @@ void LoopbackHttpServer::serve(int connection)
     }
     changed.notify_all();
 
-    if (reply.delayMs > 0 && ! waitOrStop(reply.delayMs))
+    if (reply.delayMs > 0 && !waitOrStop(reply.delayMs))
         return;
     if (reply.closeWithoutReply)
         return;
@@ -280,7 +291,7 @@ void LoopbackHttpServer::serve(int connection)
     sendAll(connection, text.data(), text.size());
     // Hold the connection until the client gives up (it closes), the server stops or the limit passes.
     const auto stallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.stallLimitMs);
-    while (! stopping && std::chrono::steady_clock::now() < stallEnd)
+    while (!stopping && std::chrono::steady_clock::now() < stallEnd)
     {
         pollfd descriptor { connection, POLLIN, 0 };
         if (::poll(&descriptor, 1, pollStepMs) > 0)

@@ -17,7 +17,8 @@ namespace Ferrox::test
     clients. It serves one connection at a time on its own thread, answers each request with the reply scripted
     for its method and path (or 404), closes the connection after each reply, and records every request.
 
-    Replies may be delayed, stall part-way through the body, close without answering, or carry any bytes.
+    Request bodies are read by their Content-Length (chunked bodies are not supported). Replies may be delayed,
+    stall part-way through the body, close without answering, or carry any bytes.
     Every wait is bounded and ends early when the server stops, so a test never hangs on it.
     @code
     LoopbackHttpServer server;
