@@ -134,3 +134,24 @@ TEST(TransportSecurityTest, SelfSignedCertificateIsRefused)
 }
 
 } // namespace
+
+namespace
+{
+TEST(LoopbackHttpServerTest, ServesBytesForAPathWhateverTheMethod)
+{
+    Ferrox::test::LoopbackHttpServer server;
+    const juce::MemoryBlock zip("PK\x03\x04\x00\x01", 6);
+    server.setReply("/pack.zip", 200, zip);
+    Ferrox::online::HttpRequest request;
+    request.url = server.getUrl("/pack.zip?v=2").toStdString();
+    auto response = Ferrox::online::sendHttpRequest(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, std::string(static_cast<const char*>(zip.getData()), zip.getSize()));
+    request.verb = "POST";
+    request.url = server.getUrl("/other").toStdString();
+    response = Ferrox::online::sendHttpRequest(request);
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(server.getNumRequests(), 2);
+    EXPECT_EQ(server.getPort(), server.port());
+}
+} // namespace

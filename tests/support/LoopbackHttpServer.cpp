@@ -19,6 +19,8 @@ namespace
 constexpr int pollStepMs = 20;
 constexpr int readLimitMs = 5000;
 constexpr std::size_t maxRequestBytes = 16 * 1024 * 1024;
+// Key of the replies that answer every method.
+const std::string anyMethod = "*";
 
 std::string lowerCase(std::string text)
 {
@@ -150,6 +152,28 @@ void LoopbackHttpServer::setReply(const std::string& method, const std::string& 
     replies[{ method, path }] = std::move(reply);
 }
 
+void LoopbackHttpServer::setReply(const juce::String& path, int status, const juce::MemoryBlock& body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.headers = { { "Content-Type", "application/octet-stream" } };
+    if (body.getSize() > 0)
+        reply.body.assign(static_cast<const char*>(body.getData()), body.getSize());
+    std::lock_guard<std::mutex> guard(lock);
+    replies[{ anyMethod, path.toStdString() }] = std::move(reply);
+}
+
+juce::String LoopbackHttpServer::getUrl(const juce::String& path) const
+{
+    return juce::String(baseUrl()) + path;
+}
+
+int LoopbackHttpServer::getNumRequests() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return static_cast<int>(received.size());
+}
+
 void LoopbackHttpServer::setDefaultReply(Reply reply)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -265,7 +289,12 @@ void LoopbackHttpServer::serve(int connection)
     Reply reply;
     {
         std::lock_guard<std::mutex> guard(lock);
-        const auto found = replies.find({ request.method, request.path });
+        // The method's own reply first, then one for any method by whole target, then by path.
+        auto found = replies.find({ request.method, request.path });
+        if (found == replies.end())
+            found = replies.find({ anyMethod, request.target });
+        if (found == replies.end())
+            found = replies.find({ anyMethod, request.path });
         reply = found != replies.end() ? found->second : defaultReply;
         received.push_back(request);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -74,6 +76,20 @@ public:
 
     /** Scripts the reply for a method and path (query ignored); replaces an earlier one. */
     void setReply(const std::string& method, const std::string& path, Reply reply);
+
+    /** Serves `body` with `status` (as application/octet-stream) for requests of `path` with any method; `path`
+        starts with '/' and may include a query, which must then match too. A reply scripted for the request's
+        method and path wins over this one. */
+    void setReply(const juce::String& path, int status, const juce::MemoryBlock& body);
+
+    /** The same as port(). */
+    [[nodiscard]] int getPort() const noexcept { return listenPort; }
+
+    /** "http://127.0.0.1:<port>" + path. */
+    [[nodiscard]] juce::String getUrl(const juce::String& path) const;
+
+    /** The number of requests received so far. */
+    [[nodiscard]] int getNumRequests() const;
 
     /** The reply for every request that has no scripted reply of its own (404 with an empty body by default). */
     void setDefaultReply(Reply reply);
