@@ -52,7 +52,10 @@ AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge)
     loadStoredSession();
     refreshSession(true);
     if (account != nullptr)
+    {
         account->addListener(*this);
+        listening = true;
+    }
 }
 
 AutoLoginManager::~AutoLoginManager()
@@ -152,10 +155,14 @@ void AutoLoginManager::refreshSession(bool onlyOnAccountChange)
     juce::String error;
     if (!client.isTokenValidFor(account->getAccessToken(), 5))
     {
-        // Unregistered while checking, so that the section's own sign-in notice does not re-enter this lock.
-        account->removeListener(*this);
+        // Unregistered while checking, so that the section's own sign-in notice does not re-enter this lock;
+        // during construction the manager is not registered yet and stays so.
+        const bool wasListening = listening.load();
+        if (wasListening)
+            account->removeListener(*this);
         error = account->checkCredentials(true);
-        account->addListener(*this);
+        if (wasListening)
+            account->addListener(*this);
     }
     if (error.isEmpty())
     {

@@ -6,6 +6,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,6 +74,7 @@ private:
     AccountSection* account = nullptr;
     std::vector<std::string> localNamespaces;
     std::vector<std::string> syncedNamespaces;
+    std::atomic<bool> listening { false };
     juce::ThreadPool jobPool { 1 };
 };
 

@@ -290,6 +290,7 @@ TEST_F(AutoLoginManagerTest, AccessTokenNearExpiryIsRenewedFirstAndAnUnverifiedD
     {
         auto manager = start();
         EXPECT_EQ(account.numChecks.load(), 1);
+        EXPECT_EQ(account.numListeners(), 1u);
         EXPECT_EQ(numLogins(), 1u);
         EXPECT_EQ(server.requests().back().header("authorization"), "Bearer " + account.getAccessToken().toStdString());
         manager->removeActionListener(&listener);
