@@ -24,7 +24,8 @@ juce::MemoryBlock programToBytes(const Ferrox::Program& program)
 //==============================================================================
 ProgramManager::ChangeMessage::ChangeMessage(ProgramManager& m, int selectBank, int selectProgram, int markBank,
                                              int markProgram, int openState)
-    : manager(m.self), values{ selectBank, selectProgram, markBank, markProgram, openState }
+    : manager(m.self)
+    , values { selectBank, selectProgram, markBank, markProgram, openState }
 {
 }
 
@@ -35,7 +36,10 @@ void ProgramManager::ChangeMessage::messageCallback()
                           { l.programManagerChanged(values[0], values[1], values[2], values[3], values[4]); });
 }
 
-ProgramManager::ContentChangedMessage::ContentChangedMessage(ProgramManager& m) : manager(m.self) {}
+ProgramManager::ContentChangedMessage::ContentChangedMessage(ProgramManager& m)
+    : manager(m.self)
+{
+}
 
 void ProgramManager::ContentChangedMessage::messageCallback()
 {
@@ -46,8 +50,11 @@ void ProgramManager::ContentChangedMessage::messageCallback()
 //==============================================================================
 ProgramManager::ProgramManager(Ferrox::ProgramBankAggregator& a, const juce::File& root, const juce::String& extension,
                                const juce::String& kind)
-    : aggregator(a), rootFolder(root), fileExtension(extension), itemKind(kind),
-      self(std::make_shared<ProgramManager*>(this))
+    : aggregator(a)
+    , rootFolder(root)
+    , fileExtension(extension)
+    , itemKind(kind)
+    , self(std::make_shared<ProgramManager*>(this))
 {
 }
 
@@ -163,8 +170,8 @@ juce::Result ProgramManager::writeCopy(const Ferrox::Program& copy, const juce::
 
 juce::String ProgramManager::permissionsMessage(const juce::String& action, const juce::File& folder) const
 {
-    return "Error while " + action + " the " + itemKind +
-           ".\nPlease check your user permissions for the folder:\n" + folder.getFullPathName();
+    return "Error while " + action + " the " + itemKind + ".\nPlease check your user permissions for the folder:\n" +
+           folder.getFullPathName();
 }
 
 juce::Result ProgramManager::writeProgramFile(const juce::File& file, const juce::MemoryBlock& bytes, bool replace)
@@ -201,10 +208,17 @@ void ProgramManager::postChangeMessage(int mode, int selectBank, int selectProgr
 {
     switch (mode)
     {
-    case 1: (new ContentChangedMessage(*this))->post(); break;
-    case 2: (new ChangeMessage(*this, -1, -1, -1, -1, -1))->post(); break;
-    case 3: (new ChangeMessage(*this, selectBank, selectProgram, markBank, markProgram, openState))->post(); break;
-    default: break;
+        case 1:
+            (new ContentChangedMessage(*this))->post();
+            break;
+        case 2:
+            (new ChangeMessage(*this, -1, -1, -1, -1, -1))->post();
+            break;
+        case 3:
+            (new ChangeMessage(*this, selectBank, selectProgram, markBank, markProgram, openState))->post();
+            break;
+        default:
+            break;
     }
 }
 
@@ -343,8 +357,8 @@ juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const ju
         return juce::Result::fail(permissionsMessage("saving", folder));
 
     if (replaceCurrent)
-        if (auto* current = aggregator.getCurrentProgramBank(); current != nullptr && getCurrentProgram() != nullptr &&
-                                                                getCurrentProgram()->isUnsaved())
+        if (auto* current = aggregator.getCurrentProgramBank();
+            current != nullptr && getCurrentProgram() != nullptr && getCurrentProgram()->isUnsaved())
             current->removeCurrentProgram();
 
     setCurrentFolder(toJuce(bank->getName()));

@@ -105,8 +105,7 @@ public:
     [[nodiscard]] juce::Result saveProgram(const Ferrox::Program& source, const juce::String& name, int bankIndex,
                                            bool replaceCurrent, int notifyMode);
     [[nodiscard]] juce::Result overwriteProgram(int bankIndex, int programIndex, int notifyMode);
-    [[nodiscard]] juce::Result renameItem(int bankIndex, int programIndex, const juce::String& newName,
-                                          int notifyMode);
+    [[nodiscard]] juce::Result renameItem(int bankIndex, int programIndex, const juce::String& newName, int notifyMode);
     [[nodiscard]] juce::Result moveItem(int sourceBankIndex, int programIndex, int destinationBankIndex,
                                         int notifyMode);
     [[nodiscard]] juce::Result deleteProgram(int bankIndex, int programIndex);

@@ -83,18 +83,18 @@ TEST_P(PackInfoTest, ReadsFieldsWithTheirDefaults)
 
 INSTANTIATE_TEST_SUITE_P(
     PackFiles, PackInfoTest,
-    ::testing::Values(
-        InfoRow { "SingleField", "P", "Jane", "Jane", false, "2020-01-01", 100, "2.3.6", "" },
-        InfoRow { "EmptyText", "P", "", "", false, "2020-01-01", 100, "2.3.6", "" },
-        InfoRow { "AmpWithoutLineEnd", "P", "Jane;;amp;;2021", "Jane", false, "2021", 100, "2.3.6", "" },
-        InfoRow { "AmpInCapitals", "P", "Jane;;AMP\r\n;;2021", "Jane", true, "2021", 100, "2.3.6", "" },
-        InfoRow { "RunOfSeparators", "P", ";;Jane;;;;amp\r\n;;2021", "Jane", true, "2021", 100, "2.3.6", "" },
-        InfoRow { "AllFields", "P", "Jane;;x;;2022-05-05;;104;;2.7.0;;Bob\r\nSmith;;Cap;;Desc;;extra", "Jane", false,
-                  "2022-05-05", 104, "2.7.0", "BobSmith" },
-        InfoRow { "SldanoHasNoTypeField", "SLDANO SL100", "Jane;;2019-03-03", "Jane", true, "2019-03-03", 100,
-                  "2.3.6", "" },
-        InfoRow { "OtherCaseIsAnOrdinaryPack", "sldano sl100", "Jane;;2019-03-03", "Jane", false, "2020-01-01", 100,
-                  "2.3.6", "" }),
+    ::testing::Values(InfoRow { "SingleField", "P", "Jane", "Jane", false, "2020-01-01", 100, "2.3.6", "" },
+                      InfoRow { "EmptyText", "P", "", "", false, "2020-01-01", 100, "2.3.6", "" },
+                      InfoRow { "AmpWithoutLineEnd", "P", "Jane;;amp;;2021", "Jane", false, "2021", 100, "2.3.6", "" },
+                      InfoRow { "AmpInCapitals", "P", "Jane;;AMP\r\n;;2021", "Jane", true, "2021", 100, "2.3.6", "" },
+                      InfoRow { "RunOfSeparators", "P", ";;Jane;;;;amp\r\n;;2021", "Jane", true, "2021", 100, "2.3.6",
+                                "" },
+                      InfoRow { "AllFields", "P", "Jane;;x;;2022-05-05;;104;;2.7.0;;Bob\r\nSmith;;Cap;;Desc;;extra",
+                                "Jane", false, "2022-05-05", 104, "2.7.0", "BobSmith" },
+                      InfoRow { "SldanoHasNoTypeField", "SLDANO SL100", "Jane;;2019-03-03", "Jane", true, "2019-03-03",
+                                100, "2.3.6", "" },
+                      InfoRow { "OtherCaseIsAnOrdinaryPack", "sldano sl100", "Jane;;2019-03-03", "Jane", false,
+                                "2020-01-01", 100, "2.3.6", "" }),
     [](const auto& rowInfo) { return std::string(rowInfo.param.label); });
 
 TEST(PackFilesTest, ComparesRequiredVersionsAsDottedNumbers)
@@ -118,7 +118,8 @@ TEST(PackFilesTest, NamesSiblingsAfterThePackName)
 
 TEST(PackFilesTest, ReadsPlainAndOneEntryZipPacksAlike)
 {
-    for (const auto& bytes : { bytesOf(packJson("Brevant - Tracer")), makeZip({ { "a.json", packJson("Brevant - Tracer") } }) })
+    for (const auto& bytes :
+         { bytesOf(packJson("Brevant - Tracer")), makeZip({ { "a.json", packJson("Brevant - Tracer") } }) })
     {
         auto bank = templateBank();
         const auto result = PackFiles::readPackBank(bytes, bank);

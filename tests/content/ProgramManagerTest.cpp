@@ -55,9 +55,9 @@ class ProgramManagerTest : public ::testing::Test
 {
 protected:
     ProgramManagerTest()
-        : aggregator(Ferrox::testing::testDescriptor()),
-          root(juce::File(juce::String(folder.child("Presets")))),
-          manager(aggregator, root, "bvup", "Preset")
+        : aggregator(Ferrox::testing::testDescriptor())
+        , root(juce::File(juce::String(folder.child("Presets"))))
+        , manager(aggregator, root, "bvup", "Preset")
     {
         aggregator.addOrReplaceProgramBank(
             ProgramBank("Default", makeProgram("Default", 0.5f), Ferrox::testing::testDescriptor()), true);
@@ -270,8 +270,8 @@ TEST_F(ProgramManagerTest, NotifyModesPostTheRightMessages)
     manager.postChangeMessage(7, 1, 2, 3, 4, 5);
     EXPECT_TRUE(listener.changes.empty()); // nothing is called directly
     ASSERT_TRUE(pumpUntil([this] { return listener.changes.size() == 2 && listener.contentChanges == 1; }));
-    EXPECT_EQ(listener.changes[0], (std::vector<int>{ -1, -1, -1, -1, -1 }));
-    EXPECT_EQ(listener.changes[1], (std::vector<int>{ 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(listener.changes[0], (std::vector<int> { -1, -1, -1, -1, -1 }));
+    EXPECT_EQ(listener.changes[1], (std::vector<int> { 1, 2, 3, 4, 5 }));
 }
 
 TEST_F(ProgramManagerTest, OperationsPostTheirSelectionHints)
@@ -279,12 +279,12 @@ TEST_F(ProgramManagerTest, OperationsPostTheirSelectionHints)
     ASSERT_TRUE(manager.saveProgram(current(), "Solo", 1, false, 3).wasOk());
     const int solo = bank(1).indexOfProgram("Solo");
     ASSERT_TRUE(pumpUntil([this] { return listener.changes.size() == 1; }));
-    EXPECT_EQ(listener.changes[0], (std::vector<int>{ 1, solo, 1, solo, -1 }));
+    EXPECT_EQ(listener.changes[0], (std::vector<int> { 1, solo, 1, solo, -1 }));
 
     ASSERT_TRUE(manager.renameItem(1, solo, "Solo 2", 0).wasOk());
     ASSERT_TRUE(manager.deleteProgram(1, solo).wasOk()); // always posts
     ASSERT_TRUE(pumpUntil([this] { return listener.changes.size() == 2; }));
-    EXPECT_EQ(listener.changes[1], (std::vector<int>{ 1, -1, -1, -1, -1 }));
+    EXPECT_EQ(listener.changes[1], (std::vector<int> { 1, -1, -1, -1, -1 }));
 }
 
 TEST_F(ProgramManagerTest, AMessageForADeletedManagerIsDropped)
