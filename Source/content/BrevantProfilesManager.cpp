@@ -2,6 +2,9 @@
 
 #include "content/PackFiles.h"
 #include "content/ProfileTemplate.h"
+#include "content/ProgramManager.h"
+#include "core/FerroxFile.h"
+#include "core/ZipFile.h"
 #include "framework/PluginProperties.h"
 
 #include <algorithm>
@@ -127,6 +130,8 @@ BrevantProfilesManager::BrevantProfilesManager(const juce::File& userFolder, con
 
 BrevantProfilesManager::~BrevantProfilesManager()
 {
+    if (account != nullptr)
+        account->getBroadcaster().removeActionListener(this);
     for (auto& thread : packThreads)
         if (thread->isThreadRunning())
             thread->stopThread(threadStopTimeoutMs);
@@ -330,8 +335,6 @@ juce::Image BrevantProfilesManager::getCachedImage(const std::string&)
     return {};
 }
 
-void BrevantProfilesManager::actionListenerCallback(const juce::String&) {}
-
 //==============================================================================
 Ferrox::Result BrevantProfilesManager::loadPack(int index)
 {
@@ -521,4 +524,116 @@ Ferrox::Result BrevantProfilesManager::loadAllPackIndexes()
     for (int i = 0; i < getNumPacks(); ++i)
         (void)loadPackIndex(i);
     return Ferrox::Result(true, Ferrox::String("OK"));
+}
+
+//==============================================================================
+BrevantProfilesManager::PackInstallMessage::PackInstallMessage(BrevantProfilesManager& m, const PackAnnouncement& a)
+    : manager(m.self)
+    , announcement(a)
+{
+}
+
+void BrevantProfilesManager::PackInstallMessage::messageCallback()
+{
+    if (auto alive = manager.lock())
+        (*alive)->installAnnouncedPack(announcement);
+}
+
+void BrevantProfilesManager::attachAutoLoginManager(std::shared_ptr<OnlineAccount> newAccount)
+{
+    if (account != nullptr || newAccount == nullptr)
+        return;
+    account = std::move(newAccount);
+    account->getBroadcaster().addActionListener(this);
+    account->requestNotificationCheck(false);
+}
+
+void BrevantProfilesManager::actionListenerCallback(const juce::String& message)
+{
+    if (message != OnlineAccount::notificationsUpdated || account == nullptr)
+        return;
+    for (const auto& announcement : account->getUnreadAnnouncements())
+        (new PackInstallMessage(*this, announcement))->post();
+}
+
+void BrevantProfilesManager::installAnnouncedPack(const PackAnnouncement& announcement)
+{
+    const juce::String& name = announcement.title;
+    // The title names files in the user folder: it must be one plain file name.
+    if (ProgramManager::checkName(name, "Pack").failed())
+        return;
+
+    if (const int installed = indexOfPack(Ferrox::String(name)); installed >= 0)
+        if (const auto* reference = getReference(installed); reference->getVersion() >= announcement.version)
+            return;
+
+    if (downloadPack(announcement.id).isNotEmpty())
+        return;
+
+    const juce::File packFile = userProfilesFolder.getChildFile(name + "." + packExtension);
+    if (!packFile.existsAsFile())
+        return;
+    if (addPackFile(packFile, true).isNotEmpty())
+        return;
+    sendChangeMessage();
+
+    const int j = indexOfPack(Ferrox::String(name));
+    if (j < 0 || loadPackIndex(j).isNotEmpty())
+        return;
+    if (loadPack(j).ok)
+        sendChangeMessage();
+}
+
+juce::String BrevantProfilesManager::downloadPack(const juce::String& packId)
+{
+    const juce::String downloadFailed = "Failed to download pack: ";
+    if (account == nullptr)
+        return downloadFailed + "no online account";
+
+    account->refreshSession(false);
+    juce::String link;
+    if (auto error = account->getDownloadablePackLink(packId, link); error.isNotEmpty())
+        return downloadFailed + error;
+
+    const juce::TemporaryFile temporary(".zip");
+    const juce::File& zipFile = temporary.getFile();
+    // The TemporaryFile deletes the file on every way out of this function.
+    auto task = juce::URL(link).downloadToFile(zipFile, juce::URL::DownloadTaskOptions());
+    if (task == nullptr)
+        return downloadFailed + "the download could not be started";
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, downloadTimeoutMs);
+    while (!task->isFinished())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return downloadFailed + "timed out";
+        juce::Thread::sleep(20);
+    }
+    if (task->hadError() || task->statusCode() >= 400)
+        return downloadFailed + juce::String(task->statusCode());
+    task.reset();
+
+    juce::MemoryBlock bytes;
+    if (!zipFile.loadFileAsData(bytes))
+        return "Failed to unzip pack: the download cannot be read";
+    Ferrox::HeapBlock<unsigned char> archiveBytes;
+    archiveBytes.replaceWith(static_cast<const unsigned char*>(bytes.getData()), (std::int64_t)bytes.getSize());
+    Ferrox::ZipFile zip(archiveBytes);
+    if (zip.getNumEntries() == 0)
+        return "Failed to unzip pack: not a zip archive";
+
+    std::uint64_t total = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry(i);
+        if (!Ferrox::ZipFile::isSafeEntryName(entry->name))
+            return "Failed to unzip pack: unsafe entry name " + entry->name.toJuceString();
+        total += entry->uncompressedSize;
+    }
+    if (total > maxInstallBytes)
+        return "Failed to unzip pack: the archive is too large";
+
+    if (auto result = zip.extractAll(Ferrox::File(Ferrox::String(userProfilesFolder.getFullPathName()))); !result.ok)
+        return "Failed to unzip pack: " + result.message.toJuceString();
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/OnlineAccount.h"
 #include "content/SearchCandidate.h"
 #include "core/FerroxThread.h"
 #include "framework/ApplicationDescriptor.h"
@@ -143,8 +144,39 @@ public:
     [[nodiscard]] const Ferrox::Thread* getPackThread(int index) const;
     [[nodiscard]] const Ferrox::Thread& getIndexThread() const noexcept { return *indexThread; }
 
-    /** Install requests arrive here (see the install code); nothing else is handled. */
+    //==============================================================================
+    /** Carries one announcement to installAnnouncedPack() on the message thread. */
+    class PackInstallMessage : public juce::CallbackMessage
+    {
+    public:
+        PackInstallMessage(BrevantProfilesManager& manager, const PackAnnouncement& announcement);
+        void messageCallback() override;
+
+    private:
+        std::weak_ptr<BrevantProfilesManager*> manager;
+        PackAnnouncement announcement;
+    };
+
+    /** The longest a pack download may take before it is abandoned. */
+    static constexpr int defaultDownloadTimeoutMs = 10 * 60 * 1000;
+    /** The most an installed archive may expand to (2 GiB); a bigger one is not extracted. */
+    static constexpr std::uint64_t maxInstallBytes = std::uint64_t(2) << 30;
+
+    /** Keeps the first account given (later calls change nothing), listens to its broadcasts and asks it for
+        the announcements. */
+    void attachAutoLoginManager(std::shared_ptr<OnlineAccount> account);
+    /** On "NUM_NOTIFICATIONS_UPDATED", posts one PackInstallMessage per downloadable-pack announcement. */
     void actionListenerCallback(const juce::String& message) override;
+    /** Downloads, registers, indexes and loads an announced pack unless a pack of its title is installed with
+        at least its version; change listeners are told after registering and after loading. @messageThread */
+    void installAnnouncedPack(const PackAnnouncement& announcement);
+    /** Downloads a pack's archive into a temporary ".zip" and extracts it into the user profiles folder.
+        Blocks the calling thread for at most the download time-out. @returns an error text, empty on success:
+        "Failed to download pack: " + the link error, the HTTP status or the cause, or "Failed to unzip pack: "
+        + the cause. The temporary file is deleted in every case. */
+    juce::String downloadPack(const juce::String& packId);
+    void setDownloadTimeoutMs(int timeoutMs) noexcept { downloadTimeoutMs = timeoutMs; }
+    [[nodiscard]] const juce::File& getUserProfilesFolder() const noexcept { return userProfilesFolder; }
 
 private:
     [[nodiscard]] int stateOf(int index) const;
@@ -175,6 +207,10 @@ private:
     juce::CriticalSection indexLock;
     std::unique_ptr<LoadAllProfilePacksThread> loadAllThread;
     std::atomic<int> loadAllState { 0 };
+    std::shared_ptr<OnlineAccount> account;
+    int downloadTimeoutMs = defaultDownloadTimeoutMs;
+    // Posted install messages hold this weakly, so one delivered after the manager is gone does nothing.
+    std::shared_ptr<BrevantProfilesManager*> self { std::make_shared<BrevantProfilesManager*>(this) };
 
     JUCE_DECLARE_NON_COPYABLE(BrevantProfilesManager)
 };

@@ -1,6 +1,7 @@
 #include "content/BrevantProfilesManager.h"
 
 #include "content/PackFixtures.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ class BrevantProfilesManagerThreadTest : public ::testing::Test
 {
 protected:
     BrevantProfilesManagerThreadTest()
-        : user(juce::String(folder.child("User"))), system(juce::String(folder.child("System")))
+        : user(juce::String(folder.child("User")))
+        , system(juce::String(folder.child("System")))
     {
         (void)system.createDirectory();
         juce::StringArray presets;
@@ -76,6 +78,29 @@ TEST_F(BrevantProfilesManagerThreadTest, AddingAPackWhileLoadAllRunsIsSafe)
     EXPECT_EQ(manager.getNumPacks(), 4);
     for (int i = 0; i < manager.getNumPacks(); ++i)
         EXPECT_EQ(manager.getReference(i)->getState(), 2) << i;
+}
+
+TEST_F(BrevantProfilesManagerThreadTest, InstallingWhileLoadAllRunsIsSafe)
+{
+    Ferrox::test::LoopbackHttpServer server;
+    server.setReply("/b.zip", 200,
+                    Ferrox::test::makeZip({ { "B.bvt", packBankJson("B", { "New" }) },
+                                            { "B.bvpn", "image" },
+                                            { "B.bvi", "Jane;;amp\r\n;;2024;;101" } }));
+    auto account = std::make_shared<Ferrox::test::FakeAccount>();
+    account->links.set("b", server.getUrl("/b.zip"));
+
+    BrevantProfilesManager manager(user, system);
+    manager.attachAutoLoginManager(account);
+    manager.startLoadAllProfilePacks();
+    (void)manager.requestPackLoad(1);
+    manager.installAnnouncedPack({ "b", "B", 101 });
+    manager.stopLoadAllProfilePacks();
+
+    const int b = manager.indexOfPack("B");
+    ASSERT_EQ(b, 2);
+    EXPECT_EQ(manager.getReference(b)->getVersion(), 101);
+    EXPECT_EQ(manager.getPackBank(b)->getNumPrograms(), 1);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "content/OnlineAccount.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace Ferrox::test
 {
@@ -34,6 +38,43 @@ inline juce::File writePack(const juce::File& folder, const juce::String& name, 
     if (withInfo)
         folder.getChildFile(name + ".bvi").replaceWithText(infoText);
     return pack;
+}
+
+/** An account whose announcements and pack links the test sets; links point at the loopback server. */
+class FakeAccount : public OnlineAccount
+{
+public:
+    void requestNotificationCheck(bool) override
+    {
+        ++checks;
+        getBroadcaster().sendActionMessage(notificationsUpdated);
+    }
+    std::vector<PackAnnouncement> getUnreadAnnouncements() override { return announcements; }
+    void refreshSession(bool) override {}
+    juce::String getDownloadablePackLink(const juce::String& packId, juce::String& url) override
+    {
+        if (!links.containsKey(packId))
+            return "Invalid response";
+        url = links[packId];
+        return {};
+    }
+    juce::String getLoggedUserId() override { return "42"; }
+    juce::String getLoggedUserEmail() override { return "user@example.com"; }
+
+    std::vector<PackAnnouncement> announcements;
+    juce::StringPairArray links;
+    int checks = 0;
+};
+
+inline juce::MemoryBlock makeZip(const std::vector<std::pair<juce::String, juce::String>>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, text] : entries)
+        builder.addEntry(new juce::MemoryInputStream(text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 9, name,
+                         juce::Time::getCurrentTime());
+    juce::MemoryOutputStream out;
+    builder.writeToStream(out, nullptr);
+    return out.getMemoryBlock();
 }
 
 } // namespace Ferrox::test
