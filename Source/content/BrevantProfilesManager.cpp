@@ -597,21 +597,43 @@ juce::String BrevantProfilesManager::downloadPack(const juce::String& packId)
 
     const juce::TemporaryFile temporary(".zip");
     const juce::File& zipFile = temporary.getFile();
-    // The TemporaryFile deletes the file on every way out of this function.
-    auto task = juce::URL(link).downloadToFile(zipFile, juce::URL::DownloadTaskOptions());
-    if (task == nullptr)
-        return downloadFailed + "the download could not be started";
-
+    // The TemporaryFile deletes the file on every way out of this function. The transfer is read here in
+    // chunks against one deadline, so a stalled server cannot hold the calling thread beyond the time-out.
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, downloadTimeoutMs);
-    while (!task->isFinished())
+    int status = 0;
+    auto stream =
+        juce::URL(link).createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
+                                              .withConnectionTimeoutMs(juce::jmax(1, downloadTimeoutMs))
+                                              .withStatusCode(&status));
+    if (stream == nullptr)
+        return downloadFailed +
+               (status != 0 ? juce::String(status) : juce::String("the download could not be started"));
+    if (status >= 400)
+        return downloadFailed + juce::String(status);
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return downloadFailed + "timed out";
-        juce::Thread::sleep(20);
+        juce::FileOutputStream out(zipFile);
+        if (out.failedToOpen())
+            return downloadFailed + out.getStatus().getErrorMessage();
+        juce::HeapBlock<char> chunk(65536);
+        std::uint64_t received = 0;
+        while (!stream->isExhausted())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return downloadFailed + "timed out";
+            const int got = stream->read(chunk.get(), 65536);
+            if (got < 0)
+                return downloadFailed + "the transfer failed";
+            if (got == 0)
+                break;
+            received += (std::uint64_t)got;
+            if (received > maxInstallBytes || !out.write(chunk.get(), (size_t)got))
+                return downloadFailed + "the download is too large or cannot be stored";
+        }
+        out.flush();
+        if (out.getStatus().failed())
+            return downloadFailed + out.getStatus().getErrorMessage();
     }
-    if (task->hadError() || task->statusCode() >= 400)
-        return downloadFailed + juce::String(task->statusCode());
-    task.reset();
+    stream.reset();
 
     juce::MemoryBlock bytes;
     if (!zipFile.loadFileAsData(bytes))

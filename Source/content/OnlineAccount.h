@@ -41,6 +41,8 @@ public:
     /** Empty when nobody is signed in. @anyThread */
     [[nodiscard]] virtual juce::String getLoggedUserId() = 0;
     [[nodiscard]] virtual juce::String getLoggedUserEmail() = 0;
+    /** The signed-in user's display name; empty when nobody is signed in. @anyThread */
+    [[nodiscard]] virtual juce::String getLoggedUserName() = 0;
 
 private:
     juce::ActionBroadcaster broadcaster;
@@ -59,4 +61,5 @@ public:
     }
     [[nodiscard]] juce::String getLoggedUserId() override { return {}; }
     [[nodiscard]] juce::String getLoggedUserEmail() override { return {}; }
+    [[nodiscard]] juce::String getLoggedUserName() override { return {}; }
 };

@@ -58,12 +58,15 @@ public:
         url = links[packId];
         return {};
     }
-    juce::String getLoggedUserId() override { return "42"; }
+    juce::String getLoggedUserId() override { return userId; }
     juce::String getLoggedUserEmail() override { return "user@example.com"; }
+    juce::String getLoggedUserName() override { return userName; }
 
     std::vector<PackAnnouncement> announcements;
     juce::StringPairArray links;
     int checks = 0;
+    juce::String userId { "42" };
+    juce::String userName { "Jane" };
 };
 
 inline juce::MemoryBlock makeZip(const std::vector<std::pair<juce::String, juce::String>>& entries)
