@@ -72,6 +72,32 @@ void BasicPartitionedConvolver<Sample>::reset() noexcept
 }
 
 template <typename Sample>
+bool BasicPartitionedConvolver<Sample>::swapTaps(BasicPartitionedConvolver& other) noexcept
+{
+    if (other.blockSize != blockSize || !fft.has_value() || !other.fft.has_value())
+        return false;
+
+    std::swap(tapSpectra, other.tapSpectra);
+    std::swap(numTaps, other.numTaps);
+    if (other.numPartitions != numPartitions)
+    {
+        std::swap(inputSpectra, other.inputSpectra);
+        std::swap(numPartitions, other.numPartitions);
+        for (auto& spectrum : inputSpectra)
+            std::fill(spectrum.begin(), spectrum.end(), std::complex<Sample> {});
+        newestPartition = 0;
+        other.reset();
+    }
+
+    // Mid-block, the older blocks' products were summed with the old taps: sum them again with the new ones.
+    std::fill(olderProducts.begin(), olderProducts.end(), std::complex<Sample> {});
+    for (std::size_t partition = 1; partition < numPartitions; ++partition)
+        multiplyAccumulate(tapSpectra[partition], inputSpectra[(newestPartition + partition) % numPartitions],
+                           olderProducts);
+    return true;
+}
+
+template <typename Sample>
 void BasicPartitionedConvolver<Sample>::multiplyAccumulate(const Spectrum& a, const Spectrum& b, Spectrum& total) noexcept
 {
     // Written on the parts rather than with std::complex's operator*, which takes a slow

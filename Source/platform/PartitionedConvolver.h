@@ -58,6 +58,16 @@ public:
     /** @realtime Forgets every sample received so far; the taps stay. */
     void reset() noexcept;
 
+    /**
+        @realtime Exchanges the taps of two convolvers of the same block size, keeping this convolver's
+        position in its block, its input block and its overlap, so the output goes on from the samples it has
+        already produced. With the same number of partitions the input history stays as well and the swap is
+        seamless for a similar response; otherwise the two input-spectrum rings are exchanged too (nothing is
+        allocated) and the history older than the current block starts from silence. Returns false, changing
+        nothing, when the block sizes differ.
+    */
+    bool swapTaps(BasicPartitionedConvolver& other) noexcept;
+
     /** The partition length in samples (0 before init). */
     [[nodiscard]] int getBlockSize() const noexcept { return blockSize; }
 

@@ -1,3 +1,4 @@
+#include "core/Base64.h"
 #include "dsp/cabinet/BrevantIRConvolver.h"
 #include "dsp/cabinet/BrevantIRPostProcessor.h"
 #include "dsp/cabinet/BrevantIRPostProcessorV2.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace
@@ -19,11 +21,11 @@ using namespace Ferrox;
 using Ferrox::test::AllocationCounter;
 
 /** A cabinet engine stand-in: a float processor that scales its input and counts what it is told. */
-class EngineDouble : public SpecializedAudioProcessor<float>
+class EngineDouble : public ProgrammableSpecializedAudioProcessor<float>
 {
 public:
     explicit EngineDouble(float gainToUse = 1.0f)
-        : SpecializedAudioProcessor<float>(1, 1, 44100.0f)
+        : ProgrammableSpecializedAudioProcessor<float>("Engine", 3, 1, 1, 44100.0f)
         , gain(gainToUse)
     {
     }
@@ -173,6 +175,56 @@ TEST(BrevantIRConvolverTest, BlockSizeChangeIsHandedOverAtTheNextBlockWithoutAll
     EXPECT_FLOAT_EQ(out[1], 0.5f);
 }
 
+TEST(BrevantIRConvolverTest, A2048SampleIRAt48kHzPlays1882SamplesAt44100WithEitherLevelRule)
+{
+    std::vector<float> ir(2048);
+    for (int n = 0; n < 2048; ++n)
+        ir[size_t(n)] = float(std::exp(-n / 150.0) * std::cos(2.0 * std::numbers::pi * 0.02 * n));
+
+    for (const bool matchLevel : { true, false })
+    {
+        BrevantIRConvolver<float> convolver(44100.0f, matchLevel);
+        convolver.setMaximumBlockSize(128);
+        convolver.loadImpulseResponse(ir.data(), 2048, 48000.0f);
+        const auto& played = convolver.getPlayedImpulseResponse();
+        ASSERT_EQ(played.size(), 1882u);
+        if (matchLevel)
+            EXPECT_NEAR(levelAt(played, 44100.0f, 440.0f) / levelAt(ir, 48000.0f, 440.0f), 1.0, 0.01);
+        else
+            EXPECT_NEAR(sumOfMagnitudes(played), 4.0f, 1.0e-3f);
+    }
+}
+
+TEST(BrevantIRConvolverTest, ClearingAndUnusableBase64PayloadsRestoreTheUnitImpulse)
+{
+    const std::vector<float> ir { 0.5f, 0.25f };
+    const auto base64Of = [](const std::vector<float>& values)
+    {
+        std::int64_t n = std::int64_t(values.size() * 4);
+        auto text = Base64::encode(values.data(), n);
+        return std::string(text.get());
+    };
+
+    BrevantIRConvolver<float> convolver(44100.0f, false);
+    convolver.setMaximumBlockSize(64);
+    const std::string good = base64Of({ 44100.0f, 0.5f, 0.25f });
+    convolver.loadImpulseResponseFromBase64(good.c_str(), int(good.size()));
+    EXPECT_EQ(convolver.getImpulseResponse(), ir);
+
+    for (const std::string& payload : { std::string(), std::string("AAAA"), base64Of({ 44100.0f }),
+                                        base64Of({ -1.0f, 0.5f }), base64Of({ NAN, 0.5f }), std::string("@@@@") })
+    {
+        convolver.loadImpulseResponse(ir.data(), 2, 44100.0f);
+        convolver.loadImpulseResponseFromBase64(payload.c_str(), int(payload.size()));
+        ASSERT_EQ(convolver.getImpulseResponse(), impulse(64)) << payload;
+        EXPECT_EQ(convolver.getImpulseResponseSampleRate(), 44100.0f);
+        std::vector<float> x = impulse(64, 0.5f), out(64);
+        convolver.reset();
+        convolver.process(x.data(), out.data(), 64);
+        EXPECT_EQ(out, x) << payload;
+    }
+}
+
 //==============================================================================
 TEST(BrevantIRPostProcessorTest, ColouringIsMixedWithTheEngineOutput)
 {
@@ -222,11 +274,15 @@ TEST(BrevantIRPostProcessorTest, OtherRatesResampleTheColouringAndKeepItsLevel)
     post.setSampleRate(44100.0f);
     EXPECT_EQ(post.getPlayedColouring().size(), 138u);
 
-    // Processing before the block size is known is silent rather than a crash; afterwards nothing allocates.
+    // Before the block size is known the 512-sample scratch serves, also for longer blocks, in chunks.
     BrevantIRPostProcessor<float> unprepared(std::make_unique<EngineDouble>(), 44100.0f);
-    std::vector<float> x(64, 1.0f), out(64, 3.0f);
-    unprepared.process(x.data(), out.data(), 64);
-    EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+    unprepared.setMix(0.0f);
+    std::vector<float> x(1000, 1.0f), out(1000, 3.0f);
+    unprepared.process(x.data(), out.data(), 1000);
+    EXPECT_EQ(out, x);
+    unprepared.setMicrophoneXY(0.25f, 0.75f);
+    EXPECT_EQ(unprepared.getEngine().getParameterValue(1), 0.25f);
+    EXPECT_EQ(unprepared.getEngine().getParameterValue(2), 0.75f);
 
     AllocationCounter counter;
     post.process(x.data(), out.data(), 64);
@@ -256,6 +312,7 @@ struct V2Fixture : testing::Test
 
 TEST_F(V2Fixture, MixesTheTwoSlotsAndSilencesDisabledOnes)
 {
+    EXPECT_EQ(v2.getMix(), 0.5f);
     v2.setMix(0.0f);
     EXPECT_FLOAT_EQ(render(1.0f), 1.0f); // slot 1 alone
     v2.setMix(1.0f);

@@ -186,6 +186,98 @@ TEST(FFTConvolverTest, NewImpulseResponseWaitsForRepartitioningWhenAsked)
     EXPECT_NEAR(y, 0.5f, 1e-6f);
 }
 
+// Feeds x in calls of `call` samples and swaps in `next` with repartitioning once `swapAt` samples are in.
+std::vector<float> convolveWithSwap(FFTConvolver<float>& convolver, std::vector<float> x, int call, int swapAt,
+                                    const std::vector<float>& next)
+{
+    for (int done = 0; done < int(x.size());)
+    {
+        if (done == swapAt)
+            convolver.setImpulseResponse(next.data(), int(next.size()), 0.0f, true);
+        const int n = std::min({ call, int(x.size()) - done, done < swapAt ? swapAt - done : call });
+        convolver.process(x.data() + done, x.data() + done, n);
+        done += n;
+    }
+    return x;
+}
+
+double largestStep(const std::vector<float>& y, int from, int to)
+{
+    double step = 0.0;
+    for (int i = std::max(1, from); i < to; ++i)
+        step = std::max(step, std::abs(double(y[size_t(i)]) - double(y[size_t(i - 1)])));
+    return step;
+}
+
+TEST(FFTConvolverTest, RepartitioningWithTheSameImpulseResponseIsSeamlessAnywhereInABlock)
+{
+    const auto ir = decayingIr<float>(1000, 3u);
+    const auto x = noise<float>(4000, 4u);
+    FFTConvolver<float> plain(ir.data(), 1000, 128, 0.0f);
+    const auto expected = convolveInRandomCalls(plain, x, 37, 5u);
+
+    for (int swapAt : { 1280, 1337, 1407 })
+    {
+        FFTConvolver<float> swapped(ir.data(), 1000, 128, 0.0f);
+        const auto y = convolveWithSwap(swapped, x, 37, swapAt, ir);
+        for (size_t i = 0; i < y.size(); ++i)
+            ASSERT_NEAR(y[i], expected[i], 1e-5f) << "swap at " << swapAt << ", sample " << i;
+    }
+}
+
+TEST(FFTConvolverTest, InPlaceSwapOfASimilarImpulseResponseDoesNotClick)
+{
+    // A cabinet-like IR and the same IR slightly moved, as two neighbouring microphone positions give.
+    auto a = decayingIr<float>(2230, 6u);
+    auto b = a;
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] *= 1.0f + 0.01f * float(std::sin(0.01 * double(i)));
+
+    std::vector<float> sine(9600);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = float(0.5 * std::sin(2.0 * 3.14159265358979 * 220.0 * double(i) / 48000.0));
+
+    FFTConvolver<float> convolver(a.data(), int(a.size()), 128, 0.0f);
+    const int swapAt = 4800 + 50; // mid-block
+    const auto y = convolveWithSwap(convolver, sine, 128, swapAt, b);
+
+    const double ownStep = largestStep(y, 2400, swapAt - 1);
+    EXPECT_LE(largestStep(y, swapAt - 1, swapAt + 256), ownStep * 1.1);
+}
+
+TEST(FFTConvolverTest, RepartitioningToAnotherLengthPlaysTheNewImpulseResponseOnceTheOldInputHasPassed)
+{
+    const auto a = decayingIr<float>(300, 7u);
+    const auto b = decayingIr<float>(700, 8u);
+    const auto x = noise<float>(3000, 9u);
+    FFTConvolver<float> convolver(a.data(), 300, 64, 0.0f);
+    const int swapAt = 1000;
+    const auto y = convolveWithSwap(convolver, x, 50, swapAt, b);
+
+    EXPECT_EQ(convolver.getSegmentCount(), 11);
+    for (int n = swapAt + 700; n < 3000; ++n)
+        ASSERT_NEAR(y[size_t(n)], directOutput(x, b, n), 1e-4) << n;
+}
+
+TEST(FFTConvolverTest, SwappingPreparedImpulseResponsesAllocatesNothing)
+{
+    const auto a = decayingIr<float>(2048, 10u);
+    const auto b = decayingIr<float>(2048, 11u);
+    FFTConvolver<float> playing(a.data(), 2048, 128, 0.0f);
+    FFTConvolver<float> prepared(b.data(), 2048, 128, 0.0f);
+    FFTConvolver<float> otherBlock(b.data(), 2048, 256, 0.0f);
+    auto x = noise<float>(512, 12u);
+
+    test::AllocationCounter allocations;
+    playing.process(x.data(), x.data(), 100);
+    EXPECT_TRUE(playing.swapImpulseResponse(prepared));
+    EXPECT_FALSE(playing.swapImpulseResponse(otherBlock));
+    playing.process(x.data(), x.data(), 412);
+    EXPECT_EQ(allocations.getNumAllocations(), 0);
+    EXPECT_EQ(prepared.getImpulseResponse()[5], a[5]);
+    EXPECT_EQ(playing.getImpulseResponse()[5], b[5]);
+}
+
 TEST(FFTConvolverTest, ProcessingAllocatesNothing)
 {
     const auto ir = decayingIr<float>(5000, 1u);

@@ -1,9 +1,11 @@
 #include "dsp/cabinet/BrevantIRConvolver.h"
 
+#include "core/Base64.h"
 #include "dsp/fft/IRTools.h"
 #include "dsp/processors/VectorOps.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Ferrox
 {
@@ -31,6 +33,40 @@ void BrevantIRConvolver<T>::loadImpulseResponse(const T* newResponse, int length
     impulseResponse.assign(newResponse, newResponse + length);
     impulseResponseRate = irSampleRate;
     rebuildForRate(this->getSampleRate(), this->getSampleRate() != irSampleRate);
+}
+
+template <typename T>
+void BrevantIRConvolver<T>::clearImpulseResponse()
+{
+    impulseResponse.assign(static_cast<std::size_t>(FFTConvolver<T>::defaultLength), T(0));
+    impulseResponse[0] = T(1);
+    impulseResponseRate = this->getSampleRate();
+    rebuildForRate(impulseResponseRate, false);
+}
+
+template <typename T>
+void BrevantIRConvolver<T>::loadImpulseResponseFromBase64(const char* text, int numChars)
+{
+    std::int64_t numBytes = 0;
+    const auto bytes = text != nullptr && numChars > 0 ? Base64::decode(text, numChars, numBytes) : nullptr;
+    const std::int64_t numFloats = bytes != nullptr ? numBytes / 4 : 0;
+    if (numFloats < 2 || numFloats - 1 > std::int64_t(1) << 24)
+    {
+        clearImpulseResponse();
+        return;
+    }
+
+    std::vector<float> values(static_cast<std::size_t>(numFloats));
+    std::memcpy(values.data(), bytes.get(), values.size() * sizeof(float));
+    const float rate = values[0];
+    if (!std::isfinite(rate) || !(rate > 0.0f))
+    {
+        clearImpulseResponse();
+        return;
+    }
+
+    std::vector<T> samples(values.begin() + 1, values.end());
+    loadImpulseResponse(samples.data(), static_cast<int>(samples.size()), rate);
 }
 
 template <typename T>

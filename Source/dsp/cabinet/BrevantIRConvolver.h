@@ -35,6 +35,15 @@ public:
         that is not positive. @messageThread */
     void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
 
+    /** Installs the 64-sample unit impulse; the stored IR becomes that impulse at the current rate.
+        @messageThread */
+    void clearImpulseResponse();
+
+    /** Loads an IR from the Base64 text of little-endian 32-bit floats whose first value is the IR's rate (the
+        form presets carry). A payload that does not decode, holds no sample after the rate or states a rate
+        that is not positive and finite clears to the unit impulse. @messageThread */
+    void loadImpulseResponseFromBase64(const char* text, int numChars);
+
     /** Linear output gain. @realtime */
     void setOutputGain(T gain) noexcept { outputGain = gain; }
     [[nodiscard]] T getOutputGain() const noexcept { return outputGain; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/fft/ConvolverHandOver.h"
-#include "framework/SpecializedAudioProcessor.h"
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
 
 #include <memory>
 #include <vector>
@@ -11,6 +11,10 @@ namespace Ferrox
 
 /** A cabinet engine followed by a short fixed colouring IR, mixed with the engine's own output:
     out = mix x coloured + (1 - mix) x engine output.
+
+    The engine is a microphone-position cabinet whose parameters 1 and 2 are the microphone's X and Y
+    (normalised); the product builds it on the built-in microphone set. Blocks of any length are processed in
+    chunks of the scratch, which holds 512 samples until the maximum block size is known.
 
     The colouring IR is a 138-sample response measured at 44100 Hz; at other rates it is resampled to
     ceilf(rate x 138 / 44100) samples and scaled by 44100 / rate, so its level stays the same. Rebuilds run
@@ -22,15 +26,20 @@ public:
     static constexpr int colouringLength = 138;
     static constexpr float colouringSampleRate = 44100.0f;
 
-    /** Takes ownership of the engine (any float processor with one input and output). */
-    BrevantIRPostProcessor(std::unique_ptr<AudioProcessor> engine, float sampleRate);
+    using Engine = ProgrammableSpecializedAudioProcessor<float>;
+
+    /** Takes ownership of the engine (a float processor with one input and output). */
+    BrevantIRPostProcessor(std::unique_ptr<Engine> engine, float sampleRate);
     ~BrevantIRPostProcessor() override;
 
     /** Share of the coloured signal, 0 .. 1. @realtime */
     void setMix(float newMix) noexcept { mix = newMix; }
     [[nodiscard]] float getMix() const noexcept { return mix; }
 
-    [[nodiscard]] AudioProcessor& getEngine() noexcept { return *engine; }
+    /** Moves the engine's microphone: parameter 1 to x, then 2 to y (normalised). @messageThread */
+    void setMicrophoneXY(float x, float y);
+
+    [[nodiscard]] Engine& getEngine() noexcept { return *engine; }
 
     /** The colouring IR as measured, and as played at the current rate. */
     [[nodiscard]] static const T* getMeasuredColouring() noexcept;
@@ -48,8 +57,8 @@ private:
     void rebuildColouring(float rate);
 
     ConvolverHandOver<T> convolvers;
-    std::unique_ptr<AudioProcessor> engine;
-    std::vector<T> scratch;
+    std::unique_ptr<Engine> engine;
+    std::vector<T> scratch = std::vector<T>(512);
     std::vector<T> playedColouring;
     float mix = 1.0f;
 };

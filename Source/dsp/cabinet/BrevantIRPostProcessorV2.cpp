@@ -60,27 +60,27 @@ AudioProcessor& BrevantIRPostProcessorV2<T>::getActiveEngine(int slot) const noe
 template <typename T>
 void BrevantIRPostProcessorV2<T>::renderMono(const T* in, T* out, int numSamples) noexcept
 {
-    if (static_cast<std::size_t>(numSamples) > scratch.size())
-    {
-        std::fill_n(out, numSamples, T(0)); // not prepared yet
-        return;
-    }
-
-    T* second = scratch.data();
-
-    // Slot 2 first: it reads the input before slot 1 may overwrite it in place.
-    if (isSlotEnabled(1))
-        getActiveEngine(1).process(in, second, numSamples);
-    else
-        std::fill_n(second, numSamples, T(0));
-
-    if (isSlotEnabled(0))
-        getActiveEngine(0).process(in, out, numSamples);
-    else
-        std::fill_n(out, numSamples, T(0));
-
+    const int capacity = static_cast<int>(scratch.size());
     const float m = getMix();
-    VectorOps::weightedSum(out, second, m, out, 1.0f - m, numSamples);
+    for (int done = 0; done < numSamples;)
+    {
+        const int count = std::min(capacity, numSamples - done);
+        T* second = scratch.data();
+
+        // Slot 2 first: it reads the input before slot 1 may overwrite it in place.
+        if (isSlotEnabled(1))
+            getActiveEngine(1).process(in + done, second, count);
+        else
+            std::fill_n(second, count, T(0));
+
+        if (isSlotEnabled(0))
+            getActiveEngine(0).process(in + done, out + done, count);
+        else
+            std::fill_n(out + done, count, T(0));
+
+        VectorOps::weightedSum(out + done, second, m, out + done, 1.0f - m, count);
+        done += count;
+    }
 }
 
 template <typename T>

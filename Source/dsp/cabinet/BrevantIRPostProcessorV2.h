@@ -14,7 +14,9 @@ namespace Ferrox
     out = mix x slot 2 + (1 - mix) x slot 1. A disabled slot contributes silence, so mix 0 is slot 1 alone,
     mix 1 slot 2 alone, and with both slots disabled the output is silent.
 
-    Slot settings may change while audio runs (they are read once per block). */
+    Slot settings may change while audio runs (they are read once per block). The mix starts at 0.5. Blocks of
+    any length are processed in chunks of the scratch, which holds 512 samples until the maximum block size is
+    known. */
 template <typename T>
 class BrevantIRPostProcessorV2 : public SpecializedAudioProcessor<T>
 {
@@ -60,8 +62,8 @@ private:
     void forEachEngine(Function&& function);
 
     std::array<Slot, 2> slots;
-    std::atomic<float> mix { 0.0f };
-    std::vector<T> scratch;
+    std::atomic<float> mix { 0.5f };
+    std::vector<T> scratch = std::vector<T>(512);
 };
 
 extern template class BrevantIRPostProcessorV2<float>;

@@ -49,8 +49,22 @@ template <typename T, int C>
 void FFTConvolver<T, C>::setImpulseResponse(const T* ir, int length, T trimThreshold, bool repartition)
 {
     storeTrimmed(ir, length, trimThreshold);
-    if (repartition)
+    if (!repartition)
+        return;
+
+    BasicPartitionedConvolver<T> partitioned;
+    partitioned.init(blockSize, impulseResponse.data(), impulseResponse.size(), T(0));
+    if (!engine.swapTaps(partitioned))
         preparePartitions();
+}
+
+template <typename T, int C>
+bool FFTConvolver<T, C>::swapImpulseResponse(FFTConvolver& other) noexcept
+{
+    if (!engine.swapTaps(other.engine))
+        return false;
+    std::swap(impulseResponse, other.impulseResponse);
+    return true;
 }
 
 template <typename T, int C>

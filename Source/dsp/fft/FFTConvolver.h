@@ -49,9 +49,17 @@ public:
         requests), trims and stores the IR, partitions it and clears the signal history. @messageThread */
     void init(const T* impulseResponse, int length, int blockSize, T trimThreshold);
 
-    /** Trims and stores a new IR keeping the block size; it takes effect at once (clearing the signal history)
-        when `repartition` is set, else at the next preparePartitions(). @messageThread */
+    /** Trims and stores a new IR keeping the block size. With `repartition` it takes effect at once and the
+        output goes on from what was already produced: the overlap, the current input block and its position
+        stay, and so does the older input history when the new IR has as many partitions as the old one, so a
+        similar IR swaps in without a click. Without it the IR waits for the next preparePartitions().
+        Allocates. @messageThread (or while no block runs) */
     void setImpulseResponse(const T* impulseResponse, int length, T trimThreshold, bool repartition);
+
+    /** Exchanges the IRs of two convolvers of the same block size in place, as setImpulseResponse() with
+        repartitioning does, without allocating: `other` (built off the audio thread) receives the old IR.
+        Returns false, changing nothing, when the block sizes differ. @realtime */
+    bool swapImpulseResponse(FFTConvolver& other) noexcept;
 
     /** Changes the block size and partitions the stored IR again, clearing the history. @messageThread */
     void setBlockSize(int blockSize);

@@ -1,0 +1,182 @@
+#include "models/cabinets/Orlune.h"
+
+#include "models/cabinets/CabinetParameterTable.h"
+
+#include <cmath>
+
+namespace Ferrox
+{
+
+namespace
+{
+const CabinetParameterSpec orluneParameters[] {
+    { "Status", 0.0f, 1.0f, 1.0f },     { "X", -1.0f, 1.0f, 0.5f },
+    { "Y", -1.0f, 1.0f, 0.5f },         { "Z", 0.0f, 1.0f, 0.0f },
+    { "Resonance", 0.0f, 1.0f, 0.0f },  { "HPF", 10.0f, 400.0f, 0.0f },
+    { "LPF", 6000.0f, 22050.0f, 1.0f }, { "Delay", 0.0f, 20.0f, 0.0f, cabinetDelayKind, cabinetDelaySkew },
+    { "Phase", 0.0f, 1.0f, 0.0f },      { "Level", -18.0f, 18.0f, 0.5f },
+};
+static_assert(std::size(orluneParameters) == Orlune::numParameters);
+
+bool isPosition(int index) noexcept
+{
+    return index == Orlune::xParameter || index == Orlune::yParameter || index == Orlune::zParameter;
+}
+} // namespace
+
+//==============================================================================
+Orlune::Core::Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<float>("Orlune Core", numParameters, 1, 1, sampleRate)
+    , radial(std::move(handler), sampleRate)
+{
+    addCabinetParameters(*this, orluneParameters);
+    notifyAll();
+}
+
+Orlune::Core::~Core() = default;
+
+void Orlune::Core::moveTo(float x, float y, float z)
+{
+    radial.setPosition(x, y, z);
+    radial.interpolateImpulseResponse();
+}
+
+bool Orlune::Core::adoptResponse(FFTConvolver<float>& prepared, float) noexcept
+{
+    return radial.getCabinet().getConvolver().swapImpulseResponse(prepared);
+}
+
+void Orlune::Core::onParameterValueChanged(int index, float x)
+{
+    auto& cabinet = radial.getCabinet();
+    const float v = getParameterRange(index).fromNormalised(x);
+    switch (index)
+    {
+        case statusParameter:
+            setProcessingState(x >= 0.5f ? Active : Bypassed);
+            break;
+        case xParameter:
+        case yParameter:
+        case zParameter:
+            moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                   getParameterValue(zParameter));
+            break;
+        case resonanceParameter:
+            cabinet.setResonanceAmount(x);
+            break;
+        case highPassParameter:
+        case lowPassParameter:
+            (index == highPassParameter ? highPassHz : lowPassHz) = v;
+            cabinet.setBandLimits(highPassHz, 1.0f, lowPassHz, 1.0f);
+            break;
+        case delayParameter:
+            cabinet.setDelayParameter(2, v != 0.0f ? 1.0f : 0.0f);
+            if (v != 0.0f)
+                cabinet.setDelayParameter(0, v);
+            break;
+        case phaseParameter:
+            phaseInverted.store(x >= 0.5f, std::memory_order_relaxed);
+            break;
+        case levelParameter:
+            cabinet.setOutputGain(std::pow(10.0f, v / 20.0f));
+            break;
+        default:
+            break;
+    }
+}
+
+void Orlune::Core::onSampleRateChanged(float newRate)
+{
+    radial.setSampleRate(newRate);
+}
+
+void Orlune::Core::onMaximumBlockSizeChanged(int newSize)
+{
+    radial.setMaximumBlockSize(newSize);
+}
+
+void Orlune::Core::onReset()
+{
+    radial.reset();
+}
+
+void Orlune::Core::renderMono(const float* in, float* out, int numSamples) noexcept
+{
+    auto& cabinet = radial.getCabinet();
+    cabinet.setConvolverInputGain(phaseInverted.load(std::memory_order_relaxed) ? -1.0f : 1.0f);
+    radial.process(in, out, numSamples);
+}
+
+//==============================================================================
+Orlune::Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
+    : ProgrammableSpecializedAudioProcessor<float>("Orlune", numParameters, 1, 1, sampleRate)
+    , crossfader(std::make_unique<Core>(handler, sampleRate), std::make_unique<Core>(handler, sampleRate), sampleRate)
+{
+    addCabinetParameters(*this, orluneParameters);
+    notifyAll();
+    constructing = false;
+    refreshCores();
+}
+
+Orlune::~Orlune() = default;
+
+void Orlune::stagePosition()
+{
+    // Blending runs on the first core's radial processor, whose position fields serve only this thread.
+    auto& builder = getCore(0).getRadialProcessor();
+    builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                        getParameterValue(zParameter));
+    const auto& response = builder.buildImpulseResponse();
+    const int blockSize = getMaximumBlockSize() > 0 ? getMaximumBlockSize() : FFTConvolver<float>::defaultLength;
+    crossfader.stage(response, blockSize, 1.0f);
+}
+
+void Orlune::refreshCores()
+{
+    crossfader.restart();
+    for (int core : { 0, 1 })
+        getCore(core).moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
+                             getParameterValue(zParameter));
+}
+
+void Orlune::onParameterValueChanged(int index, float value)
+{
+    if (isPosition(index))
+    {
+        if (!constructing)
+            stagePosition();
+        return;
+    }
+    for (int core : { 0, 1 })
+        (void)getCore(core).setParameterValue(index, value);
+}
+
+void Orlune::onSampleRateChanged(float oldRate, float newRate)
+{
+    for (int core : { 0, 1 })
+        getCore(core).setSampleRate(newRate);
+    crossfader.setSampleRate(oldRate, newRate);
+    refreshCores();
+}
+
+void Orlune::onMaximumBlockSizeChanged(int newSize)
+{
+    for (int core : { 0, 1 })
+        getCore(core).setMaximumBlockSize(newSize);
+    crossfader.setMaximumBlockSize(newSize);
+    refreshCores();
+}
+
+void Orlune::onReset()
+{
+    crossfader.reset();
+}
+
+void Orlune::renderMono(const float* in, float* out, int numSamples) noexcept
+{
+    crossfader.run(numSamples, out, nullptr,
+                   [in](Core& core, int offset, int count, float* left, float*) noexcept
+                   { core.process(in + offset, left, count); });
+}
+
+} // namespace Ferrox

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
+#include "models/cabinets/MicrophoneCrossfader.h"
+#include "models/cabinets/RadialIR3DCabinetProcessor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace Ferrox
+{
+
+/**
+    The microphone-position cabinet on a 3-D IR set: a virtual microphone over the cabinet (X, Y) and away
+    from it (Z), with resonance, band limits, delay, phase and level.
+
+    Two identical cores run under a MicrophoneCrossfader: the response of a new X, Y or Z is blended,
+    converted and partitioned on the thread that sets the parameter, swapped into the idle core on the audio
+    thread, and the output fades to it over 200 ms, so a microphone move never clicks and the audio thread
+    neither allocates nor blends. Other parameters reach both cores at once.
+
+    Parameters (stored 0..1): 0 "Status", 1 "X" and 2 "Y" (-1 .. 1), 3 "Z", 4 "Resonance", 5 "HPF" (10 .. 400
+    Hz), 6 "LPF" (6000 .. 22050 Hz), 7 "Delay" (0 .. 20 ms), 8 "Phase", 9 "Level" (-18 .. 18 dB).
+
+    Threads: parameters from one non-audio thread; rate, block size and reset while no block runs (reset also
+    from the audio thread); blocks on the audio thread, allocation-free.
+*/
+class Orlune : public ProgrammableSpecializedAudioProcessor<float>
+{
+public:
+    enum Parameter
+    {
+        statusParameter = 0,
+        xParameter,
+        yParameter,
+        zParameter,
+        resonanceParameter,
+        highPassParameter,
+        lowPassParameter,
+        delayParameter,
+        phaseParameter,
+        levelParameter,
+        numParameters
+    };
+
+    static constexpr float crossfadeMs = 200.0f;
+
+    /** One 3-D radial cabinet with the engine's parameters. Used alone it blends on every position change;
+        under the engine it never receives positions, only prepared responses. */
+    class Core : public ProgrammableSpecializedAudioProcessor<float>
+    {
+    public:
+        Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate);
+        ~Core() override;
+
+        [[nodiscard]] RadialIR3DCabinetProcessor& getRadialProcessor() noexcept { return radial; }
+
+        /** Blends a position (X, Y in -1 .. 1, Z 0..1) and loads it. @messageThread */
+        void moveTo(float x, float y, float z);
+
+        /** Swaps a prepared response into the cabinet's convolver in place; false when its block size differs.
+            @realtime */
+        bool adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept;
+
+    protected:
+        void onParameterValueChanged(int index, float value) override;
+        void onSampleRateChanged(float newRate) override;
+        void onMaximumBlockSizeChanged(int newSize) override;
+        void onReset() override;
+        void renderMono(const float* in, float* out, int numSamples) noexcept override;
+
+    private:
+        RadialIR3DCabinetProcessor radial;
+        float highPassHz = 10.0f;
+        float lowPassHz = 22050.0f;
+        std::atomic<bool> phaseInverted { false };
+    };
+
+    Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate);
+    ~Orlune() override;
+
+    [[nodiscard]] MicrophoneCrossfader<Core>& getCrossfader() noexcept { return crossfader; }
+
+    /** The cores in the order they were made (not active / standby, which swap on the audio thread). */
+    [[nodiscard]] Core& getCore(int index) noexcept { return crossfader.getCore(index); }
+
+protected:
+    void onParameterValueChanged(int index, float value) override;
+    void onSampleRateChanged(float oldRate, float newRate) override;
+    void onMaximumBlockSizeChanged(int newSize) override;
+    void onReset() override;
+    void renderMono(const float* in, float* out, int numSamples) noexcept override;
+
+private:
+    void stagePosition();
+    void refreshCores();
+
+    MicrophoneCrossfader<Core> crossfader;
+    bool constructing = true;
+};
+
+} // namespace Ferrox
