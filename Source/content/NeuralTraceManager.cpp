@@ -231,19 +231,16 @@ void NeuralTraceManager::registerUserTraces()
 
     migrateLegacyFolder();
     loadTraceBanks(tracesFolder, "." + traceExtension, defaultName, fullTemplate);
-    registrationState.store(2);
 
-    juce::String bank, program;
+    // The recorded selection is applied before the banks are published, under the lock that the name forms of
+    // selection take, so no selection from the message thread overlaps it.
+    const juce::ScopedLock scoped(pendingLock);
+    if (pendingBankName.isNotEmpty())
     {
-        const juce::ScopedLock scoped(pendingLock);
-        bank = pendingBankName;
-        program = pendingProgramName;
+        applyBankSelection(pendingBankName, false);
+        applyProgramSelection(pendingProgramName, false);
     }
-    if (bank.isNotEmpty())
-    {
-        selectProgramBank(bank, false);
-        selectProgram(program, false);
-    }
+    registrationState.store(2);
 }
 
 void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::String& extension,
@@ -465,12 +462,19 @@ void NeuralTraceManager::selectProgramBank(int index, bool force)
 
 void NeuralTraceManager::selectProgramBank(const juce::String& name, bool force)
 {
-    if (registrationState.load() != 2)
     {
         const juce::ScopedLock scoped(pendingLock);
-        pendingBankName = name;
-        return;
+        if (registrationState.load() != 2)
+        {
+            pendingBankName = name;
+            return;
+        }
     }
+    applyBankSelection(name, force);
+}
+
+void NeuralTraceManager::applyBankSelection(const juce::String& name, bool force)
+{
     const int index = traceBanks.indexOfProgramBank(Ferrox::String(name));
     ProgramManager::selectProgramBank(index >= 0 ? index : traceBanks.indexOfProgramBank("Default"), force);
 }
@@ -482,12 +486,19 @@ void NeuralTraceManager::selectProgram(int index, bool force)
 
 void NeuralTraceManager::selectProgram(const juce::String& name, bool force)
 {
-    if (registrationState.load() != 2)
     {
         const juce::ScopedLock scoped(pendingLock);
-        pendingProgramName = name;
-        return;
+        if (registrationState.load() != 2)
+        {
+            pendingProgramName = name;
+            return;
+        }
     }
+    applyProgramSelection(name, force);
+}
+
+void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool force)
+{
     auto* bank = traceBanks.getCurrentProgramBank();
     if (bank == nullptr)
         return;

@@ -87,6 +87,8 @@ public:
 
 private:
     void migrateLegacyFolder();
+    void applyBankSelection(const juce::String& name, bool force);
+    void applyProgramSelection(const juce::String& name, bool force);
     [[nodiscard]] Ferrox::Program rebuiltEmbeddedTrace(const Ferrox::Program& program, bool& valid) const;
 
     Ferrox::ProgramBankAggregator traceBanks;
