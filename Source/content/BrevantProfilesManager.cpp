@@ -1,5 +1,6 @@
 #include "content/BrevantProfilesManager.h"
 
+#include "content/BrevantResourceLoader.h"
 #include "content/PackFiles.h"
 #include "content/ProfileTemplate.h"
 #include "content/ProgramManager.h"
@@ -330,9 +331,9 @@ std::vector<SearchCandidate> BrevantProfilesManager::getSearchCandidates() const
     return searchCandidates;
 }
 
-juce::Image BrevantProfilesManager::getCachedImage(const std::string&)
+juce::Image BrevantProfilesManager::getCachedImage(const std::string& name)
 {
-    return {};
+    return CustomImageCache::getImage(name)->getImage();
 }
 
 //==============================================================================

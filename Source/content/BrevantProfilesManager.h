@@ -112,7 +112,8 @@ public:
     [[nodiscard]] bool isPackUnavailable(int index);
     void mergeSearchEntry(const SearchCandidate& candidate);
     bool readPackBank(int index, const std::function<void(const Ferrox::ProgramBank&)>& reader) override;
-    /** No image cache is attached here: an invalid image. */
+    /** An image of the product's resource archive through the image cache (a null image when absent).
+        @messageThread */
     [[nodiscard]] juce::Image getCachedImage(const std::string& name) override;
 
     //==============================================================================

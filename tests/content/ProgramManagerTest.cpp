@@ -228,6 +228,21 @@ TEST_F(ProgramManagerTest, DeletingTheCurrentFolderAtZeroKeepsTheNextBankCurrent
     EXPECT_EQ(manager.deleteFolder(0).getErrorMessage(), "Bank is read-only");
 }
 
+TEST_F(ProgramManagerTest, DeletingALinkedFolderLeavesItsTargetAlone)
+{
+    const juce::File outside = root.getSiblingFile("Outside");
+    ASSERT_TRUE(outside.getChildFile("Keep.bvup").create().wasOk());
+    const juce::File link = root.getChildFile("Linked");
+    ASSERT_TRUE(outside.createSymbolicLink(link, false));
+    ASSERT_TRUE(manager.createFolder("Other", 0).wasOk());
+    aggregator.addOrReplaceProgramBank(ProgramBank("Linked", makeProgram("X", 0.1f), Ferrox::testing::testDescriptor()),
+                                       false);
+
+    ASSERT_TRUE(manager.deleteFolder(aggregator.indexOfProgramBank("Linked")).wasOk());
+    EXPECT_FALSE(link.exists());
+    EXPECT_TRUE(outside.getChildFile("Keep.bvup").existsAsFile());
+}
+
 TEST_F(ProgramManagerTest, RenamingAFolderMovesItsFilesAndLeavesDefaultUntouched)
 {
     ASSERT_TRUE(manager.saveProgram(current(), "Default", 1, false, 0).wasOk());
