@@ -34,6 +34,39 @@ juce::String textOf(const Ferrox::Variant& value)
 
 } // namespace
 
+/** Runs one download off the message thread and hands its result back there. */
+class BrevantProfilesManager::PackDownloadThread : public juce::Thread
+{
+public:
+    PackDownloadThread(BrevantProfilesManager& m, const PackAnnouncement& a)
+        : juce::Thread("Pack Download Thread")
+        , manager(m)
+        , announcement(a)
+        , self(m.self)
+    {
+    }
+
+    ~PackDownloadThread() override { stopThread(-1); }
+
+    void run() override
+    {
+        const juce::String error = manager.downloadPack(announcement.id, [this] { return threadShouldExit(); });
+        if (threadShouldExit())
+            return;
+        juce::MessageManager::callAsync(
+            [weak = std::weak_ptr<BrevantProfilesManager*>(self), announcement = announcement, error]
+            {
+                if (auto alive = weak.lock())
+                    (*alive)->finishInstall(announcement, error);
+            });
+    }
+
+private:
+    BrevantProfilesManager& manager;
+    const PackAnnouncement announcement;
+    std::shared_ptr<BrevantProfilesManager*> self;
+};
+
 //==============================================================================
 BrevantProfilesManager::ApplicationDescriptor::ApplicationDescriptor()
     : Ferrox::ApplicationDescriptor(1)
@@ -133,6 +166,10 @@ BrevantProfilesManager::~BrevantProfilesManager()
 {
     if (account != nullptr)
         account->getBroadcaster().removeActionListener(this);
+    queuedInstalls.clear();
+    if (currentDownload != nullptr)
+        currentDownload->stopThread(threadStopTimeoutMs);
+    currentDownload.reset();
     for (auto& thread : packThreads)
         if (thread->isThreadRunning())
             thread->stopThread(threadStopTimeoutMs);
@@ -561,14 +598,49 @@ void BrevantProfilesManager::installAnnouncedPack(const PackAnnouncement& announ
 {
     const juce::String& name = announcement.title;
     // The title names files in the user folder: it must be one plain file name.
-    if (ProgramManager::checkName(name, "Pack").failed())
+    if (ProgramManager::checkName(name, "Pack").failed() || name == currentDownloadName)
         return;
+    for (const auto& queued : queuedInstalls)
+        if (queued.title == name)
+            return;
 
     if (const int installed = indexOfPack(Ferrox::String(name)); installed >= 0)
         if (const auto* reference = getReference(installed); reference->getVersion() >= announcement.version)
             return;
 
-    if (downloadPack(announcement.id).isNotEmpty())
+    queuedInstalls.push_back(announcement);
+    if (currentDownload == nullptr)
+        startNextDownload();
+}
+
+void BrevantProfilesManager::startNextDownload()
+{
+    if (queuedInstalls.empty())
+        return;
+    const PackAnnouncement next = queuedInstalls.front();
+    queuedInstalls.pop_front();
+    currentDownloadName = next.title;
+    currentDownload = std::make_unique<PackDownloadThread>(*this, next);
+    currentDownload->startThread();
+}
+
+void BrevantProfilesManager::finishInstall(const PackAnnouncement& announcement, const juce::String& downloadError)
+{
+    const juce::String& name = announcement.title;
+    if (currentDownload != nullptr && currentDownloadName == name)
+    {
+        currentDownload->stopThread(threadStopTimeoutMs); // it has posted its result and is ending
+        currentDownload.reset();
+        currentDownloadName = {};
+    }
+    installDownloaded(name, downloadError);
+    if (currentDownload == nullptr)
+        startNextDownload();
+}
+
+void BrevantProfilesManager::installDownloaded(const juce::String& name, const juce::String& downloadError)
+{
+    if (downloadError.isNotEmpty())
         return;
 
     const juce::File packFile = userProfilesFolder.getChildFile(name + "." + packExtension);
@@ -585,7 +657,7 @@ void BrevantProfilesManager::installAnnouncedPack(const PackAnnouncement& announ
         sendChangeMessage();
 }
 
-juce::String BrevantProfilesManager::downloadPack(const juce::String& packId)
+juce::String BrevantProfilesManager::downloadPack(const juce::String& packId, const std::function<bool()>& shouldStop)
 {
     const juce::String downloadFailed = "Failed to download pack: ";
     if (account == nullptr)
@@ -619,7 +691,7 @@ juce::String BrevantProfilesManager::downloadPack(const juce::String& packId)
         std::uint64_t received = 0;
         while (!stream->isExhausted())
         {
-            if (juce::Time::getMillisecondCounter() > deadline)
+            if (juce::Time::getMillisecondCounter() > deadline || (shouldStop && shouldStop()))
                 return downloadFailed + "timed out";
             const int got = stream->read(chunk.get(), 65536);
             if (got < 0)

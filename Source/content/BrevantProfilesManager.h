@@ -11,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -168,14 +169,24 @@ public:
     void attachAutoLoginManager(std::shared_ptr<OnlineAccount> account);
     /** On "NUM_NOTIFICATIONS_UPDATED", posts one PackInstallMessage per downloadable-pack announcement. */
     void actionListenerCallback(const juce::String& message) override;
-    /** Downloads, registers, indexes and loads an announced pack unless a pack of its title is installed with
-        at least its version; change listeners are told after registering and after loading. @messageThread */
+    /** Unless a pack of the announcement's title is installed with at least its version (or is being
+        installed), queues it; one worker downloads the queued packs in turn, and each result comes back to
+        finishInstall() on the message thread. @messageThread */
     void installAnnouncedPack(const PackAnnouncement& announcement);
+    /** After a successful download: registers (replacing a pack of the same name), indexes and loads the pack;
+        change listeners are told after registering and after loading. @messageThread */
+    void finishInstall(const PackAnnouncement& announcement, const juce::String& downloadError);
     /** Downloads a pack's archive into a temporary ".zip" and extracts it into the user profiles folder.
-        Blocks the calling thread for at most the download time-out. @returns an error text, empty on success:
-        "Failed to download pack: " + the link error, the HTTP status or the cause, or "Failed to unzip pack: "
-        + the cause. The temporary file is deleted in every case. */
-    juce::String downloadPack(const juce::String& packId);
+        Blocks the calling thread for at most the download time-out, less when `shouldStop` turns true.
+        @returns an error text, empty on success: "Failed to download pack: " + the link error, the HTTP status
+        or the cause, or "Failed to unzip pack: " + the cause. The temporary file is deleted in every case.
+        @worker */
+    juce::String downloadPack(const juce::String& packId, const std::function<bool()>& shouldStop = {});
+    /** Installs whose download has not come back yet. @messageThread */
+    [[nodiscard]] int getNumInstallsRunning() const noexcept
+    {
+        return (int)queuedInstalls.size() + (currentDownload != nullptr ? 1 : 0);
+    }
     void setDownloadTimeoutMs(int timeoutMs) noexcept { downloadTimeoutMs = timeoutMs; }
     [[nodiscard]] const juce::File& getUserProfilesFolder() const noexcept { return userProfilesFolder; }
 
@@ -210,6 +221,13 @@ private:
     std::atomic<int> loadAllState { 0 };
     std::shared_ptr<OnlineAccount> account;
     int downloadTimeoutMs = defaultDownloadTimeoutMs;
+    class PackDownloadThread;
+    // Installs run one after the other in announcement order: one download worker, the others queued.
+    std::unique_ptr<PackDownloadThread> currentDownload;
+    juce::String currentDownloadName;
+    std::deque<PackAnnouncement> queuedInstalls;
+    void startNextDownload();
+    void installDownloaded(const juce::String& name, const juce::String& downloadError);
     // Posted install messages hold this weakly, so one delivered after the manager is gone does nothing.
     std::shared_ptr<BrevantProfilesManager*> self { std::make_shared<BrevantProfilesManager*>(this) };
 

@@ -95,6 +95,10 @@ TEST_F(BrevantProfilesManagerThreadTest, InstallingWhileLoadAllRunsIsSafe)
     manager.startLoadAllProfilePacks();
     (void)manager.requestPackLoad(1);
     manager.installAnnouncedPack({ "b", "B", 101 });
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (manager.getNumInstallsRunning() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    ASSERT_EQ(manager.getNumInstallsRunning(), 0);
     manager.stopLoadAllProfilePacks();
 
     const int b = manager.indexOfPack("B");

@@ -74,10 +74,13 @@ TEST_F(PackInstallTest, TheSameVersionDownloadsNothingAndANewerOneReplacesThePac
     manager->attachAutoLoginManager(account);
 
     manager->installAnnouncedPack({ "amp", "Amp Pack", 100 });
+
+    ASSERT_TRUE(pumpUntil([this] { return manager->getNumInstallsRunning() == 0; }));
     EXPECT_EQ(server.getNumRequests(), 0);
 
     account->links.set("amp", server.getUrl("/amp.zip"));
     manager->installAnnouncedPack({ "amp", "Amp Pack", 101 });
+    ASSERT_TRUE(pumpUntil([this] { return manager->getNumInstallsRunning() == 0; }));
     EXPECT_EQ(server.getNumRequests(), 1);
     ASSERT_EQ(manager->getNumPacks(), 1);
     const auto* reference = manager->getReference(0);
@@ -93,6 +96,7 @@ TEST_F(PackInstallTest, ANewPackBecomesTheLastReference)
     manager->attachAutoLoginManager(account);
     account->links.set("new", server.getUrl("/new.zip"));
     manager->installAnnouncedPack({ "new", "Fresh", 100 });
+    ASSERT_TRUE(pumpUntil([this] { return manager->getNumInstallsRunning() == 0; }));
     ASSERT_EQ(manager->getNumPacks(), 2);
     EXPECT_EQ(manager->getReference(1)->getName(), "Fresh");
     EXPECT_EQ(manager->getReference(1)->getState(), 2);
