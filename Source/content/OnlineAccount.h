@@ -34,9 +34,10 @@ public:
     virtual void requestNotificationCheck(bool force) = 0;
     /** Copies of the downloadable-pack announcements, seen or not. */
     [[nodiscard]] virtual std::vector<PackAnnouncement> getUnreadAnnouncements() = 0;
-    /** Brings the sign-in up to date. May block on the network. */
+    /** Brings the sign-in up to date. May block on the network. @worker (the pack download) */
     virtual void refreshSession(bool force) = 0;
-    /** Asks for a pack's download address. @returns an error text, empty on success (then `url` is set) */
+    /** Asks for a pack's download address. @returns an error text, empty on success (then `url` is set)
+        @worker (the pack download) */
     [[nodiscard]] virtual juce::String getDownloadablePackLink(const juce::String& packId, juce::String& url) = 0;
     /** Empty when nobody is signed in. @anyThread */
     [[nodiscard]] virtual juce::String getLoggedUserId() = 0;
