@@ -1,0 +1,160 @@
+#include "content/BrevantCabinetV2.h"
+
+#include "core/AudioFile.h"
+#include "core/JSON.h"
+#include "core/MemoryOutputStream.h"
+
+#include <vector>
+
+namespace
+{
+
+Ferrox::Result fail(const char* message)
+{
+    return Ferrox::Result::failure(message);
+}
+
+double numberOf(const Ferrox::Variant& object, const char* key)
+{
+    if (!object.isObject())
+        return 0.0;
+    const auto& value = object.getObjectReference().getValue(key);
+    if (value.isInt())
+        return value.getInt();
+    if (value.isDouble())
+        return value.getDouble();
+    return 0.0;
+}
+
+bool boolOf(const Ferrox::Variant& object, const char* key)
+{
+    if (!object.isObject())
+        return false;
+    const auto& value = object.getObjectReference().getValue(key);
+    return value.isBool() && value.getBool();
+}
+
+/** An entry's bytes, refusing entries above the cap before anything is allocated. */
+bool extract(Ferrox::ZipFile& archive, const Ferrox::ZipFile::Entry& entry, Ferrox::HeapBlock<unsigned char>& bytes,
+             std::int64_t& size)
+{
+    if (entry.uncompressedSize > BrevantCabinetV2::maxEntryBytes)
+        return false;
+    Ferrox::MemoryOutputStream out(bytes);
+    if (!archive.uncompressEntry((int)entry.index, out).ok)
+        return false;
+    size = out.getPosition();
+    return true;
+}
+
+int twoDigits(const juce::String& name, int start)
+{
+    const juce::String field = name.substring(start, start + 2);
+    return field.length() == 2 && field.containsOnly("0123456789") ? field.getIntValue() : 0;
+}
+
+} // namespace
+
+BrevantCabinetV2::BrevantCabinetV2(Ferrox::ZipFile& archive)
+{
+    if (auto result = load(archive); !result.ok)
+        status = result;
+}
+
+BrevantCabinetV2::Place BrevantCabinetV2::placeOf(const juce::String& name)
+{
+    Place place;
+    place.a = twoDigits(name, 8);
+    place.c = twoDigits(name, 3);
+    place.d = twoDigits(name, 12);
+    const auto variant = name[7];
+    place.b = variant == 'R' || variant == 'C' ? 0 : 1;
+    return place;
+}
+
+Ferrox::Result BrevantCabinetV2::load(Ferrox::ZipFile& archive)
+{
+    const auto* configEntry = archive.getEntry(Ferrox::String("Config.json"));
+    if (configEntry == nullptr)
+        return fail("Error retrieving Cabinet config file, content may be corrupted");
+    Ferrox::HeapBlock<unsigned char> configBytes;
+    std::int64_t configSize = 0;
+    if (!extract(archive, *configEntry, configBytes, configSize))
+        return fail("Error reading cabinet file");
+
+    Ferrox::Variant config;
+    const Ferrox::String text(
+        juce::String::fromUTF8(reinterpret_cast<const char*>(configBytes.getData()), (int)configSize));
+    if (!Ferrox::JSON::parse(text, config).ok || !config.isObject())
+        return fail("Error parsing Cabinet config file");
+    const auto& members = config.getObjectReference();
+    if (!members.contains("IRs") || !members.contains("Load") || !members.contains("Render"))
+        return fail("Cabinet config file is missing mandatory data");
+
+    const auto& irs = members.getValue("IRs");
+    const int nc = (int)numberOf(irs, "nc"), na = (int)numberOf(irs, "na"), nd = (int)numberOf(irs, "nd"),
+              nr = (int)numberOf(irs, "nr"), ns = (int)numberOf(irs, "ns");
+    const double sr = numberOf(irs, "sr");
+    // Sizes from the file bound every allocation and index below.
+    if (nc < 1 || na < 1 || nd < 1 || nr < 1 || ns < 1 || ns > maxResponseSamples || !(sr > 0.0) ||
+        (std::int64_t)nc * na * nd * nr > IRHandler::maximumCells)
+        return fail("Cabinet config file has an invalid impulse response grid");
+    handler = std::make_shared<IRHandler>(nc, na, nd, nr, ns, (float)sr);
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto* entry = archive.getEntry(i);
+        const juce::String name = entry->name.toJuceString();
+        const bool isFilter = name == "Filter.wav";
+        if (!isFilter && !(name.startsWith("P") && name.endsWith(".wav")))
+            continue;
+
+        Ferrox::HeapBlock<unsigned char> bytes;
+        std::int64_t size = 0;
+        if (!extract(archive, *entry, bytes, size))
+            return fail(isFilter ? "Error extracting Filter.wav IR, data may be corrupted"
+                                 : "Error extracting IR, data may be corrupted");
+        Ferrox::AudioFile wav;
+        if (wav.openFromMemory(reinterpret_cast<const char*>(bytes.getData()), (unsigned)size, 0, 0, false) !=
+                Ferrox::AudioFile::success ||
+            wav.getNumChannels() < 1 || wav.getNumSamples() < 1)
+            return fail(isFilter ? "Error loading Filter.wav IR, data may be corrupted"
+                                 : "Error loading IR, data may be corrupted");
+        const float* samples = wav.getChannelData(0, false);
+        const int numSamples = (int)std::min<unsigned>(wav.getNumSamples(), (unsigned)maxResponseSamples);
+
+        if (isFilter)
+        {
+            // The blend reads L samples of the filter: pad or cut it to the grid's length.
+            auto filter = std::make_shared<std::vector<float>>((size_t)ns, 0.0f);
+            std::copy(samples, samples + std::min(numSamples, ns), filter->begin());
+            handler->extraFilter = filter->data();
+            handler->storage = filter;
+            continue;
+        }
+
+        const auto place = placeOf(name);
+        if (place.a >= nc || place.b >= na || place.c >= nd || place.d >= nr)
+            return Ferrox::Result::failure(Ferrox::String("Impulse response outside the cabinet grid: ") + entry->name);
+        if (place.a == 0)
+        {
+            for (int b = 0; b < na; ++b)
+                if (auto r = handler->setOwnedResponse(samples, numSamples, 0, b, place.c, place.d); !r.ok)
+                    return r;
+        }
+        else if (auto r = handler->setOwnedResponse(samples, numSamples, place.a, place.b, place.c, place.d); !r.ok)
+        {
+            return r;
+        }
+    }
+
+    const auto& render = members.getValue("Render");
+    handler->distanceDelay = boolOf(render, "sdd");
+    handler->distanceAtDepth0 = (float)numberOf(render, "zmin");
+    handler->distanceAtDepth1 = (float)numberOf(render, "zmax");
+    handler->radiusLevelCoefficient = (float)numberOf(render, "rgl");
+    handler->depthLevelCoefficient = (float)numberOf(render, "zgl");
+    handler->fourthLevelCoefficient = (float)numberOf(render, "wgl");
+    handler->referenceLevel = (float)numberOf(render, "ggv");
+    return Ferrox::Result(true, Ferrox::String("Not initialized"));
+}

@@ -1,0 +1,734 @@
+#include "content/BrevantProfilesManager.h"
+
+#include "content/BrevantResourceLoader.h"
+#include "content/PackFiles.h"
+#include "content/ProfileTemplate.h"
+#include "content/ProgramManager.h"
+#include "core/FerroxFile.h"
+#include "core/ZipFile.h"
+#include "framework/PluginProperties.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+
+const juce::String packExtension { "bvt" };
+const juce::String corePackName { "Brevant Core Vol 01" };
+
+// The metadata values that join the bank and program names in a preset's search keywords, in this order.
+const char* const keywordKeys[] = { "TraceAmplifier", "TraceCabinet", "TraceMicrophone",
+                                    "TraceGuitar",    "TracePickup",  "TraceInstrumentType",
+                                    "TraceGainType",  "TracePedals",  "TraceNotes" };
+
+bool isPackFile(const juce::File& file)
+{
+    return file.existsAsFile() && file.getFileExtension() == "." + packExtension;
+}
+
+juce::String textOf(const Ferrox::Variant& value)
+{
+    return value.isString() ? value.getStringReference().toJuceString() : juce::String();
+}
+
+} // namespace
+
+/** Runs one download off the message thread and hands its result back there. */
+class BrevantProfilesManager::PackDownloadThread : public juce::Thread
+{
+public:
+    PackDownloadThread(BrevantProfilesManager& m, const PackAnnouncement& a)
+        : juce::Thread("Pack Download Thread")
+        , manager(m)
+        , announcement(a)
+        , self(m.self)
+    {
+    }
+
+    ~PackDownloadThread() override { stopThread(-1); }
+
+    void run() override
+    {
+        const juce::String error = manager.downloadPack(announcement.id, [this] { return threadShouldExit(); });
+        if (threadShouldExit())
+            return;
+        juce::MessageManager::callAsync(
+            [weak = std::weak_ptr<BrevantProfilesManager*>(self), announcement = announcement, error]
+            {
+                if (auto alive = weak.lock())
+                    (*alive)->finishInstall(announcement, error);
+            });
+    }
+
+private:
+    BrevantProfilesManager& manager;
+    const PackAnnouncement announcement;
+    std::shared_ptr<BrevantProfilesManager*> self;
+};
+
+//==============================================================================
+BrevantProfilesManager::ApplicationDescriptor::ApplicationDescriptor()
+    : Ferrox::ApplicationDescriptor(1)
+{
+    setId((int)juce::ByteOrder::bigEndianInt("BVTR"));
+    setName("Brevant - Tracer");
+    setDescription("Brevant - Tracer");
+    setCompany("Qorvane Sounds");
+    setVersionString("2.7.4");
+    setNumber3(ProfileTemplate::numParameters);
+}
+
+const BrevantProfilesManager::ApplicationDescriptor& BrevantProfilesManager::ApplicationDescriptor::getInstance()
+{
+    static const ApplicationDescriptor instance;
+    return instance;
+}
+
+//==============================================================================
+BrevantProfilesManager::LoadAllProfilePacksThread::LoadAllProfilePacksThread(BrevantProfilesManager& m)
+    : juce::Thread("LoadAllProfilePacksThread")
+    , manager(m)
+{
+}
+
+BrevantProfilesManager::LoadAllProfilePacksThread::~LoadAllProfilePacksThread()
+{
+    stopThread(-1);
+}
+
+void BrevantProfilesManager::LoadAllProfilePacksThread::run()
+{
+    for (int i = 0; i < manager.getNumPacks(); ++i)
+    {
+        if (threadShouldExit())
+        {
+            manager.loadAllState.store(0);
+            return;
+        }
+        if (manager.stateOf(i) == ProgramBankReference::notLoaded)
+            (void)manager.loadPack(i);
+    }
+    manager.loadAllState.store(2);
+}
+
+BrevantProfilesManager::ProfilePackLoadTask::ProfilePackLoadTask(BrevantProfilesManager& m, int index)
+    : manager(m)
+    , packIndex(index)
+{
+}
+
+void BrevantProfilesManager::ProfilePackLoadTask::run()
+{
+    (void)manager.loadPack(packIndex);
+}
+
+BrevantProfilesManager::ProfilePackIndexesLoadTask::ProfilePackIndexesLoadTask(BrevantProfilesManager& m)
+    : manager(m)
+{
+}
+
+void BrevantProfilesManager::ProfilePackIndexesLoadTask::run()
+{
+    manager.indexLoadingState.store(1);
+    (void)manager.loadAllPackIndexes();
+    manager.indexLoadingState.store(2);
+    done.store(true, std::memory_order_release);
+}
+
+//==============================================================================
+BrevantProfilesManager::BrevantProfilesManager()
+    : BrevantProfilesManager(PluginProperties::getInstance().getContentFolder().toJuceFile(),
+                             PluginProperties::getInstance().getTracesFolder().toJuceFile())
+{
+}
+
+BrevantProfilesManager::BrevantProfilesManager(const juce::File& userFolder, const juce::File& systemFolder)
+    : templateProgram("Default", ProfileTemplate::numParameters, ApplicationDescriptor::getInstance().getName())
+    ,
+    // Built before the template is filled in: a harmless answer, never a pack's presets.
+    fallbackBank("Default", templateProgram, ApplicationDescriptor::getInstance())
+    , loadedBanks(ApplicationDescriptor::getInstance())
+    , systemProfilesFolder(systemFolder)
+    , userProfilesFolder(userFolder)
+{
+    templateProgram = ProfileTemplate::makeTemplateProgram();
+    templateProgram.setModel(ApplicationDescriptor::getInstance().getName());
+    (void)userProfilesFolder.createDirectory();
+    scanResult = scanPackFolders();
+
+    indexTask = std::make_unique<ProfilePackIndexesLoadTask>(*this);
+    indexThread = std::make_unique<Ferrox::Thread>(Ferrox::String("Pack Indexes Loading Thread "), indexTask.get());
+    requestIndexesLoad();
+}
+
+BrevantProfilesManager::~BrevantProfilesManager()
+{
+    if (account != nullptr)
+        account->getBroadcaster().removeActionListener(this);
+    queuedInstalls.clear();
+    if (currentDownload != nullptr)
+        currentDownload->stopThread(threadStopTimeoutMs);
+    currentDownload.reset();
+    for (auto& thread : packThreads)
+        if (thread->isThreadRunning())
+            thread->stopThread(threadStopTimeoutMs);
+    if (indexThread->isThreadRunning())
+        indexThread->stopThread(threadStopTimeoutMs);
+    if (loadAllThread != nullptr)
+        loadAllThread->stopThread(threadStopTimeoutMs);
+    // Members go in reverse order; a thread that outlived its time-out is waited for by its destructor, and the
+    // threads are declared after what they use.
+    loadAllThread.reset();
+    indexThread.reset();
+    packThreads.clear();
+}
+
+std::shared_ptr<BrevantProfilesManager> BrevantProfilesManager::getShared()
+{
+    static std::mutex holderLock;
+    static std::weak_ptr<BrevantProfilesManager> holder;
+    const std::scoped_lock scoped(holderLock);
+    auto shared = holder.lock();
+    if (shared == nullptr)
+    {
+        shared = std::make_shared<BrevantProfilesManager>();
+        holder = shared;
+    }
+    return shared;
+}
+
+//==============================================================================
+Ferrox::Result BrevantProfilesManager::scanPackFolders()
+{
+    if (!userProfilesFolder.isDirectory())
+        return Ferrox::Result::failure("User profiles folder does not exist");
+
+    juce::Array<juce::File> files;
+    juce::File corePack;
+    juce::StringArray taken;
+    auto take = [&](const juce::File& folder, bool skipTaken)
+    {
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*"))
+        {
+            if (!isPackFile(file))
+                continue;
+            const juce::String name = file.getFileNameWithoutExtension();
+            if (skipTaken && taken.contains(name))
+                continue;
+            if (name.equalsIgnoreCase(corePackName))
+                corePack = file;
+            else
+                files.add(file);
+            taken.add(name);
+        }
+    };
+
+    take(userProfilesFolder, false);
+    if (!systemProfilesFolder.isDirectory())
+        return Ferrox::Result::failure("System profiles folder does not exist");
+    take(systemProfilesFolder, true);
+
+    std::sort(files.begin(), files.end(),
+              [](const juce::File& a, const juce::File& b)
+              { return a.getFileNameWithoutExtension().compareIgnoreCase(b.getFileNameWithoutExtension()) < 0; });
+    if (corePack != juce::File())
+        files.insert(0, corePack);
+
+    for (const auto& file : files)
+        (void)addPackFile(file, false);
+    return Ferrox::Result(true, Ferrox::String("OK"));
+}
+
+juce::String BrevantProfilesManager::addPackFile(const juce::File& packFile, bool replace)
+{
+    if (!packFile.existsAsFile())
+        return "file is not a file";
+    if (packFile.getFileExtension() != "." + packExtension)
+        return "file is not a profile bank file";
+
+    auto reference = std::make_unique<ProgramBankReference>(packFile, this);
+    const juce::File imageFile = PackFiles::getImageFile(packFile);
+    const juce::File infoFile = PackFiles::getSibling(packFile, "bvi");
+    if (!imageFile.existsAsFile() || !infoFile.existsAsFile())
+    {
+        reference->setState(ProgramBankReference::failedWithoutInfo);
+    }
+    else
+    {
+        const auto info = PackFiles::parsePackInfo(infoFile.loadFileAsString(), PackFiles::getPackName(packFile));
+        reference->setArtist(info.artist);
+        reference->setReleaseDate(info.releaseDate.toStdString());
+        reference->setVersion(info.packVersion);
+        reference->setRequiredVersion(info.requiredVersion);
+        reference->setInfoText1(info.author.toStdString());
+        reference->setInfoText2(info.caption.toStdString());
+        reference->setInfoText3(info.description.toStdString());
+        if (PackFiles::needsNewerProduct(info.requiredVersion,
+                                         ApplicationDescriptor::getInstance().getVersionText(false).toJuceString()))
+            reference->setState(ProgramBankReference::needsNewerApplication);
+    }
+
+    const juce::ScopedLock scoped(lock);
+    bool replaced = false;
+    if (replace)
+    {
+        const int existing = indexOfPack(Ferrox::String(PackFiles::getPackName(packFile)));
+        if (existing >= 0)
+        {
+            retiredReferences.push_back(std::move(references[(size_t)existing]));
+            references.erase(references.begin() + existing);
+            replaced = true;
+        }
+    }
+
+    references.push_back(std::move(reference));
+    if (!replaced)
+    {
+        const int i = (int)references.size() - 1;
+        loadTasks.push_back(std::make_unique<ProfilePackLoadTask>(*this, i));
+        packThreads.push_back(std::make_unique<Ferrox::Thread>(
+            Ferrox::String("Pack Loading Thread ") + Ferrox::String(juce::String(i)), loadTasks.back().get()));
+        packLocks.push_back(std::make_unique<juce::CriticalSection>());
+    }
+    return {};
+}
+
+//==============================================================================
+int BrevantProfilesManager::getNumPacks() const
+{
+    const juce::ScopedLock scoped(lock);
+    return (int)references.size();
+}
+
+ProgramBankReference* BrevantProfilesManager::getReference(int index) const
+{
+    const juce::ScopedLock scoped(lock);
+    return index >= 0 && index < (int)references.size() ? references[(size_t)index].get() : nullptr;
+}
+
+int BrevantProfilesManager::stateOf(int index) const
+{
+    const auto* reference = getReference(index);
+    return reference != nullptr ? reference->getState() : -1;
+}
+
+juce::CriticalSection* BrevantProfilesManager::packLockOf(int index) const
+{
+    const juce::ScopedLock scoped(lock);
+    return index >= 0 && index < (int)packLocks.size() ? packLocks[(size_t)index].get() : nullptr;
+}
+
+const Ferrox::Thread* BrevantProfilesManager::getPackThread(int index) const
+{
+    const juce::ScopedLock scoped(lock);
+    return index >= 0 && index < (int)packThreads.size() ? packThreads[(size_t)index].get() : nullptr;
+}
+
+int BrevantProfilesManager::indexOfPack(const Ferrox::String& name)
+{
+    const juce::ScopedLock scoped(lock);
+    const juce::String wanted = name.toJuceString();
+    for (size_t i = 0; i < references.size(); ++i)
+        if (references[i]->getName() == wanted.toStdString())
+            return (int)i;
+    return -1;
+}
+
+bool BrevantProfilesManager::isPackUnavailable(int index)
+{
+    const int state = stateOf(index);
+    return index < 0 || state == ProgramBankReference::failed || state == ProgramBankReference::failedWithoutInfo ||
+           state == ProgramBankReference::needsNewerApplication;
+}
+
+Ferrox::Result BrevantProfilesManager::getScanResult() const
+{
+    const juce::ScopedLock scoped(lock);
+    return scanResult;
+}
+
+Ferrox::CSVReader BrevantProfilesManager::getPackIndex(int index) const
+{
+    const juce::ScopedLock scoped(lock);
+    const auto* reference = getReference(index);
+    return reference != nullptr ? reference->getIndex() : Ferrox::CSVReader(';');
+}
+
+int BrevantProfilesManager::getIndexState(int index) const
+{
+    const juce::ScopedLock scoped(lock);
+    const auto* reference = getReference(index);
+    return reference != nullptr ? reference->getLoadState() : -1;
+}
+
+std::vector<SearchCandidate> BrevantProfilesManager::getSearchCandidates() const
+{
+    const juce::ScopedLock scoped(lock);
+    return searchCandidates;
+}
+
+juce::Image BrevantProfilesManager::getCachedImage(const std::string& name)
+{
+    return CustomImageCache::getImage(name)->getImage();
+}
+
+//==============================================================================
+Ferrox::Result BrevantProfilesManager::loadPack(int index)
+{
+    auto* reference = getReference(index);
+    auto* packLock = packLockOf(index);
+    if (reference == nullptr || packLock == nullptr)
+        return Ferrox::Result::failure("KO");
+
+    {
+        // The test of state 0 and the step to 1 are one step against every other loader of this pack.
+        const juce::ScopedLock scoped(*packLock);
+        const int state = reference->getState();
+        if (state == ProgramBankReference::loaded)
+            return Ferrox::Result(true, Ferrox::String("OK"));
+        if (state != ProgramBankReference::notLoaded)
+            return Ferrox::Result::failure("KO");
+        reference->setState(ProgramBankReference::loading);
+    }
+
+    const juce::File packFile = reference->getPackFile();
+    juce::MemoryBlock bytes;
+    if (!packFile.existsAsFile() || packFile.getSize() > PackFiles::maxPackBytes || !packFile.loadFileAsData(bytes))
+    {
+        reference->setState(ProgramBankReference::failed);
+        return Ferrox::Result::failure("KO");
+    }
+
+    auto bank = std::make_unique<Ferrox::ProgramBank>("Default", templateProgram, ApplicationDescriptor::getInstance());
+    if (!PackFiles::readPackBank(std::move(bytes), *bank).ok)
+    {
+        reference->setState(ProgramBankReference::failedWithoutInfo);
+        return Ferrox::Result::failure("KO");
+    }
+    bank->sortPrograms();
+
+    const juce::ScopedLock scoped(lock);
+    loadedBanks.addOrReplaceProgramBank(*bank, false);
+    bankByName[bank->getName().toJuceString().toLowerCase()] = bank.get();
+    bankStore.push_back(std::move(bank));
+    reference->setState(ProgramBankReference::loaded);
+    mergeCandidatesOf(*bankStore.back(), *reference);
+    return Ferrox::Result(true, Ferrox::String("OK"));
+}
+
+void BrevantProfilesManager::mergeCandidatesOf(const Ferrox::ProgramBank& bank, const ProgramBankReference& reference)
+{
+    const juce::String bankName = bank.getName().toJuceString();
+    for (int j = 0; j < bank.getNumPrograms(); ++j)
+    {
+        const auto* program = bank.getProgram(j);
+        const juce::String programName = program->getName().toJuceString();
+        juce::String keywords = bankName + " " + programName;
+        for (const char* key : keywordKeys)
+            keywords << " " << textOf(program->getMetadata(key));
+        mergeSearchEntry(SearchCandidate(bankName, programName, keywords.toLowerCase()));
+    }
+    mergeSearchEntry(SearchCandidate(bankName, {}, reference.getArtist().toJuceString()));
+}
+
+void BrevantProfilesManager::mergeSearchEntry(const SearchCandidate& candidate)
+{
+    const juce::ScopedLock scoped(lock);
+    for (auto& existing : searchCandidates)
+        if (existing.isSameAs(candidate))
+        {
+            existing = candidate;
+            return;
+        }
+    searchCandidates.push_back(candidate);
+}
+
+Ferrox::ProgramBank* BrevantProfilesManager::getPackBank(int index)
+{
+    const juce::ScopedLock scoped(lock);
+    auto* reference = getReference(index);
+    if (reference == nullptr)
+        return &fallbackBank;
+    if (reference->getState() != ProgramBankReference::loaded && !loadPack(index).ok)
+        return &fallbackBank;
+    const auto found = bankByName.find(juce::String(reference->getName()).toLowerCase());
+    return found != bankByName.end() ? found->second : &fallbackBank;
+}
+
+bool BrevantProfilesManager::readPackBank(int index, const std::function<void(const Ferrox::ProgramBank&)>& reader)
+{
+    const juce::ScopedLock scoped(lock);
+    if (getReference(index) == nullptr)
+        return false;
+    reader(*getPackBank(index));
+    return true;
+}
+
+//==============================================================================
+void BrevantProfilesManager::startLoadAllProfilePacks()
+{
+    if (loadAllThread != nullptr && loadAllThread->isThreadRunning())
+        return;
+    int expected = 0;
+    if (!loadAllState.compare_exchange_strong(expected, 1))
+        return;
+    loadAllThread = std::make_unique<LoadAllProfilePacksThread>(*this);
+    loadAllThread->startThread();
+}
+
+void BrevantProfilesManager::stopLoadAllProfilePacks()
+{
+    if (loadAllThread == nullptr)
+        return;
+    loadAllThread->signalThreadShouldExit();
+    loadAllThread->waitForThreadToExit(threadStopTimeoutMs);
+    loadAllThread.reset();
+}
+
+int BrevantProfilesManager::requestPackLoad(int index)
+{
+    auto isSettled = [](int state)
+    {
+        return state == ProgramBankReference::loaded || state == ProgramBankReference::failed ||
+               state == ProgramBankReference::failedWithoutInfo || state == ProgramBankReference::needsNewerApplication;
+    };
+
+    auto* reference = getReference(index);
+    auto* packLock = packLockOf(index);
+    Ferrox::Thread* thread = nullptr;
+    {
+        const juce::ScopedLock scoped(lock);
+        thread = index < (int)packThreads.size() ? packThreads[(size_t)index].get() : nullptr;
+    }
+    if (reference == nullptr || packLock == nullptr || thread == nullptr)
+        return -1;
+    if (const int state = reference->getState(); isSettled(state))
+        return state;
+    if (thread->isThreadRunning())
+        return 0;
+
+    const juce::ScopedLock scoped(*packLock);
+    if (!isSettled(reference->getState()))
+        thread->startThread();
+    return 0;
+}
+
+void BrevantProfilesManager::requestIndexesLoad()
+{
+    if (indexThread->isThreadRunning() || indexTask->isDone())
+        return;
+    const juce::ScopedLock scoped(indexLock);
+    if (!indexTask->isDone())
+        indexThread->startThread();
+}
+
+juce::String BrevantProfilesManager::loadPackIndex(int index)
+{
+    auto* reference = getReference(index);
+    if (reference == nullptr)
+        return "index out of bounds";
+
+    const int state = reference->getState();
+    const int indexState = getIndexState(index);
+    auto unavailable = [](int s) { return s == 3 || s == 4 || s == 5; };
+    if (unavailable(state) || unavailable(indexState))
+        return {};
+
+    {
+        const juce::ScopedLock scoped(lock);
+        reference->setLoadState(1);
+    }
+    Ferrox::CSVReader rows(';');
+    const auto result = PackFiles::readPackIndex(reference->getIndexFile(), rows);
+    if (!result.ok && !reference->getIndexFile().existsAsFile())
+        return "index file does not exist";
+
+    const juce::ScopedLock scoped(lock);
+    if (result.ok)
+    {
+        reference->setIndex(rows);
+        reference->setLoadState(2);
+    }
+    else
+    {
+        reference->setLoadState(4);
+    }
+    return {};
+}
+
+Ferrox::Result BrevantProfilesManager::loadAllPackIndexes()
+{
+    for (int i = 0; i < getNumPacks(); ++i)
+        (void)loadPackIndex(i);
+    return Ferrox::Result(true, Ferrox::String("OK"));
+}
+
+//==============================================================================
+BrevantProfilesManager::PackInstallMessage::PackInstallMessage(BrevantProfilesManager& m, const PackAnnouncement& a)
+    : manager(m.self)
+    , announcement(a)
+{
+}
+
+void BrevantProfilesManager::PackInstallMessage::messageCallback()
+{
+    if (auto alive = manager.lock())
+        (*alive)->installAnnouncedPack(announcement);
+}
+
+void BrevantProfilesManager::attachAutoLoginManager(std::shared_ptr<OnlineAccount> newAccount)
+{
+    if (account != nullptr || newAccount == nullptr)
+        return;
+    account = std::move(newAccount);
+    account->getBroadcaster().addActionListener(this);
+    account->requestNotificationCheck(false);
+}
+
+void BrevantProfilesManager::actionListenerCallback(const juce::String& message)
+{
+    if (message != OnlineAccount::notificationsUpdated || account == nullptr)
+        return;
+    for (const auto& announcement : account->getUnreadAnnouncements())
+        (new PackInstallMessage(*this, announcement))->post();
+}
+
+void BrevantProfilesManager::installAnnouncedPack(const PackAnnouncement& announcement)
+{
+    const juce::String& name = announcement.title;
+    // The title names files in the user folder: it must be one plain file name.
+    if (ProgramManager::checkName(name, "Pack").failed() || name == currentDownloadName)
+        return;
+    for (const auto& queued : queuedInstalls)
+        if (queued.title == name)
+            return;
+
+    if (const int installed = indexOfPack(Ferrox::String(name)); installed >= 0)
+        if (const auto* reference = getReference(installed); reference->getVersion() >= announcement.version)
+            return;
+
+    queuedInstalls.push_back(announcement);
+    if (currentDownload == nullptr)
+        startNextDownload();
+}
+
+void BrevantProfilesManager::startNextDownload()
+{
+    if (queuedInstalls.empty())
+        return;
+    const PackAnnouncement next = queuedInstalls.front();
+    queuedInstalls.pop_front();
+    currentDownloadName = next.title;
+    currentDownload = std::make_unique<PackDownloadThread>(*this, next);
+    currentDownload->startThread();
+}
+
+void BrevantProfilesManager::finishInstall(const PackAnnouncement& announcement, const juce::String& downloadError)
+{
+    const juce::String& name = announcement.title;
+    if (currentDownload != nullptr && currentDownloadName == name)
+    {
+        currentDownload->stopThread(threadStopTimeoutMs); // it has posted its result and is ending
+        currentDownload.reset();
+        currentDownloadName = {};
+    }
+    installDownloaded(name, downloadError);
+    if (currentDownload == nullptr)
+        startNextDownload();
+}
+
+void BrevantProfilesManager::installDownloaded(const juce::String& name, const juce::String& downloadError)
+{
+    if (downloadError.isNotEmpty())
+        return;
+
+    const juce::File packFile = userProfilesFolder.getChildFile(name + "." + packExtension);
+    if (!packFile.existsAsFile())
+        return;
+    if (addPackFile(packFile, true).isNotEmpty())
+        return;
+    sendChangeMessage();
+
+    const int j = indexOfPack(Ferrox::String(name));
+    if (j < 0 || loadPackIndex(j).isNotEmpty())
+        return;
+    if (loadPack(j).ok)
+        sendChangeMessage();
+}
+
+juce::String BrevantProfilesManager::downloadPack(const juce::String& packId, const std::function<bool()>& shouldStop)
+{
+    const juce::String downloadFailed = "Failed to download pack: ";
+    if (account == nullptr)
+        return downloadFailed + "no online account";
+
+    account->refreshSession(false);
+    juce::String link;
+    if (auto error = account->getDownloadablePackLink(packId, link); error.isNotEmpty())
+        return downloadFailed + error;
+
+    const juce::TemporaryFile temporary(".zip");
+    const juce::File& zipFile = temporary.getFile();
+    // The TemporaryFile deletes the file on every way out of this function. The transfer is read here in
+    // chunks against one deadline, so a stalled server cannot hold the calling thread beyond the time-out.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, downloadTimeoutMs);
+    int status = 0;
+    auto stream =
+        juce::URL(link).createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
+                                              .withConnectionTimeoutMs(juce::jmax(1, downloadTimeoutMs))
+                                              .withStatusCode(&status));
+    if (stream == nullptr)
+        return downloadFailed +
+               (status != 0 ? juce::String(status) : juce::String("the download could not be started"));
+    if (status >= 400)
+        return downloadFailed + juce::String(status);
+    {
+        juce::FileOutputStream out(zipFile);
+        if (out.failedToOpen())
+            return downloadFailed + out.getStatus().getErrorMessage();
+        juce::HeapBlock<char> chunk(65536);
+        std::uint64_t received = 0;
+        while (!stream->isExhausted())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline || (shouldStop && shouldStop()))
+                return downloadFailed + "timed out";
+            const int got = stream->read(chunk.get(), 65536);
+            if (got < 0)
+                return downloadFailed + "the transfer failed";
+            if (got == 0)
+                break;
+            received += (std::uint64_t)got;
+            if (received > maxInstallBytes || !out.write(chunk.get(), (size_t)got))
+                return downloadFailed + "the download is too large or cannot be stored";
+        }
+        out.flush();
+        if (out.getStatus().failed())
+            return downloadFailed + out.getStatus().getErrorMessage();
+    }
+    stream.reset();
+
+    juce::MemoryBlock bytes;
+    if (!zipFile.loadFileAsData(bytes))
+        return "Failed to unzip pack: the download cannot be read";
+    Ferrox::HeapBlock<unsigned char> archiveBytes;
+    archiveBytes.replaceWith(static_cast<const unsigned char*>(bytes.getData()), (std::int64_t)bytes.getSize());
+    Ferrox::ZipFile zip(archiveBytes);
+    if (zip.getNumEntries() == 0)
+        return "Failed to unzip pack: not a zip archive";
+
+    std::uint64_t total = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry(i);
+        if (!Ferrox::ZipFile::isSafeEntryName(entry->name))
+            return "Failed to unzip pack: unsafe entry name " + entry->name.toJuceString();
+        total += entry->uncompressedSize;
+    }
+    if (total > maxInstallBytes)
+        return "Failed to unzip pack: the archive is too large";
+
+    if (auto result = zip.extractAll(Ferrox::File(Ferrox::String(userProfilesFolder.getFullPathName()))); !result.ok)
+        return "Failed to unzip pack: " + result.message.toJuceString();
+    return {};
+}

@@ -1,0 +1,512 @@
+#include "content/NeuralTraceManager.h"
+
+#include "core/JSON.h"
+#include "framework/ParameterRange.h"
+#include "framework/PluginProperties.h"
+#include "processor/StateIds.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const juce::String fullModel { "FullNeuralTraceModel" };
+const juce::String defaultName { "Default" };
+
+struct TraceParameter
+{
+    const char* name;
+    float defaultValue;
+};
+
+constexpr TraceParameter traceParameters[] = {
+    { "Gain", 0.5f },
+    { "Volume", 0.5f },
+    { "TonestackBass", 0.5f },
+    { "TonestackMiddle", 0.5f },
+    { "TonestackTreble", 0.5f },
+    { "PowerampResonance", 0.5f },
+    { "PowerampPresence", 0.5f },
+    { "PowerampLevel", 0.5f },
+    { "CabMicXPosition", 0.5f },
+    { "CabMicYPosition", 0.5f },
+    { "CabMicZPosition", 0.0f },
+    { "CabMicAngle", 0.0f },
+    { "CabResonance", 0.0f },
+    { "CabHPFFrequency", 0.0f },
+    { "CabLPFFrequency", 1.0f },
+};
+
+// Metadata of a single trace, in creation order; all texts except the two matching times (doubles).
+const char* const traceTextKeys[] = { "TraceData",
+                                      "UserId",
+                                      "User",
+                                      "TraceMvId",
+                                      "TraceUuid",
+                                      "PluginSavedWith",
+                                      "TraceType",
+                                      "TonestackModel",
+                                      "CompensationSpectrum",
+                                      "ProcessedTracerAudioFileSpectrum",
+                                      "UnprocessedTracerAudioFileChecksum" };
+const char* const traceTextKeysAfterTimes[] = { "ProcessedTracerAudioFilePath",
+                                                "ProcessedTracerAudioFileChecksum",
+                                                "ProcessedTracerAudioFileHeadroomDb",
+                                                "InstrumentType",
+                                                "GainType",
+                                                "Notes",
+                                                "Amplifier",
+                                                "Cabinet",
+                                                "Microphone",
+                                                "Stomp" };
+
+// Trace metadata copied into a full program, as (trace key, full-program key).
+const std::pair<const char*, const char*> copiedKeys[] = {
+    { "TraceType", "TraceType" },    { "UserId", "TraceUserId" },         { "User", "TraceUserName" },
+    { "TraceMvId", "TraceMvId" },    { "TraceUuid", "TraceUuid" },        { "InstrumentType", "TraceInstrumentType" },
+    { "GainType", "TraceGainType" }, { "Notes", "TraceNotes" },           { "Amplifier", "TraceAmplifier" },
+    { "Cabinet", "TraceCabinet" },   { "Microphone", "TraceMicrophone" }, { "Stomp", "TraceStomp" },
+};
+
+const char* const baseTraceTypes[] = { "Amp", "Amp + Cab", "Stomp + Amp", "Stomp + Amp + Cab" };
+
+juce::String textOf(const Ferrox::Variant& value)
+{
+    return value.isString() ? value.getStringReference().toJuceString() : juce::String();
+}
+
+juce::String metadataText(const Ferrox::Program& program, const char* key)
+{
+    return textOf(program.getMetadata(key));
+}
+
+Ferrox::Variant programToJSON(const Ferrox::Program& program)
+{
+    Ferrox::Variant object(Ferrox::Variant::Type::object);
+    program.writeToJSON(object);
+    return object;
+}
+
+/** The first child "<name>", "<name> (2)", ... of a folder that does not exist. */
+juce::File freeChild(const juce::File& parent, const juce::String& name)
+{
+    const juce::File first = parent.getChildFile(name);
+    if (!first.exists())
+        return first;
+    for (int i = 2;; ++i)
+        if (const juce::File next = parent.getChildFile(name + " (" + juce::String(i) + ")"); !next.exists())
+            return next;
+}
+
+juce::Array<juce::File> sortedChildren(const juce::File& folder)
+{
+    auto children = folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*");
+    std::sort(children.begin(), children.end(),
+              [](const juce::File& a, const juce::File& b)
+              {
+                  if (a.isDirectory() != b.isDirectory())
+                      return a.isDirectory();
+                  return a.getFileName().compareIgnoreCase(b.getFileName()) < 0;
+              });
+    return children;
+}
+
+} // namespace
+
+//==============================================================================
+NeuralTraceManager::RegisterTracesThread::RegisterTracesThread(NeuralTraceManager& m)
+    : juce::Thread("RegisterUserTracesThread")
+    , manager(m)
+{
+}
+
+NeuralTraceManager::RegisterTracesThread::~RegisterTracesThread()
+{
+    stopThread(-1);
+}
+
+void NeuralTraceManager::RegisterTracesThread::run()
+{
+    manager.registerUserTraces();
+}
+
+//==============================================================================
+NeuralTraceManager::NeuralTraceManager()
+    : NeuralTraceManager(PluginProperties::getInstance().getTracerTracesFolder(),
+                         PluginProperties::getInstance().getUserTracesFolder(), std::make_shared<OfflineAccount>())
+{
+}
+
+NeuralTraceManager::NeuralTraceManager(const juce::File& traces, const juce::File& legacy,
+                                       std::shared_ptr<OnlineAccount> onlineAccount)
+    : ProgramManager(traceBanks, traces, "qrvtrc", "Trace")
+    , traceBanks(PluginProperties::getInstance())
+    , fullTemplate("Default", 201, fullModel)
+    , traceTemplate("Default", (int)std::size(traceParameters), {})
+    , tracesFolder(traces)
+    , legacyFolder(legacy)
+    , account(std::move(onlineAccount))
+{
+    jassert(account != nullptr);
+    selectNeighbourOnDelete = false;
+
+    const Ferrox::ParameterRange unit { 0.0f, 1.0f };
+    for (int i = 0; i < (int)std::size(traceParameters); ++i)
+        traceTemplate.addParameter(i, traceParameters[i].name, traceParameters[i].defaultValue, unit);
+    for (const char* key : traceTextKeys)
+        traceTemplate.addMetadata(
+            key, Ferrox::Variant(
+                     Ferrox::String(std::string_view(key) == "TonestackModel" ? "TonestackModelGenericAmp" : "")));
+    traceTemplate.addMetadata("CabMatchingAudioFileStartTime", Ferrox::Variant(0.088));
+    traceTemplate.addMetadata("CabMatchingAudioFileEndTime", Ferrox::Variant(0.335));
+    for (const char* key : traceTextKeysAfterTimes)
+        traceTemplate.addMetadata(key, Ferrox::Variant(Ferrox::String("")));
+    traceTemplate.storeDefaults();
+
+    nonMirroredKeys = { "Routing",        "ProfileReference",  "ProfileName",       "ProfilePack",      "MIDI Bindings",
+                        "TracerAmpTrace", "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" };
+}
+
+NeuralTraceManager::~NeuralTraceManager()
+{
+    stopRegisterTraces();
+}
+
+void NeuralTraceManager::initDefaultBank(const Ferrox::Program& processorProgram)
+{
+    fullTemplate = processorProgram;
+    fullTemplate.setModel(fullModel);
+    fullTemplate.setMetadata(StateIds::AmpType, Ferrox::Variant(StateIds::TracerAmp));
+    for (const auto* key :
+         { &StateIds::ProfilePack, &StateIds::ProfileName, &StateIds::ProfileReference, &StateIds::Routing,
+           &StateIds::TracerAmpExternalCabIR1, &StateIds::TracerAmpExternalCabIR2 })
+        fullTemplate.setMetadata(*key, Ferrox::Variant(Ferrox::String("")));
+    fullTemplate.setMetadata(StateIds::MidiBindings, Ferrox::Variant());
+    traceBanks.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", fullTemplate, PluginProperties::getInstance()),
+                                       true);
+    traceBanks.setCurrentProgramBankIndex(traceBanks.indexOfProgramBank("Default"));
+}
+
+//==============================================================================
+void NeuralTraceManager::startRegisterTraces()
+{
+    stopRegisterTraces();
+    registrationThread = std::make_unique<RegisterTracesThread>(*this);
+    registrationThread->startThread();
+}
+
+void NeuralTraceManager::stopRegisterTraces()
+{
+    if (registrationThread == nullptr)
+        return;
+    registrationThread->stopThread(registrationStopTimeoutMs);
+    registrationThread.reset();
+}
+
+void NeuralTraceManager::migrateLegacyFolder()
+{
+    // Once only: a second pass after a failed delete of the older folder would replace the current traces
+    // with its stale copy.
+    const juce::File marker = tracesFolder.getSiblingFile(migrationMarkerName);
+    if (!legacyFolder.isDirectory() || marker.exists())
+        return;
+
+    const juce::File parent = tracesFolder.getParentDirectory();
+    (void)legacyFolder.copyDirectoryTo(freeChild(parent, legacyFolder.getFileName() + " (Legacy)"));
+    if (tracesFolder.isDirectory())
+        if (tracesFolder.copyDirectoryTo(freeChild(parent, tracesFolder.getFileName() + " (Old)")))
+            (void)tracesFolder.deleteRecursively();
+    if (legacyFolder.copyDirectoryTo(tracesFolder))
+    {
+        (void)marker.replaceWithText("The older trace folder was moved here.\n");
+        (void)legacyFolder.deleteRecursively();
+    }
+}
+
+void NeuralTraceManager::registerUserTraces()
+{
+    int expected = 0;
+    if (!registrationState.compare_exchange_strong(expected, 1))
+        return;
+
+    migrateLegacyFolder();
+    loadTraceBanks(tracesFolder, "." + traceExtension, defaultName, fullTemplate);
+
+    // The recorded selection is applied before the banks are published, under the lock that the name forms of
+    // selection take, so no selection from the message thread overlaps it.
+    const juce::ScopedLock scoped(pendingLock);
+    if (pendingBankName.isNotEmpty())
+    {
+        applyBankSelection(pendingBankName, false);
+        applyProgramSelection(pendingProgramName, false);
+    }
+    registrationState.store(2);
+}
+
+void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::String& extension,
+                                        const juce::String& bankName, const Ferrox::Program& defaultProgram)
+{
+    const auto& descriptor = PluginProperties::getInstance();
+    traceBanks.clearProgramBanks();
+    traceBanks.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", defaultProgram, descriptor), true);
+
+    if (folder.isDirectory())
+    {
+        for (const auto& bankFolder : sortedChildren(folder))
+        {
+            if (!bankFolder.isDirectory() || bankFolder.isHidden() || bankFolder.getFileName().startsWithChar('.'))
+                continue;
+            const Ferrox::String folderName(bankFolder.getFileName());
+            Ferrox::ProgramBank bank(folderName, defaultProgram, descriptor);
+            std::vector<std::pair<Ferrox::String, int>> versions;
+            for (const auto& file : sortedChildren(bankFolder))
+            {
+                if (!file.existsAsFile() || file.getFileExtension() != extension)
+                    continue;
+                const juce::String text = file.loadFileAsString();
+                Ferrox::Variant json;
+                if (!text.startsWithChar('{') || !Ferrox::JSON::parse(Ferrox::String(text), json).ok)
+                    continue;
+                Ferrox::Program program(defaultProgram);
+                if (!program.readFromJSON(upgradeLegacyTraceJSON(json), nullptr).ok)
+                    continue;
+                const Ferrox::String fileName(file.getFileNameWithoutExtension());
+                if (!(program.getName() == fileName))
+                    program.setName(fileName);
+                if (!(program.getBankName() == folderName))
+                    program.setBankName(folderName);
+                versions.emplace_back(program.getName(), program.getVersion());
+                bank.addOrReplaceProgram(program, false);
+            }
+            bank.sortPrograms();
+            const int added = traceBanks.addOrReplaceProgramBank(bank, false);
+            // Adding a program stamps the bank's version; each keeps the one its file gave.
+            if (auto* stored = traceBanks.getProgramBank(added))
+                for (const auto& [name, version] : versions)
+                    if (auto* p = stored->getProgram(stored->indexOfProgram(name)))
+                        p->setBank(p->getBankName(), version);
+        }
+
+        if (const int index = traceBanks.indexOfProgramBank(Ferrox::String(bankName)); index >= 0)
+            traceBanks.setCurrentProgramBankIndex(index);
+        claimUserTraces();
+    }
+    postChangeMessage(2, -1, -1, -1, -1, -1);
+}
+
+void NeuralTraceManager::claimUserTraces()
+{
+    const juce::String id = account->getLoggedUserId();
+    const juce::String name = account->getLoggedUserName();
+    for (int b = 0; b < traceBanks.getNumProgramBanks(); ++b)
+    {
+        const auto* bank = traceBanks.getProgramBank(b);
+        if (bank->getName() == Ferrox::String(defaultName))
+            continue;
+        for (int j = 0; j < bank->getNumPrograms(); ++j)
+        {
+            const auto* program = bank->getProgram(j);
+            if (program->getName() == Ferrox::String(defaultName))
+                continue;
+            const juce::String owner = metadataText(*program, "TraceUserId");
+            if (owner.isEmpty() || (id.isNotEmpty() && owner == id && metadataText(*program, "TraceUserName") != name))
+                (void)overwriteProgram(b, j, 0);
+        }
+    }
+    postChangeMessage(1, -1, -1, -1, -1, -1);
+}
+
+//==============================================================================
+Ferrox::Variant NeuralTraceManager::upgradeLegacyTraceJSON(const Ferrox::Variant& value) const
+{
+    if (!value.isObject() || !value.getObjectReference().contains("Model") ||
+        !value.getObjectReference().getValue("Model").isNull())
+        return value;
+    Ferrox::Program trace(traceTemplate);
+    if (!trace.readFromJSON(value, nullptr).ok)
+        return value;
+    return programToJSON(makeFullProgramFromTrace(trace));
+}
+
+Ferrox::Program NeuralTraceManager::makeFullProgramFromTrace(const Ferrox::Program& trace) const
+{
+    Ferrox::Program full(fullTemplate);
+    full.setName(trace.getName());
+    full.setReadOnly(trace.isReadOnly());
+    full.setCopyable(trace.isCopyable());
+    full.setBank(trace.getBankName(), trace.getVersion());
+    for (const auto& [from, to] : copiedKeys)
+        full.setMetadata(to, trace.getMetadata(from));
+    full.setMetadata(StateIds::TracerAmpTrace, programToJSON(trace));
+    return full;
+}
+
+Ferrox::Program NeuralTraceManager::rebuiltEmbeddedTrace(const Ferrox::Program& program, bool& valid) const
+{
+    Ferrox::Program trace(traceTemplate);
+    const auto& embedded = program.getMetadata(StateIds::TracerAmpTrace);
+    valid = embedded.isObject() && trace.readFromJSON(embedded, nullptr).ok;
+    return trace;
+}
+
+void NeuralTraceManager::prepareNewProgram(Ferrox::Program& program)
+{
+    const Ferrox::String uuid(juce::Uuid().toString());
+    program.setMetadata("TraceUuid", Ferrox::Variant(uuid));
+    if (isMergedTraceType(metadataText(program, "TraceType")))
+        return;
+    bool valid = false;
+    auto trace = rebuiltEmbeddedTrace(program, valid);
+    if (!valid)
+        return;
+    trace.setMetadata("TraceUuid", Ferrox::Variant(uuid));
+    program.setMetadata(StateIds::TracerAmpTrace, programToJSON(trace));
+}
+
+void NeuralTraceManager::prepareProgramForStorage(Ferrox::Program& program)
+{
+    const juce::String id = account->getLoggedUserId();
+    const juce::String name = account->getLoggedUserName();
+    if (metadataText(program, "TraceUserId").isEmpty())
+        program.setMetadata("TraceUserId", Ferrox::Variant(Ferrox::String(id)));
+    if (id.isNotEmpty() && metadataText(program, "TraceUserId") == id && metadataText(program, "TraceUserName") != name)
+        program.setMetadata("TraceUserName", Ferrox::Variant(Ferrox::String(name)));
+
+    if (isMergedTraceType(metadataText(program, "TraceType")))
+        return;
+    bool valid = false;
+    auto trace = rebuiltEmbeddedTrace(program, valid);
+    if (!valid)
+        return;
+    trace.setBank(program.getBankName(), program.getVersion());
+    trace.setMetadata("PluginSavedWith", Ferrox::Variant(Ferrox::String("Qorvane Brevant")));
+    if (metadataText(trace, "UserId").isEmpty())
+        trace.setMetadata("UserId", Ferrox::Variant(Ferrox::String(id)));
+    if (id.isNotEmpty() && metadataText(trace, "UserId") == id && metadataText(trace, "User") != name)
+        trace.setMetadata("User", Ferrox::Variant(Ferrox::String(name)));
+    program.setMetadata(StateIds::TracerAmpTrace, programToJSON(trace));
+}
+
+//==============================================================================
+juce::StringArray NeuralTraceManager::getFolderNames() const
+{
+    juce::StringArray names;
+    for (int b = 0; b < traceBanks.getNumProgramBanks(); ++b)
+        if (const auto& name = traceBanks.getProgramBank(b)->getName(); !(name == Ferrox::String(defaultName)))
+            names.add(name.toJuceString());
+    std::sort(names.begin(), names.end(),
+              [](const juce::String& a, const juce::String& b) { return a.compareNatural(b, false) < 0; });
+    return names;
+}
+
+juce::Result NeuralTraceManager::checkTraceUploadable(const Ferrox::Program& program, const std::string& userId) const
+{
+    const juce::String prefix = "Cannot upload Trace '" + program.getName().toJuceString();
+    const juce::String user(userId);
+    if (program.getModel().toJuceString() != fullModel)
+        return juce::Result::fail(prefix + "' - incorrect program type.");
+    if (textOf(program.getMetadata(StateIds::AmpType)) != StateIds::TracerAmp.toJuceString())
+        return juce::Result::fail(prefix + "' - incorrect amp type.");
+    if (const auto owner = metadataText(program, "TraceUserId"); owner.isNotEmpty() && owner != user)
+        return juce::Result::fail(prefix + "' - it was originally made by another user.");
+
+    for (const auto* key : { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                             &StateIds::TracerStomp3Trace })
+    {
+        const auto& embedded = program.getMetadata(*key);
+        if (!embedded.isObject())
+            continue;
+        Ferrox::Program trace(embedded);
+        if (const auto owner = metadataText(trace, "UserId"); owner.isNotEmpty() && owner != user)
+            return juce::Result::fail(prefix + "' - it contains a Trace made by another user.");
+    }
+
+    auto externalAndOn = [&program](const Ferrox::String& modeKey, const char* statusName)
+    {
+        const int index = program.indexOfParameter(statusName);
+        return textOf(program.getMetadata(modeKey)) == StateIds::TracerAmpCabIRModeExternal.toJuceString() &&
+               index >= 0 && program.getParameterValue(index) > 0.5f;
+    };
+    if (externalAndOn(StateIds::TracerAmpCabIRMode1, "CabStatus") ||
+        externalAndOn(StateIds::TracerAmpCabIRMode2, "Cab2Status"))
+        return juce::Result::fail(prefix + "' - it contains one or more external cabinet IRs.");
+    return juce::Result::ok();
+}
+
+bool NeuralTraceManager::isMergedTraceType(const juce::String& type)
+{
+    for (const char* base : baseTraceTypes)
+        if (type == "Merged " + juce::String(base))
+            return true;
+    return false;
+}
+
+juce::String NeuralTraceManager::toMergedTraceType(const juce::String& type)
+{
+    for (const char* base : baseTraceTypes)
+        if (type == base)
+            return "Merged " + type;
+    return type;
+}
+
+juce::String NeuralTraceManager::fromMergedTraceType(const juce::String& type)
+{
+    return isMergedTraceType(type) ? type.fromFirstOccurrenceOf("Merged ", false, false) : type;
+}
+
+//==============================================================================
+void NeuralTraceManager::selectProgramBank(int index, bool force)
+{
+    ProgramManager::selectProgramBank(index, force);
+}
+
+void NeuralTraceManager::selectProgramBank(const juce::String& name, bool force)
+{
+    {
+        const juce::ScopedLock scoped(pendingLock);
+        if (registrationState.load() != 2)
+        {
+            pendingBankName = name;
+            return;
+        }
+    }
+    applyBankSelection(name, force);
+}
+
+void NeuralTraceManager::applyBankSelection(const juce::String& name, bool force)
+{
+    const int index = traceBanks.indexOfProgramBank(Ferrox::String(name));
+    ProgramManager::selectProgramBank(index >= 0 ? index : traceBanks.indexOfProgramBank("Default"), force);
+}
+
+void NeuralTraceManager::selectProgram(int index, bool force)
+{
+    ProgramManager::selectProgram(index, force);
+}
+
+void NeuralTraceManager::selectProgram(const juce::String& name, bool force)
+{
+    {
+        const juce::ScopedLock scoped(pendingLock);
+        if (registrationState.load() != 2)
+        {
+            pendingProgramName = name;
+            return;
+        }
+    }
+    applyProgramSelection(name, force);
+}
+
+void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool force)
+{
+    auto* bank = traceBanks.getCurrentProgramBank();
+    if (bank == nullptr)
+        return;
+    if (const int index = bank->indexOfProgram(Ferrox::String(name)); index >= 0)
+    {
+        ProgramManager::selectProgram(index, force);
+        return;
+    }
+    ProgramManager::selectProgram(bank->indexOfProgram("Default"), force);
+    ProgramManager::selectProgramBank(traceBanks.indexOfProgramBank("Default"), force);
+}

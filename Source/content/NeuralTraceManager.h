@@ -1,0 +1,107 @@
+#pragma once
+
+#include "content/OnlineAccount.h"
+#include "content/ProgramManager.h"
+
+#include <atomic>
+#include <memory>
+
+/** The user's traces: one "qrvtrc" program file per trace, one folder per trace bank under the traces folder,
+    managed as a ProgramManager with the item kind "Trace".
+
+    Registration ("RegisterUserTracesThread", once) moves an older trace folder into place (once: a marker
+    beside the traces folder records it), then rebuilds the banks from the folder, upgrading single-trace files
+    to full programs, and stamps the signed-in owner into traces that lack one. Until registration is done the
+    banks belong to that thread: selections by name are only recorded and applied at its end.
+    Saving stamps a new identity (new items) and the owner (every write) into the trace and its embedded trace.
+
+    Threading: @messageThread, except registerUserTraces() on the registration thread.
+*/
+class NeuralTraceManager : public ProgramManager
+{
+public:
+    /** Runs registerUserTraces() once. */
+    class RegisterTracesThread : public juce::Thread
+    {
+    public:
+        explicit RegisterTracesThread(NeuralTraceManager& manager);
+        ~RegisterTracesThread() override;
+        void run() override;
+
+    private:
+        NeuralTraceManager& manager;
+    };
+
+    static constexpr int registrationStopTimeoutMs = 2000;
+    /** The file beside the traces folder that records a finished migration of the older folder. */
+    static constexpr const char* migrationMarkerName = ".legacy-traces-migrated";
+
+    /** Uses the product's traces folders and an offline account. */
+    NeuralTraceManager();
+    /** @param tracesFolder holds one folder per bank
+        @param legacyFolder the older folder of user traces, moved into place once
+        @param account the signed-in user; never null */
+    NeuralTraceManager(const juce::File& tracesFolder, const juce::File& legacyFolder,
+                       std::shared_ptr<OnlineAccount> account);
+    ~NeuralTraceManager() override;
+
+    /** Once, with the processor's program: the full template and the in-memory bank "Default". */
+    void initDefaultBank(const Ferrox::Program& processorProgram);
+
+    void startRegisterTraces();
+    void stopRegisterTraces();
+    void registerUserTraces();
+    [[nodiscard]] int getRegistrationState() const noexcept { return registrationState.load(); }
+
+    /** Rebuilds the banks from a folder; `extension` is compared exactly (with its dot). */
+    void loadTraceBanks(const juce::File& folder, const juce::String& extension, const juce::String& bankName,
+                        const Ferrox::Program& defaultProgram);
+    /** Rewrites every trace whose owner fields need stamping. */
+    void claimUserTraces();
+
+    /** A legacy trace object (a "Model" member that is null) becomes a full program object; any other value
+        is returned as it is. */
+    [[nodiscard]] Ferrox::Variant upgradeLegacyTraceJSON(const Ferrox::Variant& value) const;
+    [[nodiscard]] Ferrox::Program makeFullProgramFromTrace(const Ferrox::Program& trace) const;
+
+    /** Every bank name but "Default", in natural order (numbers by value, letter case ignored). */
+    [[nodiscard]] juce::StringArray getFolderNames() const;
+    /** Ok, or "Cannot upload Trace '<name>' - ..." naming the first rule that refuses. */
+    [[nodiscard]] juce::Result checkTraceUploadable(const Ferrox::Program& program, const std::string& userId) const;
+
+    [[nodiscard]] static bool isMergedTraceType(const juce::String& type);
+    [[nodiscard]] static juce::String toMergedTraceType(const juce::String& type);
+    [[nodiscard]] static juce::String fromMergedTraceType(const juce::String& type);
+
+    [[nodiscard]] const Ferrox::Program& getFullTemplate() const noexcept { return fullTemplate; }
+    [[nodiscard]] const Ferrox::Program& getTraceTemplate() const noexcept { return traceTemplate; }
+    [[nodiscard]] const juce::StringArray& getNonMirroredKeys() const noexcept { return nonMirroredKeys; }
+
+    //==============================================================================
+    void selectProgramBank(int index, bool force) override;
+    void selectProgramBank(const juce::String& name, bool force) override;
+    void selectProgram(int index, bool force) override;
+    void selectProgram(const juce::String& name, bool force) override;
+    void prepareNewProgram(Ferrox::Program& program) override;
+    void prepareProgramForStorage(Ferrox::Program& program) override;
+
+private:
+    void migrateLegacyFolder();
+    void applyBankSelection(const juce::String& name, bool force);
+    void applyProgramSelection(const juce::String& name, bool force);
+    [[nodiscard]] Ferrox::Program rebuiltEmbeddedTrace(const Ferrox::Program& program, bool& valid) const;
+
+    Ferrox::ProgramBankAggregator traceBanks;
+    Ferrox::Program fullTemplate;
+    Ferrox::Program traceTemplate;
+    juce::StringArray nonMirroredKeys;
+    juce::File tracesFolder;
+    juce::File legacyFolder;
+    juce::String traceExtension { "qrvtrc" };
+    std::shared_ptr<OnlineAccount> account;
+    juce::String pendingBankName;
+    juce::String pendingProgramName;
+    juce::CriticalSection pendingLock; // the pending names are set on the message thread, read by registration
+    std::atomic<int> registrationState { 0 };
+    std::unique_ptr<RegisterTracesThread> registrationThread;
+};

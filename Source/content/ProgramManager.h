@@ -1,0 +1,165 @@
+#pragma once
+
+#include "framework/ProgramBankAggregator.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+/** Keeps the banks of a program bank aggregator in step with a folder tree: one sub-folder of the root folder
+    per bank, one file "<program name>.<extension>" of program JSON (UTF-8) per program. Bank index -1 stands for
+    the root folder itself.
+
+    Every operation checks first and writes to disk before it changes the banks in memory, so a failed operation
+    leaves the banks as they were (except a folder rename that fails while rewriting its programs, which leaves
+    folder and bank under the new name). Failures come back as a juce::Result whose message is shown to the
+    user; the item kind ("Preset", "Trace") is the word those messages use. Name clashes ignore letter case.
+    Names from users are one file name: separators, control characters, "." and ".." are refused, so nothing is
+    written or deleted outside the root folder. Files are written to a temporary file and then renamed over
+    the target, so a failed write keeps the old file.
+
+    Notifications are posted to the message thread (notify mode 1: content changed; 2: changed with every hint
+    -1; 3: changed with the given hints; anything else: nothing) and delivered there to the listeners; a manager
+    deleted before delivery is simply skipped.
+
+    Threading: @messageThread (the trace manager also calls it from its registration thread while it owns the
+    banks alone). The aggregator is owned by the derived class.
+*/
+class ProgramManager
+{
+public:
+    /** Receives the posted notifications on the message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** Rebuild the tree, select (selectBank, selectProgram), mark (markBank, markProgram) and, unless
+            openState is -1, open (non-zero) or close (zero) the selected item; -1 is "no item". */
+        virtual void programManagerChanged(int selectBank, int selectProgram, int markBank, int markProgram,
+                                           int openState) = 0;
+
+        /** The rows of the banks must be reloaded. */
+        virtual void programManagerContentChanged() = 0;
+    };
+
+    /** Carries programManagerChanged to every listener of its manager. */
+    class ChangeMessage : public juce::CallbackMessage
+    {
+    public:
+        ChangeMessage(ProgramManager& manager, int selectBank, int selectProgram, int markBank, int markProgram,
+                      int openState);
+        void messageCallback() override;
+
+    private:
+        std::shared_ptr<ProgramManager*> manager;
+        int values[5];
+    };
+
+    /** Carries programManagerContentChanged to every listener of its manager. */
+    class ContentChangedMessage : public juce::CallbackMessage
+    {
+    public:
+        explicit ContentChangedMessage(ProgramManager& manager);
+        void messageCallback() override;
+
+    private:
+        std::shared_ptr<ProgramManager*> manager;
+    };
+
+    using Clipboard = std::unique_ptr<Ferrox::Program>;
+
+    /** @param fileExtension extension of program files, without the dot
+        @param itemKind the word of the messages: "Preset" or "Trace" */
+    ProgramManager(Ferrox::ProgramBankAggregator& aggregator, const juce::File& rootFolder,
+                   const juce::String& fileExtension, const juce::String& itemKind);
+    virtual ~ProgramManager();
+
+    //==============================================================================
+    /** Called by saveProgram() on the new program before it is written. */
+    virtual void prepareNewProgram(Ferrox::Program& program);
+    /** Called by saveProgram() after a successful write. */
+    virtual void programSaved();
+    /** Called by saveProgram() and overwriteProgram() on the program about to be written. */
+    virtual void prepareProgramForStorage(Ferrox::Program& program);
+
+    /** Makes a bank current when it is not already (force has no effect here). */
+    virtual void selectProgramBank(int index, bool force);
+    /** Looks the bank up ignoring case and selects it when found. */
+    virtual void selectProgramBank(const juce::String& name, bool force);
+    /** Makes a program of the current bank current, unless it already is and force is false. */
+    virtual void selectProgram(int index, bool force);
+    /** Looks the program up in the current bank ignoring case and selects it when found. */
+    virtual void selectProgram(const juce::String& name, bool force);
+
+    /** The holder of copied settings; the base's is one per process and starts empty. */
+    virtual Clipboard& getSettingsClipboard();
+
+    //==============================================================================
+    /** Bank -1 gives the root folder, program -1 the bank folder; otherwise the program's file. */
+    [[nodiscard]] juce::File getProgramFile(int bankIndex, int programIndex) const;
+
+    [[nodiscard]] juce::Result createFolder(const juce::String& name, int notifyMode);
+    [[nodiscard]] juce::Result renameFolder(int bankIndex, const juce::String& newName);
+    [[nodiscard]] juce::Result deleteFolder(int bankIndex);
+    [[nodiscard]] juce::Result saveProgram(const Ferrox::Program& source, const juce::String& name, int bankIndex,
+                                           bool replaceCurrent, int notifyMode);
+    [[nodiscard]] juce::Result overwriteProgram(int bankIndex, int programIndex, int notifyMode);
+    [[nodiscard]] juce::Result renameItem(int bankIndex, int programIndex, const juce::String& newName, int notifyMode);
+    [[nodiscard]] juce::Result moveItem(int sourceBankIndex, int programIndex, int destinationBankIndex,
+                                        int notifyMode);
+    [[nodiscard]] juce::Result deleteProgram(int bankIndex, int programIndex);
+
+    /** Writes bytes into a temporary sibling and renames it over the file; the old file survives a failure.
+        Without replace, an existing file is appended to. The failure message names the file. */
+    [[nodiscard]] static juce::Result writeProgramFile(const juce::File& file, const juce::MemoryBlock& bytes,
+                                                       bool replace);
+
+    /** Posts a notification (see the class description for the modes). @anyThread */
+    void postChangeMessage(int notifyMode, int selectBank, int selectProgram, int markBank, int markProgram,
+                           int openState);
+
+    /** Switches the current bank (exact name comparison), reverting the current program first. */
+    void setCurrentFolder(const juce::String& bankName);
+    /** Discards the current program's unsaved edits and re-selects it. */
+    void revertCurrentProgram();
+
+    void copySettings(Clipboard& holder);
+    void pasteSettings(Clipboard& holder);
+    [[nodiscard]] static bool hasCopiedSettings(const Clipboard& holder) { return holder != nullptr; }
+
+    void addListener(Listener* listener) { listeners.add(listener); }
+    void removeListener(Listener* listener) { listeners.remove(listener); }
+
+    [[nodiscard]] Ferrox::ProgramBankAggregator& getAggregator() noexcept { return aggregator; }
+    [[nodiscard]] const juce::File& getRootFolder() const noexcept { return rootFolder; }
+    [[nodiscard]] const juce::String& getItemKind() const noexcept { return itemKind; }
+
+    /** Ok for a name that is one plain file name; otherwise a failure naming what is refused. `what` starts the
+        message ("Folder", "Preset"). An empty name is refused too. */
+    [[nodiscard]] static juce::Result checkName(const juce::String& name, const juce::String& what);
+
+protected:
+    /** True after construction; the trace manager clears it so deletions select "Default" instead. */
+    bool selectNeighbourOnDelete = true;
+
+private:
+    [[nodiscard]] Ferrox::Program* getCurrentProgram() const;
+    [[nodiscard]] bool isCurrent(int bankIndex, int programIndex) const;
+    [[nodiscard]] juce::File getBankFolder(int bankIndex) const;
+    [[nodiscard]] juce::File programFileIn(const juce::File& folder, const juce::String& name) const;
+    /** The program's bytes, after reverting a copy of it when it is the current one. */
+    [[nodiscard]] juce::Result writeCopy(const Ferrox::Program& copy, const juce::File& file) const;
+    [[nodiscard]] juce::String permissionsMessage(const juce::String& action, const juce::File& folder) const;
+    [[nodiscard]] static juce::Result deleteFolderInside(const juce::File& folder, const juce::File& root);
+
+    Ferrox::ProgramBankAggregator& aggregator;
+    juce::File rootFolder;
+    juce::String fileExtension;
+    juce::String itemKind;
+    juce::ListenerList<Listener> listeners;
+    // Posted messages hold this; the destructor (message thread) clears it, so late messages do nothing.
+    std::shared_ptr<ProgramManager*> self;
+
+    JUCE_DECLARE_NON_COPYABLE(ProgramManager)
+};
