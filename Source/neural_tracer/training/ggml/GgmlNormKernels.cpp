@@ -315,12 +315,13 @@ void rope(const ggml_compute_params* params, const ggml_tensor* src0, const ggml
     const bool halves = (rp.mode & 2) != 0;
     const bool twoBlocks = !backward && (rp.mode & 4) != 0;
     const std::int64_t ne0 = dst->ne[0];
+    const int n_dims = rp.n_dims;
     if (halves || twoBlocks)
         // A block layout of no dimensions would divide by zero.
-        GGML_ASSERT(rp.n_dims > 0);
+        GGML_ASSERT(n_dims > 0);
     if (twoBlocks)
         // The fourth input of the last rotation must lie inside the row.
-        GGML_ASSERT(ne0 / 4 + 3 * (rp.n_dims / 2) <= ne0);
+        GGML_ASSERT(ne0 / 4 + 3 * (n_dims / 2) <= ne0);
     if (params->type != GGML_TASK_COMPUTE)
         return;
 

@@ -81,6 +81,22 @@ TEST(GatherKernelsTest, GatherIndicesOutsideTheRowsAreRefusedBeforeAnyWrite)
     }
 }
 
+TEST(GatherKernelsTest, GetRelPosReadsTheRowOfEachRelativeDistance)
+{
+    auto ctx = makeGgmlContext();
+    ggml_context* const c = ctx.get();
+    // 2 * 3 - 1 distances of 8 halves; a 3 x 3 table of them.
+    ggml_tensor* const table = ggml_new_tensor_2d(c, GGML_TYPE_F16, 8, 5);
+    for (int r = 0; r < 5; ++r)
+        for (int e = 0; e < 8; ++e)
+            ggml_set_f32_nd(table, e, r, 0, 0, static_cast<float>(10 * r + e));
+    ggml_tensor* const y = makeNode(ggml_new_tensor_3d(c, GGML_TYPE_F16, 8, 3, 3), GGML_OP_GET_REL_POS, { table });
+    computeNode(y, 1);
+    for (int i2 = 0; i2 < 3; ++i2)
+        for (int i1 = 0; i1 < 3; ++i1)
+            EXPECT_EQ(ggml_get_f32_nd(y, 5, i1, i2, 0), static_cast<float>(10 * (3 - i1 - 1 + i2) + 5));
+}
+
 TEST(GatherKernelsTest, SetWritesTheWindowOverACopyOrInPlace)
 {
     auto ctx = makeGgmlContext();

@@ -226,6 +226,59 @@ TEST(NormKernelsTest, RopeAdjacentPairsRotateByThePosition)
     EXPECT_NEAR(ggml_get_f32_1d(y, 3), std::cos(t1), 1e-6f);
 }
 
+TEST(NormKernelsTest, RopeBlockLayoutsRefuseRowsTheyWouldOverrun)
+{
+    auto ctx = makeGgmlContext();
+    ggml_context* const c = ctx.get();
+    ggml_tensor* const a = ggml_new_tensor_3d(c, GGML_TYPE_F32, 8, 1, 1);
+    ggml_tensor* const p = positions(c, 1);
+    // Two blocks read element i0 + 3 * n_dims / 2 for i0 < ne0 / 4: n_dims 6 reaches element 10.
+    EXPECT_EQ(computeFailure(ropeNode(c, a, p, GGML_OP_ROPE, 6, 4), 1), "ne0 / 4 + 3 * (n_dims / 2) <= ne0");
+    EXPECT_EQ(computeFailure(ropeNode(c, a, p, GGML_OP_ROPE, 0, 2), 1), "n_dims > 0");
+    EXPECT_EQ(computeFailure(ropeNode(c, a, p, GGML_OP_ROPE_BACK, 0, 2), 1), "n_dims > 0");
+}
+
+TEST(NormKernelsTest, RopeTwoBlocksRotateByThePositionCappedAtTheContextAndTheRest)
+{
+    auto ctx = makeGgmlContext();
+    ggml_context* const c = ctx.get();
+    ggml_tensor* const x = ggml_new_tensor_3d(c, GGML_TYPE_F32, 8, 1, 1);
+    setElements(x, { 1, 0, 0, 0, 1, 0, 0, 0 });
+    ggml_tensor* const p = ggml_new_tensor_1d(c, GGML_TYPE_I32, 1);
+    static_cast<std::int32_t*>(p->data)[0] = 7;
+    // n_ctx 5: theta = min(7, 3) = 3 for the first block, 7 - 3 = 4 for the second.
+    ggml_tensor* const y = ggml_rope_impl(c, x, p, 4, 4, 5, 10000.0f, 1.0f, 0.0f, false, false);
+    computeNode(y, 1);
+    EXPECT_NEAR(ggml_get_f32_1d(y, 0), std::cos(3.0f), 1e-6f);
+    EXPECT_NEAR(ggml_get_f32_1d(y, 2), std::sin(3.0f), 1e-6f);
+    EXPECT_NEAR(ggml_get_f32_1d(y, 4), std::cos(4.0f), 1e-6f);
+    EXPECT_NEAR(ggml_get_f32_1d(y, 6), std::sin(4.0f), 1e-6f);
+}
+
+TEST(NormKernelsTest, RopeXposScalesEachPairAndItsBackPassUndoesIt)
+{
+    auto ctx = makeGgmlContext();
+    ggml_context* const c = ctx.get();
+    ggml_tensor* const x = ggml_new_tensor_3d(c, GGML_TYPE_F32, 4, 1, 1);
+    setElements(x, { 1, 0, 1, 0 });
+    ggml_tensor* const p = ggml_new_tensor_1d(c, GGML_TYPE_I32, 1);
+    static_cast<std::int32_t*>(p->data)[0] = 0;
+    for (bool down : { false, true })
+    {
+        ggml_tensor* const y = ggml_rope_impl(c, x, p, 4, 0, 0, 10000.0f, 1.0f, 2.0f, down, false);
+        computeNode(y, 1);
+        // Position 0: no rotation, only zeta = ((i0 + 1.6) / 5.6)^0 = 1.
+        EXPECT_FLOAT_EQ(ggml_get_f32_1d(y, 0), 1.0f);
+        static_cast<std::int32_t*>(p->data)[0] = 2;
+        computeNode(y, 1);
+        const float zeta0 = std::pow(1.6f / 5.6f, 1.0f);
+        const float scale = down ? 1.0f / zeta0 : zeta0;
+        EXPECT_NEAR(ggml_get_f32_1d(y, 0), std::cos(2.0f) * scale, 1e-6f);
+        EXPECT_NEAR(ggml_get_f32_1d(y, 1), std::sin(2.0f) * scale, 1e-6f);
+        static_cast<std::int32_t*>(p->data)[0] = 0;
+    }
+}
+
 // Naive attention: softmax(k^T q / sqrt(D)) over the visible keys, then v times it.
 std::vector<float> naiveAttention(const ggml_tensor* q, const ggml_tensor* k, const ggml_tensor* v, bool masked)
 {
