@@ -398,6 +398,34 @@ TEST(NamedTonestackTest, DriftwoodCleanDenominatorLosesTheSourceTermsAtZeroOhm)
     EXPECT_EQ(zero.analogNumerator(), loaded.analogNumerator());
 }
 
+TEST(NamedTonestackTest, NoNamedStackPassesDCAndTwoHaveADoubleZeroThere)
+{
+    for (const auto& stack : test::allStacks())
+    {
+        const bool named = stack.name != "FMV" && stack.name != "Baxandall" && stack.name != "PV" &&
+                           stack.name.find("Precision") == std::string::npos && stack.name != "Klon" &&
+                           stack.name.find("M109") == std::string::npos &&
+                           stack.name.find("OD808") == std::string::npos && stack.name != "TCIntegratedPreamp" &&
+                           stack.name != "Tech21BassDriver" && stack.name.find("Xotic") == std::string::npos;
+
+        if (!named)
+            continue;
+
+        auto filter = stack.make(44100.0f);
+
+        for (int p = 0; p < stack.numParameters; ++p)
+            filter->setParameter(p, 0.2f + 0.15f * static_cast<float>(p));
+
+        const auto B = filter->analogNumerator();
+        EXPECT_EQ(B[0], 0.0) << stack.name;
+
+        if (stack.name == "DiezelHerbertCh2" || stack.name == "DriftwoodLead")
+            EXPECT_EQ(B[1], 0.0) << stack.name;
+        else
+            EXPECT_NE(B[1], 0.0) << stack.name;
+    }
+}
+
 //==============================================================================
 // Every stack and circuit: positions outside 0..1 act as the nearest end, no design is ever non-finite, and
 // a redesign allocates nothing.

@@ -43,7 +43,7 @@ public:
     void computeCoefficients() noexcept override;
 };
 
-/** One band of the ten-band graphic equaliser: a 50 kOhm slider (limited to 0.01 .. 0.99) between a gyrator
+/** One band of the six-band graphic equaliser: a 50 kOhm slider (limited to 0.01 .. 0.99) between a gyrator
     band (R1, R2, C1, C2) and the op-amp's two inputs. The numerator is the denominator with the slider legs
     exchanged, so 0.5 is exactly flat. */
 class MXRM109SingleBandFilter : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
@@ -70,7 +70,7 @@ private:
     Components components;
 };
 
-/** Tone (20 kOhm, S-curve skew 6) and balance (100 kOhm) output buffer of the green overdrive. */
+/** Tone (20 kOhm, S-curve skew 6) and balance (100 kOhm) output buffer of the overdrive pedal. */
 class MaxonOD808ToneLevelOutputBuffer : public ParametricIIRFilter<double, 2, 2, TDFII, 0>
 {
 public:
