@@ -73,8 +73,8 @@ TEST(BrevantCoreTest, FreshCoreSelectsUberschallFmvAndNoDry)
     EXPECT_EQ(f.core->getParameter(72)->name, String("Direct Dry Level"));
     EXPECT_EQ(f.core->getParameterDefaultValue(72), 0.0f);
 
-    static const char* names[] { "OD808", "BB Preamp", "DS-1", "33", "Precision Drive", "HM2", "Swollen Pickle",
-                                 "MXR6Bands" };
+    static const char* names[] { "OD808",           "BB Preamp", "DS-1",           "33",
+                                 "Precision Drive", "HM2",       "Swollen Pickle", "MXR6Bands" };
     for (int s = 0; s < BrevantCore::numStomps; ++s)
         EXPECT_EQ(f.core->getStomp(s).getName(), String(names[s])) << s;
 }
@@ -133,30 +133,35 @@ std::vector<RouteRow> routeRows()
     };
 
     std::vector<RouteRow> rows;
-    rows.push_back({ "StompsStatus", 1, 1, [](CoreFixture& f, int, float v) {
-                        for (int s = 0; s < BrevantCore::numStomps; ++s)
-                            EXPECT_EQ(f.core->getStomp(s).getState(),
-                                      v >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed)
-                                << s;
-                    } });
-    rows.push_back({ "PreEqStatus", 2, 2, [](CoreFixture& f, int, float v) {
-                        EXPECT_EQ(f.core->getPreEq().getParameterValue(0), v);
-                        EXPECT_EQ(f.core->getPreEq().getProcessingState(),
-                                  v >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed);
-                        // Only the pre EQ: the stomps keep their state.
-                        for (int s = 0; s < BrevantCore::numStomps; ++s)
-                            EXPECT_EQ(f.core->getStomp(s).getState(), AudioProcessor::Active) << s;
-                    } });
-    rows.push_back({ "SectionStatusesDoNothing", 3, 5, [](CoreFixture& f, int, float) {
-                        EXPECT_TRUE(f.core->isAmpSectionOn());
-                        EXPECT_EQ(f.core->getDryLevel(), 0.0);
-                        EXPECT_EQ(f.core->getPreEq().getProcessingState(), AudioProcessor::Active);
-                        for (int s = 0; s < BrevantCore::numStomps; ++s)
-                            EXPECT_EQ(f.core->getStomp(s).getState(), AudioProcessor::Active) << s;
-                    } });
-    rows.push_back({ "AmplifierStatus", 6, 6, [](CoreFixture& f, int, float v) {
-                        EXPECT_EQ(f.core->isAmpSectionOn(), v >= 0.5f);
-                    } });
+    rows.push_back({ "StompsStatus", 1, 1,
+                     [](CoreFixture& f, int, float v)
+                     {
+                         for (int s = 0; s < BrevantCore::numStomps; ++s)
+                             EXPECT_EQ(f.core->getStomp(s).getState(),
+                                       v >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed)
+                                 << s;
+                     } });
+    rows.push_back({ "PreEqStatus", 2, 2,
+                     [](CoreFixture& f, int, float v)
+                     {
+                         EXPECT_EQ(f.core->getPreEq().getParameterValue(0), v);
+                         EXPECT_EQ(f.core->getPreEq().getProcessingState(),
+                                   v >= 0.5f ? AudioProcessor::Active : AudioProcessor::Bypassed);
+                         // Only the pre EQ: the stomps keep their state.
+                         for (int s = 0; s < BrevantCore::numStomps; ++s)
+                             EXPECT_EQ(f.core->getStomp(s).getState(), AudioProcessor::Active) << s;
+                     } });
+    rows.push_back({ "SectionStatusesDoNothing", 3, 5,
+                     [](CoreFixture& f, int, float)
+                     {
+                         EXPECT_TRUE(f.core->isAmpSectionOn());
+                         EXPECT_EQ(f.core->getDryLevel(), 0.0);
+                         EXPECT_EQ(f.core->getPreEq().getProcessingState(), AudioProcessor::Active);
+                         for (int s = 0; s < BrevantCore::numStomps; ++s)
+                             EXPECT_EQ(f.core->getStomp(s).getState(), AudioProcessor::Active) << s;
+                     } });
+    rows.push_back({ "AmplifierStatus", 6, 6,
+                     [](CoreFixture& f, int, float v) { EXPECT_EQ(f.core->isAmpSectionOn(), v >= 0.5f); } });
 
     for (const auto& span : spans)
     {
@@ -164,7 +169,8 @@ std::vector<RouteRow> routeRows()
         const auto parameters = span.parameters;
         const int first = span.first;
         rows.push_back({ span.name, first, first + static_cast<int>(parameters.size()) - 1,
-                         [stomp, parameters, first](CoreFixture& f, int index, float v) {
+                         [stomp, parameters, first](CoreFixture& f, int index, float v)
+                         {
                              const int own = parameters[static_cast<std::size_t>(index - first)];
                              EXPECT_EQ(f.core->getStomp(stomp).getParameterValue(own), v);
                              if (stomp == BrevantCore::fuzzStomp)
@@ -177,49 +183,53 @@ std::vector<RouteRow> routeRows()
     rows.push_back({ "PreEqBands", 48, 60, [](CoreFixture& f, int index, float v) {
                         EXPECT_EQ(f.core->getPreEq().getParameterValue(index - 47), v);
                     } });
-    rows.push_back({ "PreampGain", 61, 61, [](CoreFixture& f, int, float) {
-                        for (int p = 0; p < numPreampModels; ++p)
-                        {
-                            auto fresh = createPreampModel(p, 48000.0f);
-                            EXPECT_NE(preampResponse(f.core->getPreamp(p), 48000.0f),
-                                      preampResponse(*fresh, 48000.0f))
-                                << p;
-                        }
-                    } });
-    rows.push_back({ "StackKnobs", 62, 66, [](CoreFixture& f, int index, float v) {
-                        const int knob = index - 62;
-                        EXPECT_EQ(f.core->getFMVStack().getTarget(knob), v);
-                        EXPECT_EQ(f.core->getPVStack().getTarget(knob), v);
-                        EXPECT_EQ(f.core->getBaxandallStack().getTarget(knob), v);
-                        if (index == 63)
-                        {
-                            auto fresh = createPreampModel(9, 48000.0f);
-                            EXPECT_NE(preampResponse(f.core->getPreamp(9), 48000.0f),
-                                      preampResponse(*fresh, 48000.0f));
-                        }
-                    } });
-    rows.push_back({ "Poweramp", 67, 71, [](CoreFixture& f, int index, float v) {
-                        auto& power = static_cast<DefaultPoweramp&>(f.core->getPoweramp());
-                        switch (index)
-                        {
-                            case 67:
-                            case 68:
-                                EXPECT_EQ(power.getNetwork().getTarget(index - 67), v);
-                                break;
-                            case 69:
-                                EXPECT_NEAR(power.getBias(), 30.0 * v - 60.0, 1e-9);
-                                break;
-                            case 70:
-                                EXPECT_NEAR(power.getSagRatio(), 1.0 / (0.25 * v + 1.0), 1e-9);
-                                break;
-                            default:
-                                EXPECT_EQ(power.getOutputLevel(), powerAmpLevelLaw(v));
-                                break;
-                        }
-                    } });
-    rows.push_back({ "DirectDryLevel", 72, 72, [](CoreFixture& f, int, float v) {
-                        EXPECT_DOUBLE_EQ(f.core->getDryLevel(), 4.0 * v);
-                    } });
+    rows.push_back({ "PreampGain", 61, 61,
+                     [](CoreFixture& f, int, float)
+                     {
+                         for (int p = 0; p < numPreampModels; ++p)
+                         {
+                             auto fresh = createPreampModel(p, 48000.0f);
+                             EXPECT_NE(preampResponse(f.core->getPreamp(p), 48000.0f), preampResponse(*fresh, 48000.0f))
+                                 << p;
+                         }
+                     } });
+    rows.push_back({ "StackKnobs", 62, 66,
+                     [](CoreFixture& f, int index, float v)
+                     {
+                         const int knob = index - 62;
+                         EXPECT_EQ(f.core->getFMVStack().getTarget(knob), v);
+                         EXPECT_EQ(f.core->getPVStack().getTarget(knob), v);
+                         EXPECT_EQ(f.core->getBaxandallStack().getTarget(knob), v);
+                         if (index == 63)
+                         {
+                             auto fresh = createPreampModel(9, 48000.0f);
+                             EXPECT_NE(preampResponse(f.core->getPreamp(9), 48000.0f),
+                                       preampResponse(*fresh, 48000.0f));
+                         }
+                     } });
+    rows.push_back({ "Poweramp", 67, 71,
+                     [](CoreFixture& f, int index, float v)
+                     {
+                         auto& power = static_cast<DefaultPoweramp&>(f.core->getPoweramp());
+                         switch (index)
+                         {
+                             case 67:
+                             case 68:
+                                 EXPECT_EQ(power.getNetwork().getTarget(index - 67), v);
+                                 break;
+                             case 69:
+                                 EXPECT_NEAR(power.getBias(), 30.0 * v - 60.0, 1e-9);
+                                 break;
+                             case 70:
+                                 EXPECT_NEAR(power.getSagRatio(), 1.0 / (0.25 * v + 1.0), 1e-9);
+                                 break;
+                             default:
+                                 EXPECT_EQ(power.getOutputLevel(), powerAmpLevelLaw(v));
+                                 break;
+                         }
+                     } });
+    rows.push_back({ "DirectDryLevel", 72, 72,
+                     [](CoreFixture& f, int, float v) { EXPECT_DOUBLE_EQ(f.core->getDryLevel(), 4.0 * v); } });
     return rows;
 }
 

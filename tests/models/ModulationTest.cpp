@@ -128,10 +128,9 @@ TEST(ModulationTest, TremoloFullDepthReachesSilenceAtTheLfoPeak)
 
 TEST(ModulationTest, TremoloSkipsTheBarAlignmentWithoutABar)
 {
-    for (const auto& setUp : { std::function<void(juce::AudioPlayHead::CurrentPositionInfo&)>(
-                                   [](auto& p) { p.timeSigNumerator = 0; }),
-                               std::function<void(juce::AudioPlayHead::CurrentPositionInfo&)>(
-                                   [](auto& p) { p.bpm = 0.0; }) })
+    for (const auto& setUp :
+         { std::function<void(juce::AudioPlayHead::CurrentPositionInfo&)>([](auto& p) { p.timeSigNumerator = 0; }),
+           std::function<void(juce::AudioPlayHead::CurrentPositionInfo&)>([](auto& p) { p.bpm = 0.0; }) })
     {
         Tremolo tremolo("Tremolo", 44100.0f);
         tremolo.setParameterValue(5, 1.0f);

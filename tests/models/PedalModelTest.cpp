@@ -84,9 +84,9 @@ TEST(PedalModelTest, DriveResistancesSpanTheirPotRanges)
 
 TEST(PedalModelTest, PrecisionDriveAttackSelectsSixCorners)
 {
-    const std::pair<float, float> rows[] { { 0.0f, 482.0f },       { 1.0f / 6.0f - 1e-4f, 482.0f },
-                                           { 0.2f, 723.0f },        { 0.4f, 1592.0f },
-                                           { 0.55f, 2342.0f },      { 0.7f, 3388.0f },
+    const std::pair<float, float> rows[] { { 0.0f, 482.0f },         { 1.0f / 6.0f - 1e-4f, 482.0f },
+                                           { 0.2f, 723.0f },         { 0.4f, 1592.0f },
+                                           { 0.55f, 2342.0f },       { 0.7f, 3388.0f },
                                            { 5.0f / 6.0f, 4825.0f }, { 1.0f, 4825.0f } };
     for (const auto& [knob, hz] : rows)
         EXPECT_EQ(HorizonDevicesPrecisionDriveLite::attackCutoffHz(knob), hz) << knob;

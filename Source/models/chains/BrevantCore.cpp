@@ -34,30 +34,53 @@ struct StompTarget
 constexpr int firstStompIndex = 7;
 constexpr StompTarget stompTargets[] {
     // 7-10 DS-1: Status, Drive, Tone, Level
-    { BrevantCore::ds1Stomp, 0 }, { BrevantCore::ds1Stomp, 1 }, { BrevantCore::ds1Stomp, 2 },
+    { BrevantCore::ds1Stomp, 0 },
+    { BrevantCore::ds1Stomp, 1 },
+    { BrevantCore::ds1Stomp, 2 },
     { BrevantCore::ds1Stomp, 3 },
     // 11-14 OD808: Status, Overdrive, Tone, Balance
-    { BrevantCore::od808Stomp, 0 }, { BrevantCore::od808Stomp, 1 }, { BrevantCore::od808Stomp, 2 },
+    { BrevantCore::od808Stomp, 0 },
+    { BrevantCore::od808Stomp, 1 },
+    { BrevantCore::od808Stomp, 2 },
     { BrevantCore::od808Stomp, 3 },
     // 15-19 BB Preamp: Status, Gain, Bass, Treble, Volume
-    { BrevantCore::bbPreampStomp, 0 }, { BrevantCore::bbPreampStomp, 1 }, { BrevantCore::bbPreampStomp, 2 },
-    { BrevantCore::bbPreampStomp, 3 }, { BrevantCore::bbPreampStomp, 4 },
+    { BrevantCore::bbPreampStomp, 0 },
+    { BrevantCore::bbPreampStomp, 1 },
+    { BrevantCore::bbPreampStomp, 2 },
+    { BrevantCore::bbPreampStomp, 3 },
+    { BrevantCore::bbPreampStomp, 4 },
     // 20-21 "33": Status, Volume
-    { BrevantCore::fortin33Stomp, 0 }, { BrevantCore::fortin33Stomp, 1 },
+    { BrevantCore::fortin33Stomp, 0 },
+    { BrevantCore::fortin33Stomp, 1 },
     // 22-26 Precision Drive: Status, Drive, Tone, Attack, Level
-    { BrevantCore::precisionDriveStomp, 0 }, { BrevantCore::precisionDriveStomp, 1 },
-    { BrevantCore::precisionDriveStomp, 2 }, { BrevantCore::precisionDriveStomp, 4 },
+    { BrevantCore::precisionDriveStomp, 0 },
+    { BrevantCore::precisionDriveStomp, 1 },
+    { BrevantCore::precisionDriveStomp, 2 },
+    { BrevantCore::precisionDriveStomp, 4 },
     { BrevantCore::precisionDriveStomp, 3 },
     // 27-31 HM2: Status, Dist, Low, High, Level
-    { BrevantCore::hm2Stomp, 0 }, { BrevantCore::hm2Stomp, 10 }, { BrevantCore::hm2Stomp, 8 },
-    { BrevantCore::hm2Stomp, 9 }, { BrevantCore::hm2Stomp, 7 },
+    { BrevantCore::hm2Stomp, 0 },
+    { BrevantCore::hm2Stomp, 10 },
+    { BrevantCore::hm2Stomp, 8 },
+    { BrevantCore::hm2Stomp, 9 },
+    { BrevantCore::hm2Stomp, 7 },
     // 32-40 fuzz: its nine knobs in order
-    { BrevantCore::fuzzStomp, 0 }, { BrevantCore::fuzzStomp, 1 }, { BrevantCore::fuzzStomp, 2 },
-    { BrevantCore::fuzzStomp, 3 }, { BrevantCore::fuzzStomp, 4 }, { BrevantCore::fuzzStomp, 5 },
-    { BrevantCore::fuzzStomp, 6 }, { BrevantCore::fuzzStomp, 7 }, { BrevantCore::fuzzStomp, 8 },
+    { BrevantCore::fuzzStomp, 0 },
+    { BrevantCore::fuzzStomp, 1 },
+    { BrevantCore::fuzzStomp, 2 },
+    { BrevantCore::fuzzStomp, 3 },
+    { BrevantCore::fuzzStomp, 4 },
+    { BrevantCore::fuzzStomp, 5 },
+    { BrevantCore::fuzzStomp, 6 },
+    { BrevantCore::fuzzStomp, 7 },
+    { BrevantCore::fuzzStomp, 8 },
     // 41-47 MXR6Bands: Status, Gain 100 .. Gain 3200
-    { BrevantCore::m109Stomp, 0 }, { BrevantCore::m109Stomp, 1 }, { BrevantCore::m109Stomp, 2 },
-    { BrevantCore::m109Stomp, 3 }, { BrevantCore::m109Stomp, 4 }, { BrevantCore::m109Stomp, 5 },
+    { BrevantCore::m109Stomp, 0 },
+    { BrevantCore::m109Stomp, 1 },
+    { BrevantCore::m109Stomp, 2 },
+    { BrevantCore::m109Stomp, 3 },
+    { BrevantCore::m109Stomp, 4 },
+    { BrevantCore::m109Stomp, 5 },
     { BrevantCore::m109Stomp, 6 },
 };
 constexpr int lastStompIndex = firstStompIndex + static_cast<int>(std::size(stompTargets)) - 1;

@@ -89,10 +89,7 @@ public:
         return *baxandallStack;
     }
     [[nodiscard]] const ParameterBinder& getFMVVariantLookup() const noexcept { return fmvVariantLookup; }
-    [[nodiscard]] const ParameterBinder& getBaxandallVariantLookup() const noexcept
-    {
-        return baxandallVariantLookup;
-    }
+    [[nodiscard]] const ParameterBinder& getBaxandallVariantLookup() const noexcept { return baxandallVariantLookup; }
 
     /** Warm-up length of a rate change: ceil(rate x 100 / 1000) samples (single precision), 0 when negative. */
     [[nodiscard]] static int warmUpLength(float sampleRate) noexcept;

@@ -37,12 +37,18 @@ struct ParameterTarget
 
 // Parameters 1 .. 12 in index order.
 constexpr ParameterTarget parameterTargets[] {
-    { BrevantEq::highPassBand, Field::frequency }, { BrevantEq::lowShelfBand, Field::frequency },
-    { BrevantEq::lowShelfBand, Field::gain },      { BrevantEq::peak1Band, Field::frequency },
-    { BrevantEq::peak1Band, Field::gain },         { BrevantEq::peak1Band, Field::q },
-    { BrevantEq::peak2Band, Field::frequency },    { BrevantEq::peak2Band, Field::gain },
-    { BrevantEq::peak2Band, Field::q },            { BrevantEq::highShelfBand, Field::frequency },
-    { BrevantEq::highShelfBand, Field::gain },     { BrevantEq::lowPassBand, Field::frequency },
+    { BrevantEq::highPassBand, Field::frequency },
+    { BrevantEq::lowShelfBand, Field::frequency },
+    { BrevantEq::lowShelfBand, Field::gain },
+    { BrevantEq::peak1Band, Field::frequency },
+    { BrevantEq::peak1Band, Field::gain },
+    { BrevantEq::peak1Band, Field::q },
+    { BrevantEq::peak2Band, Field::frequency },
+    { BrevantEq::peak2Band, Field::gain },
+    { BrevantEq::peak2Band, Field::q },
+    { BrevantEq::highShelfBand, Field::frequency },
+    { BrevantEq::highShelfBand, Field::gain },
+    { BrevantEq::lowPassBand, Field::frequency },
 };
 
 constexpr int statusParameter = 0;

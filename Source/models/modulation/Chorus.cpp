@@ -15,8 +15,10 @@ constexpr float maximumDelayMs = 30.0f;
 
 Chorus::Chorus(const String& name, float initialSampleRate)
     : ProgrammableSpecializedAudioProcessor<double>(name, 5, 2, 2, initialSampleRate)
-    , first { slotMix, ModulatedDelayVoice(LFO<double>::triangle, 5.0, 0.5, 0.0, 1.0, maximumDelayMs, initialSampleRate) }
-    , second { slotMix, ModulatedDelayVoice(LFO<double>::triangle, 5.0, 0.5, 0.0, 1.0, maximumDelayMs, initialSampleRate) }
+    , first { slotMix,
+              ModulatedDelayVoice(LFO<double>::triangle, 5.0, 0.5, 0.0, 1.0, maximumDelayMs, initialSampleRate) }
+    , second { slotMix,
+               ModulatedDelayVoice(LFO<double>::triangle, 5.0, 0.5, 0.0, 1.0, maximumDelayMs, initialSampleRate) }
 {
     second.voice.getLFO().setPhaseOffset(0.5);
 
@@ -82,7 +84,7 @@ void Chorus::renderMono(const double* in, double* out, int numSamples) noexcept
     // The silent voice's LFO keeps pace so that the stereo entries find the two half a cycle apart.
     auto& lfo = second.voice.getLFO();
     for (int i = 0; i < numSamples; ++i)
-        (void) lfo.nextValue();
+        (void)lfo.nextValue();
 }
 
 void Chorus::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept

@@ -46,7 +46,10 @@ public:
     Phaser(const String& name, float sampleRate);
     ~Phaser() override;
 
-    [[nodiscard]] const Stage& getStage(int index) const noexcept { return stages[static_cast<std::size_t>(index & 3)]; }
+    [[nodiscard]] const Stage& getStage(int index) const noexcept
+    {
+        return stages[static_cast<std::size_t>(index & 3)];
+    }
     [[nodiscard]] const LFO<double>& getLFO() const noexcept { return lfo; }
 
 protected:

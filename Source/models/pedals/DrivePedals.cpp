@@ -18,8 +18,7 @@ constexpr float smootherFactor = 0.01f;
 template <typename F>
 FilterParameterChangeSmoother<double, F> makeSmoothed(float sampleRate)
 {
-    return FilterParameterChangeSmoother<double, F>(std::make_unique<F>(sampleRate), smootherThreshold,
-                                                    smootherFactor);
+    return FilterParameterChangeSmoother<double, F>(std::make_unique<F>(sampleRate), smootherThreshold, smootherFactor);
 }
 
 OnePoleHighpass makeHighpass(float sampleRate, double cutoffHz) noexcept

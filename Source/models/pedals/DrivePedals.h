@@ -23,7 +23,8 @@ namespace Ferrox
 using SmoothedOD808ToneLevel = FilterParameterChangeSmoother<double, MaxonOD808ToneLevelOutputBuffer>;
 using SmoothedBBPostClipping = FilterParameterChangeSmoother<double, XoticBBPreampPostClippingStage>;
 using SmoothedBBEqualization = FilterParameterChangeSmoother<double, XoticBBPreampEqualizationStage>;
-using SmoothedPrecisionDriveToneLevel = FilterParameterChangeSmoother<double, HorizonDevicesPrecisionDriveToneLevelCircuit>;
+using SmoothedPrecisionDriveToneLevel =
+    FilterParameterChangeSmoother<double, HorizonDevicesPrecisionDriveToneLevelCircuit>;
 using SmoothedFortin33 = FilterParameterChangeSmoother<double, Fortin33CompleteCircuitFilter>;
 
 /** Distortion: input boost, biased input clipper, DC blocker, op-amp gain stage, diode clipper, low-pass and

@@ -19,8 +19,7 @@ constexpr float smootherFactor = 0.01f;
 template <typename F>
 FilterParameterChangeSmoother<double, F> makeSmoothed(float sampleRate)
 {
-    return FilterParameterChangeSmoother<double, F>(std::make_unique<F>(sampleRate), smootherThreshold,
-                                                    smootherFactor);
+    return FilterParameterChangeSmoother<double, F>(std::make_unique<F>(sampleRate), smootherThreshold, smootherFactor);
 }
 
 ParameterRange unitRange() noexcept
@@ -39,8 +38,8 @@ struct Section
 // Gains as powers of ten of the linear gain, written in dB (20 x exponent).
 constexpr Section inputSections[] { { 3, 80.0f, 0.6f, 6.0f }, { 3, 350.0f, 2.2f, 3.0f } };
 constexpr Section outputSections[] {
-    { 3, 82.0f, 1.3f, 2.0f },     { 5, 820.0f, 1.3f, 3.0f },    { 3, 2520.0f, 2.6f, 1.73f }, { 3, 960.0f, 2.6f, 1.3f },
-    { 3, 1863.0f, 2.6f, -1.44f }, { 3, 565.0f, 2.8f, 1.08f },   { 3, 320.0f, 3.4f, -2.0f },
+    { 3, 82.0f, 1.3f, 2.0f },     { 5, 820.0f, 1.3f, 3.0f },  { 3, 2520.0f, 2.6f, 1.73f }, { 3, 960.0f, 2.6f, 1.3f },
+    { 3, 1863.0f, 2.6f, -1.44f }, { 3, 565.0f, 2.8f, 1.08f }, { 3, 320.0f, 3.4f, -2.0f },
 };
 
 template <std::size_t N>
