@@ -347,3 +347,21 @@ INSTANTIATE_TEST_SUITE_P(Rates, BrevantCoreRates, testing::Values(44100.0f, 4800
                          [](const testing::TestParamInfo<float>& p) { return std::to_string(int(p.param)); });
 
 } // namespace
+
+namespace
+{
+TEST(BrevantCoreTest, FloatBlocksBeforeAnyScratchAndIndexesOutsideTheTableAreSafe)
+{
+    BrevantCore core(48000.0f); // no maximum block size yet: no scratch buffers
+    std::vector<float> x(700, 0.1f), y(700);
+    core.process(x.data(), y.data(), 700);
+    for (float v : y)
+        ASSERT_TRUE(std::isfinite(v));
+
+    EXPECT_FALSE(core.setParameterValue(73, 0.7f));
+    EXPECT_FALSE(core.setParameterValue(-1, 0.7f));
+    EXPECT_TRUE(core.setParameterValue(0, 0.0f)); // accepted, reaches nothing
+    EXPECT_TRUE(core.isAmpSectionOn());
+    EXPECT_EQ(core.getStomp(99).getName(), core.getStomp(0).getName());
+}
+} // namespace
