@@ -1,4 +1,6 @@
 #include "models/chains/BrevantCore.h"
+#include "models/pedals/CircuitFuzzPedal.h"
+#include "models/pedals/WayHugeSwollenPickleMKII_PSAP.h"
 
 #include "models/amps/AmpSection.h"
 #include "models/amps/DefaultPoweramp.h"
@@ -302,6 +304,36 @@ TEST(BrevantCoreTest, ForwardsRateBlockSizeAndResetToTheFuzz)
     const int resets = f.fuzz->resets;
     f.core->reset();
     EXPECT_EQ(f.fuzz->resets, resets + 1);
+}
+
+TEST(BrevantCoreTest, DefaultFuzzStompIsTheCircuitSolvedPedal)
+{
+    BrevantCore circuit(48000.0f);
+    auto& stomp = dynamic_cast<WayHugeSwollenPickleMKII_PSAP&>(circuit.getStomp(BrevantCore::fuzzStomp));
+    EXPECT_NE(dynamic_cast<CircuitFuzzPedal*>(&stomp.getPedal()), nullptr);
+
+    // Amp, pre EQ and the other stomps out of the way: what differs from a pass-through is the fuzz's own.
+    CoreFixture passThrough;
+    circuit.setMaximumBlockSize(128);
+    for (BrevantCore* core : { &circuit, passThrough.core.get() })
+    {
+        core->setParameterValue(6, 0.0f);
+        core->setParameterValue(2, 0.0f);
+        core->setParameterValue(32, 1.0f); // fuzz "Status" on
+        core->setParameterValue(34, 1.0f); // full sustain
+    }
+    auto x = sine(128, 110.0, 48000.0, 0.5);
+    std::vector<double> fuzzed(128), copied(128);
+    for (int block = 0; block < 8; ++block)
+    {
+        AllocationCounter counter;
+        circuit.process(x.data(), fuzzed.data(), 128);
+        EXPECT_EQ(counter.getNumAllocations(), 0);
+        passThrough.core->process(x.data(), copied.data(), 128);
+    }
+    EXPECT_TRUE(allFinite(fuzzed));
+    EXPECT_NE(fuzzed, copied);
+    EXPECT_GT(peakOf(fuzzed), 0.0);
 }
 
 class BrevantCoreRates : public testing::TestWithParam<float>

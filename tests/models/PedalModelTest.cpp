@@ -38,8 +38,8 @@ TEST(PedalModelTest, OnePolesKeepTheirCutoffAcrossRateChanges)
     l.setSampleRate(96000.0f);
     h.setSampleRate(44100.0f);
     l.setSampleRate(44100.0f);
-    EXPECT_NEAR(h.cutoff(), 716.0, 716.0 * 1e-5);
-    EXPECT_NEAR(l.cutoff(), 7270.0, 7270.0 * 1e-5);
+    EXPECT_NEAR(h.getCutoff(), 716.0, 716.0 * 1e-5);
+    EXPECT_NEAR(l.getCutoff(), 7270.0, 7270.0 * 1e-5);
 }
 
 TEST(PedalModelTest, DS1LowpassFollowsDriveAboveTheMiddleAndDefaultsClipAtTheirKnees)
@@ -93,10 +93,10 @@ TEST(PedalModelTest, PrecisionDriveAttackSelectsSixCorners)
 
     HorizonDevicesPrecisionDriveLite drive("Precision Drive", 48000.0f);
     drive.setParameterValue(4, 1.0f);
-    EXPECT_NEAR(drive.getStage().highpass.cutoff(), 4825.0, 0.05);
+    EXPECT_NEAR(drive.getStage().highpass.getCutoff(), 4825.0, 0.05);
     drive.setParameterValue(1, 1.0f);
     EXPECT_NEAR(drive.getStage().first.inputGain, 510.0, 1e-4);
-    EXPECT_NEAR(drive.getStage().lowpass.cutoff(), 9500.0, 0.05);
+    EXPECT_NEAR(drive.getStage().lowpass.getCutoff(), 9500.0, 0.05);
 }
 
 TEST(PedalModelTest, FortinVolumeScalesAFixedShape)

@@ -3,7 +3,7 @@
 #include "dsp/delay/DelayLine.h"
 #include "dsp/delay/Oscillator.h"
 #include "effects/reverb/FractionalTappedDelayLine.h"
-#include "effects/reverb/OnePoleFilters.h"
+#include "dsp/filters/OnePoleFilters.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include "effects/reverb/AllPassFilter.h"
 #include "effects/reverb/FractionalTappedDelayLine.h"
 #include "effects/reverb/NestedAllPassFilterChain.h"
-#include "effects/reverb/OnePoleFilters.h"
+#include "dsp/filters/OnePoleFilters.h"
 
 #include <array>
 #include <vector>

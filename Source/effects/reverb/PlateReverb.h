@@ -4,7 +4,7 @@
 #include "dsp/delay/Oscillator.h"
 #include "effects/reverb/AllPassFilter.h"
 #include "effects/reverb/FractionalTappedDelayLine.h"
-#include "effects/reverb/OnePoleFilters.h"
+#include "dsp/filters/OnePoleFilters.h"
 
 #include <array>
 #include <vector>

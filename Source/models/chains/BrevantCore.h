@@ -54,7 +54,7 @@ public:
         m109Stomp
     };
 
-    /** fuzz: the circuit-solved fuzz behind its facade; null runs the pass-through stand-in. */
+    /** fuzz: the fuzz behind its facade; null runs the circuit-solved pedal (tests pass a stand-in). */
     explicit BrevantCore(float sampleRate, std::unique_ptr<FuzzPedalFacade> fuzz = nullptr);
     ~BrevantCore() override;
 

@@ -51,7 +51,7 @@ public:
 
     [[nodiscard]] const RationalClipper& getInputClipper() const noexcept { return inputClipper; }
     [[nodiscard]] const RationalClipper& getDiodeClipper() const noexcept { return diodeClipper; }
-    [[nodiscard]] double getLowpassCutoff() const noexcept { return lowpass.cutoff(); }
+    [[nodiscard]] double getLowpassCutoff() const noexcept { return lowpass.getCutoff(); }
 
 protected:
     void onParameterValueChanged(int index, float value) override;
@@ -85,7 +85,7 @@ public:
 
     [[nodiscard]] double getDriveResistance() const noexcept { return driveResistance; }
     [[nodiscard]] const RationalClipper& getClipper() const noexcept { return clipper; }
-    [[nodiscard]] double getLowpassCutoff() const noexcept { return lowpass.cutoff(); }
+    [[nodiscard]] double getLowpassCutoff() const noexcept { return lowpass.getCutoff(); }
     [[nodiscard]] double getOutputFactor() const noexcept { return outputFactor; }
     [[nodiscard]] const SmoothedOD808ToneLevel& getToneLevel() const noexcept { return toneLevel; }
 

@@ -37,7 +37,7 @@ public:
     [[nodiscard]] double getOutputGain() const noexcept { return outputGain; }
     [[nodiscard]] const Array<VicanekFilter<double>>& getOutputEqualiser() const noexcept { return outputEq; }
     [[nodiscard]] const SmoothedHM2Eq& getEqualiser() const noexcept { return equaliser; }
-    [[nodiscard]] double getFinalLowpassCutoff() const noexcept { return lowpassC.cutoff(); }
+    [[nodiscard]] double getFinalLowpassCutoff() const noexcept { return lowpassC.getCutoff(); }
 
 protected:
     void onParameterValueChanged(int index, float value) override;

@@ -26,8 +26,8 @@ public:
     virtual void setParameter(int index, float value) noexcept = 0;
 };
 
-/** A stand-in that copies its input: the core runs (and is tested) with it until the circuit-solved pedal
-    is linked in. It records the last value of every knob so that routing can be observed. */
+/** A stand-in that copies its input, for tests of the core's routing: it records the last value of every knob
+    so that routing can be observed. */
 class PassThroughFuzzPedal final : public FuzzPedalFacade
 {
 public:

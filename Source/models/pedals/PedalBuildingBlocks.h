@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/filters/OnePoleFilters.h"
+
 #include <numbers>
 
 namespace Ferrox
@@ -81,77 +83,6 @@ struct RationalClipper
 
         return y + offset;
     }
-};
-
-/** One-pole high-pass y = R (x - x1 + y1), R = 1 / (1 + 2 pi fc / fs). A rate change keeps the cutoff. */
-struct OnePoleHighpass
-{
-    double r = 1.0;
-    double x1 = 0.0;
-    double y1 = 0.0;
-    float sampleRate = 44100.0f;
-
-    void setCutoff(double cutoffHz) noexcept { r = 1.0 / (2.0 * std::numbers::pi * cutoffHz / sampleRate + 1.0); }
-
-    [[nodiscard]] double cutoff() const noexcept
-    {
-        const double safeR = r > 0.0 ? r : 1e-6;
-        return static_cast<float>((1.0 - safeR) / (safeR * 2.0 * std::numbers::pi / sampleRate));
-    }
-
-    void setSampleRate(float newRate) noexcept
-    {
-        const double hz = cutoff();
-        sampleRate = newRate;
-        setCutoff(hz);
-    }
-
-    [[nodiscard]] double process(double x) noexcept
-    {
-        const double y = r * (x - x1 + y1);
-        x1 = x;
-        y1 = y;
-        return y;
-    }
-
-    void reset() noexcept { x1 = y1 = 0.0; }
-};
-
-/** One-pole low-pass y = e x + (1 - e) y1, e = w / (1 + w), w = 2 pi fc / fs. A rate change keeps the cutoff. */
-struct OnePoleLowpass
-{
-    double e = 1.0;
-    double complement = 0.0;
-    double y1 = 0.0;
-    float sampleRate = 44100.0f;
-
-    void setCutoff(double cutoffHz) noexcept
-    {
-        const double w = 2.0 * std::numbers::pi / sampleRate * static_cast<float>(cutoffHz);
-        e = w / (w + 1.0);
-        complement = 1.0 - e;
-    }
-
-    [[nodiscard]] double cutoff() const noexcept
-    {
-        const double safeE = e < 1.0 ? e : 0.999999;
-        return static_cast<float>(safeE / ((1.0 - safeE) * 2.0 * std::numbers::pi / sampleRate));
-    }
-
-    void setSampleRate(float newRate) noexcept
-    {
-        const double hz = cutoff();
-        sampleRate = newRate;
-        setCutoff(hz);
-    }
-
-    [[nodiscard]] double process(double x) noexcept
-    {
-        y1 = e * x + complement * y1;
-        return y1;
-    }
-
-    void reset() noexcept { y1 = 0.0; }
 };
 
 } // namespace Ferrox

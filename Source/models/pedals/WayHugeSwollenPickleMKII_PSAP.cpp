@@ -1,12 +1,14 @@
 #include "models/pedals/WayHugeSwollenPickleMKII_PSAP.h"
 
+#include "models/pedals/CircuitFuzzPedal.h"
+
 namespace Ferrox
 {
 
 WayHugeSwollenPickleMKII_PSAP::WayHugeSwollenPickleMKII_PSAP(float sampleRate,
                                                              std::unique_ptr<FuzzPedalFacade> newPedal)
     : ProgrammableSpecializedAudioProcessor<double>("Swollen Pickle", 9, 1, 1, sampleRate)
-    , pedal(newPedal != nullptr ? std::move(newPedal) : std::make_unique<PassThroughFuzzPedal>())
+    , pedal(newPedal != nullptr ? std::move(newPedal) : std::make_unique<CircuitFuzzPedal>(sampleRate))
 {
     pedal->setSampleRate(sampleRate);
 }

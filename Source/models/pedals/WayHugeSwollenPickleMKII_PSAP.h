@@ -14,7 +14,7 @@ namespace Ferrox
 class WayHugeSwollenPickleMKII_PSAP : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
-    /** Takes the pedal over; a null pedal is replaced by the pass-through stand-in. */
+    /** Takes the pedal over; a null pedal is replaced by the circuit-solved one (CircuitFuzzPedal). */
     WayHugeSwollenPickleMKII_PSAP(float sampleRate, std::unique_ptr<FuzzPedalFacade> pedal);
     ~WayHugeSwollenPickleMKII_PSAP() override;
 

@@ -6,7 +6,7 @@
 namespace Ferrox
 {
 
-/** One-pole low-pass record of the reverbs: state = a x + b state, with the owner computing the step.
+/** One-pole low-pass record of the reverbs and pedals: state = a x + b state, with the owner computing the step.
 
     a is the input weight and b the feedback weight; they are usually a = w / (w + 1), b = 1 - a with
     w = 2 pi fc / rate, but the engines also set them directly (damping, bandwidth). A rate change keeps the
