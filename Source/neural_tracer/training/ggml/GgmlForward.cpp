@@ -241,6 +241,40 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
             return ggml_compute_forward_conv_1d_small_kern_back_bias(params, src0, dst);
 
+        case GGML_OP_SUB:
+            requireF32(src0);
+            return ggml_compute_forward_sub_f32(params, src0, src1, dst);
+        case GGML_OP_SQR:
+            requireF32(src0);
+            return ggml_compute_forward_sqr_f32(params, src0, dst);
+        case GGML_OP_SUM:
+            return ggml_compute_forward_sum(params, src0, dst);
+        case GGML_OP_SCALE:
+            requireF32(src0);
+            return ggml_compute_forward_scale_f32(params, src0, src1, dst);
+        case GGML_OP_MUL:
+            GGML_ASSERT(src1->type == GGML_TYPE_F32 && "only f32 src1 supported for now");
+            requireF32(src0);
+            return ggml_compute_forward_mul_f32(params, src0, src1, dst);
+        case GGML_OP_REPEAT:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_repeat(params, src0, dst);
+        case GGML_OP_REPEAT_BACK:
+            requireF32(src0);
+            return ggml_compute_forward_repeat_back_f32(params, src0, dst);
+        case GGML_OP_SPECIAL_ADAM_STEP:
+            requireF32(src0);
+            return ggml_compute_forward_special_adam_step_f32(params, src0, src1, src2, src3, dst);
+        case GGML_OP_MUL_MAT:
+            // Types without a dot product (Q8_1, the integer types) are refused here.
+            if (ggml_get_type_traits(src0->type).vec_dot == nullptr)
+                GGML_ASSERT(false);
+            return ggml_compute_forward_mul_mat(params, src0, src1, dst);
+        case GGML_OP_OUT_PROD:
+            if (src0->type != GGML_TYPE_F32 && !isQuantizedAddType(src0->type))
+                GGML_ASSERT(false);
+            return ggml_compute_forward_out_prod(params, src0, src1, dst);
+
         case GGML_OP_MAP_UNARY:
         case GGML_OP_MAP_BINARY:
         case GGML_OP_MAP_CUSTOM1_F32:
@@ -252,10 +286,6 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
             return forwardMap(params, tensor);
 
         // The type checks of the dispatch for the kernels that are built elsewhere.
-        case GGML_OP_SUB:
-        case GGML_OP_SQR:
-        case GGML_OP_SCALE:
-        case GGML_OP_REPEAT_BACK:
         case GGML_OP_SQRT:
         case GGML_OP_LOG:
         case GGML_OP_SUM_ROWS:
@@ -273,21 +303,12 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
             requireF32(src0);
             noKernel(__LINE__);
-        case GGML_OP_MUL:
-            GGML_ASSERT(src1->type == GGML_TYPE_F32 && "only f32 src1 supported for now");
-            requireF32(src0);
-            noKernel(__LINE__);
-        case GGML_OP_REPEAT:
         case GGML_OP_GET_ROWS_BACK:
         case GGML_OP_ROPE:
         case GGML_OP_ROPE_BACK:
         case GGML_OP_CONV_1D:
         case GGML_OP_CONV_TRANSPOSE_1D:
             requireF32OrF16(src0);
-            noKernel(__LINE__);
-        case GGML_OP_OUT_PROD:
-            if (src0->type != GGML_TYPE_F32 && !isQuantizedAddType(src0->type))
-                GGML_ASSERT(false);
             noKernel(__LINE__);
         case GGML_OP_CONV_1D_STAGE_0:
         case GGML_OP_CONV_1D_STAGE_1:
@@ -328,13 +349,10 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
             if (src1->type != GGML_TYPE_F16)
                 GGML_ASSERT(false);
             noKernel(__LINE__);
-        case GGML_OP_SUM:
-        case GGML_OP_MUL_MAT:
         case GGML_OP_GET_ROWS:
         case GGML_OP_CONV_TRANSPOSE_2D:
         case GGML_OP_POOL_1D:
         case GGML_OP_UPSCALE:
-        case GGML_OP_SPECIAL_ADAM_STEP:
             noKernel(__LINE__);
 
         case GGML_OP_COUNT:
