@@ -274,7 +274,9 @@ void ggml_allocr_alloc(ggml_allocr* alloc, ggml_tensor* tensor)
             alloc->free_blocks[j] = alloc->free_blocks[j + 1];
     }
 
-    GGML_ASSERT((((addressOf(addr)) - (addressOf(alloc->data))) % (alloc->alignment)) == 0);
+    // The check's text is reported as written; the test itself runs on integers.
+    if ((addressOf(addr) - addressOf(alloc->data)) % alloc->alignment != 0)
+        ggml_assert_failed(__FILE__, __LINE__, "((((char *)addr) - ((char*)(alloc->data)))%(alloc->alignment))==0");
 
     tensor->data = addr;
     tensor->buffer = alloc->buffer;
