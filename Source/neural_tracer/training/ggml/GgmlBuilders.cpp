@@ -414,3 +414,52 @@ ggml_tensor* ggml_cpy(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
         ggml_format_name(result, "%s (copy)", a->name);
     return finish(ctx, result, GGML_OP_CPY, isNode, a, b);
 }
+
+// Attention gradient ---------------------------------------------------------------------------------
+
+namespace
+{
+// k and q can form k^T q: equal rows, q's heads and batches multiples of k's.
+bool canMulMat(const ggml_tensor* t0, const ggml_tensor* t1)
+{
+    return t0->ne[0] == t1->ne[0] && t0->ne[2] != 0 && t0->ne[3] != 0 && t1->ne[2] % t0->ne[2] == 0 &&
+           t1->ne[3] % t0->ne[3] == 0;
+}
+
+std::int64_t roundUp4(std::int64_t n)
+{
+    return (n + 3) / 4 * 4;
+}
+} // namespace
+
+ggml_tensor* ggml_flash_attn_back(ggml_context* ctx, ggml_tensor* q, ggml_tensor* k, ggml_tensor* v, ggml_tensor* d,
+                                  bool masked)
+{
+    if (!canMulMat(k, q))
+        ggml_assert_failed(__FILE__, __LINE__, "ggml_can_mul_mat(k, q)");
+    const std::int64_t D = q->ne[0];
+    const std::int64_t N = q->ne[1];
+    const std::int64_t M = k->ne[1];
+    const std::int64_t ne2 = q->ne[2];
+    const std::int64_t ne3 = q->ne[3];
+    const std::int64_t kvne2 = k->ne[2];
+    GGML_ASSERT(v->ne[0] == M);
+    GGML_ASSERT(v->ne[1] == D);
+    GGML_ASSERT(d->ne[0] == D);
+    GGML_ASSERT(d->ne[1] == N);
+    GGML_ASSERT(k->ne[3] == ne3);
+    GGML_ASSERT(v->ne[2] == kvne2);
+    GGML_ASSERT(v->ne[3] == ne3);
+    GGML_ASSERT(d->ne[2] == ne2);
+    GGML_ASSERT(d->ne[3] == ne3);
+
+    const std::int64_t elements =
+        roundUp4(ggml_nelements(q)) + roundUp4(ggml_nelements(k)) + roundUp4(ggml_nelements(v));
+    ggml_tensor* const tensor = ggml_new_tensor_1d(ctx, GGML_TYPE_F32, elements);
+    GGML_ASSERT(tensor != NULL);
+    tensor->op_params[0] = masked ? 1 : 0;
+    finish(ctx, tensor, GGML_OP_FLASH_ATTN_BACK, false, q, k);
+    tensor->src[2] = v;
+    tensor->src[3] = d;
+    return tensor;
+}

@@ -143,3 +143,14 @@ ggml_tensor* ggml_cont_impl(ggml_context* ctx, ggml_tensor* a, bool inplace);
 ggml_tensor* ggml_cont(ggml_context* ctx, ggml_tensor* a);
 /** CPY: a's elements converted into b (a view of b is the result). Checks the element counts. */
 ggml_tensor* ggml_cpy(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b);
+
+/**
+    FLASH_ATTN_BACK: the gradients of FLASH_ATTN(q, k, v) for the output gradient d, packed in one
+    F32 vector: q's at element 0, k's at ceil(|q| / 4) * 4, v's after ceil(|k| / 4) * 4 more (|x|
+    the element count), each dense in its source's shape. With D = q->ne[0], N = q->ne[1], M =
+    k->ne[1], checks "ggml_can_mul_mat(k, q)", "v->ne[0] == M", "v->ne[1] == D", "d->ne[0] == D",
+    "d->ne[1] == N", "k->ne[3] == ne3", "v->ne[2] == kvne2", "v->ne[3] == ne3", "d->ne[2] == ne2",
+    "d->ne[3] == ne3". op_params[0] = masked; never a node.
+*/
+ggml_tensor* ggml_flash_attn_back(ggml_context* ctx, ggml_tensor* q, ggml_tensor* k, ggml_tensor* v, ggml_tensor* d,
+                                  bool masked);

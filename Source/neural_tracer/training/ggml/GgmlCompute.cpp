@@ -136,18 +136,21 @@ NodePlan planNode(const ggml_tensor* node, int n)
         }
         case GGML_OP_CONV_2D:
             plan.tasks = n;
+            // Only the half-precision kernel has a sized work buffer: any other pairing stops here
+            // rather than in a kernel with a buffer too small.
             if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
                 plan.workBytes =
                     bytes(2 * src0->ne[0] * src0->ne[1] * src0->ne[2] * node->ne[0] * node->ne[1] * node->ne[3]);
-            else if (src0->type == GGML_TYPE_F32 && src1->type == GGML_TYPE_F32)
-                plan.workBytes = bytes(4 * src1->ne[0] * src1->ne[1] * src1->ne[2]);
             else
                 GGML_ASSERT(false);
             break;
         case GGML_OP_CONV_TRANSPOSE_2D:
             plan.tasks = n;
-            plan.workBytes = bytes(
-                2 * (src0->ne[0] * src0->ne[1] * src0->ne[2] * src0->ne[3] + src1->ne[0] * src1->ne[1] * src1->ne[2]));
+            if (src0->type == GGML_TYPE_F16 && src1->type == GGML_TYPE_F32)
+                plan.workBytes = bytes(2 * (src0->ne[0] * src0->ne[1] * src0->ne[2] * src0->ne[3] +
+                                            src1->ne[0] * src1->ne[1] * src1->ne[2]));
+            else
+                GGML_ASSERT(false);
             break;
         case GGML_OP_FLASH_ATTN:
             plan.tasks = n;

@@ -22,16 +22,15 @@ bool isQuantizedAddType(ggml_type type)
     }
 }
 
-// The operations whose kernels this build does not contain yet stop here, after the dispatch's
-// own type checks, with a text of their own.
-[[noreturn]] void noKernel(int line)
-{
-    ggml_assert_failed(__FILE__, line, "no CPU kernel for this operation");
-}
-
 void requireF32(const ggml_tensor* src0)
 {
     if (src0->type != GGML_TYPE_F32)
+        GGML_ASSERT(false);
+}
+
+void requireF16(const ggml_tensor* src)
+{
+    if (src->type != GGML_TYPE_F16)
         GGML_ASSERT(false);
 }
 
@@ -285,40 +284,96 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_MAP_CUSTOM3:
             return forwardMap(params, tensor);
 
-        // The type checks of the dispatch for the kernels that are built elsewhere.
-        case GGML_OP_SQRT:
-        case GGML_OP_LOG:
-        case GGML_OP_SUM_ROWS:
-        case GGML_OP_MEAN:
-        case GGML_OP_SET:
-        case GGML_OP_WIN_PART:
-        case GGML_OP_WIN_UNPART:
-        case GGML_OP_NORM:
-        case GGML_OP_RMS_NORM:
-        case GGML_OP_RMS_NORM_BACK:
-        case GGML_OP_GROUP_NORM:
-        case GGML_OP_SOFT_MAX:
-        case GGML_OP_SOFT_MAX_BACK:
-        case GGML_OP_CROSS_ENTROPY_LOSS:
-        case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
-            requireF32(src0);
-            noKernel(__LINE__);
-        case GGML_OP_GET_ROWS_BACK:
-        case GGML_OP_ROPE:
-        case GGML_OP_ROPE_BACK:
+        // General convolutions, cross-entropy and the attention gradient.
         case GGML_OP_CONV_1D:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_conv_1d(params, src0, src1, dst);
         case GGML_OP_CONV_TRANSPOSE_1D:
             requireF32OrF16(src0);
-            noKernel(__LINE__);
+            return ggml_compute_forward_conv_transpose_1d(params, src0, src1, dst);
         case GGML_OP_CONV_1D_STAGE_0:
+            requireF16(src0);
+            return ggml_compute_forward_conv_1d_stage_0_f32(params, src0, src1, dst);
         case GGML_OP_CONV_1D_STAGE_1:
+            requireF16(src0);
+            return ggml_compute_forward_conv_1d_stage_1_f16(params, src0, src1, dst);
         case GGML_OP_CONV_2D:
+            requireF16(src0);
+            return ggml_compute_forward_conv_2d_f16_f32(params, src0, src1, dst);
         case GGML_OP_CONV_2D_STAGE_0:
+            requireF16(src0);
+            return ggml_compute_forward_conv_2d_stage_0_f32(params, src0, src1, dst);
         case GGML_OP_CONV_2D_STAGE_1:
+            requireF16(src0);
+            return ggml_compute_forward_conv_2d_stage_1_f16(params, src0, src1, dst);
+        case GGML_OP_CONV_TRANSPOSE_2D:
+            return ggml_compute_forward_conv_transpose_2d(params, src0, src1, dst);
+        case GGML_OP_CROSS_ENTROPY_LOSS:
+            requireF32(src0);
+            return ggml_compute_forward_cross_entropy_loss_f32(params, src0, src1, dst);
+        case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
+            requireF32(src0);
+            return ggml_compute_forward_cross_entropy_loss_back_f32(params, src0, src1, src2, dst);
+        case GGML_OP_FLASH_ATTN_BACK:
+        {
+            const std::int32_t t = tensor->op_params[0];
+            GGML_ASSERT(t == 0 || t == 1);
+            requireF32(src0);
+            return ggml_compute_forward_flash_attn_back_f32(params, src0, src1, src2, src3, t != 0, dst);
+        }
+
+        // Normalisations, softmax, rotary embedding and fused attention.
+        case GGML_OP_NORM:
+            requireF32(src0);
+            return ggml_compute_forward_norm_f32(params, src0, dst);
+        case GGML_OP_RMS_NORM:
+            requireF32(src0);
+            return ggml_compute_forward_rms_norm_f32(params, src0, dst);
+        case GGML_OP_RMS_NORM_BACK:
+            requireF32(src0);
+            return ggml_compute_forward_rms_norm_back_f32(params, src0, src1, dst);
+        case GGML_OP_GROUP_NORM:
+            requireF32(src0);
+            return ggml_compute_forward_group_norm_f32(params, src0, dst);
+        case GGML_OP_SOFT_MAX:
+            requireF32(src0);
+            return ggml_compute_forward_soft_max_f32(params, src0, dst);
+        case GGML_OP_SOFT_MAX_BACK:
+            requireF32(src0);
+            return ggml_compute_forward_soft_max_back_f32(params, src0, src1, dst);
+        case GGML_OP_ROPE:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_rope(params, src0, src1, dst);
+        case GGML_OP_ROPE_BACK:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_rope_back(params, src0, src1, dst);
+        case GGML_OP_FLASH_ATTN:
+        {
+            const std::int32_t t = tensor->op_params[0];
+            GGML_ASSERT(t == 0 || t == 1);
+            requireF32OrF16(src0);
+            return ggml_compute_forward_flash_attn(params, src0, src1, src2, t != 0, dst);
+        }
+        case GGML_OP_FLASH_FF:
+            requireF16(src1);
+            return ggml_compute_forward_flash_ff_f16(params, src0, src1, src2, src3, tensor->src[4], dst);
+
+        // Gathers, SET, pooling, windows and row reductions.
+        case GGML_OP_GET_ROWS:
+            return ggml_compute_forward_get_rows(params, src0, src1, dst);
+        case GGML_OP_GET_ROWS_BACK:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_get_rows_back(params, src0, src1, dst);
         case GGML_OP_GET_REL_POS:
-            if (src0->type != GGML_TYPE_F16)
-                GGML_ASSERT(false);
-            noKernel(__LINE__);
+            requireF16(src0);
+            return ggml_compute_forward_get_rel_pos_f16(params, src0, dst);
+        case GGML_OP_SET:
+            requireF32(src0);
+            return ggml_compute_forward_set_f32(params, src0, src1, dst);
+        case GGML_OP_POOL_1D:
+            // The kernel reads single precision: any other source is refused like a type without a kernel.
+            requireF32(src0);
+            return ggml_compute_forward_pool_1d_f32(params, src0, dst);
         case GGML_OP_POOL_2D:
         {
             const std::int32_t* const p = tensor->op_params;
@@ -332,28 +387,30 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
             GGML_ASSERT(p1 == 0);
             GGML_ASSERT(k0 == s0);
             GGML_ASSERT(k1 == s1);
-            noKernel(__LINE__);
+            requireF32(src0);
+            return ggml_compute_forward_pool_2d_f32(params, src0, dst);
         }
-        case GGML_OP_FLASH_ATTN:
-        case GGML_OP_FLASH_ATTN_BACK:
-        {
-            const std::int32_t t = tensor->op_params[0];
-            GGML_ASSERT(t == 0 || t == 1);
-            if (tensor->op == GGML_OP_FLASH_ATTN)
-                requireF32OrF16(src0);
-            else
-                requireF32(src0);
-            noKernel(__LINE__);
-        }
-        case GGML_OP_FLASH_FF:
-            if (src1->type != GGML_TYPE_F16)
-                GGML_ASSERT(false);
-            noKernel(__LINE__);
-        case GGML_OP_GET_ROWS:
-        case GGML_OP_CONV_TRANSPOSE_2D:
-        case GGML_OP_POOL_1D:
         case GGML_OP_UPSCALE:
-            noKernel(__LINE__);
+            return ggml_compute_forward_upscale(params, src0, dst);
+        case GGML_OP_WIN_PART:
+            requireF32(src0);
+            return ggml_compute_forward_win_part_f32(params, src0, dst);
+        case GGML_OP_WIN_UNPART:
+            requireF32(src0);
+            return ggml_compute_forward_win_unpart_f32(params, src0, dst);
+        case GGML_OP_LOG:
+            requireF32(src0);
+            return ggml_compute_forward_log_f32(params, src0, dst);
+        case GGML_OP_SQRT:
+            requireF32(src0);
+            return ggml_compute_forward_sqrt_f32(params, src0, dst);
+        case GGML_OP_MEAN:
+            requireF32(src0);
+            return ggml_compute_forward_mean_f32(params, src0, dst);
+        case GGML_OP_SUM_ROWS:
+            requireF32(src0);
+            return ggml_compute_forward_sum_rows_f32(params, src0, dst);
+
 
         case GGML_OP_COUNT:
         default:

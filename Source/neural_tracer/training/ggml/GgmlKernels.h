@@ -102,3 +102,72 @@ void ggml_compute_forward_mul_mat(const ggml_compute_params* params, const ggml_
 /** OUT_PROD of an F32 or quantized src0; the quantized form uses ne0 + 16 floats of wdata per task. */
 void ggml_compute_forward_out_prod(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                    ggml_tensor* dst);
+
+// General convolutions, cross-entropy and the attention gradient (GgmlConvGeneralKernels.cpp). The
+// convolutions and FLASH_ATTN_BACK also run in the INIT phase (zeroing, unfolding, permuting);
+// CROSS_ENTROPY_LOSS in INIT and FINALIZE (the per-thread partial sums of the work buffer).
+void ggml_compute_forward_conv_1d(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_stage_0_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                              const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_1d_stage_1_f16(const ggml_compute_params* params, const ggml_tensor* src0,
+                                              const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_2d_f16_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                          const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_2d_stage_0_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                              const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_2d_stage_1_f16(const ggml_compute_params* params, const ggml_tensor* src0,
+                                              const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_transpose_1d(const ggml_compute_params* params, const ggml_tensor* src0,
+                                            const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_conv_transpose_2d(const ggml_compute_params* params, const ggml_tensor* src0,
+                                            const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_cross_entropy_loss_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                                 const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_cross_entropy_loss_back_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                                      const ggml_tensor* src1, const ggml_tensor* opt0,
+                                                      ggml_tensor* dst);
+void ggml_compute_forward_flash_attn_back_f32(const ggml_compute_params* params, const ggml_tensor* q,
+                                              const ggml_tensor* k, const ggml_tensor* v, const ggml_tensor* d,
+                                              bool masked, ggml_tensor* dst);
+
+// Normalisations, softmax, rotary embedding and fused attention (GgmlNormKernels.cpp).
+void ggml_compute_forward_norm_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_rms_norm_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_rms_norm_back_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                            const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_group_norm_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_soft_max_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_soft_max_back_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                            const ggml_tensor* src1, ggml_tensor* dst);
+/** ROPE of an F32 or F16 src0 at the I32 positions src1. */
+void ggml_compute_forward_rope(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                               ggml_tensor* dst);
+void ggml_compute_forward_rope_back(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst);
+/** FLASH_ATTN of an F32 or F16 q (k and v of its type). */
+void ggml_compute_forward_flash_attn(const ggml_compute_params* params, const ggml_tensor* q, const ggml_tensor* k,
+                                     const ggml_tensor* v, bool masked, ggml_tensor* dst);
+void ggml_compute_forward_flash_ff_f16(const ggml_compute_params* params, const ggml_tensor* a, const ggml_tensor* b0,
+                                       const ggml_tensor* b1, const ggml_tensor* c0, const ggml_tensor* c1,
+                                       ggml_tensor* dst);
+
+// Gathers, SET, pooling, windows and row reductions (GgmlGatherKernels.cpp). GET_ROWS_BACK and SET
+// also run in the INIT phase (zeroing dst, respectively copying src0).
+void ggml_compute_forward_get_rows(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst);
+void ggml_compute_forward_get_rows_back(const ggml_compute_params* params, const ggml_tensor* src0,
+                                        const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_get_rel_pos_f16(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_set_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+void ggml_compute_forward_pool_1d_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+/** POOL_2D after the dispatch's padding and stride checks. */
+void ggml_compute_forward_pool_2d_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_upscale(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_win_part_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_win_unpart_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_log_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_sqrt_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_mean_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_sum_rows_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
