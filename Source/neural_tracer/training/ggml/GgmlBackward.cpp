@@ -9,12 +9,7 @@
 
 namespace
 {
-// The operations that a rule here builds directly: their own builders live with their kernels.
-[[noreturn]] void noRule(int line)
-{
-    ggml_assert_failed(__FILE__, line, "no gradient rule for this operation in this build");
-}
-
+// Results that a rule builds directly (the forward library has no builder of its own for them).
 bool hasGrad(const ggml_tensor* t)
 {
     return t != nullptr && t->grad != nullptr;
@@ -415,8 +410,25 @@ void ggml_compute_backward(ggml_context* ctx, ggml_tensor* tensor, ggml_tensor* 
         {
             const std::int32_t masked = t->op_params[0];
             GGML_ASSERT(masked == 0 || masked == 1);
-            if (g0 || g1 || hasGrad(t->src[2]))
-                noRule(__LINE__);
+            ggml_tensor* const v = t->src[2];
+            if (!g0 && !g1 && !hasGrad(v))
+                break;
+            // One result holds the three gradients back to back, each at a 16-byte boundary.
+            ggml_tensor* const r = ggml_flash_attn_back(ctx, src0, src1, v, g, masked != 0);
+            const ggml_type result_type = r->type;
+            GGML_ASSERT(ggml_blck_size(result_type) == 1);
+            const std::size_t tsize = ggml_type_size(result_type);
+            auto round16 = [](std::size_t n) { return (n + 15) / 16 * 16; };
+            const std::size_t offsK = round16(static_cast<std::size_t>(ggml_nelements(src0)) * tsize);
+            const std::size_t offsV = offsK + round16(static_cast<std::size_t>(ggml_nelements(src1)) * tsize);
+            auto part = [&](ggml_tensor* s, std::size_t offset)
+            {
+                if (hasGrad(s))
+                    receive(ctx, s, ggml_reshape(ctx, ggml_view_1d(ctx, r, ggml_nelements(s), offset), s), z);
+            };
+            part(src0, 0);
+            part(src1, offsK);
+            part(v, offsV);
             break;
         }
         case GGML_OP_CROSS_ENTROPY_LOSS:

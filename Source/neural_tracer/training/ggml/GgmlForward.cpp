@@ -411,7 +411,6 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
             requireF32(src0);
             return ggml_compute_forward_sum_rows_f32(params, src0, dst);
 
-
         case GGML_OP_COUNT:
         default:
             // An operation number outside the set was never built by this library: refusing it

@@ -87,14 +87,13 @@ void ggml_compute_forward_sub_f32(const ggml_compute_params* params, const ggml_
 void ggml_compute_forward_sqr_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 /** SUM of F32 (double accumulation) or F16 (single-precision accumulation); other types fail "false". */
 void ggml_compute_forward_sum(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
-void ggml_compute_forward_scale_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                    const ggml_tensor* src1, ggml_tensor* dst);
+void ggml_compute_forward_scale_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst);
 void ggml_compute_forward_mul_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
                                   ggml_tensor* dst);
 /** REPEAT of F32 or F16 elements (copied unchanged). */
 void ggml_compute_forward_repeat(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
-void ggml_compute_forward_repeat_back_f32(const ggml_compute_params* params, const ggml_tensor* src0,
-                                          ggml_tensor* dst);
+void ggml_compute_forward_repeat_back_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
 
 // Matrix products (GgmlMatMulKernels.cpp). Both also run in the INIT phase.
 void ggml_compute_forward_mul_mat(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,

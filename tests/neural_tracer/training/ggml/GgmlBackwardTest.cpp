@@ -155,6 +155,35 @@ TEST(GgmlBackwardTest, OperationsWithoutARuleStop)
     EXPECT_EQ(failedCondition([&] { buildBackward(ctx.get(), outer); }), "false");
 }
 
+TEST(GgmlBackwardTest, AttentionGradientsAreViewsOfOneResult)
+{
+    auto ctx = makeGgmlContext();
+    ggml_tensor* const q = param1d(ctx.get(), 4, 3);
+    // Row lengths that are multiples of 4: the packed gradients are then also padded rows.
+    ggml_tensor* const k = param1d(ctx.get(), 4, 8);
+    ggml_tensor* const v = param1d(ctx.get(), 8, 4);
+    ggml_tensor* const attn = ggml_new_tensor_2d(ctx.get(), GGML_TYPE_F32, 4, 3);
+    attn->op = GGML_OP_FLASH_ATTN;
+    attn->src[0] = q;
+    attn->src[1] = k;
+    attn->src[2] = v;
+    attn->grad = ggml_dup_tensor(ctx.get(), attn);
+    buildBackward(ctx.get(), attn);
+
+    const std::size_t offsets[] = { 0, 48, 48 + 128 };
+    ggml_tensor* const sources[] = { q, k, v };
+    for (int i = 0; i < 3; ++i)
+    {
+        ggml_tensor* const grad = sources[i]->grad;
+        ASSERT_EQ(grad->op, GGML_OP_RESHAPE);
+        ggml_tensor* const view = grad->src[0];
+        ASSERT_EQ(view->op, GGML_OP_VIEW);
+        EXPECT_EQ(view->view_offs, offsets[i]);
+        EXPECT_EQ(view->src[0]->op, GGML_OP_FLASH_ATTN_BACK);
+        EXPECT_EQ(view->src[0], q->grad->src[0]->src[0]);
+    }
+}
+
 TEST(GgmlBackwardTest, KeepGivesTheForwardGraphFreshGradients)
 {
     auto ctx = makeGgmlContext();
