@@ -324,6 +324,33 @@ INSTANTIATE_TEST_SUITE_P(
                                                                        ggml_add(ctx, ggml_scale(ctx, a, s), target));
                                        return ggml_scale(ctx, sumOfSquares(ctx, d), ggml_new_f32(ctx, 0.5f));
                                    } },
+                    GradientCase { "MatMulThroughOuterProducts",
+                                   [](ggml_context* ctx, std::vector<ggml_tensor*>& p)
+                                   {
+                                       ggml_tensor* const a = newParam(ctx, p, 2, 6, 4);
+                                       ggml_tensor* const b = newParam(ctx, p, 2, 6, 5);
+                                       ggml_tensor* const d = ggml_new_tensor_2d(ctx, GGML_TYPE_F32, 4, 5);
+                                       d->op = GGML_OP_MUL_MAT;
+                                       d->src[0] = a;
+                                       d->src[1] = b;
+                                       d->grad = ggml_dup_tensor(ctx, d);
+                                       return sumOfSquares(ctx, d);
+                                   } },
+                    GradientCase { "CrossEntropy",
+                                   [](ggml_context* ctx, std::vector<ggml_tensor*>& p)
+                                   {
+                                       ggml_tensor* const logits = newParam(ctx, p, 2, 5, 3);
+                                       ggml_tensor* const labels = ggml_new_tensor_2d(ctx, GGML_TYPE_F32, 5, 3);
+                                       for (int r = 0; r < 3; ++r)
+                                           for (int i = 0; i < 5; ++i)
+                                               ggml_set_f32_nd(labels, i, r, 0, 0, i == r ? 0.6f : 0.1f);
+                                       ggml_tensor* const loss = ggml_new_tensor_1d(ctx, GGML_TYPE_F32, 1);
+                                       loss->op = GGML_OP_CROSS_ENTROPY_LOSS;
+                                       loss->src[0] = logits;
+                                       loss->src[1] = labels;
+                                       loss->grad = ggml_dup_tensor(ctx, loss);
+                                       return loss;
+                                   } },
                     GradientCase { "Repeat",
                                    [](ggml_context* ctx, std::vector<ggml_tensor*>& p)
                                    {
