@@ -3,12 +3,15 @@
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
 #include "neural_tracer/training/ggml/GgmlContext.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace
 {
+std::atomic<ggml_zero_table_calloc_t> zeroTableCalloc { nullptr };
+
 // Results that a rule builds directly (the forward library has no builder of its own for them).
 bool hasGrad(const ggml_tensor* t)
 {
@@ -187,6 +190,11 @@ void backwardView(ggml_context* ctx, ggml_tensor* t, ggml_tensor* const* z)
     s0->grad = ggml_acc_or_set(ctx, s0->grad, t->grad, nb1, nb2, nb3, offset, z);
 }
 } // namespace
+
+ggml_zero_table_calloc_t ggml_set_zero_table_calloc(ggml_zero_table_calloc_t function) noexcept
+{
+    return zeroTableCalloc.exchange(function);
+}
 
 ggml_tensor* ggml_add_or_set(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, ggml_tensor* const* zero_table)
 {
@@ -493,8 +501,11 @@ void ggml_build_backward_expand(ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph*
     {
         void operator()(ggml_tensor** p) const noexcept { std::free(p); }
     };
+    const ggml_zero_table_calloc_t custom = zeroTableCalloc.load();
+    const ggml_zero_table_calloc_t heapCalloc =
+        custom != nullptr ? custom : [](std::size_t count, std::size_t size) { return std::calloc(count, size); };
     std::unique_ptr<ggml_tensor*, FreeTable> table(
-        static_cast<ggml_tensor**>(std::calloc(GGML_GRAPH_HASHTABLE_SIZE, sizeof(ggml_tensor*))));
+        static_cast<ggml_tensor**>(heapCalloc(GGML_GRAPH_HASHTABLE_SIZE, sizeof(ggml_tensor*))));
     ggml_tensor** const zero_table = table.get();
     GGML_ASSERT(zero_table != NULL);
 

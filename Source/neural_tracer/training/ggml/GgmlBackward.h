@@ -39,3 +39,12 @@ void ggml_compute_backward(ggml_context* ctx, ggml_tensor* tensor, ggml_tensor* 
     Checks "gf->n_nodes > 0"; the zero table's heap allocation is checked ("zero_table != NULL").
 */
 void ggml_build_backward_expand(ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb, bool keep);
+
+/** The heap function the zero table comes from, calloc's contract. */
+using ggml_zero_table_calloc_t = void* (*)(std::size_t count, std::size_t size);
+
+/**
+    Replaces the zero table's heap function (nullptr restores std::calloc) and returns the
+    previous one; tests use it to show that an exhausted heap fails a check. @anyThread
+*/
+ggml_zero_table_calloc_t ggml_set_zero_table_calloc(ggml_zero_table_calloc_t function) noexcept;

@@ -205,6 +205,17 @@ TEST(GgmlBackwardTest, KeepGivesTheForwardGraphFreshGradients)
               "gf->n_nodes > 0");
 }
 
+TEST(GgmlBackwardTest, AnExhaustedHeapFailsTheZeroTableCheck)
+{
+    auto ctx = makeGgmlContext();
+    ggml_tensor* const a = param1d(ctx.get(), 4);
+    ggml_tensor* const s = ggml_sum(ctx.get(), a);
+    const auto previous = ggml_set_zero_table_calloc([](std::size_t, std::size_t) -> void* { return nullptr; });
+    EXPECT_EQ(failedCondition([&] { buildBackward(ctx.get(), s); }), "zero_table != NULL");
+    ggml_set_zero_table_calloc(previous);
+    EXPECT_EQ(failedCondition([&] { buildBackward(ctx.get(), ggml_sum(ctx.get(), ggml_sqr(ctx.get(), a))); }), "");
+}
+
 // Finite differences: the backward graph's gradient of every parameter element against central
 // differences of the forward loss (h = 1e-3, evaluated in double from single-precision losses,
 // whose rounding bounds the agreement to about 1e-3 here). Tolerance: 5e-3 + 1e-2 * |gradient|.
