@@ -22,13 +22,6 @@ bool isQuantizedAddType(ggml_type type)
     }
 }
 
-// The operations whose kernels this build does not contain yet stop here, after the dispatch's
-// own type checks, with a text of their own.
-[[noreturn]] void noKernel(int line)
-{
-    ggml_assert_failed(__FILE__, line, "no CPU kernel for this operation");
-}
-
 void requireF32(const ggml_tensor* src0)
 {
     if (src0->type != GGML_TYPE_F32)
@@ -247,6 +240,40 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
             return ggml_compute_forward_conv_1d_small_kern_back_bias(params, src0, dst);
 
+        case GGML_OP_SUB:
+            requireF32(src0);
+            return ggml_compute_forward_sub_f32(params, src0, src1, dst);
+        case GGML_OP_SQR:
+            requireF32(src0);
+            return ggml_compute_forward_sqr_f32(params, src0, dst);
+        case GGML_OP_SUM:
+            return ggml_compute_forward_sum(params, src0, dst);
+        case GGML_OP_SCALE:
+            requireF32(src0);
+            return ggml_compute_forward_scale_f32(params, src0, src1, dst);
+        case GGML_OP_MUL:
+            GGML_ASSERT(src1->type == GGML_TYPE_F32 && "only f32 src1 supported for now");
+            requireF32(src0);
+            return ggml_compute_forward_mul_f32(params, src0, src1, dst);
+        case GGML_OP_REPEAT:
+            requireF32OrF16(src0);
+            return ggml_compute_forward_repeat(params, src0, dst);
+        case GGML_OP_REPEAT_BACK:
+            requireF32(src0);
+            return ggml_compute_forward_repeat_back_f32(params, src0, dst);
+        case GGML_OP_SPECIAL_ADAM_STEP:
+            requireF32(src0);
+            return ggml_compute_forward_special_adam_step_f32(params, src0, src1, src2, src3, dst);
+        case GGML_OP_MUL_MAT:
+            // Types without a dot product (Q8_1, the integer types) are refused here.
+            if (ggml_get_type_traits(src0->type).vec_dot == nullptr)
+                GGML_ASSERT(false);
+            return ggml_compute_forward_mul_mat(params, src0, src1, dst);
+        case GGML_OP_OUT_PROD:
+            if (src0->type != GGML_TYPE_F32 && !isQuantizedAddType(src0->type))
+                GGML_ASSERT(false);
+            return ggml_compute_forward_out_prod(params, src0, src1, dst);
+
         case GGML_OP_MAP_UNARY:
         case GGML_OP_MAP_BINARY:
         case GGML_OP_MAP_CUSTOM1_F32:
@@ -383,29 +410,6 @@ void ggml_compute_forward(const ggml_compute_params* params, ggml_tensor* tensor
         case GGML_OP_SUM_ROWS:
             requireF32(src0);
             return ggml_compute_forward_sum_rows_f32(params, src0, dst);
-
-        // The type checks of the dispatch for the kernels that are built elsewhere.
-        case GGML_OP_SUB:
-        case GGML_OP_SQR:
-        case GGML_OP_SCALE:
-        case GGML_OP_REPEAT_BACK:
-            requireF32(src0);
-            noKernel(__LINE__);
-        case GGML_OP_MUL:
-            GGML_ASSERT(src1->type == GGML_TYPE_F32 && "only f32 src1 supported for now");
-            requireF32(src0);
-            noKernel(__LINE__);
-        case GGML_OP_REPEAT:
-            requireF32OrF16(src0);
-            noKernel(__LINE__);
-        case GGML_OP_OUT_PROD:
-            if (src0->type != GGML_TYPE_F32 && !isQuantizedAddType(src0->type))
-                GGML_ASSERT(false);
-            noKernel(__LINE__);
-        case GGML_OP_SUM:
-        case GGML_OP_MUL_MAT:
-        case GGML_OP_SPECIAL_ADAM_STEP:
-            noKernel(__LINE__);
 
         case GGML_OP_COUNT:
         default:

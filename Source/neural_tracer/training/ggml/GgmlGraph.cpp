@@ -80,3 +80,11 @@ void ggml_build_forward_impl(ggml_cgraph* cgraph, ggml_tensor* tensor)
     if (cgraph->n_nodes > 0)
         GGML_ASSERT(cgraph->nodes[cgraph->n_nodes - 1] == tensor);
 }
+
+void ggml_build_forward_expand(ggml_cgraph* cgraph, ggml_tensor* tensor)
+{
+    const int before = cgraph->n_nodes;
+    ggml_visit_parents(cgraph, tensor);
+    if (cgraph->n_nodes > before)
+        GGML_ASSERT(cgraph->nodes[cgraph->n_nodes - 1] == tensor);
+}

@@ -59,3 +59,6 @@ void ggml_visit_parents(ggml_cgraph* cgraph, ggml_tensor* node);
     one (checks "cgraph->nodes[cgraph->n_nodes - 1] == tensor").
 */
 void ggml_build_forward_impl(ggml_cgraph* cgraph, ggml_tensor* tensor);
+
+/** ggml_build_forward_impl without restarting the lists: adds what tensor needs and the graph lacks. */
+void ggml_build_forward_expand(ggml_cgraph* cgraph, ggml_tensor* tensor);

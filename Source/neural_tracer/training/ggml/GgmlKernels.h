@@ -77,6 +77,31 @@ void ggml_compute_forward_silu_back_f32(const ggml_compute_params* params, const
 /** Whether nb[0] is the type size and the planes are dense (rows may have any stride). */
 bool ggml_is_contiguous_except_dim_1(const ggml_tensor* tensor);
 
+// Training step (GgmlTrainingKernels.cpp).
+/** SPECIAL_ADAM_STEP: updates src2 (m), src3 (v) and dst (the parameter's own data) in place. */
+void ggml_compute_forward_special_adam_step_f32(const ggml_compute_params* params, const ggml_tensor* src0,
+                                                const ggml_tensor* src1, const ggml_tensor* src2,
+                                                const ggml_tensor* src3, ggml_tensor* dst);
+void ggml_compute_forward_sub_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+void ggml_compute_forward_sqr_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+/** SUM of F32 (double accumulation) or F16 (single-precision accumulation); other types fail "false". */
+void ggml_compute_forward_sum(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_scale_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                    ggml_tensor* dst);
+void ggml_compute_forward_mul_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+/** REPEAT of F32 or F16 elements (copied unchanged). */
+void ggml_compute_forward_repeat(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+void ggml_compute_forward_repeat_back_f32(const ggml_compute_params* params, const ggml_tensor* src0, ggml_tensor* dst);
+
+// Matrix products (GgmlMatMulKernels.cpp). Both also run in the INIT phase.
+void ggml_compute_forward_mul_mat(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                  ggml_tensor* dst);
+/** OUT_PROD of an F32 or quantized src0; the quantized form uses ne0 + 16 floats of wdata per task. */
+void ggml_compute_forward_out_prod(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
+                                   ggml_tensor* dst);
+
 // General convolutions, cross-entropy and the attention gradient (GgmlConvGeneralKernels.cpp). The
 // convolutions and FLASH_ATTN_BACK also run in the INIT phase (zeroing, unfolding, permuting);
 // CROSS_ENTROPY_LOSS in INIT and FINALIZE (the per-thread partial sums of the work buffer).
