@@ -96,6 +96,10 @@ LabChorus::LabChorus(const String& name, float sampleRate)
         stages[std::size_t(v)].setPhaseOffset(v == 0 ? 0.0 : 0.5);
     }
 
+    // Everything above is built at 44100 Hz; a processor built at another rate gets no rate-change call for it.
+    if (sampleRate != constructionRate)
+        onSampleRateChanged(sampleRate);
+
     addParameter(statusParameter, "Status", 1.0f, linear(0.0f, 1.0f));
     addParameter(inputLevelParameter, "Input Level", 0.5f, linear(-18.0f, 18.0f));
     addParameter(outputLevelParameter, "Output Level", 0.5f, linear(-18.0f, 18.0f));
