@@ -5,7 +5,9 @@ add_library(Ferrox::options ALIAS ferrox_options)
 target_compile_features(ferrox_options INTERFACE cxx_std_20)
 target_include_directories(ferrox_options INTERFACE "${PROJECT_SOURCE_DIR}/Source")
 target_compile_options(ferrox_options INTERFACE
-    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wnon-virtual-dtor -Wno-missing-field-initializers>)
 
 if(BREVANT_SANITIZE AND BREVANT_SANITIZE_THREAD)
     message(FATAL_ERROR "BREVANT_SANITIZE and BREVANT_SANITIZE_THREAD cannot be combined")
@@ -17,6 +19,14 @@ if(BREVANT_SANITIZE)
         -fno-omit-frame-pointer)
     add_compile_options(${FERROX_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(BREVANT_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "BREVANT_FUZZ needs clang (libFuzzer); use the preset \"fuzz\"")
+    endif()
+    # Coverage feedback for libFuzzer in every target; only the fuzz targets link its main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(BREVANT_SANITIZE_THREAD)

@@ -17,6 +17,7 @@ packages=(
   libblis-dev libzip-dev libkissfft-dev libsoxr-dev libconcurrentqueue-dev nlohmann-json3-dev
   xvfb xauth imagemagick fonts-inter fonts-dseg
   python3 python3-numpy python3-scipy python3-sympy
+  clang-14 libclang-rt-14-dev
 )
 # npm fetches one dependency; a machine with its own Node.js keeps it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -52,14 +53,25 @@ archive_uri() {
 # usage: fetch_debs SUITE DEST PACKAGE...
 fetch_debs() {
   local suite=$1 dest=$2; shift 2
-  local work=$deps/.apt-$suite
-  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$dest"
+  # Run as root, apt fetches as its unprivileged user _apt, which must be able to reach and write the folders
+  # it fetches into (else it warns and downloads unsandboxed): a fresh folder below the temporary folder,
+  # handed to _apt, holds the lists and the downloads until they are moved to DEST.
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/brevant-apt-$suite.XXXXXX")
+  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/download" "$dest"
+  if [ "$(id -u)" -eq 0 ] && id -u _apt >/dev/null 2>&1; then
+    chmod 755 "$work"
+    chown -R _apt "$work/lists" "$work/cache" "$work/download"
+  fi
   echo "deb $(archive_uri) $suite main" > "$work/sources.list"
   local opts=(-o Dir::Etc::sourcelist="$work/sources.list" -o Dir::Etc::sourceparts=-
               -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache"
               -o APT::Get::List-Cleanup=0 -o Debug::NoLocking=1)
-  apt-get "${opts[@]}" update -q >/dev/null || fail "could not read the $suite package lists"
-  (cd "$dest" && apt-get "${opts[@]}" download "$@") || fail "could not download $* from $suite"
+  apt-get "${opts[@]}" update -q >/dev/null || { rm -rf "$work"; fail "could not read the $suite package lists"; }
+  (cd "$work/download" && apt-get "${opts[@]}" download "$@") \
+    || { rm -rf "$work"; fail "could not download $* from $suite"; }
+  mv "$work"/download/*.deb "$dest"/
+  rm -rf "$work"
 }
 
 # JUCE 8.0.6 from trixie, with bookworm's juceaide (trixie's needs a newer glibc).

@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the Release configuration and starts the Standalone application.
+# Sets the machine up, builds the Release configuration of the Standalone application and starts it.
+# Tests and benchmarks are left out of that build unless asked for:
+#   scripts/start.sh [--tests] [--benchmarks]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+tests=OFF
+benchmarks=OFF
+for arg in "$@"; do
+    case "$arg" in
+        --tests) tests=ON ;;
+        --benchmarks) benchmarks=ON ;;
+        *) echo "usage: scripts/start.sh [--tests] [--benchmarks]" >&2; exit 2 ;;
+    esac
+done
+
 bash scripts/setup.sh
-cmake --preset release
-cmake --build --preset release
+cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks"
+
+# The Standalone links once the audio processor library exists; until then only the libraries build. Tests
+# and benchmarks, when asked for, are part of "all".
+targets=(all)
+if cmake --build build/release --target help | grep -q '^ferrox_processor:'; then
+    targets=(brevant_plugin_Standalone)
+    [ "$tests" = OFF ] && [ "$benchmarks" = OFF ] || targets+=(all)
+fi
+cmake --build build/release --target "${targets[@]}"
 
 app="build/release/brevant_plugin_artefacts/Release/Standalone/Qorvane Brevant"
 if [ -x "$app" ]; then

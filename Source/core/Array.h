@@ -36,6 +36,15 @@ struct IsRelocatableByBytes<NamedVariant> : std::true_type
 {
 };
 
+/** The element an array builds where it needs one without a given value: slots made by truncate(), the result of
+    a removal at an invalid index, the scratch element behind an invalid index. T() unless a value type without a
+    default constructor specialises it next to its own declaration. */
+template <typename T>
+struct ArrayDefaultElement
+{
+    [[nodiscard]] static T make() { return T(); }
+};
+
 /** A growable array of values, stored contiguously in index order.
 
     Elements are copied in and out. Storage grows to n * 3 / 2 + 1 elements when n are needed and never shrinks,
@@ -69,6 +78,12 @@ public:
 
     /** An empty array without storage. */
     Array() noexcept = default;
+
+    /** count elements, each constructed from elementArgument (for example a number of equaliser sections built at
+        one sample rate). No elements for a count of 0 or less. */
+    template <typename Arg>
+        requires(std::is_constructible_v<T, const Arg&>)
+    Array(int count, const Arg& elementArgument);
 
     /** The source's size and capacity, with copies of its elements. */
     Array(const Array& other);

@@ -20,6 +20,25 @@ Array<T>::Array(int initialCapacity)
 }
 
 template <typename T>
+template <typename Arg>
+    requires(std::is_constructible_v<T, const Arg&>)
+Array<T>::Array(int count, const Arg& elementArgument)
+{
+    if (count <= 0)
+        return;
+
+    block.allocate(count);
+
+    if (block.getCapacity() < count)
+        return;
+
+    for (int i = 0; i < count; ++i)
+        ::new (static_cast<void*>(elements() + i)) T(elementArgument);
+
+    numElements = count;
+}
+
+template <typename T>
 Array<T>::Array(const Array& other)
 {
     block.allocate(other.getCapacity());
@@ -390,7 +409,7 @@ T Array<T>::removeAndReturn(int index)
     if (!isValidIndex(index))
     {
         jassertfalse;
-        return T();
+        return ArrayDefaultElement<T>::make();
     }
 
     T removed(std::move(elements()[index]));
@@ -492,14 +511,14 @@ template <typename T>
 T Array<T>::removeFirst()
 {
     jassert(numElements > 0);
-    return numElements > 0 ? removeAndReturn(0) : T();
+    return numElements > 0 ? removeAndReturn(0) : ArrayDefaultElement<T>::make();
 }
 
 template <typename T>
 T Array<T>::removeLast()
 {
     jassert(numElements > 0);
-    return numElements > 0 ? removeAndReturn(numElements - 1) : T();
+    return numElements > 0 ? removeAndReturn(numElements - 1) : ArrayDefaultElement<T>::make();
 }
 
 template <typename T>
@@ -600,8 +619,8 @@ bool Array<T>::matches(const T& a, const T& b)
 template <typename T>
 T& Array<T>::scratchElement()
 {
-    thread_local T scratch {};
-    scratch = T();
+    thread_local T scratch = ArrayDefaultElement<T>::make();
+    scratch = ArrayDefaultElement<T>::make();
     return scratch;
 }
 
@@ -682,7 +701,7 @@ template <typename T>
 void Array<T>::constructDefaults(int start, int end)
 {
     for (int i = start; i < end; ++i)
-        ::new (static_cast<void*>(elements() + i)) T();
+        ::new (static_cast<void*>(elements() + i)) T(ArrayDefaultElement<T>::make());
 }
 
 } // namespace Ferrox

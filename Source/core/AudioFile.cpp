@@ -182,18 +182,34 @@ std::uint64_t limitFrames(std::uint64_t& frames, unsigned startFrame, unsigned m
     return skipped;
 }
 
-/** Reads frames × channels interleaved samples from the reader's position into a planar float buffer. */
-int readSamples(ByteReader& reader, const SampleLayout& layout, std::uint64_t skippedFrames, AudioFile::Decoded& out)
+/** Moves past the skipped frames and checks the frames to read against the bytes that are really there and
+    against maxSamples. A header-only load makes the same checks, so it succeeds exactly when a full load would
+    get as far as allocating. */
+int checkSampleBytes(ByteReader& reader, const SampleLayout& layout, std::uint64_t skippedFrames,
+                     const AudioFile::Decoded& out)
 {
     const std::uint64_t frameBytes = (std::uint64_t)layout.bytesPerSample * out.numChannels;
     const std::uint64_t count = (std::uint64_t)out.numFrames * out.numChannels;
-    // Checked against the bytes that are really there before anything is allocated.
     if (!reader.skip(skippedFrames * frameBytes) ||
         count * (std::uint64_t)layout.bytesPerSample > reader.getRemaining())
         return AudioFile::malformed;
     if (count > AudioFile::maxSamples)
         return AudioFile::cannotAllocateBytes;
+    return AudioFile::success;
+}
 
+/** Reads frames × channels interleaved samples from the reader's position into a planar float buffer. */
+int readSamples(ByteReader& reader, const SampleLayout& layout, std::uint64_t skippedFrames, bool headerOnly,
+                AudioFile::Decoded& out)
+{
+    // Checked before anything is allocated.
+    if (const int checked = checkSampleBytes(reader, layout, skippedFrames, out); checked != AudioFile::success)
+        return checked;
+    if (headerOnly)
+        return AudioFile::success;
+
+    const std::uint64_t frameBytes = (std::uint64_t)layout.bytesPerSample * out.numChannels;
+    const std::uint64_t count = (std::uint64_t)out.numFrames * out.numChannels;
     const auto numBytes = (std::size_t)(count * (std::uint64_t)layout.bytesPerSample);
     std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[numBytes]);
     if (raw == nullptr)
@@ -243,7 +259,8 @@ int readWav(ByteReader& reader, unsigned startFrame, unsigned maxFrames, bool he
 
     if (formatTag != 1 && formatTag != 3)
         return AudioFile::unsupportedEncoding;
-    if (bits == 0 || channels == 0)
+    // Later code divides by the rate.
+    if (bits == 0 || channels == 0 || rate == 0)
         return AudioFile::malformed;
 
     const int bytesPerSample = bytesPerSampleFor((int)bits);
@@ -263,7 +280,7 @@ int readWav(ByteReader& reader, unsigned startFrame, unsigned maxFrames, bool he
     out.bitsPerSample = (std::int16_t)bits;
     out.numChannels = (std::uint16_t)channels;
 
-    if (headerOnly || frames == 0)
+    if (frames == 0)
         return AudioFile::success;
 
     SampleLayout layout;
@@ -271,7 +288,7 @@ int readWav(ByteReader& reader, unsigned startFrame, unsigned maxFrames, bool he
     layout.encoding = formatTag == 3 && bytesPerSample == 4 ? Encoding::floatingPoint
                       : bytesPerSample == 1                 ? Encoding::unsignedInteger
                                                             : Encoding::signedInteger;
-    return readSamples(reader, layout, skipped, out);
+    return readSamples(reader, layout, skipped, headerOnly, out);
 }
 
 /** The sample rate stored as an 80-bit IEEE extended number; false when it is not a finite, non-negative
@@ -324,7 +341,8 @@ int readAiff(ByteReader& reader, unsigned startFrame, unsigned maxFrames, bool h
             return AudioFile::unsupportedEncoding;
     }
 
-    if (bits == 0 || channels == 0)
+    // A rate that rounds to zero is as unusable as a zero one: later code divides by it.
+    if (bits == 0 || channels == 0 || rate == 0)
         return AudioFile::malformed;
     layout.bytesPerSample = bytesPerSampleFor((int)bits);
     if (layout.bytesPerSample > 4 || (layout.encoding == Encoding::floatingPoint && layout.bytesPerSample != 4))
@@ -350,14 +368,14 @@ int readAiff(ByteReader& reader, unsigned startFrame, unsigned maxFrames, bool h
     out.bitsPerSample = (std::int16_t)bits;
     out.numChannels = (std::uint16_t)channels;
 
-    if (headerOnly || frames == 0)
+    if (frames == 0)
         return AudioFile::success;
 
     // The sound chunk must hold what the common chunk announces.
     const std::uint64_t frameBytes = (std::uint64_t)layout.bytesPerSample * channels;
     if ((skipped + frames) * frameBytes > available)
         return AudioFile::malformed;
-    return readSamples(reader, layout, skipped, out);
+    return readSamples(reader, layout, skipped, headerOnly, out);
 }
 
 int decode(ByteReader& reader, unsigned startFrame, unsigned maxFrames, bool headerOnly, AudioFile::Decoded& out)

@@ -61,7 +61,8 @@ public:
 
         @param startFrame  frames skipped at the start; at or beyond the end the load succeeds with no frames
         @param maxFrames   the most frames read; 0 means all
-        @param headerOnly  read the header fields only; any previous samples are dropped
+        @param headerOnly  read the header fields only, with every check of a full load (so it fails where a full
+                           load would, a lying data size included); any previous samples are dropped
         @returns success or one of the negative codes above
         @worker
     */

@@ -34,8 +34,17 @@ struct StandardAllocator
 
         auto* grown = static_cast<char*>(std::realloc(block, newBytes));
 
+        // GCC 12 warns here when a shrink is inlined (AES padding removal): it assigns the size a wrapped range
+        // that the guard excludes. A false positive (-Wstringop-overflow), silenced at this line only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
         if (grown != nullptr && newBytes > oldBytes)
             std::memset(grown + oldBytes, 0, newBytes - oldBytes);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
         return grown;
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -63,7 +64,7 @@ bool readHexQuad(const char* p, const char* end, char32_t& value) noexcept
     is, as older readers did; any other unknown escape is kept with its backslash (only member names, which
     older writers never escaped, can hold one: the string scan rejects them in values). A \u0000 adds nothing,
     since texts end at a NUL. */
-String unescape(const char* start, const char* end)
+std::string unescape(const char* start, const char* end)
 {
     std::string out;
     out.reserve(static_cast<std::size_t>(end - start));
@@ -138,7 +139,71 @@ String unescape(const char* start, const char* end)
         }
     }
 
-    return String::fromByteRange(out.data(), 0, static_cast<std::int64_t>(out.size()));
+    return out;
+}
+
+/** True when normalising the bytes (decoding and re-encoding them as every String made from outside text is)
+    would give the same bytes: each sequence complete and of the shortest length for its code point, which is
+    neither 0 nor beyond 10FFFF. A NUL before `end` counts as not normalised: normalising ends the text there. */
+bool isNormalised(const char* bytes, const char* end) noexcept
+{
+    for (auto* p = reinterpret_cast<const unsigned char*>(bytes); p < reinterpret_cast<const unsigned char*>(end);)
+    {
+        if (*p == 0)
+            return false;
+
+        if (*p < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        const int length = 1 + utf8TrailingBytes[*p];
+
+        if (*p < 0xc0 || length > 4 || reinterpret_cast<const unsigned char*>(end) - p < length)
+            return false;
+
+        auto codePoint = static_cast<char32_t>(*p & (0x7f >> length));
+
+        for (int i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (p[i] & 0x3fu);
+        }
+
+        const int shortest = codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+
+        if (codePoint == 0 || codePoint > 0x10ffff || shortest != length)
+            return false;
+
+        p += length;
+    }
+
+    return true;
+}
+
+/** The same for a NUL-terminated text. */
+bool isNormalised(const char* bytes) noexcept
+{
+    return isNormalised(bytes, bytes + std::strlen(bytes));
+}
+
+/** The text of the bytes [start, end) as every String from outside is kept: normalised (stray, truncated and
+    overlong sequences re-encoded, the text ending at a NUL). What the reader stores is then exactly what the
+    writer writes, so names and texts survive a save and a reload unchanged. */
+String intakeText(const char* start, const char* end)
+{
+    if (isNormalised(start, end))
+        return String::fromByteRange(start, 0, end - start);
+
+    return String(std::string(start, static_cast<std::size_t>(end - start)));
+}
+
+String intakeText(const std::string& bytes)
+{
+    return intakeText(bytes.data(), bytes.data() + bytes.size());
 }
 
 class Reader
@@ -421,7 +486,7 @@ private:
                 break;
         }
 
-        name = hasEscapes ? unescape(start, cursor) : String::fromByteRange(start, 0, cursor - start);
+        name = hasEscapes ? intakeText(unescape(start, cursor)) : intakeText(start, cursor);
         step();
         return true;
     }
@@ -470,7 +535,7 @@ private:
             }
         }
 
-        target = hasEscapes ? unescape(start, cursor) : String::fromByteRange(start, 0, cursor - start);
+        target = hasEscapes ? intakeText(unescape(start, cursor)) : intakeText(start, cursor);
         step();
         return Result::success();
     }
@@ -515,45 +580,6 @@ private:
 };
 
 //==============================================================================
-/** True when normalising the bytes (decoding and re-encoding them as every String made from outside text is)
-    would give the same bytes: each sequence complete and of the shortest length for its code point, which is
-    neither 0 nor beyond 10FFFF. */
-bool isNormalised(const char* bytes) noexcept
-{
-    for (auto* p = reinterpret_cast<const unsigned char*>(bytes); *p != 0;)
-    {
-        if (*p < 0x80)
-        {
-            ++p;
-            continue;
-        }
-
-        const int length = 1 + utf8TrailingBytes[*p];
-
-        if (*p < 0xc0 || length > 4)
-            return false;
-
-        auto codePoint = static_cast<char32_t>(*p & (0x7f >> length));
-
-        for (int i = 1; i < length; ++i)
-        {
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-
-            codePoint = (codePoint << 6) | (p[i] & 0x3fu);
-        }
-
-        const int shortest = codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-
-        if (codePoint == 0 || codePoint > 0x10ffff || shortest != length)
-            return false;
-
-        p += length;
-    }
-
-    return true;
-}
-
 /** Appends the text with the escaping of escape(). A text whose bytes are not in normalised form (made with
     String::fromByteRange from outside bytes) is normalised on its own first: the finished document is
     normalised as a whole, and a broken sequence there could swallow the closing quote, or an overlong one turn
@@ -616,7 +642,18 @@ void write(StringBuilder& out, const Variant& value)
         {
             // "%f" would print NaN and infinities in a form no JSON reader accepts.
             const auto number = value.getDouble();
-            out.append(std::isfinite(number) ? String(number, "%f") : String("null"));
+
+            if (!std::isfinite(number))
+            {
+                out.append("null");
+                break;
+            }
+
+            // A value too small for six decimals is written as a zero is ("0"): "0.000000" would read back
+            // as a zero double and be written "0" the next time, so the text would change across a save.
+            const String text(number, "%f");
+            const std::string_view digits(text.toUTF8());
+            out.append(digits == "0.000000" || digits == "-0.000000" ? String("0") : text);
             break;
         }
         case Variant::Type::string:

@@ -23,7 +23,9 @@ inline constexpr const char* nestingTooDeepMessage = "Maximum nesting depth of 5
     surrogate pairs joined); a \u not followed by four hexadecimal digits is kept as it is. In member names any
     other escaped character is kept with its backslash, as older files wrote names raw; an empty name is
     accepted. A number with ".", "e" or "E" becomes a double, any other an int, or a double when it does not fit
-    an int. A repeated member name keeps its first position and takes the last value.
+    an int. A repeated member name keeps its first position and takes the last value. Texts and member names
+    are normalised as every String from outside is (Ferrox::utf8ToCodePoints): stray, truncated and overlong
+    sequences are re-encoded and a NUL ends the text, so what is read is exactly what toString() writes.
 
     On failure the Result carries one of the reader's messages (below) and `result` holds what the failing step
     left: the container whose syntax failed is null, enclosing containers keep the members read before it.
@@ -36,8 +38,9 @@ inline constexpr const char* nestingTooDeepMessage = "Maximum nesting depth of 5
 */
 [[nodiscard]] Result parse(const String& text, Variant& result);
 
-/** Writes a Variant as JSON text on one line: "null", "true"/"false", ints with "%i", doubles with "%f" (zero as
-    "0"; NaN and infinities, which have no JSON form, as "null"), texts quoted and escaped (a null String as
+/** Writes a Variant as JSON text on one line: "null", "true"/"false", ints with "%i", doubles with "%f" (zero, and
+    any value that "%f" prints as "0.000000" or "-0.000000", as "0"; NaN and infinities, which have no JSON form,
+    as "null"), texts quoted and escaped (a null String as
     "null"), objects as "{ " + "\"name\" : value" joined by ", " + " }", arrays as "[ " + values joined by ", " +
     " ]" (so "{  }" and "[  ]" when empty). Member names are escaped like texts. */
 [[nodiscard]] String toString(const Variant& value);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace Ferrox::juce_ext
 {
@@ -622,9 +623,11 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     const bool isPlainText = sizeInBytes >= 2 && bytes[0] == '{' && bytes[sizeInBytes - 1] == '\0' &&
                              bytes[sizeInBytes - 2] == '}' && String::isValidUTF8(bytes, sizeInBytes, true);
 
+    // The text is normalised on intake (Ferrox::String's rule for outside text), so the names restored from it
+    // are the names the next save writes.
     if (isPlainText)
     {
-        text = String(bytes, 0, sizeInBytes - 1);
+        text = String(std::string(bytes, static_cast<size_t>(sizeInBytes - 1)));
     }
     else
     {
@@ -639,7 +642,7 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
         const auto plainSize = static_cast<int>(plain.getCapacity());
 
         if (plainSize > 1 && String::isValidUTF8(plainBytes, plainSize, false))
-            text = String(plainBytes, 0, plainSize - 1);
+            text = String(std::string(plainBytes, static_cast<size_t>(plainSize - 1)));
     }
 
     if (text.isNullOrEmpty())

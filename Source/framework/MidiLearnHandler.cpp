@@ -27,6 +27,19 @@ constexpr SpecialName specialNames[] = {
     { MidiBinding::tapTempo, "Tap Tempo" },
 };
 
+const char* const noUsableBindingMessage = "JSON does not contain any usable CC or PC binding";
+
+/** True when the bindings JSON lists at least one entry in "CC" or "PC". */
+bool containsEntries(const Variant& json)
+{
+    if (!json.isObject())
+        return false;
+
+    const auto& members = json.getObjectReference();
+    const auto count = [](const Variant& list) { return list.isArray() ? list.getArrayReference().size() : 0; };
+    return count(members.getValue("CC")) + count(members.getValue("PC")) > 0;
+}
+
 bool isMessageNumber(int number) noexcept
 {
     return number >= 0 && number <= 127;
@@ -344,8 +357,11 @@ String MidiLearnHandler::targetName(int target) const
     return program.isValidParameterIndex(target) ? program.getParameterName(target) : String();
 }
 
-Result MidiLearnHandler::readBindingsFromJSON(const Variant& json, bool programScope)
+Result MidiLearnHandler::readBindingsFromJSON(const Variant& json, bool programScope, int* numSkipped)
 {
+    if (numSkipped != nullptr)
+        *numSkipped = 0;
+
     if (!json.isObject())
         return Result::failure("JSON root is not an Object.");
 
@@ -365,13 +381,18 @@ Result MidiLearnHandler::readBindingsFromJSON(const Variant& json, bool programS
     Map freshCC { 16, 0.75f };
     Map freshPC { 16, 0.75f };
 
-    const auto readArray = [this, programScope](const Variant& array, int kind, Map& into)
+    int numEntries = 0;
+    int numRead = 0;
+
+    const auto readArray = [this, programScope, &numEntries, &numRead](const Variant& array, int kind, Map& into)
     {
         if (!array.isArray())
             return;
 
         for (const auto& element : array.getArrayReference())
         {
+            ++numEntries;
+
             if (!element.isObject() || element.getObjectReference().isEmpty())
                 continue;
 
@@ -405,6 +426,7 @@ Result MidiLearnHandler::readBindingsFromJSON(const Variant& json, bool programS
                 binding.max = juce::jlimit(0.0f, 1.0f, binding.max);
             }
 
+            ++numRead;
             const auto key = static_cast<unsigned char>(number);
 
             if (auto* set = findMutableSet(into, number))
@@ -420,6 +442,13 @@ Result MidiLearnHandler::readBindingsFromJSON(const Variant& json, bool programS
 
     readArray(cc, MidiBinding::controlChange, freshCC);
     readArray(pc, MidiBinding::programChange, freshPC);
+
+    if (numSkipped != nullptr)
+        *numSkipped = numEntries - numRead;
+
+    // Entries that were all unusable are a damaged or foreign file, not a request to remove every binding.
+    if (numEntries > 0 && numRead == 0)
+        return Result::failure(noUsableBindingMessage);
 
     working.getMap(!programScope, MidiBinding::controlChange) = freshCC;
     working.getMap(!programScope, MidiBinding::programChange) = freshPC;
@@ -487,8 +516,11 @@ bool MidiLearnHandler::storeProgramBindings(Program& target) const
 }
 
 //==============================================================================
-Result MidiLearnHandler::importBindingsFile(const File& file)
+Result MidiLearnHandler::importBindingsFile(const File& file, int* numSkipped)
 {
+    if (numSkipped != nullptr)
+        *numSkipped = 0;
+
     if (!file.existsAsFile())
         return Result::failure(String("File does not exist: ") + file.getFullPathName());
 
@@ -501,8 +533,20 @@ Result MidiLearnHandler::importBindingsFile(const File& file)
 
     Variant json;
 
-    if (!JSON::parse(text, json).ok || !readBindingsFromJSON(json, false).ok)
+    if (!JSON::parse(text, json).ok || !containsEntries(json))
         return invalid;
+
+    int skipped = 0;
+
+    if (!readBindingsFromJSON(json, false, &skipped).ok)
+        return invalid;
+
+    if (numSkipped != nullptr)
+        *numSkipped = skipped;
+
+    if (skipped > 0)
+        std::cout << "MIDI bindings imported from " << file.getFullPathName() << ": " << skipped
+                  << (skipped == 1 ? " entry" : " entries") << " skipped" << std::endl;
 
     return Result::success();
 }

@@ -93,8 +93,12 @@ public:
     [[nodiscard]] const MidiBinding* findBinding(int scope, int kind, int target, int number) const noexcept;
 
     //==============================================================================
-    /** Replaces one scope's maps from its JSON form; on failure nothing changes. Listeners are not told. */
-    Result readBindingsFromJSON(const Variant& json, bool programScope);
+    /** Replaces one scope's maps from its JSON form; on failure nothing changes. Listeners are not told.
+
+        Unusable entries are skipped and counted in `numSkipped` (when given). Lists that hold entries of which
+        none is usable fail with "JSON does not contain any usable CC or PC binding"; empty lists succeed and
+        empty the scope. */
+    Result readBindingsFromJSON(const Variant& json, bool programScope, int* numSkipped = nullptr);
     Result loadProgramBindings(const Variant& json) { return readBindingsFromJSON(json, true); }
     void clearProgramBindings();
 
@@ -105,8 +109,10 @@ public:
     bool storeProgramBindings(Program& program) const;
 
     //==============================================================================
-    /** Reads a bindings file into the global scope (the global file is not rewritten). */
-    Result importBindingsFile(const File& file);
+    /** Reads a bindings file into the global scope (the global file is not rewritten). A file that yields no
+        binding (empty or only unusable entries) fails and changes nothing; on success `numSkipped` (when given)
+        is the number of entries skipped, which is also reported on standard output. */
+    Result importBindingsFile(const File& file, int* numSkipped = nullptr);
 
     /** Writes the global scope to the global bindings file, replacing it in one step. */
     Result saveGlobalBindings() const;

@@ -1,5 +1,6 @@
 #include "framework/Program.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ferrox
@@ -8,7 +9,9 @@ namespace
 {
 const char* const rootNotObject = "JSON root is not an Object.";
 
-/** The name and number of a parameter entry: an object whose first member has a name and a finite number. */
+/** The name and number of a parameter entry: an object whose first member has a name and a finite number. The
+    number is a normalised value, clamped into [0, 1] here so that the program holds what the host shows and
+    the next save writes. */
 bool readParameterEntry(const Variant& element, String& name, float& value)
 {
     if (!element.isObject())
@@ -24,6 +27,7 @@ bool readParameterEntry(const Variant& element, String& name, float& value)
     // A number beyond the float range would become an infinity.
     if (!std::isfinite(value))
         return false;
+    value = std::clamp(value, 0.0f, 1.0f);
     name = first.name;
     return true;
 }

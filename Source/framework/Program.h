@@ -56,7 +56,7 @@ public:
 
     //==============================================================================
     /** Fills this program from a program object (see the class comment). Parameters are matched by name and get
-        value and default from the file; entries this program lacks go to the handler. A failure names the first
+        value and default from the file, clamped into [0, 1]; entries this program lacks go to the handler. A failure names the first
         problem; what was read before it stays. */
     [[nodiscard]] Result readFromJSON(const Variant& root, UnknownMetadataHandler* handler);
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -71,16 +72,20 @@ void processModel(benchmark::State& state, Architecture shape)
     for (auto& sample : input)
         sample = distribution(random);
 
+    // Timed here rather than with an inverted rate counter, which Google Benchmark prints in seconds ("12.3s"
+    // for 12.3 ms): the counter is a plain number of milliseconds.
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         model->process(input.data(), output.data(), static_cast<unsigned>(blockSize), 0, true, 1.0f, 1.0f, -92.0f);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
+    const std::chrono::duration<double, std::milli> elapsedMs = std::chrono::steady_clock::now() - started;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(blockSize));
-    state.counters["msPerAudioSecond"] =
-        benchmark::Counter(static_cast<double>(blockSize) / sampleRate / 1000.0,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+
+    const double audioSeconds = static_cast<double>(state.iterations()) * static_cast<double>(blockSize) / sampleRate;
+    state.counters["msPerAudioSecond"] = benchmark::Counter(audioSeconds > 0.0 ? elapsedMs.count() / audioSeconds : 0.0);
 }
 
 BENCHMARK_CAPTURE(processModel, Channels16And8, Architecture { 16, 8 })->Arg(64)->Arg(256)->Arg(512);

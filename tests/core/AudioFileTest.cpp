@@ -173,6 +173,16 @@ constexpr std::size_t wavFormatTag = 20, wavChannels = 22, wavBlockAlign = 32, w
 constexpr std::size_t aiffFormType = 8, aiffChannels = 20, aiffFrames = 22, aiffRate = 28, aiffSoundSize = 42,
                       aiffOffset = 46;
 
+/** Bytes written as hexadecimal pairs separated by spaces. */
+Bytes fromHex(const char* hex)
+{
+    Bytes bytes;
+    for (const char* p = hex; *p != 0; p += *p == ' ' ? 1 : 2)
+        if (*p != ' ')
+            bytes.push_back((char)std::stoi(std::string(p, 2), nullptr, 16));
+    return bytes;
+}
+
 Bytes aifcWith(const char* compression)
 {
     Bytes file = makeAiff(Encoding { "", Container::aifc, 16, false, 1 }, 10);
@@ -184,15 +194,21 @@ class AudioFileMalformedTest : public testing::TestWithParam<Malformed>
 {
 };
 
+// A header-only open makes every check of a full load, so both give the same code.
 TEST_P(AudioFileMalformedTest, GivesItsResultCodeAndKeepsThePreviousLoad)
 {
-    Ferrox::AudioFile audio;
-    ASSERT_EQ(load(audio, makeWav(stereo16, 10)), 0);
+    for (const bool headerOnly : { false, true })
+    {
+        Ferrox::AudioFile audio;
+        ASSERT_EQ(load(audio, makeWav(stereo16, 10)), 0);
 
-    const Bytes file = GetParam().make();
-    EXPECT_EQ(audio.openFromMemory(file.data(), (unsigned)file.size(), 0, 0, false), GetParam().expected);
-    EXPECT_TRUE(audio.isLoaded());
-    EXPECT_EQ(audio.getNumSamples(), 10u);
+        const Bytes file = GetParam().make();
+        EXPECT_EQ(audio.openFromMemory(file.data(), (unsigned)file.size(), 0, 0, headerOnly), GetParam().expected)
+            << (headerOnly ? "header only" : "full load");
+        EXPECT_TRUE(audio.isLoaded());
+        EXPECT_EQ(audio.getNumSamples(), 10u);
+        EXPECT_EQ(audio.getSampleRate(), 48000u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,6 +321,33 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed { "AiffNegativeRate",
                                 [] {
                                     return patched(makeAiff(aiff16, 10), aiffRate, { 0xc0, 0x0e });
+                                },
+                                -2 },
+                    // Found by fuzzing: a zero rate, and a data size beyond the file and the sample cap.
+                    Malformed { "WavZeroRate",
+                                [] {
+                                    return fromHex("52 49 46 46 28 00 00 00 57 41 56 45 66 6d 74 20 10 00 00 00 01 00 "
+                                                   "01 00 00 00 00 00 00 00 00 00 02 00 10 00 64 61 74 61 04 00 00 00 "
+                                                   "00 10 00 20");
+                                },
+                                -2 },
+                    Malformed { "AiffZeroRate",
+                                [] {
+                                    return fromHex("46 4f 52 4d 00 00 00 32 41 49 46 46 43 4f 4d 4d 00 00 00 12 00 01 "
+                                                   "00 00 00 02 00 10 00 00 00 00 00 00 00 00 00 00 53 53 4e 44 00 00 "
+                                                   "00 0c 00 00 00 00 00 00 00 00 00 10 00 20");
+                                },
+                                -2 },
+                    Malformed { "AiffRateRoundingToZero",
+                                [] {
+                                    return patched(makeAiff(aiff16, 10), aiffRate, { 0x3f, 0xfd });
+                                },
+                                -2 },
+                    Malformed { "WavAnnouncingTwoGiBInFortySixBytes",
+                                [] {
+                                    return fromHex("52 49 46 46 26 00 00 00 57 41 56 45 66 6d 74 20 10 00 00 00 01 00 "
+                                                   "01 00 80 bb 00 00 00 77 01 00 02 00 10 00 64 61 74 61 f0 ff ff 7f "
+                                                   "00 10");
                                 },
                                 -2 },
                     Malformed { "AiffNoSoundChunk",

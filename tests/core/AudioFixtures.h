@@ -28,7 +28,9 @@ inline void putBig(Bytes& out, std::uint64_t value, int numBytes)
 
 inline void putId(Bytes& out, const char* id)
 {
-    out.insert(out.end(), id, id + 4);
+    // One byte at a time: GCC 12 reports a bogus overflow for a range insert into the vector once inlined.
+    for (int i = 0; i < 4; ++i)
+        out.push_back(id[i]);
 }
 
 /** The test signal: frame f of channel c. Every value is exact at 8 bits, so each depth must give it back. */

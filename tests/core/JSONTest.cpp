@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRow { "IntLimits", "[2147483647,-2147483648]", "[ 2147483647, -2147483648 ]" },
         ReadRow { "IntBeyondRangeKeepsItsValue", "[2147483648, -3000000000]",
                   "[ 2147483648.000000, -3000000000.000000 ]" },
-        ReadRow { "TinyDouble", "[1e-7, -0.0]", "[ 0.000000, 0 ]" },
+        ReadRow { "TinyDouble", "[1e-7, -0.0]", "[ 0, 0 ]" },
         ReadRow { "UnicodeEscape", "[\"\\u00e9\\u20AC\"]", "[ \"\xc3\xa9\xe2\x82\xac\" ]" },
         ReadRow { "SurrogatePair", "[\"\\ud83d\\ude00\"]", "[ \"\xf0\x9f\x98\x80\" ]" },
         ReadRow { "LoneSurrogate", "[\"\\ud83dx\"]", "[ \"\xed\xa0\xbdx\" ]" },
@@ -115,6 +115,37 @@ TEST(JSONReadTest, WrittenZeroReadsBackAsInt)
     const auto zero = read(write(arrayOf({ 0.0 }))).getArrayReference()[0];
     EXPECT_TRUE(zero.isInt());
     EXPECT_EQ(zero.getInt(), 0);
+}
+
+// Found by fuzzing: a stray continuation byte was kept raw by the reader and re-encoded by the writer, so the
+// text changed across a save. The reader now stores the normalised text the writer writes.
+TEST(JSONReadTest, MalformedUTF8IsNormalisedOnIntake)
+{
+    // The text as raw bytes: a String made from a std::string would be normalised before the reader sees it.
+    const auto readRaw = [](const std::string& bytes)
+    {
+        Variant result;
+        EXPECT_TRUE(Ferrox::JSON::parse(String::fromByteRange(bytes.data(), 0, (std::int64_t)bytes.size()), result).ok);
+        return result;
+    };
+
+    const std::string fuzzed { '{', '"', '"', ':', '"', '\x81', '"', '}' };
+    const auto first = readRaw(fuzzed);
+    ASSERT_TRUE(first.isObject());
+    ASSERT_EQ(first.getObjectReference().size(), 1);
+    EXPECT_EQ(first.getObjectReference()[0].value, Variant("\xc2\x81"));
+
+    const auto named = readRaw("{ \"A\x81" "B\" : \"C\xc0\xaf\\u0041\xf8" "abcd\" }");
+    ASSERT_EQ(named.getObjectReference().size(), 1);
+    EXPECT_EQ(named.getObjectReference()[0].name, String("A\xc2\x81" "B"));
+    EXPECT_EQ(named.getObjectReference()[0].value, Variant("C/A")) << "overlong re-encoded, F8 ends the text";
+
+    for (const auto* document : { &first, &named })
+    {
+        const auto text = write(*document);
+        EXPECT_EQ(read(text), *document) << text;
+        EXPECT_EQ(write(read(text)), text);
+    }
 }
 
 TEST(JSONReadTest, IncompleteLiteralsSetTheirValue)
@@ -263,6 +294,14 @@ TEST(JSONWriteTest, NonFiniteNumbersAreWrittenAsNull)
                                     -std::numeric_limits<double>::infinity(), 1.5 });
     const auto text = write(document);
     EXPECT_EQ(text, "[ null, null, null, 1.500000 ]");
+    EXPECT_EQ(write(read(text)), text);
+}
+
+// Found by fuzzing: "%f" printed 1e-9 as "0.000000", which read back as a zero and was written "0" next time.
+TEST(JSONWriteTest, DoublesBelowSixDecimalsAreWrittenAsZero)
+{
+    const auto text = write(arrayOf({ 1e-9, -1e-9, 4e-7, 6e-7, -0.25 }));
+    EXPECT_EQ(text, "[ 0, 0, 0, 0.000001, -0.250000 ]");
     EXPECT_EQ(write(read(text)), text);
 }
 

@@ -316,3 +316,25 @@ TEST(IIRFilterTest, ResetClearsTheStateOfBothForms)
     EXPECT_EQ(direct.processSample(0.0), 0.0);
 }
 } // namespace
+
+TEST(IIRFilterTest, ArgumentFreeHookChangesNothing)
+{
+    std::vector<int> log;
+    RecordingListener listener(log, 1);
+    Filter<2, TDFII> hooked(44100.0f);
+    Filter<2, TDFII> plain(44100.0f);
+    load(hooked, secondOrderA, secondOrderB);
+    load(plain, secondOrderA, secondOrderB);
+    hooked.addCoefficientsChangeListener(&listener);
+
+    const auto x = noise(64);
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        static_cast<Ferrox::BaseIIRFilter<double>&>(hooked).update();
+        ASSERT_EQ(hooked.processSample(x[i]), plain.processSample(x[i]));
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(hooked.digitalNumerator(), plain.digitalNumerator());
+
+    hooked.removeCoefficientsChangeListener(&listener);
+}

@@ -114,7 +114,7 @@ TEST(DelayMixerTest, ReportsItsDelayInMillisecondsAndSamples)
 TEST(DelayMixerTest, WholeSampleDelaysSurviveTheirMillisecondValue)
 {
     // Delays whose duration in ms rounds upwards as a float.
-    for (const auto [samples, rate] :
+    for (const auto& [samples, rate] :
          { std::pair { 3, 44100.0f }, std::pair { 1, 48000.0f }, std::pair { 2000, 44100.0f } })
     {
         DelayMixer<float> mixer(samples, rate);

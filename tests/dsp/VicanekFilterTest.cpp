@@ -316,4 +316,29 @@ TEST(VicanekFilterTest, ProcessesInPlace)
     inPlace.process(buffer.data(), buffer.data(), 64);
     EXPECT_EQ(buffer, expected);
 }
+
+TEST(VicanekFilterTest, ArrayOfCountAndRateHoldsPassThroughSectionsAtThatRate)
+{
+    Ferrox::Array<VicanekFilter<double>> bands(6, 96000.0f);
+    ASSERT_EQ(bands.size(), 6);
+
+    for (auto& band : bands)
+    {
+        EXPECT_EQ(band.getSampleRate(), 96000.0f);
+        EXPECT_EQ(band.getType(), 3);
+        EXPECT_EQ(band.getFrequency(), 1000.0f);
+        EXPECT_EQ(band.getGain(), 1.0f);
+        auto x = noise(32);
+        std::vector<double> y(x.size());
+        band.process(x.data(), y.data(), 32);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(y[i], x[i], 1e-12);
+    }
+
+    // Grown slots and out-of-range reads use the same default section (at 44100 Hz), never garbage.
+    bands.truncate(8);
+    EXPECT_EQ(bands[7].getSampleRate(), 44100.0f);
+    EXPECT_NEAR(bands[7].getB0(), 1.0, 1e-12);
+    EXPECT_EQ(Ferrox::Array<VicanekFilter<double>>(0, 48000.0f).size(), 0);
+}
 } // namespace

@@ -361,6 +361,22 @@ TEST_F(AudioApplicationTest, StateRoundTripsProgramAndSession)
     EXPECT_FLOAT_EQ(app.hostValue(1), 0.8f) << "restoring applies";
 }
 
+// Found by fuzzing: a stray continuation byte in a restored name was dropped or re-encoded by the next save,
+// so the name changed on the second restore. The text is normalised on intake, so both restores agree.
+TEST_F(AudioApplicationTest, ANameWithMalformedUTF8SurvivesASaveAndRestore)
+{
+    const std::string chunk("{ \"Name\" : \"A\x81" "B\", \"Parameters\" : [] }\0", 38);
+    ASSERT_EQ(chunk.size(), 38u);
+    restore({ chunk.begin(), chunk.end() });
+    ASSERT_TRUE(app.getLastStateRestoreResult().ok) << app.getLastStateRestoreResult().message;
+    const auto restoredName = app.current().getName();
+    EXPECT_EQ(restoredName, String("A\xc2\x81" "B"));
+
+    restore(saveState());
+    ASSERT_TRUE(app.getLastStateRestoreResult().ok) << app.getLastStateRestoreResult().message;
+    EXPECT_EQ(app.current().getName(), restoredName);
+}
+
 TEST_F(AudioApplicationTest, SavingAppendsToWhatTheHostHanded)
 {
     juce::MemoryBlock block("HOST", 4);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -107,6 +108,8 @@ protected:
 };
 
 //==============================================================================
+constexpr const char* noUsableBinding = "JSON does not contain any usable CC or PC binding";
+
 struct ReadRow
 {
     const char* name;
@@ -150,14 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRow { "NoScopeMember", R"({ "X" : [] })", "JSON does not contain any CC or PC binding", 0 },
         ReadRow { "CCNotArray", R"({ "CC" : { "7" : "Gain" } })", "CC array not valid.", 0 },
         ReadRow { "PCNotArray", R"({ "PC" : 3 })", "PC array not valid.", 0 },
-        ReadRow { "NumberAbove127Skipped", R"({ "CC" : [ { "300" : "Gain", "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
+        // An entry that cannot be used is skipped; when every entry is skipped the read fails and the scope stays.
+        ReadRow { "NumberAbove127Skipped", R"({ "CC" : [ { "300" : "Gain", "Min" : 0, "Max" : 1 } ] })",
+                  noUsableBinding, 0 },
         ReadRow { "NumberWithLeadingZerosRead", R"({ "CC" : [ { "0007" : "Gain", "Min" : 0, "Max" : 1 } ] })", nullptr,
                   1 },
-        ReadRow { "TargetNotTextSkipped", R"({ "CC" : [ { "7" : 3, "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
-        ReadRow { "UnknownTargetSkipped", R"({ "CC" : [ { "7" : "Mid", "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
-        ReadRow { "MissingRangeSkipped", R"({ "CC" : [ { "7" : "Gain", "Min" : 0 } ] })", nullptr, 0 },
-        ReadRow { "NumberInExponentFormSkipped", R"({ "CC" : [ { "1e1" : "Gain", "Min" : 0, "Max" : 1 } ] })", nullptr,
+        ReadRow { "TargetNotTextSkipped", R"({ "CC" : [ { "7" : 3, "Min" : 0, "Max" : 1 } ] })", noUsableBinding, 0 },
+        ReadRow { "UnknownTargetSkipped", R"({ "CC" : [ { "7" : "Gian", "Min" : 0, "Max" : 1 } ] })", noUsableBinding,
                   0 },
+        ReadRow { "MissingRangeSkipped", R"({ "CC" : [ { "7" : "Gain", "Min" : 0 } ] })", noUsableBinding, 0 },
+        ReadRow { "NumberInExponentFormSkipped", R"({ "CC" : [ { "1e1" : "Gain", "Min" : 0, "Max" : 1 } ] })",
+                  noUsableBinding, 0 },
+        ReadRow { "NonObjectEntriesSkipped", R"({ "CC" : [ 7, [], {} ], "PC" : [ null ] })", noUsableBinding, 0 },
+        ReadRow { "SkippedBesideAUsableEntry",
+                  R"({ "CC" : [ { "300" : "Gain", "Min" : 0, "Max" : 1 }, { "4" : "Gain", "Min" : 0, "Max" : 1 } ] })",
+                  nullptr, 1 },
+        ReadRow { "EmptyListEmptiesTheScope", R"({ "CC" : [ ] })", nullptr, 0 },
         ReadRow { "OnlyPCEmptiesCC", R"({ "PC" : [ { "1" : "Gain", "Min" : 0, "Max" : 1 } ] })", nullptr, 0 },
         ReadRow { "ValidEntriesKept",
                   R"({ "CC" : [ { "7" : "Gain", "Min" : 0, "Max" : 1 }, { "8" : "Preset - Next", "Min" : 0, "Max" : 1 },
@@ -363,6 +374,36 @@ TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFiles)
     juce::File(garbage.getFullPathName().toJuceString()).replaceWithText("{ not json");
     EXPECT_EQ(handler.importBindingsFile(garbage).message,
               String("The selected file doesn't contain valid MIDI bindings data"));
+}
+
+// A file with no usable entry must not wipe the global bindings; a partly usable one reports what it skipped.
+TEST_F(MidiLearnHandlerTest, ImportOfNoUsableBindingKeepsTheGlobalScope)
+{
+    learn(handler, bindingFor(true, 0), cc(7));
+    const auto importText = [this](const char* name, const char* text)
+    {
+        const Ferrox::File file(String(folder.child(name)));
+        juce::File(file.getFullPathName().toJuceString()).replaceWithText(text);
+        int skipped = -1;
+        const auto result = handler.importBindingsFile(file, &skipped);
+        return std::make_pair(result, skipped);
+    };
+
+    for (const auto* text : { R"({ "CC" : [ { "7" : "Gian", "Min" : 0, "Max" : 1 } ] })", R"({ "CC" : [ ] })" })
+    {
+        const auto [result, skipped] = importText("unusable.bvmb", text);
+        EXPECT_FALSE(result.ok) << text;
+        EXPECT_EQ(result.message, String("The selected file doesn't contain valid MIDI bindings data"));
+        EXPECT_NE(handler.findBinding(1, MidiBinding::controlChange, 0, 7), nullptr) << text;
+    }
+
+    const auto [result, skipped] = importText(
+        "partly.bvmb", R"({ "CC" : [ { "7" : "Gian", "Min" : 0, "Max" : 1 }, { "9" : "Bass", "Min" : 0, "Max" : 1 } ],
+                            "PC" : [ 3 ] })");
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(handler.findBinding(1, MidiBinding::controlChange, 0, 7), nullptr);
+    EXPECT_NE(handler.findBinding(1, MidiBinding::controlChange, 1, 9), nullptr);
 }
 
 TEST_F(MidiLearnHandlerTest, ExportFailureNamesThePathAndTheLikelyCause)

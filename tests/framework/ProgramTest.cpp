@@ -289,9 +289,33 @@ TEST(ProgramTest, ReadsOnlyWellFormedParameterEntries)
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(program.getParameterValue(0), 0.5f) << "text, and numbers beyond float, are ignored";
     EXPECT_EQ(program.getParameterValue(1), 1.0f);
-    EXPECT_EQ(program.getParameterValue(2), 1.7f) << "a program stores what its file holds";
+    EXPECT_EQ(program.getParameterValue(2), 1.0f) << "clamped into the normalised range";
     EXPECT_EQ(program.getMetadata("AmpType").getInt(), 2);
     EXPECT_EQ(handler.seen, (std::vector<std::string> { "parameter Presence=0.250000", "metadata Cabinet" }));
+}
+
+// Found by fuzzing: values outside [0, 1] were kept, so the host showed 1 and 0 while saves wrote 5 and -3.5.
+TEST(ProgramTest, ValuesOutsideTheNormalisedRangeAreClampedAtRead)
+{
+    auto program = makeTemplate();
+    ASSERT_TRUE(program
+                    .readFromJSON(parse(R"({ "Name" : "Clean", "Parameters" : [ { "Gain" : 5 }, { "Bass" : -3.5 } ] })"),
+                                  nullptr)
+                    .ok);
+    EXPECT_EQ(program.getParameterValue(0), 1.0f);
+    EXPECT_EQ(program.getParameterValue(1), 0.0f);
+    EXPECT_EQ(program.getParameter(0)->defaultValue, 1.0f);
+    EXPECT_EQ(program.getParameter(1)->defaultValue, 0.0f);
+
+    Variant written;
+    program.writeToJSON(written);
+    const auto text = Ferrox::JSON::toString(written).toStdString();
+    EXPECT_NE(text.find("{ \"Gain\" : 1.000000 }"), std::string::npos) << text;
+    EXPECT_NE(text.find("{ \"Bass\" : 0 }"), std::string::npos) << text;
+
+    const Program built(parse(R"({ "Name" : "Built", "Parameters" : [ { "Gain" : 2 }, { "Bass" : -1 } ] })"));
+    EXPECT_EQ(built.getParameterValue(0), 1.0f);
+    EXPECT_EQ(built.getParameterValue(1), 0.0f);
 }
 
 TEST(ProgramTest, AttributesAreKeptWhenAbsentAndDefaultedWhenEmpty)

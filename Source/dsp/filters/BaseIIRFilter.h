@@ -40,6 +40,10 @@ public:
     /** Stores the rate; fixed-order filters also redesign from their analog coefficients. */
     virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
 
+    /** A notification without arguments that owners may send after a batch of changes; no filter of this family
+        reacts to it, so it is safe to call from any thread that may call the filter. @realtime */
+    virtual void update() noexcept {}
+
     /** Clears the signal state; coefficients stay. @realtime */
     virtual void reset() noexcept = 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Array.h"
+
 namespace Ferrox
 {
 
@@ -114,5 +116,13 @@ private:
 
 extern template class VicanekFilter<double>;
 extern template class VicanekFilter<float>;
+
+/** An array of filters builds its own defaults (truncate, out-of-range reads) as the default section at
+    44100 Hz; `Array<VicanekFilter<double>> (count, sampleRate)` makes count default sections at the given rate. */
+template <typename Precision>
+struct ArrayDefaultElement<VicanekFilter<Precision>>
+{
+    [[nodiscard]] static VicanekFilter<Precision> make() noexcept { return VicanekFilter<Precision>(44100.0f); }
+};
 
 } // namespace Ferrox

@@ -1,0 +1,601 @@
+#include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace FerroxLib
+{
+namespace
+{
+using Circuit = WayHugeSwollenPickleMKIICircuit;
+
+// Terminal indexes beyond the 20 nodes.
+constexpr int ground = Circuit::numNodes;
+constexpr int inputTerminal = Circuit::numNodes + 1;
+constexpr int supply1 = Circuit::numNodes + 2;
+constexpr int supply2 = Circuit::numNodes + 3;
+constexpr int supply3 = Circuit::numNodes + 4;
+
+// Row of each terminal in the Newton system, -1 for internal nodes and fixed voltages.
+constexpr std::array<int, Circuit::numNodes + 5> rowOf = { 0,  1, 2,  -1, 3,  -1, 4,  -1, -1, 5,  6,  7, 8,
+                                                           -1, 9, -1, 10, 11, 12, -1, -1, -1, -1, -1, -1 };
+
+// The nodes held in [0, 9] V before every device evaluation: the collectors and Q3's emitter.
+constexpr int clampedNodes[] = { 1, 11, 17, 18 };
+
+struct Resistor
+{
+    int component;
+    int a;
+    int b;
+};
+
+struct Capacitor
+{
+    int component;
+    int p; // the current flows from p to q; its voltage is v_p - v_q
+    int q;
+};
+
+// An internal node m: capacitor `capacitor` (far terminal of the capacitor: the one that is not m) in series
+// with `resistor` to terminal r.
+struct InternalNode
+{
+    int node;
+    int capacitor;
+    int resistor;
+    int r;
+};
+
+constexpr Resistor resistors[] = {
+    { Circuit::R1, inputTerminal, 0 },
+    { Circuit::R2, 0, 1 },
+    { Circuit::R3, 0, ground },
+    { Circuit::R4, supply1, 1 },
+    { Circuit::R5, 2, ground },
+    { Circuit::R6, 3, 4 },
+    { Circuit::R7, 4, ground },
+    { Circuit::R8, 5, 6 },
+    { Circuit::R9, 8, 6 },
+    { Circuit::R10, 7, 6 },
+    { Circuit::R11, 6, 11 },
+    { Circuit::R12, 6, ground },
+    { Circuit::R13, supply2, 11 },
+    { Circuit::R14, 12, ground },
+    { Circuit::R15, 13, 14 },
+    { Circuit::R16, 15, 14 },
+    { Circuit::R17, 14, 17 },
+    { Circuit::R18, 14, ground },
+    { Circuit::R19, supply3, 17 },
+    { Circuit::R20, 18, ground },
+    { Circuit::R21, 19, ground },
+};
+
+// C1 to C13 in order: the index is the capacitor's entry in capacitorCurrents.
+constexpr Capacitor capacitors[Circuit::numCapacitors] = {
+    { Circuit::C1, 0, 1 },    { Circuit::C2, ground, 1 }, { Circuit::C3, 1, 3 },    { Circuit::C4, 4, 5 },
+    { Circuit::C5, 6, 11 },   { Circuit::C6, 7, 9 },      { Circuit::C7, 8, 10 },   { Circuit::C8, ground, 11 },
+    { Circuit::C9, 11, 13 },  { Circuit::C10, 14, 17 },   { Circuit::C11, 15, 16 }, { Circuit::C12, ground, 17 },
+    { Circuit::C13, 17, 19 },
+};
+
+constexpr InternalNode internalNodes[] = {
+    { 3, 2, Circuit::R6, 4 },         { 5, 3, Circuit::R8, 6 },    { 7, 5, Circuit::R10, 6 },
+    { 8, 6, Circuit::R9, 6 },         { 13, 8, Circuit::R15, 14 }, { 15, 10, Circuit::R16, 14 },
+    { 19, 12, Circuit::R21, ground },
+};
+
+struct Transistor
+{
+    int base;
+    int collector;
+    int emitter;
+};
+
+constexpr Transistor transistorNodes[3] = { { 0, 1, 2 }, { 6, 11, 12 }, { 14, 17, 18 } };
+
+struct DiodePair
+{
+    int a;
+    int b; // the current I(v_b - v_a) flows from b to a
+};
+
+constexpr DiodePair diodeNodes[3] = { { 11, 9 }, { 11, 10 }, { 17, 16 } };
+
+// A node solved in closed form rather than by the iteration.
+constexpr bool isInternal(int terminal) noexcept
+{
+    return terminal < Circuit::numNodes && rowOf[std::size_t(terminal)] < 0;
+}
+
+bool isResistor(int component) noexcept
+{
+    for (const auto& r : resistors)
+        if (r.component == component)
+            return true;
+    return false;
+}
+
+// Where the Jacobian can be non-zero, from the same tables that fill it: the stages couple only through their
+// neighbours, so with the rows in node order the matrix is banded.
+struct JacobianShape
+{
+    int lowerBandwidth = 0;
+    std::array<int, Circuit::numNewtonNodes> rowEnd {}; // one past the last column that can be non-zero
+};
+
+constexpr JacobianShape jacobianShape() noexcept
+{
+    std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
+    auto mark = [&](int a, int b)
+    {
+        const int ra = rowOf[std::size_t(a)];
+        const int rb = rowOf[std::size_t(b)];
+        if (ra >= 0 && rb >= 0)
+            used[std::size_t(ra)][std::size_t(rb)] = true;
+    };
+    auto markPair = [&](int a, int b)
+    {
+        mark(a, a);
+        mark(b, b);
+        mark(a, b);
+        mark(b, a);
+    };
+    for (const auto& r : resistors)
+        if (!isInternal(r.a) && !isInternal(r.b))
+            markPair(r.a, r.b);
+    for (const auto& c : capacitors)
+        if (!isInternal(c.p) && !isInternal(c.q))
+            markPair(c.p, c.q);
+    for (const auto& m : internalNodes)
+    {
+        const auto& cap = capacitors[m.capacitor];
+        markPair(cap.p == m.node ? cap.q : cap.p, m.r);
+    }
+    for (const auto& q : transistorNodes)
+        for (int row : { q.base, q.collector, q.emitter })
+            for (int col : { q.base, q.collector, q.emitter })
+                mark(row, col);
+    for (const auto& d : diodeNodes)
+        markPair(d.a, d.b);
+
+    JacobianShape shape;
+    for (int r = 0; r < Circuit::numNewtonNodes; ++r)
+        for (int c = 0; c < Circuit::numNewtonNodes; ++c)
+            if (used[std::size_t(r)][std::size_t(c)])
+            {
+                shape.lowerBandwidth = std::max(shape.lowerBandwidth, r - c);
+                shape.rowEnd[std::size_t(r)] = c + 1;
+            }
+    return shape;
+}
+
+constexpr JacobianShape shape = jacobianShape();
+
+double conductanceOf(double ohms) noexcept
+{
+    return ohms > 1.0e8 ? 0.0 : 1.0 / ohms;
+}
+
+} // namespace
+
+//==============================================================================
+const std::array<double, Circuit::numComponents> Circuit::defaultComponents = {
+    9.0,       7.88,     7.86,   33.0e3, 470.0e3, 100.0e3, 470.0e-12, 10.0e3,  3.3e-9,  100.0e-9,
+    100.0,     90.0e3,   11.0e3, 1.0e-6, 10.0e3,  250.0e3, 250.0e3,   470.0e3, 100.0e3, 470.0e-12,
+    100.0e-9,  47.0e-9,  10.0e3, 3.3e-9, 1.0e-6,  100.0,   10.0e3,    47.0e3,  470.0e3, 100.0e3,
+    470.0e-12, 100.0e-9, 10.0e3, 3.3e-9, 1.0e-6,  100.0,   33.0e3,
+};
+
+const std::array<double, Circuit::numNodes> Circuit::biasPoint = {
+    0.255763418656971, 5.100542611378563, 0.037963769804968, 7.396e-12,         4.282e-12,
+    0.308779208437337, 0.308779208436904, 0.308779208435937, 0.308779208436393, 1.76004152348601,
+    1.760041523485698, 1.760041523486162, 0.060890805556715, 0.308423648569948, 0.308423648570201,
+    0.308423648570658, 1.758014832004442, 1.758014832009604, 0.060711428031332, 0.0,
+};
+
+const std::array<int, Circuit::numNewtonNodes> Circuit::newtonNodes = { 0, 1, 2, 4, 6, 9, 10, 11, 12, 14, 16, 17, 18 };
+
+Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& transistorModels,
+                                         const AntiparallelDiodesCurrentModel& d1,
+                                         const AntiparallelDiodesCurrentModel& d2,
+                                         const AntiparallelDiodesCurrentModel& d3) noexcept
+    : transistors { &transistorModels, &transistorModels, &transistorModels }
+    , diodes { &d1, &d2, &d3 }
+    , sampleRate(rate)
+{
+    setComponentValues(defaultComponents);
+    initialState = biasPoint;
+    x = biasPoint;
+    restoreInitialState();
+}
+
+void Circuit::setComponentValues(const std::array<double, numComponents>& values) noexcept
+{
+    for (int i = 0; i < numComponents; ++i)
+        componentValues[std::size_t(i)] =
+            isResistor(i) ? conductanceOf(values[std::size_t(i)]) : values[std::size_t(i)];
+}
+
+void Circuit::setResistance(int component, double ohms) noexcept
+{
+    if (component >= 0 && component < numComponents && isResistor(component))
+        componentValues[std::size_t(component)] = conductanceOf(ohms);
+}
+
+double Circuit::getComponentValue(int component) const noexcept
+{
+    return component >= 0 && component < numComponents ? componentValues[std::size_t(component)] : 0.0;
+}
+
+void Circuit::restoreInitialState() noexcept
+{
+    x1 = initialState;
+    x2 = initialState;
+    inputHistory[1] = 0.0;
+    inputHistory[2] = 0.0;
+    capacitorCurrents.fill(0.0);
+    solution.fill(0.0);
+}
+
+//==============================================================================
+void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& nodes, double input) const noexcept
+{
+    for (int i = 0; i < numNodes; ++i)
+        v[std::size_t(i)] = nodes[std::size_t(i)];
+    v[ground] = 0.0;
+    v[inputTerminal] = input;
+    v[supply1] = componentValues[V1];
+    v[supply2] = componentValues[V2];
+    v[supply3] = componentValues[V3];
+}
+
+void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
+{
+    // g_C is formed from the current capacitor value and rate at every sample: a knob or rate change between two
+    // samples takes effect at once, on the running histories.
+    const double fs = double(sampleRate);
+    Terminals previous;
+    fillTerminals(previous, x1, input);
+    for (int c = 0; c < numCapacitors; ++c)
+    {
+        const auto& cap = capacitors[c];
+        const double gC = 2.0 * componentValues[std::size_t(cap.component)] * fs;
+        k.gC[std::size_t(c)] = gC;
+        k.history[std::size_t(c)] =
+            gC * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) + capacitorCurrents[std::size_t(c)];
+    }
+
+    for (auto& row : k.linearJacobian)
+        row.fill(0.0);
+    auto stampConductance = [&](int a, int b, double g)
+    {
+        const int ra = rowOf[std::size_t(a)];
+        const int rb = rowOf[std::size_t(b)];
+        if (ra >= 0)
+            k.linearJacobian[std::size_t(ra)][std::size_t(ra)] += g;
+        if (rb >= 0)
+            k.linearJacobian[std::size_t(rb)][std::size_t(rb)] += g;
+        if (ra >= 0 && rb >= 0)
+        {
+            k.linearJacobian[std::size_t(ra)][std::size_t(rb)] -= g;
+            k.linearJacobian[std::size_t(rb)][std::size_t(ra)] -= g;
+        }
+    };
+
+    // Elements between outer terminals stamp themselves; a series branch through an internal node stamps its
+    // series conductance G g_C / (G + g_C) between its two outer terminals.
+    for (const auto& r : resistors)
+        if (!isInternal(r.a) && !isInternal(r.b))
+            stampConductance(r.a, r.b, componentValues[std::size_t(r.component)]);
+    for (int c = 0; c < numCapacitors; ++c)
+        if (!isInternal(capacitors[c].p) && !isInternal(capacitors[c].q))
+            stampConductance(capacitors[c].p, capacitors[c].q, k.gC[std::size_t(c)]);
+    for (const auto& m : internalNodes)
+    {
+        const auto& cap = capacitors[m.capacitor];
+        const int far = cap.p == m.node ? cap.q : cap.p;
+        const double g = componentValues[std::size_t(m.resistor)];
+        const double gC = k.gC[std::size_t(m.capacitor)];
+        const double sum = g + gC;
+        stampConductance(far, m.r, sum != 0.0 ? g * gC / sum : 0.0);
+    }
+}
+
+void Circuit::solveInternalNodes(Terminals& v, const SampleConstants& k) const noexcept
+{
+    // Each internal node's own equation, in closed form: the resistor current towards r balances the
+    // capacitor's companion current.
+    for (const auto& m : internalNodes)
+    {
+        const auto& cap = capacitors[m.capacitor];
+        const bool isFirstTerminal = cap.p == m.node;
+        const int far = isFirstTerminal ? cap.q : cap.p;
+        const double g = componentValues[std::size_t(m.resistor)];
+        const double gC = k.gC[std::size_t(m.capacitor)];
+        const double h = k.history[std::size_t(m.capacitor)];
+        v[std::size_t(m.node)] =
+            (g * v[std::size_t(m.r)] + gC * v[std::size_t(far)] + (isFirstTerminal ? h : -h)) / (gC + g);
+    }
+}
+
+void Circuit::linearResiduals(const Terminals& v, const SampleConstants& k, Vector& F) const noexcept
+{
+    F.fill(0.0);
+    auto leave = [&](int a, int b, double current)
+    {
+        const int ra = rowOf[std::size_t(a)];
+        const int rb = rowOf[std::size_t(b)];
+        if (ra >= 0)
+            F[std::size_t(ra)] += current;
+        if (rb >= 0)
+            F[std::size_t(rb)] -= current;
+    };
+    for (const auto& r : resistors)
+        leave(r.a, r.b, componentValues[std::size_t(r.component)] * (v[std::size_t(r.a)] - v[std::size_t(r.b)]));
+    for (int c = 0; c < numCapacitors; ++c)
+    {
+        const auto& cap = capacitors[c];
+        leave(cap.p, cap.q,
+              k.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]) - k.history[std::size_t(c)]);
+    }
+}
+
+void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+{
+    for (int t = 0; t < 3; ++t)
+    {
+        const auto& q = transistorNodes[t];
+        const double vb = v[std::size_t(q.base)];
+        const double ve = v[std::size_t(q.emitter)];
+        const double vc = v[std::size_t(q.collector)];
+        double ic, icb, ice, icc, ib, ibb, ibe, ibc;
+        transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
+        transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+
+        const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
+        const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
+        const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
+        // Ib leaves the base node into the device, Ic the collector node; both come out at the emitter.
+        F[rb] += ib;
+        F[rc] += ic;
+        F[re] -= ib + ic;
+        if (J != nullptr)
+        {
+            auto& m = *J;
+            m[rb][rb] += ibb;
+            m[rb][re] += ibe;
+            m[rb][rc] += ibc;
+            m[rc][rb] += icb;
+            m[rc][re] += ice;
+            m[rc][rc] += icc;
+            m[re][rb] -= ibb + icb;
+            m[re][re] -= ibe + ice;
+            m[re][rc] -= ibc + icc;
+        }
+    }
+
+    for (int d = 0; d < 3; ++d)
+    {
+        const auto& pair = diodeNodes[d];
+        double I, dIda, dIdb;
+        diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
+        const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
+        F[rb] += I;
+        F[ra] -= I;
+        if (J != nullptr)
+        {
+            auto& m = *J;
+            m[rb][ra] += dIda;
+            m[rb][rb] += dIdb;
+            m[ra][ra] -= dIda;
+            m[ra][rb] -= dIdb;
+        }
+    }
+}
+
+void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
+{
+    // Gaussian elimination with partial pivoting; F becomes the solution. The matrix is banded (jacobianShape):
+    // below the diagonal only `lowerBandwidth` rows can be non-zero in a column, pivoting keeps it so, and each row
+    // keeps the end of its non-zero part, where the updates stop. Only structural zeros are skipped, so the result
+    // is the full elimination's. A singular or non-finite system gives a non-finite step, which never meets the
+    // tolerance.
+    constexpr int n = numNewtonNodes;
+    double* rows[n];
+    int rowEnd[n];
+    double rhs[n];
+    for (int r = 0; r < n; ++r)
+    {
+        rows[r] = J[std::size_t(r)].data();
+        rowEnd[r] = shape.rowEnd[std::size_t(r)];
+        rhs[r] = F[std::size_t(r)];
+    }
+
+    for (int col = 0; col < n; ++col)
+    {
+        const int lastRow = std::min(n - 1, col + shape.lowerBandwidth);
+        int pivot = col;
+        double largest = std::abs(rows[col][col]);
+        for (int row = col + 1; row <= lastRow; ++row)
+        {
+            const double magnitude = std::abs(rows[row][col]);
+            if (magnitude > largest)
+            {
+                largest = magnitude;
+                pivot = row;
+            }
+        }
+        std::swap(rows[pivot], rows[col]);
+        std::swap(rowEnd[pivot], rowEnd[col]);
+        std::swap(rhs[pivot], rhs[col]);
+
+        const double* pivotRow = rows[col];
+        const int pivotEnd = rowEnd[col];
+        const double inverse = 1.0 / pivotRow[col];
+        for (int row = col + 1; row <= lastRow; ++row)
+        {
+            double* target = rows[row];
+            if (target[col] == 0.0)
+                continue;
+            const double factor = target[col] * inverse;
+            for (int k = col + 1; k < pivotEnd; ++k)
+                target[k] -= factor * pivotRow[k];
+            rowEnd[row] = std::max(rowEnd[row], pivotEnd);
+            rhs[row] -= factor * rhs[col];
+        }
+    }
+    for (int row = n - 1; row >= 0; --row)
+    {
+        const double* r = rows[row];
+        double sum = rhs[row];
+        for (int k = row + 1; k < rowEnd[row]; ++k)
+            sum -= r[k] * rhs[k];
+        rhs[row] = sum / r[row];
+    }
+    for (int r = 0; r < n; ++r)
+        F[std::size_t(r)] = rhs[r];
+}
+
+std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::array<double, numNodes>& voltages,
+                                                                   double input) const noexcept
+{
+    SampleConstants constants;
+    prepareSample(input, constants);
+    Terminals v;
+    fillTerminals(v, voltages, input);
+    solveInternalNodes(v, constants);
+    Vector F;
+    linearResiduals(v, constants, F);
+    addDevices(v, F, nullptr);
+    return F;
+}
+
+//==============================================================================
+double Circuit::giveUp() noexcept
+{
+    restoreInitialState();
+    ++statistics.giveUps;
+    return solution[outputNode];
+}
+
+double Circuit::solveSample(double input) noexcept
+{
+    ++statistics.samples;
+    inputHistory[0] = input;
+
+    // Every step of a non-finite input is non-finite: the iteration could only spend its whole budget before
+    // giving up. Give up at once, with the same outcome. The count keeps the stall guard off for the next sample.
+    if (!std::isfinite(input))
+    {
+        iterationCount += 1.0;
+        return giveUp();
+    }
+
+    SampleConstants constants;
+    prepareSample(input, constants);
+
+    for (int node : newtonNodes)
+        x[std::size_t(node)] = 2.0 * x1[std::size_t(node)] - x2[std::size_t(node)];
+
+    Terminals v;
+    fillTerminals(v, x, input);
+
+    double lambda = 1.0;
+    int budget = iterationBudget;
+    int j = 0;
+    for (;;)
+    {
+        if (j > budget)
+        {
+            lambda *= dampingFactor;
+            for (int node : newtonNodes)
+                v[std::size_t(node)] = x1[std::size_t(node)];
+            budget *= 2;
+            j = 0;
+            ++statistics.restarts;
+        }
+        iterationCount += 1.0;
+        ++statistics.iterations;
+
+        for (int node : clampedNodes)
+        {
+            double& value = v[std::size_t(node)];
+            if (!(value <= clampHighVolts)) // above 9 V, or not a number
+                value = clampHighVolts;
+            else if (value < 0.0)
+                value = 0.0;
+        }
+
+        solveInternalNodes(v, constants);
+        Vector F;
+        linearResiduals(v, constants, F);
+        Matrix J = constants.linearJacobian;
+        addDevices(v, F, &J);
+        solveLinear(J, F);
+
+        bool converged = true;
+        for (int r = 0; r < numNewtonNodes; ++r)
+        {
+            const double step = F[std::size_t(r)];
+            v[std::size_t(newtonNodes[std::size_t(r)])] -= lambda * step;
+            if (!(std::abs(step) <= double(tolerance)))
+                converged = false;
+        }
+        if (converged)
+            break;
+
+        ++j;
+        if (budget >= budgetLimit)
+            break;
+    }
+
+    if (budget >= budgetLimit)
+    {
+        for (int i = 0; i < numNodes; ++i)
+            x[std::size_t(i)] = v[std::size_t(i)];
+        return giveUp();
+    }
+
+    // Accept: the internal nodes from the final iterate, then the capacitor currents with the final voltages.
+    solveInternalNodes(v, constants);
+    for (int i = 0; i < numNodes; ++i)
+        x[std::size_t(i)] = v[std::size_t(i)];
+    for (int c = 0; c < numCapacitors; ++c)
+    {
+        const auto& cap = capacitors[c];
+        capacitorCurrents[std::size_t(c)] =
+            constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]) -
+            constants.history[std::size_t(c)];
+    }
+
+    // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
+    // the circuit settled where it can no longer respond. A constant input is not enough: C13 blocks it, so no
+    // output is the right answer, and restarting would replay the input's step every few hundred milliseconds.
+    constexpr double liveInput = 1.0e-9;
+    constexpr double noOutput = 1.0e-6;
+    const bool inputIsLive = std::abs(inputHistory[0]) > liveInput && std::abs(inputHistory[1]) > liveInput &&
+                             std::abs(inputHistory[2]) > liveInput;
+    const bool inputMoves = std::abs(inputHistory[0] - inputHistory[1]) > liveInput ||
+                            std::abs(inputHistory[1] - inputHistory[2]) > liveInput;
+    if (iterationCount == 1.0 && inputIsLive && inputMoves && std::abs(x[outputNode]) < noOutput &&
+        std::abs(x1[outputNode]) < noOutput && std::abs(x2[outputNode]) < noOutput)
+    {
+        restoreInitialState();
+        iterationCount = 0.0;
+        ++statistics.stalls;
+        return solution[outputNode];
+    }
+
+    inputHistory[2] = inputHistory[1];
+    inputHistory[1] = inputHistory[0];
+    x2 = x1;
+    x1 = x;
+    solution = x;
+    iterationCount = 0.0;
+    return solution[outputNode];
+}
+
+} // namespace FerroxLib

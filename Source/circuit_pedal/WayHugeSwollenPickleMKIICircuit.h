@@ -1,0 +1,207 @@
+#pragma once
+
+#include "circuit_pedal/BJTCurrentModels.h"
+#include "circuit_pedal/DiodeCurrentModels.h"
+
+#include <array>
+#include <cstdint>
+
+namespace FerroxLib
+{
+
+/** The three-transistor clipping circuit of the fuzz pedal, solved sample by sample in the time domain.
+
+    Nodal analysis over 20 nodes and 37 parts: 13 Newton nodes, and 7 internal nodes (each joining one
+    capacitor and one resistor in series) solved in closed form; capacitors as trapezoidal companion models; a
+    damped Newton-Raphson iteration started from a linear extrapolation of the last two samples, with
+    restarts that shrink the step (x 0.72) and double the iteration budget (20, 40, 80, 160), a give-up that
+    puts the circuit back on its DC bias point (output 0 V), and a stall guard for a circuit stuck without output
+    while the input is live and moving (a constant input, which the output capacitor blocks, never trips it). Every
+   13x13 Newton step is an exact dense solve (Gaussian elimination with partial pivoting).
+
+    Voltages in volts, input and output included; the output is node 19, the voltage across R21 behind the
+    output coupling capacitor. Component values are stored as volts (supplies), farads (capacitors) and
+    siemens (resistors as 1/R, 0 above 1e8 ohm: open).
+
+    Threading: solveSample() runs on the audio thread, allocates nothing, takes no lock and never throws. The
+    restarts are deterministic (each restarts from the last accepted sample), so two instances never share any
+    state and a run is reproducible. Component and rate setters are plain stores read at the next sample: the
+    owner calls them between samples, never during a block.
+    @code
+    FerroxLib::WayHugeSwollenPickleMKIICircuit circuit (48000.0f);
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = circuit.solveSample (in[i]);
+    @endcode
+*/
+class WayHugeSwollenPickleMKIICircuit
+{
+public:
+    static constexpr int numNodes = 20;
+    static constexpr int numNewtonNodes = 13;
+    static constexpr int numCapacitors = 13;
+    static constexpr int numComponents = 37;
+    static constexpr int outputNode = 19;
+
+    static constexpr double dampingFactor = 0.72;
+    static constexpr int iterationBudget = 20;
+    /** Newton steps of at most this (volts, every node) end the iteration. */
+    static constexpr float tolerance = 0.001f;
+    /** An attempt whose budget reaches this gives the sample up. */
+    static constexpr int budgetLimit = 200;
+    /** The collector nodes and the last emitter are held in [0, clampHighVolts]. */
+    static constexpr double clampHighVolts = 9.0;
+
+    /** Indexes of componentValues. */
+    enum Component
+    {
+        V1,
+        V2,
+        V3,
+        R1,
+        R2,
+        R3,
+        C1,
+        R4,
+        C2,
+        C3,
+        R5,
+        R6,
+        R7,
+        C4,
+        R8,
+        R9,
+        R10,
+        R11,
+        R12,
+        C5,
+        C6,
+        C7,
+        R13,
+        C8,
+        C9,
+        R14,
+        R15,
+        R16,
+        R17,
+        R18,
+        C10,
+        C11,
+        R19,
+        C12,
+        C13,
+        R20,
+        R21
+    };
+
+    /** The circuit's parts as built (V, ohms and farads), before the knobs set R6, R7, R9, R10 and R16. */
+    static const std::array<double, numComponents> defaultComponents;
+
+    /** The DC solution with 0 V in and the library-wide transistor set: the state the circuit starts from and
+        returns to. */
+    static const std::array<double, numNodes> biasPoint;
+
+    /** Counters for benchmarks and tests; they never influence the solution. */
+    struct Statistics
+    {
+        std::uint64_t samples = 0;
+        std::uint64_t iterations = 0;
+        std::uint64_t restarts = 0;
+        std::uint64_t giveUps = 0;
+        std::uint64_t stalls = 0;
+    };
+
+    /** Loads defaultComponents and puts the circuit on its bias point. The device models are borrowed: they
+        must outlive the circuit (the library-wide ones do). */
+    explicit WayHugeSwollenPickleMKIICircuit(float sampleRate,
+                                             const BJTCurrentModels& transistors = fuzzTransistorModels(),
+                                             const AntiparallelDiodesCurrentModel& d1 = fuzzDiodePair(0),
+                                             const AntiparallelDiodesCurrentModel& d2 = fuzzDiodePair(1),
+                                             const AntiparallelDiodesCurrentModel& d3 = fuzzDiodePair(2)) noexcept;
+
+    //==============================================================================
+    /** Solves the circuit for one input sample (volts) and returns node 19. The histories advance unless the
+        sample gives up (no convergence in four attempts, or an input that is not finite, which gives up at once)
+        or trips the stall guard; both return 0 V and leave the circuit on its bias point. @realtime */
+    double solveSample(double input) noexcept;
+
+    /** Accepted voltages one and two samples back := the bias point; input history, capacitor currents and
+        the last solution := 0. The current iterate and the iteration count stay. @realtime */
+    void restoreInitialState() noexcept;
+
+    //==============================================================================
+    /** Takes a table in defaultComponents' units: supplies and capacitors as they are, resistors as 1/R (0
+        when R > 1e8 ohm). */
+    void setComponentValues(const std::array<double, numComponents>& valuesInNaturalUnits) noexcept;
+
+    /** Stores one resistor in ohms as its conductance (0 when above 1e8 ohm); read at the next sample. */
+    void setResistance(int component, double ohms) noexcept;
+
+    /** The stored value of one component (volts, farads or siemens). */
+    [[nodiscard]] double getComponentValue(int component) const noexcept;
+
+    /** g_C = 2 C fs follows at the next sample; the histories stay. */
+    void setSampleRate(float newSampleRate) noexcept { sampleRate = newSampleRate; }
+    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
+
+    //==============================================================================
+    [[nodiscard]] double getNodeVoltage(int node) const noexcept { return x[std::size_t(node)]; }
+    [[nodiscard]] double getPreviousNodeVoltage(int node) const noexcept { return x1[std::size_t(node)]; }
+    [[nodiscard]] double getNodeVoltageTwoBack(int node) const noexcept { return x2[std::size_t(node)]; }
+    [[nodiscard]] double getCapacitorCurrent(int capacitor) const noexcept
+    {
+        return capacitorCurrents[std::size_t(capacitor)];
+    }
+    /** Iterations spent on the current sample (cleared by an accepted sample). */
+    [[nodiscard]] double getIterationCount() const noexcept { return iterationCount; }
+    [[nodiscard]] const Statistics& getStatistics() const noexcept { return statistics; }
+    void clearStatistics() noexcept { statistics = {}; }
+
+    /** The currents leaving the 13 Newton nodes (amperes) for the given node voltages, with the capacitors'
+        companion histories of the current state and the given input; the internal nodes follow in closed form.
+        Zero at a solution. For tests and diagnostics. */
+    [[nodiscard]] std::array<double, numNewtonNodes> nodeResiduals(const std::array<double, numNodes>& voltages,
+                                                                   double input) const noexcept;
+
+    /** The Newton nodes in row order. */
+    static const std::array<int, numNewtonNodes> newtonNodes;
+
+private:
+    using Matrix = std::array<std::array<double, numNewtonNodes>, numNewtonNodes>;
+    using Vector = std::array<double, numNewtonNodes>;
+
+    // Voltages of every terminal: the 20 nodes, then ground, the input and the three supplies.
+    static constexpr int numTerminals = numNodes + 5;
+    using Terminals = std::array<double, numTerminals>;
+
+    struct SampleConstants
+    {
+        std::array<double, numCapacitors> gC;
+        std::array<double, numCapacitors> history; // g_C (v_p - v_q)[n-1] + i[n-1]
+        Matrix linearJacobian;
+    };
+
+    void prepareSample(double input, SampleConstants& constants) const noexcept;
+    void fillTerminals(Terminals& v, const std::array<double, numNodes>& nodes, double input) const noexcept;
+    void solveInternalNodes(Terminals& v, const SampleConstants& constants) const noexcept;
+    void linearResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) const noexcept;
+    void addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    static void solveLinear(Matrix& J, Vector& F) noexcept;
+    double giveUp() noexcept;
+
+    const BJTCurrentModels* transistors[3];
+    const AntiparallelDiodesCurrentModel* diodes[3];
+
+    float sampleRate;
+    std::array<double, numComponents> componentValues {};
+    std::array<double, numNodes> initialState {};
+    std::array<double, 3> inputHistory {}; // u[n], u[n-1], u[n-2]
+    std::array<double, numNodes> x {};
+    std::array<double, numNodes> x1 {};
+    std::array<double, numNodes> x2 {};
+    std::array<double, numCapacitors> capacitorCurrents {};
+    std::array<double, numNodes> solution {};
+    double iterationCount = 0.0;
+    Statistics statistics;
+};
+
+} // namespace FerroxLib

@@ -1,0 +1,154 @@
+#include "models/amps/CalvexPreamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+CalvexFilter1::CalvexFilter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 234227851141.275, 2903226183.640979, 27574.99510451504 },
+                            { 233062538460.625, 2887527580.44603, 226.875071568756 })
+{
+}
+
+CalvexFilter3::CalvexFilter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<5>(sourceResistance, sampleRate,
+                            { 547149.4758600325, 66188.8840095232, 803.28055156387, 0.50063996160239,
+                              4.57749651364107e-05, 1.00040548446336e-09 },
+                            { 0, 0, 12.446556276864019, 0.16189934939372658, 7.118019215522516e-06, 0 })
+{
+}
+
+CalvexFilter4::CalvexFilter4(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 364228401159.88403, 11932761354.9418, 98010457.4567586, 6803.29941593842, 0.0969910876581634 },
+          { 0, 3259938387.381262, 55672191.11519148, 5.138724627537245, 0 })
+{
+}
+
+CalvexFilter2::CalvexFilter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 5, 3, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void CalvexFilter2::computeCoefficients() noexcept
+{
+    // R is folded into the constants below.
+    const double t = audioTaper(parameters[0]);
+    const double lower = t * 1000000.0;
+    const double L = lower * 470000.0 / (lower + 470000.0);
+    const double U = (1.0 - t) * 1000000.0;
+
+    A[0] = 90480000000 + 282750 * L + 282750 * U;
+    A[1] = 11110479799.2 + 34768.512462 * L + 34763.01531 * U + 1.71786e-05 * L * U;
+    A[2] = 149977948.786278 + 474.603883193792 * L + 473.835502454008 * U + 2.40378807507692e-06 * L * U;
+    A[3] = 15548.8242134407 + 0.136658240388222 * L + 0.117512412633203 * U + 6.01879968837231e-08 * L * U;
+    A[4] = 0.00122076376442308 + 1.99974097220192e-06 * L + 9.23016504807692e-09 * U + 1.50502036638462e-11 * L * U;
+    A[5] = 0.0;
+    B[0] = 0.0;
+    B[1] = 0.0;
+    B[2] = 6.431997 * L;
+    B[3] = 0.09852807823188002 * L;
+    B[4] = 7.74142875e-09 * L;
+    B[5] = 0.0;
+    updateCoefficients();
+}
+
+CalvexFilter5::CalvexFilter5(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 3, 3, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void CalvexFilter5::computeCoefficients() noexcept
+{
+    A = { 1.4271428571428579e+20, 3.280442047714289e+18, 1.6583682279642854e+16, 58958035714.285736 };
+    B = { 0, 3.567857142857143e+17, 5524599428571428, 441964285.714286 };
+    updateCoefficients();
+}
+
+CalvexPreamp::CalvexPreamp(float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<CalvexFilter2>(TubeStages::calvexV1.outputResistance, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::calvexV2.outputResistance, sampleRate)
+    , filter4(TubeStages::calvexV3.outputResistance, sampleRate)
+    , filter5(TubeStages::calvexV4.outputResistance, sampleRate)
+{
+    v1.initialise(TubeStages::calvexV1, sampleRate);
+    v2.initialise(TubeStages::calvexV2, sampleRate);
+    v3.initialise(TubeStages::calvexV3, sampleRate);
+    v4.initialise(TubeStages::calvexV4, sampleRate);
+    v5.initialise(TubeStages::calvexV5, sampleRate);
+    v6.initialise(TubeStages::calvexV6, sampleRate);
+}
+
+const TriodeStage& CalvexPreamp::getStage(int index) const noexcept
+{
+    const TriodeStage* stages[] { &v1, &v2, &v3, &v4, &v6 };
+    return *stages[index];
+}
+
+void CalvexPreamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    filter1.processBlock(in, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+    filter4.processBlock(out, out, numSamples);
+    v4.process(out, out, numSamples);
+}
+
+void CalvexPreamp::processAfterTonestack(const double* in, double* out, int numSamples) noexcept
+{
+    v5.process(in, out, numSamples);
+    filter5.processBlock(out, out, numSamples);
+    v6.process(out, out, numSamples);
+}
+
+void CalvexPreamp::setParameter(int index, float value) noexcept
+{
+    if (index == 0)
+        gain.setTarget(0, value);
+}
+
+void CalvexPreamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    v4.setSampleRate(newRate);
+    v5.setSampleRate(newRate);
+    v6.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    filter4.setSampleRate(newRate);
+    filter5.setSampleRate(newRate);
+}
+
+void CalvexPreamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    v4.reset();
+    v5.reset();
+    v6.reset();
+    filter1.reset();
+    gain.reset();
+    filter3.reset();
+    filter4.reset();
+    filter5.reset();
+}
+
+} // namespace Ferrox

@@ -1,0 +1,139 @@
+#include "models/amps/Evh5153Preamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+Evh5153Filter1::Evh5153Filter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 5.46861473097797e+17, 646974236261926, 66969774199.53923, 803238.7937218489, 0.7692943424014368 },
+          { 5.1983029762148e+17, 607595246205975, 50705858338.0336, 3352.53653640576, 0 })
+{
+}
+
+Evh5153Filter3::Evh5153Filter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 847903879146.2, 1197312763.4747791, 87580.7465120168, 0.0625799296699929 },
+                            { 0, 695281180.899884, 51405.1676447057, 0 })
+{
+}
+
+Evh5153Filter4::Evh5153Filter4(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 2078458.63034, 6589.93648600419, 5.1544456936514385, 0.0005683149295637567, 1.2235246692734903e-08 },
+          { 0, 1508.96096562684, 3.21315546593493, 3.59370050965199e-07, 0 })
+{
+}
+
+Evh5153Filter5::Evh5153Filter5(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 484686.763611161, 12789.080076086771, 0.17357003085861988 },
+                            { 0, 1599.46642654792, 0.000449709649596917 })
+{
+}
+
+Evh5153Filter2::Evh5153Filter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void Evh5153Filter2::computeCoefficients() noexcept
+{
+    const double t = twoSegmentTaper(parameters[0]);
+    const double lower = t * 1000000.0;
+    const double L = lower * 1000000.0 / (lower + 1000000.0);
+    const double U = (1.0 - t) * 1000000.0;
+
+    A[0] = 338568299034 + 338568.299034 * L + 338568.299034 * U;
+    A[1] = 309882042.575935 + 492.276064264294 * L + 807.577442155916 * U + 440.1387887442 * R +
+           0.000361835220176378 * L * U + 0.0004401387887442 * L * R + 0.0004401387887442 * U * R;
+    A[2] = 36158.9063506351 + 0.224205415321455 * L + 0.49168550893726 * U + 0.386986355666809 * R +
+           5.45613466161341e-07 * L * U + 5.49308846605064e-07 * L * R + 9.59200637864172e-07 * U * R +
+           4.70385786229292e-13 * L * U * R;
+    A[3] = 1.11455817004532 + 2.04282939911012e-05 * L + 5.4268150505479e-05 * U + 3.33852473089943e-05 * R +
+           2.46453381168973e-10 * L * U + 2.0084848134124e-10 * L * R + 5.33802246934179e-10 * U * R +
+           6.12417862616575e-16 * L * U * R;
+    A[4] = 5.23842339921298e-10 * L + 1.63840050996661e-09 * U + 5.23842339921298e-10 * R +
+           2.15182474141422e-14 * L * U + 9.3173595853343e-15 * L * R + 4.16126534712877e-14 * U * R +
+           2.17967161573707e-19 * L * U * R;
+    A[5] = 5.23842339921298e-19 * L * U + 5.23842339921298e-19 * U * R + 9.31735958533431e-24 * L * U * R;
+    B[0] = 0.0;
+    B[1] = 159.12710054598 * L;
+    B[2] = 0.140395542600969 * L + 1.5912710054598e-07 * L * U;
+    B[3] = 7.42880629939326e-06 * L + 1.40395542600969e-10 * L * U;
+    B[4] = 6.64696861630841e-13 * L + 7.42880629939326e-15 * L * U;
+    B[5] = 6.64696861630841e-22 * L * U;
+    updateCoefficients();
+}
+
+Evh5153Preamp::Evh5153Preamp(float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<Evh5153Filter2>(48672.5663716814, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::evh5153V2.outputResistance, sampleRate)
+    , filter4(TubeStages::evh5153V3.outputResistance, sampleRate)
+    , filter5(TubeStages::evh5153V4.outputResistance, sampleRate)
+{
+    v1.initialise(TubeStages::evh5153V1, sampleRate);
+    v2.initialise(TubeStages::evh5153V2, sampleRate);
+    v3.initialise(TubeStages::evh5153V3, sampleRate);
+    v4.initialise(TubeStages::evh5153V4, sampleRate);
+    v5.initialise(TubeStages::evh5153V5, sampleRate);
+}
+
+void Evh5153Preamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    filter1.processBlock(in, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+    filter4.processBlock(out, out, numSamples);
+    v4.process(out, out, numSamples);
+    filter5.processBlock(out, out, numSamples);
+    v5.process(out, out, numSamples);
+}
+
+void Evh5153Preamp::setParameter(int index, float value) noexcept
+{
+    if (index == 0)
+        gain.setTarget(0, value);
+}
+
+void Evh5153Preamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    v4.setSampleRate(newRate);
+    v5.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    filter4.setSampleRate(newRate);
+    filter5.setSampleRate(newRate);
+}
+
+void Evh5153Preamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    v4.reset();
+    v5.reset();
+    filter1.reset();
+    gain.reset();
+    filter3.reset();
+    filter4.reset();
+    filter5.reset();
+}
+
+} // namespace Ferrox

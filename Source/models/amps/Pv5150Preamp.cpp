@@ -1,0 +1,155 @@
+#include "models/amps/Pv5150Preamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+Pv5150Filter1::Pv5150Filter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 400577.587481761, 41572.14397678417, 40.730778479472576, 0.0007064777850053501, 4.92847708780197e-10 },
+          { 0, 40057.7591487537, 39.1898594427617, 4.17085701971258e-06, 0 })
+{
+}
+
+Pv5150Filter3::Pv5150Filter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 4109933.34719516, 6538.375254331766, 0.48322486487258004, 3.777143279913726e-07 },
+                            { 0, 4109.9333882945, 0.310266695292358, 0 })
+{
+}
+
+Pv5150Filter4::Pv5150Filter4(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 429096.887159161, 570.4858705582701, 0.04694061110613647, 7.725805897770075e-07, 1.2607458288720981e-12 },
+          { 0, 311.524349517683, 0.000399763514847622, 3.59372058355544e-11, 0 })
+{
+}
+
+Pv5150Filter5::Pv5150Filter5(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 484686.763611161, 12253.468663963631, 0.11676135246114615 },
+                            { 0, 1066.31098657564, 0.000299806443058159 })
+{
+}
+
+Pv5150Filter6::Pv5150Filter6(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 966221445622.561, 157561831338.22458, 3095038204.525153, 6878.869648183895 },
+                            { 0, 12754123226.7645, 114331579.828203, 16.6392581040321 })
+{
+}
+
+Pv5150Filter2::Pv5150Filter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void Pv5150Filter2::computeCoefficients() noexcept
+{
+    const double t = audioTaper(parameters[0]);
+    const double Ra = 1000000.0 * t;
+    const double Rb = 1000000.0 * (1.0 - t);
+    const double Rp = Rb * 1000000.0 / (Rb + 1000000.0);
+    const double Rs = R;
+
+    A[0] = 341430380896.065 + 341430.377481761 * Ra + 341430.377481761 * Rp;
+    A[1] = 4178676614.84311 + 11713.6183059466 * Ra + 12031.5753336658 * Rp + 7511.46837971343 * Rs +
+           0.000364903730423844 * Ra * Rp + 0.00751146830459875 * Ra * Rs + 0.00751146830459875 * Rp * Rs;
+    A[2] = 3377868.13366616 + 17.9490671959343 * Ra + 21.8188455425191 * Rp + 14.2623008277885 * Rs +
+           1.25389303410059e-05 * Ra * Rp + 1.47787144550555e-05 * Ra * Rs + 2.1773769064879e-05 * Rp * Rs +
+           8.02788206932457e-12 * Ra * Rp * Rs;
+    A[3] = 224.344911531539 + 0.00785127944575021 * Ra + 0.0107524365737967 * Rp + 0.0071502235308425 * Rs +
+           1.98818216041964e-08 * Ra * Rp + 8.60626686674985e-09 * Ra * Rs + 2.14125242871288e-08 * Rp * Rs +
+           1.62347578479046e-14 * Ra * Rp * Rs;
+    A[4] = 4.48689823063078e-07 * Ra + 6.73034734594618e-07 * Rp + 4.48689823063078e-07 * Rs +
+           8.80470145698943e-12 * Ra * Rp + 1.40211182981541e-12 * Ra * Rs + 7.59891334941868e-12 * Rp * Rs +
+           9.55968886845485e-18 * Ra * Rp * Rs;
+    A[5] = 4.48689823063078e-16 * Ra * Rp + 4.48689823063078e-16 * Rp * Rs + 1.40211182981541e-21 * Ra * Rp * Rs;
+    B[0] = 0.0;
+    B[1] = 7511.46837971343 * Ra;
+    B[2] = 14.0195863507761 * Ra + 7.51146837971343e-06 * Ra * Rp;
+    B[3] = 0.00646588311479956 * Ra + 1.40195863507761e-08 * Ra * Rp;
+    B[4] = 5.81468246419838e-10 * Ra + 6.46588311479956e-12 * Ra * Rp;
+    B[5] = 5.81468246419838e-19 * Ra * Rp;
+    updateCoefficients();
+}
+
+Pv5150Preamp::Pv5150Preamp(float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<Pv5150Filter2>(TubeStages::pv5150V1.outputResistance, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::pv5150V2.outputResistance, sampleRate)
+    , filter4(TubeStages::pv5150V3.outputResistance, sampleRate)
+    , filter5(TubeStages::pv5150V4.outputResistance + 1000000.0, sampleRate)
+    , filter6(TubeStages::pv5150V5.outputResistance + 1000000.0, sampleRate)
+{
+    v1.initialise(TubeStages::pv5150V1, sampleRate);
+    v2.initialise(TubeStages::pv5150V2, sampleRate);
+    v3.initialise(TubeStages::pv5150V3, sampleRate);
+    v4.initialise(TubeStages::pv5150V4, sampleRate);
+    v5.initialise(TubeStages::pv5150V5, sampleRate);
+    v6.initialise(TubeStages::pv5150V6, sampleRate);
+}
+
+void Pv5150Preamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    filter1.processBlock(in, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+    filter4.processBlock(out, out, numSamples);
+    v4.process(out, out, numSamples);
+    filter5.processBlock(out, out, numSamples);
+    v5.process(out, out, numSamples);
+    filter6.processBlock(out, out, numSamples);
+    v6.process(out, out, numSamples);
+}
+
+void Pv5150Preamp::setParameter(int index, float value) noexcept
+{
+    if (index == 0)
+        gain.setTarget(0, value);
+}
+
+void Pv5150Preamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    v4.setSampleRate(newRate);
+    v5.setSampleRate(newRate);
+    v6.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    filter4.setSampleRate(newRate);
+    filter5.setSampleRate(newRate);
+    filter6.setSampleRate(newRate);
+}
+
+void Pv5150Preamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    v4.reset();
+    v5.reset();
+    v6.reset();
+    filter1.reset();
+    gain.reset();
+    filter3.reset();
+    filter4.reset();
+    filter5.reset();
+    filter6.reset();
+}
+
+} // namespace Ferrox

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "dsp/filters/FilterParameterChangeSmoother.h"
+#include "dsp/filters/ParametricIIRFilter.h"
+#include "models/amps/BrevantPreampModel.h"
+#include "models/amps/FixedNetworkFilter.h"
+#include "models/amps/TriodeCurveStage.h"
+#include "models/amps/TriodeStage.h"
+
+namespace Ferrox
+{
+
+/** Coupling networks of the Peavey 5150 preamp, numbered in signal order (Filter2 is the gain pot). */
+class Pv5150Filter1 final : public FixedNetworkFilter<4>
+{
+public:
+    Pv5150Filter1(double sourceResistance, float sampleRate);
+};
+
+class Pv5150Filter3 final : public FixedNetworkFilter<3>
+{
+public:
+    Pv5150Filter3(double sourceResistance, float sampleRate);
+};
+
+class Pv5150Filter4 final : public FixedNetworkFilter<4>
+{
+public:
+    Pv5150Filter4(double sourceResistance, float sampleRate);
+};
+
+class Pv5150Filter5 final : public FixedNetworkFilter<2>
+{
+public:
+    Pv5150Filter5(double sourceResistance, float sampleRate);
+};
+
+class Pv5150Filter6 final : public FixedNetworkFilter<3>
+{
+public:
+    Pv5150Filter6(double sourceResistance, float sampleRate);
+};
+
+/** The 1 MOhm audio-taper gain pot after V1 (Ra wiper to ground, Rb loaded by 1 MOhm); parameter 0. */
+class Pv5150Filter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+{
+public:
+    Pv5150Filter2(double sourceResistance, float sampleRate);
+    void computeCoefficients() noexcept override;
+
+private:
+    double R;
+};
+
+/** Six stages (three triode, three curve) before the tone stack; nothing after it. */
+class Pv5150Preamp : public BrevantPreampModel
+{
+public:
+    explicit Pv5150Preamp(float sampleRate);
+
+    void process(const double* in, double* out, int numSamples) noexcept override;
+    void setParameter(int index, float value) noexcept override;
+
+protected:
+    void onSampleRateChanged(float newRate) override;
+    void onReset() override;
+
+private:
+    TriodeStage v1, v2;
+    StaticTriodeStage v3;
+    TriodeStage v4;
+    StaticTriodeStage v5, v6;
+    Pv5150Filter1 filter1;
+    FilterParameterChangeSmoother<double, Pv5150Filter2> gain;
+    Pv5150Filter3 filter3;
+    Pv5150Filter4 filter4;
+    Pv5150Filter5 filter5;
+    Pv5150Filter6 filter6;
+};
+
+} // namespace Ferrox

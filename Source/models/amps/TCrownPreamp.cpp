@@ -1,0 +1,133 @@
+#include "models/amps/TCrownPreamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+TCrownFilter1::TCrownFilter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 426609396189.8268, 439727616.3370772, 5833.4369184974 },
+                            { 424486961404.031, 434309971.453676, 48.2555942885497 })
+{
+}
+
+TCrownFilter3::TCrownFilter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 4109933.34719516, 124332.22803391011, 9.65038301043511, 7.554286559827453e-06 },
+                            { 0, 82198.6677658899, 6.20533390584716, 0 })
+{
+}
+
+TCrownFilter4::TCrownFilter4(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 465763.567159161, 4564.189221142669, 4.8886828501510475, 0.0005847327841454641, 1.3745963139287561e-08 },
+          { 0, 3074.03963640318, 3.35697542121076, 3.92042270426919e-07, 0 })
+{
+}
+
+TCrownFilter2::TCrownFilter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 5, 2, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void TCrownFilter2::computeCoefficients() noexcept
+{
+    const double t = audioTaper(parameters[0]);
+    const double Ra = 1000000.0 * t;
+    const double Rb = 1000000.0 * (1.0 - t);
+    const double Rs = R;
+
+    A[0] = 3.87852064870218e+17 + 746667083144.096 * Ra + 746667083144.096 * Rb + 922963475465.576 * Rs +
+           339394.127159161 * Ra * Rs + 339394.127159161 * Rb * Rs;
+    A[1] = 337476350592806 + 1459967509.89568 * Ra + 1813243292.2198 * Rb + 1578789567.83086 * Rs +
+           813.231050112542 * Ra * Rb + 730.185559359112 * Ra * Rs + 1570.86857586127 * Rb * Rs +
+           0.000369650475643653 * Ra * Rb * Rs;
+    A[2] = 25312386202.1127 + 777477.10093725 * Ra + 1061158.77964327 * Rb + 735188.059090039 * Rs +
+           1.63268201105709 * Ra * Rb + 0.526113181799253 * Ra * Rs + 1.90773612499495 * Rb * Rs +
+           8.08692150439266e-07 * Ra * Rb * Rs;
+    A[3] = 271.56485313506 + 50.6258730004252 * Ra + 75.9376814049903 * Rb + 50.6254186414466 * Rs +
+           0.000885067557048348 * Ra * Rb + 0.000130602216461238 * Ra * Rs + 0.000758199556804931 * Rb * Rs +
+           5.75017934354731e-10 * Ra * Rb * Rs;
+    A[4] = 5.4312970627012e-07 * Ra + 8.1469455940518e-07 * Rb + 5.4312970627012e-07 * Rs +
+           5.06270285955203e-08 * Ra * Rb + 1.40247223322805e-12 * Ra * Rs + 5.06256655185847e-08 * Rb * Rs +
+           1.30602741731733e-13 * Ra * Rb * Rs;
+    A[5] = 5.4312970627012e-16 * Ra * Rb + 5.4312970627012e-16 * Rb * Rs + 1.40247223322805e-21 * Ra * Rb * Rs;
+    B[0] = 746667083144.096 * Ra;
+    B[1] = 1394106162.20877 * Ra + 746.667083144096 * Ra * Rb;
+    B[2] = 642506.611777462 * Ra + 1.39410616220877 * Ra * Rb;
+    B[3] = 0.0577797547568265 * Ra + 0.000642506611777462 * Ra * Rb;
+    B[4] = 5.77797547568265e-11 * Ra * Rb;
+    B[5] = 0.0;
+    updateCoefficients();
+}
+
+TCrownPreamp::TCrownPreamp(float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , presenceEq(3, 1000.0f, 0.9f, 4.0f, 9.0f, sampleRate)
+    , lowEq(3, 120.0f, 1.0f, -1.5f, 0.0f, sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<TCrownFilter2>(48672.5663716814, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::tCrownV2.outputResistance, sampleRate)
+    , filter4(TubeStages::tCrownV3.outputResistance, sampleRate)
+{
+    v1.initialise(TubeStages::tCrownV1, sampleRate);
+    v2.initialise(TubeStages::tCrownV2, sampleRate);
+    v3.initialise(TubeStages::tCrownV3, sampleRate);
+    v4.initialise(TubeStages::tCrownV4, sampleRate);
+}
+
+void TCrownPreamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    presenceEq.process(in, out, numSamples);
+    lowEq.process(out, out, numSamples);
+    filter1.processBlock(out, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+    filter4.processBlock(out, out, numSamples);
+    v4.process(out, out, numSamples);
+}
+
+void TCrownPreamp::setParameter(int index, float value) noexcept
+{
+    if (index == 0)
+        gain.setTarget(0, value);
+}
+
+void TCrownPreamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    v4.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    filter4.setSampleRate(newRate);
+    presenceEq.setSampleRate(newRate);
+    lowEq.setSampleRate(newRate);
+}
+
+void TCrownPreamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    v4.reset();
+    filter1.reset();
+    gain.reset();
+    filter3.reset();
+    filter4.reset();
+    presenceEq.reset();
+    lowEq.reset();
+}
+
+} // namespace Ferrox

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dsp/filters/FilterParameterChangeSmoother.h"
+#include "dsp/filters/ParametricIIRFilter.h"
+#include "dsp/filters/VicanekFilter.h"
+#include "models/amps/BrevantPreampModel.h"
+#include "models/amps/FixedNetworkFilter.h"
+#include "models/amps/TriodeCurveStage.h"
+#include "models/amps/TriodeStage.h"
+
+namespace Ferrox
+{
+
+/** Coupling networks of the Triple Crown preamp, numbered in signal order (Filter2 is the gain pot). */
+class TCrownFilter1 final : public FixedNetworkFilter<2>
+{
+public:
+    TCrownFilter1(double sourceResistance, float sampleRate);
+};
+
+class TCrownFilter3 final : public FixedNetworkFilter<3>
+{
+public:
+    TCrownFilter3(double sourceResistance, float sampleRate);
+};
+
+class TCrownFilter4 final : public FixedNetworkFilter<4>
+{
+public:
+    TCrownFilter4(double sourceResistance, float sampleRate);
+};
+
+/** The 1 MOhm audio-taper gain pot after V1; parameter 0 is the knob, parameter 1 is not read. */
+class TCrownFilter2 final : public ParametricIIRFilter<double, 5, 2, TDFII, 0>
+{
+public:
+    TCrownFilter2(double sourceResistance, float sampleRate);
+    void computeCoefficients() noexcept override;
+
+private:
+    double R;
+};
+
+/** Two equalisers, then four stages; the last one couples at 80 Hz. Nothing after the tone stack. */
+class TCrownPreamp : public BrevantPreampModel
+{
+public:
+    explicit TCrownPreamp(float sampleRate);
+
+    void process(const double* in, double* out, int numSamples) noexcept override;
+    void setParameter(int index, float value) noexcept override;
+
+    [[nodiscard]] const TriodeStage& getFourthStage() const noexcept { return v4; }
+
+protected:
+    void onSampleRateChanged(float newRate) override;
+    void onReset() override;
+
+private:
+    TriodeStage v1, v2;
+    StaticTriodeStage v3;
+    TriodeStage v4;
+    VicanekFilter<double> presenceEq, lowEq;
+    TCrownFilter1 filter1;
+    FilterParameterChangeSmoother<double, TCrownFilter2> gain;
+    TCrownFilter3 filter3;
+    TCrownFilter4 filter4;
+};
+
+} // namespace Ferrox

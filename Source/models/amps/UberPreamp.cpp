@@ -1,0 +1,131 @@
+#include "models/amps/UberPreamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+UberFilter1::UberFilter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 378536205882.3529, 1681849576.5992708, 205036.91420029415, 0 },
+                            { 376652941176.4706, 1649244827.647059, 1707.5514705882356, 0 })
+{
+}
+
+UberFilter3::UberFilter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<4>(
+          sourceResistance, sampleRate,
+          { 2.8852855e+17, 2.83803690128646e+15, 4985389164063.87, 342076270.004691, 118.242504598619 },
+          { 0, 958379495700000, 2157667481251.1284, 124880259.62301122, 0 })
+{
+}
+
+UberFilter4::UberFilter4(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 244329.900990099, 2922.88515857652, 0.321690349950853, 7.89035487187816e-06 },
+                            { 0, 2526.371176237624, 0.00035705555643564355, 0 })
+{
+}
+
+UberFilter2::UberFilter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void UberFilter2::computeCoefficients() noexcept
+{
+    const double t = audioTaper(parameters[0]);
+    const double Ra = 500000.0 * t;
+    const double Rb = 500000.0 * (1.0 - t);
+    const double Rs = R;
+
+    A[0] = 51439733333.3333 + 378233.333333333 * Ra;
+    A[1] = 20930797.96864 + 378.430927614247 * Ra + 280.482444200913 * Rb + 110.731324200913 * Rs +
+           0.00206237091324201 * Ra * Rb + 0.000814200913242009 * Ra * Rs;
+    A[2] = 95.187209472 + 0.0924916716962683 * Ra + 0.114128145557772 * Rb + 0.0450565122612603 * Rs +
+           1.08889730252036e-06 * Ra * Rb + 5.76261377210698e-07 * Ra * Rs + 3.65413369863014e-07 * Rb * Rs +
+           2.68686301369863e-12 * Ra * Rb * Rs;
+    A[3] = 4.14315834261492e-07 * Ra + 5.19021764680692e-07 * Rb + 2.04903973423092e-07 * Rs +
+           1.07779711201075e-10 * Ra * Rb + 1.02110910721152e-10 * Ra * Rs + 1.48686490462159e-10 * Rb * Rs +
+           1.36572293566288e-15 * Ra * Rb * Rs;
+    A[4] = 4.55747417687641e-16 * Ra * Rb + 4.50788741530802e-16 * Ra * Rs + 6.76183112296204e-16 * Rb * Rs +
+           1.18892486035303e-19 * Ra * Rb * Rs;
+    A[5] = 4.95867615683883e-25 * Ra * Rb * Rs;
+    B[0] = 0.0;
+    B[1] = 55.3656621004566 * Ra;
+    B[2] = 0.0224361447113894 * Ra + 6.09022283105023e-08 * Ra * Rb;
+    B[3] = 1.81627866927593e-09 * Ra + 2.46797591825284e-11 * Ra * Rb;
+    B[4] = 1.99790653620352e-18 * Ra * Rb;
+    B[5] = 0.0;
+    updateCoefficients();
+}
+
+UberPreamp::UberPreamp(float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<UberFilter2>(TubeStages::uberV1.outputResistance, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::uberV2.outputResistance, sampleRate)
+    , filter4(TubeStages::uberV3.outputResistance, sampleRate)
+{
+    v1.initialise(TubeStages::uberV1, sampleRate);
+    v2.initialise(TubeStages::uberV2, sampleRate);
+    v3.initialise(TubeStages::uberV3, sampleRate);
+    v4.initialise(TubeStages::uberV4, sampleRate);
+    v5.initialise(TubeStages::uberV5, sampleRate);
+}
+
+void UberPreamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    filter1.processBlock(in, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+    filter4.processBlock(out, out, numSamples);
+    v4.process(out, out, numSamples);
+}
+
+void UberPreamp::processAfterTonestack(const double* in, double* out, int numSamples) noexcept
+{
+    v5.process(in, out, numSamples);
+}
+
+void UberPreamp::setParameter(int index, float value) noexcept
+{
+    if (index == 0)
+        gain.setTarget(0, value);
+}
+
+void UberPreamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    v4.setSampleRate(newRate);
+    v5.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    filter4.setSampleRate(newRate);
+}
+
+void UberPreamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    v4.reset();
+    v5.reset();
+    filter1.reset();
+    gain.reset();
+    filter3.reset();
+    filter4.reset();
+}
+
+} // namespace Ferrox

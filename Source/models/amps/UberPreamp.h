@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dsp/filters/FilterParameterChangeSmoother.h"
+#include "dsp/filters/ParametricIIRFilter.h"
+#include "models/amps/BrevantPreampModel.h"
+#include "models/amps/FixedNetworkFilter.h"
+#include "models/amps/TriodeCurveStage.h"
+#include "models/amps/TriodeStage.h"
+
+namespace Ferrox
+{
+
+/** Coupling networks of the Uberschall preamp, numbered in signal order (Filter2 is the gain pot). */
+class UberFilter1 final : public FixedNetworkFilter<3>
+{
+public:
+    UberFilter1(double sourceResistance, float sampleRate);
+};
+
+class UberFilter3 final : public FixedNetworkFilter<4>
+{
+public:
+    UberFilter3(double sourceResistance, float sampleRate);
+};
+
+class UberFilter4 final : public FixedNetworkFilter<3>
+{
+public:
+    UberFilter4(double sourceResistance, float sampleRate);
+};
+
+/** The 500 kOhm audio-taper gain pot after V1; parameter 0 is the knob. */
+class UberFilter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+{
+public:
+    UberFilter2(double sourceResistance, float sampleRate);
+    void computeCoefficients() noexcept override;
+
+private:
+    double R;
+};
+
+/** Four stages before the tone stack and a cathode follower after it. */
+class UberPreamp : public BrevantPreampModel
+{
+public:
+    explicit UberPreamp(float sampleRate);
+
+    void process(const double* in, double* out, int numSamples) noexcept override;
+    void processAfterTonestack(const double* in, double* out, int numSamples) noexcept override;
+    void setParameter(int index, float value) noexcept override;
+
+protected:
+    void onSampleRateChanged(float newRate) override;
+    void onReset() override;
+
+private:
+    TriodeStage v1, v2, v3;
+    StaticTriodeStage v4, v5;
+    UberFilter1 filter1;
+    FilterParameterChangeSmoother<double, UberFilter2> gain;
+    UberFilter3 filter3;
+    UberFilter4 filter4;
+};
+
+} // namespace Ferrox

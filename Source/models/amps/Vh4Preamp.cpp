@@ -1,0 +1,111 @@
+#include "models/amps/Vh4Preamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+Vh4Filter1::Vh4Filter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 385179071211.8448, 16551752614.36062, 22046.01636432841 },
+                            { 383262757443.789, 16469093842.8418, 1500.97476464606 })
+{
+}
+
+Vh4Filter3::Vh4Filter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 250310.619093561, 935.922194812693, 0.7691521356892455, 5.6354640204993215e-05 },
+                            { 0, 588.229966634468, 0.636692092085592, 6.25313681880998e-08 })
+{
+}
+
+Vh4Filter2::Vh4Filter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 3, 1, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void Vh4Filter2::computeCoefficients() noexcept
+{
+    const double t = steepAudioTaper(parameters[0]);
+    const double Ra = 250000.0 * t;
+    const double Rs = R;
+
+    A[0] = 764815373846.304 + 228507.729093561 * Ra;
+    A[1] = 702844878.913622 + 1817.59049219119 * Ra + 1529.63074769261 * Rs + 0.000457015458187123 * Ra * Rs;
+    A[2] = 163726.365497917 + 0.868526015589059 * Ra + 0.732652198249882 * Rs + 3.74832678254529e-07 * Ra * Rs;
+    A[3] = 1.11886485568287 + 2.85864249059913e-05 * Ra + 5.08574911284264e-06 * Rs + 1.0682124874971e-10 * Ra * Rs;
+    B[0] = 0.0;
+    B[1] = 1508.15101658766 * Ra;
+    B[2] = 0.715035058623592 * Ra;
+    B[3] = 6.51493533937981e-08 * Ra;
+    updateCoefficients();
+}
+
+Vh4Preamp::Vh4Preamp(float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , inputEq(3, 1000.0f, 0.9f, 4.0f, 9.0f, sampleRate)
+    , outputEq(3, 22000.0f, 0.07f, 4.5f, 0.0f, sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<Vh4Filter2>(TubeStages::vh4V1.outputResistance, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::vh4V2.outputResistance, sampleRate)
+{
+    v1.initialise(TubeStages::vh4V1, sampleRate);
+    v2.initialise(TubeStages::vh4V2, sampleRate);
+    v3.initialise(TubeStages::vh4V3, sampleRate);
+    v4.initialise(TubeStages::vh4V4, sampleRate);
+}
+
+void Vh4Preamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    inputEq.process(in, out, numSamples);
+    filter1.processBlock(out, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+}
+
+void Vh4Preamp::processAfterTonestack(const double* in, double* out, int numSamples) noexcept
+{
+    v4.process(in, out, numSamples);
+    outputEq.process(out, out, numSamples);
+}
+
+void Vh4Preamp::setParameter(int index, float value) noexcept
+{
+    if (index == 0)
+        gain.setTarget(0, value);
+}
+
+void Vh4Preamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    v4.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    inputEq.setSampleRate(newRate);
+    outputEq.setSampleRate(newRate);
+}
+
+void Vh4Preamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    v4.reset();
+    filter1.reset();
+    gain.reset();
+    filter3.reset();
+    inputEq.reset();
+    outputEq.reset();
+}
+
+} // namespace Ferrox

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dsp/filters/FilterParameterChangeSmoother.h"
+#include "dsp/filters/ParametricIIRFilter.h"
+#include "dsp/filters/VicanekFilter.h"
+#include "models/amps/BrevantPreampModel.h"
+#include "models/amps/FixedNetworkFilter.h"
+#include "models/amps/TriodeCurveStage.h"
+#include "models/amps/TriodeStage.h"
+
+namespace Ferrox
+{
+
+/** Coupling networks of the VH4 preamp, numbered in signal order (Filter2 is the gain pot). */
+class Vh4Filter1 final : public FixedNetworkFilter<2>
+{
+public:
+    Vh4Filter1(double sourceResistance, float sampleRate);
+};
+
+class Vh4Filter3 final : public FixedNetworkFilter<3>
+{
+public:
+    Vh4Filter3(double sourceResistance, float sampleRate);
+};
+
+/** The 250 kOhm gain pot with the steep audio taper p / (12 - 11 p); parameter 0 is the knob. */
+class Vh4Filter2 final : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
+{
+public:
+    Vh4Filter2(double sourceResistance, float sampleRate);
+    void computeCoefficients() noexcept override;
+
+private:
+    double R;
+};
+
+/** An equaliser and three triode stages before the tone stack; a curve stage and a top equaliser after. */
+class Vh4Preamp : public BrevantPreampModel
+{
+public:
+    explicit Vh4Preamp(float sampleRate);
+
+    void process(const double* in, double* out, int numSamples) noexcept override;
+    void processAfterTonestack(const double* in, double* out, int numSamples) noexcept override;
+    void setParameter(int index, float value) noexcept override;
+
+protected:
+    void onSampleRateChanged(float newRate) override;
+    void onReset() override;
+
+private:
+    TriodeStage v1, v2, v3;
+    StaticTriodeStage v4;
+    VicanekFilter<double> inputEq, outputEq;
+    Vh4Filter1 filter1;
+    FilterParameterChangeSmoother<double, Vh4Filter2> gain;
+    Vh4Filter3 filter3;
+};
+
+} // namespace Ferrox

@@ -1,0 +1,126 @@
+#include "models/amps/WizardPreamp.h"
+
+#include "models/amps/PotTaper.h"
+#include "models/amps/TubeStageRecords.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+WizardFilter1::WizardFilter1(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 426609396189.8268, 439727616.3370772, 5833.4369184974 },
+                            { 424486961404.031, 434309971.453676, 48.2555942885497 })
+{
+}
+
+WizardFilter3::WizardFilter3(double sourceResistance, float sampleRate)
+    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
+                            { 245987.301351761, 5645.60259851093, 0.817821932855937, 5.24825865213315e-06 },
+                            { 0, 2543.50875009442, 0.562223376956503, 8.0028118952336e-08 })
+{
+}
+
+WizardFilter2::WizardFilter2(double sourceResistance, float sampleRate)
+    : ParametricIIRFilter<double, 4, 1, TDFII, 0>(sampleRate)
+    , R(sourceResistance)
+{
+    computeCoefficients();
+}
+
+void WizardFilter2::computeCoefficients() noexcept
+{
+    const double t = audioTaper(parameters[0]);
+    const double Ra = 1000000.0 * t;
+    const double Rb = 1000000.0 * (1.0 - t);
+    const double Rs = R;
+
+    A[0] = 1171010.80942516;
+    A[1] = 12367.1627331543 + 0.0257869167956041 * Ra + 0.0269332486167787 * Rb + 0.0257622378073535 * Rs;
+    A[2] = 0.00247560987519424 + 5.95666786622758e-06 * Ra + 1.80631982668209e-05 * Rb + 5.69603553366656e-06 * Rs +
+           2.63298545371171e-11 * Ra * Rb + 5.42937741512975e-13 * Ra * Rs + 2.57622378073536e-11 * Rb * Rs;
+    A[3] = 1.13919920380545e-12 * Ra + 3.61480907899969e-12 * Rb + 1.13919920380545e-12 * Rs +
+           6.07660281587961e-15 * Ra * Rb + 1.19934949652024e-16 * Ra * Rs + 5.69603553366656e-15 * Rb * Rs +
+           5.42937741512976e-22 * Ra * Rb * Rs;
+    A[4] = 1.13919920380545e-21 * Ra * Rb + 1.13919920380545e-21 * Rb * Rs + 1.19934949652024e-25 * Ra * Rb * Rs;
+    B[0] = 0.0;
+    B[1] = 0.0257622378073535 * Ra;
+    B[2] = 5.69603553366656e-06 * Ra + 2.57622378073536e-11 * Ra * Rb;
+    B[3] = 1.13919920380545e-12 * Ra + 5.69603553366656e-15 * Ra * Rb;
+    B[4] = 1.13919920380545e-21 * Ra * Rb;
+    updateCoefficients();
+}
+
+WizardPreamp::WizardPreamp(int variant, float sampleRate)
+    : BrevantPreampModel(sampleRate)
+    , inputEq(3, 1200.0f, 1.3f, 6.0f, 19.0f, sampleRate)
+    , filter1(5000.0, sampleRate)
+    , gain(std::make_unique<WizardFilter2>(TubeStages::wizardV1.outputResistance, sampleRate), 0.001f, 0.01f)
+    , lowGain(std::make_unique<WizardFilter2>(5000.0, sampleRate), 0.001f, 0.01f)
+    , filter3(TubeStages::wizardV2.outputResistance, sampleRate)
+    , processChain(variant == 1 ? &WizardPreamp::processLow : &WizardPreamp::processNormal)
+{
+    v1.initialise(TubeStages::wizardV1, sampleRate);
+    v2.initialise(TubeStages::wizardV2, sampleRate);
+    v3.initialise(TubeStages::wizardV3, sampleRate);
+}
+
+void WizardPreamp::process(const double* in, double* out, int numSamples) noexcept
+{
+    (this->*processChain)(in, out, numSamples);
+}
+
+void WizardPreamp::processNormal(const double* in, double* out, int numSamples) noexcept
+{
+    inputEq.process(in, out, numSamples);
+    filter1.processBlock(out, out, numSamples);
+    v1.process(out, out, numSamples);
+    gain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+}
+
+void WizardPreamp::processLow(const double* in, double* out, int numSamples) noexcept
+{
+    inputEq.process(in, out, numSamples);
+    lowGain.processBlock(out, out, numSamples);
+    v2.process(out, out, numSamples);
+    filter3.processBlock(out, out, numSamples);
+    v3.process(out, out, numSamples);
+}
+
+void WizardPreamp::setParameter(int index, float value) noexcept
+{
+    if (index != 0)
+        return;
+
+    gain.setTarget(0, value);
+    lowGain.setTarget(0, value);
+}
+
+void WizardPreamp::onSampleRateChanged(float newRate)
+{
+    v1.setSampleRate(newRate);
+    v2.setSampleRate(newRate);
+    v3.setSampleRate(newRate);
+    filter1.setSampleRate(newRate);
+    gain.setSampleRate(newRate);
+    lowGain.setSampleRate(newRate);
+    filter3.setSampleRate(newRate);
+    inputEq.setSampleRate(newRate);
+}
+
+void WizardPreamp::onReset()
+{
+    v1.reset();
+    v2.reset();
+    v3.reset();
+    filter1.reset();
+    gain.reset();
+    lowGain.reset();
+    filter3.reset();
+    inputEq.reset();
+}
+
+} // namespace Ferrox

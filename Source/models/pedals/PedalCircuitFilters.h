@@ -1,0 +1,125 @@
+#pragma once
+
+#include "dsp/filters/ParametricIIRFilter.h"
+
+#include <array>
+
+namespace Ferrox
+{
+
+/** A filter with a fixed analog transfer function (ascending powers of s), designed at its rate and redesigned
+    on every rate change. */
+template <int N, template <typename> class Section>
+class FixedAnalogFilter : public IIRFilter<double, N, Section, 0>
+{
+public:
+    FixedAnalogFilter(float sampleRate, const std::array<double, N + 1>& denominator,
+                      const std::array<double, N + 1>& numerator)
+        : IIRFilter<double, N, Section, 0>(sampleRate)
+    {
+        this->A = denominator;
+        this->B = numerator;
+        this->updateCoefficients();
+    }
+};
+
+/** Knob-controlled networks of the stomp pedals. Positions are 0..1 (NaN counts as the low end), limited to
+    0.005 .. 0.995 unless a class says otherwise; computeCoefficients() is straight-line arithmetic. @realtime */
+
+/** Input boost of the DS-1: gain g = 1 + 99 p (p is 1 in the pedal). */
+class BossDS1InputBoostFilter : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
+{
+public:
+    explicit BossDS1InputBoostFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
+/** Op-amp gain stage of the DS-1; parameter 0 is Drive (100 kOhm pot). */
+class BossDS1OpampStageFilter : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
+{
+public:
+    explicit BossDS1OpampStageFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
+/** Tone (20 kOhm) and level (100 kOhm) network of the DS-1; parameters 0 Tone, 1 Level. */
+class BossDS1ToneLevelFilter : public ParametricIIRFilter<double, 2, 2, TDFII, 0>
+{
+public:
+    explicit BossDS1ToneLevelFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
+/** Five-pole complete circuit of the clean boost; parameter 0 is Volume (knee law at (0.5, 0.1), not limited):
+    the response keeps its shape and scales by the pot's lower leg / 5220 Ohm. */
+class Fortin33CompleteCircuitFilter : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+{
+public:
+    explicit Fortin33CompleteCircuitFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
+/** Pre-clipping network of the HM-2; parameter 0 is Dist (knee law at (0.5, 0.1), limited to 0.001 .. 1). */
+class BossHM2PreClippingFilter : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
+{
+public:
+    explicit BossHM2PreClippingFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
+/** Seven-pole two-band equaliser of the HM-2; parameters 0 Low, 1 High (10 kOhm pots). */
+class BossHM2EqFilter : public ParametricIIRFilter<double, 7, 2, TDFII, 0>
+{
+public:
+    explicit BossHM2EqFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
+/** Complete circuit of the wah; parameter 0 is the pedal position, mapped through the rocker's measured
+    nine-point law before it sets the 107.5 kOhm pot. */
+class DunlopCryBabyGCB95CompleteCircuitFilter : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
+{
+public:
+    explicit DunlopCryBabyGCB95CompleteCircuitFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+
+    /** The rocker law: exact at its nine points, linear between them. */
+    [[nodiscard]] static float rockerLaw(float position) noexcept;
+};
+
+/** Fixed input buffer of the green overdrive (order 3, direct form I). */
+class MaxonOD808InputBuffer : public FixedAnalogFilter<3, DFI>
+{
+public:
+    explicit MaxonOD808InputBuffer(float sampleRate);
+};
+
+/** Linearised input buffer of the dual preamp pedal (order 2, direct form I). */
+class XoticBBPreampLinearizedInputBuffer : public FixedAnalogFilter<2, DFI>
+{
+public:
+    explicit XoticBBPreampLinearizedInputBuffer(float sampleRate);
+};
+
+/** Linearised output buffer of the dual preamp pedal (order 1, direct form I). */
+class XoticBBPreampLinearizedOutputBuffer : public FixedAnalogFilter<1, DFI>
+{
+public:
+    explicit XoticBBPreampLinearizedOutputBuffer(float sampleRate);
+};
+
+/** Input coupling of the graphic equaliser (order 1). */
+class MXRM109InputFilter : public FixedAnalogFilter<1, TDFII>
+{
+public:
+    explicit MXRM109InputFilter(float sampleRate);
+};
+
+/** Output stage of the graphic equaliser (order 1). */
+class MXRM109OutputFilter : public FixedAnalogFilter<1, TDFII>
+{
+public:
+    explicit MXRM109OutputFilter(float sampleRate);
+};
+
+} // namespace Ferrox
