@@ -1,3 +1,4 @@
+#include "effects/delay/LabDelay.h"
 #include "effects/doubler/GuitarDoubler.h"
 #include "effects/modulation/LabChorus.h"
 #include "effects/modulation/LabTremolo.h"
@@ -54,6 +55,16 @@ void runStereo(benchmark::State& state, Effect& effect)
     }
     reportPerSample(state, blockSize);
 }
+
+void BM_LabDelay_Stereo(benchmark::State& state)
+{
+    LabDelay delay("Lab Delay", 5.0, 2000.0, 44100.0f);
+    prepare(delay, int(state.range(0)));
+    delay.setParameterValue(LabDelay::delayTimeParameter, 0.2f);
+    delay.setParameterValue(LabDelay::crossLeftToRightParameter, 0.3f);
+    runStereo(state, delay);
+}
+BENCHMARK(BM_LabDelay_Stereo)->Arg(128);
 
 void BM_LabChorus_Stereo(benchmark::State& state)
 {

@@ -1,3 +1,4 @@
+#include "effects/delay/LabDelay.h"
 #include "effects/doubler/GuitarDoubler.h"
 #include "effects/modulation/LabChorus.h"
 #include "effects/modulation/LabTremolo.h"
@@ -81,6 +82,17 @@ TEST(ModulationThreadTest, LabTremoloTakesParametersFromAnotherThread)
                                      {
                                          const float x = float(step % 11) / 10.0f;
                                          tremolo.setParameterValue(1 + step % 33, x);
+                                     }));
+}
+
+TEST(ModulationThreadTest, LabDelayTakesTimesAndModesFromAnotherThread)
+{
+    LabDelay delay("Lab Delay", 5.0, 2000.0, 48000.0f);
+    EXPECT_TRUE(processWhileChanging(delay, 2000,
+                                     [&](int step)
+                                     {
+                                         const float x = float(step % 9) / 8.0f;
+                                         delay.setParameterValue(1 + step % 41, x);
                                      }));
 }
 
