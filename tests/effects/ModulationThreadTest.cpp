@@ -2,12 +2,16 @@
 #include "effects/doubler/GuitarDoubler.h"
 #include "effects/modulation/LabChorus.h"
 #include "effects/modulation/LabTremolo.h"
+#include "effects/multimode/MultimodeChorus.h"
+#include "effects/multimode/MultimodeDelay.h"
+#include "effects/multimode/MultimodeTremolo.h"
 #include "effects/pitch/Transposer.h"
 
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -119,5 +123,24 @@ TEST(ModulationThreadTest, TransposerTakesShiftAndAlgorithmFromAnotherThread)
                                          if (step % 10 == 0)
                                              (void) transposer.setMetadata("Algorithm", names[(step / 10) % 4]);
                                      }));
+}
+template <typename Switch>
+void switchModelsWhileRunning(const std::array<const char*, 4>& names)
+{
+    Switch effect("Switch", 48000.0f);
+    const Variant models[] = { Variant(names[0]), Variant(names[1]), Variant(names[2]), Variant(names[3]) };
+    EXPECT_TRUE(processWhileChanging(effect, 400,
+                                     [&](int step)
+                                     {
+                                         (void) effect.setMetadata("Model", models[step % 4]);
+                                         (void) effect.setParameterValue(1 + step % 6, float(step % 5) / 4.0f);
+                                     }));
+}
+
+TEST(ModulationThreadTest, MultimodeSwitchesChangeModelsWhileAudioRuns)
+{
+    switchModelsWhileRunning<MultimodeChorus>({ "Ensamble", "Juno", "Spring", "Phaser Chorus" });
+    switchModelsWhileRunning<MultimodeDelay>({ "Analog", "SlapBack", "Cassette", "50s Echo" });
+    switchModelsWhileRunning<MultimodeTremolo>({ "Pump", "Vintage", "Vowel", "Doppler" });
 }
 } // namespace
