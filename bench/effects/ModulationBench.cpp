@@ -108,7 +108,7 @@ void BM_Transposer_Mono(benchmark::State& state)
     const int blockSize = int(state.range(0));
     prepare(transposer, blockSize);
     const auto algorithm = std::size_t(state.range(1));
-    (void) transposer.setMetadata("Algorithm", Variant(Transposer::algorithmNames[algorithm]));
+    (void)transposer.setMetadata("Algorithm", Variant(Transposer::algorithmNames[algorithm]));
     transposer.setParameterValue(Transposer::shiftParameter, 0.8f);
     const auto x = input(blockSize, 0.011);
     std::vector<double> out(x.size());

@@ -1,6 +1,6 @@
 #include "effects/doubler/GuitarDoubler.h"
-#include "support/AllocationCounter.h"
 #include "ReverbTestSignals.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "effects/modulation/LabChorus.h"
+#include "ReverbTestSignals.h"
 #include "effects/modulation/TempoDivisions.h"
 #include "support/AllocationCounter.h"
-#include "ReverbTestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "effects/delay/LabDelay.h"
-#include "support/AllocationCounter.h"
 #include "ReverbTestSignals.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -88,12 +88,12 @@ TEST_F(LabDelayFixture, FullDuckingOfAMinusTwentyDecibelSidechainIsAboutTwentyFi
     auto& ducker = delay.getDucker();
     double gain = 1.0;
     for (int i = 0; i < 44100 * 10; ++i)
-        (void) ducker.processSampleSidechain(0.1, 1.0, gain);
+        (void)ducker.processSampleSidechain(0.1, 1.0, gain);
     EXPECT_NEAR(20.0 * std::log10(gain), -60.0 * (1.0 - 1.0 / 1.75), 0.05); // -25.7 dB
 
     set(LabDelay::duckingFactorParameter, 0.0f);
     for (int i = 0; i < 44100 * 10; ++i)
-        (void) ducker.processSampleSidechain(0.9, 1.0, gain);
+        (void)ducker.processSampleSidechain(0.9, 1.0, gain);
     EXPECT_DOUBLE_EQ(gain, 1.0);
 }
 

@@ -1,6 +1,6 @@
 #include "effects/modulation/LabTremolo.h"
-#include "support/AllocationCounter.h"
 #include "ReverbTestSignals.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

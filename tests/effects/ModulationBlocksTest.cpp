@@ -74,7 +74,7 @@ TEST(ReverseDelayLineTest, ReadDelayedIsTheForwardDelay)
     for (int i = 1; i <= 12; ++i)
         line.processSample(double(i));
     EXPECT_DOUBLE_EQ(line.readDelayed(), 8.0); // written 5 ticks ago
-    line.setDelaySamples(2); // ignored
+    line.setDelaySamples(2);                   // ignored
     EXPECT_DOUBLE_EQ(line.readDelayed(), 8.0);
 }
 

@@ -103,11 +103,8 @@ TEST(ModulationThreadTest, LabDelayTakesTimesAndModesFromAnotherThread)
 TEST(ModulationThreadTest, DoublerTakesTightnessFromAnotherThread)
 {
     GuitarDoubler doubler("Doubler", 96000.0f);
-    EXPECT_TRUE(processWhileChanging(doubler, 2000,
-                                     [&](int step)
-                                     {
-                                         doubler.setParameterValue(1 + step % 5, float(step % 7) / 6.0f);
-                                     }));
+    EXPECT_TRUE(processWhileChanging(
+        doubler, 2000, [&](int step) { doubler.setParameterValue(1 + step % 5, float(step % 7) / 6.0f); }));
 }
 
 TEST(ModulationThreadTest, TransposerTakesShiftAndAlgorithmFromAnotherThread)
@@ -121,7 +118,7 @@ TEST(ModulationThreadTest, TransposerTakesShiftAndAlgorithmFromAnotherThread)
                                          transposer.setParameterValue(Transposer::shiftParameter,
                                                                       float(step % 9) / 8.0f);
                                          if (step % 10 == 0)
-                                             (void) transposer.setMetadata("Algorithm", names[(step / 10) % 4]);
+                                             (void)transposer.setMetadata("Algorithm", names[(step / 10) % 4]);
                                      }));
 }
 template <typename Switch>
@@ -132,8 +129,8 @@ void switchModelsWhileRunning(const std::array<const char*, 4>& names)
     EXPECT_TRUE(processWhileChanging(effect, 400,
                                      [&](int step)
                                      {
-                                         (void) effect.setMetadata("Model", models[step % 4]);
-                                         (void) effect.setParameterValue(1 + step % 6, float(step % 5) / 4.0f);
+                                         (void)effect.setMetadata("Model", models[step % 4]);
+                                         (void)effect.setParameterValue(1 + step % 6, float(step % 5) / 4.0f);
                                      }));
 }
 

@@ -1,8 +1,8 @@
+#include "ReverbTestSignals.h"
 #include "effects/multimode/MultimodeChorus.h"
 #include "effects/multimode/MultimodeDelay.h"
 #include "effects/multimode/MultimodeTremolo.h"
 #include "support/AllocationCounter.h"
-#include "ReverbTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ TEST(MultimodeChorusTest, UnknownOrNonTextModelsChangeNothing)
     MultimodeChorus chorus("Chorus", 44100.0f);
     ASSERT_TRUE(chorus.setMetadata("Model", Variant("Spring")).ok);
     EXPECT_EQ(chorus.getModelIndex(), 2);
-    (void) chorus.setMetadata("Model", Variant("Juno "));
-    (void) chorus.setMetadata("Model", Variant(1));
+    (void)chorus.setMetadata("Model", Variant("Juno "));
+    (void)chorus.setMetadata("Model", Variant(1));
     EXPECT_EQ(chorus.getModelIndex(), 2);
 }
 
@@ -90,22 +90,22 @@ TEST(MultimodeDelayTest, ChoosingAnotherModelResetsOnlyThatEngine)
     delay.setMaximumBlockSize(blockSize);
     ASSERT_TRUE(delay.setParameterValue(MultimodeDelay::timeParameter, 0.0f));
 
-    (void) delay.setMetadata("Model", Variant("SlapBack"));
+    (void)delay.setMetadata("Model", Variant("SlapBack"));
     processNoise(delay, 2048);
     const double slapBack = lineEnergy(delay.getEngine(1));
     ASSERT_GT(slapBack, 0.0);
 
-    (void) delay.setMetadata("Model", Variant("Analog"));
+    (void)delay.setMetadata("Model", Variant("Analog"));
     processNoise(delay, 2048);
     EXPECT_DOUBLE_EQ(lineEnergy(delay.getEngine(1)), slapBack); // the inactive engine keeps its lines
     const double analog = lineEnergy(delay.getEngine(0));
     ASSERT_GT(analog, 0.0);
 
-    (void) delay.setMetadata("Model", Variant("Analog")); // the active model again: no reset
+    (void)delay.setMetadata("Model", Variant("Analog")); // the active model again: no reset
     processNoise(delay, 0);
     EXPECT_DOUBLE_EQ(lineEnergy(delay.getEngine(0)), analog);
 
-    (void) delay.setMetadata("Model", Variant("SlapBack"));
+    (void)delay.setMetadata("Model", Variant("SlapBack"));
     processNoise(delay, 16, 0.0); // silence: the reset engine's lines hold nothing else
     EXPECT_EQ(lineEnergy(delay.getEngine(1)), 0.0);
     EXPECT_DOUBLE_EQ(lineEnergy(delay.getEngine(0)), analog);
@@ -163,7 +163,7 @@ void checkEveryModelAtEveryRate(const char* const* names)
         std::vector<double> left(noise.size()), right(noise.size());
         for (int model = 0; model < 4; ++model)
         {
-            (void) effect.setMetadata("Model", Variant(names[model]));
+            (void)effect.setMetadata("Model", Variant(names[model]));
             effect.processStereo(noise.data(), noise.data(), left.data(), right.data(), int(noise.size()));
             EXPECT_TRUE(test::allFinite(left) && test::allFinite(right)) << names[model] << " " << rate;
             effect.processMonoToStereo(noise.data(), left.data(), right.data(), int(noise.size()));
@@ -193,8 +193,8 @@ TEST(MultimodeSwitchTest, ModelAndKnobChangesNeverAllocateWhileProcessing)
     std::int64_t allocations = 0;
     for (int step = 0; step < 40; ++step)
     {
-        (void) delay.setMetadata("Model", names[step % 4]);
-        (void) delay.setParameterValue(1 + step % 8, float(step % 5) / 4.0f);
+        (void)delay.setMetadata("Model", names[step % 4]);
+        (void)delay.setParameterValue(1 + step % 8, float(step % 5) / 4.0f);
         test::AllocationCounter counter;
         delay.setTempo(60.0f + float(step));
         delay.processStereo(noise.data(), noise.data(), left.data(), right.data(), blockSize);

@@ -59,7 +59,8 @@ std::vector<T> designConfigured(int length, int factor, int windowType, double g
     for (int i = 0; i < length; ++i)
     {
         const double t = static_cast<double>(i) - centre;
-        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * std::numbers::pi * cutoff * t) / (std::numbers::pi * t);
+        const double sinc =
+            t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * std::numbers::pi * cutoff * t) / (std::numbers::pi * t);
         taps[static_cast<std::size_t>(i)] = static_cast<T>(sinc * window[static_cast<std::size_t>(i)] * gain);
     }
     return taps;
@@ -68,8 +69,7 @@ std::vector<T> designConfigured(int length, int factor, int windowType, double g
 template <typename T>
 int indexOfLargest(const std::vector<T>& taps)
 {
-    const auto largest = std::max_element(taps.begin(), taps.end(),
-                                          [](T a, T b) { return std::abs(a) < std::abs(b); });
+    const auto largest = std::max_element(taps.begin(), taps.end(), [](T a, T b) { return std::abs(a) < std::abs(b); });
     return static_cast<int>(largest - taps.begin());
 }
 } // namespace

@@ -49,7 +49,7 @@ public:
     {
         int upLength = 33;
         int downLength = 33;
-        int upWindow = 11;   ///< a WindowType; 11 is the Kaiser window with beta 3 pi
+        int upWindow = 11; ///< a WindowType; 11 is the Kaiser window with beta 3 pi
         int downWindow = 11;
         int latencyDivisor = 4;
         int factor = 4;

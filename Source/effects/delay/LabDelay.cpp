@@ -100,10 +100,14 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
     : BaseMultichannelDelayEffect<double, 2, DelayLine>(name, numParameters, minimumDelayMs, newMaximumDelayMs,
                                                         sampleRate)
     , clippers { RationalClipper::make(0.75, 0.75, 1.0, -1.0), RationalClipper::make(0.75, 0.75, 1.0, -1.0) }
-    , filters { VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
-                VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
-                VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
-                VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
+    , filters { VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
+                VicanekFilter<double>(constructionRate),
                 VicanekFilter<double>(0, 22000.0f, butterworthQ, 1.0f, 1.0f, constructionRate),
                 VicanekFilter<double>(0, 22000.0f, butterworthQ, 1.0f, 1.0f, constructionRate) }
     , sidechainFilter(1, 1.0f, butterworthQ, 0.0f, 0.0f, constructionRate)
@@ -138,12 +142,12 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
         const int index = hpfFrequencyParameter + i;
         const auto& spec = labParameters[i];
         const auto range = index == delayTimeRightParameter ? getParameterRange(delayTimeParameter)
-                           : spec.curved                     ? curve9(spec.start, spec.end)
-                                                             : linear(spec.start, spec.end);
+                           : spec.curved                    ? curve9(spec.start, spec.end)
+                                                            : linear(spec.start, spec.end);
         addParameter(index, spec.name, spec.defaultValue, range);
     }
     setParameterDefaultValue(bpmSyncParameter, 1.0f);
-    (void) setParameterValue(bpmSyncParameter, 0.0f);
+    (void)setParameterValue(bpmSyncParameter, 0.0f);
 
     notifyAll();
     applyPendingParameters();
@@ -338,8 +342,10 @@ void LabDelay::applyParameter(int index, float x) noexcept
 
 void LabDelay::applyDelay(int side) noexcept
 {
-    int n = tempoSync ? getTempoDelaySamples(applied[std::size_t(side == 0 ? int(delayTempoParameter) : int(delayTempoRightParameter))])
-                      : getTimeDelaySamples(applied[std::size_t(side == 0 ? int(delayTimeParameter) : int(delayTimeRightParameter))]);
+    int n = tempoSync ? getTempoDelaySamples(
+                            applied[std::size_t(side == 0 ? int(delayTempoParameter) : int(delayTempoRightParameter))])
+                      : getTimeDelaySamples(
+                            applied[std::size_t(side == 0 ? int(delayTimeParameter) : int(delayTimeRightParameter))]);
     const int k = samplesFor(deviationMs, getSampleRate());
     n = side == 0 ? n - k : n + k;
     auto& line = lines[std::size_t(side)];
@@ -468,7 +474,7 @@ void LabDelay::renderMono(const double* in, double* out, int numSamples) noexcep
         double fbL = feedbackSample(0), fbR = 0.0;
         DummyFeedbackProcessor::processSample(fbL, fbR);
         const double y = lineSample(0, fbL * feedback + x);
-        (void) pitchOscillators[1].nextValue(); // keeps the right oscillator aligned
+        (void)pitchOscillators[1].nextValue(); // keeps the right oscillator aligned
         double gain = 1.0;
         const double ducked = ducker.processSampleSidechain(sidechainFilter.processSample(x), y, gain);
         out[i] = ducked * wetLevel + x * dryLevel;
@@ -494,8 +500,7 @@ void LabDelay::renderMonoToStereo(const double* in, double* outL, double* outR, 
     }
 }
 
-void LabDelay::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
-                            int numSamples) noexcept
+void LabDelay::renderStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
     for (int i = 0; i < numSamples; ++i)

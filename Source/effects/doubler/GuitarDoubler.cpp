@@ -94,8 +94,7 @@ void GuitarDoubler::renderMonoToStereo(const double* in, double* outL, double* o
     voice.process(in, outL, outR, numSamples);
 }
 
-void GuitarDoubler::renderStereo(const double* inL, const double*, double* outL, double* outR,
-                                 int numSamples) noexcept
+void GuitarDoubler::renderStereo(const double* inL, const double*, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
     voice.process(inL, outL, outR, numSamples);

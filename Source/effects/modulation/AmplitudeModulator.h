@@ -19,10 +19,7 @@ public:
     AmplitudeModulator(int waveform, double frequencyHz, double amplitude, float sampleRate) noexcept;
 
     /** x times the smoothed oscillator value. @realtime */
-    double processSample(double x) noexcept
-    {
-        return x * smoothing.processSample(oscillator.nextValue());
-    }
+    double processSample(double x) noexcept { return x * smoothing.processSample(oscillator.nextValue()); }
 
     /** Oscillator phase restart; the smoothing filter keeps its state. @realtime */
     void reset() noexcept { oscillator.resetPhase(); }

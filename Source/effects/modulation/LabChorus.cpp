@@ -342,8 +342,7 @@ void LabChorus::renderMonoToStereo(const double* in, double* outL, double* outR,
     }
 }
 
-void LabChorus::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
-                             int numSamples) noexcept
+void LabChorus::renderStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
     const double wetGain = wetScale * wet;

@@ -95,7 +95,8 @@ void addParameters(ProgrammableComponent& component)
 //==============================================================================
 LabTremolo::LabTremoloCore::LabTremoloCore(const String& name, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
-    , modulators { AmplitudeModulator(0, 1.0, 0.5, constructionRate), AmplitudeModulator(0, 1.0, 0.5, constructionRate) }
+    , modulators { AmplitudeModulator(0, 1.0, 0.5, constructionRate),
+                   AmplitudeModulator(0, 1.0, 0.5, constructionRate) }
     , clipper(RationalClipper::make(0.75, 0.75, 1.0, -1.0, 1.0, 1.0))
     , filters { VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
                 VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
@@ -337,7 +338,7 @@ void LabTremolo::LabTremoloCore::renderMono(const double* in, double* out, int n
     {
         const double a = inputLowPasses[0].processSample(in[i]);
         const double sA = voiceSample(0, a);
-        (void) oscillatorB.nextValue(); // keeps voice B aligned for the stereo forms
+        (void)oscillatorB.nextValue(); // keeps voice B aligned for the stereo forms
         out[i] = sA * wet + a * dry;
     }
 }
@@ -440,8 +441,7 @@ void LabTremolo::renderMonoToStereo(const double* in, double* outL, double* outR
     oversampler.processMonoToStereo(in, outL, outR, numSamples);
 }
 
-void LabTremolo::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
-                              int numSamples) noexcept
+void LabTremolo::renderStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     oversampler.processStereo(inL, inR, outL, outR, numSamples);
 }

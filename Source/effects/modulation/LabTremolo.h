@@ -77,8 +77,14 @@ public:
 
         [[nodiscard]] AmplitudeModulator& getModulator(int voice) noexcept { return modulators[std::size_t(voice)]; }
         [[nodiscard]] const RationalClipper& getClipper() const noexcept { return clipper; }
-        [[nodiscard]] VicanekFilter<double>& getFilter(int f, int c) noexcept { return filters[std::size_t(2 * f + c)]; }
-        [[nodiscard]] ButterworthCascade<double>& getInputLowPass(int c) noexcept { return inputLowPasses[std::size_t(c)]; }
+        [[nodiscard]] VicanekFilter<double>& getFilter(int f, int c) noexcept
+        {
+            return filters[std::size_t(2 * f + c)];
+        }
+        [[nodiscard]] ButterworthCascade<double>& getInputLowPass(int c) noexcept
+        {
+            return inputLowPasses[std::size_t(c)];
+        }
         [[nodiscard]] double getSpread() const noexcept { return spread; }
         [[nodiscard]] double getLastOutput(int voice) const noexcept { return lastOutputs[std::size_t(voice)]; }
 

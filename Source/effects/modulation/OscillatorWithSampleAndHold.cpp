@@ -64,7 +64,7 @@ T OscillatorWithSampleAndHold<T>::nextValue() noexcept
         held = Oscillator<T>::nextValue();
     }
     else if (stepWhileHolding)
-        (void) Oscillator<T>::nextValue();
+        (void)Oscillator<T>::nextValue();
 
     ++counter;
     return static_cast<T>(smoothing.processSample(static_cast<double>(held)));

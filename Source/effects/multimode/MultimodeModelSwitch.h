@@ -135,9 +135,9 @@ protected:
     {
         auto& engine = *engines[std::size_t(model)];
         if (units)
-            (void) engine.setParameterValueInUnits(index, value);
+            (void)engine.setParameterValueInUnits(index, value);
         else
-            (void) engine.setParameterValue(index, value);
+            (void)engine.setParameterValue(index, value);
     }
 
     std::array<std::unique_ptr<Engine>, numModels> engines;

@@ -130,10 +130,10 @@ void Transposer::applyParameter(int index, float x) noexcept
 void Transposer::chooseRoutine() noexcept
 {
     const bool semitoneMode = applied[semitoneModeParameter] >= onThreshold;
-    const bool noShift = semitoneMode ? semitonesFor(applied[shiftParameter], true) == 0.0
-                                      : applied[shiftParameter] == 0.5f;
-    routine = applied[statusParameter] >= onThreshold && !noShift ? algorithm.load(std::memory_order_relaxed)
-                                                                  : passThrough;
+    const bool noShift =
+        semitoneMode ? semitonesFor(applied[shiftParameter], true) == 0.0 : applied[shiftParameter] == 0.5f;
+    routine =
+        applied[statusParameter] >= onThreshold && !noShift ? algorithm.load(std::memory_order_relaxed) : passThrough;
 }
 
 float Transposer::getProcessingLatency() const noexcept

@@ -19,7 +19,10 @@ class VuvovuvFrequencyShifter
 public:
     static constexpr int lanes = 4;
 
-    explicit VuvovuvFrequencyShifter(float newSampleRate = 44100.0f) noexcept : sampleRate(newSampleRate) {}
+    explicit VuvovuvFrequencyShifter(float newSampleRate = 44100.0f) noexcept
+        : sampleRate(newSampleRate)
+    {
+    }
 
     void setShift(int lane, float hz) noexcept { shiftHz[std::size_t(lane)] = hz; }
     [[nodiscard]] float getShift(int lane) const noexcept { return shiftHz[std::size_t(lane)]; }

@@ -13,8 +13,7 @@ constexpr float highestEdgeHz = 11757.0f;
 constexpr float groupGain = 1.4f;
 } // namespace
 
-VuvovuvPitchShifter::VuvovuvPitchShifter(float newRatio, int bands, int stages, float minimumWidthHz,
-                                         float sampleRate)
+VuvovuvPitchShifter::VuvovuvPitchShifter(float newRatio, int bands, int stages, float minimumWidthHz, float sampleRate)
     : ratio(newRatio)
     , numBands(bands / lanes * lanes)
     , numGroups(numBands / lanes)
