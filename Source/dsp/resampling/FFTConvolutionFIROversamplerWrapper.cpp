@@ -1,6 +1,7 @@
 #include "dsp/resampling/FFTConvolutionFIROversamplerWrapper.h"
 
 #include "dsp/fft/KaiserWindow.h"
+#include "dsp/fft/WindowFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,57 @@ std::vector<T> designLowPass(int factor, double gain)
     std::transform(taps.begin(), taps.end(), result.begin(), [&](double x) { return static_cast<T>(x * gain / sum); });
     return result;
 }
+// Kaiser's beta is pi times the window parameter: 3 gives beta = 3 pi.
+constexpr double windowParameter = 3.0;
+
+// h[i] = sin(2 pi fc (i - c)) / (pi (i - c)), h[c] = 2 fc, times the window and the gain; fc = 1 / (2 factor).
+template <typename T>
+std::vector<T> designConfigured(int length, int factor, int windowType, double gain)
+{
+    length = std::max(1, length);
+    const double cutoff = 0.5 / static_cast<double>(factor);
+    const double centre = 0.5 * static_cast<double>(length - 1);
+    std::vector<double> window(static_cast<std::size_t>(length), 1.0);
+    if (length > 1)
+        generateWindow(window.data(), length, windowType, windowParameter);
+
+    std::vector<T> taps(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = static_cast<double>(i) - centre;
+        const double sinc =
+            t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * std::numbers::pi * cutoff * t) / (std::numbers::pi * t);
+        taps[static_cast<std::size_t>(i)] = static_cast<T>(sinc * window[static_cast<std::size_t>(i)] * gain);
+    }
+    return taps;
+}
+
+template <typename T>
+int indexOfLargest(const std::vector<T>& taps)
+{
+    const auto largest = std::max_element(taps.begin(), taps.end(), [](T a, T b) { return std::abs(a) < std::abs(b); });
+    return static_cast<int>(largest - taps.begin());
+}
 } // namespace
+
+template <typename T, int C>
+FFTConvolutionFIROversamplerWrapper<T, C>::FFTConvolutionFIROversamplerWrapper(const Configuration& configuration,
+                                                                               float sampleRate)
+    : SpecializedAudioProcessor<T>(2, 2, sampleRate)
+    , factor(std::max(1, configuration.factor))
+    , latency(0)
+    , upTaps(designConfigured<T>(configuration.upLength, factor, configuration.upWindow, static_cast<double>(factor)))
+    , downTaps(designConfigured<T>(configuration.downLength, factor, configuration.downWindow, 1.0))
+    , workBuffers(numWorkBuffers)
+{
+    latency = (indexOfLargest(upTaps) + indexOfLargest(downTaps)) / std::max(1, configuration.latencyDivisor);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        upFilters[c].init(upTaps.data(), static_cast<int>(upTaps.size()), 64, T(0));
+        downFilters[c].init(downTaps.data(), static_cast<int>(downTaps.size()), 64, T(0));
+    }
+}
 
 template <typename T, int C>
 FFTConvolutionFIROversamplerWrapper<T, C>::FFTConvolutionFIROversamplerWrapper(int newFactor, float sampleRate)

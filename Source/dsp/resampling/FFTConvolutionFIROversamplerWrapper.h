@@ -42,8 +42,24 @@ public:
     /** Half the filter length in taps of the base rate. */
     static constexpr int halfLengthBaseSamples = 16;
 
+    /** A windowed-sinc design given by its lengths and windows: both filters cut off at the base rate's
+        Nyquist frequency (1 / (2 F) of the oversampled rate), the up filter scaled by F, and the latency is
+        (index of the largest up tap + index of the largest down tap) / latencyDivisor base-rate samples. */
+    struct Configuration
+    {
+        int upLength = 33;
+        int downLength = 33;
+        int upWindow = 11; ///< a WindowType; 11 is the Kaiser window with beta 3 pi
+        int downWindow = 11;
+        int latencyDivisor = 4;
+        int factor = 4;
+    };
+
     /** factor is limited to at least 1. */
     FFTConvolutionFIROversamplerWrapper(int factor, float sampleRate);
+
+    /** The configured design; lengths below 1 count as 1, a divisor below 1 as 1, the factor at least 1. */
+    FFTConvolutionFIROversamplerWrapper(const Configuration& configuration, float sampleRate);
     ~FFTConvolutionFIROversamplerWrapper() override;
 
     /** Takes ownership of an inner processor (leaving the caller's pointer empty) after giving it the

@@ -14,13 +14,13 @@ template <int NumParameters>
 class PendingParameterChanges
 {
 public:
-    static_assert(NumParameters <= 32);
+    static_assert(NumParameters <= 64);
 
     /** @anyThread */
     void post(int index, float value) noexcept
     {
         values[size_t(index)].store(value, std::memory_order_relaxed);
-        mask.fetch_or(std::uint32_t(1) << index, std::memory_order_release);
+        mask.fetch_or(std::uint64_t(1) << index, std::memory_order_release);
     }
 
     /** Calls apply(index, value) for every index posted since the last call, in index order. @realtime */
@@ -30,9 +30,9 @@ public:
         if (mask.load(std::memory_order_relaxed) == 0)
             return;
 
-        const std::uint32_t posted = mask.exchange(0, std::memory_order_acquire);
+        const std::uint64_t posted = mask.exchange(0, std::memory_order_acquire);
         for (int index = 0; index < NumParameters; ++index)
-            if ((posted & (std::uint32_t(1) << index)) != 0)
+            if ((posted & (std::uint64_t(1) << index)) != 0)
                 apply(index, values[size_t(index)].load(std::memory_order_relaxed));
     }
 
@@ -40,7 +40,7 @@ public:
 
 private:
     std::array<std::atomic<float>, NumParameters> values {};
-    std::atomic<std::uint32_t> mask { 0 };
+    std::atomic<std::uint64_t> mask { 0 };
 };
 
 } // namespace Ferrox
