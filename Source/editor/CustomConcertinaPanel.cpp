@@ -267,10 +267,16 @@ bool CustomConcertinaPanel::setPanelSize(juce::Component* content, int height, b
 
 void CustomConcertinaPanel::expandPanelFully(juce::Component* content)
 {
+    bool closedAnother = false;
     for (const auto& holder : holders)
         if (auto* other = holder->component.component; other != content && other != nullptr && other->getHeight() != 0)
+        {
             setPanelSize(other, 0, true);
-    if (!setPanelSize(content, getHeight(), true))
+            closedAnother = true;
+        }
+    // Collapsing the others hands their space to the last panel first, so "nothing changed" only means "already
+    // open" when no other panel was open; otherwise clicking the last header would close everything.
+    if (!setPanelSize(content, getHeight(), true) && !closedAnother)
         setPanelSize(content, 0, true);
 }
 
