@@ -5,22 +5,48 @@
 
 namespace
 {
-// One constant per getter and theme, created on first use and never changed.
-#define FERROX_THEME_COLOUR(name, dark, light)                                                                        \
-    const juce::Colour& name(bool lightTheme)                                                                          \
-    {                                                                                                                  \
-        static const juce::Colour darkValue(dark);                                                                     \
-        static const juce::Colour lightValue(light);                                                                   \
-        return lightTheme ? lightValue : darkValue;                                                                    \
-    }
-FERROX_THEME_COLOUR(backgroundColour, 0xff161616u, 0xffb6b6b6u)
-FERROX_THEME_COLOUR(accentColour, 0xff43fe65u, 0xff8216b1u)
-FERROX_THEME_COLOUR(highlightColour, 0xff6f657bu, 0xffaf9dc4u)
-FERROX_THEME_COLOUR(secondaryColour, 0xff959595u, 0xff6b6b6bu)
-FERROX_THEME_COLOUR(panelColour, 0xff2f2f2fu, 0xffdddcdcu)
-FERROX_THEME_COLOUR(textColour, 0xffffffffu, 0xff000000u)
-FERROX_THEME_COLOUR(transparentColour, 0x00000000u, 0x00ffffffu)
-#undef FERROX_THEME_COLOUR
+// One constant pair per getter, created on first use (thread-safe) and never changed.
+struct ThemePair
+{
+    juce::Colour dark, light;
+    const juce::Colour& pick(bool lightTheme) const noexcept { return lightTheme ? light : dark; }
+};
+
+const juce::Colour& backgroundColour(bool light)
+{
+    static const ThemePair pair{juce::Colour(22, 22, 22), juce::Colour(182, 182, 182)};
+    return pair.pick(light);
+}
+const juce::Colour& accentColour(bool light)
+{
+    static const ThemePair pair{juce::Colour(67, 254, 101), juce::Colour(130, 22, 177)};
+    return pair.pick(light);
+}
+const juce::Colour& highlightColour(bool light)
+{
+    static const ThemePair pair{juce::Colour(111, 101, 123), juce::Colour(175, 157, 196)};
+    return pair.pick(light);
+}
+const juce::Colour& secondaryColour(bool light)
+{
+    static const ThemePair pair{juce::Colour(149, 149, 149), juce::Colour(107, 107, 107)};
+    return pair.pick(light);
+}
+const juce::Colour& panelColour(bool light)
+{
+    static const ThemePair pair{juce::Colour(47, 47, 47), juce::Colour(221, 220, 220)};
+    return pair.pick(light);
+}
+const juce::Colour& textColour(bool light)
+{
+    static const ThemePair pair{juce::Colours::white, juce::Colours::black};
+    return pair.pick(light);
+}
+const juce::Colour& transparentColour(bool light)
+{
+    static const ThemePair pair{juce::Colour(0x00000000u), juce::Colour(0x00ffffffu)};
+    return pair.pick(light);
+}
 
 juce::uint8 alphaByte(float fraction)
 {
