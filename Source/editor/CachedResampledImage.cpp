@@ -2,7 +2,33 @@
 
 #include "editor/LanczosResampler.h"
 
+#include <cstring>
 #include <vector>
+
+namespace
+{
+void copyRow(unsigned char* packed, const juce::uint8* line, int width, int channels, int pixelStride)
+{
+    if (pixelStride == channels)
+    {
+        std::memcpy(packed, line, (size_t) width * (size_t) channels);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        std::memcpy(packed + (size_t) x * (size_t) channels, line + (size_t) x * (size_t) pixelStride, (size_t) channels);
+}
+
+void copyRowOut(juce::uint8* line, const unsigned char* packed, int width, int channels, int pixelStride)
+{
+    if (pixelStride == channels)
+    {
+        std::memcpy(line, packed, (size_t) width * (size_t) channels);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        std::memcpy(line + (size_t) x * (size_t) pixelStride, packed + (size_t) x * (size_t) channels, (size_t) channels);
+}
+} // namespace
 
 struct CachedResampledImage::Record
 {
@@ -111,26 +137,24 @@ juce::Image CachedResampledImage::resample(const juce::Image& image, int width, 
         default: return {};
     }
 
-    // Packed copies: JUCE's pixel strides may include padding (RGB pixels are 3 bytes but rows are aligned).
+    // Packed copies: JUCE's rows may be padded. Pixels are copied byte for byte (ARGB stays premultiplied).
     const int sw = image.getWidth(), sh = image.getHeight();
-    std::vector<unsigned char> packedSource((size_t) sw * (size_t) sh * (size_t) channels);
+    const auto rowBytes = (size_t) sw * (size_t) channels;
+    std::vector<unsigned char> packedSource(rowBytes * (size_t) sh);
     {
         const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < sw; ++x)
-                std::memcpy(packedSource.data() + ((size_t) y * (size_t) sw + (size_t) x) * (size_t) channels,
-                            data.getPixelPointer(x, y), (size_t) channels);
+            copyRow(packedSource.data() + (size_t) y * rowBytes, data.getLinePointer(y), sw, channels, data.pixelStride);
     }
     std::vector<unsigned char> packedResult((size_t) width * (size_t) height * (size_t) channels);
     resizeImage(packedSource.data(), sw, sh, 0, packedResult.data(), width, height, 0, channels);
 
-    juce::Image result(image.getFormat(), width, height, true);
+    juce::Image result(image.getFormat(), width, height, true, juce::SoftwareImageType());
     const juce::Image::BitmapData data(result, juce::Image::BitmapData::writeOnly);
+    const auto outRowBytes = (size_t) width * (size_t) channels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            std::memcpy(data.getPixelPointer(x, y),
-                        packedResult.data() + ((size_t) y * (size_t) width + (size_t) x) * (size_t) channels,
-                        (size_t) channels);
+        copyRowOut(data.getLinePointer(y), packedResult.data() + (size_t) y * outRowBytes, width, channels,
+                   data.pixelStride);
     return result;
 }
 

@@ -109,9 +109,32 @@ void resolveScale(double& scale, double& offset, int sourceLength, int destinati
         scale = -scale;
 }
 
+/** Nearest integer, clamped to 0..255 (the clamp first, so adding a half and truncating rounds correctly). */
 unsigned char toByte(float v)
 {
-    return (unsigned char) std::clamp((int) std::lround(v), 0, 255);
+    return (unsigned char) (int) (std::clamp(v, 0.0f, 255.0f) + 0.5f);
+}
+
+/** One output row of the horizontal pass: a dot product of each pixel's filter with the padded row. */
+template <int channels, int fixedTaps = 0>
+void horizontalRow(const AxisPlan& plan, const float* row, unsigned char* out, int outputs)
+{
+    // Enlarging always uses 6 taps: a compile-time count lets the compiler unroll the dot product.
+    if constexpr (fixedTaps == 0)
+        if (plan.taps == 6)
+            return horizontalRow<channels, 6>(plan, row, out, outputs);
+    const int taps = fixedTaps > 0 ? fixedTaps : plan.taps;
+    for (int ox = 0; ox < outputs; ++ox)
+    {
+        const float* w = plan.filter[(size_t) ox];
+        const float* in = row + plan.first[(size_t) ox] * channels;
+        float acc[channels] = {};
+        for (int j = 0; j < taps; ++j)
+            for (int c = 0; c < channels; ++c)
+                acc[c] += w[j] * in[j * channels + c];
+        for (int c = 0; c < channels; ++c)
+            out[ox * channels + c] = toByte(acc[c]);
+    }
 }
 } // namespace
 
@@ -178,16 +201,12 @@ void resizeImage(const unsigned char* source, int sourceWidth, int sourceHeight,
                         sizeof(float) * (size_t) channels);
 
         unsigned char* out = destination + (size_t) oy * (size_t) destinationStride;
-        for (int ox = 0; ox < destinationWidth; ++ox)
+        switch (channels)
         {
-            const float* w = horizontal.filter[(size_t) ox];
-            const float* in = row + horizontal.first[(size_t) ox] * channels;
-            float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (int j = 0; j < horizontal.taps; ++j)
-                for (int c = 0; c < channels; ++c)
-                    acc[c] += w[j] * in[j * channels + c];
-            for (int c = 0; c < channels; ++c)
-                out[ox * channels + c] = toByte(acc[c]);
+            case 1: horizontalRow<1>(horizontal, row, out, destinationWidth); break;
+            case 2: horizontalRow<2>(horizontal, row, out, destinationWidth); break;
+            case 3: horizontalRow<3>(horizontal, row, out, destinationWidth); break;
+            default: horizontalRow<4>(horizontal, row, out, destinationWidth); break;
         }
     }
 }
