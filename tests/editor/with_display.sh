@@ -4,4 +4,6 @@
 if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+# CTest runs tests in parallel: start the search for a free server number at one picked from the process id, so
+# that concurrent runs rarely race for the same number.
+exec xvfb-run -a -n $(( ($$ % 4000) + 200 )) -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
