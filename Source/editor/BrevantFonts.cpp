@@ -12,7 +12,8 @@ juce::Typeface::Ptr parse(const char* data, int size)
 
 juce::Typeface::Ptr getInterRegularTypeface()
 {
-    static const juce::Typeface::Ptr face = parse(EditorFontData::InterRegular_otf, EditorFontData::InterRegular_otfSize);
+    static const juce::Typeface::Ptr face =
+        parse(EditorFontData::InterRegular_otf, EditorFontData::InterRegular_otfSize);
     return face;
 }
 

@@ -14,37 +14,37 @@ struct ThemePair
 
 const juce::Colour& backgroundColour(bool light)
 {
-    static const ThemePair pair{juce::Colour(22, 22, 22), juce::Colour(182, 182, 182)};
+    static const ThemePair pair { juce::Colour(22, 22, 22), juce::Colour(182, 182, 182) };
     return pair.pick(light);
 }
 const juce::Colour& accentColour(bool light)
 {
-    static const ThemePair pair{juce::Colour(67, 254, 101), juce::Colour(130, 22, 177)};
+    static const ThemePair pair { juce::Colour(67, 254, 101), juce::Colour(130, 22, 177) };
     return pair.pick(light);
 }
 const juce::Colour& highlightColour(bool light)
 {
-    static const ThemePair pair{juce::Colour(111, 101, 123), juce::Colour(175, 157, 196)};
+    static const ThemePair pair { juce::Colour(111, 101, 123), juce::Colour(175, 157, 196) };
     return pair.pick(light);
 }
 const juce::Colour& secondaryColour(bool light)
 {
-    static const ThemePair pair{juce::Colour(149, 149, 149), juce::Colour(107, 107, 107)};
+    static const ThemePair pair { juce::Colour(149, 149, 149), juce::Colour(107, 107, 107) };
     return pair.pick(light);
 }
 const juce::Colour& panelColour(bool light)
 {
-    static const ThemePair pair{juce::Colour(47, 47, 47), juce::Colour(221, 220, 220)};
+    static const ThemePair pair { juce::Colour(47, 47, 47), juce::Colour(221, 220, 220) };
     return pair.pick(light);
 }
 const juce::Colour& textColour(bool light)
 {
-    static const ThemePair pair{juce::Colours::white, juce::Colours::black};
+    static const ThemePair pair { juce::Colours::white, juce::Colours::black };
     return pair.pick(light);
 }
 const juce::Colour& transparentColour(bool light)
 {
-    static const ThemePair pair{juce::Colour(0x00000000u), juce::Colour(0x00ffffffu)};
+    static const ThemePair pair { juce::Colour(0x00000000u), juce::Colour(0x00ffffffu) };
     return pair.pick(light);
 }
 
@@ -79,7 +79,7 @@ void BrevantLookAndFeel::setThemeMode(int mode, bool notify)
     setColour(ResizableWindow::backgroundColourId, black);
     setColour(AlertWindow::textColourId, white);
     setColour(AlertWindow::backgroundColourId, getBackgroundColour(true));
-    setColour(Label::backgroundColourId, black.withAlpha((uint8) 0));
+    setColour(Label::backgroundColourId, black.withAlpha((uint8)0));
     setColour(ListBox::textColourId, white);
     setColour(ListBox::backgroundColourId, black);
     setColour(TableHeaderComponent::textColourId, getTextColour());
@@ -105,13 +105,13 @@ void BrevantLookAndFeel::setThemeMode(int mode, bool notify)
     setColour(Slider::backgroundColourId, white);
     setColour(Slider::trackColourId, white);
     setColour(Slider::thumbColourId, getSliderThumbColour());
-    setColour(Slider::textBoxOutlineColourId, black.withAlpha((uint8) 0));
+    setColour(Slider::textBoxOutlineColourId, black.withAlpha((uint8)0));
     setColour(Slider::textBoxBackgroundColourId, blackAlpha88);
     setColour(Slider::textBoxHighlightColourId, blackAlpha88);
     setColour(Slider::textBoxTextColourId, white);
     setColour(ProgressBar::foregroundColourId, getAccentColour());
     setColour(ProgressBar::backgroundColourId, getTextColour().withAlpha(alphaByte(0.2f)));
-    setColour(TreeView::backgroundColourId, black.withAlpha((uint8) 0));
+    setColour(TreeView::backgroundColourId, black.withAlpha((uint8)0));
     setColour(TreeView::selectedItemBackgroundColourId, getHighlightColour());
     setColour(AlertWindow::outlineColourId, Colour(41, 41, 41));
 
@@ -173,18 +173,28 @@ juce::String BrevantLookAndFeel::sidebarIconWord(SidebarIcon icon)
 {
     switch (icon)
     {
-        case SidebarIcon::discover: return "Discover";
-        case SidebarIcon::favorites: return "Favorites";
-        case SidebarIcon::account: return "Account";
-        case SidebarIcon::tracer: return "Tracer";
-        case SidebarIcon::presets: return "Presets";
-        case SidebarIcon::mixAssistant: return "MixAssistant";
-        case SidebarIcon::update: return "Update";
+        case SidebarIcon::discover:
+            return "Discover";
+        case SidebarIcon::favorites:
+            return "Favorites";
+        case SidebarIcon::account:
+            return "Account";
+        case SidebarIcon::tracer:
+            return "Tracer";
+        case SidebarIcon::presets:
+            return "Presets";
+        case SidebarIcon::mixAssistant:
+            return "MixAssistant";
+        case SidebarIcon::update:
+            return "Update";
     }
     return {};
 }
 
-juce::Image BrevantLookAndFeel::getAmpCabViewImage() const { return themeImage("Amp&CabView"); }
+juce::Image BrevantLookAndFeel::getAmpCabViewImage() const
+{
+    return themeImage("Amp&CabView");
+}
 juce::Image BrevantLookAndFeel::getAmpCabViewNeuralTracerImage() const
 {
     return themeImage("Amp&CabView", "NeuralTracer.png");
@@ -197,18 +207,42 @@ juce::Image BrevantLookAndFeel::getButtonAmpCabViewSelectorImage() const
 {
     return themeImage("ButtonAmpCabViewSelector");
 }
-juce::Image BrevantLookAndFeel::getBackgroundImage() const { return themeImage("Background", ".jpg"); }
-juce::Image BrevantLookAndFeel::getButtonEqViewSelectorImage() const { return themeImage("ButtonEqViewSelector"); }
-juce::Image BrevantLookAndFeel::getKnobFooterImage() const { return themeImage("KnobFooter"); }
-juce::Image BrevantLookAndFeel::getButtonFxViewSelectorImage() const { return themeImage("ButtonFxViewSelector"); }
-juce::Image BrevantLookAndFeel::getButtonMidiImage() const { return themeImage("ButtonMidi"); }
+juce::Image BrevantLookAndFeel::getBackgroundImage() const
+{
+    return themeImage("Background", ".jpg");
+}
+juce::Image BrevantLookAndFeel::getButtonEqViewSelectorImage() const
+{
+    return themeImage("ButtonEqViewSelector");
+}
+juce::Image BrevantLookAndFeel::getKnobFooterImage() const
+{
+    return themeImage("KnobFooter");
+}
+juce::Image BrevantLookAndFeel::getButtonFxViewSelectorImage() const
+{
+    return themeImage("ButtonFxViewSelector");
+}
+juce::Image BrevantLookAndFeel::getButtonMidiImage() const
+{
+    return themeImage("ButtonMidi");
+}
 juce::Image BrevantLookAndFeel::getButtonStompsViewSelectorImage() const
 {
     return themeImage("ButtonStompsViewSelector");
 }
-juce::Image BrevantLookAndFeel::getButtonThreeWayToggleImage() const { return themeImage("ButtonThreeWayToggle"); }
-juce::Image BrevantLookAndFeel::getKnobTransposeImage() const { return themeImage("KnobTranspose"); }
-juce::Image BrevantLookAndFeel::getButtonTunerImage() const { return themeImage("ButtonTuner"); }
+juce::Image BrevantLookAndFeel::getButtonThreeWayToggleImage() const
+{
+    return themeImage("ButtonThreeWayToggle");
+}
+juce::Image BrevantLookAndFeel::getKnobTransposeImage() const
+{
+    return themeImage("KnobTranspose");
+}
+juce::Image BrevantLookAndFeel::getButtonTunerImage() const
+{
+    return themeImage("ButtonTuner");
+}
 juce::Image BrevantLookAndFeel::getSidebarIconOffImage(SidebarIcon icon) const
 {
     return themeImage("IconSidebar" + sidebarIconWord(icon) + "Off");
@@ -221,16 +255,16 @@ juce::Image BrevantLookAndFeel::getSidebarIconOnImage(SidebarIcon icon) const
 //======================================================================================================================
 float BrevantLookAndFeel::pillCornerRadius(int width, int height) noexcept
 {
-    return (float) juce::jmin(width / 2, height / 2);
+    return (float)juce::jmin(width / 2, height / 2);
 }
 
 juce::Path BrevantLookAndFeel::comboChevron(int width, int height)
 {
-    const auto w = (float) width, h = (float) height;
+    const auto w = (float)width, h = (float)height;
     const float left = w - h;
     juce::Path p;
     p.startNewSubPath(left + 0.25f * h, 0.4f * h);
-    p.lineTo(left + (float) (height / 2), 0.6f * h);
+    p.lineTo(left + (float)(height / 2), 0.6f * h);
     p.lineTo(left + 0.75f * h, 0.4f * h);
     return p;
 }
@@ -257,8 +291,8 @@ namespace
 juce::Rectangle<float> reducedByHalf(const juce::Component& c)
 {
     auto b = c.getLocalBounds().toFloat();
-    return {b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax(0.0f, b.getWidth() - 1.0f),
-            juce::jmax(0.0f, b.getHeight() - 1.0f)};
+    return { b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax(0.0f, b.getWidth() - 1.0f),
+             juce::jmax(0.0f, b.getHeight() - 1.0f) };
 }
 
 void fillAndOutline(juce::Graphics& g, juce::Button& button, juce::Colour fill, float corner)
@@ -321,14 +355,15 @@ void BrevantLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& b
 
 void BrevantLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
-    auto font = makeFont(getInterBoldTypeface(), juce::jmax(0.4f * (float) button.getHeight(), 14.0f));
+    auto font = makeFont(getInterBoldTypeface(), juce::jmax(0.4f * (float)button.getHeight(), 14.0f));
     font.setStyleFlags(juce::Font::plain);
 
     if (highlighted && !down)
         g.setColour(button.findColour(juce::TextButton::buttonColourId));
     else
-        g.setColour(button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
-                                                              : juce::TextButton::textColourOffId)
+        g.setColour(button
+                        .findColour(button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
                         .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.2f));
 
     const int cornerSize = juce::jmin(button.getWidth(), button.getHeight()) / 2;
@@ -345,11 +380,10 @@ void BrevantLookAndFeel::drawDrawableButton(juce::Graphics& g, juce::DrawableBut
                           : 0;
     if (textH > 0)
     {
-        g.setFont((float) textH);
-        g.setColour(button
-                        .findColour(toggleState ? juce::DrawableButton::textColourOnId
-                                                : juce::DrawableButton::textColourId)
-                        .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.2f));
+        g.setFont((float)textH);
+        g.setColour(
+            button.findColour(toggleState ? juce::DrawableButton::textColourOnId : juce::DrawableButton::textColourId)
+                .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.2f));
         g.drawFittedText(button.getButtonText(), 2, button.getHeight() - textH - 1, button.getWidth() - 4, textH,
                          juce::Justification::centred, 1);
     }
@@ -383,11 +417,11 @@ void BrevantLookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, 
         g.setColour(editor.findColour(juce::TextEditor::backgroundColourId));
         g.fillRect(0, 0, width, height);
         g.setColour(editor.findColour(juce::TextEditor::outlineColourId));
-        g.drawHorizontalLine(height - 1, 0.0f, (float) width);
+        g.drawHorizontalLine(height - 1, 0.0f, (float)width);
         return;
     }
     g.setColour(editor.findColour(juce::TextEditor::backgroundColourId));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float) width, (float) height, 4.0f);
+    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 4.0f);
 }
 
 void BrevantLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int, int, juce::TextEditor& editor)
@@ -395,8 +429,8 @@ void BrevantLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int, int, juce
     if (isInsideAlertWindow(editor) || !editor.isEnabled())
         return;
     const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
+    g.setColour(
+        editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRoundedRectangle(reducedByHalf(editor), 4.0f, 1.0f);
 }
 
@@ -422,8 +456,8 @@ juce::Path alertIconPath(juce::MessageBoxIconType type, juce::Rectangle<int> ico
     }
     juce::GlyphArrangement ga;
     ga.addFittedText(juce::FontOptions(iconSize * 0.9f, juce::Font::bold), juce::String::charToString(character),
-                     (float) iconRect.getX(), (float) iconRect.getY(), (float) iconRect.getWidth(),
-                     (float) iconRect.getHeight(), juce::Justification::centred, 1);
+                     (float)iconRect.getX(), (float)iconRect.getY(), (float)iconRect.getWidth(),
+                     (float)iconRect.getHeight(), juce::Justification::centred, 1);
     ga.createPath(icon);
     icon.setUsingNonZeroWinding(false);
     return icon;
@@ -435,8 +469,8 @@ bool alertHasIcon(juce::AlertWindow& alert)
 }
 } // namespace
 
-void BrevantLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
-                                      const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+void BrevantLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                      juce::TextLayout& textLayout)
 {
     g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
     g.drawRoundedRectangle(alert.getLocalBounds().toFloat(), 8.0f, 2.0f);
@@ -453,7 +487,7 @@ void BrevantLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
     {
         const juce::Rectangle<int> iconRect(iconSize / -10, iconSize / -10, iconSize, iconSize);
         g.setColour(alert.findColour(juce::AlertWindow::backgroundColourId).brighter(0.1f));
-        g.fillPath(alertIconPath(alert.getAlertType(), iconRect, (float) iconSize));
+        g.fillPath(alertIconPath(alert.getAlertType(), iconRect, (float)iconSize));
         iconWidth = 80;
     }
 
@@ -489,7 +523,7 @@ void BrevantLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
     if (isSeparator)
     {
         auto r = area.reduced(5, 0);
-        r.removeFromTop(juce::roundToInt(((float) r.getHeight() * 0.5f) - 0.5f));
+        r.removeFromTop(juce::roundToInt(((float)r.getHeight() * 0.5f) - 0.5f));
         g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha(0.3f));
         g.fillRect(r.removeFromTop(1));
         return;
@@ -510,7 +544,7 @@ void BrevantLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
 
     r.reduce(juce::jmin(5, area.getWidth() / 20), 0);
     auto font = getPopupMenuFont();
-    const auto maxFontHeight = (float) r.getHeight() / 1.3f;
+    const auto maxFontHeight = (float)r.getHeight() / 1.3f;
     if (font.getHeight() > maxFontHeight)
         font.setHeight(maxFontHeight);
     g.setFont(font);
@@ -530,10 +564,10 @@ void BrevantLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
 
     if (hasSubMenu)
     {
-        const auto W = (float) area.getWidth(), H = (float) area.getHeight(), Y = (float) area.getY();
+        const auto W = (float)area.getWidth(), H = (float)area.getHeight(), Y = (float)area.getY();
         juce::Path chevron;
         chevron.startNewSubPath(W - H + 0.35f * H, Y + 0.25f * H);
-        chevron.lineTo(W - H + 0.65f * H, Y + (float) (area.getHeight() / 2));
+        chevron.lineTo(W - H + 0.65f * H, Y + (float)(area.getHeight() / 2));
         chevron.lineTo(W - H + 0.35f * H, Y + 0.75f * H);
         g.strokePath(chevron, juce::PathStrokeType(0.075f * H));
     }
@@ -555,16 +589,16 @@ void BrevantLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, 
                                       juce::ComboBox& box)
 {
     g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float) width, (float) height, 4.0f);
+    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 4.0f);
     g.setColour(box.findColour(juce::ComboBox::outlineColourId));
-    g.drawRoundedRectangle(0.5f, 0.5f, (float) juce::jmax(0, width - 1), (float) juce::jmax(0, height - 1), 4.0f, 1.0f);
+    g.drawRoundedRectangle(0.5f, 0.5f, (float)juce::jmax(0, width - 1), (float)juce::jmax(0, height - 1), 4.0f, 1.0f);
     g.setColour(box.findColour(juce::ComboBox::arrowColourId).withAlpha(box.isEnabled() ? 0.9f : 0.2f));
-    g.strokePath(comboChevron(width, height), juce::PathStrokeType(0.075f * (float) height));
+    g.strokePath(comboChevron(width, height), juce::PathStrokeType(0.075f * (float)height));
 }
 
 void BrevantLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
 {
-    auto font = makeFont(getInterRegularTypeface(), juce::jmin(0.6f * (float) box.getHeight(), 16.0f));
+    auto font = makeFont(getInterRegularTypeface(), juce::jmin(0.6f * (float)box.getHeight(), 16.0f));
     font.setStyleFlags(juce::Font::plain);
     label.setBounds(1, 1, box.getWidth() - 2, box.getHeight() - 2);
     label.setFont(font);
@@ -585,7 +619,7 @@ void BrevantLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         g.setFont(font);
         const auto textArea = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
         g.drawFittedText(label.getText(), textArea, label.getJustificationType(),
-                         juce::jmax(1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                         juce::jmax(1, (int)((float)textArea.getHeight() / font.getHeight())),
                          label.getMinimumHorizontalScale());
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }
@@ -597,8 +631,8 @@ void BrevantLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 }
 
 void BrevantLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                          float minSliderPos, float maxSliderPos,
-                                          juce::Slider::SliderStyle style, juce::Slider& slider)
+                                          float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                          juce::Slider& slider)
 {
     if (slider.isBar() || slider.isTwoValue() || slider.isThreeValue())
     {
@@ -607,11 +641,11 @@ void BrevantLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
     }
     const bool horizontal = slider.isHorizontal();
     const float trackWidth = linearSliderTrackWidth(horizontal ? height : width);
-    const juce::Point<float> start = horizontal ? juce::Point<float>((float) x, (float) y + 0.5f * (float) height)
-                                                : juce::Point<float>((float) x + 0.5f * (float) width,
-                                                                     (float) (y + height));
-    const juce::Point<float> end = horizontal ? juce::Point<float>((float) (x + width), start.y)
-                                              : juce::Point<float>(start.x, (float) y);
+    const juce::Point<float> start = horizontal
+                                         ? juce::Point<float>((float)x, (float)y + 0.5f * (float)height)
+                                         : juce::Point<float>((float)x + 0.5f * (float)width, (float)(y + height));
+    const juce::Point<float> end =
+        horizontal ? juce::Point<float>((float)(x + width), start.y) : juce::Point<float>(start.x, (float)y);
     const juce::PathStrokeType stroke(trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     juce::Path background;
@@ -620,15 +654,15 @@ void BrevantLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
     g.setColour(slider.findColour(juce::Slider::backgroundColourId));
     g.strokePath(background, stroke);
 
-    const juce::Point<float> thumb = horizontal ? juce::Point<float>(sliderPos, (float) y + 0.5f * (float) height)
-                                                : juce::Point<float>((float) x + 0.5f * (float) width, sliderPos);
+    const juce::Point<float> thumb = horizontal ? juce::Point<float>(sliderPos, (float)y + 0.5f * (float)height)
+                                                : juce::Point<float>((float)x + 0.5f * (float)width, sliderPos);
     juce::Path value;
     value.startNewSubPath(start);
     value.lineTo(thumb);
     g.setColour(slider.findColour(juce::Slider::trackColourId));
     g.strokePath(value, stroke);
 
-    const auto t = (float) getSliderThumbRadius(slider);
+    const auto t = (float)getSliderThumbRadius(slider);
     const auto thumbRect = juce::Rectangle<float>(t, t).withCentre(thumb);
     g.setColour(slider.findColour(juce::Slider::thumbColourId));
     g.fillEllipse(thumbRect);
@@ -638,7 +672,7 @@ void BrevantLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
 
 int BrevantLookAndFeel::getSliderThumbRadius(juce::Slider& slider)
 {
-    return juce::jmin(12, (int) ((float) (slider.isHorizontal() ? slider.getHeight() : slider.getWidth()) * 0.85f));
+    return juce::jmin(12, (int)((float)(slider.isHorizontal() ? slider.getHeight() : slider.getWidth()) * 0.85f));
 }
 
 //======================================================================================================================
@@ -650,23 +684,23 @@ bool makeDocumentWindowButtonShapes(int buttonType, juce::String& name, juce::Pa
     if (buttonType == juce::DocumentWindow::closeButton)
     {
         name = "close";
-        normal.addLineSegment({0.0f, 0.0f, 1.0f, 1.0f}, thickness);
-        normal.addLineSegment({1.0f, 0.0f, 0.0f, 1.0f}, thickness);
+        normal.addLineSegment({ 0.0f, 0.0f, 1.0f, 1.0f }, thickness);
+        normal.addLineSegment({ 1.0f, 0.0f, 0.0f, 1.0f }, thickness);
         toggled = normal;
         return true;
     }
     if (buttonType == juce::DocumentWindow::minimiseButton)
     {
         name = "minimise";
-        normal.addLineSegment({0.0f, 0.5f, 1.0f, 0.5f}, thickness);
+        normal.addLineSegment({ 0.0f, 0.5f, 1.0f, 0.5f }, thickness);
         toggled = normal;
         return true;
     }
     if (buttonType == juce::DocumentWindow::maximiseButton)
     {
         name = "maximise";
-        normal.addLineSegment({0.5f, 0.0f, 0.5f, 1.0f}, thickness);
-        normal.addLineSegment({0.0f, 0.5f, 1.0f, 0.5f}, thickness);
+        normal.addLineSegment({ 0.5f, 0.0f, 0.5f, 1.0f }, thickness);
+        normal.addLineSegment({ 0.0f, 0.5f, 1.0f, 0.5f }, thickness);
         juce::Path open;
         open.startNewSubPath(45.0f, 100.0f);
         open.lineTo(0.0f, 100.0f);
@@ -689,10 +723,12 @@ juce::Button* BrevantLookAndFeel::createDocumentWindowButton(int buttonType)
     return new BrevantLookAndFeelDocumentWindowButton(name, juce::Colours::white, normal, toggled);
 }
 
-BrevantLookAndFeelDocumentWindowButton::BrevantLookAndFeelDocumentWindowButton(const juce::String& name,
-                                                                               juce::Colour c, juce::Path normal,
-                                                                               juce::Path toggled)
-    : juce::Button(name), colour(c), normalShape(std::move(normal)), toggledShape(std::move(toggled))
+BrevantLookAndFeelDocumentWindowButton::BrevantLookAndFeelDocumentWindowButton(const juce::String& name, juce::Colour c,
+                                                                               juce::Path normal, juce::Path toggled)
+    : juce::Button(name)
+    , colour(c)
+    , normalShape(std::move(normal))
+    , toggledShape(std::move(toggled))
 {
 }
 
@@ -711,7 +747,7 @@ void BrevantLookAndFeelDocumentWindowButton::paintButton(juce::Graphics& g, bool
         g.setColour(background);
     }
     const auto& shape = getToggleState() ? toggledShape : normalShape;
-    const auto side = (float) getHeight();
+    const auto side = (float)getHeight();
     const auto square = juce::Rectangle<float>(side, side).withCentre(getLocalBounds().toFloat().getCentre());
     g.fillPath(shape, shape.getTransformToScaleToFit(square.reduced(side * 0.3f), true));
 }
@@ -755,7 +791,7 @@ void BrevantLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHea
         const auto strip = area.removeFromRight(juce::jmin(area.getWidth(), height / 2)).reduced(2).toFloat();
         g.fillPath(sortArrow, sortArrow.getTransformToScaleToFit(strip, true));
     }
-    g.setFont(makeFont(getInterBoldTypeface(), (float) height * 0.75f));
+    g.setFont(makeFont(getInterBoldTypeface(), (float)height * 0.75f));
     g.drawFittedText(columnName, area, juce::Justification::centredLeft, 1, 1.0f);
 }
 
@@ -766,7 +802,7 @@ void BrevantLookAndFeel::drawCallOutBoxBackground(juce::CallOutBox& box, juce::G
     {
         cachedImage = juce::Image(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
         juce::Graphics g2(cachedImage);
-        juce::DropShadow(juce::Colours::black.withAlpha(0.7f), 8, {0, 2}).drawForPath(g2, path);
+        juce::DropShadow(juce::Colours::black.withAlpha(0.7f), 8, { 0, 2 }).drawForPath(g2, path);
     }
     g.setColour(juce::Colours::black);
     g.drawImageAt(cachedImage, 0, 0);

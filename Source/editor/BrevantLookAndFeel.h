@@ -89,9 +89,13 @@ public:
     /** The combo box chevron in a box of that size. */
     [[nodiscard]] static juce::Path comboChevron(int width, int height);
     /** Track width of a plain linear slider across crossSize pixels: min(6, 0.25 x crossSize). */
-    [[nodiscard]] static float linearSliderTrackWidth(int crossSize) noexcept { return juce::jmin(6.0f, 0.25f * (float) crossSize); }
+    [[nodiscard]] static float linearSliderTrackWidth(int crossSize) noexcept
+    {
+        return juce::jmin(6.0f, 0.25f * (float)crossSize);
+    }
     /** Icon size of an alert box. */
-    [[nodiscard]] static int alertIconSize(int boundsHeight, int textAreaHeight, bool extraComponentsOrManyButtons) noexcept;
+    [[nodiscard]] static int alertIconSize(int boundsHeight, int textAreaHeight,
+                                           bool extraComponentsOrManyButtons) noexcept;
     /** The rounded-rectangle path of a button whose left or right edge is connected (square corners there). */
     [[nodiscard]] static juce::Path connectedButtonPath(juce::Rectangle<float> bounds, float corner, bool connectedLeft,
                                                         bool connectedRight);

@@ -39,13 +39,14 @@ void drawOutlinedBackground(juce::Graphics& g, juce::Button& button, const juce:
         colour = colour.contrasting(0.05f);
 
     auto b = button.getLocalBounds().toFloat();
-    b = {b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax(0.0f, b.getWidth() - 1.0f), juce::jmax(0.0f, b.getHeight() - 1.0f)};
+    b = { b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax(0.0f, b.getWidth() - 1.0f),
+          juce::jmax(0.0f, b.getHeight() - 1.0f) };
     constexpr float corner = 4.0f;
     const auto outline = button.findColour(juce::ComboBox::outlineColourId);
     if (button.isConnectedOnLeft() || button.isConnectedOnRight())
     {
-        const auto path = BrevantLookAndFeel::connectedButtonPath(b, corner, button.isConnectedOnLeft(),
-                                                                  button.isConnectedOnRight());
+        const auto path =
+            BrevantLookAndFeel::connectedButtonPath(b, corner, button.isConnectedOnLeft(), button.isConnectedOnRight());
         g.setColour(colour);
         g.fillPath(path);
         g.setColour(outline);
@@ -62,9 +63,10 @@ void drawOutlinedBackground(juce::Graphics& g, juce::Button& button, const juce:
 
 void setTextColour(juce::Graphics& g, juce::TextButton& button, float disabledFactor)
 {
-    g.setColour(button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
-                                                          : juce::TextButton::textColourOffId)
-                    .withMultipliedAlpha(button.isEnabled() ? 1.0f : disabledFactor));
+    g.setColour(
+        button
+            .findColour(button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha(button.isEnabled() ? 1.0f : disabledFactor));
 }
 
 int quarterIndent(const juce::TextButton& b)
@@ -94,7 +96,8 @@ void BrevantAltTextButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::Te
 {
     setTextColour(g, b, 0.2f);
     BrevantLookAndFeel::drawButtonTextLayout(
-        g, b, plainFont(getInterRegularTypeface(), juce::jmax(0.4f * (float) b.getHeight(), 14.0f)), quarterIndent(b), 2);
+        g, b, plainFont(getInterRegularTypeface(), juce::jmax(0.4f * (float)b.getHeight(), 14.0f)), quarterIndent(b),
+        2);
 }
 
 void BrevantAltLargeTextButtonLookAndFeel::applyColours()
@@ -109,7 +112,7 @@ void BrevantAltLargeTextButtonLookAndFeel::drawButtonBackground(juce::Graphics& 
 void BrevantAltLargeTextButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& b, bool, bool)
 {
     setTextColour(g, b, 0.2f);
-    BrevantLookAndFeel::drawButtonTextLayout(g, b, plainFont(getInterRegularTypeface(), 0.75f * (float) b.getHeight()),
+    BrevantLookAndFeel::drawButtonTextLayout(g, b, plainFont(getInterRegularTypeface(), 0.75f * (float)b.getHeight()),
                                              quarterIndent(b), 1);
 }
 
@@ -126,7 +129,7 @@ void BrevantBoldAltTextButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce
 {
     setTextColour(g, b, 0.2f);
     BrevantLookAndFeel::drawButtonTextLayout(
-        g, b, makeFont(getInterBoldTypeface(), juce::jmax(0.4f * (float) b.getHeight(), 14.0f)), quarterIndent(b), 2);
+        g, b, makeFont(getInterBoldTypeface(), juce::jmax(0.4f * (float)b.getHeight(), 14.0f)), quarterIndent(b), 2);
 }
 
 //======================================================================================================================
@@ -154,11 +157,12 @@ void BrevantBoldTextButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, j
         fill = button.findColour(juce::TextButton::buttonColourId);
 
     auto b = button.getLocalBounds().toFloat();
-    b = {b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax(0.0f, b.getWidth() - 1.0f), juce::jmax(0.0f, b.getHeight() - 1.0f)};
+    b = { b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax(0.0f, b.getWidth() - 1.0f),
+          juce::jmax(0.0f, b.getHeight() - 1.0f) };
     const float corner = BrevantLookAndFeel::pillCornerRadius(button.getWidth(), button.getHeight());
     const auto outline = button.findColour(juce::ComboBox::outlineColourId);
-    const auto path = BrevantLookAndFeel::connectedButtonPath(b, corner, button.isConnectedOnLeft(),
-                                                              button.isConnectedOnRight());
+    const auto path =
+        BrevantLookAndFeel::connectedButtonPath(b, corner, button.isConnectedOnLeft(), button.isConnectedOnRight());
     g.setColour(fill);
     g.fillPath(path);
     g.setColour(outline);
@@ -172,8 +176,8 @@ void BrevantBoldTextButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::T
         g.setColour(b.findColour(juce::TextButton::buttonColourId));
     else
         setTextColour(g, b, 0.5f);
-    const int corner = (int) ((float) juce::jmin(b.getWidth(), b.getHeight()) * 0.5f);
-    BrevantLookAndFeel::drawButtonTextLayout(g, b, makeFont(getInterBoldTypeface(), 0.4f * (float) b.getHeight()),
+    const int corner = (int)((float)juce::jmin(b.getWidth(), b.getHeight()) * 0.5f);
+    BrevantLookAndFeel::drawButtonTextLayout(g, b, makeFont(getInterBoldTypeface(), 0.4f * (float)b.getHeight()),
                                              corner / 2, 2);
 }
 
@@ -181,10 +185,10 @@ void BrevantBoldTextButtonLookAndFeel::drawButtonText(juce::Graphics& g, juce::T
 void BrevantBoldComboBoxLookAndFeel::applyColours()
 {
     const auto& product = BrevantLookAndFeel::getInstance();
-    for (const int id : std::initializer_list<int>{juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
-                         juce::ComboBox::textColourId, juce::ComboBox::arrowColourId,
-                         juce::PopupMenu::backgroundColourId, juce::PopupMenu::highlightedBackgroundColourId,
-                         juce::PopupMenu::textColourId})
+    for (const int id : std::initializer_list<int> {
+             juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::textColourId,
+             juce::ComboBox::arrowColourId, juce::PopupMenu::backgroundColourId,
+             juce::PopupMenu::highlightedBackgroundColourId, juce::PopupMenu::textColourId })
         setColour(id, product.findColour(id));
     setColour(juce::PopupMenu::highlightedTextColourId, product.findColour(juce::PopupMenu::textColourId));
 }
@@ -200,7 +204,7 @@ void BrevantBoldComboBoxLookAndFeel::drawComboBox(juce::Graphics& g, int width, 
 void BrevantBoldComboBoxLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds(1, 1, box.getWidth() - 2, box.getHeight() - 2);
-    label.setFont(makeFont(getInterBoldTypeface(), juce::jmin(0.6f * (float) box.getHeight(), 16.0f)));
+    label.setFont(makeFont(getInterBoldTypeface(), juce::jmin(0.6f * (float)box.getHeight(), 16.0f)));
     label.setJustificationType(juce::Justification::centred);
     label.setMinimumHorizontalScale(1.0f);
 }
@@ -208,15 +212,15 @@ void BrevantBoldComboBoxLookAndFeel::positionComboBoxText(juce::ComboBox& box, j
 //======================================================================================================================
 juce::Rectangle<float> BrevantAltToggleButtonLookAndFeel::tickBoxBounds(const juce::ToggleButton& button)
 {
-    const auto h = (float) button.getHeight();
-    return {4.0f, 0.0f, h, h};
+    const auto h = (float)button.getHeight();
+    return { 4.0f, 0.0f, h, h };
 }
 
 juce::Rectangle<int> BrevantAltToggleButtonLookAndFeel::textBounds(const juce::ToggleButton& button)
 {
     const int h = button.getHeight();
     const int width = juce::jmax(0, juce::jmax(0, button.getWidth() - h - 10) - 2);
-    return {h + 10, 0, width, h};
+    return { h + 10, 0, width, h };
 }
 
 void BrevantAltToggleButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
@@ -226,7 +230,7 @@ void BrevantAltToggleButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce
     drawTickBox(g, button, box.getX(), box.getY(), box.getWidth(), box.getHeight(), button.getToggleState(),
                 button.isEnabled(), highlighted, down);
     g.setColour(button.findColour(juce::ToggleButton::textColourId));
-    g.setFont((float) button.getHeight());
+    g.setFont((float)button.getHeight());
     if (!button.isEnabled())
         g.setOpacity(0.5f);
     g.drawFittedText(button.getButtonText(), textBounds(button), juce::Justification::centredLeft, 1);
@@ -234,7 +238,7 @@ void BrevantAltToggleButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce
 
 void BrevantAltToggleButtonLookAndFeel::changeToggleButtonWidthToFitText(juce::ToggleButton& button)
 {
-    const auto font = juce::Font(juce::FontOptions((float) button.getHeight()));
+    const auto font = juce::Font(juce::FontOptions((float)button.getHeight()));
     const int textWidth = juce::GlyphArrangement::getStringWidthInt(font, button.getButtonText());
     button.setSize(textWidth + button.getHeight() + 14, button.getHeight());
 }

@@ -95,8 +95,8 @@ class BrevantAltToggleButtonLookAndFeel : public juce::LookAndFeel_V4,
 public:
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
     void changeToggleButtonWidthToFitText(juce::ToggleButton&) override;
-    void drawTickBox(juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked,
-                     bool isEnabled, bool highlighted, bool down) override;
+    void drawTickBox(juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool isEnabled,
+                     bool highlighted, bool down) override;
 
     /** The tick box of a button: (4, 0, height, height). */
     [[nodiscard]] static juce::Rectangle<float> tickBoxBounds(const juce::ToggleButton& button);

@@ -11,22 +11,22 @@ void copyRow(unsigned char* packed, const juce::uint8* line, int width, int chan
 {
     if (pixelStride == channels)
     {
-        std::memcpy(packed, line, (size_t) width * (size_t) channels);
+        std::memcpy(packed, line, (size_t)width * (size_t)channels);
         return;
     }
     for (int x = 0; x < width; ++x)
-        std::memcpy(packed + (size_t) x * (size_t) channels, line + (size_t) x * (size_t) pixelStride, (size_t) channels);
+        std::memcpy(packed + (size_t)x * (size_t)channels, line + (size_t)x * (size_t)pixelStride, (size_t)channels);
 }
 
 void copyRowOut(juce::uint8* line, const unsigned char* packed, int width, int channels, int pixelStride)
 {
     if (pixelStride == channels)
     {
-        std::memcpy(line, packed, (size_t) width * (size_t) channels);
+        std::memcpy(line, packed, (size_t)width * (size_t)channels);
         return;
     }
     for (int x = 0; x < width; ++x)
-        std::memcpy(line + (size_t) x * (size_t) pixelStride, packed + (size_t) x * (size_t) channels, (size_t) channels);
+        std::memcpy(line + (size_t)x * (size_t)pixelStride, packed + (size_t)x * (size_t)channels, (size_t)channels);
 }
 } // namespace
 
@@ -47,12 +47,16 @@ std::shared_ptr<CachedResampledImage> CachedResampledImage::create(const juce::I
 {
     struct Enabler : CachedResampledImage
     {
-        explicit Enabler(const juce::Image& i) : CachedResampledImage(i) {}
+        explicit Enabler(const juce::Image& i)
+            : CachedResampledImage(i)
+        {
+        }
     };
     return std::make_shared<Enabler>(image);
 }
 
-CachedResampledImage::CachedResampledImage(const juce::Image& image) : record(std::make_unique<Record>())
+CachedResampledImage::CachedResampledImage(const juce::Image& image)
+    : record(std::make_unique<Record>())
 {
     record->source = image;
 }
@@ -94,11 +98,11 @@ juce::Image CachedResampledImage::getResampledArea(juce::Rectangle<int> area, in
     }
     else if (w == 0 && area.getHeight() > 0)
     {
-        w = juce::roundToInt((double) h / area.getHeight() * area.getWidth());
+        w = juce::roundToInt((double)h / area.getHeight() * area.getWidth());
     }
     else if (h == 0 && area.getWidth() > 0)
     {
-        h = juce::roundToInt((double) w / area.getWidth() * area.getHeight());
+        h = juce::roundToInt((double)w / area.getWidth() * area.getHeight());
     }
 
     const auto cut = record->source.isValid() ? record->source.getClippedImage(area) : juce::Image();
@@ -117,7 +121,7 @@ juce::Image CachedResampledImage::getResampledArea(juce::Rectangle<int> area, in
         }
 
     ++record->resamplings;
-    cache.push_front({key, resample(cut, w, h)});
+    cache.push_front({ key, resample(cut, w, h) });
     if (cache.size() > maximumCachedSizes)
         cache.pop_back();
     return cache.front().image;
@@ -130,30 +134,37 @@ juce::Image CachedResampledImage::resample(const juce::Image& image, int width, 
     int channels = 0;
     switch (image.getFormat())
     {
-        case juce::Image::ARGB: channels = 4; break;
-        case juce::Image::RGB: channels = 3; break;
-        case juce::Image::SingleChannel: channels = 1; break;
+        case juce::Image::ARGB:
+            channels = 4;
+            break;
+        case juce::Image::RGB:
+            channels = 3;
+            break;
+        case juce::Image::SingleChannel:
+            channels = 1;
+            break;
         case juce::Image::UnknownFormat:
-        default: return {};
+        default:
+            return {};
     }
 
     // Packed copies: JUCE's rows may be padded. Pixels are copied byte for byte (ARGB stays premultiplied).
     const int sw = image.getWidth(), sh = image.getHeight();
-    const auto rowBytes = (size_t) sw * (size_t) channels;
-    std::vector<unsigned char> packedSource(rowBytes * (size_t) sh);
+    const auto rowBytes = (size_t)sw * (size_t)channels;
+    std::vector<unsigned char> packedSource(rowBytes * (size_t)sh);
     {
         const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < sh; ++y)
-            copyRow(packedSource.data() + (size_t) y * rowBytes, data.getLinePointer(y), sw, channels, data.pixelStride);
+            copyRow(packedSource.data() + (size_t)y * rowBytes, data.getLinePointer(y), sw, channels, data.pixelStride);
     }
-    std::vector<unsigned char> packedResult((size_t) width * (size_t) height * (size_t) channels);
+    std::vector<unsigned char> packedResult((size_t)width * (size_t)height * (size_t)channels);
     resizeImage(packedSource.data(), sw, sh, 0, packedResult.data(), width, height, 0, channels);
 
     juce::Image result(image.getFormat(), width, height, true, juce::SoftwareImageType());
     const juce::Image::BitmapData data(result, juce::Image::BitmapData::writeOnly);
-    const auto outRowBytes = (size_t) width * (size_t) channels;
+    const auto outRowBytes = (size_t)width * (size_t)channels;
     for (int y = 0; y < height; ++y)
-        copyRowOut(data.getLinePointer(y), packedResult.data() + (size_t) y * outRowBytes, width, channels,
+        copyRowOut(data.getLinePointer(y), packedResult.data() + (size_t)y * outRowBytes, width, channels,
                    data.pixelStride);
     return result;
 }
@@ -176,6 +187,6 @@ void CachedResampledImage::drawArea(juce::Graphics& g, juce::Rectangle<int> sour
         return;
     const juce::Graphics::ScopedSaveState state(g);
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / s).translated(destination.getX(),
-                                                                                    destination.getY()));
+    g.drawImageTransformed(image,
+                           juce::AffineTransform::scale(1.0f / s).translated(destination.getX(), destination.getY()));
 }

@@ -13,7 +13,11 @@ class ModalFinishHandler : public juce::ModalComponentManager::Callback
 public:
     ModalFinishHandler(juce::AlertWindow* w, juce::ModalComponentManager::Callback* cb, juce::Component* custom,
                        bool keep)
-        : callback(cb), customComponent(custom), parent(w->getParentComponent()), keepWindow(keep), window(w)
+        : callback(cb)
+        , customComponent(custom)
+        , parent(w->getParentComponent())
+        , keepWindow(keep)
+        , window(w)
     {
     }
 
@@ -100,8 +104,9 @@ juce::AlertWindow* showConfirmAlert(juce::MessageBoxIconType iconType, const juc
                                     juce::ModalComponentManager::Callback* callback, juce::LookAndFeel* lookAndFeel,
                                     bool keepWindow, int extraHeight)
 {
-    return showWithButtons(iconType, title, message, {{firstButtonText, 1, returnKey}, {secondButtonText, 0, escapeKey}},
-                           parent, callback, lookAndFeel, keepWindow, extraHeight);
+    return showWithButtons(iconType, title, message,
+                           { { firstButtonText, 1, returnKey }, { secondButtonText, 0, escapeKey } }, parent, callback,
+                           lookAndFeel, keepWindow, extraHeight);
 }
 
 juce::AlertWindow* showThreeButtonAlert(juce::MessageBoxIconType iconType, const juce::String& title,
@@ -111,8 +116,8 @@ juce::AlertWindow* showThreeButtonAlert(juce::MessageBoxIconType iconType, const
                                         juce::LookAndFeel* lookAndFeel, bool keepWindow, int extraHeight)
 {
     return showWithButtons(iconType, title, message,
-                           {{firstButtonText, 1, returnKey},
-                            {secondButtonText, 2, juce::KeyPress()},
-                            {thirdButtonText, 0, escapeKey}},
+                           { { firstButtonText, 1, returnKey },
+                             { secondButtonText, 2, juce::KeyPress() },
+                             { thirdButtonText, 0, escapeKey } },
                            parent, callback, lookAndFeel, keepWindow, extraHeight);
 }

@@ -38,5 +38,4 @@ juce::AlertWindow* showThreeButtonAlert(juce::MessageBoxIconType iconType, const
                                         const juce::String& message, const juce::String& firstButtonText,
                                         const juce::String& secondButtonText, const juce::String& thirdButtonText,
                                         juce::Component* parent, juce::ModalComponentManager::Callback* callback,
-                                        juce::LookAndFeel* lookAndFeel, bool keepWindow = false,
-                                        int extraHeight = 8);
+                                        juce::LookAndFeel* lookAndFeel, bool keepWindow = false, int extraHeight = 8);

@@ -25,7 +25,8 @@ struct MaybeOwned
 class CustomConcertinaPanel::PanelHolder : public juce::Component
 {
 public:
-    PanelHolder(CustomConcertinaPanel& p, juce::Component* content, bool own) : panel(p)
+    PanelHolder(CustomConcertinaPanel& p, juce::Component* content, bool own)
+        : panel(p)
     {
         component.reset(content, own);
         if (content != nullptr)
@@ -43,7 +44,7 @@ public:
     void resized() override
     {
         const int index = panel.indexOf(component.component);
-        const int minSize = index >= 0 ? panel.sizes[(size_t) index].minSize : 0;
+        const int minSize = index >= 0 ? panel.sizes[(size_t)index].minSize : 0;
         auto area = getLocalBounds();
         const auto headerArea = area.removeFromTop(juce::jmin(minSize, getHeight()));
         if (customHeader.component != nullptr)
@@ -110,7 +111,7 @@ void CustomConcertinaPanel::addPanel(int index, juce::Component* content, bool t
     auto holder = std::make_unique<PanelHolder>(*this, content, takeOwnership);
     addAndMakeVisible(holder.get());
     holders.insert(holders.begin() + index, std::move(holder));
-    sizes.insert(sizes.begin() + index, PanelSize{headerHeight, headerHeight, std::numeric_limits<int>::max()});
+    sizes.insert(sizes.begin() + index, PanelSize { headerHeight, headerHeight, std::numeric_limits<int>::max() });
     resized();
 }
 
@@ -119,7 +120,7 @@ void CustomConcertinaPanel::addPanelWithCallbacks(int index, HeaderCallback onHe
 {
     index = juce::jlimit(0, getNumPanels(), index < 0 ? getNumPanels() : index);
     addPanel(index, new juce::Component(), true);
-    auto& holder = *holders[(size_t) index];
+    auto& holder = *holders[(size_t)index];
     holder.usesCallbacks = true;
     holder.onHeaderClick = std::move(onHeaderClick);
     holder.onHeaderShiftClick = std::move(onHeaderShiftClick);
@@ -127,13 +128,13 @@ void CustomConcertinaPanel::addPanelWithCallbacks(int index, HeaderCallback onHe
 
 juce::Component* CustomConcertinaPanel::getPanel(int index) const noexcept
 {
-    return juce::isPositiveAndBelow(index, getNumPanels()) ? holders[(size_t) index]->component.component : nullptr;
+    return juce::isPositiveAndBelow(index, getNumPanels()) ? holders[(size_t)index]->component.component : nullptr;
 }
 
 CustomConcertinaPanel::PanelHeader* CustomConcertinaPanel::getPanelHeader(int index) const noexcept
 {
     return juce::isPositiveAndBelow(index, getNumPanels())
-               ? dynamic_cast<PanelHeader*>(holders[(size_t) index]->customHeader.component)
+               ? dynamic_cast<PanelHeader*>(holders[(size_t)index]->customHeader.component)
                : nullptr;
 }
 
@@ -141,7 +142,7 @@ int CustomConcertinaPanel::indexOf(const juce::Component* content) const noexcep
 {
     for (size_t i = 0; i < holders.size(); ++i)
         if (holders[i]->component.component == content)
-            return (int) i;
+            return (int)i;
     return -1;
 }
 
@@ -154,7 +155,7 @@ void CustomConcertinaPanel::setCustomPanelHeader(juce::Component* content, juce:
             delete header;
         return;
     }
-    holders[(size_t) index]->setHeader(header, takeOwnership);
+    holders[(size_t)index]->setHeader(header, takeOwnership);
 }
 
 void CustomConcertinaPanel::setPanelHeaderSize(juce::Component* content, int headerSize)
@@ -162,7 +163,7 @@ void CustomConcertinaPanel::setPanelHeaderSize(juce::Component* content, int hea
     const int index = indexOf(content);
     if (index < 0)
         return;
-    auto& entry = sizes[(size_t) index];
+    auto& entry = sizes[(size_t)index];
     entry.size += headerSize - entry.minSize;
     entry.minSize = headerSize;
     resized();
@@ -177,28 +178,28 @@ std::vector<CustomConcertinaPanel::PanelSize> CustomConcertinaPanel::fitSizes(st
         total += e.size;
     }
     long long diff = std::max<long long>(height, minTotal) - total;
-    const int n = (int) s.size();
+    const int n = (int)s.size();
 
     if (diff >= 1)
     {
         std::vector<int> expandable;
         for (int i = 0; i < n; ++i)
-            if (s[(size_t) i].minSize < s[(size_t) i].size && s[(size_t) i].size < s[(size_t) i].maxSize)
+            if (s[(size_t)i].minSize < s[(size_t)i].size && s[(size_t)i].size < s[(size_t)i].maxSize)
                 expandable.push_back(i);
         for (int pass = 0; pass < 4 && diff > 0 && !expandable.empty(); ++pass)
-            for (int k = (int) expandable.size(); k >= 1; --k)
+            for (int k = (int)expandable.size(); k >= 1; --k)
             {
-                auto& e = s[(size_t) expandable[(size_t) (k - 1)]];
-                const long long give = std::min<long long>((long long) e.maxSize - e.size, diff / k);
-                e.size += (int) give;
+                auto& e = s[(size_t)expandable[(size_t)(k - 1)]];
+                const long long give = std::min<long long>((long long)e.maxSize - e.size, diff / k);
+                e.size += (int)give;
                 diff -= give;
             }
         for (int pass = 0; pass < 4 && diff > 0; ++pass)
             for (int i = n - 1; i >= 0; --i)
             {
-                auto& e = s[(size_t) i];
-                const long long give = std::min<long long>((long long) e.maxSize - e.size, diff);
-                e.size += (int) give;
+                auto& e = s[(size_t)i];
+                const long long give = std::min<long long>((long long)e.maxSize - e.size, diff);
+                e.size += (int)give;
                 diff -= give;
             }
     }
@@ -207,9 +208,9 @@ std::vector<CustomConcertinaPanel::PanelSize> CustomConcertinaPanel::fitSizes(st
         long long excess = -diff;
         for (int i = n - 1; i >= 0 && excess > 0; --i)
         {
-            auto& e = s[(size_t) i];
+            auto& e = s[(size_t)i];
             const long long take = std::min<long long>(e.size - e.minSize, excess);
-            e.size -= (int) take;
+            e.size -= (int)take;
             excess -= take;
         }
     }
@@ -241,28 +242,28 @@ bool CustomConcertinaPanel::setPanelSize(juce::Component* content, int height, b
     const int index = indexOf(content);
     if (index < 0)
         return false;
-    auto& entry = sizes[(size_t) index];
+    auto& entry = sizes[(size_t)index];
     height += entry.minSize;
     const int old = entry.size;
 
     auto updated = sizes;
     if (getHeight() > 0)
     {
-        updated[(size_t) index].size = juce::jlimit(entry.minSize, entry.maxSize, height);
+        updated[(size_t)index].size = juce::jlimit(entry.minSize, entry.maxSize, height);
         long long minTotal = 0;
         for (const auto& e : updated)
             minTotal += e.minSize;
-        updated = fitSizes(updated, (int) std::max<long long>(getHeight(), minTotal));
+        updated = fitSizes(updated, (int)std::max<long long>(getHeight(), minTotal));
     }
     else
     {
-        updated[(size_t) index].size = height;
+        updated[(size_t)index].size = height;
     }
     sizes = updated;
     if (!animate)
         animator.cancelAllAnimations(false);
     applyLayout(fitSizes(sizes, getHeight()), animate);
-    return sizes[(size_t) index].size != old;
+    return sizes[(size_t)index].size != old;
 }
 
 void CustomConcertinaPanel::expandPanelFully(juce::Component* content)
@@ -283,7 +284,9 @@ void CustomConcertinaPanel::expandPanelFully(juce::Component* content)
 //======================================================================================================================
 CustomConcertinaPanel::PanelHeader::PanelHeader(std::shared_ptr<CachedResampledImage> off,
                                                 std::shared_ptr<CachedResampledImage> on, const juce::String& t)
-    : offIcon(std::move(off)), onIcon(std::move(on)), title(t)
+    : offIcon(std::move(off))
+    , onIcon(std::move(on))
+    , title(t)
 {
     setInterceptsMouseClicks(false, true);
     setRepaintsOnMouseActivity(true);
@@ -310,11 +313,11 @@ void CustomConcertinaPanel::PanelHeader::setHovered(bool shouldBeHovered)
 void CustomConcertinaPanel::PanelHeader::paint(juce::Graphics& g)
 {
     const auto& laf = BrevantLookAndFeel::getInstance();
-    const float s = (float) getWidth() / 196.0f;
+    const float s = (float)getWidth() / 196.0f;
     if (hovered)
     {
         g.setColour(laf.getPanelColour());
-        g.fillRoundedRectangle(6.0f, 1.0f, (float) juce::jmax(0, getWidth() - 12), (float) juce::jmax(0, getHeight() - 2),
+        g.fillRoundedRectangle(6.0f, 1.0f, (float)juce::jmax(0, getWidth() - 12), (float)juce::jmax(0, getHeight() - 2),
                                4.0f);
     }
     if (const auto& icon = selected ? onIcon : offIcon)
@@ -328,6 +331,6 @@ void CustomConcertinaPanel::PanelHeader::paint(juce::Graphics& g)
         g.setColour(laf.getTextColour());
     g.setFont(makeFont(getInterRegularTypeface(), s * 16.053333f));
     auto area = getLocalBounds();
-    area.setLeft(juce::jmin(area.getRight(), (int) (50.0f * s)));
+    area.setLeft(juce::jmin(area.getRight(), (int)(50.0f * s)));
     g.drawText(title, area, juce::Justification::centredLeft, true);
 }

@@ -48,7 +48,7 @@ public:
     void addPanel(int index, juce::Component* content, bool takeOwnership);
     void addPanelWithCallbacks(int index, HeaderCallback onHeaderClick, HeaderCallback onHeaderShiftClick);
 
-    [[nodiscard]] int getNumPanels() const noexcept { return (int) holders.size(); }
+    [[nodiscard]] int getNumPanels() const noexcept { return (int)holders.size(); }
     [[nodiscard]] juce::Component* getPanel(int index) const noexcept;
     [[nodiscard]] PanelHeader* getPanelHeader(int index) const noexcept;
     void setCustomPanelHeader(juce::Component* content, juce::Component* header, bool takeOwnership);

@@ -41,8 +41,8 @@ std::optional<double> doubleProperty(const juce::Component& c, const juce::Ident
 
 juce::Rectangle<float> reducedByHalf(juce::Rectangle<int> r)
 {
-    return {(float) r.getX() + 0.5f, (float) r.getY() + 0.5f, (float) juce::jmax(0, r.getWidth() - 1),
-            (float) juce::jmax(0, r.getHeight() - 1)};
+    return { (float)r.getX() + 0.5f, (float)r.getY() + 0.5f, (float)juce::jmax(0, r.getWidth() - 1),
+             (float)juce::jmax(0, r.getHeight() - 1) };
 }
 } // namespace
 
@@ -120,7 +120,7 @@ juce::Typeface::Ptr DialogLookAndFeelBase::getTypefaceForFont(const juce::Font& 
 juce::Colour DialogLookAndFeelBase::buttonBaseColour(const juce::Component& button)
 {
     const auto amount = doubleProperty(button, "MouseOverColorBrightness").value_or(0.0);
-    return getDialogPanelColour().brighter((float) amount);
+    return getDialogPanelColour().brighter((float)amount);
 }
 
 void DialogLookAndFeelBase::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -168,8 +168,8 @@ void DialogLookAndFeelBase::drawButtonBackground(juce::Graphics& g, juce::Button
 juce::Font DialogLookAndFeelBase::getTextButtonFont(juce::TextButton& button, int buttonHeight)
 {
     if (const auto p = doubleProperty(button, "TextButtonFontProportion"))
-        return makeFont(getInterBoldTypeface(), (float) buttonHeight * (float) *p * 0.6f);
-    return makeFont(getInterBoldTypeface(), juce::jmin((float) buttonHeight * 0.6f, 14.0f));
+        return makeFont(getInterBoldTypeface(), (float)buttonHeight * (float)*p * 0.6f);
+    return makeFont(getInterBoldTypeface(), juce::jmin((float)buttonHeight * 0.6f, 14.0f));
 }
 
 void DialogLookAndFeelBase::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isMouseOver,
@@ -182,8 +182,9 @@ void DialogLookAndFeelBase::drawButtonText(juce::Graphics& g, juce::TextButton& 
     else if (invertButtonColours)
         g.setColour(juce::Colours::white);
     else
-        g.setColour(button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
-                                                              : juce::TextButton::textColourOffId)
+        g.setColour(button
+                        .findColour(button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
                         .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
 
     const int yIndent = juce::jmin(4, button.proportionOfHeight(0.3f));
@@ -200,9 +201,9 @@ void DialogLookAndFeelBase::drawTextEditorOutline(juce::Graphics& g, int width, 
     if (dynamic_cast<juce::AlertWindow*>(editor.getParentComponent()) != nullptr || !editor.isEnabled())
         return;
     const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
-    g.drawRoundedRectangle(0.0f, 0.0f, (float) width, (float) height, 4.0f, 1.0f);
+    g.setColour(
+        editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 4.0f, 1.0f);
 }
 
 juce::AlertWindow* DialogLookAndFeelBase::createAlertWindow(const juce::String& title, const juce::String& message,
@@ -228,9 +229,8 @@ void DialogLookAndFeelBase::drawAlertBox(juce::Graphics& g, juce::AlertWindow& a
     g.setColour(alert.findColour(juce::AlertWindow::backgroundColourId));
     g.fillRoundedRectangle(bounds.toFloat(), 8.0f);
 
-    const int iconSize = BrevantLookAndFeel::alertIconSize(bounds.getHeight(), textArea.getHeight(),
-                                                           alert.containsAnyExtraComponents() ||
-                                                               alert.getNumButtons() > 2);
+    const int iconSize = BrevantLookAndFeel::alertIconSize(
+        bounds.getHeight(), textArea.getHeight(), alert.containsAnyExtraComponents() || alert.getNumButtons() > 2);
     const juce::Rectangle<int> iconRect(iconSize / -10, iconSize / -10, iconSize, iconSize);
     const auto type = alert.getAlertType();
     if (type != juce::MessageBoxIconType::NoIcon)
@@ -250,7 +250,7 @@ void DialogLookAndFeelBase::drawAlertBox(juce::Graphics& g, juce::AlertWindow& a
             character = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
         }
         juce::GlyphArrangement ga;
-        ga.addFittedText(juce::FontOptions((float) iconSize * 0.9f, juce::Font::bold),
+        ga.addFittedText(juce::FontOptions((float)iconSize * 0.9f, juce::Font::bold),
                          juce::String::charToString(character), r.getX(), r.getY(), r.getWidth(), r.getHeight(),
                          juce::Justification::centred, 1);
         ga.createPath(icon);
@@ -260,8 +260,8 @@ void DialogLookAndFeelBase::drawAlertBox(juce::Graphics& g, juce::AlertWindow& a
     }
 
     g.setColour(alert.findColour(juce::AlertWindow::textColourId));
-    const int layoutWidth = (int) textLayout.getWidth();
-    textLayout.draw(g, juce::Rectangle<int>(bounds.getX() + bounds.getWidth() / 2 - (int) (textLayout.getWidth() * 0.5f),
+    const int layoutWidth = (int)textLayout.getWidth();
+    textLayout.draw(g, juce::Rectangle<int>(bounds.getX() + bounds.getWidth() / 2 - (int)(textLayout.getWidth() * 0.5f),
                                             30, layoutWidth, bounds.getHeight() - getAlertWindowButtonHeight() - 20)
                            .toFloat());
 }
@@ -292,7 +292,7 @@ void DialogLookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
     if (isSeparator)
     {
         auto r = area.reduced(5, 0);
-        r.removeFromTop(juce::roundToInt((float) r.getHeight() * 0.5f - 0.5f));
+        r.removeFromTop(juce::roundToInt((float)r.getHeight() * 0.5f - 0.5f));
         g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha(0.3f));
         g.fillRect(r.removeFromTop(1));
         return;
@@ -311,7 +311,7 @@ void DialogLookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
     }
     r.reduce(juce::jmin(5, area.getWidth() / 20), 0);
     auto font = getPopupMenuFont();
-    const float cap = (float) area.getHeight() / 1.3f;
+    const float cap = (float)area.getHeight() / 1.3f;
     if (font.getHeight() > cap)
         font.setHeight(cap);
     g.setFont(font);
@@ -331,8 +331,8 @@ void DialogLookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
     if (hasSubMenu)
     {
         const float h = 0.6f * getPopupMenuFont().getAscent();
-        const float x = (float) r.removeFromRight((int) h).getX();
-        const float cy = (float) r.getCentreY();
+        const float x = (float)r.removeFromRight((int)h).getX();
+        const float cy = (float)r.getCentreY();
         juce::Path arrow;
         arrow.startNewSubPath(x, cy - h * 0.5f);
         arrow.lineTo(x + 0.6f * h, cy);
@@ -359,7 +359,7 @@ void DialogLookAndFeelBase::drawPopupMenuSectionHeader(juce::Graphics& g, const 
     g.setFont(font);
     g.setColour(findColour(juce::PopupMenu::headerTextColourId));
     g.drawFittedText(sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
-                     (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
+                     (int)((float)area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
 }
 
 juce::Font DialogLookAndFeelBase::getPopupMenuFont()
@@ -372,12 +372,12 @@ void DialogLookAndFeelBase::drawComboBox(juce::Graphics& g, int width, int heigh
 {
     const bool over = box.isMouseOver(true);
     g.setColour(box.findColour(over ? juce::ComboBox::buttonColourId : juce::ComboBox::backgroundColourId));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float) width, (float) height, 4.0f);
+    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 4.0f);
     g.setColour(box.findColour(juce::ComboBox::outlineColourId));
-    g.drawRoundedRectangle(reducedByHalf({0, 0, width, height}), 4.0f, 1.0f);
+    g.drawRoundedRectangle(reducedByHalf({ 0, 0, width, height }), 4.0f, 1.0f);
 
-    const float x0 = (float) (width - 20);
-    const float cy = (float) (height / 2);
+    const float x0 = (float)(width - 20);
+    const float cy = (float)(height / 2);
     juce::Path arrow;
     arrow.startNewSubPath(x0 + 3.0f, cy - 2.0f);
     arrow.lineTo(x0 + 7.0f, cy + 3.0f);
@@ -389,7 +389,7 @@ void DialogLookAndFeelBase::drawComboBox(juce::Graphics& g, int width, int heigh
 void DialogLookAndFeelBase::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds(20, 1, box.getWidth() - 40, box.getHeight() - 2);
-    auto font = makeFont(getInterRegularTypeface(), juce::jmin(16.0f, (float) box.getHeight() * 0.6f));
+    auto font = makeFont(getInterRegularTypeface(), juce::jmin(16.0f, (float)box.getHeight() * 0.6f));
     font.setStyleFlags(juce::Font::plain);
     label.setFont(font);
     label.setJustificationType(juce::Justification::centred);
@@ -409,7 +409,7 @@ void DialogLookAndFeelBase::drawLabel(juce::Graphics& g, juce::Label& label)
         g.setFont(font);
         const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
         g.drawFittedText(label.getText(), area, label.getJustificationType(),
-                         juce::jmax(1, (int) ((float) area.getHeight() / font.getHeight())),
+                         juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())),
                          label.getMinimumHorizontalScale());
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }
@@ -431,13 +431,13 @@ void DialogLookAndFeelBase::drawLinearSlider(juce::Graphics& g, int x, int y, in
     }
     const bool horizontal = slider.isHorizontal();
     const float track = BrevantLookAndFeel::linearSliderTrackWidth(horizontal ? height : width);
-    const juce::Point<float> start = horizontal ? juce::Point<float>((float) x, (float) y + 0.5f * (float) height)
-                                                : juce::Point<float>((float) x + 0.5f * (float) width,
-                                                                     (float) (y + height));
-    const juce::Point<float> end = horizontal ? juce::Point<float>((float) (x + width), start.y)
-                                              : juce::Point<float>(start.x, (float) y);
-    const juce::Point<float> thumb = horizontal ? juce::Point<float>(sliderPos, start.y)
-                                                : juce::Point<float>(start.x, sliderPos);
+    const juce::Point<float> start = horizontal
+                                         ? juce::Point<float>((float)x, (float)y + 0.5f * (float)height)
+                                         : juce::Point<float>((float)x + 0.5f * (float)width, (float)(y + height));
+    const juce::Point<float> end =
+        horizontal ? juce::Point<float>((float)(x + width), start.y) : juce::Point<float>(start.x, (float)y);
+    const juce::Point<float> thumb =
+        horizontal ? juce::Point<float>(sliderPos, start.y) : juce::Point<float>(start.x, sliderPos);
     const juce::PathStrokeType stroke(track, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     juce::Path background, value;
     background.startNewSubPath(start);
@@ -448,7 +448,7 @@ void DialogLookAndFeelBase::drawLinearSlider(juce::Graphics& g, int x, int y, in
     g.strokePath(background, stroke);
     g.setColour(slider.findColour(juce::Slider::trackColourId));
     g.strokePath(value, stroke);
-    const auto d = (float) getSliderThumbRadius(slider);
+    const auto d = (float)getSliderThumbRadius(slider);
     const auto circle = juce::Rectangle<float>(d, d).withCentre(thumb);
     g.setColour(slider.findColour(juce::Slider::thumbColourId));
     g.fillEllipse(circle);
@@ -469,16 +469,16 @@ juce::Button* DialogLookAndFeelBase::createDocumentWindowButton(int buttonType)
 void DialogLookAndFeelBase::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.setColour(findColour(juce::TooltipWindow::backgroundColourId));
-    g.fillRoundedRectangle(0.0f, 0.0f, (float) width, (float) height, 4.0f);
+    g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 4.0f);
     g.setColour(findColour(juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle(reducedByHalf({0, 0, width, height}), 4.0f, 1.0f);
+    g.drawRoundedRectangle(reducedByHalf({ 0, 0, width, height }), 4.0f, 1.0f);
     juce::AttributedString s;
     s.setJustification(juce::Justification::centred);
     s.append(text, juce::Font(juce::FontOptions(13.0f, juce::Font::bold)),
              findColour(juce::TooltipWindow::textColourId));
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths(s, 400.0f);
-    layout.draw(g, juce::Rectangle<float>((float) width, (float) height));
+    layout.draw(g, juce::Rectangle<float>((float)width, (float)height));
 }
 
 void DialogLookAndFeelBase::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header,
@@ -500,7 +500,7 @@ void DialogLookAndFeelBase::drawTableHeaderColumn(juce::Graphics& g, juce::Table
         g.fillPath(arrow, arrow.getTransformToScaleToFit(area.removeFromRight(height / 2).reduced(2).toFloat(), true));
     }
     g.setColour(header.findColour(juce::TableHeaderComponent::textColourId));
-    g.setFont(juce::Font(juce::FontOptions((float) height * 0.75f, juce::Font::bold)));
+    g.setFont(juce::Font(juce::FontOptions((float)height * 0.75f, juce::Font::bold)));
     g.drawFittedText(columnName, area, juce::Justification::centredLeft, 1);
 }
 
@@ -546,8 +546,11 @@ PopupAlertsLookAndFeel& getPelivoLookAndFeel()
 DialogLookAndFeelDocumentWindowButton::DialogLookAndFeelDocumentWindowButton(const juce::String& name,
                                                                              juce::Colour glyph, juce::Colour hover,
                                                                              juce::Path normal, juce::Path toggled)
-    : juce::Button(name), glyphColour(glyph), hoverColour(hover), normalShape(std::move(normal)),
-      toggledShape(std::move(toggled))
+    : juce::Button(name)
+    , glyphColour(glyph)
+    , hoverColour(hover)
+    , normalShape(std::move(normal))
+    , toggledShape(std::move(toggled))
 {
 }
 
@@ -564,7 +567,7 @@ void DialogLookAndFeelDocumentWindowButton::paintButton(juce::Graphics& g, bool 
         g.fillAll();
     }
     const auto& shape = getToggleState() ? toggledShape : normalShape;
-    const auto side = (float) getHeight();
+    const auto side = (float)getHeight();
     const auto square = juce::Rectangle<float>(side, side).withCentre(getLocalBounds().toFloat().getCentre());
     g.setColour(glyphColour);
     g.fillPath(shape, shape.getTransformToScaleToFit(square.reduced(side * 0.3f), true));

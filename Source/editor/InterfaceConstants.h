@@ -21,19 +21,19 @@ extern const juce::String ListSeparator;
 extern const juce::StringArray FavouriteKindTexts;
 extern const juce::String GpuTrainingHintText;
 
-inline const juce::Colour ChatOutlineColour{0xff2a2a2au};
-inline const juce::Colour ChatBubbleDarkColour{0xff201f22u};
-inline const juce::Colour ChatBubbleBlueColour{0xff3399ffu};
+inline const juce::Colour ChatOutlineColour { 0xff2a2a2au };
+inline const juce::Colour ChatBubbleDarkColour { 0xff201f22u };
+inline const juce::Colour ChatBubbleBlueColour { 0xff3399ffu };
 
 // Constants of single views.
-inline const juce::Colour FuzzValueLabelColour{0xffe1bb53u};
-inline const juce::Colour ModelSelectorColour{0xff000000u};
-inline const juce::Colour PresetTabsTextColour{0xffafafafu};
-inline const juce::Colour PresetTabsFrontOutlineColour{0xff4d4d4du};
+inline const juce::Colour FuzzValueLabelColour { 0xffe1bb53u };
+inline const juce::Colour ModelSelectorColour { 0xff000000u };
+inline const juce::Colour PresetTabsTextColour { 0xffafafafu };
+inline const juce::Colour PresetTabsFrontOutlineColour { 0xff4d4d4du };
 /** Right mouse button: opens a control's configuration menu. */
-inline const juce::ModifierKeys ConfigurationMenuModifiers{32};
+inline const juce::ModifierKeys ConfigurationMenuModifiers { 32 };
 /** Right mouse button with ctrl: opens a knob's value label for typing. */
-inline const juce::ModifierKeys TypeValueModifiers{34};
+inline const juce::ModifierKeys TypeValueModifiers { 34 };
 extern const Ferrox::String RatingProfileKey;
 extern const Ferrox::String RatingValueKey;
 

@@ -7,10 +7,12 @@ MyThreadWithProgressWindowSelfDestruct::MyThreadWithProgressWindowSelfDestruct(c
                                                                                std::function<void()> jobToRun,
                                                                                bool showProgress,
                                                                                juce::Component* parent, bool spinner)
-    : juce::Thread("MyThreadWithProgressWindowSelfDestruct"), job(std::move(jobToRun))
+    : juce::Thread("MyThreadWithProgressWindowSelfDestruct")
+    , job(std::move(jobToRun))
 {
     ++liveInstances;
-    alertWindow.reset(makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, title, {}, parent, &getPelivoLookAndFeel()));
+    alertWindow.reset(
+        makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, title, {}, parent, &getPelivoLookAndFeel()));
     alertWindow->setEscapeKeyCancels(false);
 
     if (showProgress && spinner)
@@ -55,9 +57,8 @@ void MyThreadWithProgressWindowSelfDestruct::requestStop()
         return;
     }
     // No forced termination: the object must outlive its thread, so the timer deletes it when the job returns.
-    DBG("MyThreadWithProgressWindowSelfDestruct: job still running after " << stopTimeoutMs
-                                                                           << " ms; deleted when it returns");
-    juce::Logger::writeToLog("Progress job \"" + getThreadName() + "\" still running after the stop wait; "
+    juce::Logger::writeToLog("Progress job \"" + getThreadName() +
+                             "\" still running after the stop wait; "
                              "it is deleted when the job returns");
     if (!isTimerRunning())
         startTimer(100);

@@ -53,5 +53,5 @@ private:
     std::function<void()> job;
     int stopTimeoutMs = 5000;
 
-    static inline std::atomic<int> liveInstances{0};
+    static inline std::atomic<int> liveInstances { 0 };
 };

@@ -37,7 +37,8 @@ ThemeImageSource::Provider ThemeImageSource::fromArchiveFile(const juce::File& a
         stream->readIntoMemoryBlock(block);
         (*entries)[entry->filename] = std::move(block);
     }
-    return [entries](const juce::String& name) -> juce::Image {
+    return [entries](const juce::String& name) -> juce::Image
+    {
         const auto found = entries->find(name);
         if (found == entries->end())
             return {};

@@ -16,8 +16,9 @@ juce::Image testPicture(juce::Image::PixelFormat format)
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
-            data.setPixelColour(x, y, juce::Colour::fromHSV((float) x / 512.0f, 0.7f, (float) y / 512.0f,
-                                                            format == juce::Image::ARGB ? random.nextFloat() : 1.0f));
+            data.setPixelColour(x, y,
+                                juce::Colour::fromHSV((float)x / 512.0f, 0.7f, (float)y / 512.0f,
+                                                      format == juce::Image::ARGB ? random.nextFloat() : 1.0f));
     return image;
 }
 
@@ -25,7 +26,7 @@ template <typename Resample>
 void run(benchmark::State& state, juce::Image::PixelFormat format, Resample resample)
 {
     const auto picture = testPicture(format);
-    const int size = (int) state.range(0);
+    const int size = (int)state.range(0);
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
@@ -33,8 +34,9 @@ void run(benchmark::State& state, juce::Image::PixelFormat format, Resample resa
         benchmark::DoNotOptimize(result.getPixelData());
     }
     const std::chrono::duration<double, std::milli> elapsedMs = std::chrono::steady_clock::now() - started;
-    const double megapixels = (double) state.iterations() * size * size / 1.0e6;
-    state.counters["msPerOutputMegapixel"] = benchmark::Counter(megapixels > 0.0 ? elapsedMs.count() / megapixels : 0.0);
+    const double megapixels = (double)state.iterations() * size * size / 1.0e6;
+    state.counters["msPerOutputMegapixel"] =
+        benchmark::Counter(megapixels > 0.0 ? elapsedMs.count() / megapixels : 0.0);
 }
 
 void BM_Lanczos3_RGB(benchmark::State& state)
@@ -64,7 +66,7 @@ BENCHMARK(BM_JuceRescaledHigh_ARGB)->Arg(64)->Arg(1024)->Unit(benchmark::kMillis
 void BM_CachedResampledImage_Hit(benchmark::State& state)
 {
     auto cached = CachedResampledImage::create(testPicture(juce::Image::ARGB));
-    (void) cached->getResampled(64, 64);
+    (void)cached->getResampled(64, 64);
     for (auto _ : state)
     {
         auto image = cached->getResampled(64, 64);

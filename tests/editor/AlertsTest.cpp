@@ -12,7 +12,11 @@ namespace
 /** Records the result and its own deletion. */
 struct Recorder : ModalComponentManager::Callback
 {
-    Recorder(int& r, bool& d) : result(r), deleted(d) {}
+    Recorder(int& r, bool& d)
+        : result(r)
+        , deleted(d)
+    {
+    }
     ~Recorder() override { deleted = true; }
     void modalStateFinished(int value) override { result = value; }
     int& result;
@@ -58,13 +62,13 @@ TEST_F(AlertsTest, ChildAlertIsBuiltHiddenInFrontWithTheGivenLookAndFeel)
 
 TEST_F(AlertsTest, ConfirmAnswersOneForReturnAndZeroForEscape)
 {
-    for (const auto& [key, expected] : {std::pair{KeyPress::returnKey, 1}, std::pair{KeyPress::escapeKey, 0}})
+    for (const auto& [key, expected] : { std::pair { KeyPress::returnKey, 1 }, std::pair { KeyPress::escapeKey, 0 } })
     {
         result = -99;
         callbackDeleted = false;
-        Component::SafePointer<AlertWindow> alert = showConfirmAlert(
-            MessageBoxIconType::QuestionIcon, "Load", "Load it?", "OK", "Cancel", parent.get(), recorder(),
-            &getPelivoLookAndFeel());
+        Component::SafePointer<AlertWindow> alert =
+            showConfirmAlert(MessageBoxIconType::QuestionIcon, "Load", "Load it?", "OK", "Cancel", parent.get(),
+                             recorder(), &getPelivoLookAndFeel());
         EXPECT_TRUE(alert->isCurrentlyModal());
         EXPECT_TRUE(alert->isVisible());
         static_cast<Component*>(alert.getComponent())->keyPressed(KeyPress(key));
@@ -87,8 +91,8 @@ TEST_F(AlertsTest, ThreeButtonAlertAnswersTwoForTheMiddleButton)
 
 TEST_F(AlertsTest, MessageAlertAnswersZeroForReturnAndGrowsByTheExtraHeight)
 {
-    auto* alert = makeChildAlertWindow(MessageBoxIconType::WarningIcon, "Error", "Failed", parent.get(),
-                                       &getPelivoLookAndFeel());
+    auto* alert =
+        makeChildAlertWindow(MessageBoxIconType::WarningIcon, "Error", "Failed", parent.get(), &getPelivoLookAndFeel());
     alert->addButton("Close", 0);
     const int heightBefore = alert->getHeight();
     delete alert;

@@ -43,7 +43,7 @@ TEST(CachedResampledImageTest, ZeroSidesFollowTheAreaAndTheAspectRatio)
     EXPECT_EQ(byHeight.getWidth(), 40);
     EXPECT_EQ(cached->getNumResamplings(), 2);
 
-    const auto area = cached->getResampledArea({100, 50, 40, 20}, 0, 0);
+    const auto area = cached->getResampledArea({ 100, 50, 40, 20 }, 0, 0);
     EXPECT_EQ(area.getBounds(), Rectangle<int>(40, 20));
 }
 
@@ -59,14 +59,14 @@ TEST(CachedResampledImageTest, EqualRequestsResampleOnceAndShareThePixels)
 TEST(CachedResampledImageTest, KeepsOnlyTheMostRecentSizes)
 {
     auto cached = CachedResampledImage::create(filled(Image::RGB, 64, 64, Colours::grey));
-    for (int w = 10; w < 10 + 2 * (int) CachedResampledImage::maximumCachedSizes; ++w)
-        (void) cached->getResampled(w, w);
+    for (int w = 10; w < 10 + 2 * (int)CachedResampledImage::maximumCachedSizes; ++w)
+        (void)cached->getResampled(w, w);
     const int afterDrag = cached->getNumResamplings();
-    const int last = 10 + 2 * (int) CachedResampledImage::maximumCachedSizes - 1;
+    const int last = 10 + 2 * (int)CachedResampledImage::maximumCachedSizes - 1;
 
-    (void) cached->getResampled(last, last); // most recent: a hit
+    (void)cached->getResampled(last, last); // most recent: a hit
     EXPECT_EQ(cached->getNumResamplings(), afterDrag);
-    (void) cached->getResampled(10, 10); // dropped long ago: resampled again
+    (void)cached->getResampled(10, 10); // dropped long ago: resampled again
     EXPECT_EQ(cached->getNumResamplings(), afterDrag + 1);
 }
 
@@ -77,10 +77,10 @@ TEST(CachedResampledImageTest, DrawResamplesToThePhysicalPixelSize)
     {
         Graphics g(target);
         g.addTransform(AffineTransform::scale(1.5f));
-        cached->draw(g, {0.0f, 0.0f, 32.0f, 32.0f});
+        cached->draw(g, { 0.0f, 0.0f, 32.0f, 32.0f });
     }
     EXPECT_EQ(cached->getNumResamplings(), 1);
-    (void) cached->getResampled(48, 48);
+    (void)cached->getResampled(48, 48);
     EXPECT_EQ(cached->getNumResamplings(), 1) << "the draw cached the 48 x 48 copy";
     EXPECT_EQ(target.getPixelAt(1, 1).getARGB(), Colours::red.getARGB());
     EXPECT_EQ(target.getPixelAt(46, 46).getARGB(), Colours::red.getARGB());
@@ -88,7 +88,7 @@ TEST(CachedResampledImageTest, DrawResamplesToThePhysicalPixelSize)
 
 TEST(CachedResampledImageTest, FormatsAreKeptAndInvalidSourcesGiveNull)
 {
-    for (const auto format : {Image::SingleChannel, Image::RGB, Image::ARGB})
+    for (const auto format : { Image::SingleChannel, Image::RGB, Image::ARGB })
     {
         auto cached = CachedResampledImage::create(filled(format, 20, 10, Colours::white));
         const auto result = cached->getResampled(7, 3);
@@ -101,7 +101,7 @@ TEST(CachedResampledImageTest, FormatsAreKeptAndInvalidSourcesGiveNull)
     EXPECT_TRUE(invalid->getResampled(10, 10).isNull());
     Image target(Image::ARGB, 8, 8, true);
     Graphics g(target);
-    invalid->draw(g, {0.0f, 0.0f, 8.0f, 8.0f}); // draws nothing, does not crash
+    invalid->draw(g, { 0.0f, 0.0f, 8.0f, 8.0f }); // draws nothing, does not crash
 }
 
 struct SizeRow
@@ -117,7 +117,7 @@ TEST_P(UniformResampleTest, UniformStaysUniform)
 {
     const auto [sw, sh, tw, th] = GetParam();
     const auto colour = Colour(200, 40, 90);
-    for (const auto format : {Image::RGB, Image::ARGB})
+    for (const auto format : { Image::RGB, Image::ARGB })
     {
         const auto result = CachedResampledImage::resample(filled(format, sw, sh, colour), tw, th);
         ASSERT_EQ(result.getBounds(), Rectangle<int>(tw, th));
@@ -126,8 +126,9 @@ TEST_P(UniformResampleTest, UniformStaysUniform)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UniformResampleTest,
-                         ::testing::Values(SizeRow{1, 1, 37, 23}, SizeRow{512, 512, 64, 64}, SizeRow{64, 64, 1024, 1024},
-                                           SizeRow{3, 200, 17, 9}, SizeRow{100, 1, 33, 5}, SizeRow{31, 17, 31, 16}));
+                         ::testing::Values(SizeRow { 1, 1, 37, 23 }, SizeRow { 512, 512, 64, 64 },
+                                           SizeRow { 64, 64, 1024, 1024 }, SizeRow { 3, 200, 17, 9 },
+                                           SizeRow { 100, 1, 33, 5 }, SizeRow { 31, 17, 31, 16 }));
 
 TEST(LanczosResamplerTest, EdgeCasesAndAKnownAnswer)
 {
@@ -136,14 +137,14 @@ TEST(LanczosResamplerTest, EdgeCasesAndAKnownAnswer)
     EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](unsigned char v) { return v == 0; }));
 
     std::fill(dst.begin(), dst.end(), 77);
-    const unsigned char src[4] = {10, 20, 30, 40};
+    const unsigned char src[4] = { 10, 20, 30, 40 };
     resizeImage(src, 2, 2, 0, dst.data(), 0, 2, 0, 1);
     EXPECT_EQ(dst[0], 77) << "an empty destination is left alone";
 
     // Same size: pixel centres map onto pixel centres, so the picture is returned unchanged.
     std::vector<unsigned char> ramp(32);
     for (size_t i = 0; i < ramp.size(); ++i)
-        ramp[i] = (unsigned char) (i * 8);
+        ramp[i] = (unsigned char)(i * 8);
     std::vector<unsigned char> same(32);
     resizeImage(ramp.data(), 32, 1, 0, same.data(), 32, 1, 0, 1);
     EXPECT_EQ(same, ramp);
@@ -152,6 +153,6 @@ TEST(LanczosResamplerTest, EdgeCasesAndAKnownAnswer)
     std::vector<unsigned char> half(16);
     resizeImage(ramp.data(), 32, 1, 0, half.data(), 16, 1, 0, 1);
     for (int i = 3; i < 13; ++i)
-        EXPECT_NEAR(half[(size_t) i], 16 * i + 4, 1) << i;
+        EXPECT_NEAR(half[(size_t)i], 16 * i + 4, 1) << i;
 }
 } // namespace

@@ -20,7 +20,10 @@ std::vector<int> sizesOf(const Sizes& s)
 
 struct DeletionFlag : Component
 {
-    explicit DeletionFlag(bool& f) : flag(f) {}
+    explicit DeletionFlag(bool& f)
+        : flag(f)
+    {
+    }
     ~DeletionFlag() override { flag = true; }
     bool& flag;
 };
@@ -29,7 +32,7 @@ MouseEvent clickOn(Component& c, ModifierKeys mods)
 {
     static auto source = Desktop::getInstance().getMainMouseSource();
     const auto now = Time::getCurrentTime();
-    return MouseEvent(source, {5.0f, 5.0f}, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, {5.0f, 5.0f}, now, 1,
+    return MouseEvent(source, { 5.0f, 5.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 5.0f, 5.0f }, now, 1,
                       false);
 }
 
@@ -48,22 +51,25 @@ TEST(ConcertinaPanelTest, OnePanelFillsTheHeightBelowTheGap)
 
 TEST(ConcertinaPanelTest, FittingGrowsHalfOpenPanelsFirstFromTheLast)
 {
-    const auto panel = [](int size) { return CustomConcertinaPanel::PanelSize{size, 12, std::numeric_limits<int>::max()}; };
+    const auto panel = [](int size) {
+        return CustomConcertinaPanel::PanelSize { size, 12, std::numeric_limits<int>::max() };
+    };
     // Only the half-open panel (the middle one) grows.
-    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({panel(12), panel(50), panel(12)}, 200)),
-              (std::vector<int>{12, 176, 12}));
+    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({ panel(12), panel(50), panel(12) }, 200)),
+              (std::vector<int> { 12, 176, 12 }));
     // Two half-open panels share the space, walked from the last (which gets diff / 2, the first the rest).
-    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({panel(20), panel(12), panel(20)}, 101)),
-              (std::vector<int>{45, 12, 44}));
+    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({ panel(20), panel(12), panel(20) }, 101)),
+              (std::vector<int> { 45, 12, 44 }));
     // Nothing half-open: everything goes to the last panel.
-    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({panel(12), panel(12), panel(12)}, 100)),
-              (std::vector<int>{12, 12, 76}));
+    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({ panel(12), panel(12), panel(12) }, 100)),
+              (std::vector<int> { 12, 12, 76 }));
     // A capped last panel passes the rest on backwards.
-    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({panel(12), panel(12), {12, 12, 30}}, 100)),
-              (std::vector<int>{12, 58, 30}));
+    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({ panel(12), panel(12), { 12, 12, 30 } }, 100)),
+              (std::vector<int> { 12, 58, 30 }));
     // Too little space: shrink from the last, never below the header.
-    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({panel(100), panel(100)}, 120)), (std::vector<int>{100, 20}));
-    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({panel(100), panel(100)}, 10)), (std::vector<int>{12, 12}));
+    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({ panel(100), panel(100) }, 120)),
+              (std::vector<int> { 100, 20 }));
+    EXPECT_EQ(sizesOf(CustomConcertinaPanel::fitSizes({ panel(100), panel(100) }, 10)), (std::vector<int> { 12, 12 }));
 }
 
 TEST(ConcertinaPanelTest, OutOfRangeLookupsAreNull)
@@ -107,22 +113,23 @@ TEST(ConcertinaPanelTest, HeaderClickOpensOnePanelAndASecondClickClosesIt)
     panel.addPanel(0, &a, false);
     panel.addPanel(1, &b, false);
     panel.setSize(200, 300);
-    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int>{12, 12}));
+    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int> { 12, 12 }));
 
     auto* holderA = a.getParentComponent();
     holderA->mouseDown(clickOn(*holderA, {}));
-    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int>{288, 12}));
+    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int> { 288, 12 }));
     EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return holderA->getHeight() == 288; }, 3000)) << "animated to size";
 
     // Opening the last panel while another is open: the collapse hands the space to the last panel first,
     // which must not be taken for "already open".
     auto* holderB = b.getParentComponent();
     holderB->mouseDown(clickOn(*holderB, {}));
-    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int>{12, 288}));
-    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return holderB->getHeight() == 288 && holderA->getHeight() == 12; }, 3000));
+    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int> { 12, 288 }));
+    EXPECT_TRUE(
+        Ferrox::test::pumpUntil([&] { return holderB->getHeight() == 288 && holderA->getHeight() == 12; }, 3000));
 
     holderA->mouseDown(clickOn(*holderA, {}));
-    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int>{288, 12}));
+    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int> { 288, 12 }));
     EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return holderA->getHeight() == 288; }, 3000));
     holderA->mouseDown(clickOn(*holderA, {}));
     EXPECT_EQ(panel.getPanelSizes()[0].size, 12) << "a second click closes the open panel";
@@ -132,8 +139,10 @@ TEST(ConcertinaPanelTest, ShiftClickWithoutAShiftCallbackCallsTheNormalOne)
 {
     CustomConcertinaPanel panel;
     int clicks = 0, shiftClicks = 0;
-    panel.addPanelWithCallbacks(0, [&](const MouseEvent&) { ++clicks; }, nullptr);
-    panel.addPanelWithCallbacks(1, [&](const MouseEvent&) { ++clicks; }, [&](const MouseEvent&) { ++shiftClicks; });
+    panel.addPanelWithCallbacks(
+        0, [&](const MouseEvent&) { ++clicks; }, nullptr);
+    panel.addPanelWithCallbacks(
+        1, [&](const MouseEvent&) { ++clicks; }, [&](const MouseEvent&) { ++shiftClicks; });
     panel.setSize(200, 300);
 
     auto* first = panel.getPanel(0)->getParentComponent();
@@ -144,7 +153,7 @@ TEST(ConcertinaPanelTest, ShiftClickWithoutAShiftCallbackCallsTheNormalOne)
     EXPECT_EQ(shiftClicks, 1);
     second->mouseDoubleClick(clickOn(*second, {}));
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int>{12, 12})) << "callbacks do not open panels";
+    EXPECT_EQ(sizesOf(panel.getPanelSizes()), (std::vector<int> { 12, 12 })) << "callbacks do not open panels";
 }
 
 TEST(ConcertinaPanelTest, HeaderHoverFollowsTheMouse)

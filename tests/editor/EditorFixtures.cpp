@@ -9,7 +9,7 @@ namespace Ferrox::test
 {
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     while (!done())
     {
         if (juce::Time::getMillisecondCounter() > end)
@@ -26,8 +26,8 @@ void pumpFor(int ms)
 
 juce::Image paintComponent(juce::Component& component, juce::Colour background)
 {
-    juce::Image image(juce::Image::ARGB, juce::jmax(1, component.getWidth()), juce::jmax(1, component.getHeight()), true,
-                      juce::SoftwareImageType());
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, component.getWidth()), juce::jmax(1, component.getHeight()),
+                      true, juce::SoftwareImageType());
     juce::Graphics g(image);
     g.fillAll(background);
     component.paintEntireComponent(g, true);
@@ -46,7 +46,7 @@ int darkestLuminance(const juce::Image& image, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt(x, y);
-            darkest = juce::jmin(darkest, (int) (c.getPerceivedBrightness() * 255.0f));
+            darkest = juce::jmin(darkest, (int)(c.getPerceivedBrightness() * 255.0f));
         }
     return darkest;
 }

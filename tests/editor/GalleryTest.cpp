@@ -24,9 +24,9 @@ struct WidgetRow : Component
         alt.setLookAndFeel(&BrevantAltTextButtonLookAndFeel::getInstance());
         bold.setButtonText("Bold");
         bold.setLookAndFeel(&BrevantBoldTextButtonLookAndFeel::getInstance());
-        combo.addItemList({"Digital", "Analog", "Tape"}, 1);
+        combo.addItemList({ "Digital", "Analog", "Tape" }, 1);
         combo.setSelectedId(2, dontSendNotification);
-        modelCombo.addItemList({"Digital", "Analog"}, 1);
+        modelCombo.addItemList({ "Digital", "Analog" }, 1);
         modelCombo.setSelectedId(1, dontSendNotification);
         if (boldCombo != nullptr)
             modelCombo.setLookAndFeel(boldCombo);
@@ -47,7 +47,7 @@ struct WidgetRow : Component
         tick.setLookAndFeel(&BrevantAltToggleButtonLookAndFeel::getInstance());
 
         int x = 10;
-        for (Component* c : std::initializer_list<Component*>{&normal, &toggled, &disabled, &alt, &bold})
+        for (Component* c : std::initializer_list<Component*> { &normal, &toggled, &disabled, &alt, &bold })
         {
             addAndMakeVisible(c);
             c->setBounds(x, 10, 100, 30);
@@ -89,7 +89,7 @@ Image popupMenu(LookAndFeel& laf)
     Image image(Image::ARGB, 200, 5 * 22 + 8, true, SoftwareImageType());
     Graphics g(image);
     laf.drawPopupMenuBackground(g, image.getWidth(), image.getHeight());
-    const char* items[] = {"Digital", "Analog", "", "Tape", "Disabled"};
+    const char* items[] = { "Digital", "Analog", "", "Tape", "Disabled" };
     for (int i = 0; i < 5; ++i)
     {
         const Rectangle<int> area(0, 4 + i * 22, 200, 22);
@@ -125,7 +125,7 @@ void writePng(const Image& image, const String& name)
 TEST(GalleryTest, WritesWidgetsOfBothThemesAndTheDialogStyle)
 {
     auto& product = BrevantLookAndFeel::getInstance();
-    for (const int mode : {0, 1})
+    for (const int mode : { 0, 1 })
     {
         product.setThemeMode(mode, true);
         Ferrox::test::pumpFor(20);

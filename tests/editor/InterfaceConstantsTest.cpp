@@ -19,7 +19,7 @@ TEST(InterfaceConstantsTest, ExactTexts)
     EXPECT_EQ(NotAvailableText, "NA");
     EXPECT_EQ(NoneText, "None");
     EXPECT_EQ(ListSeparator, ",");
-    EXPECT_EQ(FavouriteKindTexts, juce::StringArray({"Artist", "My Preset", "My Trace: "}));
+    EXPECT_EQ(FavouriteKindTexts, juce::StringArray({ "Artist", "My Preset", "My Trace: " }));
     EXPECT_EQ(GpuTrainingHintText.length(), 247);
     EXPECT_TRUE(GpuTrainingHintText.startsWith("In most cases, utilizing your computer's GPU"));
     EXPECT_TRUE(GpuTrainingHintText.contains("faster.\n\nPlease be aware"));
@@ -58,16 +58,17 @@ TEST_P(FavouriteKindTest, Classifies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, FavouriteKindTest,
-                         ::testing::Values(KindRow{"Artist", "Artist", "", 0}, KindRow{"ArtistLowerCase", "artist", "", 0},
-                                           KindRow{"UserPreset", "MY PRESET", "", 1},
-                                           KindRow{"UserTraceAfterWords", "Pack", "Saved as My Trace: Lead", 2},
-                                           KindRow{"TraceTextCaseMatters", "Pack", "my trace: Lead", -1},
-                                           KindRow{"Other", "Factory", "Clean", -1}),
+                         ::testing::Values(KindRow { "Artist", "Artist", "", 0 },
+                                           KindRow { "ArtistLowerCase", "artist", "", 0 },
+                                           KindRow { "UserPreset", "MY PRESET", "", 1 },
+                                           KindRow { "UserTraceAfterWords", "Pack", "Saved as My Trace: Lead", 2 },
+                                           KindRow { "TraceTextCaseMatters", "Pack", "my trace: Lead", -1 },
+                                           KindRow { "Other", "Factory", "Clean", -1 }),
                          rowName);
 
 TEST(InterfaceConstantsTest, TwoSeparatorsGiveAnEmptyToken)
 {
-    EXPECT_EQ(splitList("a,,b"), juce::StringArray({"a", "", "b"}));
-    EXPECT_EQ(splitList("\"x,y\""), juce::StringArray({"\"x", "y\""})) << "no quote characters";
+    EXPECT_EQ(splitList("a,,b"), juce::StringArray({ "a", "", "b" }));
+    EXPECT_EQ(splitList("\"x,y\""), juce::StringArray({ "\"x", "y\"" })) << "no quote characters";
 }
 } // namespace

@@ -46,46 +46,46 @@ TEST_P(ThemeColourIdTest, InstallsTheValueOfEachTheme)
 INSTANTIATE_TEST_SUITE_P(
     ThirtyEightIds, ThemeColourIdTest,
     ::testing::Values(
-        ColourIdRow{"WindowBackground", ResizableWindow::backgroundColourId, 0xff000000, 0xff000000},
-        ColourIdRow{"AlertText", AlertWindow::textColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"AlertBackground", AlertWindow::backgroundColourId, 0xff161616, 0xff161616},
-        ColourIdRow{"LabelBackground", Label::backgroundColourId, 0x00000000, 0x00000000},
-        ColourIdRow{"ListText", ListBox::textColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"ListBackground", ListBox::backgroundColourId, 0xff000000, 0xff000000},
-        ColourIdRow{"TableHeaderText", TableHeaderComponent::textColourId, 0xffffffff, 0xff000000},
-        ColourIdRow{"TableHeaderBackground", TableHeaderComponent::backgroundColourId, 0xff2f2f2f, 0xffdddcdc},
-        ColourIdRow{"TableHeaderHighlight", TableHeaderComponent::highlightColourId, 0xff6f657b, 0xffaf9dc4},
-        ColourIdRow{"ComboBackground", ComboBox::backgroundColourId, 0x00000000, 0x00ffffff},
-        ColourIdRow{"ComboOutline", ComboBox::outlineColourId, 0xff959595, 0xff959595},
-        ColourIdRow{"ComboText", ComboBox::textColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"ComboArrow", ComboBox::arrowColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"PopupBackground", PopupMenu::backgroundColourId, 0xff2f2f2f, 0xffdddcdc},
-        ColourIdRow{"PopupHighlight", PopupMenu::highlightedBackgroundColourId, 0xff6f657b, 0xffaf9dc4},
-        ColourIdRow{"PopupText", PopupMenu::textColourId, 0xffffffff, 0xff000000},
-        ColourIdRow{"ButtonColour", TextButton::buttonColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"ButtonOnColour", TextButton::buttonOnColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"ButtonTextOn", TextButton::textColourOnId, 0xff000000, 0xff000000},
-        ColourIdRow{"ButtonTextOff", TextButton::textColourOffId, 0xff000000, 0xff000000},
-        ColourIdRow{"TooltipBackground", TooltipWindow::backgroundColourId, 0xff000000, 0xff000000},
-        ColourIdRow{"TooltipText", TooltipWindow::textColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"TooltipOutline", TooltipWindow::outlineColourId, 0xff000000, 0xff000000},
-        ColourIdRow{"EditorBackground", TextEditor::backgroundColourId, 0x00000000, 0x00ffffff},
-        ColourIdRow{"EditorHighlight", TextEditor::highlightColourId, 0xff4c4c4c, 0xff4c4c4c},
-        ColourIdRow{"ScrollThumb", ScrollBar::thumbColourId, 0xff959595, 0xff6b6b6b},
-        ColourIdRow{"SliderBackground", Slider::backgroundColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"SliderTrack", Slider::trackColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"SliderThumb", Slider::thumbColourId, 0xffc78bd5, 0xffc78bd5},
-        ColourIdRow{"SliderBoxOutline", Slider::textBoxOutlineColourId, 0x00000000, 0x00000000},
-        ColourIdRow{"SliderBoxBackground", Slider::textBoxBackgroundColourId, 0xe0000000, 0xe0000000},
-        ColourIdRow{"SliderBoxHighlight", Slider::textBoxHighlightColourId, 0xe0000000, 0xe0000000},
-        ColourIdRow{"SliderBoxText", Slider::textBoxTextColourId, 0xffffffff, 0xffffffff},
-        ColourIdRow{"ProgressForeground", ProgressBar::foregroundColourId, 0xff43fe65, 0xff8216b1},
-        ColourIdRow{"ProgressBackground", ProgressBar::backgroundColourId, 0x33ffffff, 0x33000000},
-        ColourIdRow{"TreeBackground", TreeView::backgroundColourId, 0x00000000, 0x00000000},
-        ColourIdRow{"TreeSelected", TreeView::selectedItemBackgroundColourId, 0xff6f657b, 0xffaf9dc4},
-        ColourIdRow{"AlertOutline", AlertWindow::outlineColourId, 0xff292929, 0xff292929},
+        ColourIdRow { "WindowBackground", ResizableWindow::backgroundColourId, 0xff000000, 0xff000000 },
+        ColourIdRow { "AlertText", AlertWindow::textColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "AlertBackground", AlertWindow::backgroundColourId, 0xff161616, 0xff161616 },
+        ColourIdRow { "LabelBackground", Label::backgroundColourId, 0x00000000, 0x00000000 },
+        ColourIdRow { "ListText", ListBox::textColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "ListBackground", ListBox::backgroundColourId, 0xff000000, 0xff000000 },
+        ColourIdRow { "TableHeaderText", TableHeaderComponent::textColourId, 0xffffffff, 0xff000000 },
+        ColourIdRow { "TableHeaderBackground", TableHeaderComponent::backgroundColourId, 0xff2f2f2f, 0xffdddcdc },
+        ColourIdRow { "TableHeaderHighlight", TableHeaderComponent::highlightColourId, 0xff6f657b, 0xffaf9dc4 },
+        ColourIdRow { "ComboBackground", ComboBox::backgroundColourId, 0x00000000, 0x00ffffff },
+        ColourIdRow { "ComboOutline", ComboBox::outlineColourId, 0xff959595, 0xff959595 },
+        ColourIdRow { "ComboText", ComboBox::textColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "ComboArrow", ComboBox::arrowColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "PopupBackground", PopupMenu::backgroundColourId, 0xff2f2f2f, 0xffdddcdc },
+        ColourIdRow { "PopupHighlight", PopupMenu::highlightedBackgroundColourId, 0xff6f657b, 0xffaf9dc4 },
+        ColourIdRow { "PopupText", PopupMenu::textColourId, 0xffffffff, 0xff000000 },
+        ColourIdRow { "ButtonColour", TextButton::buttonColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "ButtonOnColour", TextButton::buttonOnColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "ButtonTextOn", TextButton::textColourOnId, 0xff000000, 0xff000000 },
+        ColourIdRow { "ButtonTextOff", TextButton::textColourOffId, 0xff000000, 0xff000000 },
+        ColourIdRow { "TooltipBackground", TooltipWindow::backgroundColourId, 0xff000000, 0xff000000 },
+        ColourIdRow { "TooltipText", TooltipWindow::textColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "TooltipOutline", TooltipWindow::outlineColourId, 0xff000000, 0xff000000 },
+        ColourIdRow { "EditorBackground", TextEditor::backgroundColourId, 0x00000000, 0x00ffffff },
+        ColourIdRow { "EditorHighlight", TextEditor::highlightColourId, 0xff4c4c4c, 0xff4c4c4c },
+        ColourIdRow { "ScrollThumb", ScrollBar::thumbColourId, 0xff959595, 0xff6b6b6b },
+        ColourIdRow { "SliderBackground", Slider::backgroundColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "SliderTrack", Slider::trackColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "SliderThumb", Slider::thumbColourId, 0xffc78bd5, 0xffc78bd5 },
+        ColourIdRow { "SliderBoxOutline", Slider::textBoxOutlineColourId, 0x00000000, 0x00000000 },
+        ColourIdRow { "SliderBoxBackground", Slider::textBoxBackgroundColourId, 0xe0000000, 0xe0000000 },
+        ColourIdRow { "SliderBoxHighlight", Slider::textBoxHighlightColourId, 0xe0000000, 0xe0000000 },
+        ColourIdRow { "SliderBoxText", Slider::textBoxTextColourId, 0xffffffff, 0xffffffff },
+        ColourIdRow { "ProgressForeground", ProgressBar::foregroundColourId, 0xff43fe65, 0xff8216b1 },
+        ColourIdRow { "ProgressBackground", ProgressBar::backgroundColourId, 0x33ffffff, 0x33000000 },
+        ColourIdRow { "TreeBackground", TreeView::backgroundColourId, 0x00000000, 0x00000000 },
+        ColourIdRow { "TreeSelected", TreeView::selectedItemBackgroundColourId, 0xff6f657b, 0xffaf9dc4 },
+        ColourIdRow { "AlertOutline", AlertWindow::outlineColourId, 0xff292929, 0xff292929 },
         // Not installed: keeps the V4 dark scheme's value in both themes.
-        ColourIdRow{"PopupHighlightedTextUntouched", PopupMenu::highlightedTextColourId, 0xffffffff, 0xffffffff}),
+        ColourIdRow { "PopupHighlightedTextUntouched", PopupMenu::highlightedTextColourId, 0xffffffff, 0xffffffff }),
     rowName);
 
 struct GetterRow
@@ -105,7 +105,7 @@ TEST_P(ThemeGetterTest, FollowsTheModeUnlessForcedDark)
     product().setThemeMode(0, false);
     EXPECT_EQ((product().*row.getter)(false).getARGB(), row.dark);
     EXPECT_EQ((product().*row.getter)(true).getARGB(), row.dark);
-    for (const int lightMode : {1, 2, -1})
+    for (const int lightMode : { 1, 2, -1 })
     {
         product().setThemeMode(lightMode, false);
         EXPECT_EQ((product().*row.getter)(false).getARGB(), row.light) << "mode " << lightMode;
@@ -115,13 +115,13 @@ TEST_P(ThemeGetterTest, FollowsTheModeUnlessForcedDark)
 
 INSTANTIATE_TEST_SUITE_P(
     SevenGetters, ThemeGetterTest,
-    ::testing::Values(GetterRow{"Background", &BrevantLookAndFeel::getBackgroundColour, 0xff161616, 0xffb6b6b6},
-                      GetterRow{"Accent", &BrevantLookAndFeel::getAccentColour, 0xff43fe65, 0xff8216b1},
-                      GetterRow{"Highlight", &BrevantLookAndFeel::getHighlightColour, 0xff6f657b, 0xffaf9dc4},
-                      GetterRow{"Secondary", &BrevantLookAndFeel::getSecondaryColour, 0xff959595, 0xff6b6b6b},
-                      GetterRow{"Panel", &BrevantLookAndFeel::getPanelColour, 0xff2f2f2f, 0xffdddcdc},
-                      GetterRow{"Text", &BrevantLookAndFeel::getTextColour, 0xffffffff, 0xff000000},
-                      GetterRow{"Transparent", &BrevantLookAndFeel::getTransparentColour, 0x00000000, 0x00ffffff}),
+    ::testing::Values(GetterRow { "Background", &BrevantLookAndFeel::getBackgroundColour, 0xff161616, 0xffb6b6b6 },
+                      GetterRow { "Accent", &BrevantLookAndFeel::getAccentColour, 0xff43fe65, 0xff8216b1 },
+                      GetterRow { "Highlight", &BrevantLookAndFeel::getHighlightColour, 0xff6f657b, 0xffaf9dc4 },
+                      GetterRow { "Secondary", &BrevantLookAndFeel::getSecondaryColour, 0xff959595, 0xff6b6b6b },
+                      GetterRow { "Panel", &BrevantLookAndFeel::getPanelColour, 0xff2f2f2f, 0xffdddcdc },
+                      GetterRow { "Text", &BrevantLookAndFeel::getTextColour, 0xffffffff, 0xff000000 },
+                      GetterRow { "Transparent", &BrevantLookAndFeel::getTransparentColour, 0x00000000, 0x00ffffff }),
     rowName);
 
 TEST_F(LookAndFeelTest, FixedColoursAndConstants)
@@ -138,8 +138,8 @@ TEST_F(LookAndFeelTest, ThemeFileNamesFollowTheMode)
 {
     product().setThemeMode(0, false);
     EXPECT_EQ(product().themeFileName("Background", ".jpg"), "BackgroundDarkMode.jpg");
-    EXPECT_EQ(product().themeFileName("IconSidebar" + BrevantLookAndFeel::sidebarIconWord(SidebarIcon::discover) + "Off",
-                                      ".png"),
+    EXPECT_EQ(product().themeFileName(
+                  "IconSidebar" + BrevantLookAndFeel::sidebarIconWord(SidebarIcon::discover) + "Off", ".png"),
               "IconSidebarDiscoverOffDarkMode.png");
     product().setThemeMode(2, false);
     EXPECT_EQ(product().themeFileName("Background", ".jpg"), "BackgroundLightMode.jpg");
@@ -153,12 +153,14 @@ TEST_F(LookAndFeelTest, ThemeImagesComeFromTheArchiveAndAMissingOneIsNull)
     Ferrox::test::installTestArchive();
     std::vector<String> requested;
     auto archive = ThemeImageSource::fromArchiveFile(File(BREVANT_TEST_ARCHIVE));
-    ThemeImageSource::setProvider([&](const String& name) {
-        requested.push_back(name);
-        return archive(name);
-    });
+    ThemeImageSource::setProvider(
+        [&](const String& name)
+        {
+            requested.push_back(name);
+            return archive(name);
+        });
 
-    for (const int mode : {0, 1})
+    for (const int mode : { 0, 1 })
     {
         product().setThemeMode(mode, false);
         EXPECT_TRUE(product().getBackgroundImage().isValid());
@@ -168,13 +170,14 @@ TEST_F(LookAndFeelTest, ThemeImagesComeFromTheArchiveAndAMissingOneIsNull)
         EXPECT_EQ(product().getButtonThreeWayToggleImage().getHeight() % 3, 0);
         for (int i = 0; i < 7; ++i)
         {
-            EXPECT_TRUE(product().getSidebarIconOffImage((SidebarIcon) i).isValid());
-            EXPECT_TRUE(product().getSidebarIconOnImage((SidebarIcon) i).isValid());
+            EXPECT_TRUE(product().getSidebarIconOffImage((SidebarIcon)i).isValid());
+            EXPECT_TRUE(product().getSidebarIconOnImage((SidebarIcon)i).isValid());
         }
-        for (const auto& image : {product().getAmpCabViewImage(), product().getAmpCabViewNeuralTracerImage(),
-                                  product().getButtonAmpCabViewSelectorImage(), product().getButtonEqViewSelectorImage(),
-                                  product().getButtonFxViewSelectorImage(), product().getButtonMidiImage(),
-                                  product().getButtonStompsViewSelectorImage(), product().getButtonTunerImage()})
+        for (const auto& image :
+             { product().getAmpCabViewImage(), product().getAmpCabViewNeuralTracerImage(),
+               product().getButtonAmpCabViewSelectorImage(), product().getButtonEqViewSelectorImage(),
+               product().getButtonFxViewSelectorImage(), product().getButtonMidiImage(),
+               product().getButtonStompsViewSelectorImage(), product().getButtonTunerImage() })
             EXPECT_TRUE(image.isValid());
     }
     EXPECT_NE(std::find(requested.begin(), requested.end(), "BackgroundLightMode.jpg"), requested.end());
@@ -223,8 +226,8 @@ TEST_F(LookAndFeelTest, NotifyFalseReachesNoListenerAndTwoChangesInOneTurnGiveOn
 TEST_F(LookAndFeelTest, TypefacesAreParsedOnceFromTheEmbeddedFonts)
 {
     EXPECT_EQ(getInterRegularTypeface().get(), getInterRegularTypeface().get());
-    for (const auto& face : {getInterRegularTypeface(), getInterBoldTypeface(), getInterItalicTypeface(),
-                             getInterSemiBoldTypeface(), getGilroyBoldTypeface()})
+    for (const auto& face : { getInterRegularTypeface(), getInterBoldTypeface(), getInterItalicTypeface(),
+                              getInterSemiBoldTypeface(), getGilroyBoldTypeface() })
     {
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->getName(), "Inter");
@@ -289,9 +292,9 @@ TEST(LookAndFeelGeometryTest, AlertIconSize)
 TEST(LookAndFeelGeometryTest, WindowButtonsAndUnknownTypes)
 {
     auto& laf = BrevantLookAndFeel::getInstance();
-    for (const auto& [type, name] : {std::pair{DocumentWindow::closeButton, "close"},
-                                     std::pair{DocumentWindow::minimiseButton, "minimise"},
-                                     std::pair{DocumentWindow::maximiseButton, "maximise"}})
+    for (const auto& [type, name] :
+         { std::pair { DocumentWindow::closeButton, "close" }, std::pair { DocumentWindow::minimiseButton, "minimise" },
+           std::pair { DocumentWindow::maximiseButton, "maximise" } })
     {
         std::unique_ptr<Button> button(laf.createDocumentWindowButton(type));
         ASSERT_NE(button, nullptr);

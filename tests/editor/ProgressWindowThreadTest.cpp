@@ -21,8 +21,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(Ferrox::test::pumpUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                                            5000));
+        EXPECT_TRUE(Ferrox::test::pumpUntil(
+            [] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 5000));
     }
     Component parent;
 };
@@ -34,14 +34,16 @@ TEST_F(ProgressWindowTest, EmptyJobRemovesItselfAfterItsThreadEnds)
     EXPECT_EQ(job->getThreadName(), "MyThreadWithProgressWindowSelfDestruct");
     EXPECT_EQ(parent.getNumChildComponents(), 1);
     job->launch(Thread::Priority::normal);
-    EXPECT_TRUE(Ferrox::test::pumpUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
+    EXPECT_TRUE(
+        Ferrox::test::pumpUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
     EXPECT_EQ(parent.getNumChildComponents(), 0) << "the alert went with the job";
 }
 
 TEST_F(ProgressWindowTest, EscapeDoesNotDismissTheProgressAlert)
 {
     WaitableEvent release;
-    auto* job = new MyThreadWithProgressWindowSelfDestruct("Loading", [&] { release.wait(5000); }, true, &parent, true);
+    auto* job = new MyThreadWithProgressWindowSelfDestruct(
+        "Loading", [&] { release.wait(5000); }, true, &parent, true);
     job->launch(Thread::Priority::normal);
     auto* alert = job->getAlertWindow();
     ASSERT_NE(alert, nullptr);
@@ -51,18 +53,23 @@ TEST_F(ProgressWindowTest, EscapeDoesNotDismissTheProgressAlert)
     EXPECT_TRUE(alert->isCurrentlyModal());
     EXPECT_EQ(MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances(), 1);
     release.signal();
+    // The job still uses the event until it returns.
+    EXPECT_TRUE(
+        Ferrox::test::pumpUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
 }
 
 TEST_F(ProgressWindowTest, JobIgnoringTheStopRequestOutlivesTheWaitAndThenDeletesItself)
 {
     WaitableEvent release;
-    std::atomic<bool> jobReturned{false};
-    auto* job = new MyThreadWithProgressWindowSelfDestruct("Tracing",
-                                                           [&] {
-                                                               release.wait(10000); // ignores threadShouldExit
-                                                               jobReturned = true;
-                                                           },
-                                                           true, &parent, false);
+    std::atomic<bool> jobReturned { false };
+    auto* job = new MyThreadWithProgressWindowSelfDestruct(
+        "Tracing",
+        [&]
+        {
+            release.wait(10000); // ignores threadShouldExit
+            jobReturned = true;
+        },
+        true, &parent, false);
     job->setStopTimeoutMs(100);
     job->launch(Thread::Priority::normal);
     job->requestStop();
@@ -70,16 +77,21 @@ TEST_F(ProgressWindowTest, JobIgnoringTheStopRequestOutlivesTheWaitAndThenDelete
     Ferrox::test::pumpFor(250);
     EXPECT_EQ(MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances(), 1);
     release.signal();
-    EXPECT_TRUE(Ferrox::test::pumpUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
+    EXPECT_TRUE(
+        Ferrox::test::pumpUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
     EXPECT_TRUE(jobReturned);
 }
 
 TEST_F(ProgressWindowTest, StopRequestOfACooperativeJobDeletesAtOnce)
 {
-    auto* job = new MyThreadWithProgressWindowSelfDestruct("Loading", [] {
-        while (!Thread::currentThreadShouldExit())
-            Thread::sleep(1);
-    }, false, &parent, false);
+    auto* job = new MyThreadWithProgressWindowSelfDestruct(
+        "Loading",
+        []
+        {
+            while (!Thread::currentThreadShouldExit())
+                Thread::sleep(1);
+        },
+        false, &parent, false);
     job->launch(Thread::Priority::normal);
     job->requestStop();
     EXPECT_EQ(MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances(), 0);

@@ -122,8 +122,8 @@ TEST(VariantFirstUseTest, VariantsBuildTheProductLookAndFeelFirst)
     ChildProcess child;
     const auto self = File::getSpecialLocation(File::currentExecutableFile).getFullPathName();
     setenv("BREVANT_EDITOR_FRESH_PROCESS", "1", 1);
-    const bool started = child.start(StringArray{self, "--gtest_also_run_disabled_tests",
-                                        "--gtest_filter=VariantFirstUseTest.DISABLED_InChildProcess"});
+    const bool started = child.start(StringArray { self, "--gtest_also_run_disabled_tests",
+                                                   "--gtest_filter=VariantFirstUseTest.DISABLED_InChildProcess" });
     unsetenv("BREVANT_EDITOR_FRESH_PROCESS");
     ASSERT_TRUE(started);
     const auto output = child.readAllProcessOutput();
