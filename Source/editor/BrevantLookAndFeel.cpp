@@ -69,7 +69,7 @@ BrevantLookAndFeel::~BrevantLookAndFeel() = default;
 
 void BrevantLookAndFeel::setThemeMode(int mode, bool notify)
 {
-    themeMode = mode;
+    themeMode.store(mode, std::memory_order_relaxed);
     getCurrentColourScheme().setUIColour(ColourScheme::widgetBackground, juce::Colour(31, 31, 31));
 
     using namespace juce;

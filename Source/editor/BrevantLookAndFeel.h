@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 /** The seven sidebar icons; each has an off and an on image per theme. */
 enum class SidebarIcon
 {
@@ -40,8 +42,8 @@ public:
     /** 0 selects the dark theme, any other value the light one. Installs the colour ids; with notify, posts
         one (coalesced) change message to the listeners. Repaints nothing. @messageThread */
     void setThemeMode(int mode, bool notify);
-    [[nodiscard]] int getThemeMode() const noexcept { return themeMode; }
-    [[nodiscard]] bool isLightTheme() const noexcept { return themeMode != 0; }
+    [[nodiscard]] int getThemeMode() const noexcept { return themeMode.load(std::memory_order_relaxed); }
+    [[nodiscard]] bool isLightTheme() const noexcept { return getThemeMode() != 0; }
 
     // Theme colours: the dark value when forceDark is set, else the current theme's. @anyThread
     [[nodiscard]] const juce::Colour& getBackgroundColour(bool forceDark = false) const;
@@ -140,7 +142,8 @@ public:
 private:
     juce::Image themeImage(const juce::String& stem, const juce::String& suffix = ".png") const;
 
-    int themeMode = 0;
+    // Written on the message thread only; atomic because the colour getters may be called from any thread.
+    std::atomic<int> themeMode{0};
 };
 
 /** A white title-bar button of the product's windows (close, minimise, maximise). */
