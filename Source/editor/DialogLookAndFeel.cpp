@@ -145,7 +145,8 @@ void DialogLookAndFeelBase::drawButtonBackground(juce::Graphics& g, juce::Button
         colour = resting;
 
     auto bounds = button.getLocalBounds().toFloat().reduced(0.5f);
-    const float corner = juce::jmin(bounds.getWidth(), bounds.getHeight()) / 2.0f;
+    // Half the button's smaller side (a 10 x 10 button has corner 5), not of the inset rectangle.
+    const float corner = (float) juce::jmin(button.getWidth(), button.getHeight()) / 2.0f;
     const auto outline = button.findColour(juce::ComboBox::outlineColourId);
     if (button.isConnectedOnLeft() || button.isConnectedOnRight())
     {
