@@ -56,6 +56,6 @@ private:
     CustomImageCache() = default;
     [[nodiscard]] CachedResampledImage* getImage(const std::string& name, BrevantResourceLoader& loader);
 
-    std::map<std::string, std::unique_ptr<CachedResampledImage>> images;
+    std::map<std::string, std::shared_ptr<CachedResampledImage>> images;
     static CustomImageCache* instance;
 };

@@ -69,7 +69,7 @@ TEST(BrevantResourceLoaderTest, ImageCacheKeepsOneObjectPerName)
     auto* tile = CustomImageCache::getImage("Tile.png");
     EXPECT_EQ(tile, CustomImageCache::getImage("Tile.png"));
     ASSERT_TRUE(tile->getImage().isValid());
-    EXPECT_EQ(tile->getImage(8, 8).getWidth(), 8);
+    EXPECT_EQ(tile->getResampled(8, 8).getWidth(), 8);
     auto* missing = CustomImageCache::getImage("Nothing.png");
     ASSERT_NE(missing, nullptr);
     EXPECT_FALSE(missing->getImage().isValid());

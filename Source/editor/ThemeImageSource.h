@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+/** Where the look-and-feels get their theme images from: a function from an entry name of the product's
+    resource archive to the decoded image (null when the entry is missing).
+
+    The product installs the content library's resource loader here; until one is installed every image is
+    null, which callers already treat as "draw nothing". Tests and tools install a reader of an archive file.
+    @messageThread */
+namespace ThemeImageSource
+{
+using Provider = std::function<juce::Image(const juce::String& entryName)>;
+
+/** Replaces the provider (an empty one gives null images). */
+void setProvider(Provider provider);
+
+/** The image of the entry, or a null image. */
+[[nodiscard]] juce::Image getImage(const juce::String& entryName);
+
+/** A provider that reads every entry of a zip archive file once, then decodes entries on request through
+    JUCE's image cache. A missing or unreadable file gives a provider with no entries. */
+[[nodiscard]] Provider fromArchiveFile(const juce::File& archive);
+} // namespace ThemeImageSource

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Ferrox::test
+{
+/** Runs the message loop until the predicate holds or the time-out passes; returns the predicate. */
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
+
+/** Runs the message loop for a while (lets posted messages be delivered). */
+void pumpFor(int ms);
+
+/** Paints a component (and its children) into a new ARGB image of its size. */
+juce::Image paintComponent(juce::Component& component, juce::Colour background = juce::Colours::transparentBlack);
+
+/** The committed resource archive, read through the look-and-feels' image source. */
+void installTestArchive();
+
+/** The darkest luminance (0..255) over the pixels of an image area. */
+int darkestLuminance(const juce::Image& image, juce::Rectangle<int> area);
+} // namespace Ferrox::test
