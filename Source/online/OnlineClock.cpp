@@ -57,6 +57,7 @@ void ManualClock::sleepMs(std::int64_t ms)
         return;
     std::unique_lock lock(mutex);
     sleptMs += ms;
+    ++begun;
     if (autoAdvance)
     {
         elapsedMs += ms;
@@ -64,10 +65,9 @@ void ManualClock::sleepMs(std::int64_t ms)
         return;
     }
     const auto wakeAt = elapsedMs + ms;
-    const auto interruptedAt = interruptions;
     ++sleepers;
     changed.notify_all();
-    changed.wait(lock, [&] { return elapsedMs >= wakeAt || interruptions != interruptedAt; });
+    changed.wait(lock, [&] { return elapsedMs >= wakeAt || interrupted; });
     --sleepers;
     changed.notify_all();
 }
@@ -75,7 +75,7 @@ void ManualClock::sleepMs(std::int64_t ms)
 void ManualClock::interruptSleepers()
 {
     const std::lock_guard lock(mutex);
-    ++interruptions;
+    interrupted = true;
     changed.notify_all();
 }
 
@@ -90,6 +90,25 @@ bool ManualClock::waitForSleepers(int count, int timeoutMs)
 {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sleepers >= count; });
+}
+
+std::uint64_t ManualClock::sleepsBegun()
+{
+    const std::lock_guard lock(mutex);
+    return begun;
+}
+
+bool ManualClock::waitForSleepsBegun(std::uint64_t count, int timeoutMs)
+{
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return begun >= count; });
+}
+
+void ManualClock::step(std::int64_t ms)
+{
+    const auto before = sleepsBegun();
+    advanceMs(ms);
+    (void)waitForSleepsBegun(before + 1);
 }
 
 std::int64_t ManualClock::totalSleptMs()

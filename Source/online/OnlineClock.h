@@ -30,7 +30,8 @@ public:
     /** Waits `ms` milliseconds of this clock's time (nothing for ms <= 0). */
     virtual void sleepMs(std::int64_t ms) = 0;
 
-    /** Wakes every sleeper early (used when an owner stops its worker). */
+    /** Wakes every sleeper early and, on a ManualClock, makes every later sleep return at once (an owner
+        stopping its worker calls it, so a worker that was about to sleep never waits for a step). */
     virtual void interruptSleepers() {}
 
     /** The process's real clock. */
@@ -60,6 +61,16 @@ public:
         Returns false on time-out. */
     [[nodiscard]] bool waitForSleepers(int count, int timeoutMs = 10000);
 
+    /** How many sleeps have begun so far (all threads). */
+    [[nodiscard]] std::uint64_t sleepsBegun();
+
+    /** Waits (real time, at most `timeoutMs`) until `count` sleeps have begun. Returns false on time-out.
+        After advanceMs(), waiting for one more sleep tells that a worker has run its step and parked again. */
+    [[nodiscard]] bool waitForSleepsBegun(std::uint64_t count, int timeoutMs = 10000);
+
+    /** Advances, then waits until a sleeper has run its step and parked again. */
+    void step(std::int64_t ms);
+
     /** Total milliseconds slept so far (all threads). */
     [[nodiscard]] std::int64_t totalSleptMs();
 
@@ -71,7 +82,8 @@ private:
     std::int64_t wallStartMs;
     std::int64_t sleptMs = 0;
     int sleepers = 0;
-    std::uint64_t interruptions = 0;
+    std::uint64_t begun = 0;
+    bool interrupted = false;
 };
 
 } // namespace Ferrox::online
