@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git curl ca-certificates
   libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
   libxinerama-dev libxcursor-dev libxrender-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   libblis-dev libzip-dev libkissfft-dev libsoxr-dev libconcurrentqueue-dev nlohmann-json3-dev
   xvfb xauth imagemagick fonts-inter fonts-dseg
   python3 python3-numpy python3-scipy python3-sympy

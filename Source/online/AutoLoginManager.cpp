@@ -1,0 +1,205 @@
+#include "online/AutoLoginManager.h"
+
+#include "online/MarivoPluginInterface.h"
+
+namespace Ferrox
+{
+namespace
+{
+class AutoLoginManagerMakeSharedEnabler : public AutoLoginManager
+{
+public:
+    explicit AutoLoginManagerMakeSharedEnabler(MarivoPluginInterface& bridge)
+        : AutoLoginManager(bridge)
+    {
+    }
+};
+
+std::mutex instanceLock;
+std::weak_ptr<AutoLoginManager> instance;
+
+juce::String copyField(const LoginSession& session, juce::String LoginSession::*field)
+{
+    const std::lock_guard<std::recursive_mutex> guard(session.lock);
+    return session.*field;
+}
+} // namespace
+
+std::shared_ptr<AutoLoginManager> AutoLoginManager::getInstance(MarivoPluginInterface& bridge)
+{
+    const std::lock_guard<std::mutex> guard(instanceLock);
+    if (auto live = instance.lock())
+        return live;
+    auto made = std::make_shared<AutoLoginManagerMakeSharedEnabler>(bridge);
+    instance = made;
+    return made;
+}
+
+MarivoClientConfig AutoLoginManager::takeConfig(MarivoPluginInterface& bridge)
+{
+    return bridge.getClientConfig();
+}
+
+AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge)
+    : client(takeConfig(bridge))
+    , sessionFile(client.getConfig().texts[MarivoClientConfig::sessionFilePath].toStdString(),
+                  UserKeyStore::forCurrentUser())
+    , productVersion(client.getConfig().texts[MarivoClientConfig::productVersion])
+{
+    account = bridge.getAccount();
+    localNamespaces = bridge.getLocalNamespaces();
+    syncedNamespaces = bridge.getSyncedNamespaces();
+    loadStoredSession();
+    refreshSession(true);
+    if (account != nullptr)
+    {
+        account->addListener(*this);
+        listening = true;
+    }
+}
+
+AutoLoginManager::~AutoLoginManager()
+{
+    jobPool.removeAllJobs(true, 10000);
+    if (account != nullptr)
+        account->removeListener(*this);
+}
+
+void AutoLoginManager::clearSession(LoginSession& session)
+{
+    session.clear();
+}
+
+void AutoLoginManager::loadStoredSession()
+{
+    const auto text = sessionFile.read();
+    if (!text || text->find('|') == std::string::npos)
+        return;
+    juce::StringArray fields;
+    fields.addTokens(juce::String::fromUTF8(text->data(), static_cast<int>(text->size())), "|", "");
+    const int n = fields.size();
+    const bool anonymous = n < 5 || fields[4] == "true";
+    const juce::String userName = n > 3 ? fields[3] : juce::String();
+    if (n > 1)
+    {
+        MarivoClient::setSessionToken(getAccountSession(), fields[0], fields[1], userName);
+        if (!anonymous)
+            MarivoClient::setSessionToken(getExchangeSession(), fields[0], fields[1], userName);
+    }
+    if (n > 2)
+    {
+        auto& session = getAccountSession();
+        const std::lock_guard<std::recursive_mutex> guard(session.lock);
+        session.extraText = fields[2];
+    }
+}
+
+void AutoLoginManager::storeSession()
+{
+    auto& accountSession = getAccountSession();
+    const auto token = copyField(accountSession, &LoginSession::token);
+    const auto userId = copyField(accountSession, &LoginSession::userId);
+    const auto email = copyField(accountSession, &LoginSession::email);
+    if (token.isEmpty() || userId.isEmpty() || email.isEmpty())
+    {
+        sessionFile.remove();
+    }
+    else
+    {
+        const auto extra = copyField(accountSession, &LoginSession::extraText);
+        const auto userName = copyField(accountSession, &LoginSession::userName);
+        const auto exchangeName = copyField(getExchangeSession(), &LoginSession::userName);
+        const bool sameUser = userName.isNotEmpty() && userName == exchangeName;
+        // "|" inside a field would shift the fields on reading; such a session is not stored.
+        const juce::StringArray fields { token, email, extra, userName, sameUser ? "false" : "true" };
+        const bool splittable =
+            std::none_of(fields.begin(), fields.end(), [](const juce::String& f) { return f.containsChar('|'); });
+        if (!splittable || !sessionFile.write(fields.joinIntoString("|").toStdString()))
+            sessionFile.remove();
+    }
+    sendActionMessage(userIdChangedMessage);
+}
+
+void AutoLoginManager::refreshSession(bool onlyOnAccountChange)
+{
+    const std::lock_guard<std::mutex> guard(refreshLock);
+    auto& accountSession = getAccountSession();
+    const juce::String accountEmail = account != nullptr ? account->getEmail() : juce::String();
+    const auto sessionEmail = copyField(accountSession, &LoginSession::email);
+
+    if (accountEmail.isEmpty())
+    {
+        if (sessionEmail.isNotEmpty())
+        {
+            clearSession(accountSession);
+            storeSession();
+        }
+        return;
+    }
+
+    bool needsSignIn =
+        accountEmail != sessionEmail || copyField(accountSession, &LoginSession::extraText) != productVersion;
+    if (!onlyOnAccountChange)
+    {
+        const std::lock_guard<std::recursive_mutex> sessionGuard(accountSession.lock);
+        if (accountSession.token.isEmpty() || accountSession.userId.isEmpty() || accountSession.email.isEmpty())
+            needsSignIn = true;
+        else if (!client.isSessionValidFor(accountSession.expiryMs, 3))
+            needsSignIn = true;
+    }
+
+    if (!copyField(accountSession, &LoginSession::userName).isEmpty() && !needsSignIn)
+        return;
+
+    clearSession(accountSession);
+    juce::String error;
+    if (!client.isTokenValidFor(account->getAccessToken(), 5))
+    {
+        // Unregistered while checking, so that the section's own sign-in notice does not re-enter this lock;
+        // during construction the manager is not registered yet and stays so.
+        const bool wasListening = listening.load();
+        if (wasListening)
+            account->removeListener(*this);
+        error = account->checkCredentials(true);
+        if (wasListening)
+            account->addListener(*this);
+    }
+    if (error.isEmpty())
+    {
+        MarivoLoginReply reply;
+        if (client.loginV2(account->getAccessToken(), reply).wasOk())
+        {
+            MarivoClient::setSessionToken(accountSession, reply.token, accountEmail, reply.userName);
+            {
+                const std::lock_guard<std::recursive_mutex> sessionGuard(accountSession.lock);
+                accountSession.extraText = productVersion;
+            }
+            if (!reply.anonymous)
+                MarivoClient::setSessionToken(getExchangeSession(), reply.token, accountEmail, reply.userName);
+        }
+    }
+    storeSession();
+}
+
+void AutoLoginManager::accountSignedIn()
+{
+    refreshSession(true);
+}
+
+void AutoLoginManager::accountSignedOut()
+{
+    clearSession(getExchangeSession());
+    refreshSession(true);
+}
+
+std::string getLoggedUserId()
+{
+    return copyField(getAccountSession(), &LoginSession::userId).toStdString();
+}
+
+std::string getLoggedUserEmail()
+{
+    return copyField(getAccountSession(), &LoginSession::email).toStdString();
+}
+
+} // namespace Ferrox

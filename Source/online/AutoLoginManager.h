@@ -1,0 +1,85 @@
+#pragma once
+
+#include "online/AccountSection.h"
+#include "online/MarivoClient.h"
+#include "online/SessionFile.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Ferrox
+{
+
+class MarivoPluginInterface;
+
+/** The process-wide online account session.
+
+    Signs in to Marivo by itself with the account section's access token, keeps the account session (and, for
+    users with a community user name, the exchange session) valid, keeps the session in the sealed session
+    file so the next start is signed in at once, and sends "USER_ID_CHANGED" (asynchronously, to listeners on
+    the message thread) whenever the signed-in user may have changed. No password is ever stored or logged:
+    the file holds the Marivo token, e-mail, product version, user name and the anonymous flag.
+
+    One instance exists while anybody holds it (getInstance). refreshSession may be called from any thread; the
+    refresh lock serialises the callers and is held across the sign-in request. @anyThread
+*/
+class AutoLoginManager : public AccountSection::Listener, public juce::ActionBroadcaster
+{
+public:
+    /** The action message of every store of the session. */
+    static constexpr const char* userIdChangedMessage = "USER_ID_CHANGED";
+
+    /** The live instance, or a new one built from the bridge (the bridge is ignored while one lives). */
+    [[nodiscard]] static std::shared_ptr<AutoLoginManager> getInstance(MarivoPluginInterface& bridge);
+
+    ~AutoLoginManager() override;
+
+    /** Makes the account session match the account section, signing in again when needed. With
+        onlyOnAccountChange, an expiring token alone does not cause a sign-in. */
+    void refreshSession(bool onlyOnAccountChange);
+
+    /** Reads the session file into the sessions (a missing or unreadable file loads nothing). */
+    void loadStoredSession();
+
+    /** Writes the session file (or deletes it when signed out), then sends "USER_ID_CHANGED". */
+    void storeSession();
+
+    /** Empties every text of the session and sets its expiry to 0. */
+    static void clearSession(LoginSession& session);
+
+    [[nodiscard]] MarivoClient& getClient() noexcept { return client; }
+
+    /** The one-thread pool on which background jobs of the account session run one at a time. */
+    [[nodiscard]] juce::ThreadPool& getJobPool() noexcept { return jobPool; }
+
+    void accountSignedIn() override;
+    void accountSignedOut() override;
+
+protected:
+    /** Reads the bridge; signs in when the account changed. Use getInstance. */
+    explicit AutoLoginManager(MarivoPluginInterface& bridge);
+
+private:
+    [[nodiscard]] static MarivoClientConfig takeConfig(MarivoPluginInterface& bridge);
+
+    MarivoClient client;
+    SessionFile sessionFile;
+    juce::String productVersion;
+    std::mutex refreshLock;
+    AccountSection* account = nullptr;
+    std::vector<std::string> localNamespaces;
+    std::vector<std::string> syncedNamespaces;
+    std::atomic<bool> listening { false };
+    juce::ThreadPool jobPool { 1 };
+};
+
+/** Copies of the account session's user id and e-mail, as UTF-8. @anyThread */
+[[nodiscard]] std::string getLoggedUserId();
+[[nodiscard]] std::string getLoggedUserEmail();
+
+} // namespace Ferrox
