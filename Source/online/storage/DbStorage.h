@@ -9,6 +9,11 @@
 #include <mutex>
 #include <string>
 
+namespace Ferrox
+{
+class AutoLoginManager;
+}
+
 namespace Ferrox::online
 {
 
@@ -48,6 +53,11 @@ public:
         the storage lives while somebody holds it. Throws what the constructor throws. */
     [[nodiscard]] static std::shared_ptr<DbStorage> getInstance(const std::string& path, const std::string& passphrase,
                                                                 OnlineClock& clock = OnlineClock::system());
+
+    /** The storage of the account session: the database path of its client configuration, keyed with the
+        user's random "local_database" key from the key store (hex text). Throws std::runtime_error when the key
+        store cannot give a key, and what the constructor throws. */
+    [[nodiscard]] static std::shared_ptr<DbStorage> getInstance(const std::shared_ptr<AutoLoginManager>& manager);
 
     /** Opens, checks and, when needed, rebuilds the database at `path`. Prefer getInstance(). */
     DbStorage(std::string path, std::string passphrase, OnlineClock& clock = OnlineClock::system(),

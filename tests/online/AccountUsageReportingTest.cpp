@@ -1,0 +1,67 @@
+#include "online/usage/AccountUsageReporting.h"
+
+#include "FakeAccountSection.h"
+#include "FakeMarivoBridge.h"
+#include "MarivoTestSupport.h"
+#include "online/AutoLoginManager.h"
+#include "online/storage/DbStorage.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+using Ferrox::test::jsonReply;
+using Ferrox::test::makeToken;
+
+std::int64_t nowSeconds()
+{
+    return juce::Time::currentTimeMillis() / 1000;
+}
+
+// The handler on the signed-in account session: the session's database with the key store's key, its e-mail,
+// and its client's usage endpoint.
+TEST(AccountUsageReportingTest, SendsThroughTheAccountSessionOnItsKeyedDatabase)
+{
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+    Ferrox::test::LoopbackHttpServer server;
+    Ferrox::test::TemporaryFolder folder;
+    auto config = Ferrox::test::makeLoopbackConfig(server);
+    config.texts.set(Ferrox::MarivoClientConfig::sessionFilePath, folder.child("mv/session"));
+    config.texts.set(Ferrox::MarivoClientConfig::databasePath, folder.child("db/.dbmv"));
+    Ferrox::test::FakeAccountSection account;
+    account.script("user@example.org", makeToken("acct", nowSeconds() + 3600));
+    auto login = jsonReply(201, "{\"username\":\"alice\",\"anon\":false}");
+    login.headers.push_back({ "Authorization", "Bearer " + makeToken("marivo-user", nowSeconds() + 3600) });
+    server.setReply("POST", "/v1/login_v2", login);
+    server.setReply("POST", "/v1/usage_reports/extended_report", jsonReply(200, "{}"));
+
+    Ferrox::test::FakeMarivoBridge bridge(config, account);
+    auto manager = Ferrox::AutoLoginManager::getInstance(bridge);
+    ASSERT_EQ(Ferrox::getLoggedUserEmail(), "user@example.org");
+    {
+        Ferrox::online::AccountUsageReporting reporting(manager);
+        EXPECT_EQ(reporting.getLoggedUserEmail(), "user@example.org");
+        EXPECT_EQ(reporting.postUsageReports("[]"), "");
+        bool sawRequest = false;
+        for (const auto& request : server.requests())
+            sawRequest = sawRequest || request.path == "/v1/usage_reports/extended_report";
+        EXPECT_TRUE(sawRequest);
+
+        server.setReply("POST", "/v1/usage_reports/extended_report", jsonReply(500, "{}"));
+        EXPECT_NE(reporting.postUsageReports("[]"), "");
+    }
+
+    auto storage = Ferrox::online::DbStorage::getInstance(manager);
+    EXPECT_EQ(storage->getPath(), folder.child("db/.dbmv"));
+    EXPECT_TRUE(std::filesystem::exists(folder.child("db/.dbmv")));
+    storage.reset();
+    manager.reset();
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+}
+
+} // namespace
