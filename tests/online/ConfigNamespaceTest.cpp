@@ -170,9 +170,7 @@ TEST_F(ConfigNamespaceTest, UnreadableStoredItemsCountAsEmptyAndAreReplaced)
         SCOPED_TRACE(stored);
         storage.withConnection(
             [&](SqliteConnection& db)
-            {
-                db.prepare("REPLACE INTO config_namespaces VALUES ('ns', ?, 'user', 0)").bind(1, stored).run();
-            });
+            { db.prepare("REPLACE INTO config_namespaces VALUES ('ns', ?, 'user', 0)").bind(1, stored).run(); });
         testing::internal::CaptureStdout();
         ConfigNamespace record("ns", "user", true, storage);
         testing::internal::GetCapturedStdout();

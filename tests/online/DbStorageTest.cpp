@@ -47,9 +47,7 @@ protected:
     {
         storage.withConnection(
             [&](SqliteConnection& db)
-            {
-                db.prepare("INSERT INTO config_namespaces VALUES (?, '{}', 'user', 0)").bind(1, name).run();
-            });
+            { db.prepare("INSERT INTO config_namespaces VALUES (?, '{}', 'user', 0)").bind(1, name).run(); });
     }
 
     Ferrox::test::TemporaryFolder folder;
@@ -65,15 +63,13 @@ TEST_F(DbStorageTest, CreatesTheThreeTablesWithTheirExactColumnsOwnerOnly)
             [](SqliteConnection& db)
             {
                 EXPECT_EQ(Ferrox::test::describeColumns(db, "extended_report"),
-                          (std::vector<std::string> { "mPrimaryId INTEGER 1 1", "mUserEmail TEXT 1 0",
-                                                      "mTotalUsec INTEGER 1 0", "mSamplerate INTEGER 1 0",
-                                                      "mTotalNumSamples INTEGER 1 0", "mPluginInstanceId INTEGER 1 0",
-                                                      "mInitialTstamp INTEGER 1 0", "mLastCallTstamp INTEGER 1 0",
-                                                      "mEntryState INTEGER 1 0", "mUsageEntitiesJson TEXT 1 0",
-                                                      "mUsageSignature TEXT 1 0",
-                                                      "mSystemInformationWrapperType INTEGER 1 0",
-                                                      "mSystemInformationOsType INTEGER 1 0",
-                                                      "mSystemInformationHostType INTEGER 1 0" }));
+                          (std::vector<std::string> {
+                              "mPrimaryId INTEGER 1 1", "mUserEmail TEXT 1 0", "mTotalUsec INTEGER 1 0",
+                              "mSamplerate INTEGER 1 0", "mTotalNumSamples INTEGER 1 0",
+                              "mPluginInstanceId INTEGER 1 0", "mInitialTstamp INTEGER 1 0",
+                              "mLastCallTstamp INTEGER 1 0", "mEntryState INTEGER 1 0", "mUsageEntitiesJson TEXT 1 0",
+                              "mUsageSignature TEXT 1 0", "mSystemInformationWrapperType INTEGER 1 0",
+                              "mSystemInformationOsType INTEGER 1 0", "mSystemInformationHostType INTEGER 1 0" }));
                 EXPECT_EQ(Ferrox::test::describeColumns(db, "config_namespaces"),
                           (std::vector<std::string> { "mNamespace TEXT 1 2", "mItems TEXT 1 0", "mUserId TEXT 1 1",
                                                       "mDirty INTEGER 1 0" }));

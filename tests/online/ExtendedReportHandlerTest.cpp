@@ -78,7 +78,12 @@ protected:
                                          "'', 6, 8192, 3)");
                 for (int i = 0; i < count; ++i)
                 {
-                    insert.bind(1, email).bind(2, 1000 + i).bind(3, 2000 + i).bind(4, state).bind(5, entitiesJson).run();
+                    insert.bind(1, email)
+                        .bind(2, 1000 + i)
+                        .bind(3, 2000 + i)
+                        .bind(4, state)
+                        .bind(5, entitiesJson)
+                        .run();
                     insert.reset();
                 }
             });
@@ -289,8 +294,9 @@ TEST_F(ExtendedReportHandlerTest, RequestBodyHasTheExactMembersAndUnreadableEnti
     EXPECT_EQ((int)body[0]["total_usec"], 2000000);
     EXPECT_EQ((int)body[0]["system_information_os_type"], 8192);
     ASSERT_EQ(body[0]["usage_entities"].size(), 1);
-    EXPECT_EQ(juce::JSON::toString(body[0]["usage_entities"][0], true),
-              "{\"usage_id\": \"amp\", \"is_amp_pack\": true, \"is_main_entity\": true, \"is_exchange_entity\": false}");
+    EXPECT_EQ(
+        juce::JSON::toString(body[0]["usage_entities"][0], true),
+        "{\"usage_id\": \"amp\", \"is_amp_pack\": true, \"is_main_entity\": true, \"is_exchange_entity\": false}");
     for (int i = 1; i < 10; ++i)
         EXPECT_EQ(body[i]["usage_entities"].size(), 0) << i;
 }

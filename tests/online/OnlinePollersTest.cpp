@@ -188,8 +188,8 @@ TEST_F(OnlinePollersTest, BroadcastDataFreshUpToItsExpiryAndErrorsKeptUntilASucc
     EXPECT_FALSE(broadcast.getCachedAssistantData().has_value()) << "null stored after the failure";
 
     server.setReply("GET", "/v1/product_data_broadcast",
-                    jsonReply(200, R"({"namespace":"assistant","value":{"model":"n"},"last_modified":)"
-                                       + std::to_string(nowSeconds) + R"(,"expire_in_seconds":60})"));
+                    jsonReply(200, R"({"namespace":"assistant","value":{"model":"n"},"last_modified":)" +
+                                       std::to_string(nowSeconds) + R"(,"expire_in_seconds":60})"));
     broadcast.requestAssistantBroadcastDataCheck(false);
     ASSERT_TRUE(waitFor("ASSISTANT_BROADCAST_DATA_UPDATED", 3));
     EXPECT_EQ(server.getNumRequests(), 2) << "the null cache fetches even without force";

@@ -10,8 +10,8 @@ std::vector<std::string> describeColumns(Ferrox::online::SqliteConnection& conne
     auto info = connection.prepare("PRAGMA table_info(" + Ferrox::online::quoteIdentifier(table) + ")");
     std::vector<std::string> columns;
     while (info.step())
-        columns.push_back(info.getText(1) + " " + info.getText(2) + " " + std::to_string(info.getInt(3)) + " "
-                          + std::to_string(info.getInt(5)));
+        columns.push_back(info.getText(1) + " " + info.getText(2) + " " + std::to_string(info.getInt(3)) + " " +
+                          std::to_string(info.getInt(5)));
     return columns;
 }
 

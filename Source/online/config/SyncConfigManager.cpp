@@ -130,7 +130,8 @@ std::vector<ConfigNamespace> SyncConfigManager::syncWithServer(const std::vector
     auto result = std::move(*reply);
     for (const auto& sent : copies)
     {
-        const bool answered = std::any_of(result.begin(), result.end(), [&](const ConfigNamespace& returned)
+        const bool answered = std::any_of(result.begin(), result.end(),
+                                          [&](const ConfigNamespace& returned)
                                           { return returned.getNamespace() == sent.getNamespace(); });
         if (!answered)
         {

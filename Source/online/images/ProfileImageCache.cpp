@@ -18,8 +18,8 @@ ProfileImageCache::~ProfileImageCache()
 
 bool ProfileImageCache::isAcceptableKey(const std::string& key)
 {
-    return !key.empty() && key.find('/') == std::string::npos && key.find('\\') == std::string::npos
-           && key.find("..") == std::string::npos && key != "." && key.find('\0') == std::string::npos;
+    return !key.empty() && key.find('/') == std::string::npos && key.find('\\') == std::string::npos &&
+           key.find("..") == std::string::npos && key != "." && key.find('\0') == std::string::npos;
 }
 
 const juce::Image* ProfileImageCache::requestImage(const std::string& key, const std::string& url,
@@ -64,8 +64,8 @@ void ProfileImageCache::download(const std::string& key, const std::string& url,
     if (response.opened() && response.status == 200 && !response.body.empty())
     {
         // Written beside the final name and renamed, so a reader never sees half a picture.
-        const auto partial = file.getSiblingFile(file.getFileName() + ".part-"
-                                                 + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+        const auto partial = file.getSiblingFile(
+            file.getFileName() + ".part-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
         stored = partial.replaceWithData(response.body.data(), response.body.size()) && partial.moveFileTo(file);
         if (!stored)
             (void)partial.deleteFile();

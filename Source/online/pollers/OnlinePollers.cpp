@@ -150,8 +150,8 @@ std::vector<DownloadablePackInfo> DownloadableContentManager::getDownloadablePac
 void PopularPacksManager::requestPopularPacksCheck(bool force)
 {
     started = true;
-    if (auto* sync = owner.getPollerSyncConfig(); !force && sync != nullptr
-                                                  && sync->hasValue(SyncConfigManager::localNamespace, popularPacksKey))
+    if (auto* sync = owner.getPollerSyncConfig();
+        !force && sync != nullptr && sync->hasValue(SyncConfigManager::localNamespace, popularPacksKey))
     {
         const auto [storedMs, value] = sync->getItem(SyncConfigManager::localNamespace, popularPacksKey);
         if (clock.wallNowMs() - storedMs <= freshForMs)

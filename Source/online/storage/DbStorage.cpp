@@ -84,12 +84,11 @@ const TableSchema& DbStorage::getExtendedReportTable()
 
 const TableSchema& DbStorage::getConfigNamespacesTable()
 {
-    static const TableSchema table { "config_namespaces",
-                                     { { "mNamespace", "TEXT" },
-                                       { "mItems", "TEXT" },
-                                       { "mUserId", "TEXT" },
-                                       { "mDirty", "INTEGER" } },
-                                     { "mUserId", "mNamespace" } };
+    static const TableSchema table {
+        "config_namespaces",
+        { { "mNamespace", "TEXT" }, { "mItems", "TEXT" }, { "mUserId", "TEXT" }, { "mDirty", "INTEGER" } },
+        { "mUserId", "mNamespace" }
+    };
     return table;
 }
 

@@ -68,8 +68,8 @@ SqliteStatement& SqliteStatement::bind(int index, std::int64_t value)
 
 SqliteStatement& SqliteStatement::bind(int index, std::string_view text)
 {
-    const int result = sqlite3_bind_text64(statement, index, text.data(), (sqlite3_uint64)text.size(),
-                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int result =
+        sqlite3_bind_text64(statement, index, text.data(), (sqlite3_uint64)text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (result != SQLITE_OK)
         fail(database, result, "bind");
     return *this;

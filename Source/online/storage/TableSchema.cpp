@@ -65,19 +65,16 @@ TableSchema::SyncResult TableSchema::sync(SqliteConnection& connection) const
 
     const auto stored = readStoredColumns(connection, name);
     const auto isStored = [&](const std::string& column)
-    {
-        return std::any_of(stored.begin(), stored.end(), [&](const StoredColumn& c) { return c.name == column; });
-    };
-    const auto isDefined = [&](const std::string& column)
-    {
+    { return std::any_of(stored.begin(), stored.end(), [&](const StoredColumn& c) { return c.name == column; }); };
+    const auto isDefined = [&](const std::string& column) {
         return std::any_of(columns.begin(), columns.end(), [&](const ColumnDefinition& c) { return c.name == column; });
     };
 
     bool mustSetAside = false;
     for (const auto& column : columns)
     {
-        const bool isKey = column.primaryKey
-                           || std::find(compositeKey.begin(), compositeKey.end(), column.name) != compositeKey.end();
+        const bool isKey =
+            column.primaryKey || std::find(compositeKey.begin(), compositeKey.end(), column.name) != compositeKey.end();
         if (isKey && !isStored(column.name))
             mustSetAside = true; // a key column cannot be added to a table
     }
@@ -90,8 +87,8 @@ TableSchema::SyncResult TableSchema::sync(SqliteConnection& connection) const
         int suffix = 1;
         while (tableExists(connection, name + "_previous_" + std::to_string(suffix)))
             ++suffix;
-        connection.execute("ALTER TABLE " + quoteIdentifier(name) + " RENAME TO "
-                           + quoteIdentifier(name + "_previous_" + std::to_string(suffix)));
+        connection.execute("ALTER TABLE " + quoteIdentifier(name) + " RENAME TO " +
+                           quoteIdentifier(name + "_previous_" + std::to_string(suffix)));
         connection.execute(createSql());
         return SyncResult::setAsideAndCreated;
     }
@@ -102,8 +99,8 @@ TableSchema::SyncResult TableSchema::sync(SqliteConnection& connection) const
         if (isStored(column.name))
             continue;
         const std::string neutral = column.type == "TEXT" ? "''" : "0";
-        connection.execute("ALTER TABLE " + quoteIdentifier(name) + " ADD COLUMN " + quoteIdentifier(column.name)
-                           + " " + column.type + " NOT NULL DEFAULT " + neutral);
+        connection.execute("ALTER TABLE " + quoteIdentifier(name) + " ADD COLUMN " + quoteIdentifier(column.name) +
+                           " " + column.type + " NOT NULL DEFAULT " + neutral);
         added = true;
     }
     return added ? SyncResult::columnsAdded : SyncResult::unchanged;

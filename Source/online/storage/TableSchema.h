@@ -12,7 +12,7 @@ class SqliteConnection;
 struct ColumnDefinition
 {
     std::string name;
-    std::string type; ///< "INTEGER" or "TEXT"
+    std::string type;        ///< "INTEGER" or "TEXT"
     bool primaryKey = false; ///< a single-column key (INTEGER PRIMARY KEY AUTOINCREMENT)
 };
 

@@ -26,11 +26,11 @@ std::int32_t randomFirstInstanceId()
 
 bool sameContent(const ExtendedReportRow& row, const ExtendedPluginProcReport& report, const std::string& signature)
 {
-    return row.mUsageSignature == signature && row.mUserEmail == report.mUserEmail.view()
-           && row.mSamplerate == report.mSampleRate && row.mPluginInstanceId == report.mPluginInstanceId
-           && row.mSystemInformationWrapperType == report.mSystemInformationWrapperType
-           && row.mSystemInformationOsType == report.mSystemInformationOsType
-           && row.mSystemInformationHostType == report.mSystemInformationHostType;
+    return row.mUsageSignature == signature && row.mUserEmail == report.mUserEmail.view() &&
+           row.mSamplerate == report.mSampleRate && row.mPluginInstanceId == report.mPluginInstanceId &&
+           row.mSystemInformationWrapperType == report.mSystemInformationWrapperType &&
+           row.mSystemInformationOsType == report.mSystemInformationOsType &&
+           row.mSystemInformationHostType == report.mSystemInformationHostType;
 }
 
 constexpr const char* rowColumns = "\"mUserEmail\", \"mTotalUsec\", \"mSamplerate\", \"mTotalNumSamples\", "
@@ -57,7 +57,8 @@ void bindRow(SqliteStatement& statement, const ExtendedReportRow& row)
 
 int countClosedRows(SqliteConnection& db, const std::string& email)
 {
-    auto count = db.prepare("SELECT COUNT(*) FROM \"extended_report\" WHERE \"mUserEmail\" = ? AND \"mEntryState\" = ?");
+    auto count =
+        db.prepare("SELECT COUNT(*) FROM \"extended_report\" WHERE \"mUserEmail\" = ? AND \"mEntryState\" = ?");
     count.bind(1, email).bind(2, ExtendedReportRow::stateClosed);
     count.step();
     return count.getInt(0);
@@ -181,8 +182,8 @@ void ExtendedReportHandler::insertRow(ExtendedReportRow& row, const std::string&
             row.mPrimaryId = storage->withConnection(
                 [&](SqliteConnection& db)
                 {
-                    auto insert = db.prepare(std::string("INSERT INTO \"extended_report\" (") + rowColumns
-                                             + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                    auto insert = db.prepare(std::string("INSERT INTO \"extended_report\" (") + rowColumns +
+                                             ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
                     bindRow(insert, row);
                     insert.run();
                     return db.lastInsertRowId();
@@ -204,7 +205,8 @@ void ExtendedReportHandler::updateRow(const ExtendedReportRow& row, const std::s
                         "\"mTotalNumSamples\" = ?, \"mPluginInstanceId\" = ?, \"mInitialTstamp\" = ?, "
                         "\"mLastCallTstamp\" = ?, \"mEntryState\" = ?, \"mUsageEntitiesJson\" = ?, "
                         "\"mUsageSignature\" = ?, \"mSystemInformationWrapperType\" = ?, "
-                        "\"mSystemInformationOsType\" = ?, \"mSystemInformationHostType\" = ? WHERE \"mPrimaryId\" = ?");
+                        "\"mSystemInformationOsType\" = ?, \"mSystemInformationHostType\" = ? WHERE \"mPrimaryId\" = "
+                        "?");
                     bindRow(update, row);
                     update.bind(14, row.mPrimaryId).run();
                 });
@@ -223,9 +225,10 @@ void ExtendedReportHandler::closeEntry(const ExtendedReportRow& row, const std::
         [&]
         {
             storage->withConnection(
-                [&](SqliteConnection& db)
-                {
-                    db.prepare("DELETE FROM \"extended_report\" WHERE \"mPrimaryId\" = ?").bind(1, row.mPrimaryId).run();
+                [&](SqliteConnection& db) {
+                    db.prepare("DELETE FROM \"extended_report\" WHERE \"mPrimaryId\" = ?")
+                        .bind(1, row.mPrimaryId)
+                        .run();
                 });
         },
         100, 5, label, clock);
@@ -325,7 +328,8 @@ void ExtendedReportHandler::threadFuncInsertLocalDb()
 }
 
 //==============================================================================
-std::string ExtendedReportHandler::buildRequestBody(const std::vector<ExtendedReportRow>& rows, const std::string& apiId)
+std::string ExtendedReportHandler::buildRequestBody(const std::vector<ExtendedReportRow>& rows,
+                                                    const std::string& apiId)
 {
     juce::Array<juce::var> items;
     for (const auto& row : rows)
@@ -376,9 +380,9 @@ bool ExtendedReportHandler::runUploadPass(const std::string& email)
             {
                 if (countClosedRows(db, email) < minimumBatch)
                     return;
-                auto select = db.prepare(std::string("SELECT \"mPrimaryId\", ") + rowColumns
-                                         + " FROM \"extended_report\" WHERE \"mUserEmail\" = ? AND \"mEntryState\" = ? "
-                                           "LIMIT ?");
+                auto select = db.prepare(std::string("SELECT \"mPrimaryId\", ") + rowColumns +
+                                         " FROM \"extended_report\" WHERE \"mUserEmail\" = ? AND \"mEntryState\" = ? "
+                                         "LIMIT ?");
                 select.bind(1, email).bind(2, ExtendedReportRow::stateClosed).bind(3, maximumBatch);
                 while (select.step())
                 {
@@ -420,8 +424,9 @@ bool ExtendedReportHandler::runUploadPass(const std::string& email)
     storage->withConnection(
         [&](SqliteConnection& db)
         {
-            auto finish = db.prepare(sent ? "DELETE FROM \"extended_report\" WHERE \"mPrimaryId\" = ?"
-                                          : "UPDATE \"extended_report\" SET \"mEntryState\" = 2 WHERE \"mPrimaryId\" = ?");
+            auto finish =
+                db.prepare(sent ? "DELETE FROM \"extended_report\" WHERE \"mPrimaryId\" = ?"
+                                : "UPDATE \"extended_report\" SET \"mEntryState\" = 2 WHERE \"mPrimaryId\" = ?");
             for (const auto& row : batch)
             {
                 finish.bind(1, row.mPrimaryId).run();
@@ -438,8 +443,8 @@ void ExtendedReportHandler::threadFuncUploadToMV()
     {
         const auto email = account->getLoggedUserEmail();
         const auto now = steadyMs(clock.steadyNow());
-        if (now - lastUploadMs < uploadIntervalMs || now - lastUploadAttemptMs < uploadAttemptIntervalMs
-            || email.empty())
+        if (now - lastUploadMs < uploadIntervalMs || now - lastUploadAttemptMs < uploadAttemptIntervalMs ||
+            email.empty())
         {
             clock.sleepMs(100);
             continue;
