@@ -30,12 +30,13 @@ public:
         const auto view = text.view();
         std::memcpy(packed.data(), view.data(), view.size());
 
-        sequence.fetch_add(1, std::memory_order_acq_rel); // odd: writing
-        std::atomic_thread_fence(std::memory_order_release);
+        // Sequentially consistent throughout: no word store may move before "writing" or after "done". On x86 the
+        // readers' loads stay plain loads; only this rare writer pays.
+        sequence.fetch_add(1); // odd: writing
         for (size_t i = 0; i < numWords; ++i)
-            words[i].store(packed[i], std::memory_order_relaxed);
-        length.store((std::uint32_t)view.size(), std::memory_order_relaxed);
-        sequence.fetch_add(1, std::memory_order_release); // even: done
+            words[i].store(packed[i]);
+        length.store((std::uint32_t)view.size());
+        sequence.fetch_add(1); // even: done
     }
 
     /** Copies the current e-mail into `out`. @realtime */
@@ -45,14 +46,13 @@ public:
         std::uint32_t size = 0;
         for (;;)
         {
-            const auto before = sequence.load(std::memory_order_acquire);
+            const auto before = sequence.load();
             if ((before & 1) != 0)
                 continue;
             for (size_t i = 0; i < numWords; ++i)
-                packed[i] = words[i].load(std::memory_order_relaxed);
-            size = length.load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (sequence.load(std::memory_order_relaxed) == before)
+                packed[i] = words[i].load();
+            size = length.load();
+            if (sequence.load() == before)
                 break;
         }
         char bytes[capacity];
