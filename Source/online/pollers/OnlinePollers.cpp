@@ -19,6 +19,18 @@ BaseManagerExtension::BaseManagerExtension(PollerOwner& ownerToUse, OnlineClock&
 {
 }
 
+bool BaseManagerExtension::waitUntilIdle(int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    while (inFlight.load() != 0)
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(5);
+    }
+    return true;
+}
+
 void BaseManagerExtension::addJobOnce(std::function<void()> job)
 {
     if (inFlight.exchange(1) != 0)

@@ -46,6 +46,10 @@ public:
 
     [[nodiscard]] bool isStarted() const noexcept { return started.load(); }
 
+    /** Waits (at most `timeoutMs`) until this poller has no job queued or running; an owner calls it before the
+        poller goes, since the job uses it. */
+    bool waitUntilIdle(int timeoutMs) const;
+
 protected:
     /** Adds `job` to the owner's pool unless this poller already has one queued or running. The job's errors
         are caught and logged; the in-flight flag clears as its last step. */
