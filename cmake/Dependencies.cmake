@@ -43,3 +43,18 @@ target_link_libraries(Ferrox::blis INTERFACE "${BLIS_LIBRARY}")
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 find_package(nlohmann_json 3.11 REQUIRED)
+
+# SQLite3 Multiple Ciphers: the amalgamation scripts/setup.sh unpacks, compiled once as a C library. It is
+# built optimised and without the sanitizers even in the sanitizer presets: it is third-party code, and
+# instrumenting 300k lines makes every build and every query of the tests much slower.
+set(_sqlite3mc_dir "${BREVANT_DEPS_DIR}/sqlite3mc")
+if(NOT EXISTS "${_sqlite3mc_dir}/sqlite3.c")
+    message(FATAL_ERROR "SQLite3 Multiple Ciphers not found in ${_sqlite3mc_dir}: run scripts/setup.sh first")
+endif()
+add_library(ferrox_sqlite3mc STATIC "${_sqlite3mc_dir}/sqlite3.c")
+add_library(Ferrox::sqlite3mc ALIAS ferrox_sqlite3mc)
+target_include_directories(ferrox_sqlite3mc SYSTEM PUBLIC "${_sqlite3mc_dir}")
+target_compile_definitions(ferrox_sqlite3mc PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION=1
+    SQLITE_DQS=0)
+target_compile_options(ferrox_sqlite3mc PRIVATE -O2 -w -maes -msse4.2 -fno-sanitize=all)
+target_link_libraries(ferrox_sqlite3mc PUBLIC Threads::Threads m)

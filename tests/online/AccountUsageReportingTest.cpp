@@ -1,0 +1,114 @@
+#include "online/usage/AccountUsageReporting.h"
+
+#include "online/pollers/AccountPollers.h"
+
+#include "FakeAccountSection.h"
+#include "FakeMarivoBridge.h"
+#include "MarivoTestSupport.h"
+#include "online/AutoLoginManager.h"
+#include "online/storage/DbStorage.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+using Ferrox::test::jsonReply;
+using Ferrox::test::makeToken;
+
+std::int64_t nowSeconds()
+{
+    return juce::Time::currentTimeMillis() / 1000;
+}
+
+// The handler on the signed-in account session: the session's database with the key store's key, its e-mail,
+// and its client's usage endpoint.
+TEST(AccountUsageReportingTest, SendsThroughTheAccountSessionOnItsKeyedDatabase)
+{
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+    Ferrox::test::LoopbackHttpServer server;
+    Ferrox::test::TemporaryFolder folder;
+    auto config = Ferrox::test::makeLoopbackConfig(server);
+    config.texts.set(Ferrox::MarivoClientConfig::sessionFilePath, folder.child("mv/session"));
+    config.texts.set(Ferrox::MarivoClientConfig::databasePath, folder.child("db/.dbmv"));
+    Ferrox::test::FakeAccountSection account;
+    account.script("user@example.org", makeToken("acct", nowSeconds() + 3600));
+    auto login = jsonReply(201, "{\"username\":\"alice\",\"anon\":false}");
+    login.headers.push_back({ "Authorization", "Bearer " + makeToken("marivo-user", nowSeconds() + 3600) });
+    server.setReply("POST", "/v1/login_v2", login);
+    server.setReply("POST", "/v1/usage_reports/extended_report", jsonReply(200, "{}"));
+
+    Ferrox::test::FakeMarivoBridge bridge(config, account);
+    auto manager = Ferrox::AutoLoginManager::getInstance(bridge);
+    ASSERT_EQ(Ferrox::getLoggedUserEmail(), "user@example.org");
+    {
+        Ferrox::online::AccountUsageReporting reporting(manager);
+        EXPECT_EQ(reporting.getLoggedUserEmail(), "user@example.org");
+        EXPECT_EQ(reporting.postUsageReports("[]"), "");
+        bool sawRequest = false;
+        for (const auto& request : server.requests())
+            sawRequest = sawRequest || request.path == "/v1/usage_reports/extended_report";
+        EXPECT_TRUE(sawRequest);
+
+        server.setReply("POST", "/v1/usage_reports/extended_report", jsonReply(500, "{}"));
+        EXPECT_NE(reporting.postUsageReports("[]"), "");
+    }
+
+    auto storage = Ferrox::online::DbStorage::getInstance(manager);
+    EXPECT_EQ(storage->getPath(), folder.child("db/.dbmv"));
+    EXPECT_TRUE(std::filesystem::exists(folder.child("db/.dbmv")));
+    storage.reset();
+    manager.reset();
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+}
+
+// The pollers on the signed-in account session: requests through its client and pool, messages on its
+// broadcaster.
+TEST(AccountPollersTest, RequestThroughTheSessionAndAnnounceOnItsBroadcaster)
+{
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+    Ferrox::test::LoopbackHttpServer server;
+    Ferrox::test::TemporaryFolder folder;
+    auto config = Ferrox::test::makeLoopbackConfig(server);
+    config.texts.set(Ferrox::MarivoClientConfig::sessionFilePath, folder.child("mv/session"));
+    Ferrox::test::FakeAccountSection account;
+    account.script("user@example.org", makeToken("acct", nowSeconds() + 3600));
+    auto login = jsonReply(201, "{\"username\":\"alice\",\"anon\":false}");
+    login.headers.push_back({ "Authorization", "Bearer " + makeToken("marivo-user", nowSeconds() + 3600) });
+    server.setReply("POST", "/v1/login_v2", login);
+    server.setReply("GET", "/v1/user_announcements", jsonReply(200, "[]"));
+
+    struct Log final : juce::ActionListener
+    {
+        void actionListenerCallback(const juce::String& message) override { messages.add(message); }
+        juce::StringArray messages;
+    } log;
+    Ferrox::test::FakeMarivoBridge bridge(config, account);
+    auto manager = Ferrox::AutoLoginManager::getInstance(bridge);
+    manager->addActionListener(&log);
+    {
+        Ferrox::online::AccountPollers pollers(manager);
+        pollers.refreshIfStarted();
+        EXPECT_FALSE(pollers.announcements.isStarted());
+        pollers.announcements.requestNotificationCheck(false);
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (!log.messages.contains("NUM_NOTIFICATIONS_UPDATED") && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        EXPECT_TRUE(log.messages.contains("NUM_NOTIFICATIONS_UPDATED"));
+        bool sawRequest = false;
+        for (const auto& request : server.requests())
+            sawRequest = sawRequest || request.path == "/v1/user_announcements";
+        EXPECT_TRUE(sawRequest);
+    }
+    manager->removeActionListener(&log);
+    manager.reset();
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+}
+
+} // namespace
