@@ -1,8 +1,7 @@
 #include "models/cabinets/RadialIR4DCabinetProcessor.h"
 
-#include "models/cabinets/RadialGrid.h"
-
 #include "dsp/processors/DelayMixer.h"
+#include "models/cabinets/RadialGrid.h"
 
 #include <algorithm>
 #include <cmath>
