@@ -22,13 +22,6 @@ ParameterRange slowStart(float start, float end)
     return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
 }
 
-template <typename Chunk>
-void inChunks(int numSamples, int capacity, Chunk&& chunk) noexcept
-{
-    capacity = std::max(1, capacity);
-    for (int done = 0; done < numSamples; done += capacity)
-        chunk(done, std::min(capacity, numSamples - done));
-}
 } // namespace
 
 MultiReverb::MultiReverb(const String& name, float sampleRate)
@@ -193,81 +186,46 @@ void MultiReverb::onStateChanging(int newState, bool force) noexcept
 }
 
 //==============================================================================
-void MultiReverb::monoChunk(const double* in, double* out, int n) noexcept
-{
-    std::copy_n(in, n, frame.getDryCopy(0));
-    frame.delay(0, in, out, n);
-    switch (algorithm)
-    {
-        case longPlate:
-            tankPair.processMono(out, out, n);
-            break;
-        case plate:
-            plateEngine.processMono(out, out, n);
-            break;
-        default:
-            hallEngine.processMono(out, out, n);
-            break;
-    }
-    frame.filterAndMix(0, 0, out, n, wetLevel, dryLevel);
-}
-
-void MultiReverb::monoToStereoChunk(const double* in, double* outL, double* outR, int n) noexcept
-{
-    std::copy_n(in, n, frame.getDryCopy(0));
-    frame.delay(0, in, outL, n);
-    switch (algorithm)
-    {
-        case longPlate:
-            tankPair.processMonoToStereo(outL, outL, outR, n);
-            break;
-        case plate:
-            plateEngine.processMonoToStereo(outL, outL, outR, n);
-            break;
-        default:
-            hallEngine.processMonoToStereo(outL, outL, outR, n);
-            break;
-    }
-    frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
-    frame.filterAndMix(1, 0, outR, n, wetLevel, dryLevel);
-}
-
-void MultiReverb::stereoChunk(const double* inL, const double* inR, double* outL, double* outR, int n) noexcept
-{
-    std::copy_n(inL, n, frame.getDryCopy(0));
-    std::copy_n(inR, n, frame.getDryCopy(1));
-    frame.delay(0, inL, outL, n);
-    frame.delay(1, inR, outR, n);
-    switch (algorithm)
-    {
-        case longPlate:
-            tankPair.processStereo(outL, outR, outL, outR, n);
-            break;
-        case plate:
-            // The plate has no two-channel form: its one-to-two form runs on the mean of both sides.
-            for (int i = 0; i < n; ++i)
-                outL[i] = 0.5 * (outL[i] + outR[i]);
-            plateEngine.processMonoToStereo(outL, outL, outR, n);
-            break;
-        default:
-            hallEngine.processStereo(outL, outR, outL, outR, n);
-            break;
-    }
-    frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
-    frame.filterAndMix(1, 1, outR, n, wetLevel, dryLevel);
-}
-
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(), [&](int at, int n) { monoChunk(in + at, out + at, n); });
+    frame.renderMono(ReverbFrame::DryTap::input, in, out, numSamples, wetLevel, dryLevel,
+                     [this](double* x, int n) noexcept
+                     {
+                         switch (algorithm)
+                         {
+                             case longPlate:
+                                 tankPair.processMono(x, x, n);
+                                 break;
+                             case plate:
+                                 plateEngine.processMono(x, x, n);
+                                 break;
+                             default:
+                                 hallEngine.processMono(x, x, n);
+                                 break;
+                         }
+                     });
 }
 
 void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(),
-             [&](int at, int n) { monoToStereoChunk(in + at, outL + at, outR + at, n); });
+    frame.renderMonoToStereo(ReverbFrame::DryTap::input, in, outL, outR, numSamples, wetLevel, dryLevel,
+                             [this](double* l, double* r, int n) noexcept
+                             {
+                                 switch (algorithm)
+                                 {
+                                     case longPlate:
+                                         tankPair.processMonoToStereo(l, l, r, n);
+                                         break;
+                                     case plate:
+                                         plateEngine.processMonoToStereo(l, l, r, n);
+                                         break;
+                                     default:
+                                         hallEngine.processMonoToStereo(l, l, r, n);
+                                         break;
+                                 }
+                             });
 }
 
 void MultiReverb::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
@@ -279,8 +237,26 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(),
-             [&](int at, int n) { stereoChunk(inL + at, inR + at, outL + at, outR + at, n); });
+    frame.renderStereo(ReverbFrame::DryTap::input, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
+                       [this](double* l, double* r, int n) noexcept
+                       {
+                           switch (algorithm)
+                           {
+                               case longPlate:
+                                   tankPair.processStereo(l, r, l, r, n);
+                                   break;
+                               case plate:
+                                   // The plate has no two-channel form: its one-to-two form runs on the mean of
+                                   // both sides.
+                                   for (int i = 0; i < n; ++i)
+                                       l[i] = 0.5 * (l[i] + r[i]);
+                                   plateEngine.processMonoToStereo(l, l, r, n);
+                                   break;
+                               default:
+                                   hallEngine.processStereo(l, r, l, r, n);
+                                   break;
+                           }
+                       });
 }
 
 void MultiReverb::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,

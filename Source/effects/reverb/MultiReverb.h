@@ -105,10 +105,6 @@ private:
     void applyPendingParameters() noexcept;
     void startTail() noexcept;
 
-    void monoChunk(const double* in, double* out, int numSamples) noexcept;
-    void monoToStereoChunk(const double* in, double* outL, double* outR, int numSamples) noexcept;
-    void stereoChunk(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept;
-
     TankPair tankPair;
     PlateReverb<double> plateEngine;
     GriesingerHallReverb<double> hallEngine;
