@@ -8,7 +8,6 @@ namespace Ferrox
 namespace
 {
 constexpr float constructionRate = 44100.0f;
-constexpr float onThreshold = 0.5f;
 
 using Tank = DattorroReverb<double>;
 
@@ -25,7 +24,7 @@ ParameterRange slowStart(float start, float end)
 } // namespace
 
 MultiReverb::MultiReverb(const String& name, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
+    : TailSpilloverReverb(name, numParameters, tailSpilloverParameter, sampleRate)
     , tankPair(std::make_unique<Tank>(constructionRate), std::make_unique<Tank>(constructionRate),
                int(std::ceil(crossfadeMs * constructionRate / 1000.0)), crossfadeCurve)
     , plateEngine(constructionRate)
@@ -68,27 +67,12 @@ int MultiReverb::algorithmFor(float normalised) noexcept
     return std::clamp(int(3.0f * normalised), 0, 2);
 }
 
-void MultiReverb::startTail() noexcept
-{
-    // Every tail rings its full 30 s, not only the first one.
-    startTransition(tailMs, Bypassed, true);
-    setProcessingState(RingingOut);
-}
-
 void MultiReverb::onParameterValueChanged(int index, float value)
 {
     switch (index)
     {
         case statusParameter:
-            if (value >= onThreshold)
-                setProcessingState(Active);
-            else if (getParameterValue(tailSpilloverParameter) >= onThreshold)
-                startTail();
-            else
-            {
-                setProcessingState(Bypassed);
-                reset();
-            }
+            applyStatus(value);
             break;
         case preDelayParameter:
             tankPair.setParameter(Tank::preDelayType, double(getParameterValueInUnits(index)));
@@ -174,17 +158,6 @@ void MultiReverb::onReset()
     frame.reset();
 }
 
-void MultiReverb::onStateChanging(int newState, bool force) noexcept
-{
-    if (newState != Bypassed)
-        return;
-
-    if (!force && getParameterValue(tailSpilloverParameter) >= onThreshold)
-        startTail();
-    else
-        reset();
-}
-
 //==============================================================================
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
@@ -228,11 +201,6 @@ void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* out
                              });
 }
 
-void MultiReverb::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
-{
-    renderMonoToStereo(in, outL, outR, numSamples);
-}
-
 void MultiReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                int numSamples) noexcept
 {
@@ -257,12 +225,6 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                    break;
                            }
                        });
-}
-
-void MultiReverb::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
-                                        int numSamples) noexcept
-{
-    renderStereo(inL, inR, outL, outR, numSamples);
 }
 
 } // namespace Ferrox

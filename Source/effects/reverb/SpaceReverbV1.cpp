@@ -7,7 +7,6 @@ namespace Ferrox
 namespace
 {
 constexpr float constructionRate = 44100.0f;
-constexpr float onThreshold = 0.5f;
 
 ParameterRange linear(float start, float end)
 {
@@ -56,7 +55,7 @@ constexpr ParameterSpec linearParameters[] = {
 } // namespace
 
 SpaceReverbV1::SpaceReverbV1(const String& name, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
+    : TailSpilloverReverb(name, numParameters, tailSpilloverParameter, sampleRate)
     , engine(constructionRate)
 {
     startTransition(tailMs, Bypassed, false);
@@ -78,25 +77,11 @@ SpaceReverbV1::SpaceReverbV1(const String& name, float sampleRate)
 
 SpaceReverbV1::~SpaceReverbV1() = default;
 
-void SpaceReverbV1::startTail() noexcept
-{
-    startTransition(tailMs, Bypassed, true);
-    setProcessingState(RingingOut);
-}
-
 void SpaceReverbV1::onParameterValueChanged(int index, float value)
 {
     if (index == statusParameter)
     {
-        if (value >= onThreshold)
-            setProcessingState(Active);
-        else if (getParameterValue(tailSpilloverParameter) >= onThreshold)
-            startTail();
-        else
-        {
-            setProcessingState(Bypassed);
-            reset();
-        }
+        applyStatus(value);
     }
     else if (index > statusParameter && index < tailSpilloverParameter)
         pending.post(index, value);
@@ -159,17 +144,6 @@ void SpaceReverbV1::onReset()
     frame.reset();
 }
 
-void SpaceReverbV1::onStateChanging(int newState, bool force) noexcept
-{
-    if (newState != Bypassed)
-        return;
-
-    if (!force && getParameterValue(tailSpilloverParameter) >= onThreshold)
-        startTail();
-    else
-        reset();
-}
-
 //==============================================================================
 void SpaceReverbV1::renderMono(const double* in, double* out, int numSamples) noexcept
 {
@@ -185,23 +159,12 @@ void SpaceReverbV1::renderMonoToStereo(const double* in, double* outL, double* o
                              [this](double* l, double* r, int n) noexcept { engine.processMonoToStereo(l, l, r, n); });
 }
 
-void SpaceReverbV1::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
-{
-    renderMonoToStereo(in, outL, outR, numSamples);
-}
-
 void SpaceReverbV1::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                  int numSamples) noexcept
 {
     applyPendingParameters();
     frame.renderStereo(ReverbFrame::DryTap::delayed, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
                        [this](double* l, double* r, int n) noexcept { engine.processStereo(l, r, l, r, n); });
-}
-
-void SpaceReverbV1::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
-                                          int numSamples) noexcept
-{
-    renderStereo(inL, inR, outL, outR, numSamples);
 }
 
 } // namespace Ferrox
