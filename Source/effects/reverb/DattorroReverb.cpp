@@ -1,6 +1,7 @@
 #include "effects/reverb/DattorroReverb.h"
 
 #include "effects/reverb/ReverbLines.h"
+#include "effects/reverb/ReverbTankMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,39 +299,24 @@ void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noe
     const auto& apL2 = allPasses[tankLeft2].line;
     const auto& apR2 = allPasses[tankRight2].line;
     const T g0 = T(outputGain);
-    yL = g0 * (tankR1.tapFractional(T(taps[0])) + tankR1.tapFractional(T(taps[1])) - apR2.tapFractional(T(taps[2])) +
-               tankR2.tapFractional(T(taps[3])) - tankL1.tapFractional(T(taps[4])) - apL2.tapFractional(T(taps[5])) -
-               tankL2.tapFractional(T(taps[6])));
-    yR = g0 * (tankL1.tapFractional(T(taps[7])) + tankL1.tapFractional(T(taps[8])) - apL2.tapFractional(T(taps[9])) +
-               tankL2.tapFractional(T(taps[10])) - tankR1.tapFractional(T(taps[11])) - apR2.tapFractional(T(taps[12])) -
-               tankR2.tapFractional(T(taps[13])));
+    yL = ReverbTankMix::sideOutput(g0, taps.data(), tankR1, apR2, tankR2, tankL1, apL2, tankL2);
+    yR = ReverbTankMix::sideOutput(g0, taps.data() + 7, tankL1, apL2, tankL2, tankR1, apR2, tankR2);
 }
 
 template <typename T>
 void DattorroReverb<T>::processMono(const T* in, T* out, int numSamples) noexcept
 {
-    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T x = in[i];
-        T earlyL, earlyR, yL, yR;
-        step(x, x, earlyL, earlyR, yL, yR);
-        out[i] = (earlyL * e + yL + yR + earlyR * e) * w + x * dry;
-    }
+    ReverbTankMix::mixMono(in, out, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
+                           [this](T x, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                           { step(x, x, earlyL, earlyR, yL, yR); });
 }
 
 template <typename T>
 void DattorroReverb<T>::processMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
-    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T x = in[i];
-        T earlyL, earlyR, yL, yR;
-        step(x, x, earlyL, earlyR, yL, yR);
-        outL[i] = (earlyL * e + yL) * w + x * dry;
-        outR[i] = (earlyR * e + yR) * w + x * dry;
-    }
+    ReverbTankMix::mixStereo(in, in, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
+                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                             { step(xL, xR, earlyL, earlyR, yL, yR); });
 }
 
 template <typename T>
@@ -339,16 +325,9 @@ void DattorroReverb<T>::processStereo(const T* inL, const T* inR, T* outL, T* ou
     if (inR == nullptr)
         inR = inL;
 
-    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        T earlyL, earlyR, yL, yR;
-        step(xL, xR, earlyL, earlyR, yL, yR);
-        outL[i] = (earlyL * e + yL) * w + xL * dry;
-        outR[i] = (earlyR * e + yR) * w + xR * dry;
-    }
+    ReverbTankMix::mixStereo(inL, inR, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
+                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                             { step(xL, xR, earlyL, earlyR, yL, yR); });
 }
 
 template class DattorroReverb<double>;

@@ -8,7 +8,6 @@ namespace Ferrox
 namespace
 {
 constexpr float constructionRate = 44100.0f;
-constexpr float onThreshold = 0.5f;
 
 using Tank = DattorroReverb<double>;
 
@@ -22,17 +21,10 @@ ParameterRange slowStart(float start, float end)
     return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
 }
 
-template <typename Chunk>
-void inChunks(int numSamples, int capacity, Chunk&& chunk) noexcept
-{
-    capacity = std::max(1, capacity);
-    for (int done = 0; done < numSamples; done += capacity)
-        chunk(done, std::min(capacity, numSamples - done));
-}
 } // namespace
 
 MultiReverb::MultiReverb(const String& name, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
+    : TailSpilloverReverb(name, numParameters, tailSpilloverParameter, sampleRate)
     , tankPair(std::make_unique<Tank>(constructionRate), std::make_unique<Tank>(constructionRate),
                int(std::ceil(crossfadeMs * constructionRate / 1000.0)), crossfadeCurve)
     , plateEngine(constructionRate)
@@ -75,27 +67,12 @@ int MultiReverb::algorithmFor(float normalised) noexcept
     return std::clamp(int(3.0f * normalised), 0, 2);
 }
 
-void MultiReverb::startTail() noexcept
-{
-    // Every tail rings its full 30 s, not only the first one.
-    startTransition(tailMs, Bypassed, true);
-    setProcessingState(RingingOut);
-}
-
 void MultiReverb::onParameterValueChanged(int index, float value)
 {
     switch (index)
     {
         case statusParameter:
-            if (value >= onThreshold)
-                setProcessingState(Active);
-            else if (getParameterValue(tailSpilloverParameter) >= onThreshold)
-                startTail();
-            else
-            {
-                setProcessingState(Bypassed);
-                reset();
-            }
+            applyStatus(value);
             break;
         case preDelayParameter:
             tankPair.setParameter(Tank::preDelayType, double(getParameterValueInUnits(index)));
@@ -181,112 +158,73 @@ void MultiReverb::onReset()
     frame.reset();
 }
 
-void MultiReverb::onStateChanging(int newState, bool force) noexcept
-{
-    if (newState != Bypassed)
-        return;
-
-    if (!force && getParameterValue(tailSpilloverParameter) >= onThreshold)
-        startTail();
-    else
-        reset();
-}
-
 //==============================================================================
-void MultiReverb::monoChunk(const double* in, double* out, int n) noexcept
-{
-    std::copy_n(in, n, frame.getDryCopy(0));
-    frame.delay(0, in, out, n);
-    switch (algorithm)
-    {
-        case longPlate:
-            tankPair.processMono(out, out, n);
-            break;
-        case plate:
-            plateEngine.processMono(out, out, n);
-            break;
-        default:
-            hallEngine.processMono(out, out, n);
-            break;
-    }
-    frame.filterAndMix(0, 0, out, n, wetLevel, dryLevel);
-}
-
-void MultiReverb::monoToStereoChunk(const double* in, double* outL, double* outR, int n) noexcept
-{
-    std::copy_n(in, n, frame.getDryCopy(0));
-    frame.delay(0, in, outL, n);
-    switch (algorithm)
-    {
-        case longPlate:
-            tankPair.processMonoToStereo(outL, outL, outR, n);
-            break;
-        case plate:
-            plateEngine.processMonoToStereo(outL, outL, outR, n);
-            break;
-        default:
-            hallEngine.processMonoToStereo(outL, outL, outR, n);
-            break;
-    }
-    frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
-    frame.filterAndMix(1, 0, outR, n, wetLevel, dryLevel);
-}
-
-void MultiReverb::stereoChunk(const double* inL, const double* inR, double* outL, double* outR, int n) noexcept
-{
-    std::copy_n(inL, n, frame.getDryCopy(0));
-    std::copy_n(inR, n, frame.getDryCopy(1));
-    frame.delay(0, inL, outL, n);
-    frame.delay(1, inR, outR, n);
-    switch (algorithm)
-    {
-        case longPlate:
-            tankPair.processStereo(outL, outR, outL, outR, n);
-            break;
-        case plate:
-            // The plate has no two-channel form: its one-to-two form runs on the mean of both sides.
-            for (int i = 0; i < n; ++i)
-                outL[i] = 0.5 * (outL[i] + outR[i]);
-            plateEngine.processMonoToStereo(outL, outL, outR, n);
-            break;
-        default:
-            hallEngine.processStereo(outL, outR, outL, outR, n);
-            break;
-    }
-    frame.filterAndMix(0, 0, outL, n, wetLevel, dryLevel);
-    frame.filterAndMix(1, 1, outR, n, wetLevel, dryLevel);
-}
-
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(), [&](int at, int n) { monoChunk(in + at, out + at, n); });
+    frame.renderMono(ReverbFrame::DryTap::input, in, out, numSamples, wetLevel, dryLevel,
+                     [this](double* x, int n) noexcept
+                     {
+                         switch (algorithm)
+                         {
+                             case longPlate:
+                                 tankPair.processMono(x, x, n);
+                                 break;
+                             case plate:
+                                 plateEngine.processMono(x, x, n);
+                                 break;
+                             default:
+                                 hallEngine.processMono(x, x, n);
+                                 break;
+                         }
+                     });
 }
 
 void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(),
-             [&](int at, int n) { monoToStereoChunk(in + at, outL + at, outR + at, n); });
-}
-
-void MultiReverb::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
-{
-    renderMonoToStereo(in, outL, outR, numSamples);
+    frame.renderMonoToStereo(ReverbFrame::DryTap::input, in, outL, outR, numSamples, wetLevel, dryLevel,
+                             [this](double* l, double* r, int n) noexcept
+                             {
+                                 switch (algorithm)
+                                 {
+                                     case longPlate:
+                                         tankPair.processMonoToStereo(l, l, r, n);
+                                         break;
+                                     case plate:
+                                         plateEngine.processMonoToStereo(l, l, r, n);
+                                         break;
+                                     default:
+                                         hallEngine.processMonoToStereo(l, l, r, n);
+                                         break;
+                                 }
+                             });
 }
 
 void MultiReverb::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                int numSamples) noexcept
 {
     applyPendingParameters();
-    inChunks(numSamples, frame.getDryCopyCapacity(),
-             [&](int at, int n) { stereoChunk(inL + at, inR + at, outL + at, outR + at, n); });
-}
-
-void MultiReverb::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
-                                        int numSamples) noexcept
-{
-    renderStereo(inL, inR, outL, outR, numSamples);
+    frame.renderStereo(ReverbFrame::DryTap::input, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
+                       [this](double* l, double* r, int n) noexcept
+                       {
+                           switch (algorithm)
+                           {
+                               case longPlate:
+                                   tankPair.processStereo(l, r, l, r, n);
+                                   break;
+                               case plate:
+                                   // The plate has no two-channel form: its one-to-two form runs on the mean of
+                                   // both sides.
+                                   for (int i = 0; i < n; ++i)
+                                       l[i] = 0.5 * (l[i] + r[i]);
+                                   plateEngine.processMonoToStereo(l, l, r, n);
+                                   break;
+                               default:
+                                   hallEngine.processStereo(l, r, l, r, n);
+                                   break;
+                           }
+                       });
 }
 
 } // namespace Ferrox

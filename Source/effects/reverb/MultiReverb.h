@@ -6,7 +6,7 @@
 #include "effects/reverb/PlateReverb.h"
 #include "effects/reverb/ReverbEngineCrossfader.h"
 #include "effects/reverb/ReverbFrame.h"
-#include "framework/ProgrammableSpecializedAudioProcessor.h"
+#include "effects/reverb/TailSpilloverReverb.h"
 
 namespace Ferrox
 {
@@ -34,7 +34,7 @@ namespace Ferrox
     The two-channel form of algorithm 1 runs the plate's one-to-two form on the mean of the two delayed
     inputs (the plate has no two-channel form).
 */
-class MultiReverb : public ProgrammableSpecializedAudioProcessor<double>
+class MultiReverb : public TailSpilloverReverb
 {
 public:
     enum ParameterIndex
@@ -62,7 +62,6 @@ public:
 
     using TankPair = ReverbEngineCrossfader<DattorroReverb<double>, double>;
 
-    static constexpr float tailMs = 30000.0f;
     static constexpr double crossfadeMs = 500.0;
     static constexpr int crossfadeCurve = 1;
 
@@ -85,29 +84,18 @@ protected:
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
-    void onStateChanging(int newState, bool force) noexcept override;
 
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
     using ProgrammableSpecializedAudioProcessor<double>::renderMonoToStereo;
-    using ProgrammableSpecializedAudioProcessor<double>::renderMonoToStereoAlternate;
     using ProgrammableSpecializedAudioProcessor<double>::renderStereo;
-    using ProgrammableSpecializedAudioProcessor<double>::renderStereoAlternate;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     void renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept override;
-    void renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept override;
     void renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                       int numSamples) noexcept override;
-    void renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
-                               int numSamples) noexcept override;
 
 private:
     void applyParameter(int index, float value) noexcept;
     void applyPendingParameters() noexcept;
-    void startTail() noexcept;
-
-    void monoChunk(const double* in, double* out, int numSamples) noexcept;
-    void monoToStereoChunk(const double* in, double* outL, double* outR, int numSamples) noexcept;
-    void stereoChunk(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept;
 
     TankPair tankPair;
     PlateReverb<double> plateEngine;

@@ -1,6 +1,7 @@
 #include "effects/reverb/PlateReverb.h"
 
 #include "effects/reverb/ReverbLines.h"
+#include "effects/reverb/ReverbTankMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,39 +238,24 @@ void PlateReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexce
     const auto& apL2 = tankAllPasses[tankLeft2].getDelayLine();
     const auto& apR2 = tankAllPasses[tankRight2].getDelayLine();
     const T g0 = T(outputGainValue);
-    yL = g0 * (r1.tapFractional(T(q[0])) + r1.tapFractional(T(q[1])) - apR2.tapFractional(T(q[2])) +
-               r2.tapFractional(T(q[3])) - l1.tapFractional(T(q[4])) - apL2.tapFractional(T(q[5])) -
-               l2.tapFractional(T(q[6])));
-    yR = g0 * (l1.tapFractional(T(q[7])) + l1.tapFractional(T(q[8])) - apL2.tapFractional(T(q[9])) +
-               l2.tapFractional(T(q[10])) - r1.tapFractional(T(q[11])) - apR2.tapFractional(T(q[12])) -
-               r2.tapFractional(T(q[13])));
+    yL = ReverbTankMix::sideOutput(g0, q.data(), r1, apR2, r2, l1, apL2, l2);
+    yR = ReverbTankMix::sideOutput(g0, q.data() + 7, l1, apL2, l2, r1, apR2, r2);
 }
 
 template <typename T>
 void PlateReverb<T>::processMono(const T* in, T* out, int numSamples) noexcept
 {
-    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T x = in[i];
-        T earlyL, earlyR, yL, yR;
-        step(x, T(0), earlyL, earlyR, yL, yR);
-        out[i] = (earlyL * e + yL + yR + earlyR * e) * w + x * dry;
-    }
+    ReverbTankMix::mixMono(in, out, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
+                           [this](T x, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                           { step(x, T(0), earlyL, earlyR, yL, yR); });
 }
 
 template <typename T>
 void PlateReverb<T>::processMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
-    const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const T x = in[i];
-        T earlyL, earlyR, yL, yR;
-        step(x, x, earlyL, earlyR, yL, yR);
-        outL[i] = (earlyL * e + yL) * w + x * dry;
-        outR[i] = (earlyR * e + yR) * w + x * dry;
-    }
+    ReverbTankMix::mixStereo(in, in, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
+                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                             { step(xL, xR, earlyL, earlyR, yL, yR); });
 }
 
 template class PlateReverb<double>;

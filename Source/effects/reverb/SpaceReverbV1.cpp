@@ -7,7 +7,6 @@ namespace Ferrox
 namespace
 {
 constexpr float constructionRate = 44100.0f;
-constexpr float onThreshold = 0.5f;
 
 ParameterRange linear(float start, float end)
 {
@@ -56,7 +55,7 @@ constexpr ParameterSpec linearParameters[] = {
 } // namespace
 
 SpaceReverbV1::SpaceReverbV1(const String& name, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 2, 2, sampleRate)
+    : TailSpilloverReverb(name, numParameters, tailSpilloverParameter, sampleRate)
     , engine(constructionRate)
 {
     startTransition(tailMs, Bypassed, false);
@@ -78,25 +77,11 @@ SpaceReverbV1::SpaceReverbV1(const String& name, float sampleRate)
 
 SpaceReverbV1::~SpaceReverbV1() = default;
 
-void SpaceReverbV1::startTail() noexcept
-{
-    startTransition(tailMs, Bypassed, true);
-    setProcessingState(RingingOut);
-}
-
 void SpaceReverbV1::onParameterValueChanged(int index, float value)
 {
     if (index == statusParameter)
     {
-        if (value >= onThreshold)
-            setProcessingState(Active);
-        else if (getParameterValue(tailSpilloverParameter) >= onThreshold)
-            startTail();
-        else
-        {
-            setProcessingState(Bypassed);
-            reset();
-        }
+        applyStatus(value);
     }
     else if (index > statusParameter && index < tailSpilloverParameter)
         pending.post(index, value);
@@ -159,74 +144,27 @@ void SpaceReverbV1::onReset()
     frame.reset();
 }
 
-void SpaceReverbV1::onStateChanging(int newState, bool force) noexcept
-{
-    if (newState != Bypassed)
-        return;
-
-    if (!force && getParameterValue(tailSpilloverParameter) >= onThreshold)
-        startTail();
-    else
-        reset();
-}
-
 //==============================================================================
 void SpaceReverbV1::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    const int capacity = std::max(1, frame.getDryCopyCapacity());
-    for (int at = 0; at < numSamples; at += capacity)
-    {
-        const int n = std::min(capacity, numSamples - at);
-        frame.delay(0, in + at, out + at, n);
-        std::copy_n(out + at, n, frame.getDryCopy(0));
-        engine.processMono(out + at, out + at, n);
-        frame.filterAndMix(0, 0, out + at, n, wetLevel, dryLevel);
-    }
+    frame.renderMono(ReverbFrame::DryTap::delayed, in, out, numSamples, wetLevel, dryLevel,
+                     [this](double* x, int n) noexcept { engine.processMono(x, x, n); });
 }
 
 void SpaceReverbV1::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    const int capacity = std::max(1, frame.getDryCopyCapacity());
-    for (int at = 0; at < numSamples; at += capacity)
-    {
-        const int n = std::min(capacity, numSamples - at);
-        frame.delay(0, in + at, outL + at, n);
-        std::copy_n(outL + at, n, frame.getDryCopy(0));
-        engine.processMonoToStereo(outL + at, outL + at, outR + at, n);
-        frame.filterAndMix(0, 0, outL + at, n, wetLevel, dryLevel);
-        frame.filterAndMix(1, 0, outR + at, n, wetLevel, dryLevel);
-    }
-}
-
-void SpaceReverbV1::renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept
-{
-    renderMonoToStereo(in, outL, outR, numSamples);
+    frame.renderMonoToStereo(ReverbFrame::DryTap::delayed, in, outL, outR, numSamples, wetLevel, dryLevel,
+                             [this](double* l, double* r, int n) noexcept { engine.processMonoToStereo(l, l, r, n); });
 }
 
 void SpaceReverbV1::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                  int numSamples) noexcept
 {
     applyPendingParameters();
-    const int capacity = std::max(1, frame.getDryCopyCapacity());
-    for (int at = 0; at < numSamples; at += capacity)
-    {
-        const int n = std::min(capacity, numSamples - at);
-        frame.delay(0, inL + at, outL + at, n);
-        frame.delay(1, inR + at, outR + at, n);
-        std::copy_n(outL + at, n, frame.getDryCopy(0));
-        std::copy_n(outR + at, n, frame.getDryCopy(1));
-        engine.processStereo(outL + at, outR + at, outL + at, outR + at, n);
-        frame.filterAndMix(0, 0, outL + at, n, wetLevel, dryLevel);
-        frame.filterAndMix(1, 1, outR + at, n, wetLevel, dryLevel);
-    }
-}
-
-void SpaceReverbV1::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
-                                          int numSamples) noexcept
-{
-    renderStereo(inL, inR, outL, outR, numSamples);
+    frame.renderStereo(ReverbFrame::DryTap::delayed, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
+                       [this](double* l, double* r, int n) noexcept { engine.processStereo(l, r, l, r, n); });
 }
 
 } // namespace Ferrox

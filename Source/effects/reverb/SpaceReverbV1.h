@@ -3,7 +3,7 @@
 #include "effects/reverb/FerroxSpaceReverbV1.h"
 #include "effects/reverb/PendingParameterChanges.h"
 #include "effects/reverb/ReverbFrame.h"
-#include "framework/ProgrammableSpecializedAudioProcessor.h"
+#include "effects/reverb/TailSpilloverReverb.h"
 
 namespace Ferrox
 {
@@ -21,7 +21,7 @@ namespace Ferrox
     Threads as in MultiReverb: "Status" acts at once, every other value is applied by the audio thread at
     the start of its next block; processing never allocates.
 */
-class SpaceReverbV1 : public ProgrammableSpecializedAudioProcessor<double>
+class SpaceReverbV1 : public TailSpilloverReverb
 {
 public:
     enum ParameterIndex
@@ -47,8 +47,6 @@ public:
         numParameters = 28
     };
 
-    static constexpr float tailMs = 30000.0f;
-
     SpaceReverbV1(const String& name, float sampleRate);
     ~SpaceReverbV1() override;
 
@@ -62,25 +60,18 @@ protected:
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
-    void onStateChanging(int newState, bool force) noexcept override;
 
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
     using ProgrammableSpecializedAudioProcessor<double>::renderMonoToStereo;
-    using ProgrammableSpecializedAudioProcessor<double>::renderMonoToStereoAlternate;
     using ProgrammableSpecializedAudioProcessor<double>::renderStereo;
-    using ProgrammableSpecializedAudioProcessor<double>::renderStereoAlternate;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     void renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept override;
-    void renderMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept override;
     void renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                       int numSamples) noexcept override;
-    void renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
-                               int numSamples) noexcept override;
 
 private:
     void applyParameter(int index, float value) noexcept;
     void applyPendingParameters() noexcept;
-    void startTail() noexcept;
 
     FerroxSpaceReverbV1<double> engine;
     ReverbFrame frame;

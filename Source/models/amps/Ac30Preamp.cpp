@@ -1,6 +1,7 @@
 #include "models/amps/Ac30Preamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -54,10 +55,7 @@ Ac30Preamp::Ac30Preamp(float sampleRate)
 
 void Ac30Preamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    filter1.processBlock(in, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2);
 }
 
 void Ac30Preamp::setParameter(int index, float value) noexcept
@@ -68,18 +66,12 @@ void Ac30Preamp::setParameter(int index, float value) noexcept
 
 void Ac30Preamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, filter1, gain);
 }
 
 void Ac30Preamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    filter1.reset();
-    gain.reset();
+    PreampStages::reset(v1, v2, filter1, gain);
 }
 
 } // namespace Ferrox

@@ -1,6 +1,7 @@
 #include "models/amps/BassmanPreamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -51,10 +52,7 @@ BassmanPreamp::BassmanPreamp(float sampleRate)
 
 void BassmanPreamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    filter1.processBlock(in, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2);
 }
 
 void BassmanPreamp::setParameter(int index, float value) noexcept
@@ -65,18 +63,12 @@ void BassmanPreamp::setParameter(int index, float value) noexcept
 
 void BassmanPreamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, filter1, gain);
 }
 
 void BassmanPreamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    filter1.reset();
-    gain.reset();
+    PreampStages::reset(v1, v2, filter1, gain);
 }
 
 } // namespace Ferrox

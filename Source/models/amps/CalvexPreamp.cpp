@@ -1,6 +1,7 @@
 #include "models/amps/CalvexPreamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -98,21 +99,12 @@ const TriodeStage& CalvexPreamp::getStage(int index) const noexcept
 
 void CalvexPreamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    filter1.processBlock(in, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
-    filter4.processBlock(out, out, numSamples);
-    v4.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2, filter3, v3, filter4, v4);
 }
 
 void CalvexPreamp::processAfterTonestack(const double* in, double* out, int numSamples) noexcept
 {
-    v5.process(in, out, numSamples);
-    filter5.processBlock(out, out, numSamples);
-    v6.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, v5, filter5, v6);
 }
 
 void CalvexPreamp::setParameter(int index, float value) noexcept
@@ -123,32 +115,12 @@ void CalvexPreamp::setParameter(int index, float value) noexcept
 
 void CalvexPreamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    v4.setSampleRate(newRate);
-    v5.setSampleRate(newRate);
-    v6.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    filter4.setSampleRate(newRate);
-    filter5.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, v4, v5, v6, filter1, gain, filter3, filter4, filter5);
 }
 
 void CalvexPreamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    v4.reset();
-    v5.reset();
-    v6.reset();
-    filter1.reset();
-    gain.reset();
-    filter3.reset();
-    filter4.reset();
-    filter5.reset();
+    PreampStages::reset(v1, v2, v3, v4, v5, v6, filter1, gain, filter3, filter4, filter5);
 }
 
 } // namespace Ferrox

@@ -1,6 +1,7 @@
 #include "models/amps/Evh5153Preamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -90,16 +91,7 @@ Evh5153Preamp::Evh5153Preamp(float sampleRate)
 
 void Evh5153Preamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    filter1.processBlock(in, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
-    filter4.processBlock(out, out, numSamples);
-    v4.process(out, out, numSamples);
-    filter5.processBlock(out, out, numSamples);
-    v5.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2, filter3, v3, filter4, v4, filter5, v5);
 }
 
 void Evh5153Preamp::setParameter(int index, float value) noexcept
@@ -110,30 +102,12 @@ void Evh5153Preamp::setParameter(int index, float value) noexcept
 
 void Evh5153Preamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    v4.setSampleRate(newRate);
-    v5.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    filter4.setSampleRate(newRate);
-    filter5.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, v4, v5, filter1, gain, filter3, filter4, filter5);
 }
 
 void Evh5153Preamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    v4.reset();
-    v5.reset();
-    filter1.reset();
-    gain.reset();
-    filter3.reset();
-    filter4.reset();
-    filter5.reset();
+    PreampStages::reset(v1, v2, v3, v4, v5, filter1, gain, filter3, filter4, filter5);
 }
 
 } // namespace Ferrox

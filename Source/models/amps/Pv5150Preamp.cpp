@@ -1,6 +1,7 @@
 #include "models/amps/Pv5150Preamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -100,18 +101,8 @@ Pv5150Preamp::Pv5150Preamp(float sampleRate)
 
 void Pv5150Preamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    filter1.processBlock(in, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
-    filter4.processBlock(out, out, numSamples);
-    v4.process(out, out, numSamples);
-    filter5.processBlock(out, out, numSamples);
-    v5.process(out, out, numSamples);
-    filter6.processBlock(out, out, numSamples);
-    v6.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2, filter3, v3, filter4, v4, filter5, v5, filter6,
+                                               v6);
 }
 
 void Pv5150Preamp::setParameter(int index, float value) noexcept
@@ -122,34 +113,12 @@ void Pv5150Preamp::setParameter(int index, float value) noexcept
 
 void Pv5150Preamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    v4.setSampleRate(newRate);
-    v5.setSampleRate(newRate);
-    v6.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    filter4.setSampleRate(newRate);
-    filter5.setSampleRate(newRate);
-    filter6.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, v4, v5, v6, filter1, gain, filter3, filter4, filter5, filter6);
 }
 
 void Pv5150Preamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    v4.reset();
-    v5.reset();
-    v6.reset();
-    filter1.reset();
-    gain.reset();
-    filter3.reset();
-    filter4.reset();
-    filter5.reset();
-    filter6.reset();
+    PreampStages::reset(v1, v2, v3, v4, v5, v6, filter1, gain, filter3, filter4, filter5, filter6);
 }
 
 } // namespace Ferrox

@@ -1,6 +1,7 @@
 #include "models/amps/SvtPreamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -108,11 +109,7 @@ SvtPreamp::SvtPreamp(float sampleRate)
 
 void SvtPreamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    lowEq.process(in, out, numSamples);
-    highCutEq.process(out, out, numSamples);
-    filter1.processBlock(out, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, lowEq, highCutEq, filter1, v1, gain);
     scale(out, numSamples, 2.0);
     v2.process(out, out, numSamples);
     scale(out, numSamples, 0.5);
@@ -122,11 +119,7 @@ void SvtPreamp::processAfterTonestack(const double* in, double* out, int numSamp
 {
     mid.processBlock(in, out, numSamples);
     scale(out, numSamples, 1.5);
-    v3.process(out, out, numSamples);
-    outputEq1.process(out, out, numSamples);
-    outputEq2.process(out, out, numSamples);
-    outputEq3.process(out, out, numSamples);
-    outputEq4.process(out, out, numSamples);
+    PreampStages::process(out, out, numSamples, v3, outputEq1, outputEq2, outputEq3, outputEq4);
 }
 
 void SvtPreamp::setParameter(int index, float value) noexcept
@@ -139,26 +132,13 @@ void SvtPreamp::setParameter(int index, float value) noexcept
 
 void SvtPreamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    mid.setSampleRate(newRate);
-    for (auto* eq : { &lowEq, &highCutEq, &outputEq1, &outputEq2, &outputEq3, &outputEq4 })
-        eq->setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, filter1, gain, mid, lowEq, highCutEq, outputEq1, outputEq2,
+                                outputEq3, outputEq4);
 }
 
 void SvtPreamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    filter1.reset();
-    gain.reset();
-    mid.reset();
-    for (auto* eq : { &lowEq, &highCutEq, &outputEq1, &outputEq2, &outputEq3, &outputEq4 })
-        eq->reset();
+    PreampStages::reset(v1, v2, v3, filter1, gain, mid, lowEq, highCutEq, outputEq1, outputEq2, outputEq3, outputEq4);
 }
 
 } // namespace Ferrox

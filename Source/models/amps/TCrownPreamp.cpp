@@ -1,6 +1,7 @@
 #include "models/amps/TCrownPreamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -84,16 +85,7 @@ TCrownPreamp::TCrownPreamp(float sampleRate)
 
 void TCrownPreamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    presenceEq.process(in, out, numSamples);
-    lowEq.process(out, out, numSamples);
-    filter1.processBlock(out, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
-    filter4.processBlock(out, out, numSamples);
-    v4.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, presenceEq, lowEq, filter1, v1, gain, v2, filter3, v3, filter4, v4);
 }
 
 void TCrownPreamp::setParameter(int index, float value) noexcept
@@ -104,30 +96,12 @@ void TCrownPreamp::setParameter(int index, float value) noexcept
 
 void TCrownPreamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    v4.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    filter4.setSampleRate(newRate);
-    presenceEq.setSampleRate(newRate);
-    lowEq.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, v4, filter1, gain, filter3, filter4, presenceEq, lowEq);
 }
 
 void TCrownPreamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    v4.reset();
-    filter1.reset();
-    gain.reset();
-    filter3.reset();
-    filter4.reset();
-    presenceEq.reset();
-    lowEq.reset();
+    PreampStages::reset(v1, v2, v3, v4, filter1, gain, filter3, filter4, presenceEq, lowEq);
 }
 
 } // namespace Ferrox

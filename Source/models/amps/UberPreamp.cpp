@@ -1,6 +1,7 @@
 #include "models/amps/UberPreamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -81,14 +82,7 @@ UberPreamp::UberPreamp(float sampleRate)
 
 void UberPreamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    filter1.processBlock(in, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
-    filter4.processBlock(out, out, numSamples);
-    v4.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2, filter3, v3, filter4, v4);
 }
 
 void UberPreamp::processAfterTonestack(const double* in, double* out, int numSamples) noexcept
@@ -104,28 +98,12 @@ void UberPreamp::setParameter(int index, float value) noexcept
 
 void UberPreamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    v4.setSampleRate(newRate);
-    v5.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    filter4.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, v4, v5, filter1, gain, filter3, filter4);
 }
 
 void UberPreamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    v4.reset();
-    v5.reset();
-    filter1.reset();
-    gain.reset();
-    filter3.reset();
-    filter4.reset();
+    PreampStages::reset(v1, v2, v3, v4, v5, filter1, gain, filter3, filter4);
 }
 
 } // namespace Ferrox

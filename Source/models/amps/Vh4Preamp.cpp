@@ -1,6 +1,7 @@
 #include "models/amps/Vh4Preamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -61,19 +62,12 @@ Vh4Preamp::Vh4Preamp(float sampleRate)
 
 void Vh4Preamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    inputEq.process(in, out, numSamples);
-    filter1.processBlock(out, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, inputEq, filter1, v1, gain, v2, filter3, v3);
 }
 
 void Vh4Preamp::processAfterTonestack(const double* in, double* out, int numSamples) noexcept
 {
-    v4.process(in, out, numSamples);
-    outputEq.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, v4, outputEq);
 }
 
 void Vh4Preamp::setParameter(int index, float value) noexcept
@@ -84,28 +78,12 @@ void Vh4Preamp::setParameter(int index, float value) noexcept
 
 void Vh4Preamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    v4.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    inputEq.setSampleRate(newRate);
-    outputEq.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, v4, filter1, gain, filter3, inputEq, outputEq);
 }
 
 void Vh4Preamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    v4.reset();
-    filter1.reset();
-    gain.reset();
-    filter3.reset();
-    inputEq.reset();
-    outputEq.reset();
+    PreampStages::reset(v1, v2, v3, v4, filter1, gain, filter3, inputEq, outputEq);
 }
 
 } // namespace Ferrox

@@ -1,6 +1,7 @@
 #include "models/amps/WizardPreamp.h"
 
 #include "models/amps/PotTaper.h"
+#include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -72,22 +73,12 @@ void WizardPreamp::process(const double* in, double* out, int numSamples) noexce
 
 void WizardPreamp::processNormal(const double* in, double* out, int numSamples) noexcept
 {
-    inputEq.process(in, out, numSamples);
-    filter1.processBlock(out, out, numSamples);
-    v1.process(out, out, numSamples);
-    gain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, inputEq, filter1, v1, gain, v2, filter3, v3);
 }
 
 void WizardPreamp::processLow(const double* in, double* out, int numSamples) noexcept
 {
-    inputEq.process(in, out, numSamples);
-    lowGain.processBlock(out, out, numSamples);
-    v2.process(out, out, numSamples);
-    filter3.processBlock(out, out, numSamples);
-    v3.process(out, out, numSamples);
+    PreampStages::process(in, out, numSamples, inputEq, lowGain, v2, filter3, v3);
 }
 
 void WizardPreamp::setParameter(int index, float value) noexcept
@@ -101,26 +92,12 @@ void WizardPreamp::setParameter(int index, float value) noexcept
 
 void WizardPreamp::onSampleRateChanged(float newRate)
 {
-    v1.setSampleRate(newRate);
-    v2.setSampleRate(newRate);
-    v3.setSampleRate(newRate);
-    filter1.setSampleRate(newRate);
-    gain.setSampleRate(newRate);
-    lowGain.setSampleRate(newRate);
-    filter3.setSampleRate(newRate);
-    inputEq.setSampleRate(newRate);
+    PreampStages::setSampleRate(newRate, v1, v2, v3, filter1, gain, lowGain, filter3, inputEq);
 }
 
 void WizardPreamp::onReset()
 {
-    v1.reset();
-    v2.reset();
-    v3.reset();
-    filter1.reset();
-    gain.reset();
-    lowGain.reset();
-    filter3.reset();
-    inputEq.reset();
+    PreampStages::reset(v1, v2, v3, filter1, gain, lowGain, filter3, inputEq);
 }
 
 } // namespace Ferrox

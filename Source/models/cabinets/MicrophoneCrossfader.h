@@ -89,6 +89,36 @@ public:
             scratch.setSize(capacity);
     }
 
+    /** Runs f(core) on both cores, in the order they were made. */
+    template <typename F>
+    void forEachCore(F&& f)
+    {
+        for (auto& core : cores)
+            f(*core);
+    }
+
+    /** Both cores take the new rate, then the fade length is rescaled. While no block runs. */
+    void setCoresSampleRate(float oldRate, float newRate)
+    {
+        forEachCore([newRate](Core& core) { core.setSampleRate(newRate); });
+        setSampleRate(oldRate, newRate);
+    }
+
+    /** Both cores take the new block size, then the scratch grows to it. Allocates; while no block runs. */
+    void setCoresMaximumBlockSize(int newSize)
+    {
+        forEachCore([newSize](Core& core) { core.setMaximumBlockSize(newSize); });
+        setMaximumBlockSize(newSize);
+    }
+
+    /** One channel in, one out, through run(). @realtime */
+    void renderMono(const float* in, float* out, int numSamples) noexcept
+    {
+        run(numSamples, out, nullptr,
+            [in](Core& core, int offset, int count, float* left, float*) noexcept
+            { core.process(in + offset, left, count); });
+    }
+
     /** Resets both cores and ends a fade. @realtime */
     void reset() noexcept
     {

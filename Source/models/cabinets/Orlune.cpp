@@ -147,23 +147,18 @@ void Orlune::onParameterValueChanged(int index, float value)
             stagePosition();
         return;
     }
-    for (int core : { 0, 1 })
-        (void)getCore(core).setParameterValue(index, value);
+    crossfader.forEachCore([index, value](Core& core) { (void)core.setParameterValue(index, value); });
 }
 
 void Orlune::onSampleRateChanged(float oldRate, float newRate)
 {
-    for (int core : { 0, 1 })
-        getCore(core).setSampleRate(newRate);
-    crossfader.setSampleRate(oldRate, newRate);
+    crossfader.setCoresSampleRate(oldRate, newRate);
     refreshCores();
 }
 
 void Orlune::onMaximumBlockSizeChanged(int newSize)
 {
-    for (int core : { 0, 1 })
-        getCore(core).setMaximumBlockSize(newSize);
-    crossfader.setMaximumBlockSize(newSize);
+    crossfader.setCoresMaximumBlockSize(newSize);
     refreshCores();
 }
 
@@ -174,9 +169,7 @@ void Orlune::onReset()
 
 void Orlune::renderMono(const float* in, float* out, int numSamples) noexcept
 {
-    crossfader.run(numSamples, out, nullptr,
-                   [in](Core& core, int offset, int count, float* left, float*) noexcept
-                   { core.process(in + offset, left, count); });
+    crossfader.renderMono(in, out, numSamples);
 }
 
 } // namespace Ferrox

@@ -264,8 +264,7 @@ void Orlune4::onParameterValueChanged(int index, float value)
             stage();
         return;
     }
-    for (int core : { 0, 1 })
-        (void)getCore(core).setParameterValue(index, value);
+    crossfader.forEachCore([index, value](Core& core) { (void)core.setParameterValue(index, value); });
 }
 
 void Orlune4::onParameterRangeChanged(int index, const ParameterRange& range)
@@ -276,17 +275,13 @@ void Orlune4::onParameterRangeChanged(int index, const ParameterRange& range)
 
 void Orlune4::onSampleRateChanged(float oldRate, float newRate)
 {
-    for (int core : { 0, 1 })
-        getCore(core).setSampleRate(newRate);
-    crossfader.setSampleRate(oldRate, newRate);
+    crossfader.setCoresSampleRate(oldRate, newRate);
     refreshCores();
 }
 
 void Orlune4::onMaximumBlockSizeChanged(int newSize)
 {
-    for (int core : { 0, 1 })
-        getCore(core).setMaximumBlockSize(newSize);
-    crossfader.setMaximumBlockSize(newSize);
+    crossfader.setCoresMaximumBlockSize(newSize);
     refreshCores();
 }
 
@@ -297,9 +292,7 @@ void Orlune4::onReset()
 
 void Orlune4::renderMono(const float* in, float* out, int numSamples) noexcept
 {
-    crossfader.run(numSamples, out, nullptr,
-                   [in](Core& core, int offset, int count, float* left, float*) noexcept
-                   { core.process(in + offset, left, count); });
+    crossfader.renderMono(in, out, numSamples);
 }
 
 void Orlune4::renderMonoToStereo(const float* in, float* outL, float* outR, int numSamples) noexcept

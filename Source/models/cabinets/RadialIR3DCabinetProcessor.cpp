@@ -1,5 +1,7 @@
 #include "models/cabinets/RadialIR3DCabinetProcessor.h"
 
+#include "models/cabinets/RadialGrid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace Ferrox
 
 namespace
 {
-constexpr float twoPi = 6.283185307179586f;
-
 int cellCount(int r, int a, int z) noexcept
 {
     return r > 0 && a > 0 && z > 0 && r <= 4096 / a / z ? r * a * z : 0;
@@ -95,24 +95,17 @@ void RadialIR3DCabinetProcessor::computeWeights() noexcept
 
     depthAxis = RadialAxis::interpolated(numDepths, depth);
 
-    const float u = 2.0f * (positionX - originX) / gridSize - 1.0f;
-    const float v = 1.0f - 2.0f * (positionY - originY) / gridSize;
-    radius = std::min(1.0f, std::sqrt(u * u + v * v));
+    const auto polar = RadialGrid::toPolar(positionX, positionY, originX, originY, gridSize);
+    radius = polar.radius;
     radiusAxis = RadialAxis::interpolated(numRadii, radius);
-
-    float a = std::atan2(v, u);
-    if (a < 0.0f)
-        a += twoPi;
-    angle = a / twoPi;
-    if (angle >= 1.0f)
-        angle = 0.0f; // -0 and rounding at the positive X axis
+    angle = polar.angle;
     angleAxis = RadialAxis::angular(numAngles, angle);
 
     for (int corner = 0; corner < 8; ++corner)
     {
-        const float wr = (corner & 1) != 0 ? radiusAxis.fraction : 1.0f - radiusAxis.fraction;
-        const float wa = (corner & 2) != 0 ? angleAxis.fraction : 1.0f - angleAxis.fraction;
-        const float wz = (corner & 4) != 0 ? depthAxis.fraction : 1.0f - depthAxis.fraction;
+        const float wr = RadialGrid::weightAt(radiusAxis, corner, 0);
+        const float wa = RadialGrid::weightAt(angleAxis, corner, 1);
+        const float wz = RadialGrid::weightAt(depthAxis, corner, 2);
         weights[std::size_t(corner)] = wa * wr * wz;
     }
 }
@@ -126,18 +119,13 @@ const std::vector<float>& RadialIR3DCabinetProcessor::buildImpulseResponse()
     }
 
     const int length = handler->length;
-    blend.assign(std::size_t(length), 0.0f);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const float weight = weights[std::size_t(corner)];
-        const float* response = handler->getResponse((corner & 1) != 0 ? radiusAxis.high : radiusAxis.low,
-                                                     (corner & 2) != 0 ? angleAxis.high : angleAxis.low,
-                                                     (corner & 4) != 0 ? depthAxis.high : depthAxis.low);
-        if (weight == 0.0f || response == nullptr)
-            continue;
-        for (int i = 0; i < length; ++i)
-            blend[std::size_t(i)] += weight * response[i];
-    }
+    RadialGrid::blendCorners(blend, length, weights,
+                             [this](int corner)
+                             {
+                                 return handler->getResponse(RadialGrid::indexAt(radiusAxis, corner, 0),
+                                                             RadialGrid::indexAt(angleAxis, corner, 1),
+                                                             RadialGrid::indexAt(depthAxis, corner, 2));
+                             });
 
     return converter.convert(blend.data(), length, handler->sampleRate, getSampleRate());
 }

@@ -1,6 +1,7 @@
 #include "models/cabinets/RadialIR4DCabinetProcessor.h"
 
 #include "dsp/processors/DelayMixer.h"
+#include "models/cabinets/RadialGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@ namespace Ferrox
 
 namespace
 {
-constexpr float twoPi = 6.283185307179586f;
-
 int cellCount(int r, int a, int z, int w) noexcept
 {
     constexpr int limit = RadialIR4DCabinetProcessor::IRHandler::maximumCells;
@@ -177,25 +176,18 @@ void RadialIR4DCabinetProcessor::computeWeights() noexcept
     depthAxis = RadialAxis::interpolated(has ? handler->numDepths : 0, depth);
     fourthAxis = RadialAxis::interpolated(has ? handler->numFourth : 0, fourth);
 
-    const float u = 2.0f * (positionX - originX) / gridSize - 1.0f;
-    const float v = 1.0f - 2.0f * (positionY - originY) / gridSize;
-    radius = std::min(1.0f, std::sqrt(u * u + v * v));
+    const auto polar = RadialGrid::toPolar(positionX, positionY, originX, originY, gridSize);
+    radius = polar.radius;
     radiusAxis = RadialAxis::interpolated(has ? handler->numRadii : 0, radius);
-
-    float a = std::atan2(v, u);
-    if (a < 0.0f)
-        a += twoPi;
-    angle = a / twoPi;
-    if (angle >= 1.0f)
-        angle = 0.0f;
+    angle = polar.angle;
     angleAxis = RadialAxis::angular(has ? handler->numAngles : 0, angle);
 
     for (int corner = 0; corner < 16; ++corner)
     {
-        const float wr = (corner & 1) != 0 ? radiusAxis.fraction : 1.0f - radiusAxis.fraction;
-        const float wa = (corner & 2) != 0 ? angleAxis.fraction : 1.0f - angleAxis.fraction;
-        const float wz = (corner & 4) != 0 ? depthAxis.fraction : 1.0f - depthAxis.fraction;
-        const float ww = (corner & 8) != 0 ? fourthAxis.fraction : 1.0f - fourthAxis.fraction;
+        const float wr = RadialGrid::weightAt(radiusAxis, corner, 0);
+        const float wa = RadialGrid::weightAt(angleAxis, corner, 1);
+        const float wz = RadialGrid::weightAt(depthAxis, corner, 2);
+        const float ww = RadialGrid::weightAt(fourthAxis, corner, 3);
         weights[std::size_t(corner)] = wr * wa * wz * ww;
     }
 }
@@ -209,18 +201,14 @@ const std::vector<float>& RadialIR4DCabinetProcessor::buildImpulseResponse()
     }
 
     const int length = handler->length;
-    blend.assign(std::size_t(length), 0.0f);
-    for (int corner = 0; corner < 16; ++corner)
-    {
-        const float weight = weights[std::size_t(corner)];
-        const float* response = handler->getResponse(
-            (corner & 1) != 0 ? radiusAxis.high : radiusAxis.low, (corner & 2) != 0 ? angleAxis.high : angleAxis.low,
-            (corner & 4) != 0 ? depthAxis.high : depthAxis.low, (corner & 8) != 0 ? fourthAxis.high : fourthAxis.low);
-        if (weight == 0.0f || response == nullptr)
-            continue;
-        for (int i = 0; i < length; ++i)
-            blend[std::size_t(i)] += weight * response[i];
-    }
+    RadialGrid::blendCorners(blend, length, weights,
+                             [this](int corner)
+                             {
+                                 return handler->getResponse(RadialGrid::indexAt(radiusAxis, corner, 0),
+                                                             RadialGrid::indexAt(angleAxis, corner, 1),
+                                                             RadialGrid::indexAt(depthAxis, corner, 2),
+                                                             RadialGrid::indexAt(fourthAxis, corner, 3));
+                             });
 
     extraFilter.reset();
     extraFilter.process(blend.data(), blend.data(), length);
