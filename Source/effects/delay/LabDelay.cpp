@@ -140,11 +140,11 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
     for (int i = 0; i < int(std::size(labParameters)); ++i)
     {
         const int index = hpfFrequencyParameter + i;
-        const auto& spec = labParameters[i];
+        const auto& entry = labParameters[i];
         const auto range = index == delayTimeRightParameter ? getParameterRange(delayTimeParameter)
-                           : spec.curved                    ? curve9(spec.start, spec.end)
-                                                            : linear(spec.start, spec.end);
-        addParameter(index, spec.name, spec.defaultValue, range);
+                           : entry.curved                    ? curve9(entry.start, entry.end)
+                                                            : linear(entry.start, entry.end);
+        addParameter(index, entry.name, entry.defaultValue, range);
     }
     setParameterDefaultValue(bpmSyncParameter, 1.0f);
     (void)setParameterValue(bpmSyncParameter, 0.0f);
