@@ -3,6 +3,7 @@
 #include "core/Base64.h"
 #include "dsp/WavWriter.h"
 #include "models/NeuralTraceFixtures.h"
+#include "models/neural/NeuralTraceStandInStages.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ protected:
     }
 
     Ferrox::test::TemporaryFolder folder;
-    NeuralTracePlayer player { String("Neural Trace Player"), 44100.0f };
+    Ferrox::StandInStageFactory standIns; // flat stages: the measured chain is known
+    NeuralTracePlayer player { String("Neural Trace Player"), 44100.0f, standIns };
     std::string tone, processed, unprocessed, printed;
 };
 

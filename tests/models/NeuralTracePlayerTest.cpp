@@ -40,7 +40,8 @@ class NeuralTracePlayerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        player = std::make_unique<NeuralTracePlayer>(String("Neural Trace Player"), 48000.0f);
+        // Flat stages: these tests check the player's routing and levels, not the stacks.
+        player = std::make_unique<NeuralTracePlayer>(String("Neural Trace Player"), 48000.0f, standIns);
         player->setMaximumBlockSize(256);
     }
 
@@ -70,6 +71,7 @@ protected:
         return output;
     }
 
+    Ferrox::StandInStageFactory standIns;
     std::unique_ptr<NeuralTracePlayer> player;
 };
 

@@ -20,6 +20,24 @@ std::size_t pieceLengthFor(const ModelResamplingStage& stage) noexcept
 {
     return std::max<std::size_t>({ static_cast<std::size_t>(stage.blockSize), stage.modelRateBuffer.size(), 1 });
 }
+
+// Host samples between an input sample and its output, from a stage that has just been prepared. Each resampler
+// puts an output one input sample behind its kernel's centre and sees its input after the zeros it was primed
+// with (pushed samples = input counter / input step, before anything is read); the output queue adds its lead.
+double latencyOf(const ModelResamplingStage& prepared) noexcept
+{
+    if (!prepared.isResampling())
+        return 0.0;
+    const auto delayInInputSamples = [](const WindowedSincResampler& resampler)
+    {
+        const auto pushed = resampler.getInputCounter() / static_cast<std::uint32_t>(resampler.getInputStep());
+        return 1.0 + static_cast<double>(pushed);
+    };
+    const double hostToModel = delayInInputSamples(*prepared.resamplers[0]); // host samples
+    const double modelToHost = delayInInputSamples(*prepared.resamplers[2]); // model samples
+    return static_cast<double>(ModelResamplingStage::queueLead) + hostToModel +
+           modelToHost * prepared.hostRate / prepared.modelRate;
+}
 } // namespace
 
 NeuralTraceModelStage::NeuralTraceModelStage()
@@ -37,6 +55,7 @@ void NeuralTraceModelStage::publishSettings(const ModelResamplingStage& prepared
     hostRate.store(prepared.hostRate, std::memory_order_relaxed);
     modelRate.store(prepared.modelRate, std::memory_order_relaxed);
     blockSize.store(prepared.blockSize, std::memory_order_relaxed);
+    latencySamples.store(static_cast<float>(latencyOf(prepared)), std::memory_order_relaxed);
     resampling.store(prepared.isResampling(), std::memory_order_release);
 }
 

@@ -83,6 +83,10 @@ public:
     [[nodiscard]] double getModelRate() const noexcept { return modelRate.load(std::memory_order_relaxed); }
     [[nodiscard]] int getBlockSize() const noexcept { return blockSize.load(std::memory_order_relaxed); }
 
+    /** Delay in host samples from an input sample to the output that carries it: 0 at equal rates, else the
+        same for every sample until the next preparation. @anyThread */
+    [[nodiscard]] float getLatencySamples() const noexcept { return latencySamples.load(std::memory_order_relaxed); }
+
     /** The mode value handed to the models (always 0: plain tanh). */
     static constexpr int activationMode = 0;
 
@@ -103,6 +107,7 @@ private:
     std::atomic<int> blockSize { 512 };
     std::atomic<int> modelCount { 0 };
     std::atomic<bool> resampling { false };
+    std::atomic<float> latencySamples { 0.0f };
 
     std::atomic<bool> gateEnabled { true };
     std::atomic<float> inputGain { 1.0f };

@@ -10,7 +10,8 @@
 #include "dsp/fft/WindowFunctions.h"
 #include "dsp/resampling/AudioPlayerMono.h"
 #include "models/neural/MatchingSpectra.h"
-#include "models/neural/NeuralTraceStandInStages.h"
+#include "models/neural/NeuralTraceDefaultStages.h"
+#include "models/tonestacks/PotentiometerTaper.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -49,9 +50,9 @@ constexpr double stompGain = 5.0;
 
 constexpr int spectrumLength = NeuralTracePlayer::matchingLength + 2;
 
-StandInStageFactory& standInStages()
+DefaultStageFactory& defaultStages()
 {
-    static StandInStageFactory factory; // stateless
+    static DefaultStageFactory factory; // stateless
     return factory;
 }
 
@@ -116,7 +117,7 @@ bool allFinite(const double* values, std::size_t count) noexcept
 
 //==============================================================================
 NeuralTracePlayer::NeuralTracePlayer(const String& name, float sampleRate)
-    : NeuralTracePlayer(name, sampleRate, standInStages())
+    : NeuralTracePlayer(name, sampleRate, defaultStages())
 {
 }
 
@@ -215,8 +216,12 @@ VicanekFilter<double>& NeuralTracePlayer::getStompFilter(int band, int channel) 
 
 double NeuralTracePlayer::volumeLaw(double value) noexcept
 {
-    // Linear with a knee at (0.5, 0.2).
-    return value <= 0.5 ? 0.4 * value : 0.2 + 1.6 * (value - 0.5);
+    return linearTaperWithKnee(value, 0.5, 0.2);
+}
+
+float NeuralTracePlayer::getProcessingLatency() const noexcept
+{
+    return modelStage.getLatencySamples();
 }
 
 Result NeuralTracePlayer::getLastModelResult() const
@@ -445,8 +450,12 @@ void NeuralTracePlayer::setTonestackModel(int modelIndex)
 
     const auto selection = NeuralTraceTonestackTable::selectionForModel(modelIndex);
     if (selection.componentVariant >= 0)
+    {
+        // A stack redesigns in place for a new component set; the audio thread skips the block meanwhile.
+        const std::lock_guard<std::mutex> lock(playerLock);
         for (auto& list : toneStacks)
             list[static_cast<std::size_t>(selection.slot)]->setComponentVariant(selection.componentVariant);
+    }
     toneStackSlot.store(selection.slot, std::memory_order_relaxed);
     hasVolume.store(selection.hasVolume, std::memory_order_relaxed);
     toneStackModel.store(modelIndex, std::memory_order_relaxed);

@@ -39,11 +39,11 @@ class SpectrumAccumulator;
 
     Threads: parameters, metadata, rate and block-size changes run on one non-audio thread at a time (or with
     processing stopped); a new model is built and prepared on that thread and swapped in without making the
-    audio thread wait. The block entries are @realtime and never wait: while matching holds the player's lock,
-    or a swap the model stage's, the block is silent. match() runs on a worker.
+    audio thread wait. The block entries are @realtime and never wait: while matching or a new component set of a
+    tone stack holds the player's lock, or a swap the model stage's, the block is silent. match() runs on a worker.
 
-    The tone stacks, power amp and cabinet come from a NeuralTraceStageFactory (the stand-in factory unless
-    another one is given).
+    The tone stacks, power amp and cabinet come from a NeuralTraceStageFactory: DefaultStageFactory unless
+    another one is given.
 */
 class NeuralTracePlayer : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -77,7 +77,7 @@ public:
     /** Zero samples run through a chain before a recording, so earlier state has decayed. */
     static constexpr int matchingLeadIn = 44100;
 
-    /** Built with the stand-in stages. */
+    /** Built with the stages of DefaultStageFactory. */
     NeuralTracePlayer(const String& name, float sampleRate);
     NeuralTracePlayer(const String& name, float sampleRate, NeuralTraceStageFactory& stages);
     ~NeuralTracePlayer() override;
@@ -113,8 +113,13 @@ public:
     [[nodiscard]] BrevantIRConvolver<float>& getCompensation(int channel) noexcept;
     [[nodiscard]] VicanekFilter<double>& getStompFilter(int band, int channel) noexcept;
 
-    /** The volume law of stacks without a volume control and of stomp traces: 0 -> 0, 0.5 -> 0.2, 1 -> 1. */
+    /** The volume law of stacks without a volume control and of stomp traces: linearTaperWithKnee with the
+        knee at (0.5, 0.2), so 0 -> 0, 0.5 -> 0.2, 1 -> 1. */
     [[nodiscard]] static double volumeLaw(double volume) noexcept;
+
+    /** The model stage's resampling delay in samples at the host rate: 0 while the model runs at the host
+        rate, a constant while it is resampled. The tone section adds none. @anyThread */
+    [[nodiscard]] float getProcessingLatency() const noexcept override;
 
 protected:
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;

@@ -1,7 +1,5 @@
 #include "models/neural/NeuralTraceStandInStages.h"
 
-#include "dsp/cabinet/BrevantIRPostProcessor.h"
-
 #include <algorithm>
 
 namespace Ferrox
@@ -52,52 +50,6 @@ void PassThroughCabinetEngine::renderMono(const float* in, float* out, int numSa
 {
     if (in != out)
         std::copy(in, in + numSamples, out);
-}
-
-//==============================================================================
-PostProcessorCabinetStage::PostProcessorCabinetStage(
-    std::unique_ptr<ProgrammableSpecializedAudioProcessor<float>> engine)
-    : engineParameters(engine.get())
-    , postProcessor(std::make_unique<BrevantIRPostProcessor<float>>(std::move(engine), 44100.0f))
-{
-}
-
-PostProcessorCabinetStage::~PostProcessorCabinetStage() = default;
-
-void PostProcessorCabinetStage::setSampleRate(float newRate)
-{
-    postProcessor->setSampleRate(newRate);
-}
-
-void PostProcessorCabinetStage::setMaximumBlockSize(int newSize)
-{
-    postProcessor->setMaximumBlockSize(newSize);
-}
-
-void PostProcessorCabinetStage::reset()
-{
-    postProcessor->reset();
-}
-
-void PostProcessorCabinetStage::process(double* samples, int numSamples) noexcept
-{
-    postProcessor->process(samples, samples, numSamples);
-}
-
-void PostProcessorCabinetStage::setMicrophoneXY(float x, float y) noexcept
-{
-    engineParameters->setParameterValue(microphoneX, x);
-    engineParameters->setParameterValue(microphoneY, y);
-}
-
-void PostProcessorCabinetStage::setEngineParameter(int index, float normalisedValue) noexcept
-{
-    engineParameters->setParameterValue(index, normalisedValue);
-}
-
-void PostProcessorCabinetStage::setMix(float mix) noexcept
-{
-    postProcessor->setMix(mix);
 }
 
 //==============================================================================

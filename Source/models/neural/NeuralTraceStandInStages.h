@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
+#include "models/neural/NeuralTraceDefaultStages.h"
 #include "models/neural/NeuralTraceStages.h"
 
 #include <array>
@@ -10,12 +11,9 @@
 namespace Ferrox
 {
 
-template <typename T>
-class BrevantIRPostProcessor;
-
 /**
     A tone-stack slot that leaves the signal as it is. It keeps the last knob targets and variant, so the
-    player's routing can be checked; it stands in for the stacks until their classes are plugged in.
+    player's routing can be checked; it stands in for a stack whose class is not part of the product yet.
 */
 class FlatToneStage final : public NeuralTraceToneStage
 {
@@ -77,34 +75,8 @@ protected:
 };
 
 /**
-    The cabinet stage: a BrevantIRPostProcessor around a microphone-position engine whose parameters follow
-    NeuralTraceCabinetStage::EngineParameter. Built at 44100 Hz.
-*/
-class PostProcessorCabinetStage final : public NeuralTraceCabinetStage
-{
-public:
-    explicit PostProcessorCabinetStage(std::unique_ptr<ProgrammableSpecializedAudioProcessor<float>> engine);
-    ~PostProcessorCabinetStage() override;
-
-    void setSampleRate(float newRate) override;
-    void setMaximumBlockSize(int newSize) override;
-    void reset() override;
-    void process(double* samples, int numSamples) noexcept override;
-    void setMicrophoneXY(float x, float y) noexcept override;
-    void setEngineParameter(int index, float normalisedValue) noexcept override;
-    void setMix(float mix) noexcept override;
-
-    [[nodiscard]] BrevantIRPostProcessor<float>& getPostProcessor() noexcept { return *postProcessor; }
-    [[nodiscard]] ProgrammableComponent& getEngineParameters() noexcept { return *engineParameters; }
-
-private:
-    ProgrammableComponent* engineParameters;
-    std::unique_ptr<BrevantIRPostProcessor<float>> postProcessor;
-};
-
-/**
-    The stages available today: flat tone stacks and power amp, and the post-processor cabinet around the
-    pass-through engine.
+    Stages that keep the signal as it is, for checking the player's routing and levels: flat tone stacks and
+    power amp, and the post-processor cabinet around the pass-through engine.
 */
 class StandInStageFactory final : public NeuralTraceStageFactory
 {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "framework/ProgrammableSpecializedAudioProcessor.h"
+#include "models/neural/NeuralTraceStages.h"
+
+#include <memory>
+
+namespace Ferrox
+{
+
+template <typename T>
+class BrevantIRPostProcessor;
+class BrevantPowerampFilterOnlyModel;
+
+/** A filter-only power amp (resonance, presence, level) as the player's power-amp stage. */
+class PowerampFilterOnlyStage final : public NeuralTracePowerAmpStage
+{
+public:
+    explicit PowerampFilterOnlyStage(std::unique_ptr<BrevantPowerampFilterOnlyModel> amp);
+    ~PowerampFilterOnlyStage() override;
+
+    void setSampleRate(float newRate) override;
+    void setMaximumBlockSize(int newSize) override;
+    void reset() override;
+    void process(double* samples, int numSamples) noexcept override;
+    void setParameter(int index, float normalisedValue) noexcept override;
+
+    [[nodiscard]] BrevantPowerampFilterOnlyModel& getModel() noexcept { return *amp; }
+
+private:
+    std::unique_ptr<BrevantPowerampFilterOnlyModel> amp;
+};
+
+/**
+    The cabinet stage: a BrevantIRPostProcessor around a microphone-position engine whose parameters follow
+    NeuralTraceCabinetStage::EngineParameter.
+*/
+class PostProcessorCabinetStage final : public NeuralTraceCabinetStage
+{
+public:
+    /** Takes over a built post-processor (the product's is built at 44100 Hz). */
+    explicit PostProcessorCabinetStage(std::unique_ptr<BrevantIRPostProcessor<float>> postProcessor);
+    /** Wraps the engine in a post-processor built at 44100 Hz. */
+    explicit PostProcessorCabinetStage(std::unique_ptr<ProgrammableSpecializedAudioProcessor<float>> engine);
+    ~PostProcessorCabinetStage() override;
+
+    void setSampleRate(float newRate) override;
+    void setMaximumBlockSize(int newSize) override;
+    void reset() override;
+    void process(double* samples, int numSamples) noexcept override;
+    void setMicrophoneXY(float x, float y) noexcept override;
+    void setEngineParameter(int index, float normalisedValue) noexcept override;
+    void setMix(float mix) noexcept override;
+
+    [[nodiscard]] BrevantIRPostProcessor<float>& getPostProcessor() noexcept { return *postProcessor; }
+    [[nodiscard]] ProgrammableComponent& getEngineParameters() noexcept { return *engineParameters; }
+
+private:
+    std::unique_ptr<BrevantIRPostProcessor<float>> postProcessor;
+    ProgrammableComponent* engineParameters;
+};
+
+/**
+    The player's own stages: every tone-stack slot holds the stack class of the player's slot table in its
+    smoother (named amp stacks with a source resistance of 0), the power amp is DefaultPowerampFilterOnly and
+    the cabinet is the Orlune post-processor of makeBrevantIRPostProcessor, built at 44100 Hz.
+
+    Slots whose stack is not part of the product yet (isFlatSlot()) hold a flat stage that keeps its knob
+    targets. Stateless; every call builds new stages on the calling thread.
+*/
+class DefaultStageFactory final : public NeuralTraceStageFactory
+{
+public:
+    /** True for the slots that play flat: 9 (the HM-2 equaliser) and 20 (the Plumes tone and level), and any
+        number outside 0..23. */
+    [[nodiscard]] static bool isFlatSlot(int slot) noexcept;
+
+    [[nodiscard]] std::unique_ptr<NeuralTraceToneStage> makeToneStage(int slot, float sampleRate) override;
+    [[nodiscard]] std::unique_ptr<NeuralTracePowerAmpStage> makePowerAmp(float sampleRate) override;
+    [[nodiscard]] std::unique_ptr<NeuralTraceCabinetStage> makeCabinet() override;
+};
+
+} // namespace Ferrox
