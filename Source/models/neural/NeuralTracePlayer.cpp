@@ -9,7 +9,7 @@
 #include "dsp/fft/SpectrumMath.h"
 #include "dsp/fft/WindowFunctions.h"
 #include "dsp/resampling/AudioPlayerMono.h"
-#include "models/neural/MatchingSpectra.h"
+#include "models/neural/MatchingTransforms.h"
 #include "models/neural/NeuralTraceDefaultStages.h"
 #include "models/tonestacks/PotentiometerTaper.h"
 

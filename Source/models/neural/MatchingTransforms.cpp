@@ -1,4 +1,4 @@
-#include "models/neural/MatchingSpectra.h"
+#include "models/neural/MatchingTransforms.h"
 
 #include "dsp/fft/FFTProcessor.h"
 #include "dsp/fft/SpectrumMath.h"
