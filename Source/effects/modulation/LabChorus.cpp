@@ -106,9 +106,9 @@ LabChorus::LabChorus(const String& name, float sampleRate)
     for (int v = 0; v < 2; ++v)
         for (int i = 0; i < 10; ++i)
         {
-            const auto& spec = voiceSpecs[v][i];
-            addParameter((v == 0 ? firstVoiceAParameter : firstVoiceBParameter) + i, spec.name, spec.defaultValue,
-                         spec.curved ? curve9(spec.start, spec.end) : linear(spec.start, spec.end));
+            const auto& entry = voiceSpecs[v][i];
+            addParameter((v == 0 ? firstVoiceAParameter : firstVoiceBParameter) + i, entry.name, entry.defaultValue,
+                         entry.curved ? curve9(entry.start, entry.end) : linear(entry.start, entry.end));
         }
     addParameter(spreadParameter, "Spread", 0.5f, linear(0.0f, 2.0f));
     addParameter(bpmSyncParameter, "BPM Sync", 0.0f, linear(0.0f, 1.0f));

@@ -85,9 +85,9 @@ void addParameters(ProgrammableComponent& component)
 {
     for (int i = 0; i < LabTremolo::numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[i];
-        component.addParameter(i, spec.name, spec.defaultValue,
-                               spec.curved ? curve9(spec.start, spec.end) : linear(spec.start, spec.end));
+        const auto& entry = parameterSpecs[i];
+        component.addParameter(i, entry.name, entry.defaultValue,
+                               entry.curved ? curve9(entry.start, entry.end) : linear(entry.start, entry.end));
     }
 }
 } // namespace

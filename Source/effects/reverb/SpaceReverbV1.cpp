@@ -62,8 +62,8 @@ SpaceReverbV1::SpaceReverbV1(const String& name, float sampleRate)
 
     for (int index = 0; index <= lastEngineParameter; ++index)
     {
-        const auto& spec = linearParameters[index];
-        addParameter(index, spec.name, spec.defaultValue, linear(spec.start, spec.end));
+        const auto& entry = linearParameters[index];
+        addParameter(index, entry.name, entry.defaultValue, linear(entry.start, entry.end));
     }
     addParameter(hpfFrequencyParameter, "HPF Frequency", 0.0f, slowStart(20.0f, 1000.0f));
     addParameter(lpfFrequencyParameter, "LPF Frequency", 1.0f, slowStart(4000.0f, 22050.0f));
