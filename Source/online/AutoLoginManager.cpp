@@ -1,6 +1,7 @@
 #include "online/AutoLoginManager.h"
 
 #include "online/MarivoPluginInterface.h"
+#include "online/storage/DbStorage.h"
 
 namespace Ferrox
 {
@@ -60,6 +61,12 @@ AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge)
 
 AutoLoginManager::~AutoLoginManager()
 {
+    {
+        // Stops the sync worker, which sends through this object, before anything else goes.
+        const std::lock_guard guard(syncManagerMutex);
+        syncManagerPointer = nullptr;
+        syncManager.reset();
+    }
     jobPool.removeAllJobs(true, 10000);
     if (account != nullptr)
         account->removeListener(*this);
@@ -190,6 +197,41 @@ void AutoLoginManager::accountSignedOut()
 {
     clearSession(getExchangeSession());
     refreshSession(true);
+}
+
+online::SyncConfigManager& AutoLoginManager::getSyncConfigManager(online::OnlineClock& clock)
+{
+    if (auto* existing = syncManagerPointer.load())
+        return *existing;
+    const std::lock_guard guard(syncManagerMutex);
+    if (syncManager == nullptr)
+    {
+        syncManager = std::make_shared<online::SyncConfigManager>(static_cast<online::SyncConfigOwner&>(*this),
+                                                                  online::DbStorage::getInstance(*this), clock);
+        syncManagerPointer = syncManager.get();
+    }
+    return *syncManager;
+}
+
+std::string AutoLoginManager::getLoggedUserId()
+{
+    return Ferrox::getLoggedUserId();
+}
+
+std::string AutoLoginManager::getApiId()
+{
+    return client.getConfig().texts[MarivoClientConfig::apiId].toStdString();
+}
+
+std::optional<std::vector<online::ConfigNamespace>>
+AutoLoginManager::sendConfigNamespaces(const std::vector<online::ConfigNamespace>& namespaces)
+{
+    refreshSession(false);
+    std::vector<online::ConfigNamespace> reply;
+    int statusCode = 0;
+    if (client.syncUserConfig(namespaces, reply, statusCode).failed())
+        return std::nullopt;
+    return reply;
 }
 
 std::string getLoggedUserId()

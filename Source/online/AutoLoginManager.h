@@ -3,6 +3,7 @@
 #include "online/AccountSection.h"
 #include "online/MarivoClient.h"
 #include "online/SessionFile.h"
+#include "online/config/SyncConfigManager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,10 +26,14 @@ class MarivoPluginInterface;
     the message thread) whenever the signed-in user may have changed. No password is ever stored or logged:
     the file holds the Marivo token, e-mail, product version, user name and the anonymous flag.
 
+    It owns the configuration sync (getSyncConfigManager), whose passes it sends through its client.
+
     One instance exists while anybody holds it (getInstance). refreshSession may be called from any thread; the
     refresh lock serialises the callers and is held across the sign-in request. @anyThread
 */
-class AutoLoginManager : public AccountSection::Listener, public juce::ActionBroadcaster
+class AutoLoginManager : public AccountSection::Listener,
+                         public juce::ActionBroadcaster,
+                         private online::SyncConfigOwner
 {
 public:
     /** The action message of every store of the session. */
@@ -57,6 +62,11 @@ public:
     /** The one-thread pool on which background jobs of the account session run one at a time. */
     [[nodiscard]] juce::ThreadPool& getJobPool() noexcept { return jobPool; }
 
+    /** The configuration sync of this session, built on first use on the session's local database. `clock`, which
+        must outlive the session, drives it and counts only for that first call. @anyThread */
+    [[nodiscard]] online::SyncConfigManager&
+    getSyncConfigManager(online::OnlineClock& clock = online::OnlineClock::system());
+
     void accountSignedIn() override;
     void accountSignedOut() override;
 
@@ -67,6 +77,15 @@ protected:
 private:
     [[nodiscard]] static MarivoClientConfig takeConfig(MarivoPluginInterface& bridge);
 
+    // SyncConfigOwner
+    std::string getLoggedUserId() override;
+    std::string getApiId() override;
+    std::vector<std::string> getSyncedNamespaces() override { return syncedNamespaces; }
+    std::vector<std::string> getLocalNamespaces() override { return localNamespaces; }
+    juce::ActionBroadcaster& getActionBroadcaster() override { return *this; }
+    std::optional<std::vector<online::ConfigNamespace>>
+    sendConfigNamespaces(const std::vector<online::ConfigNamespace>& namespaces) override;
+
     MarivoClient client;
     SessionFile sessionFile;
     juce::String productVersion;
@@ -76,6 +95,9 @@ private:
     std::vector<std::string> syncedNamespaces;
     std::atomic<bool> listening { false };
     juce::ThreadPool jobPool { 1 };
+    std::mutex syncManagerMutex;
+    std::shared_ptr<online::SyncConfigManager> syncManager;
+    std::atomic<online::SyncConfigManager*> syncManagerPointer { nullptr };
 };
 
 /** Copies of the account session's user id and e-mail, as UTF-8. @anyThread */

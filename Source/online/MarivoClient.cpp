@@ -724,6 +724,65 @@ juce::Result MarivoClient::getDownloadablePacks(std::vector<DownloadablePackInfo
     return parseDownloadablePacks(reply, list);
 }
 
+juce::Result MarivoClient::syncUserConfig(const std::vector<online::ConfigNamespace>& namespaces,
+                                          std::vector<online::ConfigNamespace>& reply, int& statusCode) const
+{
+    auto body = nlohmann::json::array();
+    for (const auto& nameSpace : namespaces)
+    {
+        auto items = nlohmann::json::object(); // std::map: keys in ascending byte order
+        for (const auto& [key, item] : nameSpace.getItems())
+            items[key] = { { "value", item.value }, { "timestamp", item.timestamp } };
+        body.push_back({ { "name", nameSpace.getNamespace() }, { "items", std::move(items) } });
+    }
+
+    RequestOptions options;
+    options.verb = "POST";
+    options.postData = body.dump();
+    options.statusCode = &statusCode;
+    juce::var replyBody;
+    const auto result = performRequest(endpoint(18), std::move(options), &replyBody, getAccountSession());
+    if (result.failed())
+        return result;
+
+    nlohmann::json document;
+    if (!replyBody.isArray() || !toJsonDocument(replyBody, document) || !document.is_array())
+        return juce::Result::fail(invalidResponseText);
+    std::string userId;
+    {
+        const auto& session = getAccountSession();
+        const std::lock_guard sessionLock(session.lock);
+        userId = session.userId.toStdString();
+    }
+    std::vector<online::ConfigNamespace> parsed;
+    for (const auto& entry : document)
+    {
+        if (!entry.is_object())
+            return juce::Result::fail(invalidResponseText);
+        const auto name = entry.find("name");
+        const auto items = entry.find("items");
+        if (items == entry.end() || !items->is_object())
+            return juce::Result::fail(invalidResponseText);
+        online::ConfigNamespace nameSpace(name != entry.end() && name->is_string() ? name->get<std::string>()
+                                                                                   : std::string(),
+                                          userId, false);
+        for (const auto& [key, item] : items->items())
+        {
+            if (!item.is_object() || !item.contains("value") || !item.contains("timestamp") ||
+                !item["timestamp"].is_number())
+                return juce::Result::fail(invalidResponseText);
+            const auto& stamp = item["timestamp"];
+            nameSpace.setItem(key, item["value"],
+                              stamp.is_number_float() ? static_cast<std::int64_t>(stamp.get<double>())
+                                                      : stamp.get<std::int64_t>());
+        }
+        nameSpace.mDirty = false;
+        parsed.push_back(std::move(nameSpace));
+    }
+    reply = std::move(parsed);
+    return juce::Result::ok();
+}
+
 juce::Result MarivoClient::getDownloadablePackLink(const juce::String& packId, MarivoLinkReply& reply) const
 {
     RequestOptions options;

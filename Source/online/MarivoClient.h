@@ -5,6 +5,7 @@
 #include "online/MarivoClientConfig.h"
 #include "online/MarivoRecords.h"
 #include "online/MarivoSearchRequest.h"
+#include "online/config/ConfigNamespace.h"
 
 #include <juce_core/juce_core.h>
 
@@ -206,6 +207,10 @@ public:
     [[nodiscard]] juce::Result getPopularPacks(nlohmann::json& document, int& statusCode) const;
     [[nodiscard]] juce::Result getAnnouncements(std::vector<MarivoAnnouncement>& list, int& statusCode) const;
     [[nodiscard]] juce::Result getDownloadablePacks(std::vector<DownloadablePackInfo>& list, int& statusCode) const;
+    /** Posts the namespaces' names and items; the reply's namespaces carry the account session's user id of the
+        moment and are neither dirty nor synchronised. Any malformed part fails the whole reply. */
+    [[nodiscard]] juce::Result syncUserConfig(const std::vector<online::ConfigNamespace>& namespaces,
+                                              std::vector<online::ConfigNamespace>& reply, int& statusCode) const;
     [[nodiscard]] juce::Result getDownloadablePackLink(const juce::String& packId, MarivoLinkReply& reply) const;
     [[nodiscard]] juce::Result getMagicLink(MarivoLinkReply& reply) const;
     [[nodiscard]] juce::Result getProductDataBroadcast(const juce::String& nameSpace, ProductDataBroadcast& broadcast,

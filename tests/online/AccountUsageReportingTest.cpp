@@ -6,6 +6,8 @@
 #include "FakeMarivoBridge.h"
 #include "MarivoTestSupport.h"
 #include "online/AutoLoginManager.h"
+#include "online/OnlineClock.h"
+#include "online/config/SyncConfigManager.h"
 #include "online/storage/DbStorage.h"
 #include "support/TemporaryFolder.h"
 
@@ -106,6 +108,70 @@ TEST(AccountPollersTest, RequestThroughTheSessionAndAnnounceOnItsBroadcaster)
         EXPECT_TRUE(sawRequest);
     }
     manager->removeActionListener(&log);
+    manager.reset();
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+}
+
+// The configuration sync on the signed-in account session: passes go through its client to the sync endpoint and
+// the reply merges into the session user's namespaces.
+TEST(AccountSyncConfigTest, PassSendsTheLocalChangeAndMergesTheReply)
+{
+    Ferrox::getAccountSession().clear();
+    Ferrox::getExchangeSession().clear();
+    Ferrox::test::LoopbackHttpServer server;
+    Ferrox::test::TemporaryFolder folder;
+    auto config = Ferrox::test::makeLoopbackConfig(server);
+    config.texts.set(Ferrox::MarivoClientConfig::sessionFilePath, folder.child("mv/session"));
+    config.texts.set(Ferrox::MarivoClientConfig::databasePath, folder.child("db/.dbmv"));
+    Ferrox::test::FakeAccountSection account;
+    account.script("user@example.org", makeToken("acct", nowSeconds() + 3600));
+    auto login = jsonReply(201, "{\"username\":\"alice\",\"anon\":false}");
+    login.headers.push_back({ "Authorization", "Bearer " + makeToken("marivo-user", nowSeconds() + 3600) });
+    server.setReply("POST", "/v1/login_v2", login);
+    server.setReply("POST", "/v1/user_config_sync", jsonReply(200, "[]"));
+
+    auto syncRequests = [&server]
+    {
+        std::vector<nlohmann::json> bodies;
+        for (const auto& request : server.requests())
+            if (request.path == "/v1/user_config_sync")
+                bodies.push_back(nlohmann::json::parse(request.body));
+        return bodies;
+    };
+
+    Ferrox::online::ManualClock clock; // outlives the session, which owns the sync worker
+    Ferrox::test::FakeMarivoBridge bridge(config, account);
+    auto manager = Ferrox::AutoLoginManager::getInstance(bridge);
+    ASSERT_EQ(Ferrox::getLoggedUserId(), "marivo-user");
+    {
+        auto& sync = manager->getSyncConfigManager(clock);
+        EXPECT_EQ(&manager->getSyncConfigManager(), &sync);
+        const auto packs = sync.getPackFavouritesNamespace();
+        const auto presets = sync.getPresetFavouritesNamespace();
+        ASSERT_TRUE(clock.waitForSleepsBegun(1)) << "the first pass is due at once";
+        ASSERT_EQ(syncRequests().size(), 1u);
+        EXPECT_EQ(syncRequests()[0].size(), 2u) << "both favourites namespaces, nothing local";
+
+        sync.setValue(packs, "pack-a", true);
+        const auto changedAt = clock.wallNowMs();
+        server.setReply("POST", "/v1/user_config_sync",
+                        jsonReply(200, "[{\"name\":\"" + packs +
+                                           "\",\"items\":{\"pack-a\":{\"value\":false,\"timestamp\":1}}},"
+                                           "{\"name\":\"" +
+                                           presets +
+                                           "\",\"items\":{\"p\":{\"value\":true,\"timestamp\":1800000000000}}}]"));
+        clock.step(Ferrox::online::SyncConfigManager::syncIntervalMs);
+
+        const auto bodies = syncRequests();
+        ASSERT_EQ(bodies.size(), 2u);
+        const auto expected = nlohmann::json::parse("[{\"name\":\"" + packs +
+                                                    "\",\"items\":{\"pack-a\":{\"value\":true,\"timestamp\":" +
+                                                    std::to_string(changedAt) + "}}}]");
+        EXPECT_EQ(bodies[1], expected) << "only the changed namespace";
+        EXPECT_EQ(sync.getValue(packs, "pack-a"), true) << "an older reply item keeps ours";
+        EXPECT_EQ(sync.getItem(presets, "p"), std::make_pair(std::int64_t { 1800000000000 }, nlohmann::json(true)));
+    }
     manager.reset();
     Ferrox::getAccountSession().clear();
     Ferrox::getExchangeSession().clear();

@@ -574,6 +574,73 @@ TEST_F(MarivoClientTest, ShapeErrorsOfTheEndpoints)
     EXPECT_EQ(client.getPresets({}, false, page, status).getErrorMessage(), "Invalid response");
 }
 
+// Configuration sync ---------------------------------------------------------------------------------------------
+
+TEST_F(MarivoClientTest, ConfigSyncSendsNamesAndItemsAndReadsTheReplyForTheSessionUser)
+{
+    MarivoClient::setSessionToken(Ferrox::getAccountSession(), makeToken("acc", fixedNowMs / 1000 + 3600), "a@b.c", "");
+    server.setReply("POST", "/v1/user_config_sync",
+                    jsonReply(200, R"([{"name":"favs","items":{"k":{"value":{"x":[1]},"timestamp":1700000000123}}},)"
+                                   R"({"name":"empty","items":{}}])"));
+    Ferrox::online::ConfigNamespace favs("favs", "other-user", true);
+    favs.setItem("zeta", true, 5);
+    favs.setItem("alpha", "text", 1700000000999);
+    std::vector<Ferrox::online::ConfigNamespace> reply;
+    int status = 0;
+    ASSERT_TRUE(makeClient().syncUserConfig({ favs, Ferrox::online::ConfigNamespace("none", "", false) }, reply, status)
+                    .wasOk());
+    const auto request = onlyRequest();
+    EXPECT_EQ(request.header("authorization"), "Bearer " + Ferrox::getAccountSession().token.toStdString());
+    EXPECT_EQ(request.body, R"([{"items":{"alpha":{"timestamp":1700000000999,"value":"text"},)"
+                            R"("zeta":{"timestamp":5,"value":true}},"name":"favs"},{"items":{},"name":"none"}])");
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0].getNamespace(), "favs");
+    EXPECT_EQ(reply[0].getUserId(), "acc");
+    EXPECT_FALSE(reply[0].mDirty);
+    EXPECT_FALSE(reply[0].isSynchronised());
+    const auto [stamp, value] = reply[0].getItemWithTimestamp("k");
+    EXPECT_EQ(stamp, 1700000000123);
+    EXPECT_EQ(value, nlohmann::json::parse(R"({"x":[1]})"));
+    EXPECT_EQ(reply[1].getNamespace(), "empty");
+    EXPECT_TRUE(reply[1].getItems().empty());
+}
+
+struct ConfigReplyRow
+{
+    const char* name;
+    const char* body;
+};
+
+class MarivoConfigReplyTest : public MarivoClientTest, public ::testing::WithParamInterface<ConfigReplyRow>
+{
+};
+
+TEST_P(MarivoConfigReplyTest, MalformedPartFailsTheWholeReply)
+{
+    server.setReply("POST", "/v1/user_config_sync", jsonReply(200, GetParam().body));
+    std::vector<Ferrox::online::ConfigNamespace> reply;
+    reply.emplace_back("kept", "u", true);
+    int status = 0;
+    EXPECT_EQ(makeClient().syncUserConfig({}, reply, status).getErrorMessage(), "Invalid response");
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].getNamespace(), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MarivoConfigReplyTest,
+    ::testing::Values(
+        ConfigReplyRow { "NotAnArray", R"({"name":"a","items":{}})" },
+        ConfigReplyRow { "NotJson", "<html>" },
+        ConfigReplyRow { "EntryNotAnObject", R"([{"name":"a","items":{}},3])" },
+        ConfigReplyRow { "ItemsMissing", R"([{"name":"a"}])" },
+        ConfigReplyRow { "ItemsNotAnObject", R"([{"name":"a","items":[]}])" },
+        ConfigReplyRow { "ItemNotAnObject", R"([{"name":"a","items":{"k":1}}])" },
+        ConfigReplyRow { "ValueMissing", R"([{"name":"a","items":{"k":{"timestamp":1}}}])" },
+        ConfigReplyRow { "TimestampMissing", R"([{"name":"a","items":{"k":{"value":1}}}])" },
+        ConfigReplyRow { "TimestampNotANumber",
+                         R"([{"name":"a","items":{"ok":{"value":1,"timestamp":2},"k":{"value":1,"timestamp":"3"}}}])" }),
+    rowName);
+
 // Multipart bodies -----------------------------------------------------------------------------------------------
 
 /** The (name, filename-or-empty, content) of each part of a multipart body, in order. */

@@ -58,6 +58,7 @@ public:
         user's random "local_database" key from the key store (hex text). Throws std::runtime_error when the key
         store cannot give a key, and what the constructor throws. */
     [[nodiscard]] static std::shared_ptr<DbStorage> getInstance(const std::shared_ptr<AutoLoginManager>& manager);
+    [[nodiscard]] static std::shared_ptr<DbStorage> getInstance(AutoLoginManager& manager);
 
     /** Opens, checks and, when needed, rebuilds the database at `path`. Prefer getInstance(). */
     DbStorage(std::string path, std::string passphrase, OnlineClock& clock = OnlineClock::system(),

@@ -10,6 +10,11 @@ namespace Ferrox::online
 
 std::shared_ptr<DbStorage> DbStorage::getInstance(const std::shared_ptr<AutoLoginManager>& manager)
 {
+    return getInstance(*manager);
+}
+
+std::shared_ptr<DbStorage> DbStorage::getInstance(AutoLoginManager& manager)
+{
     const auto key = UserKeyStore::forCurrentUser().getOrCreateKey("local_database");
     if (!key.has_value())
         throw std::runtime_error("No key for the local database");
@@ -20,7 +25,7 @@ std::shared_ptr<DbStorage> DbStorage::getInstance(const std::shared_ptr<AutoLogi
         passphrase += digits[byte >> 4];
         passphrase += digits[byte & 0x0f];
     }
-    const auto path = manager->getClient().getConfig().texts[MarivoClientConfig::databasePath].toStdString();
+    const auto path = manager.getClient().getConfig().texts[MarivoClientConfig::databasePath].toStdString();
     return getInstance(path, passphrase);
 }
 
