@@ -9,6 +9,7 @@
 #include "models/neural/NeuralTraceModelStage.h"
 #include "models/neural/NeuralTracePlayer.h"
 #include "models/neural/NeuralTraceStandInStages.h"
+#include "models/pedals/PedalCircuitFilters.h"
 #include "models/pedals/PedalToneCircuits.h"
 #include "models/tonestacks/AmpTonestacks.h"
 #include "models/tonestacks/BaxandallTonestack.h"
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlotRow { "RockerverbDirty", "OrangeRockerverbDirty", 7, -1, &runAlone<Ferrox::OrangeRockerverbDirtyTonestack>,
                   &bassMiddleTrebleVolume },
         SlotRow { "Slo100", "SoldanoSLO100", 8, -1, &runAlone<Ferrox::SoldanoSLO100Tonestack>, &volumeOnFour },
-        SlotRow { "Hm2", "BossHM2", 9, -1, nullptr, nullptr },
+        SlotRow { "Hm2", "BossHM2", 9, -1, &runAlone<Ferrox::BossHM2EqFilterNeuralTracer>, &bassTreble },
         SlotRow { "PrecisionDrive", "HorizonDevicesPrecisionDrive", 10, -1,
                   &runAlone<Ferrox::HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer>, &trebleVolume },
         SlotRow { "Od808", "MaxonOD808", 11, -1, &runAlone<Ferrox::MaxonOD808ToneLevelOutputBufferNeuralTracer>,
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                   &runAlone<Ferrox::MesaDualRectifier2ChOrangeTonestack>, &bassMiddleTrebleVolume },
         SlotRow { "RectifierRed", "TonestackModelMesaDualRectifier2ChRed", 19, -1,
                   &runAlone<Ferrox::MesaDualRectifier2ChRedTonestack>, &volumeOnFour },
-        SlotRow { "Plumes", "TonestackModelEarthQuakerDevicesPlumes", 20, -1, nullptr, nullptr },
+        SlotRow { "Plumes", "TonestackModelEarthQuakerDevicesPlumes", 20, -1,
+                  &runAlone<Ferrox::EarthQuakerDevicesPlumerToneLevelFilter>, &trebleVolume },
         SlotRow { "Klon", "TonestackModelKlonCentaur", 21, -1, &runAlone<Ferrox::KlonCentaurToneFilter>, &trebleOnly },
         SlotRow { "TcPreamp", "TonestackModelTCIntegratedPreamp", 22, -1,
                   &runAlone<Ferrox::TCIntegratedPreampCompleteCircuitFilter>, &bassTrebleVolume },

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -74,6 +75,30 @@ TEST(PedalToneCircuitTest, KlonToneInvertsWithUnitGainAtDCForEveryPosition)
             EXPECT_EQ(filter.analogNumerator()[0] / filter.analogDenominator()[0], -1.0);
             EXPECT_NEAR(dcGain(filter), -1.0, 1e-9);
         }
+    }
+}
+
+TEST(PedalToneCircuitTest, PlumesLevelSetsTheDCGainAndToneTheTreble)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        EarthQuakerDevicesPlumerToneLevelFilter filter(rate);
+        for (float level : { 0.0f, 0.25f, 1.0f })
+        {
+            filter.setParameter(1, level, true);
+            const double pot = std::clamp(level, 0.005f, 0.995f); // the pot leg is held in single precision
+            EXPECT_NEAR(dcGain(filter), 10000.01 / 11000.02 * pot, 1e-9) << level;
+        }
+
+        double previous = 0.0;
+        for (float tone : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+        {
+            filter.setParameter(0, tone, true);
+            const double treble = magnitudeAt(filter, 8000.0);
+            EXPECT_GT(treble, previous) << tone;
+            previous = treble;
+        }
+        EXPECT_GT(previous, 2.0 * dcGain(filter)); // full tone lifts the treble above the level's DC gain
     }
 }
 

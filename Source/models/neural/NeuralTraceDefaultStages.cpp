@@ -6,6 +6,7 @@
 #include "models/neural/NeuralTraceStandInStages.h"
 #include "models/neural/NeuralTraceTonestackTable.h"
 #include "models/neural/SmoothedToneStage.h"
+#include "models/pedals/PedalCircuitFilters.h"
 #include "models/pedals/PedalToneCircuits.h"
 #include "models/tonestacks/AmpTonestacks.h"
 #include "models/tonestacks/BaxandallTonestack.h"
@@ -128,7 +129,7 @@ void PostProcessorCabinetStage::setMix(float mix) noexcept
 //==============================================================================
 bool DefaultStageFactory::isFlatSlot(int slot) noexcept
 {
-    return slot == 9 || slot == 20 || slot < 0 || slot >= NeuralTraceTonestackTable::numSlots;
+    return slot < 0 || slot >= NeuralTraceTonestackTable::numSlots;
 }
 
 std::unique_ptr<NeuralTraceToneStage> DefaultStageFactory::makeToneStage(int slot, float sampleRate)
@@ -153,6 +154,8 @@ std::unique_ptr<NeuralTraceToneStage> DefaultStageFactory::makeToneStage(int slo
             return smoothed<OrangeRockerverbDirtyTonestack>(sampleRate);
         case 8:
             return smoothed<SoldanoSLO100Tonestack>(sampleRate);
+        case 9:
+            return smoothed<BossHM2EqFilterNeuralTracer>(sampleRate);
         case 10:
             return smoothed<HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer>(sampleRate);
         case 11:
@@ -173,6 +176,8 @@ std::unique_ptr<NeuralTraceToneStage> DefaultStageFactory::makeToneStage(int slo
             return smoothed<MesaDualRectifier2ChOrangeTonestack>(sampleRate);
         case 19:
             return smoothed<MesaDualRectifier2ChRedTonestack>(sampleRate);
+        case 20:
+            return smoothed<EarthQuakerDevicesPlumerToneLevelFilter>(sampleRate);
         case 21:
             return smoothed<KlonCentaurToneFilter>(sampleRate);
         case 22:
@@ -182,7 +187,6 @@ std::unique_ptr<NeuralTraceToneStage> DefaultStageFactory::makeToneStage(int slo
         default:
             break;
     }
-    // 9 and 20 until their equaliser and tone/level classes join the pedal circuits.
     return flat(sampleRate);
 }
 

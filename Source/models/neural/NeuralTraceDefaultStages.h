@@ -65,14 +65,13 @@ private:
     smoother (named amp stacks with a source resistance of 0), the power amp is DefaultPowerampFilterOnly and
     the cabinet is the Orlune post-processor of makeBrevantIRPostProcessor, built at 44100 Hz.
 
-    Slots whose stack is not part of the product yet (isFlatSlot()) hold a flat stage that keeps its knob
-    targets. Stateless; every call builds new stages on the calling thread.
+    A slot number outside 0..23 (isFlatSlot()) gets a flat stage that keeps its knob targets. Stateless; every
+    call builds new stages on the calling thread.
 */
 class DefaultStageFactory final : public NeuralTraceStageFactory
 {
 public:
-    /** True for the slots that play flat: 9 (the HM-2 equaliser) and 20 (the Plumes tone and level), and any
-        number outside 0..23. */
+    /** True for the slot numbers that play flat: any number outside 0..23. */
     [[nodiscard]] static bool isFlatSlot(int slot) noexcept;
 
     [[nodiscard]] std::unique_ptr<NeuralTraceToneStage> makeToneStage(int slot, float sampleRate) override;

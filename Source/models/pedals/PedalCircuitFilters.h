@@ -75,6 +75,13 @@ public:
     void computeCoefficients() noexcept override;
 };
 
+/** The HM-2 equaliser as a trace player's tone stack: the same filter, built on its own. */
+class BossHM2EqFilterNeuralTracer : public BossHM2EqFilter
+{
+public:
+    using BossHM2EqFilter::BossHM2EqFilter;
+};
+
 /** Complete circuit of the wah; parameter 0 is the pedal position, mapped through the rocker's measured
     nine-point law before it sets the 107.5 kOhm pot. */
 class DunlopCryBabyGCB95CompleteCircuitFilter : public ParametricIIRFilter<double, 4, 1, TDFII, 0>

@@ -224,6 +224,29 @@ void KlonCentaurToneFilter::computeCoefficients() noexcept
     updateCoefficients();
 }
 
+EarthQuakerDevicesPlumerToneLevelFilter::EarthQuakerDevicesPlumerToneLevelFilter(float sampleRate)
+    : ParametricIIRFilter<double, 1, 2, TDFII, 0>(sampleRate)
+{
+    computeCoefficients();
+}
+
+void EarthQuakerDevicesPlumerToneLevelFilter::computeCoefficients() noexcept
+{
+    const float t = sCurveTaper(raw(parameters[0]), 6.0f);
+    const float l = limited(parameters[1]);
+    const double Tl = 20000.0 * t;
+    const double Tu = 20000.0 * (1.0f - t);
+    const double Ll = 100000.0 * l;
+    const double Lu = 100000.0 * (1.0f - l);
+
+    B[0] = 10000.01 * Ll * (Tl + Tu);
+    B[1] = Ll * (2.684046684044 * Tl + 0.484022484022 * Tu + 0.0022000022 * Tl * Tu);
+    A[0] = 11000.02 * (Ll + Lu) * (Tl + Tu);
+    A[1] = (Ll + Lu) * (2.732449368066 * Tu + 0.532425168044 * Tl + 0.0024200044 * Tl * Tu);
+
+    updateCoefficients();
+}
+
 MXRM109SingleBandFilter::Components MXRM109SingleBandFilter::bandComponents(int band) noexcept
 {
     static constexpr std::array<Components, 6> bands { {

@@ -43,6 +43,15 @@ public:
     void computeCoefficients() noexcept override;
 };
 
+/** First-order tone and level of the trace player's fuzz stack; parameters 0 Tone (S-curve law, 20 kOhm split
+    pot) and 1 Level (100 kOhm pot). */
+class EarthQuakerDevicesPlumerToneLevelFilter : public ParametricIIRFilter<double, 1, 2, TDFII, 0>
+{
+public:
+    explicit EarthQuakerDevicesPlumerToneLevelFilter(float sampleRate);
+    void computeCoefficients() noexcept override;
+};
+
 /** One band of the six-band graphic equaliser: a 50 kOhm slider (limited to 0.01 .. 0.99) between a gyrator
     band (R1, R2, C1, C2) and the op-amp's two inputs. The numerator is the denominator with the slider legs
     exchanged, so 0.5 is exactly flat. */
