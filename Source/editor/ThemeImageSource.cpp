@@ -1,6 +1,7 @@
 #include "editor/ThemeImageSource.h"
 
-#include <map>
+#include "content/BrevantResourceLoader.h"
+
 #include <memory>
 
 namespace
@@ -25,24 +26,15 @@ juce::Image ThemeImageSource::getImage(const juce::String& entryName)
 
 ThemeImageSource::Provider ThemeImageSource::fromArchiveFile(const juce::File& archive)
 {
-    auto entries = std::make_shared<std::map<juce::String, juce::MemoryBlock>>();
-    juce::ZipFile zip(archive);
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    // Read through the content library's resource loader, with its size caps; its entries stay put while the
+    // provider lives, which the image cache's address keys rely on.
+    auto loader = std::make_shared<BrevantResourceLoader>(archive.getParentDirectory());
+    const auto archiveName = archive.getFileNameWithoutExtension();
+    return [loader, archiveName](const juce::String& name) -> juce::Image
     {
-        const auto* entry = zip.getEntry(i);
-        std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
-        if (entry == nullptr || stream == nullptr)
-            continue;
-        juce::MemoryBlock block;
-        stream->readIntoMemoryBlock(block);
-        (*entries)[entry->filename] = std::move(block);
-    }
-    return [entries](const juce::String& name) -> juce::Image
-    {
-        const auto found = entries->find(name);
-        if (found == entries->end())
+        const auto* block = loader->getEntry(archiveName, name);
+        if (block == nullptr)
             return {};
-        // The cache keys on the block's address, which stays put while the provider lives.
-        return juce::ImageCache::getFromMemory(found->second.getData(), static_cast<int>(found->second.getSize()));
+        return juce::ImageCache::getFromMemory(block->getData(), static_cast<int>(block->getSize()));
     };
 }

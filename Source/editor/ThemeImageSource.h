@@ -20,7 +20,8 @@ void setProvider(Provider provider);
 /** The image of the entry, or a null image. */
 [[nodiscard]] juce::Image getImage(const juce::String& entryName);
 
-/** A provider that reads every entry of a zip archive file once, then decodes entries on request through
-    JUCE's image cache. A missing or unreadable file gives a provider with no entries. */
+/** A provider that reads a resource archive file ("<name>.rsc") once through the content library's resource
+    loader, then decodes entries on request through JUCE's image cache. A missing or unreadable file gives a
+    provider with no entries. */
 [[nodiscard]] Provider fromArchiveFile(const juce::File& archive);
 } // namespace ThemeImageSource
