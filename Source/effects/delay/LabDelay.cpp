@@ -1,5 +1,7 @@
 #include "effects/delay/LabDelay.h"
 
+#include "effects/EffectParameterTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,10 @@ namespace Ferrox
 {
 namespace
 {
+using effects::choice;
+using effects::curve9;
+using effects::linear;
+
 constexpr float constructionRate = 44100.0f;
 constexpr float onThreshold = 0.5f;
 constexpr float butterworthQ = 0.70710677f;
@@ -22,27 +28,8 @@ enum FilterKind
     pitchSmoothing = 4
 };
 
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
-
-ParameterRange curve9(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
-}
-
-struct ParameterSpec
-{
-    const char* name;
-    float start;
-    float end;
-    bool curved;
-    float defaultValue;
-};
-
 // Parameters 8 to 41; 16 takes the range of "Delay Time" and is added apart.
-constexpr ParameterSpec labParameters[] = {
+constexpr effects::TableParameter labParameters[] = {
     { "HPF Frequency", 1.0f, 24000.0f, true, 0.0f },
     { "LPF Frequency", 1.0f, 24000.0f, true, 1.0f },
     { "Peak1 Gain", -12.0f, 12.0f, false, 0.5f },
@@ -78,11 +65,6 @@ constexpr ParameterSpec labParameters[] = {
     { "Reverse Fading Mode", 0.0f, 32.0f, false, 0.5f },
     { "Stereo Delay Time Deviation", 0.0f, 15.0f, false, 0.0f },
 };
-
-int choice(float x, int count) noexcept
-{
-    return std::clamp(static_cast<int>(std::floor(static_cast<float>(count) * x)), 0, count - 1);
-}
 
 int samplesFor(double ms, double rate) noexcept
 {
@@ -141,9 +123,7 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
     {
         const int index = hpfFrequencyParameter + i;
         const auto& entry = labParameters[i];
-        const auto range = index == delayTimeRightParameter ? getParameterRange(delayTimeParameter)
-                           : entry.curved                    ? curve9(entry.start, entry.end)
-                                                            : linear(entry.start, entry.end);
+        const auto range = index == delayTimeRightParameter ? getParameterRange(delayTimeParameter) : entry.range();
         addParameter(index, entry.name, entry.defaultValue, range);
     }
     setParameterDefaultValue(bpmSyncParameter, 1.0f);

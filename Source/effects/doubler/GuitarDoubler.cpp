@@ -1,17 +1,17 @@
 #include "effects/doubler/GuitarDoubler.h"
 
+#include "effects/EffectParameterTables.h"
+
 #include <algorithm>
 
 namespace Ferrox
 {
 namespace
 {
+using effects::linear;
+
 constexpr float onThreshold = 0.5f;
 
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
 } // namespace
 
 GuitarDoubler::GuitarDoubler(const String& name, float sampleRate)

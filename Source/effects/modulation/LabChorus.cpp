@@ -1,5 +1,6 @@
 #include "effects/modulation/LabChorus.h"
 
+#include "effects/EffectParameterTables.h"
 #include "effects/modulation/TempoDivisions.h"
 
 #include <algorithm>
@@ -9,6 +10,10 @@ namespace Ferrox
 {
 namespace
 {
+using effects::choice;
+using effects::curve9;
+using effects::linear;
+
 constexpr float constructionRate = 44100.0f;
 constexpr float onThreshold = 0.5f;
 constexpr float butterworthQ = 0.70710677f;
@@ -18,51 +23,27 @@ constexpr double initialExcursionMs = 30.0;
 constexpr int filterTypes[] = { 1, 8, 4, 7, 0 };
 constexpr int initialFilterTypes[] = { 1, 4, 0 };
 
-int choice(float x, int count) noexcept
-{
-    return std::clamp(static_cast<int>(std::floor(static_cast<float>(count) * x)), 0, count - 1);
-}
-
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
-
-ParameterRange curve9(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
-}
-
-struct ParameterSpec
-{
-    const char* name;
-    float defaultValue;
-    float start;
-    float end;
-    bool curved;
-};
-
-constexpr ParameterSpec voiceSpecs[2][10] = {
-    { { "A Waveform", 0.90000004f, 0.0f, 1.0f, false },
-      { "A Excursion", 0.25f, 0.1f, 100.0f, false },
-      { "A Phase", 0.0f, 0.0f, 1.0f, false },
-      { "A Depth", 0.1f, 0.0f, 1.0f, false },
-      { "A Rate", 0.01f, 0.01f, 100.0f, true },
-      { "A Feedback", 0.5f, -1.0f, 1.0f, false },
-      { "A Tempo", 0.5f, 0.0f, 1.0f, false },
-      { "A Tremolo", 0.0f, 0.0f, 1.0f, false },
-      { "A Feedback HPF Frequency", 0.0f, 1.0f, 24000.0f, true },
-      { "A Feedback LPF Frequency", 1.0f, 1.0f, 24000.0f, true } },
-    { { "B Waveform", 0.90000004f, 0.0f, 1.0f, false },
-      { "B Excursion", 0.25f, 0.1f, 100.0f, false },
-      { "B Phase", 0.5f, 0.0f, 1.0f, false },
-      { "B Depth", 0.1f, 0.0f, 1.0f, false },
-      { "B Rate", 0.01f, 0.01f, 100.0f, true },
-      { "B Feedback", 0.5f, -1.0f, 1.0f, false },
-      { "B Tempo", 0.5f, 0.0f, 1.0f, false },
-      { "B Tremolo", 0.0f, 0.0f, 1.0f, false },
-      { "B Feedback HPF Frequency", 0.0f, 1.0f, 24000.0f, true },
-      { "B Feedback LPF Frequency", 1.0f, 1.0f, 24000.0f, true } },
+constexpr effects::TableParameter voiceSpecs[2][10] = {
+    { { "A Waveform", 0.0f, 1.0f, false, 0.90000004f },
+      { "A Excursion", 0.1f, 100.0f, false, 0.25f },
+      { "A Phase", 0.0f, 1.0f, false, 0.0f },
+      { "A Depth", 0.0f, 1.0f, false, 0.1f },
+      { "A Rate", 0.01f, 100.0f, true, 0.01f },
+      { "A Feedback", -1.0f, 1.0f, false, 0.5f },
+      { "A Tempo", 0.0f, 1.0f, false, 0.5f },
+      { "A Tremolo", 0.0f, 1.0f, false, 0.0f },
+      { "A Feedback HPF Frequency", 1.0f, 24000.0f, true, 0.0f },
+      { "A Feedback LPF Frequency", 1.0f, 24000.0f, true, 1.0f } },
+    { { "B Waveform", 0.0f, 1.0f, false, 0.90000004f },
+      { "B Excursion", 0.1f, 100.0f, false, 0.25f },
+      { "B Phase", 0.0f, 1.0f, false, 0.5f },
+      { "B Depth", 0.0f, 1.0f, false, 0.1f },
+      { "B Rate", 0.01f, 100.0f, true, 0.01f },
+      { "B Feedback", -1.0f, 1.0f, false, 0.5f },
+      { "B Tempo", 0.0f, 1.0f, false, 0.5f },
+      { "B Tremolo", 0.0f, 1.0f, false, 0.0f },
+      { "B Feedback HPF Frequency", 1.0f, 24000.0f, true, 0.0f },
+      { "B Feedback LPF Frequency", 1.0f, 24000.0f, true, 1.0f } },
 };
 
 constexpr const char* filterNames[3][4] = {
@@ -108,7 +89,7 @@ LabChorus::LabChorus(const String& name, float sampleRate)
         {
             const auto& entry = voiceSpecs[v][i];
             addParameter((v == 0 ? firstVoiceAParameter : firstVoiceBParameter) + i, entry.name, entry.defaultValue,
-                         entry.curved ? curve9(entry.start, entry.end) : linear(entry.start, entry.end));
+                         entry.range());
         }
     addParameter(spreadParameter, "Spread", 0.5f, linear(0.0f, 2.0f));
     addParameter(bpmSyncParameter, "BPM Sync", 0.0f, linear(0.0f, 1.0f));

@@ -1,5 +1,6 @@
 #include "effects/modulation/LabTremolo.h"
 
+#include "effects/EffectParameterTables.h"
 #include "effects/modulation/TempoDivisions.h"
 
 #include <algorithm>
@@ -9,6 +10,10 @@ namespace Ferrox
 {
 namespace
 {
+using effects::choice;
+using effects::curve9;
+using effects::linear;
+
 constexpr float constructionRate = 44100.0f;
 constexpr float onThreshold = 0.5f;
 constexpr float butterworthQ = 0.70710677f;
@@ -20,31 +25,7 @@ constexpr double minimumSmoothingHz = 0.000001;
 constexpr int filterTypes[] = { 1, 8, 4, 7, 0 };
 constexpr int initialFilterTypes[] = { 1, 4, 0 };
 
-int choice(float x, int count) noexcept
-{
-    return std::clamp(static_cast<int>(std::floor(static_cast<float>(count) * x)), 0, count - 1);
-}
-
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
-
-ParameterRange curve9(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
-}
-
-struct ParameterSpec
-{
-    const char* name;
-    float start;
-    float end;
-    bool curved;
-    float defaultValue;
-};
-
-constexpr ParameterSpec parameterSpecs[LabTremolo::numParameters] = {
+constexpr effects::TableParameter parameterSpecs[LabTremolo::numParameters] = {
     { "Status", 0.0f, 1.0f, false, 1.0f },
     { "A Waveform", 0.0f, 1.0f, false, 0.9f },
     { "A Phase", 0.0f, 1.0f, false, 0.0f },
@@ -86,8 +67,7 @@ void addParameters(ProgrammableComponent& component)
     for (int i = 0; i < LabTremolo::numParameters; ++i)
     {
         const auto& entry = parameterSpecs[i];
-        component.addParameter(i, entry.name, entry.defaultValue,
-                               entry.curved ? curve9(entry.start, entry.end) : linear(entry.start, entry.end));
+        component.addParameter(i, entry.name, entry.defaultValue, entry.range());
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "effects/pitch/Transposer.h"
 
+#include "effects/EffectParameterTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,8 @@ namespace Ferrox
 {
 namespace
 {
+using effects::linear;
+
 constexpr float onThreshold = 0.5f;
 constexpr float shifterRatio = 0.5f;
 constexpr int shifterBands = 196;
@@ -19,11 +23,6 @@ struct VocoderSizes
     int frame, hop, padding;
 };
 constexpr VocoderSizes vocoderSizes[] = { { 1024, 128, 4 }, { 2048, 256, 4 }, { 4096, 1024, 1 } };
-
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
 
 int algorithmIndex(const Variant& value)
 {

@@ -1,5 +1,7 @@
 #include "effects/reverb/MultiReverb.h"
 
+#include "effects/EffectParameterTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,14 +9,11 @@ namespace Ferrox
 {
 namespace
 {
+using effects::linear;
+
 constexpr float constructionRate = 44100.0f;
 
 using Tank = DattorroReverb<double>;
-
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
 
 ParameterRange slowStart(float start, float end)
 {

@@ -1,17 +1,16 @@
 #include "effects/reverb/SpaceReverbV1.h"
 
+#include "effects/EffectParameterTables.h"
+
 #include <algorithm>
 
 namespace Ferrox
 {
 namespace
 {
-constexpr float constructionRate = 44100.0f;
+using effects::linear;
 
-ParameterRange linear(float start, float end)
-{
-    return ParameterRange { start, end, ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
+constexpr float constructionRate = 44100.0f;
 
 ParameterRange slowStart(float start, float end)
 {
