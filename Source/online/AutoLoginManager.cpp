@@ -14,6 +14,10 @@ public:
         : AutoLoginManager(bridge, clock)
     {
     }
+
+    // Stops the other threads while this is still the dynamic type: they call into the session through its
+    // virtual bases, which the base destructor would change under them.
+    ~AutoLoginManagerMakeSharedEnabler() override { shutDown(); }
 };
 
 std::mutex instanceLock;
@@ -65,6 +69,11 @@ AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge, online::Online
 }
 
 AutoLoginManager::~AutoLoginManager()
+{
+    shutDown();
+}
+
+void AutoLoginManager::shutDown()
 {
     {
         // Under the refresh lock, so that a refresh running on another thread cannot register again after this.

@@ -88,6 +88,11 @@ protected:
     /** Reads the bridge; signs in when the account changed. Use getInstance. */
     AutoLoginManager(MarivoPluginInterface& bridge, online::OnlineClock& clock);
 
+    /** Stops all that calls into this object from other threads: unregisters from the account section, stops the
+        pollers' timers, drops their queued jobs, waits for the running one, then stops the configuration sync.
+        Called again (a no-op) by the destructor. */
+    void shutDown();
+
 private:
     friend class online::BaseManagerExtension;
 

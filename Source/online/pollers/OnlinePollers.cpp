@@ -41,7 +41,7 @@ void BaseManagerExtension::addJobOnce(std::function<void()> job)
         inFlight = 0;
 }
 
-SyncConfigManager* BaseManagerExtension::findSyncConfig() noexcept
+SyncConfigManager* BaseManagerExtension::findSyncConfig()
 {
     try
     {

@@ -45,7 +45,7 @@ protected:
 
     /** The session's configuration sync (built on first use), or null when it cannot be built (logged), which
         reads as "no cache". */
-    [[nodiscard]] SyncConfigManager* findSyncConfig() noexcept;
+    [[nodiscard]] SyncConfigManager* findSyncConfig();
 
     AutoLoginManager* const owner;
     OnlineClock& clock;
