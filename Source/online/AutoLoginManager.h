@@ -27,7 +27,7 @@ class MarivoPluginInterface;
     the message thread) whenever the signed-in user may have changed. No password is ever stored or logged:
     the file holds the Marivo token, e-mail, product version, user name and the anonymous flag.
 
-    It owns the configuration sync (getSyncConfigManager), whose passes it sends through its client, and is the
+    It owns the configuration sync (getSyncConfigManager), whose passes it sends through its client; its bases are the
     four background pollers (announcements, popular packs, downloadable content, assistant data), which run their
     requests one at a time on its one-thread job pool and announce on its broadcaster. After a sign-in notice it
     refreshes the pollers that were started. Destruction stops the pollers' timers and waits for their running job
