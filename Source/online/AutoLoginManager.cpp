@@ -10,10 +10,14 @@ namespace
 class AutoLoginManagerMakeSharedEnabler : public AutoLoginManager
 {
 public:
-    explicit AutoLoginManagerMakeSharedEnabler(MarivoPluginInterface& bridge)
-        : AutoLoginManager(bridge)
+    AutoLoginManagerMakeSharedEnabler(MarivoPluginInterface& bridge, online::OnlineClock& clock)
+        : AutoLoginManager(bridge, clock)
     {
     }
+
+    // Stops the other threads while this is still the dynamic type: they call into the session through its
+    // virtual bases, which the base destructor would change under them.
+    ~AutoLoginManagerMakeSharedEnabler() override { shutDown(); }
 };
 
 std::mutex instanceLock;
@@ -26,12 +30,13 @@ juce::String copyField(const LoginSession& session, juce::String LoginSession::*
 }
 } // namespace
 
-std::shared_ptr<AutoLoginManager> AutoLoginManager::getInstance(MarivoPluginInterface& bridge)
+std::shared_ptr<AutoLoginManager> AutoLoginManager::getInstance(MarivoPluginInterface& bridge,
+                                                                online::OnlineClock& clock)
 {
     const std::lock_guard<std::mutex> guard(instanceLock);
     if (auto live = instance.lock())
         return live;
-    auto made = std::make_shared<AutoLoginManagerMakeSharedEnabler>(bridge);
+    auto made = std::make_shared<AutoLoginManagerMakeSharedEnabler>(bridge, clock);
     instance = made;
     return made;
 }
@@ -41,8 +46,12 @@ MarivoClientConfig AutoLoginManager::takeConfig(MarivoPluginInterface& bridge)
     return bridge.getClientConfig();
 }
 
-AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge)
-    : client(takeConfig(bridge))
+AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge, online::OnlineClock& clock)
+    : AnnouncementManager(this, clock)
+    , PopularPacksManager(this, clock)
+    , DownloadableContentManager(this, clock)
+    , ProductDataBroadcastManager(this, clock)
+    , client(takeConfig(bridge))
     , sessionFile(client.getConfig().texts[MarivoClientConfig::sessionFilePath].toStdString(),
                   UserKeyStore::forCurrentUser())
     , productVersion(client.getConfig().texts[MarivoClientConfig::productVersion])
@@ -61,15 +70,46 @@ AutoLoginManager::AutoLoginManager(MarivoPluginInterface& bridge)
 
 AutoLoginManager::~AutoLoginManager()
 {
+    shutDown();
+}
+
+void AutoLoginManager::shutDown()
+{
     {
-        // Stops the sync worker, which sends through this object, before anything else goes.
-        const std::lock_guard guard(syncManagerMutex);
-        syncManagerPointer = nullptr;
-        syncManager.reset();
+        // Under the refresh lock, so that a refresh running on another thread cannot register again after this.
+        const std::lock_guard guard(refreshLock);
+        if (listening.exchange(false))
+            account->removeListener(*this);
     }
-    jobPool.removeAllJobs(true, 10000);
-    if (account != nullptr)
-        account->removeListener(*this);
+
+    // The pollers' jobs use the client, the sync manager and the pollers themselves: no new job after this, a
+    // queued one is dropped, and the running one (its requests are time-limited) finishes before anything goes.
+    AnnouncementManager::stopPollTimer();
+    DownloadableContentManager::stopPollTimer();
+    {
+        const std::lock_guard guard(jobLock);
+        closing = true;
+    }
+    if (!jobPool.removeAllJobs(true, 30000))
+    {
+        // The pool's own destructor would kill a thread that does not stop; wait for it instead.
+        online::printStorageLine("Account session: still waiting for a background job to finish");
+        jobPool.removeAllJobs(true, -1);
+    }
+
+    // Stops the sync worker, which sends through this object.
+    const std::lock_guard guard(syncManagerMutex);
+    syncManagerPointer = nullptr;
+    syncManager.reset();
+}
+
+bool AutoLoginManager::addPollerJob(std::function<void()> job)
+{
+    const std::lock_guard guard(jobLock);
+    if (closing)
+        return false;
+    jobPool.addJob(std::move(job));
+    return true;
 }
 
 void AutoLoginManager::clearSession(LoginSession& session)
@@ -191,6 +231,10 @@ void AutoLoginManager::refreshSession(bool onlyOnAccountChange)
 void AutoLoginManager::accountSignedIn()
 {
     refreshSession(true);
+    DownloadableContentManager::refreshIfStarted();
+    AnnouncementManager::refreshIfStarted();
+    PopularPacksManager::refreshIfStarted();
+    ProductDataBroadcastManager::refreshIfStarted();
 }
 
 void AutoLoginManager::accountSignedOut()

@@ -4,6 +4,7 @@
 #include "online/MarivoClient.h"
 #include "online/SessionFile.h"
 #include "online/config/SyncConfigManager.h"
+#include "online/pollers/OnlinePollers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,21 +27,32 @@ class MarivoPluginInterface;
     the message thread) whenever the signed-in user may have changed. No password is ever stored or logged:
     the file holds the Marivo token, e-mail, product version, user name and the anonymous flag.
 
-    It owns the configuration sync (getSyncConfigManager), whose passes it sends through its client.
+    It owns the configuration sync (getSyncConfigManager), whose passes it sends through its client; its bases are the
+    four background pollers (announcements, popular packs, downloadable content, assistant data), which run their
+    requests one at a time on its one-thread job pool and announce on its broadcaster. After a sign-in notice it
+    refreshes the pollers that were started. Destruction stops the pollers' timers and waits for their running job
+    (a queued one is dropped) before the sync manager, the pool and the client go.
 
     One instance exists while anybody holds it (getInstance). refreshSession may be called from any thread; the
-    refresh lock serialises the callers and is held across the sign-in request. @anyThread
+    refresh lock serialises the callers and is held across the sign-in request. The last owner releases it on the
+    message thread, which runs the pollers' timers. @anyThread
 */
 class AutoLoginManager : public AccountSection::Listener,
                          public juce::ActionBroadcaster,
+                         public online::AnnouncementManager,
+                         public online::PopularPacksManager,
+                         public online::DownloadableContentManager,
+                         public online::ProductDataBroadcastManager,
                          private online::SyncConfigOwner
 {
 public:
     /** The action message of every store of the session. */
     static constexpr const char* userIdChangedMessage = "USER_ID_CHANGED";
 
-    /** The live instance, or a new one built from the bridge (the bridge is ignored while one lives). */
-    [[nodiscard]] static std::shared_ptr<AutoLoginManager> getInstance(MarivoPluginInterface& bridge);
+    /** The live instance, or a new one built from the bridge (the bridge is ignored while one lives). `clock`
+        drives the pollers' freshness rules of a new instance and must outlive it. */
+    [[nodiscard]] static std::shared_ptr<AutoLoginManager>
+    getInstance(MarivoPluginInterface& bridge, online::OnlineClock& clock = online::OnlineClock::system());
 
     ~AutoLoginManager() override;
 
@@ -67,14 +79,26 @@ public:
     [[nodiscard]] online::SyncConfigManager&
     getSyncConfigManager(online::OnlineClock& clock = online::OnlineClock::system());
 
+    /** Refreshes the session, then the started pollers: downloadable content, announcements, popular packs and
+        assistant data, in this order. Runs on the thread that reports the sign-in. */
     void accountSignedIn() override;
     void accountSignedOut() override;
 
 protected:
     /** Reads the bridge; signs in when the account changed. Use getInstance. */
-    explicit AutoLoginManager(MarivoPluginInterface& bridge);
+    AutoLoginManager(MarivoPluginInterface& bridge, online::OnlineClock& clock);
+
+    /** Stops all that calls into this object from other threads: unregisters from the account section, stops the
+        pollers' timers, drops their queued jobs, waits for the running one, then stops the configuration sync.
+        Called again (a no-op) by the destructor. */
+    void shutDown();
 
 private:
+    friend class online::BaseManagerExtension;
+
+    /** Adds a poller's job to the pool; false once destruction has begun. @anyThread */
+    bool addPollerJob(std::function<void()> job);
+
     [[nodiscard]] static MarivoClientConfig takeConfig(MarivoPluginInterface& bridge);
 
     // SyncConfigOwner
@@ -95,6 +119,8 @@ private:
     std::vector<std::string> syncedNamespaces;
     std::atomic<bool> listening { false };
     juce::ThreadPool jobPool { 1 };
+    std::mutex jobLock;
+    bool closing = false; // guarded by jobLock
     std::mutex syncManagerMutex;
     std::shared_ptr<online::SyncConfigManager> syncManager;
     std::atomic<online::SyncConfigManager*> syncManagerPointer { nullptr };

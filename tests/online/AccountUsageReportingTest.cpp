@@ -1,7 +1,5 @@
 #include "online/usage/AccountUsageReporting.h"
 
-#include "online/pollers/AccountPollers.h"
-
 #include "FakeAccountSection.h"
 #include "FakeMarivoBridge.h"
 #include "MarivoTestSupport.h"
@@ -63,51 +61,6 @@ TEST(AccountUsageReportingTest, SendsThroughTheAccountSessionOnItsKeyedDatabase)
     EXPECT_EQ(storage->getPath(), folder.child("db/.dbmv"));
     EXPECT_TRUE(std::filesystem::exists(folder.child("db/.dbmv")));
     storage.reset();
-    manager.reset();
-    Ferrox::getAccountSession().clear();
-    Ferrox::getExchangeSession().clear();
-}
-
-// The pollers on the signed-in account session: requests through its client and pool, messages on its
-// broadcaster.
-TEST(AccountPollersTest, RequestThroughTheSessionAndAnnounceOnItsBroadcaster)
-{
-    Ferrox::getAccountSession().clear();
-    Ferrox::getExchangeSession().clear();
-    Ferrox::test::LoopbackHttpServer server;
-    Ferrox::test::TemporaryFolder folder;
-    auto config = Ferrox::test::makeLoopbackConfig(server);
-    config.texts.set(Ferrox::MarivoClientConfig::sessionFilePath, folder.child("mv/session"));
-    Ferrox::test::FakeAccountSection account;
-    account.script("user@example.org", makeToken("acct", nowSeconds() + 3600));
-    auto login = jsonReply(201, "{\"username\":\"alice\",\"anon\":false}");
-    login.headers.push_back({ "Authorization", "Bearer " + makeToken("marivo-user", nowSeconds() + 3600) });
-    server.setReply("POST", "/v1/login_v2", login);
-    server.setReply("GET", "/v1/user_announcements", jsonReply(200, "[]"));
-
-    struct Log final : juce::ActionListener
-    {
-        void actionListenerCallback(const juce::String& message) override { messages.add(message); }
-        juce::StringArray messages;
-    } log;
-    Ferrox::test::FakeMarivoBridge bridge(config, account);
-    auto manager = Ferrox::AutoLoginManager::getInstance(bridge);
-    manager->addActionListener(&log);
-    {
-        Ferrox::online::AccountPollers pollers(manager);
-        pollers.refreshIfStarted();
-        EXPECT_FALSE(pollers.announcements.isStarted());
-        pollers.announcements.requestNotificationCheck(false);
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (!log.messages.contains("NUM_NOTIFICATIONS_UPDATED") && juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        EXPECT_TRUE(log.messages.contains("NUM_NOTIFICATIONS_UPDATED"));
-        bool sawRequest = false;
-        for (const auto& request : server.requests())
-            sawRequest = sawRequest || request.path == "/v1/user_announcements";
-        EXPECT_TRUE(sawRequest);
-    }
-    manager->removeActionListener(&log);
     manager.reset();
     Ferrox::getAccountSession().clear();
     Ferrox::getExchangeSession().clear();

@@ -1,5 +1,6 @@
 #include "online/pollers/OnlinePollers.h"
 
+#include "online/AutoLoginManager.h"
 #include "online/MarivoClient.h"
 #include "online/config/SyncConfigManager.h"
 #include "online/storage/DbStorage.h"
@@ -13,29 +14,17 @@ constexpr const char* popularPacksKey = "mv_popular_packs";
 constexpr const char* broadcastKey = "mv_assistant_broadcast_data";
 } // namespace
 
-BaseManagerExtension::BaseManagerExtension(PollerOwner& ownerToUse, OnlineClock& clockToUse)
+BaseManagerExtension::BaseManagerExtension(AutoLoginManager* ownerToUse, OnlineClock& clockToUse)
     : owner(ownerToUse)
     , clock(clockToUse)
 {
-}
-
-bool BaseManagerExtension::waitUntilIdle(int timeoutMs) const
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (inFlight.load() != 0)
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        juce::Thread::sleep(5);
-    }
-    return true;
 }
 
 void BaseManagerExtension::addJobOnce(std::function<void()> job)
 {
     if (inFlight.exchange(1) != 0)
         return;
-    owner.getPollerJobPool().addJob(
+    const bool added = owner->addPollerJob(
         [this, job = std::move(job)]
         {
             try
@@ -48,6 +37,21 @@ void BaseManagerExtension::addJobOnce(std::function<void()> job)
             }
             inFlight = 0;
         });
+    if (!added)
+        inFlight = 0;
+}
+
+SyncConfigManager* BaseManagerExtension::findSyncConfig()
+{
+    try
+    {
+        return &owner->getSyncConfigManager(clock);
+    }
+    catch (const std::exception& e)
+    {
+        printStorageLine(std::string("Online poller has no configuration sync: ") + e.what());
+        return nullptr;
+    }
 }
 
 //==============================================================================
@@ -57,7 +61,7 @@ void AnnouncementManager::requestNotificationCheck(bool force)
     startTimer(periodMs);
     if (hasDataFlag.load() != 0 && !force)
     {
-        owner.getPollerBroadcaster().sendActionMessage("NUM_NOTIFICATIONS_UPDATED");
+        owner->sendActionMessage("NUM_NOTIFICATIONS_UPDATED");
         return;
     }
     queueFetch();
@@ -83,16 +87,16 @@ void AnnouncementManager::queueFetch()
     addJobOnce(
         [this]
         {
-            owner.refreshPollerSession();
+            owner->refreshSession(false);
             std::vector<MarivoAnnouncement> fetched;
             int status = 0;
-            const bool ok = owner.getPollerClient().getAnnouncements(fetched, status).wasOk();
+            const bool ok = owner->getClient().getAnnouncements(fetched, status).wasOk();
             {
                 const std::lock_guard guard(listLock);
                 announcements = ok ? std::move(fetched) : std::vector<MarivoAnnouncement>();
             }
             hasDataFlag = 1;
-            owner.getPollerBroadcaster().sendActionMessage("NUM_NOTIFICATIONS_UPDATED");
+            owner->sendActionMessage("NUM_NOTIFICATIONS_UPDATED");
         });
 }
 
@@ -113,7 +117,7 @@ void DownloadableContentManager::requestDownloadableContentCheck(bool force)
     startTimer(periodMs);
     if (hasDataFlag.load() != 0 && !force)
     {
-        owner.getPollerBroadcaster().sendActionMessage("DOWNLOADABLE_CONTENT_UPDATED");
+        owner->sendActionMessage("DOWNLOADABLE_CONTENT_UPDATED");
         return;
     }
     queueFetch();
@@ -139,16 +143,16 @@ void DownloadableContentManager::queueFetch()
     addJobOnce(
         [this]
         {
-            owner.refreshPollerSession();
+            owner->refreshSession(false);
             std::vector<DownloadablePackInfo> fetched;
             int status = 0;
-            const bool ok = owner.getPollerClient().getDownloadablePacks(fetched, status).wasOk();
+            const bool ok = owner->getClient().getDownloadablePacks(fetched, status).wasOk();
             {
                 const std::lock_guard guard(listLock);
                 packs = ok ? std::move(fetched) : std::vector<DownloadablePackInfo>();
             }
             hasDataFlag = 1;
-            owner.getPollerBroadcaster().sendActionMessage("DOWNLOADABLE_CONTENT_UPDATED");
+            owner->sendActionMessage("DOWNLOADABLE_CONTENT_UPDATED");
         });
 }
 
@@ -162,13 +166,13 @@ std::vector<DownloadablePackInfo> DownloadableContentManager::getDownloadablePac
 void PopularPacksManager::requestPopularPacksCheck(bool force)
 {
     started = true;
-    if (auto* sync = owner.getPollerSyncConfig();
-        !force && sync != nullptr && sync->hasValue(SyncConfigManager::localNamespace, popularPacksKey))
+    if (auto* sync = force ? nullptr : findSyncConfig();
+        sync != nullptr && sync->hasValue(SyncConfigManager::localNamespace, popularPacksKey))
     {
         const auto [storedMs, value] = sync->getItem(SyncConfigManager::localNamespace, popularPacksKey);
         if (clock.wallNowMs() - storedMs <= freshForMs)
         {
-            owner.getPollerBroadcaster().sendActionMessage("POPULAR_PACKS_UPDATED");
+            owner->sendActionMessage("POPULAR_PACKS_UPDATED");
             return;
         }
     }
@@ -186,20 +190,20 @@ void PopularPacksManager::queueFetch()
     addJobOnce(
         [this]
         {
-            owner.refreshPollerSession();
+            owner->refreshSession(false);
             nlohmann::json document;
             int status = 0;
             try
             {
-                if (owner.getPollerClient().getPopularPacks(document, status).wasOk())
-                    if (auto* sync = owner.getPollerSyncConfig())
+                if (owner->getClient().getPopularPacks(document, status).wasOk())
+                    if (auto* sync = findSyncConfig())
                         sync->setValue(SyncConfigManager::localNamespace, popularPacksKey, document);
             }
             catch (const std::exception& e)
             {
                 printStorageLine(std::string("Popular packs not cached: ") + e.what());
             }
-            owner.getPollerBroadcaster().sendActionMessage("POPULAR_PACKS_UPDATED");
+            owner->sendActionMessage("POPULAR_PACKS_UPDATED");
         });
 }
 
@@ -233,7 +237,7 @@ std::optional<ProductDataBroadcast> ProductDataBroadcastManager::fromStoredForm(
 
 std::optional<ProductDataBroadcast> ProductDataBroadcastManager::getCachedAssistantData()
 {
-    auto* sync = owner.getPollerSyncConfig();
+    auto* sync = findSyncConfig();
     if (sync == nullptr || !sync->hasValue(SyncConfigManager::localNamespace, broadcastKey))
         return std::nullopt;
     return fromStoredForm(sync->getValue(SyncConfigManager::localNamespace, broadcastKey));
@@ -249,7 +253,7 @@ void ProductDataBroadcastManager::requestAssistantBroadcastDataCheck(bool force)
             const auto nowSeconds = clock.wallNowMs() / 1000;
             if (nowSeconds - cached->lastModified <= (std::int64_t)cached->expireInSeconds)
             {
-                owner.getPollerBroadcaster().sendActionMessage("ASSISTANT_BROADCAST_DATA_UPDATED");
+                owner->sendActionMessage("ASSISTANT_BROADCAST_DATA_UPDATED");
                 return;
             }
         }
@@ -268,10 +272,10 @@ void ProductDataBroadcastManager::queueFetch()
     addJobOnce(
         [this]
         {
-            owner.refreshPollerSession();
+            owner->refreshSession(false);
             ProductDataBroadcast broadcast;
             int status = 0;
-            const auto result = owner.getPollerClient().getAssistantBroadcastData(broadcast, status);
+            const auto result = owner->getClient().getAssistantBroadcastData(broadcast, status);
             {
                 const std::lock_guard guard(errorLock);
                 if (result.wasOk())
@@ -281,7 +285,7 @@ void ProductDataBroadcastManager::queueFetch()
             }
             try
             {
-                if (auto* sync = owner.getPollerSyncConfig())
+                if (auto* sync = findSyncConfig())
                     sync->setValue(SyncConfigManager::localNamespace, broadcastKey,
                                    result.wasOk() ? toStoredForm(broadcast) : nlohmann::json());
             }
@@ -289,7 +293,7 @@ void ProductDataBroadcastManager::queueFetch()
             {
                 printStorageLine(std::string("Assistant data not cached: ") + e.what());
             }
-            owner.getPollerBroadcaster().sendActionMessage("ASSISTANT_BROADCAST_DATA_UPDATED");
+            owner->sendActionMessage("ASSISTANT_BROADCAST_DATA_UPDATED");
         });
 }
 

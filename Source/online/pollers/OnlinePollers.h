@@ -16,7 +16,7 @@
 
 namespace Ferrox
 {
-class MarivoClient;
+class AutoLoginManager;
 }
 
 namespace Ferrox::online
@@ -24,38 +24,30 @@ namespace Ferrox::online
 
 class SyncConfigManager;
 
-/** What the pollers use of the account session: its client, its one-thread job pool, its broadcaster, its
-    token refresh and its configuration sync (null while there is none). */
-class PollerOwner
-{
-public:
-    virtual ~PollerOwner() = default;
-    [[nodiscard]] virtual MarivoClient& getPollerClient() = 0;
-    [[nodiscard]] virtual juce::ThreadPool& getPollerJobPool() = 0;
-    [[nodiscard]] virtual juce::ActionBroadcaster& getPollerBroadcaster() = 0;
-    virtual void refreshPollerSession() = 0;
-    [[nodiscard]] virtual SyncConfigManager* getPollerSyncConfig() = 0;
-};
+/** Common state of the pollers, which are bases of the account session (AutoLoginManager): the session, the clock
+    of their freshness rules and whether the poller was ever asked for data.
 
-/** Common state of the pollers: the owner and whether the poller was ever asked for data. */
+    The pollers send through the session's client, run their jobs one at a time on its one-thread job pool, keep
+    their caches in its configuration sync and announce on its broadcaster. The session stops its pool before its
+    members go, so a job never outlives what it uses. */
 class BaseManagerExtension
 {
 public:
-    BaseManagerExtension(PollerOwner& owner, OnlineClock& clock);
+    BaseManagerExtension(AutoLoginManager* owner, OnlineClock& clock);
     virtual ~BaseManagerExtension() = default;
 
     [[nodiscard]] bool isStarted() const noexcept { return started.load(); }
 
-    /** Waits (at most `timeoutMs`) until this poller has no job queued or running; an owner calls it before the
-        poller goes, since the job uses it. */
-    bool waitUntilIdle(int timeoutMs) const;
-
 protected:
-    /** Adds `job` to the owner's pool unless this poller already has one queued or running. The job's errors
-        are caught and logged; the in-flight flag clears as its last step. */
+    /** Adds `job` to the session's pool unless this poller already has one queued or running (or the session is
+        closing). The job's errors are caught and logged; the in-flight flag clears as its last step. */
     void addJobOnce(std::function<void()> job);
 
-    PollerOwner& owner;
+    /** The session's configuration sync (built on first use), or null when it cannot be built (logged), which
+        reads as "no cache". */
+    [[nodiscard]] SyncConfigManager* findSyncConfig();
+
+    AutoLoginManager* const owner;
     OnlineClock& clock;
     std::atomic<bool> started { false };
     std::atomic<int> inFlight { 0 };
@@ -77,6 +69,10 @@ public:
     [[nodiscard]] std::vector<MarivoAnnouncement> getPackAnnouncements();
     [[nodiscard]] bool hasData() const noexcept { return hasDataFlag.load() != 0; }
 
+protected:
+    /** Stops the 8-hour checks (the session, before it drains its pool). */
+    void stopPollTimer() { stopTimer(); }
+
 private:
     void timerCallback() override;
     void queueFetch();
@@ -97,6 +93,10 @@ public:
     void requestDownloadableContentCheck(bool force);
     void refreshIfStarted();
     [[nodiscard]] std::vector<DownloadablePackInfo> getDownloadablePacks();
+
+protected:
+    /** Stops the 24-hour checks (the session, before it drains its pool). */
+    void stopPollTimer() { stopTimer(); }
 
 private:
     void timerCallback() override;
