@@ -19,7 +19,8 @@ void BM_Droptaver_Process(benchmark::State& state)
 {
     Droptaver octaver("Droptaver", rate);
     octaver.setMaximumBlockSize(blockSize);
-    (void)octaver.setMetadata("Algorithm", Variant(Droptaver::algorithmNames[static_cast<std::size_t>(state.range(0))]));
+    (void)octaver.setMetadata("Algorithm",
+                              Variant(Droptaver::algorithmNames[static_cast<std::size_t>(state.range(0))]));
     (void)octaver.setParameterValue(Droptaver::shiftParameter, 0.0f);
     (void)octaver.setParameterValue(Droptaver::dryParameter, 0.5f);
 
@@ -27,7 +28,8 @@ void BM_Droptaver_Process(benchmark::State& state)
     for (std::size_t i = 0; i < input.size(); ++i)
     {
         const double t = static_cast<double>(i) / rate;
-        input[i] = 0.4 * std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.2 * std::sin(2.0 * std::numbers::pi * 330.0 * t);
+        input[i] =
+            0.4 * std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.2 * std::sin(2.0 * std::numbers::pi * 330.0 * t);
     }
 
     std::vector<double> output(blockSize);

@@ -263,7 +263,7 @@ TEST_F(AudioPlayerMonoTest, StartAndEndApplyAtOnceAfterTakingOverAPreparedBuffer
 TEST_F(AudioPlayerMonoTest, RecordingLoadGivesBothPlayersTheLongerLengthAndTheRegion)
 {
     constexpr float rate = 48000.0f;
-    const auto direct = write("direct.wav", std::vector<float>(144000, 0.5f), 48000);   // 3 s
+    const auto direct = write("direct.wav", std::vector<float>(144000, 0.5f), 48000);       // 3 s
     const auto reference = write("reference.wav", std::vector<float>(96000, 0.25f), 48000); // 2 s
 
     AudioPlayerMono<double> directPlayer(rate, true);

@@ -56,22 +56,20 @@ TEST_P(DroptaverSemitoneTest, ShiftGivesTheSemitonesAndRatio)
     ASSERT_TRUE(octaver.setParameterValue(Droptaver::semitoneModeParameter, row.semitoneMode));
     ASSERT_TRUE(octaver.setParameterValue(Droptaver::shiftParameter, row.shift));
     EXPECT_NEAR(octaver.getPitchRatio(), row.ratio, 1.0e-4);
-    EXPECT_EQ(octaver.getPitchRatio(), double(std::pow(2.0f, float(row.semitones) / 12.0f)))
-        << "single precision";
+    EXPECT_EQ(octaver.getPitchRatio(), double(std::pow(2.0f, float(row.semitones) / 12.0f))) << "single precision";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DroptaverSemitoneTest,
-    testing::Values(SemitoneRow { "DefaultNoShift", 1.0f, 1.0f, 0.0, 1.0 },
-                    SemitoneRow { "HalfIsATritoneDown", 0.5f, 1.0f, -6.0, 0.70711 },
-                    SemitoneRow { "NearlyFullIsTheLastStep", 0.99f, 1.0f, 0.0, 1.0 },
-                    SemitoneRow { "AlmostFullIsTheLastStep", 0.999f, 1.0f, 0.0, 1.0 },
-                    SemitoneRow { "FirstStep", 0.08f, 1.0f, -11.0, 0.52973 },
-                    SemitoneRow { "ZeroIsAnOctaveDown", 0.0f, 1.0f, -12.0, 0.5 },
-                    SemitoneRow { "ContinuousQuarter", 0.25f, 0.0f, -9.0, 0.59460 },
-                    SemitoneRow { "ContinuousBetweenSteps", 0.51f, 0.0f, -5.88, 0.71202 },
-                    SemitoneRow { "ModeJustBelowHalfIsContinuous", 0.51f, 0.49f, -5.88, 0.71202 }),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Cases, DroptaverSemitoneTest,
+                         testing::Values(SemitoneRow { "DefaultNoShift", 1.0f, 1.0f, 0.0, 1.0 },
+                                         SemitoneRow { "HalfIsATritoneDown", 0.5f, 1.0f, -6.0, 0.70711 },
+                                         SemitoneRow { "NearlyFullIsTheLastStep", 0.99f, 1.0f, 0.0, 1.0 },
+                                         SemitoneRow { "AlmostFullIsTheLastStep", 0.999f, 1.0f, 0.0, 1.0 },
+                                         SemitoneRow { "FirstStep", 0.08f, 1.0f, -11.0, 0.52973 },
+                                         SemitoneRow { "ZeroIsAnOctaveDown", 0.0f, 1.0f, -12.0, 0.5 },
+                                         SemitoneRow { "ContinuousQuarter", 0.25f, 0.0f, -9.0, 0.59460 },
+                                         SemitoneRow { "ContinuousBetweenSteps", 0.51f, 0.0f, -5.88, 0.71202 },
+                                         SemitoneRow { "ModeJustBelowHalfIsContinuous", 0.51f, 0.49f, -5.88, 0.71202 }),
+                         rowName);
 
 //==============================================================================
 TEST(DroptaverTest, ConstructionDefaults)
