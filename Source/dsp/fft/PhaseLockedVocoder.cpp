@@ -15,7 +15,39 @@ PhaseLockedVocoder::PhaseLockedVocoder(int frameLength, int hop, int paddingFact
     prepareBuffers();
 }
 
+PhaseLockedVocoder::PhaseLockedVocoder()
+    : PhaseLockedVocoder(4096, 1024, 1, 44100.0f)
+{
+}
+
 PhaseLockedVocoder::~PhaseLockedVocoder() = default;
+
+PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& other)
+{
+    if (this == &other)
+        return *this;
+
+    FrequencySpectrumProcessor<double>::operator=(other);
+    ratio = other.ratio;
+    phaseStep = other.phaseStep;
+    peakMode = other.peakMode;
+    mergeRegions = other.mergeRegions;
+    maximumPeaks = other.maximumPeaks;
+    peakCount = other.peakCount;
+    frameCounter = other.frameCounter;
+    numBinsPrepared = other.numBinsPrepared;
+    powerSpectrum = other.powerSpectrum;
+    magnitudeSpectrum = other.magnitudeSpectrum;
+    conjugateRe = other.conjugateRe;
+    conjugateIm = other.conjugateIm;
+    peaks = other.peaks;
+    regionCentres = other.regionCentres;
+    boundaries = other.boundaries;
+    refinedPeaks = other.refinedPeaks;
+    accumulatorRe = other.accumulatorRe;
+    accumulatorIm = other.accumulatorIm;
+    return *this;
+}
 
 void PhaseLockedVocoder::onPrepare()
 {
@@ -295,7 +327,9 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
             const double lower = magnitudeSpectrum[static_cast<size_t>(below + 2)];
             const double upper = magnitudeSpectrum[static_cast<size_t>(below + 3)];
             const double magnitude = lower + (upper - lower) * (source - below);
-            if (const double length = std::hypot(vr, vi); length > 0.0)
+            // Spectrum values are far from overflow, so the plain root serves (std::hypot costs several
+            // times as much, once per bin).
+            if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
             {
                 vr *= magnitude / length;
                 vi *= magnitude / length;
