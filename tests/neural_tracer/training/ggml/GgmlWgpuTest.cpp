@@ -202,6 +202,12 @@ std::vector<KernelCase> kernelCases()
               return in.result(ggml_acc(in.ctx, a, in.input(3, 2), a->nb[1], a->nb[2], a->nb[3], offset, false, true));
           },
           true },
+        { "MulSameSourceTwice",
+          [](Inputs& in) {
+              ggml_tensor* a = in.input(13, 3);
+              return in.result(ggml_mul(in.ctx, a, a));
+          },
+          true },
         { "Sub", [](Inputs& in) { return in.result(ggml_sub(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
         { "Mul", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
         { "MulRowBroadcast", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 1))); }, true },

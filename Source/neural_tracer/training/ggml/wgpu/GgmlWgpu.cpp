@@ -344,7 +344,9 @@ ggml_wgpu_context* ggml_wgpu_init()
     {
         char label[32];
         std::snprintf(label, sizeof(label), "placeholder_buffer_%d", i);
-        ctx->placeholder_buffer[i] = createBuffer(ctx, label, WGPUBufferUsage_Storage, PLACEHOLDER_BUFFER_SIZE);
+        // Copy destination too: a source that overlaps another binding is copied into its placeholder.
+        ctx->placeholder_buffer[i] =
+            createBuffer(ctx, label, WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst, PLACEHOLDER_BUFFER_SIZE);
         if (ctx->placeholder_buffer[i] == nullptr)
             return initFailed(ctx, "ctx->placeholder_buffer[i]"), nullptr;
     }

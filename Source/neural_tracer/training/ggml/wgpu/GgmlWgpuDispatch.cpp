@@ -159,6 +159,11 @@ void fitLimits(int i, Dispatch& dispatch, std::uint64_t limit)
     }
 }
 
+bool overlapping(const WGPUBindGroupEntry& a, const WGPUBindGroupEntry& b)
+{
+    return a.buffer == b.buffer && a.offset < b.offset + b.size && b.offset < a.offset + a.size;
+}
+
 /** The run's objects, released on every way out. */
 struct RunObjects
 {
@@ -280,6 +285,19 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
                 entries[src_idx].buffer = id_src;
                 entries[src_idx].offset = srcOffset;
                 entries[src_idx].size = ggml_nbytes(src);
+                // Two writable bindings may not overlap (a*a, or a source overlapping the node): such a
+                // source is read from its own copy in the slot's placeholder.
+                bool overlaps = overlapping(entries[src_idx], entries[6]);
+                for (int earlier = 0; earlier < src_idx && ! overlaps; ++earlier)
+                    overlaps = overlapping(entries[src_idx], entries[earlier]);
+                if (overlaps)
+                {
+                    GGML_ASSERT(ggml_nbytes(src) <= PLACEHOLDER_BUFFER_SIZE);
+                    api.commandEncoderCopyBufferToBuffer(command_encoder, id_src, srcOffset,
+                                                         ctx->placeholder_buffer[src_idx], 0, ggml_nbytes(src));
+                    entries[src_idx].buffer = ctx->placeholder_buffer[src_idx];
+                    entries[src_idx].offset = 0;
+                }
             }
             entries[7].offset = static_cast<std::uint64_t>(i) * GGML_WGPU_PARAMS_SLOT_BYTES;
 
