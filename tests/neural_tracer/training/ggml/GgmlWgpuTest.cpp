@@ -514,9 +514,15 @@ TEST(WgpuRegistry, RefusalsAndLookups)
     EXPECT_EQ(ctx->n_buffers, 0);
     ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "b1", arena.base + 1024, 1024, 1024));
     // Starting inside, and starting before but ending inside: both overlap.
+    std::vector<std::string> log;
+    ggml_wgpu_set_log_hook([](int, const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); },
+                           &log);
     EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "in", arena.base + 1536, 1024, 1024));
     EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "across", arena.base + 512, 1024, 1024));
     EXPECT_EQ(ctx->n_buffers, 1);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "ggml_wgpu_add_buffer: error: buffer 'in' overlaps with 'b1'\n");
+    EXPECT_EQ(log[1], "ggml_wgpu_add_buffer: error: buffer 'across' overlaps with 'b1'\n");
 
     ContextHolder holder;
     ggml_tensor* t = ggml_new_tensor_1d(holder.ctx, GGML_TYPE_F32, 64); // 256 bytes
@@ -531,6 +537,8 @@ TEST(WgpuRegistry, RefusalsAndLookups)
         ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "more", arena.base + static_cast<std::size_t>(i) * 1024, 1024, 1024)) << i;
     EXPECT_EQ(ctx->n_buffers, 16);
     EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "17th", arena.base, 1024, 1024));
+    EXPECT_EQ(log.back(), "ggml_wgpu_add_buffer: error: too many buffers\n");
+    ggml_wgpu_set_log_hook(nullptr, nullptr);
     clearRegistry(ctx);
 }
 
@@ -626,6 +634,12 @@ TEST(WgpuGraph, FailuresEndTheRunWithTheirReason)
     EXPECT_EQ(ggml_wgpu_graph_compute(ctx, unsupported.get()), GGML_EXIT_FAILED);
     EXPECT_STREQ(ctx->failure, "false");
 
+    ggml_tensor* h = in.result(ggml_new_tensor_1d(holder.ctx, GGML_TYPE_F16, 8));
+    ggml_tensor* halfSilu = in.result(ggml_unary(holder.ctx, h, GGML_UNARY_OP_SILU));
+    auto halfUnary = makeGraph({ halfSilu });
+    EXPECT_EQ(ggml_wgpu_graph_compute(ctx, halfUnary.get()), GGML_EXIT_FAILED);
+    EXPECT_STREQ(ctx->failure, "false");
+
     auto sharing = makeGraph({ inplace });
     EXPECT_EQ(ggml_wgpu_graph_compute(ctx, sharing.get()), GGML_EXIT_FAILED);
     EXPECT_STREQ(ctx->failure, "src_idx == 0 && is_op_inplace_which_src == -1 && (dst->op == GGML_OP_SCALE || "
@@ -671,6 +685,40 @@ TEST(WgpuGraph, WorkgroupCountsAboveTheLimitFoldOrFail)
     EXPECT_EQ(ggml_wgpu_graph_compute(ctx, graph.get()), GGML_EXIT_FAILED);
     EXPECT_STREQ(ctx->failure, "false && \"workgroup count above the device limit\"");
     ctx->limits.maxComputeWorkgroupsPerDimension = saved;
+    clearRegistry(ctx);
+}
+
+TEST(WgpuTransfers, TimedOutMapsLeaveTheBackendUsable)
+{
+    REQUIRE_DEVICE();
+    ggml_backend* backend = sharedBackend();
+    ggml_wgpu_context* ctx = device();
+    clearRegistry(ctx);
+    ContextHolder holder;
+    Arena arena(1 << 20);
+    Inputs in { holder.ctx, arena, GGML_TYPE_F32, false };
+    ggml_tensor* a = in.input(1000, 200);
+    const std::vector<float> expected = logical(a);
+    ASSERT_TRUE(ggml_backend_add_buffer(backend, "arena", arena.base, arena.size, arena.size));
+    // No time at all: a map that has not finished after one poll fails instead of waiting.
+    const double saved = ctx->wait_timeout_seconds;
+    ctx->wait_timeout_seconds = 0.0;
+    int timedOut = 0;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        const std::string condition = failedCondition([&] { ggml_backend_get_tensor(backend, a); });
+        if (! condition.empty())
+        {
+            ++timedOut;
+            EXPECT_EQ(condition, "mapped && \"buffer map failed or timed out\"");
+            EXPECT_STREQ(ggml_backend_wgpu_get_failure(backend), "buffer map timed out after 0 s");
+        }
+    }
+    ctx->wait_timeout_seconds = saved;
+    ggml_set_zero(a);
+    ggml_backend_get_tensor(backend, a);
+    EXPECT_EQ(logical(a), expected) << timedOut << " of 5 maps timed out";
+    EXPECT_STREQ(ggml_backend_wgpu_get_failure(backend), "");
     clearRegistry(ctx);
 }
 

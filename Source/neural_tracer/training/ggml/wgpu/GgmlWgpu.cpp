@@ -115,21 +115,23 @@ void new_er_log(const WGPUDevice*, WGPUErrorType type, WGPUStringView message, v
 
 void ggml_wgpu_map_callback(WGPUMapAsyncStatus status, WGPUStringView message, void* user, void*)
 {
-    auto* const ctx = static_cast<ggml_wgpu_context*>(user);
-    ctx->map_status = status;
+    auto* const request = static_cast<ggml_wgpu_map_request*>(user);
+    if (request->abandoned)
+    {
+        // Its wait timed out long ago: nobody reads the outcome.
+        delete request;
+        return;
+    }
+    request->status = status;
+    request->finished = true;
     if (status == WGPUMapAsyncStatus_Success)
     {
-        ctx->map_done = true;
+        request->ctx->map_done = true;
         return;
     }
     std::printf("[compute] buffer_map status=%#.8x\n", static_cast<unsigned>(status));
     std::fflush(stdout);
-    if (! ctx->device_error)
-    {
-        ctx->device_error = true;
-        std::snprintf(ctx->device_error_text, sizeof(ctx->device_error_text), "buffer map failed (status %u): %s",
-                      static_cast<unsigned>(status), Ferrox::webgpu::toString(message).c_str());
-    }
+    request->message = Ferrox::webgpu::toString(message);
 }
 
 std::string formatted(const char* format, va_list args)
@@ -204,12 +206,13 @@ void download(ggml_wgpu_context* ctx, WGPUBuffer source, std::size_t offset, std
         api.queueSubmit(ctx->queue, 1, &command_buffer);
 
         ctx->map_done = false;
+        auto* const request = new ggml_wgpu_map_request { ctx };
         WGPUBufferMapCallbackInfo info {};
         info.mode = WGPUCallbackMode_AllowProcessEvents;
         info.callback = &ggml_wgpu_map_callback;
-        info.userdata1 = ctx;
+        info.userdata1 = request;
         (void) api.bufferMapAsync(staging, WGPUMapMode_Read, 0, stagingSize, info);
-        const bool mapped = ggml_wgpu_wait_for_map(ctx);
+        const bool mapped = ggml_wgpu_wait_for_map(ctx, request);
         GGML_ASSERT(mapped && "buffer map failed or timed out");
         const void* const buf = api.bufferGetConstMappedRange(staging, 0, stagingSize);
         GGML_ASSERT(buf);
@@ -236,13 +239,25 @@ void ggml_wgpu_log(int level, const char* format, ...)
     logHook(level, text.c_str(), logHookUser);
 }
 
-bool ggml_wgpu_wait_for_map(ggml_wgpu_context* ctx)
+bool ggml_wgpu_wait_for_map(ggml_wgpu_context* ctx, ggml_wgpu_map_request* request)
 {
-    // Bounded: a map that reports a failure, or never reports, ends the wait.
-    const bool done = Ferrox::webgpu::pollUntil(
-        *ctx->api, ctx->instance, [ctx] { return ctx->map_done || ctx->device_error; }, ctx->wait_timeout_seconds);
-    const bool mapped = done && ctx->map_done;
+    // Bounded: a map that reports a failure, or never reports, ends the wait with a failure text.
+    const bool finished = Ferrox::webgpu::pollUntil(
+        *ctx->api, ctx->instance, [request] { return request->finished; }, ctx->wait_timeout_seconds);
+    if (! finished)
+    {
+        request->abandoned = true; // the callback still owns it and frees it when it runs
+        std::snprintf(ctx->failure, sizeof(ctx->failure), "buffer map timed out after %g s",
+                      ctx->wait_timeout_seconds);
+        ctx->map_done = false;
+        return false;
+    }
+    const bool mapped = ctx->map_done;
+    if (! mapped)
+        std::snprintf(ctx->failure, sizeof(ctx->failure), "buffer map failed (status %u): %s",
+                      static_cast<unsigned>(request->status), request->message.c_str());
     ctx->map_done = false;
+    delete request;
     return mapped;
 }
 

@@ -82,8 +82,7 @@ struct ggml_wgpu_context
     WGPUBindGroupEntry bind_group_entries[8];
     int n_buffers;
     ggml_wgpu_buffer buffers[GGML_WGPU_MAX_BUFFERS];
-    bool map_done;
-    std::uint32_t map_status;
+    bool map_done; // set by a successful map callback, cleared by the wait that consumes it
     /** Kernel k of the table (ggml_wgpu_kernel_name); none for a kernel this build does not provide. */
     WGPUShaderModule shader_modules[GGML_WGPU_KERNEL_COUNT];
     WGPUComputePipeline pipelines[GGML_WGPU_KERNEL_COUNT];
