@@ -216,6 +216,16 @@ std::vector<KernelCase> kernelCases()
         { "RepeatColumn", [](Inputs& in) { return in.result(ggml_repeat(in.ctx, in.input(1, 3), in.input(9, 3))); }, true },
         { "Scale", [](Inputs& in) { return in.result(ggml_scale(in.ctx, in.input(13, 3), in.input(1))); }, true },
         { "ScaleInPlace", [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); }, true },
+        { "LossChain",
+          [](Inputs& in) {
+              // The trainer's loss: newest samples of two signals, error against a target, scaled sum of squares.
+              ggml_tensor* y = ggml_add_and_trim(in.ctx, in.input(40, 2), in.input(33, 2), 29);
+              in.result(y);
+              ggml_tensor* d = in.result(ggml_sub(in.ctx, y, in.input(29, 2)));
+              ggml_tensor* total = in.result(ggml_sum(in.ctx, in.result(ggml_sqr(in.ctx, d))));
+              return in.result(ggml_scale(in.ctx, total, in.input(1)));
+          },
+          true },
         { "AddAndTanhBack", [](Inputs& in) { return in.result(ggml_add_and_tanh_back(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
     };
 }
@@ -245,6 +255,34 @@ TEST_P(WgpuKernelTest, HalfPrecisionMatchesTheCpuKernelOnRoundedInputs)
 
 INSTANTIATE_TEST_SUITE_P(Kernels, WgpuKernelTest, ::testing::ValuesIn(kernelCases()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WgpuKernels, ChoosesTheKernelByTypeAndPlacement)
+{
+    REQUIRE_DEVICE();
+    const Build scale = [](Inputs& in) { return in.result(ggml_scale(in.ctx, in.input(13, 3), in.input(1))); };
+    const Build inPlace = [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); };
+    const Build add = [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(13, 3), in.input(13, 3))); };
+    const struct
+    {
+        const Build* build;
+        ggml_type type;
+        const char* kernel;
+    } rows[] = {
+        { &scale, GGML_TYPE_F32, "scale" },
+        { &scale, GGML_TYPE_F16, "scale_pf16" },
+        { &inPlace, GGML_TYPE_F32, "scale_inplace" },
+        { &inPlace, GGML_TYPE_F16, "scale_inplace_pf16" },
+        { &add, GGML_TYPE_F32, "add" },
+        { &add, GGML_TYPE_F16, "add_pf16" },
+    };
+    for (const auto& row : rows)
+    {
+        std::vector<const char*> kernels;
+        runOnDevice(*row.build, row.type, &kernels);
+        ASSERT_FALSE(kernels.empty());
+        EXPECT_STREQ(kernels.back(), row.kernel);
+    }
+}
 
 TEST(WgpuKernels, SiluMatchesTheCpuTableOnRoundedInputs)
 {
