@@ -41,12 +41,12 @@ std::string executableFolder()
 
 std::vector<std::string> candidates()
 {
-    if (! configuredPath().empty())
+    if (!configuredPath().empty())
         return { configuredPath() };
     if (const char* variable = std::getenv(libraryPathVariable); variable != nullptr && *variable != '\0')
         return { variable };
     std::vector<std::string> paths;
-    if (const std::string folder = executableFolder(); ! folder.empty())
+    if (const std::string folder = executableFolder(); !folder.empty())
         paths.push_back(folder + "/" + libraryFileName);
 #if defined(BREVANT_WEBGPU_DEPS_DIR)
     paths.push_back(std::string(BREVANT_WEBGPU_DEPS_DIR) + "/" + libraryFileName);
@@ -108,7 +108,7 @@ std::unique_ptr<Functions> resolveAll(void* handle, std::string& missing)
     resolve(handle, "wgpuPipelineLayoutRelease", f->pipelineLayoutRelease, missing);
     resolve(handle, "wgpuShaderModuleRelease", f->shaderModuleRelease, missing);
     resolve(handle, "wgpuComputePipelineRelease", f->computePipelineRelease, missing);
-    if (! missing.empty())
+    if (!missing.empty())
         return nullptr;
     return f;
 }

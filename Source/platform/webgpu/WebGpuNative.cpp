@@ -15,21 +15,21 @@ int levelOf(WGPULoggingType type) noexcept
 {
     switch (type)
     {
-        case WGPULoggingType_Error: return logError;
-        case WGPULoggingType_Warning: return logWarn;
-        case WGPULoggingType_Info: return logInfo;
-        case WGPULoggingType_Verbose: return logDebug;
+        case WGPULoggingType_Error:
+            return logError;
+        case WGPULoggingType_Warning:
+            return logWarn;
+        case WGPULoggingType_Info:
+            return logInfo;
+        case WGPULoggingType_Verbose:
+            return logDebug;
     }
     return logTrace;
 }
 
 void deviceLog(WGPULoggingType type, WGPUStringView message, void*, void*)
 {
-    const int level = levelOf(type);
-    const LogCallback callback = logCallback.load();
-    if (callback == nullptr || level > logLevel.load())
-        return;
-    callback(level, toString(message).c_str());
+    deliverDeviceLog(type, toString(message).c_str());
 }
 
 struct WorkDone
@@ -45,6 +45,14 @@ void onWorkDone(WGPUQueueWorkDoneStatus status, WGPUStringView, void* userdata1,
     done->finished = true;
 }
 } // namespace
+
+void deliverDeviceLog(WGPULoggingType type, const char* message)
+{
+    const int level = levelOf(type);
+    const LogCallback callback = logCallback.load();
+    if (callback != nullptr && level <= logLevel.load())
+        callback(level, message);
+}
 
 void setLogCallback(LogCallback callback) noexcept
 {
@@ -89,9 +97,10 @@ bool pollQueueEmpty(const Functions& api, WGPUInstance instance, WGPUQueue queue
     info.mode = WGPUCallbackMode_AllowProcessEvents;
     info.callback = &onWorkDone;
     info.userdata1 = done;
-    (void) api.queueOnSubmittedWorkDone(queue, info);
-    const bool finished = pollUntil(api, instance, [done] { return done->finished.load(); }, timeoutSeconds);
-    if (! finished)
+    (void)api.queueOnSubmittedWorkDone(queue, info);
+    const bool finished = pollUntil(
+        api, instance, [done] { return done->finished.load(); }, timeoutSeconds);
+    if (!finished)
         return false; // leaked on purpose: the pending callback still owns it
     const bool ok = done->ok.load();
     delete done;

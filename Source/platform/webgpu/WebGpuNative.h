@@ -32,6 +32,9 @@ void setLogCallback(LogCallback callback) noexcept;
 /** Sets the process-wide log level: messages above it are dropped. @anyThread */
 void setLogLevel(int level) noexcept;
 
+/** Hands one message of the implementation's own logging to the callback when its level passes. @anyThread */
+void deliverDeviceLog(WGPULoggingType type, const char* message);
+
 /** Routes the device's own logging through the process-wide callback and level. */
 void attachLogging(const Functions& api, WGPUDevice device);
 
@@ -46,7 +49,6 @@ void attachLogging(const Functions& api, WGPUDevice device);
     Blocking device poll: waits until the work submitted to queue so far has finished, or
     timeoutSeconds pass. True when the queue is empty.
 */
-[[nodiscard]] bool pollQueueEmpty(const Functions& api, WGPUInstance instance, WGPUQueue queue,
-                                  double timeoutSeconds);
+[[nodiscard]] bool pollQueueEmpty(const Functions& api, WGPUInstance instance, WGPUQueue queue, double timeoutSeconds);
 
 } // namespace Ferrox::webgpu

@@ -4,7 +4,7 @@
 #include "neural_tracer/training/ggml/GgmlAdam.h"
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
 #include "neural_tracer/training/ggml/wgpu/GgmlBackendChooser.h"
-#include "platform/webgpu/WebGpuLibrary.h"
+#include "platform/webgpu/WebGpuNative.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,9 @@ void clearRegistry(ggml_wgpu_context* ctx)
 /** Host memory in which tensors are placed on 256-byte boundaries, as the trainer's buffers do. */
 struct Arena
 {
-    explicit Arena(std::size_t bytes) : size(bytes), base(static_cast<char*>(std::aligned_alloc(256, (bytes + 255) / 256 * 256)))
+    explicit Arena(std::size_t bytes)
+        : size(bytes)
+        , base(static_cast<char*>(std::aligned_alloc(256, (bytes + 255) / 256 * 256)))
     {
         std::memset(base, 0, size);
     }
@@ -87,8 +89,7 @@ struct Inputs
     bool halfValues; // round the values to binary16 (the single-precision twin of a half graph)
     std::mt19937 rng { 1234 };
 
-    ggml_tensor* input(std::int64_t ne0, std::int64_t ne1 = 1, std::int64_t ne2 = 1, float lo = -1.0f,
-                       float hi = 1.0f)
+    ggml_tensor* input(std::int64_t ne0, std::int64_t ne1 = 1, std::int64_t ne2 = 1, float lo = -1.0f, float hi = 1.0f)
     {
         ggml_tensor* t = arena.place(ggml_new_tensor_3d(ctx, type, ne0, ne1, ne2));
         std::uniform_real_distribution<float> value(lo, hi);
@@ -184,40 +185,51 @@ struct KernelCase
 std::vector<KernelCase> kernelCases()
 {
     return {
-        { "AddSameShape", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(13, 3, 2), in.input(13, 3, 2))); }, true },
-        { "AddColumnBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(1, 2))); }, true },
-        { "AddRowBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(8, 1))); }, true },
-        { "AddAndTrim", [](Inputs& in) { return in.result(ggml_add_and_trim(in.ctx, in.input(10, 3), in.input(7, 3), 5)); }, true },
+        { "AddSameShape",
+          [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(13, 3, 2), in.input(13, 3, 2))); }, true },
+        { "AddColumnBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(1, 2))); },
+          true },
+        { "AddRowBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(8, 1))); },
+          true },
+        { "AddAndTrim",
+          [](Inputs& in) { return in.result(ggml_add_and_trim(in.ctx, in.input(10, 3), in.input(7, 3), 5)); }, true },
         { "AccOffset8",
-          [](Inputs& in) {
+          [](Inputs& in)
+          {
               ggml_tensor* a = in.input(12, 2);
               const std::size_t offset = 4 * ggml_element_size(a);
               return in.result(ggml_acc(in.ctx, a, in.input(3, 2), a->nb[1], a->nb[2], a->nb[3], offset, false, false));
           },
           true },
         { "AccOffset8ZeroOut",
-          [](Inputs& in) {
+          [](Inputs& in)
+          {
               ggml_tensor* a = in.input(12, 2);
               const std::size_t offset = 4 * ggml_element_size(a);
               return in.result(ggml_acc(in.ctx, a, in.input(3, 2), a->nb[1], a->nb[2], a->nb[3], offset, false, true));
           },
           true },
         { "MulSameSourceTwice",
-          [](Inputs& in) {
+          [](Inputs& in)
+          {
               ggml_tensor* a = in.input(13, 3);
               return in.result(ggml_mul(in.ctx, a, a));
           },
           true },
         { "Sub", [](Inputs& in) { return in.result(ggml_sub(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
         { "Mul", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
-        { "MulRowBroadcast", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 1))); }, true },
+        { "MulRowBroadcast", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 1))); },
+          true },
         { "Sqr", [](Inputs& in) { return in.result(ggml_sqr(in.ctx, in.input(13, 3))); }, true },
         { "Sum", [](Inputs& in) { return in.result(ggml_sum(in.ctx, in.input(13, 37, 3))); }, true },
-        { "RepeatColumn", [](Inputs& in) { return in.result(ggml_repeat(in.ctx, in.input(1, 3), in.input(9, 3))); }, true },
+        { "RepeatColumn", [](Inputs& in) { return in.result(ggml_repeat(in.ctx, in.input(1, 3), in.input(9, 3))); },
+          true },
         { "Scale", [](Inputs& in) { return in.result(ggml_scale(in.ctx, in.input(13, 3), in.input(1))); }, true },
-        { "ScaleInPlace", [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); }, true },
+        { "ScaleInPlace",
+          [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); }, true },
         { "LossChain",
-          [](Inputs& in) {
+          [](Inputs& in)
+          {
               // The trainer's loss: newest samples of two signals, error against a target, scaled sum of squares.
               ggml_tensor* y = ggml_add_and_trim(in.ctx, in.input(40, 2), in.input(33, 2), 29);
               in.result(y);
@@ -226,7 +238,9 @@ std::vector<KernelCase> kernelCases()
               return in.result(ggml_scale(in.ctx, total, in.input(1)));
           },
           true },
-        { "AddAndTanhBack", [](Inputs& in) { return in.result(ggml_add_and_tanh_back(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
+        { "AddAndTanhBack",
+          [](Inputs& in) { return in.result(ggml_add_and_tanh_back(in.ctx, in.input(13, 3), in.input(13, 3))); },
+          true },
     };
 }
 
@@ -246,7 +260,7 @@ TEST_P(WgpuKernelTest, SinglePrecisionMatchesTheCpuKernel)
 TEST_P(WgpuKernelTest, HalfPrecisionMatchesTheCpuKernelOnRoundedInputs)
 {
     REQUIRE_DEVICE();
-    if (! GetParam().half)
+    if (!GetParam().half)
         GTEST_SKIP() << "no binary16 form";
     const auto gpu = runOnDevice(GetParam().build, GGML_TYPE_F16);
     const auto cpu = runOnCpu(GetParam().build, true);
@@ -260,7 +274,8 @@ TEST(WgpuKernels, ChoosesTheKernelByTypeAndPlacement)
 {
     REQUIRE_DEVICE();
     const Build scale = [](Inputs& in) { return in.result(ggml_scale(in.ctx, in.input(13, 3), in.input(1))); };
-    const Build inPlace = [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); };
+    const Build inPlace = [](Inputs& in)
+    { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); };
     const Build add = [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(13, 3), in.input(13, 3))); };
     const struct
     {
@@ -287,15 +302,17 @@ TEST(WgpuKernels, ChoosesTheKernelByTypeAndPlacement)
 TEST(WgpuKernels, SiluMatchesTheCpuTableOnRoundedInputs)
 {
     REQUIRE_DEVICE();
-    const Build build = [](Inputs& in) {
-        return in.result(ggml_unary(in.ctx, in.input(13, 5, 1, -6.0f, 6.0f), GGML_UNARY_OP_SILU));
-    };
+    const Build build = [](Inputs& in)
+    { return in.result(ggml_unary(in.ctx, in.input(13, 5, 1, -6.0f, 6.0f), GGML_UNARY_OP_SILU)); };
     // The CPU goes through a binary16 table; the device computes in single precision.
     ContextHolder holder;
-    expectNear(runOnDevice([&](Inputs& in) {
-                   in.halfValues = true;
-                   return build(in);
-               }, GGML_TYPE_F32),
+    expectNear(runOnDevice(
+                   [&](Inputs& in)
+                   {
+                       in.halfValues = true;
+                       return build(in);
+                   },
+                   GGML_TYPE_F32),
                runOnCpu(build, true), 2e-3f);
 }
 
@@ -303,26 +320,35 @@ TEST(WgpuKernels, EdgeValuesOfTheBroadcastsAndWindows)
 {
     REQUIRE_DEVICE();
     // A source row of 2 under a node row of 4 reads a, a, b, b.
-    const auto repeated = runOnDevice([](Inputs& in) {
-        ggml_tensor* a = in.values(2, 1, { 1.0f, 2.0f });
-        return in.result(ggml_repeat(in.ctx, a, in.input(4, 1)));
-    }, GGML_TYPE_F32);
+    const auto repeated = runOnDevice(
+        [](Inputs& in)
+        {
+            ggml_tensor* a = in.values(2, 1, { 1.0f, 2.0f });
+            return in.result(ggml_repeat(in.ctx, a, in.input(4, 1)));
+        },
+        GGML_TYPE_F32);
     EXPECT_EQ(repeated, (std::vector<float> { 1, 1, 2, 2 }));
 
     // Elements 5 ... 9 of the first row plus elements 2 ... 6 of the second.
-    const auto trimmed = runOnDevice([](Inputs& in) {
-        ggml_tensor* a = in.values(10, 1, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
-        ggml_tensor* b = in.values(7, 1, { 0, 10, 20, 30, 40, 50, 60 });
-        return in.result(ggml_add_and_trim(in.ctx, a, b, 5));
-    }, GGML_TYPE_F32);
+    const auto trimmed = runOnDevice(
+        [](Inputs& in)
+        {
+            ggml_tensor* a = in.values(10, 1, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+            ggml_tensor* b = in.values(7, 1, { 0, 10, 20, 30, 40, 50, 60 });
+            return in.result(ggml_add_and_trim(in.ctx, a, b, 5));
+        },
+        GGML_TYPE_F32);
     EXPECT_EQ(trimmed, (std::vector<float> { 25, 36, 47, 58, 69 }));
 
     // Byte offset 8 starts at column 2; with zero-out the rest of the row is 0.
-    const auto accumulated = runOnDevice([](Inputs& in) {
-        ggml_tensor* a = in.values(6, 1, { 1, 1, 1, 1, 1, 1 });
-        ggml_tensor* b = in.values(2, 1, { 5, 7 });
-        return in.result(ggml_acc(in.ctx, a, b, a->nb[1], a->nb[2], a->nb[3], 8, false, true));
-    }, GGML_TYPE_F32);
+    const auto accumulated = runOnDevice(
+        [](Inputs& in)
+        {
+            ggml_tensor* a = in.values(6, 1, { 1, 1, 1, 1, 1, 1 });
+            ggml_tensor* b = in.values(2, 1, { 5, 7 });
+            return in.result(ggml_acc(in.ctx, a, b, a->nb[1], a->nb[2], a->nb[3], 8, false, true));
+        },
+        GGML_TYPE_F32);
     EXPECT_EQ(accumulated, (std::vector<float> { 0, 0, 5, 7, 0, 0 }));
 }
 
@@ -481,7 +507,8 @@ TEST(WgpuParams, RecordBytesSitAtTheirPositions)
     auto ctx = std::make_unique<ggml_wgpu_context>();
     ggml_wgpu_fill_params(ctx.get(), 3, node);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&ctx->tensor_dimension_operation_params_host[3]);
-    const auto word = [&](std::size_t offset) {
+    const auto word = [&](std::size_t offset)
+    {
         std::int32_t v;
         std::memcpy(&v, bytes + offset, 4);
         return v;
@@ -553,8 +580,8 @@ TEST(WgpuRegistry, RefusalsAndLookups)
     ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "b1", arena.base + 1024, 1024, 1024));
     // Starting inside, and starting before but ending inside: both overlap.
     std::vector<std::string> log;
-    ggml_wgpu_set_log_hook([](int, const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); },
-                           &log);
+    ggml_wgpu_set_log_hook(
+        [](int, const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); }, &log);
     EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "in", arena.base + 1536, 1024, 1024));
     EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "across", arena.base + 512, 1024, 1024));
     EXPECT_EQ(ctx->n_buffers, 1);
@@ -572,7 +599,8 @@ TEST(WgpuRegistry, RefusalsAndLookups)
     EXPECT_EQ(ggml_wgpu_get_buffer(ctx, t, &offset), nullptr);
 
     for (int i = 2; i <= 16; ++i)
-        ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "more", arena.base + static_cast<std::size_t>(i) * 1024, 1024, 1024)) << i;
+        ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "more", arena.base + static_cast<std::size_t>(i) * 1024, 1024, 1024))
+            << i;
     EXPECT_EQ(ctx->n_buffers, 16);
     EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "17th", arena.base, 1024, 1024));
     EXPECT_EQ(log.back(), "ggml_wgpu_add_buffer: error: too many buffers\n");
@@ -705,7 +733,8 @@ TEST(WgpuGraph, WorkgroupCountsAboveTheLimitFoldOrFail)
     ctx->limits.maxComputeWorkgroupsPerDimension = 4;
     // 19 workgroups of a flat kernel fold into (4, 5, 1), 24 into (4, 4, 2), and still cover every element.
     const Build sub = [](Inputs& in) { return in.result(ggml_sub(in.ctx, in.input(13, 300), in.input(13, 300))); };
-    const Build silu = [](Inputs& in) {
+    const Build silu = [](Inputs& in)
+    {
         in.halfValues = true;
         return in.result(ggml_unary(in.ctx, in.input(5, 3), GGML_UNARY_OP_SILU));
     };
@@ -745,7 +774,7 @@ TEST(WgpuTransfers, TimedOutMapsLeaveTheBackendUsable)
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         const std::string condition = failedCondition([&] { ggml_backend_get_tensor(backend, a); });
-        if (! condition.empty())
+        if (!condition.empty())
         {
             ++timedOut;
             EXPECT_EQ(condition, "mapped && \"buffer map failed or timed out\"");
@@ -758,6 +787,26 @@ TEST(WgpuTransfers, TimedOutMapsLeaveTheBackendUsable)
     EXPECT_EQ(logical(a), expected) << timedOut << " of 5 maps timed out";
     EXPECT_STREQ(ggml_backend_wgpu_get_failure(backend), "");
     clearRegistry(ctx);
+}
+
+TEST(WgpuNative, DeviceLogPassesWarningsAndErrorsOnly)
+{
+    REQUIRE_DEVICE();
+    testing::internal::CaptureStderr();
+    Ferrox::webgpu::deliverDeviceLog(WGPULoggingType_Info, "chatter");
+    Ferrox::webgpu::deliverDeviceLog(WGPULoggingType_Verbose, "more chatter");
+    Ferrox::webgpu::deliverDeviceLog(WGPULoggingType_Warning, "careful");
+    Ferrox::webgpu::deliverDeviceLog(WGPULoggingType_Error, "broken");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[wgpu] [warn] careful\n[wgpu] [error] broken\n");
+}
+
+TEST(WgpuNative, PollsAreBounded)
+{
+    REQUIRE_DEVICE();
+    ggml_wgpu_context* ctx = device();
+    EXPECT_FALSE(Ferrox::webgpu::pollUntil(
+        *ctx->api, ctx->instance, [] { return false; }, 0.05));
+    EXPECT_TRUE(Ferrox::webgpu::pollQueueEmpty(*ctx->api, ctx->instance, ctx->queue, 10.0));
 }
 
 // Backend choice ---------------------------------------------------------------------------------------

@@ -4,10 +4,10 @@
 #include "neural_tracer/training/ggml/wgpu/GgmlWgpuShaders.h"
 #include "platform/webgpu/WebGpuNative.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,17 +67,24 @@ void* logHookUser = nullptr;
 thread_local std::string lastInitError;
 
 constexpr double defaultWaitTimeoutSeconds = 120.0;
+constexpr double requestTimeoutSeconds = 30.0;
 
 const char* levelName(int level)
 {
     switch (level)
     {
-        case 1: return "error";
-        case 2: return "warn";
-        case 3: return "info";
-        case 4: return "debug";
-        case 5: return "trace";
-        default: return "unknown_level";
+        case 1:
+            return "error";
+        case 2:
+            return "warn";
+        case 3:
+            return "info";
+        case 4:
+            return "debug";
+        case 5:
+            return "trace";
+        default:
+            return "unknown_level";
     }
 }
 
@@ -87,15 +94,27 @@ void ggml_wgpu_log_callback(int level, const char* message)
     std::fprintf(stderr, "[wgpu] [%s] %s\n", levelName(level), message);
 }
 
+/** The outcome of an adapter or device request. */
+struct RequestResult
+{
+    void* handle = nullptr;
+    bool finished = false;
+};
+
+// Both requests store the handed-out handle (none on a failure) and mark the request finished.
 void ggml_wgpu_request_adapter_callback(WGPURequestAdapterStatus, WGPUAdapter adapter, WGPUStringView, void* user,
                                         void*)
 {
-    *static_cast<WGPUAdapter*>(user) = adapter;
+    auto* const result = static_cast<RequestResult*>(user);
+    result->handle = adapter;
+    result->finished = true;
 }
 
 void ggml_wgpu_request_device_callback(WGPURequestDeviceStatus, WGPUDevice device, WGPUStringView, void* user, void*)
 {
-    *static_cast<WGPUDevice*>(user) = device;
+    auto* const result = static_cast<RequestResult*>(user);
+    result->handle = device;
+    result->finished = true;
 }
 
 // An uncaptured device error never ends the process: it is kept, and the run or transfer that
@@ -150,12 +169,12 @@ std::string formatted(const char* format, va_list args)
     return large.data();
 }
 
-bool initFailed(ggml_wgpu_context* ctx, const char* what)
+ggml_wgpu_context* initFailed(ggml_wgpu_context* ctx, const char* what)
 {
     ggml_wgpu_log(2, "%s: error: assertion failed: %s\n", "ggml_wgpu_init", what);
     lastInitError = what;
     ggml_wgpu_free(ctx);
-    return false;
+    return nullptr;
 }
 
 WGPUBuffer createBuffer(ggml_wgpu_context* ctx, const char* label, WGPUBufferUsage usage, std::uint64_t size)
@@ -183,7 +202,8 @@ void download(ggml_wgpu_context* ctx, WGPUBuffer source, std::size_t offset, std
     encoderDescriptor.label = Ferrox::webgpu::view(encoderLabel);
     WGPUCommandEncoder command_encoder = api.deviceCreateCommandEncoder(ctx->device, &encoderDescriptor);
     WGPUCommandBuffer command_buffer = nullptr;
-    const auto release = [&] {
+    const auto release = [&]
+    {
         if (command_buffer != nullptr)
             api.commandBufferRelease(command_buffer);
         if (command_encoder != nullptr)
@@ -211,7 +231,7 @@ void download(ggml_wgpu_context* ctx, WGPUBuffer source, std::size_t offset, std
         info.mode = WGPUCallbackMode_AllowProcessEvents;
         info.callback = &ggml_wgpu_map_callback;
         info.userdata1 = request;
-        (void) api.bufferMapAsync(staging, WGPUMapMode_Read, 0, stagingSize, info);
+        (void)api.bufferMapAsync(staging, WGPUMapMode_Read, 0, stagingSize, info);
         const bool mapped = ggml_wgpu_wait_for_map(ctx, request);
         GGML_ASSERT(mapped && "buffer map failed or timed out");
         const void* const buf = api.bufferGetConstMappedRange(staging, 0, stagingSize);
@@ -244,16 +264,15 @@ bool ggml_wgpu_wait_for_map(ggml_wgpu_context* ctx, ggml_wgpu_map_request* reque
     // Bounded: a map that reports a failure, or never reports, ends the wait with a failure text.
     const bool finished = Ferrox::webgpu::pollUntil(
         *ctx->api, ctx->instance, [request] { return request->finished; }, ctx->wait_timeout_seconds);
-    if (! finished)
+    if (!finished)
     {
         request->abandoned = true; // the callback still owns it and frees it when it runs
-        std::snprintf(ctx->failure, sizeof(ctx->failure), "buffer map timed out after %g s",
-                      ctx->wait_timeout_seconds);
+        std::snprintf(ctx->failure, sizeof(ctx->failure), "buffer map timed out after %g s", ctx->wait_timeout_seconds);
         ctx->map_done = false;
         return false;
     }
     const bool mapped = ctx->map_done;
-    if (! mapped)
+    if (!mapped)
         std::snprintf(ctx->failure, sizeof(ctx->failure), "buffer map failed (status %u): %s",
                       static_cast<unsigned>(request->status), request->message.c_str());
     ctx->map_done = false;
@@ -313,48 +332,53 @@ ggml_wgpu_context* ggml_wgpu_init()
     WGPUInstanceDescriptor instanceDescriptor {};
     ctx->instance = api->createInstance(&instanceDescriptor);
     if (ctx->instance == nullptr)
-        return initFailed(ctx, "ctx->instance"), nullptr;
+        return initFailed(ctx, "ctx->instance");
 
     WGPURequestAdapterOptions options {};
     options.powerPreference = WGPUPowerPreference_HighPerformance;
     options.backendType = WGPUBackendType_Vulkan;
+    // Callbacks run only inside our polls of this instance, so the results may live on the stack: a
+    // request still pending when the instance is released is cancelled within initFailed.
+    RequestResult adapterResult;
     WGPURequestAdapterCallbackInfo adapterCallback {};
     adapterCallback.mode = WGPUCallbackMode_AllowProcessEvents;
     adapterCallback.callback = &ggml_wgpu_request_adapter_callback;
-    adapterCallback.userdata1 = &ctx->adapter;
-    const WGPUFuture adapterRequest = api->instanceRequestAdapter(ctx->instance, &options, adapterCallback);
-    WGPUFutureWaitInfo adapterWait { adapterRequest, 0 };
-    (void) api->instanceWaitAny(ctx->instance, 1, &adapterWait, 0);
-    (void) Ferrox::webgpu::pollUntil(
-        *api, ctx->instance, [&] { return adapterWait.completed != 0 || ctx->adapter != nullptr; }, 30.0);
+    adapterCallback.userdata1 = &adapterResult;
+    (void)api->instanceRequestAdapter(ctx->instance, &options, adapterCallback);
+    (void)Ferrox::webgpu::pollUntil(
+        *api, ctx->instance, [&] { return adapterResult.finished; }, requestTimeoutSeconds);
+    ctx->adapter = static_cast<WGPUAdapter>(adapterResult.handle);
     if (ctx->adapter == nullptr)
-        return initFailed(ctx, "ctx->adapter"), nullptr;
+        return initFailed(ctx, "ctx->adapter");
 
     WGPUDeviceDescriptor deviceDescriptor {};
     deviceDescriptor.uncapturedErrorCallbackInfo.callback = &new_er_log;
     deviceDescriptor.uncapturedErrorCallbackInfo.userdata1 = ctx;
+    RequestResult deviceResult;
     WGPURequestDeviceCallbackInfo deviceCallback {};
     deviceCallback.mode = WGPUCallbackMode_AllowProcessEvents;
     deviceCallback.callback = &ggml_wgpu_request_device_callback;
-    deviceCallback.userdata1 = &ctx->device;
-    (void) api->adapterRequestDevice(ctx->adapter, &deviceDescriptor, deviceCallback);
-    (void) Ferrox::webgpu::pollUntil(*api, ctx->instance, [&] { return ctx->device != nullptr; }, 30.0);
+    deviceCallback.userdata1 = &deviceResult;
+    (void)api->adapterRequestDevice(ctx->adapter, &deviceDescriptor, deviceCallback);
+    (void)Ferrox::webgpu::pollUntil(
+        *api, ctx->instance, [&] { return deviceResult.finished; }, requestTimeoutSeconds);
+    ctx->device = static_cast<WGPUDevice>(deviceResult.handle);
     if (ctx->device == nullptr)
-        return initFailed(ctx, "ctx->device"), nullptr;
+        return initFailed(ctx, "ctx->device");
     Ferrox::webgpu::attachLogging(*api, ctx->device);
 
     if (api->deviceGetLimits(ctx->device, &ctx->limits) != WGPUStatus_Success)
-        return initFailed(ctx, "wgpuDeviceGetLimits(ctx->device, &(ctx->limits))"), nullptr;
+        return initFailed(ctx, "wgpuDeviceGetLimits(ctx->device, &(ctx->limits))");
 
     ctx->queue = api->deviceGetQueue(ctx->device);
     if (ctx->queue == nullptr)
-        return initFailed(ctx, "ctx->queue"), nullptr;
+        return initFailed(ctx, "ctx->queue");
 
     ctx->tensor_dimension_operation_params =
         createBuffer(ctx, "tensor_dimension_operation_params", WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst,
                      GGML_WGPU_MAX_NODES * GGML_WGPU_PARAMS_SLOT_BYTES);
     if (ctx->tensor_dimension_operation_params == nullptr)
-        return initFailed(ctx, "ctx->tensor_dimension_operation_params"), nullptr;
+        return initFailed(ctx, "ctx->tensor_dimension_operation_params");
     for (int i = 0; i < 6; ++i)
     {
         char label[32];
@@ -363,7 +387,7 @@ ggml_wgpu_context* ggml_wgpu_init()
         ctx->placeholder_buffer[i] =
             createBuffer(ctx, label, WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst, PLACEHOLDER_BUFFER_SIZE);
         if (ctx->placeholder_buffer[i] == nullptr)
-            return initFailed(ctx, "ctx->placeholder_buffer[i]"), nullptr;
+            return initFailed(ctx, "ctx->placeholder_buffer[i]");
     }
 
     ctx->bind_group_entries[7].binding = 7;
@@ -386,14 +410,14 @@ ggml_wgpu_context* ggml_wgpu_init()
     layoutDescriptor.entries = entries;
     ctx->bind_group_layout = api->deviceCreateBindGroupLayout(ctx->device, &layoutDescriptor);
     if (ctx->bind_group_layout == nullptr)
-        return initFailed(ctx, "ctx->bind_group_layout"), nullptr;
+        return initFailed(ctx, "ctx->bind_group_layout");
     WGPUPipelineLayoutDescriptor pipelineLayoutDescriptor {};
     pipelineLayoutDescriptor.label = Ferrox::webgpu::view("ggml-wgpu-pipeline-layout");
     pipelineLayoutDescriptor.bindGroupLayoutCount = 1;
     pipelineLayoutDescriptor.bindGroupLayouts = &ctx->bind_group_layout;
     ctx->pipeline_layout = api->deviceCreatePipelineLayout(ctx->device, &pipelineLayoutDescriptor);
     if (ctx->pipeline_layout == nullptr)
-        return initFailed(ctx, "ctx->pipeline_layout"), nullptr;
+        return initFailed(ctx, "ctx->pipeline_layout");
 
     // Kernels this build does not provide keep empty slots; a node that needs one fails its run.
     std::string source;
@@ -416,7 +440,7 @@ ggml_wgpu_context* ggml_wgpu_init()
         const bool hadError = ctx->device_error;
         ctx->shader_modules[k] = api->deviceCreateShaderModule(ctx->device, &moduleDescriptor);
         if (ctx->shader_modules[k] == nullptr)
-            return initFailed(ctx, ("ctx->shader_module_" + std::string(kernelNames[k])).c_str()), nullptr;
+            return initFailed(ctx, ("ctx->shader_module_" + std::string(kernelNames[k])).c_str());
 
         WGPUComputePipelineDescriptor pipelineDescriptor {};
         pipelineDescriptor.label = Ferrox::webgpu::view(pipelineLabel.c_str());
@@ -424,8 +448,8 @@ ggml_wgpu_context* ggml_wgpu_init()
         pipelineDescriptor.compute.module = ctx->shader_modules[k];
         pipelineDescriptor.compute.entryPoint = Ferrox::webgpu::view(entryPoint.c_str());
         ctx->pipelines[k] = api->deviceCreateComputePipeline(ctx->device, &pipelineDescriptor);
-        if (ctx->pipelines[k] == nullptr || (! hadError && ctx->device_error))
-            return initFailed(ctx, ("ctx->pipeline_" + std::string(kernelNames[k])).c_str()), nullptr;
+        if (ctx->pipelines[k] == nullptr || (!hadError && ctx->device_error))
+            return initFailed(ctx, ("ctx->pipeline_" + std::string(kernelNames[k])).c_str());
     }
     return ctx;
 }
@@ -519,7 +543,8 @@ bool ggml_wgpu_add_buffer(ggml_wgpu_context* ctx, const char* name, void* data, 
     }
 
     // Overlapping views: any tensor of at most max_tensor_size bytes lies wholly inside one view.
-    const std::size_t overlap = ((max_tensor_size + GGML_WGPU_PAGE_SIZE - 1) / GGML_WGPU_PAGE_SIZE + 1) * GGML_WGPU_PAGE_SIZE;
+    const std::size_t overlap =
+        ((max_tensor_size + GGML_WGPU_PAGE_SIZE - 1) / GGML_WGPU_PAGE_SIZE + 1) * GGML_WGPU_PAGE_SIZE;
     if (overlap >= maxBufferSize)
     {
         ggml_wgpu_log(2, "%s: error: buffer '%s': tensors of %zu bytes do not fit the device's views of %zu bytes\n",
@@ -536,7 +561,8 @@ bool ggml_wgpu_add_buffer(ggml_wgpu_context* ctx, const char* name, void* data, 
         }
         const std::size_t viewBytes = i + maxBufferSize <= size ? maxBufferSize : alignedSize - i;
         ggml_wgpu_buffer& entry = ctx->buffers[ctx->n_buffers];
-        entry = { name, static_cast<char*>(data) + i, viewBytes, createBuffer(ctx, "storage_buffer", usage, viewBytes) };
+        entry = { name, static_cast<char*>(data) + i, viewBytes,
+                  createBuffer(ctx, "storage_buffer", usage, viewBytes) };
         if (entry.buffer == nullptr)
         {
             ggml_wgpu_log(2, "%s: error: failed to allocate '%-16s' buffer, size = %8.2f MB\n", "ggml_wgpu_add_buffer",
@@ -612,7 +638,7 @@ void ggml_wgpu_read_back_buffer(ggml_wgpu_context* ctx, const char* name)
 
 void ggml_wgpu_check_device(ggml_wgpu_context* ctx)
 {
-    if (! ctx->device_error)
+    if (!ctx->device_error)
         return;
     // Reported once: the next run starts clean.
     ctx->device_error = false;

@@ -41,7 +41,7 @@ inline constexpr int GGML_WGPU_KERNEL_COUNT = 42;
 struct TensorDimensionParam
 {
     std::int32_t ne[4];
-    std::uint32_t nb[4]; // byte strides divided by the element size
+    std::uint32_t nb[4];  // byte strides divided by the element size
     std::uint32_t offset; // always 0
     std::uint32_t reserved[3];
 };

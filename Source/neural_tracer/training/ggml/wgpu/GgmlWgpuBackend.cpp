@@ -88,13 +88,15 @@ void keepFailure(ggml_wgpu_context* ctx, Call&& call)
 void ggml_backend_wgpu_set_tensor(ggml_backend* backend, ggml_tensor* t)
 {
     ggml_wgpu_context* const ctx = wgpuContext(backend);
-    keepFailure(ctx, [&] {
-        std::size_t offset = 0;
-        WGPUBuffer id_dst = ggml_wgpu_get_buffer(ctx, t, &offset);
-        GGML_ASSERT(id_dst);
-        GGML_ASSERT(ggml_is_contiguous(t));
-        ctx->api->queueWriteBuffer(ctx->queue, id_dst, offset, t->data, ggml_nbytes(t));
-    });
+    keepFailure(ctx,
+                [&]
+                {
+                    std::size_t offset = 0;
+                    WGPUBuffer id_dst = ggml_wgpu_get_buffer(ctx, t, &offset);
+                    GGML_ASSERT(id_dst);
+                    GGML_ASSERT(ggml_is_contiguous(t));
+                    ctx->api->queueWriteBuffer(ctx->queue, id_dst, offset, t->data, ggml_nbytes(t));
+                });
 }
 
 void ggml_backend_wgpu_get_tensor(ggml_backend* backend, ggml_tensor* t)

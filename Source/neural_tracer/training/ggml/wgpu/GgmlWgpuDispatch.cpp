@@ -14,8 +14,8 @@ namespace
 {
 bool isSkipped(ggml_op op)
 {
-    return op == GGML_OP_NONE || op == GGML_OP_RESHAPE || op == GGML_OP_VIEW || op == GGML_OP_PERMUTE
-           || op == GGML_OP_TRANSPOSE;
+    return op == GGML_OP_NONE || op == GGML_OP_RESHAPE || op == GGML_OP_VIEW || op == GGML_OP_PERMUTE ||
+           op == GGML_OP_TRANSPOSE;
 }
 
 std::uint64_t divUp(std::uint64_t a, std::uint64_t b)
@@ -86,18 +86,24 @@ Dispatch choose(int i, const ggml_tensor* dst, bool inplace)
     const auto ne1 = static_cast<std::uint64_t>(dst->ne[1]);
     const auto ne2 = static_cast<std::uint64_t>(dst->ne[2]);
     const auto padded = static_cast<std::uint64_t>(ggml_nelements_padded(dst));
-    const auto rows = [&](const char* f16, const char* f32) {
+    const auto rows = [&](const char* f16, const char* f32)
+    {
         GGML_ASSERT(dst->ne[3] == 1);
         return half ? Dispatch { f16, divUp(ne0, 512), ne1, ne2, false }
                     : Dispatch { f32, divUp(ne0, 256), ne1, ne2, false };
     };
     switch (dst->op)
     {
-        case GGML_OP_ADD: return rows("add_pf16", "add");
-        case GGML_OP_ADD_AND_TRIM: return rows("add_and_trim_pf16", "add_and_trim");
-        case GGML_OP_ACC: return rows("acc_pf16", "acc");
-        case GGML_OP_MUL: return rows("mul_pf16", "mul");
-        case GGML_OP_REPEAT: return rows("repeat_pf16", "repeat");
+        case GGML_OP_ADD:
+            return rows("add_pf16", "add");
+        case GGML_OP_ADD_AND_TRIM:
+            return rows("add_and_trim_pf16", "add_and_trim");
+        case GGML_OP_ACC:
+            return rows("acc_pf16", "acc");
+        case GGML_OP_MUL:
+            return rows("mul_pf16", "mul");
+        case GGML_OP_REPEAT:
+            return rows("repeat_pf16", "repeat");
         case GGML_OP_SUB:
             checkContiguous(dst, 2);
             return half ? Dispatch { "sub_pf16", divUp(padded, 512), 1, 1, true }
@@ -126,10 +132,11 @@ Dispatch choose(int i, const ggml_tensor* dst, bool inplace)
             return { inplace ? "special_adam_step_inplace" : "special_adam_step", divUp(padded, 256), 1, 1, true };
         case GGML_OP_UNARY:
             // Only a single-precision kernel exists for SILU.
-            if (ggml_get_unary_op(dst) == GGML_UNARY_OP_SILU && ! half)
+            if (ggml_get_unary_op(dst) == GGML_UNARY_OP_SILU && !half)
                 return { "silu", padded, 1, 1, true };
             notImplemented(i, dst);
-        default: notImplemented(i, dst);
+        default:
+            notImplemented(i, dst);
     }
 }
 
@@ -187,7 +194,8 @@ void ggml_wgpu_fill_params(ggml_wgpu_context* ctx, int i, const ggml_tensor* dst
     TensorDimensionParams& slot = ctx->tensor_dimension_operation_params_host[i];
     std::memset(&slot, 0, sizeof(slot));
     setRecord(slot.tensor_dimension_params[GGML_WGPU_DST_BINDING_INDEX], dst);
-    GGML_ASSERT(ctx->tensor_dimension_operation_params_host[i].tensor_dimension_params[GGML_WGPU_DST_BINDING_INDEX].nb[0] == 1);
+    GGML_ASSERT(
+        ctx->tensor_dimension_operation_params_host[i].tensor_dimension_params[GGML_WGPU_DST_BINDING_INDEX].nb[0] == 1);
     for (int src_idx = 0; src_idx < GGML_MAX_SRC; ++src_idx)
     {
         const ggml_tensor* const src = dst->src[src_idx];
@@ -224,7 +232,7 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
             const ggml_tensor* const dst = graph->nodes[i];
             GGML_ASSERT(dst);
             ctx->last_kernels[i] = nullptr;
-            if (! isSkipped(dst->op))
+            if (!isSkipped(dst->op))
                 ggml_wgpu_fill_params(ctx, i, dst);
         }
         if (graph->n_nodes > 0)
@@ -260,8 +268,8 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
                 {
                     if (src != nullptr)
                     {
-                        GGML_ASSERT(src_idx == 0 && is_op_inplace_which_src == -1
-                                    && (dst->op == GGML_OP_SCALE || dst->op == GGML_OP_SPECIAL_ADAM_STEP));
+                        GGML_ASSERT(src_idx == 0 && is_op_inplace_which_src == -1 &&
+                                    (dst->op == GGML_OP_SCALE || dst->op == GGML_OP_SPECIAL_ADAM_STEP));
                         is_op_inplace_which_src = 0;
                     }
                     // The node's memory is bound once, as the destination.
@@ -288,7 +296,7 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
                 // Two writable bindings may not overlap (a*a, or a source overlapping the node): such a
                 // source is read from its own copy in the slot's placeholder.
                 bool overlaps = overlapping(entries[src_idx], entries[6]);
-                for (int earlier = 0; earlier < src_idx && ! overlaps; ++earlier)
+                for (int earlier = 0; earlier < src_idx && !overlaps; ++earlier)
                     overlaps = overlapping(entries[src_idx], entries[earlier]);
                 if (overlaps)
                 {
@@ -320,7 +328,8 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
             std::snprintf(label, sizeof(label), "compute_pass_%d", i);
             WGPUComputePassDescriptor passDescriptor {};
             passDescriptor.label = Ferrox::webgpu::view(label);
-            WGPUComputePassEncoder compute_pass_encoder = api.commandEncoderBeginComputePass(command_encoder, &passDescriptor);
+            WGPUComputePassEncoder compute_pass_encoder =
+                api.commandEncoderBeginComputePass(command_encoder, &passDescriptor);
             if (compute_pass_encoder == nullptr)
                 api.bindGroupRelease(bind_group);
             GGML_ASSERT(compute_pass_encoder);
