@@ -110,7 +110,10 @@ fi
 
 # Mesa's software Vulkan driver lavapipe 25 from bookworm-backports (bookworm's 22.3 is too old for
 # the WebGPU library) and the Vulkan loader; the backports source is added only when missing.
-if ! compgen -G "/usr/share/vulkan/icd.d/lvp_icd*.json" >/dev/null; then
+lavapipe_version=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
+if ! dpkg --compare-versions "${lavapipe_version:-0}" ge 25 \
+   || ! dpkg-query -W -f='${Status}' libvulkan1 2>/dev/null | grep -q "install ok installed" \
+   || ! compgen -G "/usr/share/vulkan/icd.d/lvp_icd*.json" >/dev/null; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   if ! grep -rqs "bookworm-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then

@@ -548,6 +548,9 @@ TEST(WgpuRegistry, LargeRangesSplitIntoOverlappingViews)
     const std::uint64_t saved = ctx->limits.maxBufferSize;
     ctx->limits.maxBufferSize = 4096;
     Arena arena(10000);
+    // Views of 4096 bytes cannot hold tensors of 4000 bytes with their overlap of 4352.
+    EXPECT_FALSE(ggml_wgpu_add_buffer(ctx, "huge", arena.base, 10000, 4000));
+    EXPECT_EQ(ctx->n_buffers, 0);
     ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "big", arena.base, 10000, 1000));
     ctx->limits.maxBufferSize = saved;
     // overlap (4 + 1) * 256 = 1280, step 2816: views at 0, 2816, 5632, 8448.
