@@ -179,54 +179,47 @@ struct KernelCase
 {
     const char* name;
     Build build;
-    bool half; // also run the binary16 form
 };
 
 std::vector<KernelCase> kernelCases()
 {
     return {
         { "AddSameShape",
-          [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(13, 3, 2), in.input(13, 3, 2))); }, true },
-        { "AddColumnBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(1, 2))); },
-          true },
-        { "AddRowBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(8, 1))); },
-          true },
+          [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(13, 3, 2), in.input(13, 3, 2))); } },
+        { "AddColumnBroadcast",
+          [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(1, 2))); } },
+        { "AddRowBroadcast", [](Inputs& in) { return in.result(ggml_add(in.ctx, in.input(8, 2), in.input(8, 1))); } },
         { "AddAndTrim",
-          [](Inputs& in) { return in.result(ggml_add_and_trim(in.ctx, in.input(10, 3), in.input(7, 3), 5)); }, true },
+          [](Inputs& in) { return in.result(ggml_add_and_trim(in.ctx, in.input(10, 3), in.input(7, 3), 5)); } },
         { "AccOffset8",
           [](Inputs& in)
           {
               ggml_tensor* a = in.input(12, 2);
               const std::size_t offset = 4 * ggml_element_size(a);
               return in.result(ggml_acc(in.ctx, a, in.input(3, 2), a->nb[1], a->nb[2], a->nb[3], offset, false, false));
-          },
-          true },
+          } },
         { "AccOffset8ZeroOut",
           [](Inputs& in)
           {
               ggml_tensor* a = in.input(12, 2);
               const std::size_t offset = 4 * ggml_element_size(a);
               return in.result(ggml_acc(in.ctx, a, in.input(3, 2), a->nb[1], a->nb[2], a->nb[3], offset, false, true));
-          },
-          true },
+          } },
         { "MulSameSourceTwice",
           [](Inputs& in)
           {
               ggml_tensor* a = in.input(13, 3);
               return in.result(ggml_mul(in.ctx, a, a));
-          },
-          true },
-        { "Sub", [](Inputs& in) { return in.result(ggml_sub(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
-        { "Mul", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 3))); }, true },
-        { "MulRowBroadcast", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 1))); },
-          true },
-        { "Sqr", [](Inputs& in) { return in.result(ggml_sqr(in.ctx, in.input(13, 3))); }, true },
-        { "Sum", [](Inputs& in) { return in.result(ggml_sum(in.ctx, in.input(13, 37, 3))); }, true },
-        { "RepeatColumn", [](Inputs& in) { return in.result(ggml_repeat(in.ctx, in.input(1, 3), in.input(9, 3))); },
-          true },
-        { "Scale", [](Inputs& in) { return in.result(ggml_scale(in.ctx, in.input(13, 3), in.input(1))); }, true },
+          } },
+        { "Sub", [](Inputs& in) { return in.result(ggml_sub(in.ctx, in.input(13, 3), in.input(13, 3))); } },
+        { "Mul", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 3))); } },
+        { "MulRowBroadcast", [](Inputs& in) { return in.result(ggml_mul(in.ctx, in.input(13, 3), in.input(13, 1))); } },
+        { "Sqr", [](Inputs& in) { return in.result(ggml_sqr(in.ctx, in.input(13, 3))); } },
+        { "Sum", [](Inputs& in) { return in.result(ggml_sum(in.ctx, in.input(13, 37, 3))); } },
+        { "RepeatColumn", [](Inputs& in) { return in.result(ggml_repeat(in.ctx, in.input(1, 3), in.input(9, 3))); } },
+        { "Scale", [](Inputs& in) { return in.result(ggml_scale(in.ctx, in.input(13, 3), in.input(1))); } },
         { "ScaleInPlace",
-          [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); }, true },
+          [](Inputs& in) { return in.result(ggml_scale_impl(in.ctx, in.input(13, 3), in.input(1), true)); } },
         { "LossChain",
           [](Inputs& in)
           {
@@ -236,11 +229,9 @@ std::vector<KernelCase> kernelCases()
               ggml_tensor* d = in.result(ggml_sub(in.ctx, y, in.input(29, 2)));
               ggml_tensor* total = in.result(ggml_sum(in.ctx, in.result(ggml_sqr(in.ctx, d))));
               return in.result(ggml_scale(in.ctx, total, in.input(1)));
-          },
-          true },
+          } },
         { "AddAndTanhBack",
-          [](Inputs& in) { return in.result(ggml_add_and_tanh_back(in.ctx, in.input(13, 3), in.input(13, 3))); },
-          true },
+          [](Inputs& in) { return in.result(ggml_add_and_tanh_back(in.ctx, in.input(13, 3), in.input(13, 3))); } },
     };
 }
 
@@ -260,8 +251,6 @@ TEST_P(WgpuKernelTest, SinglePrecisionMatchesTheCpuKernel)
 TEST_P(WgpuKernelTest, HalfPrecisionMatchesTheCpuKernelOnRoundedInputs)
 {
     REQUIRE_DEVICE();
-    if (!GetParam().half)
-        GTEST_SKIP() << "no binary16 form";
     const auto gpu = runOnDevice(GetParam().build, GGML_TYPE_F16);
     const auto cpu = runOnCpu(GetParam().build, true);
     expectNear(gpu, cpu, 2e-3f);
@@ -305,7 +294,6 @@ TEST(WgpuKernels, SiluMatchesTheCpuTableOnRoundedInputs)
     const Build build = [](Inputs& in)
     { return in.result(ggml_unary(in.ctx, in.input(13, 5, 1, -6.0f, 6.0f), GGML_UNARY_OP_SILU)); };
     // The CPU goes through a binary16 table; the device computes in single precision.
-    ContextHolder holder;
     expectNear(runOnDevice(
                    [&](Inputs& in)
                    {
