@@ -2,6 +2,7 @@
 
 #include "GgmlTestSupport.h"
 #include "neural_tracer/training/ggml/GgmlAdam.h"
+#include "neural_tracer/training/ggml/GgmlBackward.h"
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
 #include "neural_tracer/training/ggml/wgpu/GgmlBackendChooser.h"
 #include "platform/webgpu/WebGpuNative.h"
@@ -482,6 +483,91 @@ TEST(WgpuAdam, HalfStepKeepsMasterAndMomentsInSinglePrecision)
         EXPECT_NEAR(master[i], start[i] - m * alpha / (std::sqrt(v * vhat) + 1e-8f), 1e-6f) << i;
         EXPECT_EQ(node[i], roundToHalf(master[i])) << i;
     }
+}
+
+/** A training step of the trainer's loss without convolutions: forward, gradients and Adam in one graph. */
+struct TrainingGraph
+{
+    ContextHolder holder;
+    Arena arena { 1 << 20 };
+    ggml_tensor* weights = nullptr;
+    std::unique_ptr<ggml_cgraph> gb;
+
+    TrainingGraph()
+    {
+        Inputs in { holder.ctx, arena, GGML_TYPE_F32, false };
+        weights = in.input(40, 2);
+        ggml_set_param(holder.ctx, weights);
+        ggml_tensor* signal = in.input(33, 2);
+        ggml_tensor* target = in.input(29, 2);
+        ggml_tensor* k = in.values(1, 1, { 0.5f });
+        ggml_tensor* y = in.result(ggml_add_and_trim(holder.ctx, weights, signal, 29));
+        ggml_tensor* d = in.result(ggml_sub(holder.ctx, y, target));
+        ggml_tensor* total = in.result(ggml_sum(holder.ctx, in.result(ggml_sqr(holder.ctx, d))));
+        ggml_tensor* loss = in.result(ggml_scale(holder.ctx, total, k));
+        auto gf = makeGraph({ loss });
+        gb = makeGraph();
+        std::memcpy(gb.get(), gf.get(), sizeof(ggml_cgraph));
+        ggml_build_backward_expand(holder.ctx, gf.get(), gb.get(), false);
+        ggml_graph_add_adam_steps(holder.ctx, gb.get());
+        // Every tensor of the graph in the one host range; constants leave the context's pool for it.
+        const auto placeAll = [&](ggml_tensor* t)
+        {
+            for (ggml_tensor* s : t->src)
+                if (s != nullptr)
+                    placeTensor(s);
+            placeTensor(t);
+        };
+        for (int i = 0; i < gb->n_nodes; ++i)
+            placeAll(gb->nodes[i]);
+        for (int i = 0; i < gb->n_leafs; ++i)
+            placeAll(gb->leafs[i]);
+        ggml_set_f32(loss->grad, 1.0f);
+        ggml_graph_set_adam_params(gb.get(), 1.0f, 0.01f, 0.9f, 0.999f, 1e-8f, 1, 1.0f);
+    }
+
+    void placeTensor(ggml_tensor* t)
+    {
+        const bool inArena = t->data >= arena.base && t->data < arena.base + arena.size;
+        if (inArena)
+            return;
+        if (t->view_src != nullptr)
+        {
+            placeTensor(t->view_src);
+            t->data = static_cast<char*>(t->view_src->data) + t->view_offs;
+            return;
+        }
+        void* const old = t->data;
+        arena.place(t);
+        if (old != nullptr)
+            std::memcpy(t->data, old, ggml_nbytes(t));
+        else
+            ggml_set_zero(t);
+    }
+};
+
+TEST(WgpuTraining, ThreeStepsOfTheLossGraphMatchTheCpu)
+{
+    REQUIRE_DEVICE();
+    ggml_wgpu_context* ctx = device();
+    clearRegistry(ctx);
+    TrainingGraph onGpu;
+    TrainingGraph onHost;
+    ASSERT_TRUE(ggml_wgpu_add_buffer(ctx, "mBuffGraph", onGpu.arena.base, onGpu.arena.size, onGpu.arena.size));
+    ggml_cplan plan = ggml_graph_plan(onHost.gb.get(), 1);
+    std::vector<std::uint8_t> work(plan.work_size);
+    plan.work_data = work.data();
+    for (int step = 1; step <= 3; ++step)
+    {
+        ggml_graph_set_adam_params(onGpu.gb.get(), 1.0f, 0.01f, 0.9f, 0.999f, 1e-8f, step, 1.0f);
+        ggml_graph_set_adam_params(onHost.gb.get(), 1.0f, 0.01f, 0.9f, 0.999f, 1e-8f, step, 1.0f);
+        // The step words live in the node records: the parameter record carries them on each run.
+        ASSERT_EQ(ggml_wgpu_graph_compute(ctx, onGpu.gb.get()), GGML_EXIT_SUCCESS) << ctx->failure;
+        ASSERT_EQ(ggml_graph_compute(onHost.gb.get(), &plan), GGML_EXIT_SUCCESS) << plan.failure;
+    }
+    ggml_wgpu_get_tensor(ctx, onGpu.weights);
+    expectNear(logical(onGpu.weights), logical(onHost.weights), 1e-5f);
+    clearRegistry(ctx);
 }
 
 // Parameter record, registry and transfers ------------------------------------------------------------
