@@ -236,6 +236,11 @@ std::vector<KernelCase> kernelCases()
     };
 }
 
+void PrintTo(const KernelCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WgpuKernelTest : public ::testing::TestWithParam<KernelCase>
 {
 };

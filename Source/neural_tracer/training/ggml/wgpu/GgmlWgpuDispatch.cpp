@@ -251,6 +251,9 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
             WGPUBindGroupEntry* const entries = ctx->bind_group_entries;
             std::size_t offset = 0;
             WGPUBuffer id_dst = ggml_wgpu_get_buffer(ctx, dst, &offset);
+            if (id_dst == nullptr)
+                std::snprintf(ctx->failure, sizeof(ctx->failure), "node %d '%s' is not in a registered buffer", i,
+                              dst->name);
             GGML_ASSERT(id_dst);
             entries[6] = {};
             entries[6].binding = 6;
