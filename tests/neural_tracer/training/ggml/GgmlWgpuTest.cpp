@@ -925,6 +925,28 @@ TEST(WgpuChooser, NoAdapterFallsBackToTheCpu)
     EXPECT_NE(line.find("chooseTrainingBackend: WebGPU unavailable (ctx->adapter)"), std::string::npos) << line;
 }
 
+TEST(WgpuChooser, ChosenGpuBackendRunsAndReleasesEverything)
+{
+    REQUIRE_DEVICE();
+    ggml_backend* backend = chooseTrainingBackend(true);
+    ASSERT_TRUE(ggml_backend_is_wgpu(backend));
+    ggml_wgpu_context* ctx = ggml_backend_wgpu_get_context(backend);
+    for (int k = 0; k < GGML_WGPU_KERNEL_COUNT; ++k)
+    {
+        const std::string name = ggml_wgpu_kernel_name(k);
+        // The convolution family is not part of this build; every other kernel has its pipeline.
+        EXPECT_EQ(ctx->pipelines[k] != nullptr, name.rfind("conv_", 0) != 0) << name;
+    }
+    ContextHolder holder;
+    Arena arena(1 << 14);
+    Inputs in { holder.ctx, arena, GGML_TYPE_F32, false };
+    ggml_tensor* out = in.result(ggml_sqr(holder.ctx, in.input(8, 4)));
+    ASSERT_TRUE(ggml_backend_add_buffer(backend, "mBuffNet", arena.base, arena.size, arena.size));
+    auto graph = makeGraph({ out });
+    EXPECT_EQ(ggml_backend_graph_compute(backend, graph.get()), GGML_EXIT_SUCCESS);
+    ggml_backend_free(backend);
+}
+
 TEST(WgpuChooser, CpuWhenTheGpuIsNotWanted)
 {
     ggml_backend* backend = chooseTrainingBackend(false);
