@@ -9,8 +9,10 @@ void ConfigurableControl::setMenuTrigger(juce::ModifierKeys trigger)
 
 void ConfigurableControl::addMenuItem(const juce::String& text, std::function<void()> action)
 {
+    // Items are told apart by their text; each still gets its own non-zero identifier, as JUCE reserves 0 for
+    // "nothing chosen".
     juce::PopupMenu::Item item(text);
-    item.itemID = 0;
+    item.itemID = ++numItemsAdded;
     item.action = std::move(action);
     menu.addItem(std::move(item));
 }

@@ -14,7 +14,7 @@
 class ConfigurableControl
 {
 public:
-    /** Decides the state of each item from its identifier (0 for items added here) and text. An empty callback
+    /** Decides the state of each item from its identifier and text (checkers compare the text). An empty callback
         means "every item enabled" and "no item ticked". */
     struct ConfigurationMenuItemStatusChecker
     {
@@ -26,7 +26,7 @@ public:
 
     virtual void setMenuTrigger(juce::ModifierKeys trigger);
 
-    /** Appends an enabled, unticked item (identifier 0) running the action when chosen. */
+    /** Appends an enabled, unticked item running the action when chosen; identifiers count up from 1. */
     virtual void addMenuItem(const juce::String& text, std::function<void()> action);
 
     /** Appends a separator unless the menu is empty or already ends with one. */
@@ -56,4 +56,5 @@ private:
     juce::ModifierKeys menuTrigger{juce::ModifierKeys::rightButtonModifier};
     juce::PopupMenu menu;
     const ConfigurationMenuItemStatusChecker* statusChecker = nullptr;
+    int numItemsAdded = 0;
 };

@@ -18,12 +18,6 @@ ImageSlider::ImageSlider(const juce::Image& thumbImage, int track, juce::Slider:
     setPopupMenuEnabled(false);
 }
 
-ImageSlider::~ImageSlider()
-{
-    if (valueLabel != nullptr && valueLabel->getFollowedSlider() == this)
-        valueLabel->followSlider(nullptr);
-}
-
 void ImageSlider::setValueLabel(KnobListeningValueLabel* label)
 {
     attachValueLabel(*this, valueLabel, label, nullptr, false);

@@ -11,11 +11,10 @@ class ImageSlider : public juce::Slider, public MidiConfigurableControl
 public:
     ImageSlider(const juce::Image& thumb, int trackLength, juce::Slider::SliderStyle style,
                 const juce::String& componentName);
-    ~ImageSlider() override;
 
     void setValueLabel(KnobListeningValueLabel* label);
     void setValueLabelAndMapper(KnobListeningValueLabel* label, std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper);
-    [[nodiscard]] KnobListeningValueLabel* getValueLabel() const noexcept { return valueLabel; }
+    [[nodiscard]] KnobListeningValueLabel* getValueLabel() const noexcept { return valueLabel.getComponent(); }
 
     /** Where the thumb is drawn for the current value (empty for an invalid image). */
     [[nodiscard]] juce::Rectangle<int> getThumbBounds() const;
@@ -33,5 +32,6 @@ private:
 
     int trackLength;
     juce::Image thumb;
-    KnobListeningValueLabel* valueLabel = nullptr;
+    // Either of a control and its label may be destroyed first.
+    juce::Component::SafePointer<KnobListeningValueLabel> valueLabel;
 };

@@ -24,7 +24,7 @@ KnobListeningValueLabel::~KnobListeningValueLabel()
 
 void KnobListeningValueLabel::followSlider(juce::Slider* slider)
 {
-    if (slider == followed)
+    if (slider == followed.getComponent())
         return;
     if (followed != nullptr)
         followed->removeListener(this);

@@ -33,7 +33,7 @@ public:
     /** Follows another slider (null: none); the sliders call it when they attach the label. */
     void followSlider(juce::Slider* slider);
 
-    [[nodiscard]] juce::Slider* getFollowedSlider() const noexcept { return followed; }
+    [[nodiscard]] juce::Slider* getFollowedSlider() const noexcept { return followed.getComponent(); }
     [[nodiscard]] const Ferrox::ParameterTextToValueMapper& getTextToValueMapper() const noexcept { return *mapper; }
 
     /** The slider's position over its range, limited to 0..1. */
@@ -53,6 +53,6 @@ private:
     [[nodiscard]] juce::String textFor(float normalised, bool withUnit) const;
     void closeEditor();
 
-    juce::Slider* followed = nullptr;
+    juce::Component::SafePointer<juce::Slider> followed;
     std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper;
 };

@@ -1,6 +1,6 @@
 #include "editor/SliderMidiAware.h"
 
-void attachValueLabel(juce::Slider& slider, KnobListeningValueLabel*& slot, KnobListeningValueLabel* label,
+void attachValueLabel(juce::Slider& slider, juce::Component::SafePointer<KnobListeningValueLabel>& slot, KnobListeningValueLabel* label,
                       std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper, bool withMapper)
 {
     if (label == nullptr)
@@ -24,12 +24,6 @@ SliderMidiAware::SliderMidiAware(juce::Slider::SliderStyle style, const juce::St
     setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     setDoubleClickReturnValue(true, 0.5, juce::ModifierKeys::altModifier);
     setPopupMenuEnabled(false);
-}
-
-SliderMidiAware::~SliderMidiAware()
-{
-    if (valueLabel != nullptr && valueLabel->getFollowedSlider() == this)
-        valueLabel->followSlider(nullptr);
 }
 
 void SliderMidiAware::setValueLabel(KnobListeningValueLabel* label)

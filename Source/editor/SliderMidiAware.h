@@ -17,7 +17,6 @@ class SliderMidiAware : public juce::Slider, public MidiConfigurableControl
 {
 public:
     SliderMidiAware(juce::Slider::SliderStyle style, const juce::String& componentName);
-    ~SliderMidiAware() override;
 
     /** Attaches the label (null is ignored): it follows this slider and stops following any other one. */
     void setValueLabel(KnobListeningValueLabel* label);
@@ -25,7 +24,7 @@ public:
     /** setValueLabel(), then the label takes the mapper, refreshes its text and drops its valueToText. */
     void setValueLabelAndMapper(KnobListeningValueLabel* label, std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper);
 
-    [[nodiscard]] KnobListeningValueLabel* getValueLabel() const noexcept { return valueLabel; }
+    [[nodiscard]] KnobListeningValueLabel* getValueLabel() const noexcept { return valueLabel.getComponent(); }
 
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
@@ -38,9 +37,10 @@ protected:
     /** Shows the label and opens its editor; false without a label. */
     bool openValueEditor();
 
-    KnobListeningValueLabel* valueLabel = nullptr;
+    // Either of a control and its label may be destroyed first.
+    juce::Component::SafePointer<KnobListeningValueLabel> valueLabel;
 };
 
 /** Attaches a label and mapper to any slider (the shared body of the sliders' setValueLabelAndMapper). */
-void attachValueLabel(juce::Slider& slider, KnobListeningValueLabel*& slot, KnobListeningValueLabel* label,
+void attachValueLabel(juce::Slider& slider, juce::Component::SafePointer<KnobListeningValueLabel>& slot, KnobListeningValueLabel* label,
                       std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper, bool withMapper);
