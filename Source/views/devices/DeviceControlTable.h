@@ -40,15 +40,15 @@ struct DeviceControlRow
     const char* role = "";
     Kind kind = Kind::knob;
     const char* image = "";
-    int frames = 111;          ///< knobs: frames of the strip
-    bool reversed = false;     ///< knobs
-    bool onFrameFirst = true;  ///< toggles and LEDs
-    int parameter = -1;        ///< host parameter index
+    int frames = 111;         ///< knobs: frames of the strip
+    bool reversed = false;    ///< knobs
+    bool onFrameFirst = true; ///< toggles and LEDs
+    int parameter = -1;       ///< host parameter index
     std::optional<DeviceValueLabelSpec> valueLabel;
-    float scale = 0.0f;        ///< the control's transform factor; 0: none
+    float scale = 0.0f; ///< the control's transform factor; 0: none
     DeviceTablePoint centre;
     DeviceTablePoint labelCentre;
-    bool midiLearn = true;     ///< learn target: the row's own parameter
+    bool midiLearn = true; ///< learn target: the row's own parameter
 };
 
 using DeviceControlTable = std::vector<DeviceControlRow>;
