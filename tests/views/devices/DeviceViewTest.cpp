@@ -30,21 +30,10 @@ DeviceControlTable testTable()
 {
     using Kind = DeviceControlRow::Kind;
     DeviceControlTable table(6);
-    table[footswitch] = { "footswitch", Kind::toggle, "ButtonFootswitchV3.png", 0, false, true, statusParameter,
-                          {},           0.175f,       { 0.0f, 235.0f, true },   {} };
-    table[led] = { "LED", Kind::led, "IndicatorGreenLed.png", 0, false, true, statusParameter,
-                   {},    0.35f,     { 30.0f, 235.0f, true }, {} };
-    table[threshold] = { "threshold",
-                         Kind::knob,
-                         "KnobPedalV3.png",
-                         111,
-                         false,
-                         true,
-                         knobParameter,
-                         DeviceValueLabelSpec { -24.0f, 6.0f, 0, 1, "dB" },
-                         0.35f,
-                         { 262.0f, 100.0f },
-                         { 262.0f, 60.0f } };
+    table[footswitch] = PedalRows::footswitch(statusParameter);
+    table[led] = PedalRows::led(statusParameter);
+    table[threshold] = PedalRows::knob("threshold", knobParameter, { -24.0f, 6.0f, 0, 1, "dB" }, { 262.0f, 100.0f },
+                                       { 262.0f, 60.0f });
     // Untransformed rows whose products at 0.75 and 1.25 end in .5: 262 x 0.75 = 196.5, 266 x 1.25 = 332.5.
     table[gainKnob] = { "gain",
                         Kind::knob,
