@@ -11,7 +11,36 @@ ThemeImageSource::Provider& currentProvider()
     static ThemeImageSource::Provider provider;
     return provider;
 }
+ThemeImageSource::DrawableProvider& currentDrawableProvider()
+{
+    static ThemeImageSource::DrawableProvider provider;
+    return provider;
+}
 } // namespace
+
+void ThemeImageSource::setDrawableProvider(DrawableProvider provider)
+{
+    currentDrawableProvider() = std::move(provider);
+}
+
+std::unique_ptr<juce::Drawable> ThemeImageSource::getDrawable(const juce::String& entryName)
+{
+    const auto& provider = currentDrawableProvider();
+    return provider ? provider(entryName) : nullptr;
+}
+
+ThemeImageSource::DrawableProvider ThemeImageSource::drawablesFromArchiveFile(const juce::File& archive)
+{
+    auto loader = std::make_shared<BrevantResourceLoader>(archive.getParentDirectory());
+    const auto archiveName = archive.getFileNameWithoutExtension();
+    return [loader, archiveName](const juce::String& name) -> std::unique_ptr<juce::Drawable>
+    {
+        const auto* block = loader->getEntry(archiveName, name);
+        if (block == nullptr)
+            return nullptr;
+        return juce::Drawable::createFromImageData(block->getData(), block->getSize());
+    };
+}
 
 void ThemeImageSource::setProvider(Provider provider)
 {

@@ -51,6 +51,39 @@ int darkestLuminance(const juce::Image& image, juce::Rectangle<int> area)
     return darkest;
 }
 
+juce::MouseEvent mouseEventOn(juce::Component& component, juce::ModifierKeys modifiers, int numberOfClicks,
+                              std::optional<juce::Point<float>> position)
+{
+    const auto where = position.value_or(component.getLocalBounds().getCentre().toFloat());
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where, modifiers,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &component, &component, now, where, now,
+                            numberOfClicks, false);
+}
+
+RepaintCounter::RepaintCounter(juce::Component& c)
+    : component(c)
+{
+}
+
+RepaintCounter::~RepaintCounter() = default;
+
+bool RepaintCounter::invalidateAll()
+{
+    ++count;
+    lastArea = component.getLocalBounds();
+    return true;
+}
+
+bool RepaintCounter::invalidate(const juce::Rectangle<int>& area)
+{
+    ++count;
+    lastArea = area;
+    return true;
+}
+
 namespace
 {
 /** Puts the product look-and-feel in place for the editor tests and takes it away (and the image source)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace Ferrox::test
 {
@@ -20,4 +21,31 @@ void installTestArchive();
 
 /** The darkest luminance (0..255) over the pixels of an image area. */
 int darkestLuminance(const juce::Image& image, juce::Rectangle<int> area);
+} // namespace Ferrox::test
+
+namespace Ferrox::test
+{
+/** A mouse event on a component, at its centre unless given (local coordinates). */
+juce::MouseEvent mouseEventOn(juce::Component& component, juce::ModifierKeys modifiers, int numberOfClicks = 1,
+                              std::optional<juce::Point<float>> position = std::nullopt);
+
+/** Counts the repaints a component asks for (and the last area), without a window. Install it with
+    component.setCachedComponentImage (new RepaintCounter (component)): the component owns it. */
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintCounter(juce::Component& component);
+    ~RepaintCounter() override;
+
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override;
+    bool invalidate(const juce::Rectangle<int>& area) override;
+    void releaseResources() override {}
+
+    int count = 0;
+    juce::Rectangle<int> lastArea;
+
+private:
+    juce::Component& component;
+};
 } // namespace Ferrox::test

@@ -3,8 +3,10 @@
 // embedded fonts and entry times, so a re-run reproduces the committed archive byte for byte.
 //
 // Given: the entry names, the frame counts of the film strips (footer knob 111, transpose knob 25, three-way
-// toggle 3, view and tuner buttons 2 with the "on" frame first) and the theme colours. Everything else (sizes,
-// shapes) is this tool's own design. Images are kept small; the views scale them.
+// toggle 3, view and tuner buttons 2 with the "on" frame first; pedal and EQ knobs 111, amp knobs 129, footswitch
+// and LED 2 with the "on" frame first, EQ switch 2 with the "on" frame last), the device views' base size
+// (1089 x 637) with the control centres their tables place on the artwork, and the theme colours. Everything
+// else (sizes, shapes) is this tool's own design. Images are kept small; the views scale them.
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
@@ -159,45 +161,177 @@ juce::Path sidebarGlyph(SidebarIcon icon, float s)
     return path;
 }
 
-void drawAmpCab(juce::Graphics& g, const Palette& p, int w, int h, int tracerVariant)
+// The device views are laid out on a 1089 x 637 base; their artwork is drawn at half that size.
+constexpr float deviceArtScale = 0.5f;
+constexpr int deviceArtWidth = 545, deviceArtHeight = 319;
+
+/** A metal knob with a pointer, as the amp and EQ panels use (not themed). */
+void drawPanelKnob(juce::Graphics& g, float size, float proportion, juce::Colour cap, juce::Colour pointer)
+{
+    const auto centre = juce::Point<float>(size * 0.5f, size * 0.5f);
+    const float radius = size * 0.42f;
+    constexpr float start = -2.356194f, end = 2.356194f;
+    const float angle = start + proportion * (end - start);
+    g.setColour(juce::Colours::black.withAlpha(0.45f));
+    g.fillEllipse(
+        juce::Rectangle<float>(radius * 2.1f, radius * 2.1f).withCentre(centre.translated(0.0f, size * 0.03f)));
+    g.setGradientFill(juce::ColourGradient(cap.brighter(0.6f), centre.x - radius, centre.y - radius, cap.darker(0.6f),
+                                           centre.x + radius, centre.y + radius, false));
+    g.fillEllipse(juce::Rectangle<float>(radius * 2.0f, radius * 2.0f).withCentre(centre));
+    g.setColour(cap.darker(0.8f));
+    g.drawEllipse(juce::Rectangle<float>(radius * 2.0f, radius * 2.0f).withCentre(centre), size * 0.02f);
+    juce::Path line;
+    line.addRoundedRectangle(-size * 0.03f, -radius * 0.95f, size * 0.06f, radius * 0.55f, size * 0.03f);
+    g.setColour(pointer);
+    g.fillPath(line, juce::AffineTransform::rotation(angle).translated(centre));
+}
+
+/** A round metal footswitch; pressed draws it pushed in. */
+void drawFootswitch(juce::Graphics& g, float size, bool pressed)
+{
+    const auto c = juce::Point<float>(size * 0.5f, size * 0.5f);
+    const auto metal = juce::Colour(0xffb8b8bc);
+    g.setGradientFill(juce::ColourGradient(metal.brighter(0.4f), 0.0f, 0.0f, metal.darker(0.7f), size, size, false));
+    g.fillEllipse(juce::Rectangle<float>(size * 0.92f, size * 0.92f).withCentre(c));
+    const float inner = size * (pressed ? 0.58f : 0.66f);
+    g.setGradientFill(juce::ColourGradient(metal.darker(pressed ? 0.5f : 0.1f), c.x, c.y - inner * 0.5f,
+                                           metal.brighter(pressed ? 0.0f : 0.5f), c.x, c.y + inner * 0.5f, false));
+    g.fillEllipse(juce::Rectangle<float>(inner, inner).withCentre(c));
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.drawEllipse(juce::Rectangle<float>(inner, inner).withCentre(c), size * 0.02f);
+}
+
+void drawLed(juce::Graphics& g, float size, bool lit)
+{
+    const auto c = juce::Point<float>(size * 0.5f, size * 0.5f);
+    if (lit)
+    {
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xa040ff60), c.x, c.y, juce::Colour(0x0040ff60),
+                                               c.x + size * 0.5f, c.y, true));
+        g.fillEllipse(0.0f, 0.0f, size, size);
+    }
+    const float d = size * 0.5f;
+    g.setColour(lit ? juce::Colour(0xff7dff8f) : juce::Colour(0xff1d3a22));
+    g.fillEllipse(juce::Rectangle<float>(d, d).withCentre(c));
+    g.setColour(juce::Colours::black.withAlpha(0.7f));
+    g.drawEllipse(juce::Rectangle<float>(d, d).withCentre(c), size * 0.05f);
+}
+
+/** The EQ's on/off lever: frame 0 off (lever down), frame 1 on (lever up, lit). */
+void drawEqSwitch(juce::Graphics& g, float size, bool on)
+{
+    const auto plate = juce::Rectangle<float>(size * 0.2f, size * 0.1f, size * 0.6f, size * 0.8f);
+    g.setColour(juce::Colour(0xff2a2a2e));
+    g.fillRoundedRectangle(plate, size * 0.08f);
+    g.setColour(juce::Colour(0xff8a8a90));
+    g.drawRoundedRectangle(plate, size * 0.08f, size * 0.02f);
+    const float y = on ? size * 0.16f : size * 0.5f;
+    g.setColour(on ? juce::Colour(0xff43fe65) : juce::Colour(0xff6b6b6b));
+    g.fillRoundedRectangle(size * 0.3f, y, size * 0.4f, size * 0.34f, size * 0.06f);
+}
+
+/** Draws a text centred on a point, in the base coordinates the caller's transform maps onto the image. */
+void drawBaseText(juce::Graphics& g, const juce::String& text, float x, float y, float height, juce::Colour colour)
+{
+    g.setColour(colour);
+    g.setFont(makeFont(getInterBoldTypeface(), height));
+    g.drawText(text, juce::Rectangle<float>(200.0f, height * 1.6f).withCentre({ x, y }), juce::Justification::centred,
+               false);
+}
+
+/** The amp and cabinet behind the amp view: the head holds the knob row (centres at y 194, bias and sag at x 895),
+    the cabinet fills the lower part where the cabinet views draw. */
+void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
 {
     g.fillAll(p.background);
-    const auto area = juce::Rectangle<float>((float)w, (float)h).reduced(12.0f);
-    g.setColour(p.panel);
-    g.fillRoundedRectangle(area, 10.0f);
-    // Amplifier head: a box with a grille and a row of knobs.
-    const auto amp = juce::Rectangle<float>(area.getX() + 16.0f, area.getY() + 16.0f, area.getWidth() * 0.55f,
-                                            area.getHeight() * 0.5f);
-    g.setColour(p.panel.darker(0.5f));
-    g.fillRoundedRectangle(amp, 6.0f);
-    g.setColour(p.secondary);
-    for (int i = 1; i < 8; ++i)
-        g.drawHorizontalLine((int)(amp.getY() + amp.getHeight() * 0.5f * (float)i / 8.0f), amp.getX() + 8.0f,
-                             amp.getRight() - 8.0f);
-    for (int i = 0; i < 6; ++i)
-        g.fillEllipse(amp.getX() + 12.0f + (float)i * (amp.getWidth() - 24.0f) / 5.5f, amp.getBottom() - 22.0f, 10.0f,
-                      10.0f);
-    // Cabinet: a square with a speaker.
-    const auto cab = juce::Rectangle<float>(amp.getRight() + 16.0f, area.getY() + 16.0f,
-                                            area.getRight() - amp.getRight() - 32.0f, area.getHeight() - 32.0f);
-    g.setColour(p.panel.darker(0.5f));
-    g.fillRoundedRectangle(cab, 6.0f);
-    const float d = juce::jmin(cab.getWidth(), cab.getHeight()) * 0.7f;
-    g.setColour(p.secondary);
-    g.drawEllipse(juce::Rectangle<float>(d, d).withCentre(cab.getCentre()), 3.0f);
-    g.fillEllipse(juce::Rectangle<float>(d * 0.25f, d * 0.25f).withCentre(cab.getCentre()));
-    // Tracer variants: one or two traced wave lines under the head.
+    g.addTransform(juce::AffineTransform::scale(deviceArtScale));
+    const auto head = juce::Rectangle<float>(200.0f, 45.0f, 790.0f, 230.0f);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3b3026), head.getX(), head.getY(), juce::Colour(0xff1d1711),
+                                           head.getX(), head.getBottom(), false));
+    g.fillRoundedRectangle(head, 14.0f);
+    const auto panel = juce::Rectangle<float>(220.0f, 120.0f, 750.0f, 130.0f);
+    g.setGradientFill(juce::ColourGradient(tracerVariant > 0 ? juce::Colour(0xff2c2f3a) : juce::Colour(0xffc9b98f),
+                                           panel.getX(), panel.getY(),
+                                           tracerVariant > 0 ? juce::Colour(0xff1a1c24) : juce::Colour(0xff9d8c62),
+                                           panel.getX(), panel.getBottom(), false));
+    g.fillRoundedRectangle(panel, 6.0f);
+    const auto ink = tracerVariant > 0 ? p.accent : juce::Colour(0xff2a2016);
+    const char* labels[] = { "GAIN", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "RESONANCE", "MASTER", "LEVEL" };
+    const float xs[] = { 261.0f, 341.0f, 422.0f, 503.0f, 584.0f, 666.0f, 747.0f, 828.0f };
+    for (int i = 0; i < 8; ++i)
+        drawBaseText(g, labels[i], xs[i], 237.0f, 13.0f, ink);
+    if (tracerVariant == 0)
+    {
+        drawBaseText(g, "BIAS", 935.0f, 176.0f, 10.0f, ink);
+        drawBaseText(g, "SAG", 935.0f, 223.0f, 10.0f, ink);
+    }
+    g.setColour(juce::Colour(0xff8a7a5a));
+    g.fillRoundedRectangle(head.getX() + 30.0f, head.getY() + 14.0f, head.getWidth() - 60.0f, 40.0f, 6.0f);
+    drawBaseText(g, tracerVariant > 0 ? "NEURAL TRACER" : "BREVANT", 580.0f, 79.0f, 24.0f, juce::Colour(0xff1d1711));
+    // The cabinet under the head.
+    const auto cab = juce::Rectangle<float>(230.0f, 300.0f, 700.0f, 310.0f);
+    g.setColour(juce::Colour(0xff1b1b1d));
+    g.fillRoundedRectangle(cab, 12.0f);
+    g.setColour(p.secondary.withAlpha(0.6f));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+        {
+            const auto centre = juce::Point<float>(cab.getX() + cab.getWidth() * (0.27f + 0.46f * (float)col),
+                                                   cab.getY() + cab.getHeight() * (0.27f + 0.46f * (float)row));
+            g.drawEllipse(juce::Rectangle<float>(120.0f, 120.0f).withCentre(centre), 4.0f);
+            g.fillEllipse(juce::Rectangle<float>(30.0f, 30.0f).withCentre(centre));
+        }
     for (int v = 0; v < tracerVariant; ++v)
     {
         juce::Path wave;
-        const float y0 = amp.getBottom() + 24.0f + (float)v * 18.0f;
-        wave.startNewSubPath(amp.getX(), y0);
-        for (int i = 1; i <= 40; ++i)
-            wave.lineTo(amp.getX() + amp.getWidth() * (float)i / 40.0f,
-                        y0 - 7.0f * std::sin((float)i * (0.6f + 0.3f * (float)v)));
+        const float y0 = 282.0f + (float)v * 10.0f;
+        wave.startNewSubPath(head.getX() + 20.0f, y0);
+        for (int i = 1; i <= 60; ++i)
+            wave.lineTo(head.getX() + 20.0f + (head.getWidth() - 40.0f) * (float)i / 60.0f,
+                        y0 - 5.0f * std::sin((float)i * (0.6f + 0.3f * (float)v)));
         g.setColour(p.accent);
-        g.strokePath(wave, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath(wave, juce::PathStrokeType(2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
+}
+
+/** The post equaliser's panel behind both layouts: the normal rows (y 260 and 368) and, since the compact layout
+    shows the middle half stretched, the compact rows too lie on the plain panel. */
+void drawPostEq(juce::Graphics& g, bool on)
+{
+    g.fillAll(juce::Colour(0xff121214));
+    g.addTransform(juce::AffineTransform::scale(deviceArtScale));
+    const auto panel = juce::Rectangle<float>(200.0f, 120.0f, 780.0f, 320.0f);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3a3a40), panel.getX(), panel.getY(),
+                                           juce::Colour(0xff202024), panel.getX(), panel.getBottom(), false));
+    g.fillRoundedRectangle(panel, 16.0f);
+    g.setColour(on ? juce::Colour(0xff43fe65) : juce::Colour(0xff505055));
+    g.drawRoundedRectangle(panel, 16.0f, 3.0f);
+    const auto ink = on ? juce::Colours::white : juce::Colour(0xff8a8a90);
+    drawBaseText(g, "POST EQ", 590.0f, 160.0f, 26.0f, ink);
+    g.setColour(ink.withAlpha(0.12f));
+    for (const float x : { 321.0f, 424.0f, 530.0f, 638.0f, 746.0f, 851.0f })
+        g.fillRect(x - 1.0f, 200.0f, 2.0f, 220.0f);
+}
+
+/** The graphic EQ's fader cap. */
+void drawFaderThumb(juce::Graphics& g, float w, float h)
+{
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xffe0e0e4), 0.0f, 0.0f, juce::Colour(0xff6a6a70), 0.0f, h, false));
+    g.fillRoundedRectangle(1.0f, 1.0f, w - 2.0f, h - 2.0f, 3.0f);
+    g.setColour(juce::Colours::black);
+    g.fillRect(2.0f, h * 0.5f - 1.0f, w - 4.0f, 2.0f);
+}
+
+/** The power symbol, in opaque black (the amp view recolours it). */
+juce::MemoryBlock powerIconSvg()
+{
+    const juce::String svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<path d=\"M12 2v10\" stroke=\"#000000\" stroke-width=\"2.4\" stroke-linecap=\"round\" fill=\"none\"/>"
+        "<path d=\"M6.3 6.3a8 8 0 1 0 11.4 0\" stroke=\"#000000\" stroke-width=\"2.4\" stroke-linecap=\"round\" "
+        "fill=\"none\"/></svg>\n";
+    return juce::MemoryBlock(svg.toRawUTF8(), svg.getNumBytesAsUTF8());
 }
 
 struct Entry
@@ -256,7 +390,8 @@ std::vector<Entry> drawAll()
         const char* ampSuffix[] = { "", "NeuralTracer", "NeuralTracer2" };
         for (int v = 0; v < 3; ++v)
             add("Amp&CabView" + mode + ampSuffix[v] + ".png",
-                paint(320, 180, p, [v](juce::Graphics& g, const Palette& pal) { drawAmpCab(g, pal, 320, 180, v); }));
+                paint(deviceArtWidth, deviceArtHeight, p,
+                      [v](juce::Graphics& g, const Palette& pal) { drawAmpCab(g, pal, v); }));
 
         for (const auto& [stem, label] : selectors)
         {
@@ -302,6 +437,43 @@ std::vector<Entry> drawAll()
                           }));
         }
     }
+
+    // Device-view artwork (not themed). Knob frames are drawn large enough for their table scale at 1.25.
+    const auto dark = paletteFor(false);
+    // Mid-grey caps: near-black gradients compress several times worse.
+    add("KnobPedalV3.png",
+        filmStrip(96, 96, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 96.0f, (float)f / 110.0f, juce::Colour(0xff55555c), juce::Colours::white); }));
+    add("ButtonFootswitchV3.png", filmStrip(180, 180, 2, dark,
+                                            [](juce::Graphics& g, const Palette&, int f)
+                                            {
+                                                drawFootswitch(g, 180.0f, f == 0); // the "on" frame first
+                                            }));
+    add("IndicatorGreenLed.png",
+        filmStrip(40, 40, 2, dark, [](juce::Graphics& g, const Palette&, int f) { drawLed(g, 40.0f, f == 0); }));
+    const char* ampKnobs[] = { "Gain",      "Bass",     "Mids",  "Treble", "Master",
+                               "Resonance", "Presence", "Level", "Bias",   "Sag" };
+    for (const auto* knob : ampKnobs)
+        add(juce::String("KnobAmp") + knob + "V2.png", filmStrip(90, 90, 129, dark,
+                                                                 [](juce::Graphics& g, const Palette&, int f) {
+                                                                     drawPanelKnob(g, 90.0f, (float)f / 128.0f,
+                                                                                   juce::Colour(0xff4a4a50),
+                                                                                   juce::Colour(0xfff0e6c8));
+                                                                 }));
+    add("KnobEqV2.png",
+        filmStrip(90, 90, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 90.0f, (float)f / 110.0f, juce::Colour(0xff4a4a50), juce::Colour(0xff43fe65)); }));
+    add("ButtonEqV2.png",
+        filmStrip(80, 80, 2, dark, [](juce::Graphics& g, const Palette&, int f) { drawEqSwitch(g, 80.0f, f == 1); }));
+    for (const bool on : { true, false })
+        add(on ? "PostEqViewOn.png" : "PostEqViewOff.png",
+            paint(deviceArtWidth, deviceArtHeight, dark,
+                  [on](juce::Graphics& g, const Palette&) { drawPostEq(g, on); }));
+    add("FaderBoost.png",
+        paint(40, 24, dark, [](juce::Graphics& g, const Palette&) { drawFaderThumb(g, 40.0f, 24.0f); }));
+    entries.push_back({ "IconPower.svg", powerIconSvg() });
     return entries;
 }
 } // namespace

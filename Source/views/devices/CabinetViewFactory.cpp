@@ -1,0 +1,26 @@
+#include "views/devices/CabinetViewFactory.h"
+
+#include "processor/BrevantProcessorInterface.h"
+
+namespace
+{
+/** Draws nothing and lets clicks through to the controls in front of it. */
+class PlaceholderCabinetView : public Ferrox::juce_ext::AudioApplicationEditor
+{
+public:
+    PlaceholderCabinetView(BrevantProcessorInterface& processor, const juce::String& name)
+        : Ferrox::juce_ext::AudioApplicationEditor(processor.getAudioApplication(), name)
+    {
+        setInterceptsMouseClicks(false, true);
+    }
+};
+} // namespace
+
+CabinetViews makePlaceholderCabinetViews(BrevantProcessorInterface& processor)
+{
+    CabinetViews views;
+    views.single = std::make_unique<PlaceholderCabinetView>(processor, "CabinetV1View");
+    views.dual = std::make_unique<PlaceholderCabinetView>(processor, "CabinetV2View");
+    views.updateDualTheme = [] {};
+    return views;
+}
