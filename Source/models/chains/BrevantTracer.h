@@ -140,7 +140,7 @@ public:
     }
 
     /** Members, for the owner and tests. Channel 0 is left (and mono), 1 right; other numbers give 0. The
-        octaver is null until the octaver pedal is part of the build. */
+        octaver is a Droptaver. */
     [[nodiscard]] ProgrammableSpecializedAudioProcessor<double>* getOctaver(int channel) const noexcept;
     [[nodiscard]] FerroxVolumePedal& getVolumePedal(int channel) const noexcept;
     [[nodiscard]] DunlopCryBabyGCB95& getWah(int channel) const noexcept;

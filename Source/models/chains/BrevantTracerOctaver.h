@@ -7,8 +7,8 @@
 namespace Ferrox
 {
 
-/** The tracer chain's octaver pedal at a rate, or null while the build has none (the chain then passes the
-    signal on unchanged). @messageThread */
+/** The tracer chain's octaver pedal (a Droptaver named "Droptaver") at a rate. The chain holds it through its
+    base and passes the signal on unchanged where a slot is empty. @messageThread */
 [[nodiscard]] std::unique_ptr<ProgrammableSpecializedAudioProcessor<double>> makeTracerOctaver(float sampleRate);
 
 } // namespace Ferrox
