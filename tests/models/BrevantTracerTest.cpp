@@ -13,9 +13,11 @@
 #include "models/neural/NeuralTracePlayer.h"
 #include "models/pedals/EffectPedals.h"
 
+#include "NeuralTraceFixtures.h"
 #include "TracerFixtures.h"
 #include "cabinets/CabinetWavFiles.h"
 #include "core/Base64.h"
+#include "support/AllocationCounter.h"
 #include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
 
@@ -813,6 +815,58 @@ INSTANTIATE_TEST_SUITE_P(RatesAndModes, TracerSignalTest,
                                          ChainCase { "LoopDirect44100", 44100.0f, "LoopDirect" },
                                          ChainCase { "LoopDirect48000", 48000.0f, "LoopDirect" },
                                          ChainCase { "LoopDirect96000", 96000.0f, "LoopDirect" }),
+                         rowName);
+
+
+
+//==============================================================================
+struct AllocationCase
+{
+    const char* name;
+    const char* mode;
+    bool neuralAmp;
+};
+
+class TracerAllocationTest : public TracerRecordingTest, public testing::WithParamInterface<AllocationCase>
+{
+};
+
+TEST_P(TracerAllocationTest, ABlockOfTheWholeChainAllocatesNothing)
+{
+    const auto& c = GetParam();
+    test::switchEveryPedalOn(chain);
+    for (const char* key : { Keys::stomp1ModelData, Keys::stomp2ModelData, Keys::stomp3ModelData, Keys::ampModelData })
+        ASSERT_TRUE(chain.setMetadata(String(key), Variant(String(test::smallModelText(7)))).ok);
+    if (c.neuralAmp)
+    {
+        ASSERT_TRUE(chain.setMetadata(String(Keys::ampTraceType), Variant("Amp")).ok);
+        ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::neuralAmp)).ok);
+        ASSERT_EQ(chain.getExternalCabinet(0).getProcessingState(), AudioProcessor::Active);
+        ASSERT_EQ(chain.getAmpPlayer().getProcessingState(), AudioProcessor::Active);
+    }
+    ASSERT_EQ(chain.getStompPlayer(2).getEffectiveState(), AudioProcessor::Active);
+    ASSERT_TRUE(chain.setMetadata(String(Keys::audioDirect), Variant(String(directPath.c_str()))).ok);
+    ASSERT_TRUE(chain.setMetadata(String(Keys::audioReference), Variant(String(referencePath.c_str()))).ok);
+    ASSERT_TRUE(chain.setMetadata(String(Keys::outputMode), Variant(c.mode)).ok);
+
+    auto left = test::guitarLikeSignal(blockSize, 44100.0f);
+    auto right = left;
+    for (int b = 0; b < 8; ++b) // hand-overs and fades settle first
+        chain.processStereo(left.data(), right.data(), left.data(), right.data(), blockSize);
+
+    // A region move taken over by the block is part of what it must do without allocating.
+    chain.setParameterValue(regionStartIndex, 0.1f);
+    test::AllocationCounter counter;
+    chain.processStereo(left.data(), right.data(), left.data(), right.data(), blockSize);
+    chain.process(left.data(), left.data(), blockSize);
+    EXPECT_EQ(counter.getNumAllocations(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TracerAllocationTest,
+                         testing::Values(AllocationCase { "StreamCircuitAmp", "Stream", false },
+                                         AllocationCase { "StreamNeuralAmp", "Stream", true },
+                                         AllocationCase { "LoopReference", "LoopReference", false },
+                                         AllocationCase { "LoopDirect", "LoopDirect", false }),
                          rowName);
 
 } // namespace
