@@ -24,6 +24,7 @@ enum class Setting
 {
     heaviest,           // every pedal on (the three neural stomps playing traces), both cores, cabinets
     circuitPedals,      // every circuit pedal on, no stomp traces
+    circuitPedalsNoFuzz, // as above without the circuit-solved fuzz
     ampAndCabinetOnly,  // every pedal off: the cores' amp section and the cabinets
     ampWithoutCabinets, // as above, cabinets off
     neuralAmp,          // the amp trace with the external cabinets, pedals off
@@ -58,6 +59,10 @@ void processChain(benchmark::State& state, Setting setting)
             break;
         case Setting::circuitPedals:
             switchPedalsOn(chain, false);
+            break;
+        case Setting::circuitPedalsNoFuzz:
+            switchPedalsOn(chain, false);
+            chain.setParameterValue(fuzzStatusIndex, 0.0f);
             break;
         case Setting::ampAndCabinetOnly:
             break;
@@ -100,6 +105,7 @@ void processChain(benchmark::State& state, Setting setting)
 
 BENCHMARK_CAPTURE(processChain, Heaviest, Setting::heaviest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(processChain, CircuitPedalsNoStompTraces, Setting::circuitPedals)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(processChain, CircuitPedalsWithoutFuzz, Setting::circuitPedalsNoFuzz)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(processChain, AmpAndCabinetOnly, Setting::ampAndCabinetOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(processChain, AmpWithoutCabinets, Setting::ampWithoutCabinets)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(processChain, NeuralAmp, Setting::neuralAmp)->Unit(benchmark::kMicrosecond);

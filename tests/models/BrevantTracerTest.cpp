@@ -755,6 +755,28 @@ TEST_F(TracerRecordingTest, StereoLoopPlaysTheMonoResultOnBothChannels)
     EXPECT_GT(energy, 0.0);
 }
 
+TEST_F(TracerRecordingTest, LoopDirectLeavesTheStompTracesOut)
+{
+    BrevantTracer traced("Brevant Tracer", 44100.0f);
+    traced.setMaximumBlockSize(blockSize);
+    ASSERT_TRUE(traced.setMetadata(String(Keys::stomp1ModelData), Variant(String(test::smallModelText(3)))).ok);
+    traced.setParameterValue(stomp1StatusIndex, 1.0f);
+    ASSERT_EQ(traced.getStompPlayer(0).getEffectiveState(), AudioProcessor::Active);
+
+    const auto run = [this](BrevantTracer& c, const char* mode)
+    {
+        EXPECT_TRUE(c.setMetadata(String(Keys::audioDirect), Variant(String(directPath.c_str()))).ok);
+        EXPECT_TRUE(c.setMetadata(String(Keys::outputMode), Variant(mode)).ok);
+        c.reset();
+        auto block = test::guitarLikeSignal(blockSize * 8, 44100.0f);
+        for (int b = 0; b < 8; ++b)
+            c.process(block.data() + b * blockSize, block.data() + b * blockSize, blockSize);
+        return block;
+    };
+    EXPECT_EQ(run(chain, "LoopDirect"), run(traced, "LoopDirect"));
+    EXPECT_NE(run(chain, "Stream"), run(traced, "Stream"));
+}
+
 //==============================================================================
 struct ChainCase
 {

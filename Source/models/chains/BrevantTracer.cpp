@@ -372,7 +372,16 @@ void BrevantTracer::onMaximumBlockSizeChanged(int newSize)
 
 void BrevantTracer::onReset()
 {
-    forEachMember([](AudioComponent& member) { member.reset(); });
+    // A reset may come from the audio thread (after a non-finite block) while a recording load holds the lock:
+    // the players are then left to the load, which restarts them itself.
+    const std::unique_lock<std::mutex> lock(processingLock, std::try_to_lock);
+    forEachMember(
+        [this, &lock](AudioComponent& member)
+        {
+            const bool player = &member == directPlayer.get() || &member == referencePlayer.get();
+            if (!player || lock.owns_lock())
+                member.reset();
+        });
 }
 
 //==============================================================================
