@@ -32,8 +32,8 @@ void processPlayer(benchmark::State& state, bool fullChain)
             player.setMetadata(Ferrox::String("CompensationSpectrum"), Ferrox::Variant(Ferrox::String(""))));
         static_cast<void>(player.setMetadata(Ferrox::String("PreviewRawTrace"), Ferrox::Variant(true)));
     }
-    static_cast<void>(
-        player.setMetadata(Ferrox::String("NamModelData"), Ferrox::Variant(Ferrox::String(bench::standardModelText()))));
+    static_cast<void>(player.setMetadata(Ferrox::String("NamModelData"),
+                                         Ferrox::Variant(Ferrox::String(bench::standardModelText()))));
 
     std::mt19937 random(2);
     std::uniform_real_distribution<double> distribution(-0.5, 0.5);

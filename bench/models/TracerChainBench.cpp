@@ -22,19 +22,19 @@ constexpr int blockSize = 128;
 
 enum class Setting
 {
-    heaviest,           // every pedal on (the three neural stomps playing traces), both cores, cabinets
-    circuitPedals,      // every circuit pedal on, no stomp traces
+    heaviest,            // every pedal on (the three neural stomps playing traces), both cores, cabinets
+    circuitPedals,       // every circuit pedal on, no stomp traces
     circuitPedalsNoFuzz, // as above without the circuit-solved fuzz
-    ampAndCabinetOnly,  // every pedal off: the cores' amp section and the cabinets
-    ampWithoutCabinets, // as above, cabinets off
-    neuralAmp,          // the amp trace with the external cabinets, pedals off
+    ampAndCabinetOnly,   // every pedal off: the cores' amp section and the cabinets
+    ampWithoutCabinets,  // as above, cabinets off
+    neuralAmp,           // the amp trace with the external cabinets, pedals off
 };
 
 void switchPedalsOn(BrevantTracer& chain, bool stompTraces)
 {
-    for (const int index : std::initializer_list<int> { octaverStatusIndex, volumePedalStatusIndex, wahStatusIndex,
-                                                        compressorStatusIndex, 44, 48, 52, 57, 59, 64, fuzzStatusIndex,
-                                                        boost2StatusIndex })
+    for (const int index :
+         std::initializer_list<int> { octaverStatusIndex, volumePedalStatusIndex, wahStatusIndex, compressorStatusIndex,
+                                      44, 48, 52, 57, 59, 64, fuzzStatusIndex, boost2StatusIndex })
         chain.setParameterValue(index, 1.0f);
     if (!stompTraces)
         return;
@@ -70,8 +70,10 @@ void processChain(benchmark::State& state, Setting setting)
             chain.setParameterValue(cabinetStatusIndex, 0.0f);
             break;
         case Setting::neuralAmp:
-            static_cast<void>(chain.setMetadata(String(Keys::ampModelData), Variant(String(bench::standardModelText()))));
-            static_cast<void>(chain.setMetadata(String(Keys::ampCompensationSpectrum), Variant(bench::compensationText())));
+            static_cast<void>(
+                chain.setMetadata(String(Keys::ampModelData), Variant(String(bench::standardModelText()))));
+            static_cast<void>(
+                chain.setMetadata(String(Keys::ampCompensationSpectrum), Variant(bench::compensationText())));
             static_cast<void>(chain.setMetadata(String(Keys::ampTraceType), Variant("Amp")));
             static_cast<void>(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::neuralAmp)));
             break;

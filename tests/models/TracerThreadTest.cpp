@@ -120,10 +120,11 @@ TEST_F(TracerThreadFixture, RecordingsLoadWhileTheAudioThreadPlaysAndResetsThem)
         {
             for (int i = 0; i < 6; ++i)
             {
-                EXPECT_TRUE(chain.loadRecording(i % 2 == 0 ? BrevantTracer::referenceRecording
-                                                           : BrevantTracer::directRecording,
-                                                String((i % 3 == 0 ? shortPath : longPath).c_str()))
-                                .ok);
+                EXPECT_TRUE(
+                    chain
+                        .loadRecording(i % 2 == 0 ? BrevantTracer::referenceRecording : BrevantTracer::directRecording,
+                                       String((i % 3 == 0 ? shortPath : longPath).c_str()))
+                        .ok);
             }
         },
         [&]

@@ -26,8 +26,9 @@ struct TracerCallbacksChainTest : testing::Test
     ParameterBinder binder;
     BrevantTracer chain { "Brevant Tracer", 44100.0f };
     std::vector<Result> metadataResults;
-    TracerCallbacks callbacks { binder, chain, [this](const String& key, const Variant& value)
-                                { metadataResults.push_back(chain.setMetadata(key, value)); } };
+    TracerCallbacks callbacks { binder, chain, [this](const String& key, const Variant& value) {
+                                   metadataResults.push_back(chain.setMetadata(key, value));
+                               } };
 };
 
 TEST_F(TracerCallbacksChainTest, BoundSettingsReachTheChainsMembers)
