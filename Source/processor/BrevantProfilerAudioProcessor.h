@@ -313,3 +313,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantProfilerAudioProcessor)
 };
+
+/** The plug-in factory: a new processor, owned by the caller (the plug-in wrapper or the standalone holder). */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
