@@ -148,7 +148,7 @@ TEST_F(AudioPlayerMonoTest, PlaysTheRegionOfAFileAtTheSameRate)
     player.setStartMs(10.0);
     player.setEndMs(19.0);
     ASSERT_TRUE(player.loadFile(write("a.wav", ramp(100, 0.0f, 0.5f), 1000).c_str()).ok);
-    EXPECT_EQ(player.getCurrentPlayer().getLength(), 0) << "taken over only by the audio thread";
+    EXPECT_EQ(player.getCurrentPlayer().getSamples()[10], 0.0) << "taken over only by the audio thread";
 
     const auto out = render(player, 16);
     EXPECT_EQ(player.getCurrentPlayer().getLength(), 150);

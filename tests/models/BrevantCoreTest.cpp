@@ -288,6 +288,26 @@ TEST(BrevantCoreTest, AmplifierOffOutputsStompsAndPreEqPlusTheDryPath)
         ASSERT_DOUBLE_EQ(y[i], 5.0 * x[i]);
 }
 
+TEST(BrevantCoreTest, StackVariantsWaitForTheNextBlockOrHook)
+{
+    CoreFixture f;
+    std::vector<double> block(128, 0.0);
+
+    f.core->requestStackVariant(0, 4);
+    f.core->requestStackVariant(2, 0);
+    f.core->requestStackVariant(1, 3); // the PV stack has no variants
+    EXPECT_EQ(f.core->getFMVStack().getFilter().getVariant(), 0); // not under a block that may be running
+    f.core->process(block.data(), block.data(), 128);
+    EXPECT_EQ(f.core->getFMVStack().getFilter().getVariant(), 4);
+    EXPECT_EQ(f.core->getBaxandallStack().getFilter().getVariant(), 0);
+
+    // The last request wins; a reset (no block running) applies it at once.
+    f.core->requestStackVariant(0, 6);
+    f.core->requestStackVariant(0, 7);
+    f.core->reset();
+    EXPECT_EQ(f.core->getFMVStack().getFilter().getVariant(), 7);
+}
+
 TEST(BrevantCoreTest, WarmUpLastsOneHundredMilliseconds)
 {
     EXPECT_EQ(BrevantCore::warmUpLength(192000.0f), 19200);

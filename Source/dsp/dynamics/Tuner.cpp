@@ -17,7 +17,41 @@ PitchAccumulator<T>::PitchAccumulator(int method, int frameLength, int hop)
 template <typename T>
 void PitchAccumulator<T>::accumulate(const T* samples, int)
 {
-    frequency.store(detector.detect(samples).frequency, std::memory_order_relaxed);
+    store(detector.detect(samples));
+}
+
+template <typename T>
+void PitchAccumulator<T>::store(const PitchEstimate& estimate) noexcept
+{
+    const auto count = sequence.load(std::memory_order_relaxed);
+    sequence.store(count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    frequency.store(estimate.frequency, std::memory_order_relaxed);
+    clarity.store(estimate.clarity, std::memory_order_relaxed);
+    sequence.store(count + 2, std::memory_order_release);
+}
+
+template <typename T>
+PitchEstimate PitchAccumulator<T>::getEstimate() const noexcept
+{
+    for (;;)
+    {
+        const auto before = sequence.load(std::memory_order_acquire);
+        PitchEstimate estimate;
+        estimate.frequency = frequency.load(std::memory_order_relaxed);
+        estimate.clarity = clarity.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && sequence.load(std::memory_order_relaxed) == before)
+            return estimate;
+    }
+}
+
+template <typename T>
+void PitchAccumulator<T>::getResult(double* output) const
+{
+    const PitchEstimate estimate = getEstimate();
+    output[0] = estimate.frequency;
+    output[1] = estimate.clarity;
 }
 
 //==============================================================================

@@ -6,17 +6,19 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace Ferrox
 {
 
 /**
     Detects the pitch of a stream every hop samples on its newest frame: a buffered accumulator whose
-    analysis is the pitch detector (the first analysis waits for a full frame). Only the frequency of the
-    result is kept.
+    analysis is the pitch detector (the first analysis waits for a full frame). The last estimate keeps its
+    frequency and clarity together: a reader never sees the frequency of one frame with the clarity of
+    another.
 
-    Construction allocates (@messageThread); add() and reset() allocate nothing and may run on the audio
-    thread; the last frequency may be read from any thread.
+    Construction allocates (@messageThread); add() and reset() allocate nothing, never wait and may run on
+    the audio thread; the last estimate may be read from any thread.
 */
 template <typename T>
 class PitchAccumulator : public BufferedAccumulator<T, double>
@@ -24,19 +26,32 @@ class PitchAccumulator : public BufferedAccumulator<T, double>
 public:
     PitchAccumulator(int method, int frameLength, int hop);
 
-    /** Writes the last detected frequency in cycles per sample (0 before any pitch was found). */
-    void getResult(double* output) const override { *output = getFrequency(); }
+    /** Writes the last estimate as two values: the frequency in cycles per sample, then the clarity (both 0
+        before any pitch was found). */
+    void getResult(double* output) const override;
+
+    /** The last estimate, frequency and clarity from the same frame. @anyThread */
+    [[nodiscard]] PitchEstimate getEstimate() const noexcept;
 
     /** The last detected frequency in cycles per sample. @anyThread */
-    [[nodiscard]] double getFrequency() const noexcept { return frequency.load(std::memory_order_relaxed); }
+    [[nodiscard]] double getFrequency() const noexcept { return getEstimate().frequency; }
+
+    /** How clearly periodic the last analysed frame was (0 .. 1). @anyThread */
+    [[nodiscard]] double getClarity() const noexcept { return getEstimate().clarity; }
 
 protected:
     void accumulate(const T* samples, int count) override;
-    void clear() override { frequency.store(0.0, std::memory_order_relaxed); }
+    void clear() override { store({}); }
 
 private:
+    void store(const PitchEstimate& estimate) noexcept;
+
     PitchDetector<T> detector;
+    // A sequence lock: the writer makes the count odd while it writes the pair, so a reader that saw an odd
+    // or changed count reads again. The writer never waits.
+    std::atomic<std::uint32_t> sequence { 0 };
     std::atomic<double> frequency { 0.0 };
+    std::atomic<double> clarity { 0.0 };
 };
 
 /**

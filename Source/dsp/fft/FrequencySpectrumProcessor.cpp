@@ -72,8 +72,17 @@ FrequencySpectrumProcessor<T>& FrequencySpectrumProcessor<T>::operator=(const Fr
     synthesisType = other.synthesisType;
     analysisFraction = other.analysisFraction;
     synthesisFraction = other.synthesisFraction;
+    inputBuffer.setSize(other.inputBuffer.getSize());
     prepare();
     return *this;
+}
+
+template <typename T>
+void FrequencySpectrumProcessor<T>::setMaximumBlockSize(int newSize)
+{
+    if (newSize > inputBuffer.getSize())
+        inputBuffer.setSize(newSize);
+    onMaximumBlockSizeChanged(newSize);
 }
 
 template <typename T>
@@ -113,9 +122,9 @@ void FrequencySpectrumProcessor<T>::reset() noexcept
 }
 
 template <typename T>
-void FrequencySpectrumProcessor<T>::processHop() noexcept
+void FrequencySpectrumProcessor<T>::processHop(int readPosition) noexcept
 {
-    beforeFrame(inputHop.data(), hop);
+    beforeFrame(inputHop.data(), hop, readPosition);
 
     const auto n = std::size_t(frameLength);
     const auto h = std::size_t(hop);
@@ -160,17 +169,29 @@ void FrequencySpectrumProcessor<T>::processHop() noexcept
 template <typename T>
 void FrequencySpectrumProcessor<T>::processBlock(const T* in, T* out, int numSamples) noexcept
 {
+    const int piece = std::max(1, inputBuffer.getSize());
+    for (int at = 0; at < numSamples; at += piece)
+    {
+        const int n = std::min(piece, numSamples - at);
+        std::copy(in + at, in + at + n, inputBuffer.getBuffer(0));
+        processPiece(inputBuffer.getBuffer(0), out + at, n);
+    }
+}
+
+template <typename T>
+void FrequencySpectrumProcessor<T>::processPiece(const T* in, T* out, int numSamples) noexcept
+{
     const int queueLength = int(outputQueue.size());
     for (int done = 0; done < numSamples;)
     {
-        // At most the rest of one hop at a time: its input is read before its output is written, so
-        // in == out is safe, and the queue (one hop ahead) always holds what is asked of it.
+        // At most the rest of one hop at a time, so the queue (one hop ahead) always holds what is asked
+        // of it.
         const int count = std::min(numSamples - done, hop - inputFill);
         std::copy(in + done, in + done + count, inputHop.begin() + inputFill);
         inputFill += count;
         if (inputFill == hop)
         {
-            processHop();
+            processHop(done + count);
             inputFill = 0;
         }
 
@@ -185,7 +206,12 @@ void FrequencySpectrumProcessor<T>::processBlock(const T* in, T* out, int numSam
 }
 
 template <typename T>
-void FrequencySpectrumProcessor<T>::beforeFrame(const T*, int) noexcept
+void FrequencySpectrumProcessor<T>::beforeFrame(const T*, int, int) noexcept
+{
+}
+
+template <typename T>
+void FrequencySpectrumProcessor<T>::onMaximumBlockSizeChanged(int)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/fft/FFTProcessor.h"
+#include "dsp/processors/TemporaryBufferHolder.h"
 
 #include <vector>
 
@@ -20,8 +21,12 @@ namespace Ferrox
     Frame length, hop and padding are multiplied by the rate factor max(1, (int)(rate / 44100)), so that the
     frames keep their duration at high rates.
 
-    prepare() (run by the constructor, and again after changing window settings) allocates; processBlock()
-    and processFrame() do not. One thread processes.
+    Each block is first copied into a growable input buffer (512 samples until the owner grows it with
+    setMaximumBlockSize()), so the input may be the output and subclasses can read the whole block from
+    their frame hooks; a longer block is taken in pieces of the buffer's size.
+
+    prepare() (run by the constructor, and again after changing window settings) and setMaximumBlockSize()
+    allocate; processBlock() and processFrame() do not. One thread processes.
 */
 template <typename T>
 class FrequencySpectrumProcessor
@@ -33,9 +38,17 @@ public:
     FrequencySpectrumProcessor(int frameLength, int hop, int paddingFactor, float sampleRate);
     virtual ~FrequencySpectrumProcessor() = default;
 
-    /** Takes another processor's rate, sizes and window settings and prepares with them; the running state
-        (history, overlap-add tail, queued output) starts from silence. Allocates. @messageThread */
+    /** Takes another processor's rate, sizes, window settings and input buffer size and prepares with them;
+        the running state (history, overlap-add tail, queued output, input buffer contents) starts from
+        silence. Allocates. @messageThread */
     FrequencySpectrumProcessor& operator=(const FrequencySpectrumProcessor& other);
+
+    /** Grows the input buffer to hold blocks of newSize samples (it never shrinks), then calls
+        onMaximumBlockSizeChanged(). Allocates. @messageThread */
+    void setMaximumBlockSize(int newSize);
+
+    /** Samples the input buffer takes at once (512 until grown). */
+    [[nodiscard]] int getInputBufferSize() const noexcept { return inputBuffer.getSize(); }
 
     /** Derives the sizes, allocates the buffers and windows and clears the running state. @messageThread */
     void prepare();
@@ -83,18 +96,29 @@ protected:
     /** The spectral operation: reads `in`, writes `out` (both numBins bins, split layout). @realtime */
     virtual void processFrame(const Spectrum& in, Spectrum& out, int numBins) noexcept = 0;
 
-    /** Called with each input hop before its frame is analysed, and with each output hop after it is
-        synthesised. @realtime */
-    virtual void beforeFrame(const T* hopSamples, int hopLength) noexcept;
+    /** Called with each input hop before its frame is analysed. readPosition is the index, in the block
+        being processed (getBlockInput()), of the sample after the hop's last one. @realtime */
+    virtual void beforeFrame(const T* hopSamples, int hopLength, int readPosition) noexcept;
+
+    /** Called with each output hop after it is synthesised. @realtime */
     virtual void afterFrame(const T* hopSamples, int hopLength) noexcept;
+
+    /** Called by setMaximumBlockSize() after the input buffer has grown. @messageThread */
+    virtual void onMaximumBlockSizeChanged(int newSize);
 
     /** Called at the end of reset() and prepare(). */
     virtual void onReset() noexcept;
     virtual void onPrepare();
 
+    /** The input of the block (or piece of it) being processed, as copied in by processBlock(). @realtime */
+    [[nodiscard]] const T* getBlockInput() const noexcept { return inputBuffer.getBuffer(0); }
+
 private:
+    static constexpr int initialInputBufferSize = 512;
+
     void normaliseSynthesisWindow();
-    void processHop() noexcept;
+    void processHop(int readPosition) noexcept;
+    void processPiece(const T* in, T* out, int numSamples) noexcept;
 
     float sampleRate;
     int rateFactor;
@@ -110,6 +134,7 @@ private:
     double synthesisFraction = 1.0;
     double outputScale = 1.0;
 
+    TemporaryBufferHolder<T, 1> inputBuffer { initialInputBufferSize };
     FFTProcessor fft;
     std::vector<T> analysisWindow, synthesisWindow;
     std::vector<T> frameBuffer, frameOutput;

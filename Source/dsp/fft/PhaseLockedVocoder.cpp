@@ -15,7 +15,39 @@ PhaseLockedVocoder::PhaseLockedVocoder(int frameLength, int hop, int paddingFact
     prepareBuffers();
 }
 
+PhaseLockedVocoder::PhaseLockedVocoder()
+    : PhaseLockedVocoder(4096, 1024, 1, 44100.0f)
+{
+}
+
 PhaseLockedVocoder::~PhaseLockedVocoder() = default;
+
+PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& other)
+{
+    if (this == &other)
+        return *this;
+
+    FrequencySpectrumProcessor<double>::operator=(other);
+    ratio = other.ratio;
+    phaseStep = other.phaseStep;
+    peakMode = other.peakMode;
+    mergeRegions = other.mergeRegions;
+    maximumPeaks = other.maximumPeaks;
+    peakCount = other.peakCount;
+    frameCounter = other.frameCounter;
+    numBinsPrepared = other.numBinsPrepared;
+    powerSpectrum = other.powerSpectrum;
+    magnitudeSpectrum = other.magnitudeSpectrum;
+    conjugateRe = other.conjugateRe;
+    conjugateIm = other.conjugateIm;
+    peaks = other.peaks;
+    regionCentres = other.regionCentres;
+    boundaries = other.boundaries;
+    refinedPeaks = other.refinedPeaks;
+    accumulatorRe = other.accumulatorRe;
+    accumulatorIm = other.accumulatorIm;
+    return *this;
+}
 
 void PhaseLockedVocoder::onPrepare()
 {

@@ -29,8 +29,16 @@ namespace Ferrox
 class PhaseLockedVocoder : public FrequencySpectrumProcessor<double>
 {
 public:
+    /** The default instance: frame 4096, hop 1024, no padding, 44100 Hz. */
+    PhaseLockedVocoder();
     PhaseLockedVocoder(int frameLength, int hop, int paddingFactor, float sampleRate);
     ~PhaseLockedVocoder() override;
+
+    /** Becomes a copy of another vocoder's sizes, windows, settings (ratio, peak mode, merging) and frame
+        state (phase accumulators, frame counter, peak tables); the engine's running signal (history,
+        overlap-add tail, queued output) starts from silence. Reuses the buffers when the sizes match,
+        otherwise allocates. @messageThread */
+    PhaseLockedVocoder& operator=(const PhaseLockedVocoder& other);
 
     /** The pitch ratio (0.5 after construction); read at the next frame. */
     void setRatio(double newRatio) noexcept { ratio = newRatio; }

@@ -63,12 +63,6 @@ void BufferedAccumulator<T, R>::add(const T* samples, int count)
     }
 }
 
-template <typename T, typename R>
-std::int64_t BufferedAccumulator<T, R>::getSamplesConsumed() const noexcept
-{
-    return frames == 0 ? 0 : std::int64_t(hop) * (frames - 1) + buffer.getLength();
-}
-
 //==============================================================================
 SpectrumAccumulator::SpectrumAccumulator(int fftLength, int hopToUse, int windowType)
     : BufferedAccumulator<double, double>(fftLength, hopToUse)

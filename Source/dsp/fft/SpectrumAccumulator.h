@@ -75,10 +75,10 @@ public:
     BufferedAccumulator(int analysisLength, int hop);
 
     void reset() override;
-    void add(const T* samples, int count) override;
 
-    /** 0 before the first frame, else hop x (frames - 1) + L. */
-    [[nodiscard]] std::int64_t getSamplesConsumed() const noexcept override;
+    /** Pushes the samples through the frame buffer; each completed frame is accumulated and counts L
+        samples towards getSamplesConsumed() (so overlapping frames count their shared samples again). */
+    void add(const T* samples, int count) override;
 
     [[nodiscard]] int getFrameCount() const noexcept { return frames; }
     [[nodiscard]] int getAnalysisLength() const noexcept { return buffer.getLength(); }

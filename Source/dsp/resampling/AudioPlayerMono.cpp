@@ -93,8 +93,8 @@ void AudioPlayerMono<T>::publishConverted()
 
     SamplePlayer<T>& spare = players.getWritable();
     spare.setSamples(std::move(samples));
-    spare.setStart(startSamples.load(std::memory_order_relaxed));
-    spare.setEnd(endSamples.load(std::memory_order_relaxed));
+    spare.setStart(getStartSamples());
+    spare.setEnd(getEndSamples());
     spare.setPosition(spare.getStart());
     players.publish();
 }
@@ -102,40 +102,42 @@ void AudioPlayerMono<T>::publishConverted()
 template <typename T>
 void AudioPlayerMono<T>::setLengthMs(double ms)
 {
-    lengthSamples = msToSamples(ms);
-    publishConverted();
+    takeOver();
+    const int newLength = msToSamples(ms);
+    SamplePlayer<T>& current = players.getReadable();
+    current.setLength(newLength);
+    current.setStart(getStartSamples());
+    current.setEnd(getEndSamples());
+    lengthSamples = newLength;
 }
 
 template <typename T>
 void AudioPlayerMono<T>::setStartMs(double ms) noexcept
 {
-    startSamples.store(msToSamples(ms), std::memory_order_relaxed);
-    regionChanged.store(true, std::memory_order_release);
+    const int samples = msToSamples(ms);
+    startSamples.store(samples, std::memory_order_relaxed);
+    takeOver();
+    players.getReadable().setStart(samples);
 }
 
 template <typename T>
 void AudioPlayerMono<T>::setEndMs(double ms) noexcept
 {
-    endSamples.store(msToSamples(ms), std::memory_order_relaxed);
-    regionChanged.store(true, std::memory_order_release);
+    const int samples = msToSamples(ms);
+    endSamples.store(samples, std::memory_order_relaxed);
+    takeOver();
+    players.getReadable().setEnd(samples);
 }
 
 template <typename T>
 void AudioPlayerMono<T>::takeOver() noexcept
 {
-    if (players.hasPending())
-    {
-        // The new buffer continues where the old one was, limited to its region.
-        const int position = players.getReadable().getPosition();
-        players.acquire().setPosition(position);
-    }
+    if (!players.hasPending())
+        return;
 
-    if (regionChanged.exchange(false, std::memory_order_acq_rel))
-    {
-        SamplePlayer<T>& current = players.getReadable();
-        current.setStart(startSamples.load(std::memory_order_relaxed));
-        current.setEnd(endSamples.load(std::memory_order_relaxed));
-    }
+    // The new buffer continues where the old one was, limited to its region.
+    const int position = players.getReadable().getPosition();
+    players.acquire().setPosition(position);
 }
 
 template <typename T>
@@ -163,8 +165,8 @@ void AudioPlayerMono<T>::onSampleRateChanged(float oldRate, float newRate)
             return moved >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(moved);
         };
         lengthSamples = convert(lengthSamples);
-        startSamples.store(convert(startSamples.load()));
-        endSamples.store(convert(endSamples.load()));
+        startSamples.store(convert(getStartSamples()), std::memory_order_relaxed);
+        endSamples.store(convert(getEndSamples()), std::memory_order_relaxed);
     }
     (void)resampleLoadedFile();
 }

@@ -24,9 +24,10 @@ namespace Ferrox
     The region is [start time, end time] (both inclusive, each rounded up to whole samples). The player is
     silent until a length time is set; a new player's times are 0.
 
-    Threads: loadFile(), setLengthMs(), the rate change and reset() run on the message thread (one at a
-    time); setStartMs() and setEndMs() may be called from any thread and take effect at the next render or
-    advance; render() and advancePlayPosition() are @realtime.
+    Threads: loadFile(), resampleLoadedFile() and the rate change run on the message thread (one at a time)
+    and hand their buffer over; render() and advancePlayPosition() are @realtime. setLengthMs(), setStartMs(),
+    setEndMs() and reset() act at once on the buffer the audio thread plays: call them from the audio thread,
+    or from another thread while the owner keeps the audio thread out of the player.
 
     @code
     AudioPlayerMono<double> player(48000.0f, true);
@@ -52,11 +53,15 @@ public:
         reader without first-channel data leaves everything as it is. @messageThread */
     [[nodiscard]] Result resampleLoadedFile();
 
-    /** Sets the buffer length to ceil(ms x rate / 1000) samples (the recording cut or padded with zeros)
-        and hands the new buffer over. @messageThread */
+    /** Takes over a prepared buffer, then resizes the buffer in play to ceil(ms x rate / 1000) samples: the
+        samples it holds stay, new ones are zero (so lengthening never brings back audio a shorter length cut
+        off), the region is clamped into it and the start and end times applied again. Later loads are cut or
+        padded to this length. Allocates; see the class note on threads. */
     void setLengthMs(double ms);
 
-    /** Region start and end in ms, rounded up to whole samples. @anyThread */
+    /** Region start and end in ms, rounded up to whole samples: stored as the times later loads use and
+        applied at once (after taking over a prepared buffer) to the buffer in play, region clamp included.
+        Allocates nothing; see the class note on threads. */
     void setStartMs(double ms) noexcept;
     void setEndMs(double ms) noexcept;
 
@@ -69,6 +74,7 @@ public:
     [[nodiscard]] int getLengthSamples() const noexcept { return lengthSamples; }
     /** Samples of the recording at the processing rate, before the cut to the length. @messageThread */
     [[nodiscard]] int getNumConvertedSamples() const noexcept { return static_cast<int>(converted.size()); }
+    /** The start and end times in samples (what the next load uses; the buffer in play holds them clamped). */
     [[nodiscard]] int getStartSamples() const noexcept { return startSamples.load(std::memory_order_relaxed); }
     [[nodiscard]] int getEndSamples() const noexcept { return endSamples.load(std::memory_order_relaxed); }
 
@@ -91,9 +97,9 @@ private:
     ConcurrentObject<SamplePlayer<T>> players;
     std::vector<T> converted; // the recording at the processing rate, before the cut to the length
     int lengthSamples = 0;
+    // Written by setStartMs()/setEndMs() (possibly on the audio thread), read by loads.
     std::atomic<int> startSamples { 0 };
     std::atomic<int> endSamples { 0 };
-    std::atomic<bool> regionChanged { false };
     bool loop;
 };
 

@@ -17,6 +17,16 @@ void SamplePlayer<T>::setSamples(std::vector<T>&& newSamples)
 }
 
 template <typename T>
+void SamplePlayer<T>::setLength(int numSamples)
+{
+    if (numSamples <= 0)
+        std::vector<T>().swap(samples);
+    else
+        samples.resize(static_cast<size_t>(numSamples), T(0));
+    clampRegion();
+}
+
+template <typename T>
 void SamplePlayer<T>::setStart(int sample) noexcept
 {
     start = sample;

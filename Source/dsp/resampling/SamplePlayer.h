@@ -28,6 +28,10 @@ public:
     /** Takes the samples over; the region becomes the whole buffer and the position its start. */
     void setSamples(std::vector<T>&& newSamples);
 
+    /** Resizes the buffer to numSamples, keeping the samples it has and zero-filling new ones (freeing it at
+        0), then applies the region clamp. Allocates. */
+    void setLength(int numSamples);
+
     void setStart(int sample) noexcept;
     void setEnd(int sample) noexcept;
     void setPosition(int sample) noexcept;

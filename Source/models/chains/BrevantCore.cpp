@@ -170,6 +170,20 @@ bool BrevantCore::setStackId(int id) noexcept
     return true;
 }
 
+void BrevantCore::requestStackVariant(int type, int variant) noexcept
+{
+    if (type == 0 || type == 2)
+        requestedVariants[static_cast<std::size_t>(type)].store(std::max(0, variant), std::memory_order_release);
+}
+
+void BrevantCore::applyRequestedVariants() noexcept
+{
+    if (const int v = requestedVariants[0].exchange(-1, std::memory_order_acq_rel); v >= 0)
+        fmvStack->getFilter().setComponentValues(v);
+    if (const int v = requestedVariants[2].exchange(-1, std::memory_order_acq_rel); v >= 0)
+        baxandallStack->getFilter().setComponentValues(v);
+}
+
 double BrevantCore::getLevelFactor() const noexcept
 {
     return 0.2 * getAmpSectionCompensation(getPreampIndex(), getStackId());
@@ -258,6 +272,7 @@ void BrevantCore::onParameterValueChanged(int index, float value)
 
 void BrevantCore::onSampleRateChanged(float newRate)
 {
+    applyRequestedVariants();
     for (auto& stomp : stomps)
         stomp->setSampleRate(newRate);
 
@@ -302,6 +317,7 @@ void BrevantCore::warmUp(float rate)
 
 void BrevantCore::onMaximumBlockSizeChanged(int newSize)
 {
+    applyRequestedVariants();
     if (newSize > static_cast<int>(dryBuffer.size()))
         dryBuffer.resize(static_cast<std::size_t>(newSize), 0.0);
 
@@ -317,6 +333,7 @@ void BrevantCore::onMaximumBlockSizeChanged(int newSize)
 
 void BrevantCore::onReset()
 {
+    applyRequestedVariants();
     for (auto& stomp : stomps)
         stomp->reset();
 
@@ -334,6 +351,7 @@ void BrevantCore::onReset()
 void BrevantCore::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
+    applyRequestedVariants();
 
     // A block longer than the dry buffer (a host that broke its maximum) runs in pieces rather than overrun it.
     const int chunk = static_cast<int>(dryBuffer.size());

@@ -66,6 +66,11 @@ public:
     bool setPowerampIndex(int index) noexcept;
     bool setStackId(int id) noexcept;
 
+    /** Asks for a component variant of the FMV stack (stackType 0) or the Baxandall stack (2); the audio thread
+        applies it at the start of its next block, and the rate, block-size and reset hooks at once, so the
+        stack is never redesigned under a running block. Other types are ignored. @anyThread */
+    void requestStackVariant(int stackType, int variant) noexcept;
+
     [[nodiscard]] int getPreampIndex() const noexcept { return preampIndex.load(std::memory_order_relaxed); }
     [[nodiscard]] int getStackType() const noexcept { return stackType.load(std::memory_order_relaxed); }
     [[nodiscard]] int getPowerampIndex() const noexcept { return powerampIndex.load(std::memory_order_relaxed); }
@@ -107,6 +112,7 @@ protected:
 private:
     void renderChunk(const double* in, double* out, int numSamples) noexcept;
     void warmUp(float rate);
+    void applyRequestedVariants() noexcept;
 
     BrevantEq preEq;
     std::array<std::unique_ptr<ProgrammableSpecializedAudioProcessor<double>>, numStomps> stomps;
@@ -121,6 +127,7 @@ private:
     std::atomic<int> stackType { 0 };
     std::atomic<int> powerampIndex { 0 };
     std::atomic<int> stackId { 0 };
+    std::array<std::atomic<int>, numStacks> requestedVariants { { -1, -1, -1 } }; // -1: nothing asked
 
     ParameterBinder preEqRouting;
     ParameterBinder preampRouting;
