@@ -143,7 +143,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mTransposerRight("Transposer", chainSampleRate)
     , mNoiseGateLeft("Noise Gate", chainSampleRate)
     , mNoiseGateRight("Noise Gate", chainSampleRate)
-    , mTracer(makeTracerChain(chainSampleRate))
+    , mTracer("Brevant Tracer", chainSampleRate)
     , mPingPongDelayPreLeft("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
     , mPingPongDelayPreRight("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
     , mPingPongDelayPost("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
@@ -301,7 +301,7 @@ void BrevantProfilerAudioProcessor::configureMembers()
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->setTimeMs(200.0f);
 
-    (void) mTracer->setMetadata(String("NeuralTracerInputLevelScalingFactor"), Variant(0.5));
+    (void) mTracer.setMetadata(String("NeuralTracerInputLevelScalingFactor"), Variant(0.5));
     (void) mPreviewPlayer.setMetadata(String("InputLevelScalingFactor"), Variant(0.5));
 }
 
@@ -656,20 +656,30 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
     if (index < 0 || index >= P::numParameters)
         return;
 
+    const auto& toTracer = mBinders[ProcessorBinders::tracer];
     switch (index)
     {
+        case P::noiseGateThreshold:
+            mTracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, value);
+            post(index, value);
+            break;
         case P::outputLevel:
             mOutputGain.store(std::pow(10.0f, (-24.0f + 48.0f * value) / 20.0f), std::memory_order_relaxed);
             break;
         case P::ampStatus:
             // A trace amp keeps playing when the modelled amp is switched off.
             if (!(mAmpMode.load() == 1 && value < 0.5f))
-                post(index, value);
+                mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
             break;
         case 11: case 17: case 21: case 25: case 114: case 116: case 123: case 128: case 145: case 147: case 151:
         case 162: case 168: case 174: case 192:
-            post(index, value);
+            mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
             switchOnStompsSection(value);
+            break;
+        case 0: case 1: case 4: case 5: case 6: case 7: case 8:
+            break;
+        case P::effectsStatus:
+            post(index, value);
             break;
         case P::delayStatus:
             applyDelayModel();
@@ -686,11 +696,24 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
             ensureEffectsSectionOn(value);
             break;
         default:
-            post(index, value);
+            if (isTracerBound(index))
+                mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+            else
+                post(index, value);
             break;
     }
 
     mirrorParameter(index, value);
+}
+
+bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept
+{
+    using namespace ProcessorBinders;
+    // The binder chain asks the delays, the reverbs and the space reverb first.
+    for (Id before : { pingPongDelay, multimodeDelay, reverb, spaceReverb })
+        if (mBinders[size_t(before)].containsSourceIndex(index))
+            return false;
+    return mBinders[size_t(tracer)].containsSourceIndex(index);
 }
 
 //==============================================================================
@@ -746,7 +769,6 @@ void BrevantProfilerAudioProcessor::applyParameterToChain(int index, float v) no
                 gate->setParameterValue(1, v);
                 gate->setParameterValue(0, v > 0.0f ? 1.0f : 0.0f);
             }
-            mTracer->setParameterValue(TracerChain::noiseGateThresholdParameter, v);
             mPreviewPlayer.setParameterValue(16, v);
             return;
         case P::effectsStatus:
@@ -755,10 +777,6 @@ void BrevantProfilerAudioProcessor::applyParameterToChain(int index, float v) no
             forEachEffect([state](Ferrox::AudioProcessor& effect, bool force) { effect.setState(state, force); });
             return;
         }
-        case 11: case 17: case 21: case 25: case 114: case 116: case 123: case 128: case 145: case 147: case 151:
-        case 162: case 168: case 174: case 192: case P::ampStatus:
-            mTracer->setParameterValue(bound(ProcessorBinders::tracer, index), v);
-            return;
         case P::delayStatus:
             applyDelayModelToChain();
             if (v >= 0.5f && getHostValue(P::effectsTailSpillover) < 0.5f)
@@ -848,7 +866,7 @@ void BrevantProfilerAudioProcessor::applyBinderChain(int index, float v) noexcep
     else if (binder(spaceReverb).containsSourceIndex(index))
         mSpaceReverb.setParameterValue(binder(spaceReverb).getTargetIndex(index), v);
     else if (binder(tracer).containsSourceIndex(index))
-        mTracer->setParameterValue(binder(tracer).getTargetIndex(index), v);
+        return; // the amp chain took the value on the calling thread
     else if (binder(chorus).containsSourceIndex(index) || binder(multimodeChorus).containsSourceIndex(index))
     {
         if (binder(chorus).containsSourceIndex(index))
@@ -931,7 +949,7 @@ void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexce
                 reverb->setParameterValue(1, value);
             break;
         case tracerChannelModeSlot:
-            mTracer->setChannelMode(int(value));
+            mTracer.setChannelMode(int(value));
             break;
         case tempoSlot:
             setChainTempo(value);
@@ -965,10 +983,10 @@ void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexce
             applyTremoloModelToChain();
             break;
         case ampFadeSlot:
-            if (mTracer->getProcessingState() == Ferrox::AudioProcessor::Active)
+            if (mTracer.getProcessingState() == Ferrox::AudioProcessor::Active)
             {
-                mTracer->startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
-                mTracer->setProcessingState(Ferrox::AudioProcessor::Muting);
+                mTracer.startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
+                mTracer.setProcessingState(Ferrox::AudioProcessor::Muting);
             }
             break;
         default:
@@ -1096,7 +1114,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
             mCurrentAmpType = type;
         }
         const bool brevant = type == StateIds::BrevantAmp;
-        (void) mTracer->setMetadata(String("PlayerAmpType"), Variant(String(brevant ? "PlayerAmpTypeBrevantTracer"
+        (void) mTracer.setMetadata(String("PlayerAmpType"), Variant(String(brevant ? "PlayerAmpTypeBrevantTracer"
                                                                                    : "PlayerAmpTypeNeuralTracer")));
         if (brevant)
             resetSessionMetadata();
@@ -1106,12 +1124,12 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
         const String tracerKey(key == StateIds::TracerAmpCabIRMode1 ? "NeuralTracerAmpCabIRMode1"
                                                                     : "NeuralTracerAmpCabIRMode2");
-        (void) mTracer->setMetadata(tracerKey, Variant(String(external ? "NeuralTracerAmpCabIRModeExternal"
+        (void) mTracer.setMetadata(tracerKey, Variant(String(external ? "NeuralTracerAmpCabIRModeExternal"
                                                                        : "NeuralTracerAmpCabIRModeInternal")));
     }
     else if (key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2)
     {
-        mTracer->setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
+        mTracer.setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
                                     mCabinetManager.getCabinet(textOf(value).toJuceString()));
     }
     else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
@@ -1120,13 +1138,13 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
                                                                         : "NeuralTracerAmpExternalCabIR2");
         const String path = textOf(value);
         if (isUsableImpulseResponseFile(path))
-            (void) mTracer->setMetadata(tracerKey, Variant(path));
+            (void) mTracer.setMetadata(tracerKey, Variant(path));
         else
         {
             if (!path.isNullOrEmpty())
                 DBG("Brevant: ignored the impulse response \"" << path.toJuceString()
                                                                << "\": not a readable audio file of bounded size");
-            (void) mTracer->setMetadata(tracerKey, Variant(String("")));
+            (void) mTracer.setMetadata(tracerKey, Variant(String("")));
         }
     }
     else if (key == StateIds::ChorusModel)
@@ -1266,7 +1284,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
                 setHostValue(h, value);
         }
         if (toTracer.containsSourceIndex(i))
-            mTracer->setParameterValue(toTracer.getTargetIndex(i), value);
+            mTracer.setParameterValue(toTracer.getTargetIndex(i), value);
     }
     mLoadingProgram = false;
 
@@ -1286,7 +1304,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
             if (toHost.containsSourceName(key) && notifyHost)
                 (void) setProgramMetadataUndoable(toHost.getTargetName(key), value);
             if (toTracer.containsSourceName(key))
-                (void) mTracer->setMetadata(toTracer.getTargetName(key), value);
+                (void) mTracer.setMetadata(toTracer.getTargetName(key), value);
         });
 
     // The trace slots take the preset's embedded traces (an undecodable or absent trace empties the slot).
@@ -1362,7 +1380,7 @@ void BrevantProfilerAudioProcessor::onReset()
     mNumChainResets.fetch_add(1, std::memory_order_relaxed);
     mInputPeak = 0.0f;
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, mTracer.get(),
+             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer,
              &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
              &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
              &mSpaceReverb, &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight,
@@ -1376,7 +1394,7 @@ void BrevantProfilerAudioProcessor::onReset()
 void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 {
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, mTracer.get(),
+             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer,
              &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
              &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
              &mSpaceReverb, &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight,
@@ -1390,7 +1408,7 @@ void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 void BrevantProfilerAudioProcessor::onMaximumBlockSizeChanged(int newSize)
 {
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, mTracer.get(),
+             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer,
              &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
              &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
              &mSpaceReverb, &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight,
@@ -1452,7 +1470,7 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
 void BrevantProfilerAudioProcessor::resetAfterLoad() noexcept
 {
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, mTracer.get() })
+             &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer })
         element->reset();
     // The delays and reverbs come through the pending resets (kept when the tails spill over).
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
@@ -1480,7 +1498,7 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
     else
     {
         for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
-                 &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, mTracer.get(),
+                 &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer,
                  &mPingPongDelayPost, &mMultimodeDelayPost, &mReverbPost, &mChorusLeft, &mMultimodeChorus,
                  &mFlangerLeft, &mPhaserLeft, &mTremoloLeft, &mMultimodeTremolo, &mSpaceReverb })
             element->process(left, left, n);
@@ -1526,7 +1544,7 @@ void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buff
         mMultimodeDelayPreRight.process(right, right, n);
         mReverbPreLeft.process(left, left, n);
         mReverbPreRight.process(right, right, n);
-        mTracer->processStereo(left, right, left, right, n);
+        mTracer.processStereo(left, right, left, right, n);
         mPingPongDelayPost.processStereo(left, right, left, right, n);
         mMultimodeDelayPost.processStereo(left, right, left, right, n);
         mReverbPost.processStereo(left, right, left, right, n);
@@ -1562,7 +1580,7 @@ void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>
     }
 
     for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
-             &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, mTracer.get() })
+             &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer })
         element->process(left, left, n);
 
     // The signal becomes stereo at the post-amp delay, or at the reverb when no post delay runs.

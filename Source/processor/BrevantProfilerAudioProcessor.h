@@ -18,6 +18,7 @@
 #include "framework/AudioApplication.h"
 #include "framework/ParameterBinder.h"
 #include "framework/Program.h"
+#include "models/chains/BrevantTracer.h"
 #include "models/modulation/Chorus.h"
 #include "models/modulation/Flanger.h"
 #include "models/modulation/Phaser.h"
@@ -26,7 +27,6 @@
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
 #include "processor/ProgramParameters.h"
-#include "processor/TracerChain.h"
 
 #include <juce_events/juce_events.h>
 
@@ -43,8 +43,9 @@
     Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
     lock-free slot per parameter (newest value wins) and the audio thread hands them to the chain elements at the
     start of its next block, so only the audio thread touches the elements' signal state, resets and processing
-    states. What belongs to the calling thread stays there: the output gain (an atomic), the section switch-on
-    gestures and the mirror into the trace program. Metadata changes run on the message thread; their element
+    states. What belongs to the calling thread stays there: the amp chain's parameters (the chain hands them to
+    its members itself), the output gain (an atomic), the section switch-on gestures and the mirror into the
+    trace program. Metadata changes run on the message thread; their element
     work goes through the same slots or through the elements' own hand-overs (models, cabinets, trace data).
     Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
     locks. */
@@ -136,6 +137,11 @@ public:
         maxImpulseResponseBytes, given as an absolute path; anything else is not handed to the amp chain. */
     [[nodiscard]] static bool isUsableImpulseResponseFile(const String& path);
 
+    /** The non-finite guard of one channel: when the single-precision sum of the samples is not finite, every
+        sample that is not finite becomes 0 and the channel reports (true); a finite sum passes untouched, and a
+        sum that overflows from finite samples reports with nothing changed. @realtime */
+    [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
+
     /** Called by the editor's destructor. */
     void editorClosed() noexcept { mEditorOpen = false; }
 
@@ -171,6 +177,9 @@ public:
 
 
 private:
+    /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
+    [[nodiscard]] bool isTracerBound(int index) const noexcept;
+
     /** Element work that waits for the audio thread, beyond the 201 parameter slots. */
     enum ExtraSlot
     {
@@ -233,7 +242,6 @@ private:
     void runMonoToStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept;
     void runStereoTail(float* left, float* right, int n) noexcept;
     void applyOutput(float* left, float* right, int n) noexcept;
-    [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
     void followHostTempo() noexcept;
     void setChainTempo(float bpm) noexcept;
 
@@ -260,7 +268,7 @@ public:
     Ferrox::GuitarTuner mTuner;
     Ferrox::Transposer mTransposerLeft, mTransposerRight;
     Ferrox::NoiseGate mNoiseGateLeft, mNoiseGateRight;
-    std::unique_ptr<TracerChain> mTracer;
+    Ferrox::BrevantTracer mTracer;
     PingPongDelay mPingPongDelayPreLeft, mPingPongDelayPreRight, mPingPongDelayPost;
     Ferrox::MultimodeDelay mMultimodeDelayPreLeft, mMultimodeDelayPreRight, mMultimodeDelayPost;
     Ferrox::MultiReverb mReverbPreLeft, mReverbPreRight, mReverbPost;

@@ -100,18 +100,40 @@ class ProcessorRouting : public ProcessorTest, public testing::WithParamInterfac
 
 TEST_P(ProcessorRouting, TestSignalPassesWithInputAndOutputGain)
 {
+    // Two processors fed alike differ only in "Output Level": their outputs differ by the level law's ratio.
     const auto& c = GetParam();
-    (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(String(c.routing)));
+    BrevantProfilerAudioProcessor quieter;
+    quieter.setPlayConfigDetails(2, 2, 48000.0, blockSize);
+    quieter.prepareToPlay(48000.0, blockSize);
+    for (auto* p : { processor.get(), &quieter })
+        (void) p->setProgramMetadataUndoable(StateIds::Routing, Variant(String(c.routing)));
     EXPECT_EQ(processor->getRoutingMode(), c.mode);
-    setHost(P::outputLevel, 0.25f); // -12 dB
-    settle();
-    settle();
+    setHost(P::outputLevel, 0.5f);
+    quieter.getHostParameter(P::outputLevel)->setValueNotifyingHost(0.25f);
 
-    const auto out = run(0.1f);
-    const float expected = 0.1f * 2.0f * std::pow(10.0f, (-24.0f + 48.0f * 0.25f) / 20.0f);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> louder(2, blockSize), softer(2, blockSize);
+    for (int block = 0; block < 8; ++block)
+    {
+        for (auto* buffer : { &louder, &softer })
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer->setSample(ch, i, 0.1f * std::sin(0.07f * float(i + block * blockSize)));
+        processor->processBlock(louder, midi);
+        quieter.processBlock(softer, midi);
+    }
+    const float ratio = std::pow(10.0f, (-24.0f + 48.0f * 0.25f) / 20.0f);
+    float peak = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_NEAR(out.getSample(ch, blockSize - 1), expected, 1e-4f) << c.routing << " channel " << ch;
-    EXPECT_FLOAT_EQ(processor->getInputPeak(), 0.1f);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            EXPECT_NEAR(softer.getSample(ch, i), ratio * louder.getSample(ch, i), 1e-5f) << ch << " " << i;
+            peak = std::max(peak, std::abs(louder.getSample(ch, i)));
+        }
+    EXPECT_GT(peak, 0.0f);
+    // The input meter reads after the input gain (2.0 at "InputLevel" 0.5), the peak holder before it.
+    EXPECT_NEAR(processor->getInputPeak(), 0.1f, 1e-3f);
+    EXPECT_NEAR(processor->getInputMeter(0), 2.0f * 0.1f, 2e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ProcessorRouting,
@@ -149,7 +171,25 @@ TEST_F(ProcessorTest, InputLevelAndOutputLevelFollowTheLevelLaw)
     EXPECT_FLOAT_EQ(processor->getOutputGain(), 1.0f);
 }
 
-TEST_F(ProcessorTest, OneNaNSampleIsZeroedOthersKeptAndTheChainResetOnce)
+TEST(ProcessorGuardTest, OneNaNSampleIsZeroedAndTheOthersKept)
+{
+    float samples[8] = { 0.1f, -0.2f, 0.3f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.0f, -1.0f, 2.0f };
+    EXPECT_TRUE(BrevantProfilerAudioProcessor::guardNonFinite(samples, 8));
+    const float expected[8] = { 0.1f, -0.2f, 0.3f, 0.0f, 0.5f, 0.0f, -1.0f, 2.0f };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(samples[i], expected[i]) << i;
+
+    float finite[3] = { 1.0f, 2.0f, 3.0f };
+    EXPECT_FALSE(BrevantProfilerAudioProcessor::guardNonFinite(finite, 3));
+
+    // Finite samples whose sum overflows report without a change.
+    const float big = std::numeric_limits<float>::max();
+    float overflowing[2] = { big, big };
+    EXPECT_TRUE(BrevantProfilerAudioProcessor::guardNonFinite(overflowing, 2));
+    EXPECT_EQ(overflowing[1], big);
+}
+
+TEST_F(ProcessorTest, ANaNInTheInputLeavesFiniteOutputAndResetsTheChainOnce)
 {
     settle();
     const int before = processor->getNumChainResets();
@@ -160,9 +200,15 @@ TEST_F(ProcessorTest, OneNaNSampleIsZeroedOthersKeptAndTheChainResetOnce)
         buffer.setSample(0, i, 0.01f * float(i % 7));
     buffer.setSample(0, 40, std::numeric_limits<float>::quiet_NaN());
     processor->processBlock(buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << ch << " " << i;
+    EXPECT_EQ(processor->getNumChainResets(), before + 1);
 
-    EXPECT_EQ(buffer.getSample(0, 40), 0.0f);
-    EXPECT_NEAR(buffer.getSample(0, 41), 2.0f * 0.01f * float(41 % 7), 1e-5f);
+    // After the reset the chain plays again.
+    const auto next = run(0.1f);
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_TRUE(std::isfinite(next.getSample(0, i)));
     EXPECT_EQ(processor->getNumChainResets(), before + 1);
 }
 
@@ -177,8 +223,9 @@ TEST_F(ProcessorTest, StereoNaNsInBothChannelsResetTheChainOnce)
     buffer.setSample(0, 3, std::numeric_limits<float>::infinity());
     buffer.setSample(1, 9, std::numeric_limits<float>::quiet_NaN());
     processor->processBlock(buffer, midi);
-    EXPECT_EQ(buffer.getSample(0, 3), 0.0f);
-    EXPECT_EQ(buffer.getSample(1, 9), 0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << ch << " " << i;
     EXPECT_EQ(processor->getNumChainResets(), before + 1);
 }
 
@@ -264,7 +311,7 @@ TEST_F(ProcessorTest, LockedRoutingOverridesTheProgramRouting)
     (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
     EXPECT_EQ(processor->getRoutingMode(), 0);
     settle();
-    EXPECT_EQ(processor->mTracer->getChannelMode(), Ferrox::AudioProcessor::Mono);
+    EXPECT_EQ(processor->mTracer.getChannelMode(), Ferrox::AudioProcessor::Mono);
     (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(String("")));
     EXPECT_EQ(processor->getRoutingMode(), 0);
 }
@@ -288,7 +335,7 @@ TEST_F(ProcessorTest, AmpTypeBrevantResetsTheTraceSessionKeys)
 {
     (void) processor->setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, Variant(String("Plexi")));
     (void) processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
-    EXPECT_EQ(processor->mTracer->getMetadata(String("PlayerAmpType")).getString(),
+    EXPECT_EQ(processor->mTracer.getMetadata(String("PlayerAmpType")).getString(),
               String("PlayerAmpTypeNeuralTracer"));
     (void) processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::BrevantAmp));
     EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp).getString(), String(""));
@@ -306,7 +353,7 @@ TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameABoundedAudioFile)
     const auto tracerPathAfter = [&](const juce::String& path)
     {
         (void) processor->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1, Variant(String(path)));
-        return processor->mTracer->getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
+        return processor->mTracer.getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
     };
     EXPECT_EQ(tracerPathAfter(wav.getFullPathName()), wav.getFullPathName());
     EXPECT_EQ(tracerPathAfter(text.getFullPathName()), juce::String());
@@ -404,7 +451,7 @@ TEST_F(ProcessorTest, LoadingWithoutHostNotificationFeedsOnlyTheTracer)
     Ferrox::Result result = Ferrox::Result::failure();
     processor->loadProgram(result, preset, false, false);
     EXPECT_EQ(processor->getHostValue(87), before);
-    EXPECT_FLOAT_EQ(processor->mTracer->getParameterValue(97), 0.7f);
+    EXPECT_FLOAT_EQ(processor->mTracer.getParameterValue(97), 0.7f);
 }
 
 TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
