@@ -1,12 +1,12 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
+#include "content/ProfileTemplate.h"
 #include "core/JSON.h"
 #include "framework/MidiBinding.h"
 #include "framework/PluginProperties.h"
 #include "framework/TapTempoDetector.h"
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
 #include "processor/EmbeddedProgramCodec.h"
-#include "content/ProfileTemplate.h"
 #include "processor/StateIds.h"
 
 #include <algorithm>
@@ -180,7 +180,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
               if (binder.containsSourceIndex(index))
                   mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
           },
-          [this](const String& key, const Variant& value) { (void) mPreviewPlayer.setMetadata(key, value); }))
+          [this](const String& key, const Variant& value) { (void)mPreviewPlayer.setMetadata(key, value); }))
     , mAmpTraceProgram(mTraceManager.getTraceTemplate())
     , mStomp1TraceProgram(mTraceManager.getTraceTemplate())
     , mStomp2TraceProgram(mTraceManager.getTraceTemplate())
@@ -188,8 +188,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mCurrentAmpType(StateIds::BrevantAmp)
     , mCurrentDelayModel(StateIds::DelayModelDigital)
 {
-    mStandalone = wrapperType == wrapperType_Standalone
-                  || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
+    mStandalone =
+        wrapperType == wrapperType_Standalone || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
 
     // Report identity: host type, instance number, wrapper type, operating system, host type again.
     const auto hostType = std::uint32_t(juce::PluginHostType().type);
@@ -220,17 +220,17 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
                      String("." + properties.getUserPresetFileExtension()), String("Default"), mProgram);
     fillEmbeddedTraceMetadata();
 
-    setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(
-        mProgram, properties.getGlobalMidiBindingsFile(), StateIds::MidiBindings));
+    setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(mProgram, properties.getGlobalMidiBindingsFile(),
+                                                                   StateIds::MidiBindings));
     storeSessionDefaults();
 
-    ProcessorBinders::fillAll({ &mBinders[0],  &mBinders[1],  &mBinders[2],  &mBinders[3],  &mBinders[4],
-                                &mBinders[5],  &mBinders[6],  &mBinders[7],  &mBinders[8],  &mBinders[9],
-                                &mBinders[10], &mBinders[11], &mBinders[12], &mBinders[13], &mBinders[14],
-                                &mBinders[15], &mBinders[16], &mBinders[17], &mBinders[18] });
+    ProcessorBinders::fillAll({ &mBinders[0], &mBinders[1], &mBinders[2], &mBinders[3], &mBinders[4], &mBinders[5],
+                                &mBinders[6], &mBinders[7], &mBinders[8], &mBinders[9], &mBinders[10], &mBinders[11],
+                                &mBinders[12], &mBinders[13], &mBinders[14], &mBinders[15], &mBinders[16],
+                                &mBinders[17], &mBinders[18] });
     fillSectionTable();
 
-    (void) checkAllProgramBanks();
+    (void)checkAllProgramBanks();
     applyCurrentProgram();
     mProgramApplied = false;
     reloadUserData();
@@ -291,18 +291,29 @@ void BrevantProfilerAudioProcessor::configureMembers()
         reverb->storeCurrentAsDefaults();
     }
 
-    for (const auto& [index, value] :
-         { std::pair { 4, 0.075f }, { 5, 0.214f }, { 7, 0.938f }, { 8, 0.84f }, { 9, 0.88f }, { 10, 0.5f },
-           { 11, 0.3f }, { 12, 0.64f }, { 13, 0.6f }, { 14, 0.4f }, { 15, 0.973f }, { 16, 0.953f }, { 17, 0.3f },
-           { 18, 0.3f }, { 22, 0.0f } })
+    for (const auto& [index, value] : { std::pair { 4, 0.075f },
+                                        { 5, 0.214f },
+                                        { 7, 0.938f },
+                                        { 8, 0.84f },
+                                        { 9, 0.88f },
+                                        { 10, 0.5f },
+                                        { 11, 0.3f },
+                                        { 12, 0.64f },
+                                        { 13, 0.6f },
+                                        { 14, 0.4f },
+                                        { 15, 0.973f },
+                                        { 16, 0.953f },
+                                        { 17, 0.3f },
+                                        { 18, 0.3f },
+                                        { 22, 0.0f } })
         mSpaceReverb.setParameterValueInUnits(index, value);
     mSpaceReverb.storeCurrentAsDefaults();
 
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->setTimeMs(200.0f);
 
-    (void) mTracer.setMetadata(String("NeuralTracerInputLevelScalingFactor"), Variant(0.5));
-    (void) mPreviewPlayer.setMetadata(String("InputLevelScalingFactor"), Variant(0.5));
+    (void)mTracer.setMetadata(String("NeuralTracerInputLevelScalingFactor"), Variant(0.5));
+    (void)mPreviewPlayer.setMetadata(String("InputLevelScalingFactor"), Variant(0.5));
 }
 
 void BrevantProfilerAudioProcessor::addProgramMetadata()
@@ -339,7 +350,7 @@ void BrevantProfilerAudioProcessor::readInitialProgram()
     if (!Ferrox::JSON::parse(makeInitialProgramText(), json).ok)
         return;
     // Entries outside the 201 parameters leave the program alone; a failed read keeps the defaults.
-    (void) mProgram.readFromJSON(json, nullptr);
+    (void)mProgram.readFromJSON(json, nullptr);
 }
 
 void BrevantProfilerAudioProcessor::convertLegacyBanks()
@@ -351,8 +362,7 @@ void BrevantProfilerAudioProcessor::convertLegacyBanks()
     const auto presets = PluginProperties::getInstance().getUserPresetsFolder();
     if (!convertBankFilesToProgramFiles(Ferrox::File(String(banks.getFullPathName())), String(".bank"),
                                         Ferrox::File(String(presets.getFullPathName())),
-                                        String(PluginProperties::getInstance().getUserPresetFileExtension()),
-                                        mProgram))
+                                        String(PluginProperties::getInstance().getUserPresetFileExtension()), mProgram))
         return;
 
     const auto legacy = banks.getParentDirectory().getNonexistentChildFile("Banks (Legacy)", "", true);
@@ -404,9 +414,9 @@ void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
         for (int p = 0; p < bank->getNumPrograms(); ++p)
         {
             auto* program = bank->getProgram(p);
-            if (program == nullptr || program->getName() == String("Default")
-                || !textOf(program->getMetadata(StateIds::ProfileReference)).isNullOrEmpty()
-                || !textOf(program->getMetadata(StateIds::TraceUserName)).isNullOrEmpty())
+            if (program == nullptr || program->getName() == String("Default") ||
+                !textOf(program->getMetadata(StateIds::ProfileReference)).isNullOrEmpty() ||
+                !textOf(program->getMetadata(StateIds::TraceUserName)).isNullOrEmpty())
                 continue;
 
             const auto json = decodeEmbeddedProgram(textOf(program->getMetadata(StateIds::TracerAmpTrace)));
@@ -414,7 +424,7 @@ void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
                 continue;
 
             Program trace(mTraceManager.getTraceTemplate());
-            (void) trace.readFromJSON(json, nullptr);
+            (void)trace.readFromJSON(json, nullptr);
             for (const auto& pairOfKeys : traceMetadataPairs)
                 program->setMetadata(String(pairOfKeys[0]), trace.getMetadata(String(pairOfKeys[1])));
             program->setMetadata(StateIds::TraceName, Variant(trace.getName()));
@@ -535,13 +545,13 @@ Variant BrevantProfilerAudioProcessor::decodeEmbeddedProgram(const String& text)
 void BrevantProfilerAudioProcessor::resetSessionMetadata()
 {
     const Variant empty(String(""));
-    (void) setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(String("Default")));
-    (void) setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(String("Default")));
+    (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(String("Default")));
+    (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(String("Default")));
     for (const auto* key : { &StateIds::CurrentlyLoadedNeuralTraceUuid, &StateIds::CurrentlyLoadedNeuralTraceUserName,
                              &StateIds::CurrentlyLoadedNeuralTraceAmp, &StateIds::CurrentlyLoadedNeuralTraceCab,
                              &StateIds::CurrentlyLoadedNeuralTraceMic, &StateIds::CurrentlyLoadedNeuralTraceStomp,
                              &StateIds::CurrentlyLoadedNeuralTraceNotes })
-        (void) setSessionMetadata(*key, empty);
+        (void)setSessionMetadata(*key, empty);
 }
 
 bool BrevantProfilerAudioProcessor::isLoading() const noexcept
@@ -593,7 +603,7 @@ void BrevantProfilerAudioProcessor::toggleTunerView()
     auto* host = dynamic_cast<DeviceViewHost*>(getActiveEditor());
     if (!mEditorOpen || host == nullptr)
         return;
-    (void) rememberDeviceView();
+    (void)rememberDeviceView();
     if (host->getCurrentDeviceView() != tunerView)
         host->showDeviceView(tunerView);
     else
@@ -607,7 +617,7 @@ void BrevantProfilerAudioProcessor::tapTempoStep(std::int64_t timeMs)
         return;
     // Rounded to one decimal by formatting and reading the text back.
     const double bpm = juce::String(detector.getBpm(), 1).getDoubleValue();
-    (void) setProgramMetadataUndoable(StateIds::TempoBpm, Variant(bpm));
+    (void)setProgramMetadataUndoable(StateIds::TempoBpm, Variant(bpm));
 }
 
 std::int64_t BrevantProfilerAudioProcessor::currentTimeMillis()
@@ -657,6 +667,19 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
         return;
 
     const auto& toTracer = mBinders[ProcessorBinders::tracer];
+    if (P::isInertSwitch(index))
+    {
+        mirrorParameter(index, value);
+        return;
+    }
+    if (P::isStompSwitch(index))
+    {
+        mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+        switchOnStompsSection(value);
+        mirrorParameter(index, value);
+        return;
+    }
+
     switch (index)
     {
         case P::noiseGateThreshold:
@@ -671,13 +694,6 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
             if (!(mAmpMode.load() == 1 && value < 0.5f))
                 mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
             break;
-        case 11: case 17: case 21: case 25: case 114: case 116: case 123: case 128: case 145: case 147: case 151:
-        case 162: case 168: case 174: case 192:
-            mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
-            switchOnStompsSection(value);
-            break;
-        case 0: case 1: case 4: case 5: case 6: case 7: case 8:
-            break;
         case P::effectsStatus:
             post(index, value);
             break;
@@ -690,8 +706,13 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
             applyDelayModel();
             post(index, value);
             break;
-        case P::reverbStatus: case P::chorusStatus: case P::flangerStatus: case P::phaserStatus:
-        case P::tremoloStatus: case P::spaceReverbStatus: case P::doublerStatus:
+        case P::reverbStatus:
+        case P::chorusStatus:
+        case P::flangerStatus:
+        case P::phaserStatus:
+        case P::tremoloStatus:
+        case P::spaceReverbStatus:
+        case P::doublerStatus:
             post(index, value);
             ensureEffectsSectionOn(value);
             break;
@@ -742,16 +763,14 @@ void BrevantProfilerAudioProcessor::applyPendingChanges() noexcept
 template <typename Function>
 void BrevantProfilerAudioProcessor::forEachEffect(Function&& function)
 {
-    for (Ferrox::AudioProcessor* effect :
-         std::initializer_list<Ferrox::AudioProcessor*> { &mPingPongDelayPreLeft, &mPingPongDelayPreRight,
-                                                          &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-                                                          &mMultimodeDelayPreRight, &mMultimodeDelayPost,
-                                                          &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
-                                                          &mSpaceReverb })
+    for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
+             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
+             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
+             &mSpaceReverb })
         function(*effect, false);
     for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
-             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft,
-             &mPhaserRight, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft, &mPhaserRight,
+             &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
         function(*effect, true);
 }
 
@@ -761,7 +780,7 @@ void BrevantProfilerAudioProcessor::applyParameterToChain(int index, float v) no
 
     switch (index)
     {
-        case 0: case 1: case 4: case 5: case 6: case 7: case 8: case P::outputLevel:
+        case P::outputLevel:
             return;
         case P::noiseGateThreshold:
             for (auto* gate : { &mNoiseGateLeft, &mNoiseGateRight })
@@ -909,8 +928,7 @@ void BrevantProfilerAudioProcessor::applyDelayModelToChain() noexcept
     const float postValue = on && post ? 1.0f : 0.0f;
 
     const bool digital = mDelayModelDigital.load();
-    Ferrox::ProgrammableComponent* active[3] = { &mPingPongDelayPreLeft, &mPingPongDelayPreRight,
-                                                 &mPingPongDelayPost };
+    Ferrox::ProgrammableComponent* active[3] = { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost };
     Ferrox::ProgrammableComponent* inactive[3] = { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight,
                                                    &mMultimodeDelayPost };
     if (!digital)
@@ -996,10 +1014,9 @@ void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexce
 
 void BrevantProfilerAudioProcessor::resetDelays() noexcept
 {
-    for (Ferrox::AudioComponent* delay :
-         std::initializer_list<Ferrox::AudioComponent*> { &mPingPongDelayPreLeft, &mPingPongDelayPreRight,
-                                                          &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-                                                          &mMultimodeDelayPreRight, &mMultimodeDelayPost })
+    for (Ferrox::AudioComponent* delay : std::initializer_list<Ferrox::AudioComponent*> {
+             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
+             &mMultimodeDelayPreRight, &mMultimodeDelayPost })
         delay->reset();
 }
 
@@ -1027,7 +1044,7 @@ void BrevantProfilerAudioProcessor::applyDelayModel()
     if (!digital)
         if (const char* name = multimodeDelayModel(model))
             for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
-                (void) delay->setMetadata(String("Model"), Variant(String(name)));
+                (void)delay->setMetadata(String("Model"), Variant(String(name)));
 
     // Only a change that crosses between the Digital model and the others resets the six delays.
     const bool crossed = digital != (mCurrentDelayModel == StateIds::DelayModelDigital);
@@ -1043,7 +1060,7 @@ void BrevantProfilerAudioProcessor::applyTremoloModel()
     mTremoloModelDigital.store(digital);
     if (!digital)
         if (const char* name = multimodeTremoloModel(model))
-            (void) mMultimodeTremolo.setMetadata(String("Model"), Variant(String(name)));
+            (void)mMultimodeTremolo.setMetadata(String("Model"), Variant(String(name)));
     post(P::numParameters + tremoloModelSlot, 0.0f);
 }
 
@@ -1054,7 +1071,7 @@ void BrevantProfilerAudioProcessor::applyChorusModel()
     mChorusModelDigital.store(digital);
     if (!digital)
         if (const char* name = multimodeChorusModel(model))
-            (void) mMultimodeChorus.setMetadata(String("Model"), Variant(String(name)));
+            (void)mMultimodeChorus.setMetadata(String("Model"), Variant(String(name)));
     post(P::numParameters + chorusModelSlot, 0.0f);
 }
 
@@ -1114,8 +1131,8 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
             mCurrentAmpType = type;
         }
         const bool brevant = type == StateIds::BrevantAmp;
-        (void) mTracer.setMetadata(String("PlayerAmpType"), Variant(String(brevant ? "PlayerAmpTypeBrevantTracer"
-                                                                                   : "PlayerAmpTypeNeuralTracer")));
+        (void)mTracer.setMetadata(String("PlayerAmpType"), Variant(String(brevant ? "PlayerAmpTypeBrevantTracer"
+                                                                                  : "PlayerAmpTypeNeuralTracer")));
         if (brevant)
             resetSessionMetadata();
     }
@@ -1124,13 +1141,13 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
         const String tracerKey(key == StateIds::TracerAmpCabIRMode1 ? "NeuralTracerAmpCabIRMode1"
                                                                     : "NeuralTracerAmpCabIRMode2");
-        (void) mTracer.setMetadata(tracerKey, Variant(String(external ? "NeuralTracerAmpCabIRModeExternal"
-                                                                       : "NeuralTracerAmpCabIRModeInternal")));
+        (void)mTracer.setMetadata(tracerKey, Variant(String(external ? "NeuralTracerAmpCabIRModeExternal"
+                                                                     : "NeuralTracerAmpCabIRModeInternal")));
     }
     else if (key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2)
     {
         mTracer.setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
-                                    mCabinetManager.getCabinet(textOf(value).toJuceString()));
+                                   mCabinetManager.getCabinet(textOf(value).toJuceString()));
     }
     else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
     {
@@ -1138,13 +1155,13 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
                                                                         : "NeuralTracerAmpExternalCabIR2");
         const String path = textOf(value);
         if (isUsableImpulseResponseFile(path))
-            (void) mTracer.setMetadata(tracerKey, Variant(path));
+            (void)mTracer.setMetadata(tracerKey, Variant(path));
         else
         {
             if (!path.isNullOrEmpty())
                 DBG("Brevant: ignored the impulse response \"" << path.toJuceString()
                                                                << "\": not a readable audio file of bounded size");
-            (void) mTracer.setMetadata(tracerKey, Variant(String("")));
+            (void)mTracer.setMetadata(tracerKey, Variant(String("")));
         }
     }
     else if (key == StateIds::ChorusModel)
@@ -1211,8 +1228,8 @@ void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, 
         post(P::numParameters + transposeSemitoneSlot, value.getBool() ? 1.0f : 0.0f);
     else if (key == StateIds::TransposeAlgorithm)
     {
-        (void) mTransposerLeft.setMetadata(String("Algorithm"), value);
-        (void) mTransposerRight.setMetadata(String("Algorithm"), value);
+        (void)mTransposerLeft.setMetadata(String("Algorithm"), value);
+        (void)mTransposerRight.setMetadata(String("Algorithm"), value);
     }
 }
 
@@ -1225,8 +1242,8 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
     mProgramApplied = true;
 }
 
-void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Program& program,
-                                                bool keepTraceMetadata, bool notifyHost)
+void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Program& program, bool keepTraceMetadata,
+                                                bool notifyHost)
 {
     const String ampType = textOf(program.getMetadata(StateIds::AmpType));
     if (ampType == StateIds::BrevantAmp)
@@ -1239,8 +1256,8 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 
     // An amp-only trace carries no cabinet: keep the cabinet settings it plays with.
     const String traceType = textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType));
-    if (textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp
-        && (traceType == String("Amp") || traceType == String("Stomp + Amp")))
+    if (textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
+        (traceType == String("Amp") || traceType == String("Stomp + Amp")))
         for (int index : { 41, 42, 43, 44, 46, 47, 45 })
             mSavedCabinetValues[index] = getHostValue(index);
 
@@ -1256,19 +1273,19 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
                &StateIds::TraceUuid, &StateIds::TraceInstrumentType, &StateIds::TraceGainType, &StateIds::TraceNotes,
                &StateIds::TraceAmplifier, &StateIds::TraceCabinet, &StateIds::TraceMicrophone, &StateIds::TraceStomp,
                &StateIds::TraceName })
-            (void) setProgramMetadataUndoable(*key, empty);
+            (void)setProgramMetadataUndoable(*key, empty);
         if (!lockStomps)
-            for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
-                                     &StateIds::TracerStomp3Trace })
-                (void) setProgramMetadataUndoable(*key, empty);
+            for (const auto* key :
+                 { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace, &StateIds::TracerStomp3Trace })
+                (void)setProgramMetadataUndoable(*key, empty);
     }
 
     const auto& toHost = mBinders[ProcessorBinders::packToProgram];
     const auto& toTracer = mBinders[ProcessorBinders::packToTracer];
     const auto locked = [&](int section)
     {
-        return (lockStomps && section == P::stompsSection) || (lockEq && section == P::eqSection)
-               || (lockEffects && section == P::effectsSection);
+        return (lockStomps && section == P::stompsSection) || (lockEq && section == P::eqSection) ||
+               (lockEffects && section == P::effectsSection);
     };
 
     for (int i = 0; i < program.getNumParameters(); ++i)
@@ -1293,18 +1310,16 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
         {
             const String& key = entry.key;
             const Variant& value = entry.value.value;
-            if (lockEffects
-                && (key == StateIds::ReverbAlgorithm || key == StateIds::ChorusModel || key == StateIds::DelayModel
-                    || key == StateIds::TremoloModel))
+            if (lockEffects && (key == StateIds::ReverbAlgorithm || key == StateIds::ChorusModel ||
+                                key == StateIds::DelayModel || key == StateIds::TremoloModel))
                 return;
-            if (lockStomps
-                && (key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace
-                    || key == StateIds::TracerStomp3Trace))
+            if (lockStomps && (key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+                               key == StateIds::TracerStomp3Trace))
                 return;
             if (toHost.containsSourceName(key) && notifyHost)
-                (void) setProgramMetadataUndoable(toHost.getTargetName(key), value);
+                (void)setProgramMetadataUndoable(toHost.getTargetName(key), value);
             if (toTracer.containsSourceName(key))
-                (void) mTracer.setMetadata(toTracer.getTargetName(key), value);
+                (void)mTracer.setMetadata(toTracer.getTargetName(key), value);
         });
 
     // The trace slots take the preset's embedded traces (an undecodable or absent trace empties the slot).
@@ -1313,7 +1328,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
         const auto json = decodeEmbeddedProgram(textOf(text));
         slot = Program(mTraceManager.getTraceTemplate());
         if (!json.isNull())
-            (void) slot.readFromJSON(json, nullptr);
+            (void)slot.readFromJSON(json, nullptr);
     };
     applyTrace(mAmpTraceProgram, program.getMetadata(StateIds::TracerAmpTrace));
     if (!lockStomps)
@@ -1330,7 +1345,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     if (version < 800 && notifyHost && !lockEffects)
     {
         setHostValue(P::reverbDryLevel, 1.0f);
-        (void) setProgramMetadataUndoable(StateIds::ReverbAlgorithm, Variant(StateIds::LongPlate));
+        (void)setProgramMetadataUndoable(StateIds::ReverbAlgorithm, Variant(StateIds::LongPlate));
     }
     if (version < 930 && notifyHost && !lockEffects)
     {
@@ -1379,12 +1394,33 @@ void BrevantProfilerAudioProcessor::onReset()
 {
     mNumChainResets.fetch_add(1, std::memory_order_relaxed);
     mInputPeak = 0.0f;
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer,
-             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
-             &mSpaceReverb, &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight,
-             &mPhaserLeft, &mPhaserRight, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
+                                                                                            &mTransposerLeft,
+                                                                                            &mTransposerRight,
+                                                                                            &mNoiseGateLeft,
+                                                                                            &mNoiseGateRight,
+                                                                                            &mTracer,
+                                                                                            &mPingPongDelayPreLeft,
+                                                                                            &mPingPongDelayPreRight,
+                                                                                            &mPingPongDelayPost,
+                                                                                            &mMultimodeDelayPreLeft,
+                                                                                            &mMultimodeDelayPreRight,
+                                                                                            &mMultimodeDelayPost,
+                                                                                            &mReverbPreLeft,
+                                                                                            &mReverbPreRight,
+                                                                                            &mReverbPost,
+                                                                                            &mSpaceReverb,
+                                                                                            &mChorusLeft,
+                                                                                            &mChorusRight,
+                                                                                            &mMultimodeChorus,
+                                                                                            &mFlangerLeft,
+                                                                                            &mFlangerRight,
+                                                                                            &mPhaserLeft,
+                                                                                            &mPhaserRight,
+                                                                                            &mTremoloLeft,
+                                                                                            &mTremoloRight,
+                                                                                            &mMultimodeTremolo,
+                                                                                            &mDoubler })
         element->reset();
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->reset();
@@ -1393,12 +1429,33 @@ void BrevantProfilerAudioProcessor::onReset()
 
 void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 {
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer,
-             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
-             &mSpaceReverb, &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight,
-             &mPhaserLeft, &mPhaserRight, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
+                                                                                            &mTransposerLeft,
+                                                                                            &mTransposerRight,
+                                                                                            &mNoiseGateLeft,
+                                                                                            &mNoiseGateRight,
+                                                                                            &mTracer,
+                                                                                            &mPingPongDelayPreLeft,
+                                                                                            &mPingPongDelayPreRight,
+                                                                                            &mPingPongDelayPost,
+                                                                                            &mMultimodeDelayPreLeft,
+                                                                                            &mMultimodeDelayPreRight,
+                                                                                            &mMultimodeDelayPost,
+                                                                                            &mReverbPreLeft,
+                                                                                            &mReverbPreRight,
+                                                                                            &mReverbPost,
+                                                                                            &mSpaceReverb,
+                                                                                            &mChorusLeft,
+                                                                                            &mChorusRight,
+                                                                                            &mMultimodeChorus,
+                                                                                            &mFlangerLeft,
+                                                                                            &mFlangerRight,
+                                                                                            &mPhaserLeft,
+                                                                                            &mPhaserRight,
+                                                                                            &mTremoloLeft,
+                                                                                            &mTremoloRight,
+                                                                                            &mMultimodeTremolo,
+                                                                                            &mDoubler })
         element->setSampleRate(newRate);
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->setSampleRate(newRate);
@@ -1407,12 +1464,33 @@ void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 
 void BrevantProfilerAudioProcessor::onMaximumBlockSizeChanged(int newSize)
 {
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTuner, &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer,
-             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
-             &mSpaceReverb, &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight,
-             &mPhaserLeft, &mPhaserRight, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
+                                                                                            &mTransposerLeft,
+                                                                                            &mTransposerRight,
+                                                                                            &mNoiseGateLeft,
+                                                                                            &mNoiseGateRight,
+                                                                                            &mTracer,
+                                                                                            &mPingPongDelayPreLeft,
+                                                                                            &mPingPongDelayPreRight,
+                                                                                            &mPingPongDelayPost,
+                                                                                            &mMultimodeDelayPreLeft,
+                                                                                            &mMultimodeDelayPreRight,
+                                                                                            &mMultimodeDelayPost,
+                                                                                            &mReverbPreLeft,
+                                                                                            &mReverbPreRight,
+                                                                                            &mReverbPost,
+                                                                                            &mSpaceReverb,
+                                                                                            &mChorusLeft,
+                                                                                            &mChorusRight,
+                                                                                            &mMultimodeChorus,
+                                                                                            &mFlangerLeft,
+                                                                                            &mFlangerRight,
+                                                                                            &mPhaserLeft,
+                                                                                            &mPhaserRight,
+                                                                                            &mTremoloLeft,
+                                                                                            &mTremoloRight,
+                                                                                            &mMultimodeTremolo,
+                                                                                            &mDoubler })
         element->setMaximumBlockSize(newSize);
     mPreviewPlayer.setMaximumBlockSize(newSize);
 }
@@ -1474,8 +1552,8 @@ void BrevantProfilerAudioProcessor::resetAfterLoad() noexcept
         element->reset();
     // The delays and reverbs come through the pending resets (kept when the tails spill over).
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft,
-             &mPhaserRight, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft, &mPhaserRight,
+             &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
         element->reset();
 }
 
@@ -1498,9 +1576,9 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
     else
     {
         for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
-                 &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer,
-                 &mPingPongDelayPost, &mMultimodeDelayPost, &mReverbPost, &mChorusLeft, &mMultimodeChorus,
-                 &mFlangerLeft, &mPhaserLeft, &mTremoloLeft, &mMultimodeTremolo, &mSpaceReverb })
+                 &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer, &mPingPongDelayPost,
+                 &mMultimodeDelayPost, &mReverbPost, &mChorusLeft, &mMultimodeChorus, &mFlangerLeft, &mPhaserLeft,
+                 &mTremoloLeft, &mMultimodeTremolo, &mSpaceReverb })
             element->process(left, left, n);
     }
 

@@ -175,7 +175,6 @@ public:
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     [[nodiscard]] float getHostValue(int index) const noexcept;
 
-
 private:
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;

@@ -30,7 +30,7 @@ Ferrox::Variant decode(const Ferrox::String& text, std::size_t maxBytes)
     juce::MemoryOutputStream bytes(256);
     // The result is not consulted: decoding stops at the first character outside the alphabet and what was
     // decoded up to there is kept.
-    (void) juce::Base64::convertFromBase64(bytes, text.toJuceString());
+    (void)juce::Base64::convertFromBase64(bytes, text.toJuceString());
 
     juce::MemoryInputStream source(bytes.getData(), bytes.getDataSize(), false);
     juce::GZIPDecompressorInputStream zlib(&source, false, juce::GZIPDecompressorInputStream::zlibFormat);

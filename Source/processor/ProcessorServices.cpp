@@ -34,8 +34,7 @@ std::uint32_t OfflineOnlineManager::nextInstanceNumber()
     return ++counter;
 }
 
-ProcessorTracingManager::ProcessorTracingManager(ParameterCallback parameterCallback,
-                                                 MetadataCallback metadataCallback)
+ProcessorTracingManager::ProcessorTracingManager(ParameterCallback parameterCallback, MetadataCallback metadataCallback)
     : parameter(std::move(parameterCallback))
     , metadata(std::move(metadataCallback))
 {

@@ -28,8 +28,8 @@ constexpr Row toggle(const char* name, const char* host, D display, float def, i
 }
 
 /** A numeric parameter on a linear range. */
-constexpr Row num(const char* name, const char* host, float start, float end, const char* unit, int decimals,
-                  float def, int version, int section)
+constexpr Row num(const char* name, const char* host, float start, float end, const char* unit, int decimals, float def,
+                  int version, int section)
 {
     return { name, host, start, end, false, D::number, unit, decimals, def, false, version, section };
 }
@@ -70,8 +70,7 @@ constexpr Row tempo(const char* name, const char* host, int version)
 constexpr std::array<Row, numParameters> rows { {
     plain("UNUSED", "UNUSED 01", 0.5f, none),
     plain("Tuner Status", "UNUSED 02", 0.5f, none),
-    { "Noise Gate Threshold", "Gate Threshold", -92.0f, 0.0f, false, D::gateThreshold, "dB", 1, 0.0f, false, 1,
-      none },
+    { "Noise Gate Threshold", "Gate Threshold", -92.0f, 0.0f, false, D::gateThreshold, "dB", 1, 0.0f, false, 1, none },
     onOff("Stomps Status", nullptr, 0.0f, false, 1, stomps),
     plain("PreEq Status", "UNUSED 03", 1.0f, none),
     plain("Preamp Status", "UNUSED 04", 1.0f, none),
@@ -293,6 +292,14 @@ constexpr std::array<Row, numParameters> rows { {
 } };
 
 constexpr std::array<int, 11> mirrorExclusions { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
+constexpr std::array<int, 15> stompSwitches { 11, 17, 21, 25, 114, 116, 123, 128, 145, 147, 151, 162, 168, 174, 192 };
+constexpr std::array<int, 7> inertSwitches { 0, 1, 4, 5, 6, 7, 8 };
+
+template <size_t N>
+bool holds(const std::array<int, N>& list, int index) noexcept
+{
+    return std::find(list.begin(), list.end(), index) != list.end();
+}
 
 /** The value with `decimals` decimals; with 0 decimals cut toward zero to a whole number. */
 juce::String formatNumber(float value, int decimals)
@@ -363,7 +370,17 @@ const std::array<int, 11>& getMirrorExclusions() noexcept
 
 bool isMirrorExcluded(int index) noexcept
 {
-    return std::find(mirrorExclusions.begin(), mirrorExclusions.end(), index) != mirrorExclusions.end();
+    return holds(mirrorExclusions, index);
+}
+
+bool isStompSwitch(int index) noexcept
+{
+    return holds(stompSwitches, index);
+}
+
+bool isInertSwitch(int index) noexcept
+{
+    return holds(inertSwitches, index);
 }
 
 } // namespace ProgramParameters

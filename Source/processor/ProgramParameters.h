@@ -98,4 +98,11 @@ void addTo(Ferrox::Program& program);
 
 [[nodiscard]] bool isMirrorExcluded(int index) noexcept;
 
+/** The 15 stomp on/off switches that reach the amp chain and switch the stomps section on: 11, 17, 21, 25,
+    114, 116, 123, 128, 145, 147, 151, 162, 168, 174, 192. */
+[[nodiscard]] bool isStompSwitch(int index) noexcept;
+
+/** The status parameters that reach no chain element (0, 1, 4 to 8): the amp chain's sections stay on. */
+[[nodiscard]] bool isInertSwitch(int index) noexcept;
+
 } // namespace ProgramParameters

@@ -26,7 +26,7 @@ struct Environment
     {
         const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
                               .getNonexistentChildFile("brevant-processor-bench", "", false);
-        (void) root.createDirectory();
+        (void)root.createDirectory();
         ::setenv("BREVANT_HOME_DIR", root.getFullPathName().toRawUTF8(), 1);
     }
 };
@@ -47,16 +47,16 @@ void fillInput(juce::AudioBuffer<float>& buffer, int block)
 
 std::unique_ptr<BrevantProfilerAudioProcessor> makeProcessor(bool heaviest)
 {
-    (void) environment();
+    (void)environment();
     auto processor = std::make_unique<BrevantProfilerAudioProcessor>();
     processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
     if (heaviest)
     {
         // Stereo (both amp cores), every section and every effect and stomp switched on.
-        (void) processor->setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
-        for (int index : { 3, 9, 10, 11, 17, 21, 25, 75, 86, 96, 100, 106, 110, 114, 116, 123, 128, 133, 145, 147,
-                           151, 156, 192 })
+        (void)processor->setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
+        for (int index :
+             { 3, 9, 10, 11, 17, 21, 25, 75, 86, 96, 100, 106, 110, 114, 116, 123, 128, 133, 145, 147, 151, 156, 192 })
             processor->getHostParameter(index)->setValueNotifyingHost(1.0f);
     }
     return processor;
@@ -91,7 +91,7 @@ void BM_Processor_Heaviest(benchmark::State& state)
 
 void BM_BrevantTracer_Alone(benchmark::State& state)
 {
-    (void) environment();
+    (void)environment();
     Ferrox::BrevantTracer tracer("Brevant Tracer", 44100.0f);
     tracer.setSampleRate(float(sampleRate));
     tracer.setMaximumBlockSize(blockSize);

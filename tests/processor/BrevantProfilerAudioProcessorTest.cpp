@@ -46,15 +46,9 @@ protected:
         return buffer;
     }
 
-    void settle()
-    {
-        (void) run(0.0f);
-    }
+    void settle() { (void)run(0.0f); }
 
-    void setHost(int index, float value)
-    {
-        processor->getHostParameter(index)->setValueNotifyingHost(value);
-    }
+    void setHost(int index, float value) { processor->getHostParameter(index)->setValueNotifyingHost(value); }
 
     Ferrox::Program packPreset(int version)
     {
@@ -106,7 +100,7 @@ TEST_P(ProcessorRouting, TestSignalPassesWithInputAndOutputGain)
     quieter.setPlayConfigDetails(2, 2, 48000.0, blockSize);
     quieter.prepareToPlay(48000.0, blockSize);
     for (auto* p : { processor.get(), &quieter })
-        (void) p->setProgramMetadataUndoable(StateIds::Routing, Variant(String(c.routing)));
+        (void)p->setProgramMetadataUndoable(StateIds::Routing, Variant(String(c.routing)));
     EXPECT_EQ(processor->getRoutingMode(), c.mode);
     setHost(P::outputLevel, 0.5f);
     quieter.getHostParameter(P::outputLevel)->setValueNotifyingHost(0.25f);
@@ -159,11 +153,11 @@ TEST_F(ProcessorTest, MonoPathCopiesLeftIntoRightAndMetersFollow)
 
 TEST_F(ProcessorTest, InputLevelAndOutputLevelFollowTheLevelLaw)
 {
-    (void) processor->setSessionMetadata(StateIds::InputLevel, Variant(0.5));
+    (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(0.5));
     EXPECT_FLOAT_EQ(processor->getInputGain(), 2.0f);
-    (void) processor->setSessionMetadata(StateIds::InputLevel, Variant(0));
+    (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(0));
     EXPECT_NEAR(processor->getInputGain(), 2.0f * std::pow(10.0f, -24.0f / 20.0f), 1e-6f);
-    (void) processor->setSessionMetadata(StateIds::InputLevel, Variant(String("loud")));
+    (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(String("loud")));
     EXPECT_NEAR(processor->getInputGain(), 2.0f * std::pow(10.0f, -24.0f / 20.0f), 1e-6f);
     setHost(P::outputLevel, 1.0f);
     EXPECT_NEAR(processor->getOutputGain(), std::pow(10.0f, 24.0f / 20.0f), 1e-4f);
@@ -214,7 +208,7 @@ TEST_F(ProcessorTest, ANaNInTheInputLeavesFiniteOutputAndResetsTheChainOnce)
 
 TEST_F(ProcessorTest, StereoNaNsInBothChannelsResetTheChainOnce)
 {
-    (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
     settle();
     const int before = processor->getNumChainResets();
     juce::AudioBuffer<float> buffer(2, blockSize);
@@ -241,13 +235,13 @@ TEST_F(ProcessorTest, ThreeTapsHalfASecondApartSetTheTempoTo120)
 
 TEST_F(ProcessorTest, DelayModelResetsOnlyWhenCrossingDigital)
 {
-    (void) processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelAnalog));
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelAnalog));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelAnalog);
     EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Analog"));
-    (void) processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelCassette));
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelCassette));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelAnalog); // no crossing
     EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Cassette"));
-    (void) processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelDigital));
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelDigital));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelDigital);
 }
 
@@ -261,10 +255,23 @@ TEST_F(ProcessorTest, DelayStatusSwitchesOnlyTheSelectedFamilyAndPosition)
     EXPECT_EQ(processor->mPingPongDelayPost.getParameterValue(0), 0.0f);
     EXPECT_EQ(processor->mMultimodeDelayPreLeft.getParameterValue(0), 0.0f);
 
-    (void) processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelSlapback));
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelSlapback));
     settle();
     EXPECT_EQ(processor->mPingPongDelayPreLeft.getParameterValue(0), 0.0f);
     EXPECT_EQ(processor->mMultimodeDelayPreLeft.getParameterValue(0), 1.0f);
+}
+
+TEST_F(ProcessorTest, GateThresholdZeroSwitchesBothGatesOff)
+{
+    setHost(P::noiseGateThreshold, 0.3f);
+    settle();
+    EXPECT_EQ(processor->mNoiseGateLeft.getParameterValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(processor->mNoiseGateRight.getParameterValue(1), 0.3f);
+    EXPECT_FLOAT_EQ(processor->mTracer.getParameterValue(Ferrox::tracer::noiseGateThresholdIndex), 0.3f);
+    setHost(P::noiseGateThreshold, 0.0f);
+    settle();
+    EXPECT_EQ(processor->mNoiseGateLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->mNoiseGateRight.getParameterValue(0), 0.0f);
 }
 
 TEST_F(ProcessorTest, ReverbStatusOnWithPositionPostActivatesOnlyThePostReverb)
@@ -307,12 +314,12 @@ TEST_F(ProcessorTest, MirrorSkipsTheExcludedIndexes)
 
 TEST_F(ProcessorTest, LockedRoutingOverridesTheProgramRouting)
 {
-    (void) processor->setSessionMetadata(StateIds::LockedRouting, Variant(StateIds::Mono));
-    (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    (void)processor->setSessionMetadata(StateIds::LockedRouting, Variant(StateIds::Mono));
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
     EXPECT_EQ(processor->getRoutingMode(), 0);
     settle();
     EXPECT_EQ(processor->mTracer.getChannelMode(), Ferrox::AudioProcessor::Mono);
-    (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(String("")));
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(String("")));
     EXPECT_EQ(processor->getRoutingMode(), 0);
 }
 
@@ -320,7 +327,7 @@ TEST_F(ProcessorTest, ReverbAlgorithmSelectsOneSixthHalfAndFiveSixths)
 {
     const auto algorithmAfter = [&](const Variant& value)
     {
-        (void) processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm, value);
+        (void)processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm, value);
         settle();
         return processor->mReverbPreLeft.getParameterValue(1);
     };
@@ -333,11 +340,10 @@ TEST_F(ProcessorTest, ReverbAlgorithmSelectsOneSixthHalfAndFiveSixths)
 
 TEST_F(ProcessorTest, AmpTypeBrevantResetsTheTraceSessionKeys)
 {
-    (void) processor->setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, Variant(String("Plexi")));
-    (void) processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
-    EXPECT_EQ(processor->mTracer.getMetadata(String("PlayerAmpType")).getString(),
-              String("PlayerAmpTypeNeuralTracer"));
-    (void) processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::BrevantAmp));
+    (void)processor->setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, Variant(String("Plexi")));
+    (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
+    EXPECT_EQ(processor->mTracer.getMetadata(String("PlayerAmpType")).getString(), String("PlayerAmpTypeNeuralTracer"));
+    (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::BrevantAmp));
     EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp).getString(), String(""));
     EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedTraceBankName).getString(), String("Default"));
 }
@@ -352,7 +358,7 @@ TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameABoundedAudioFile)
 
     const auto tracerPathAfter = [&](const juce::String& path)
     {
-        (void) processor->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1, Variant(String(path)));
+        (void)processor->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1, Variant(String(path)));
         return processor->mTracer.getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
     };
     EXPECT_EQ(tracerPathAfter(wav.getFullPathName()), wav.getFullPathName());
@@ -367,7 +373,8 @@ TEST_F(ProcessorTest, LoadingAPackPresetPushesValuesAndRemembersItsOrigin)
 {
     auto preset = packPreset(1020);
     preset.setName(String("Crunch \xc3\xa9"));
-    preset.setBankName(String("P\xc3\xa4" "ck"));
+    preset.setBankName(String("P\xc3\xa4"
+                              "ck"));
     preset.setValue(102, 0.8f); // "Reverb Wet Level" of the pack layout -> host 87
     Ferrox::Result result = Ferrox::Result::failure();
     processor->loadProgram(result, preset, false, true);
@@ -379,16 +386,17 @@ TEST_F(ProcessorTest, LoadingAPackPresetPushesValuesAndRemembersItsOrigin)
     ASSERT_EQ(parts.size(), 2);
     juce::MemoryOutputStream pack;
     ASSERT_TRUE(juce::Base64::convertFromBase64(pack, parts[0]));
-    EXPECT_EQ(pack.toString(), juce::String::fromUTF8("P\xc3\xa4" "ck"));
+    EXPECT_EQ(pack.toString(), juce::String::fromUTF8("P\xc3\xa4"
+                                                      "ck"));
     EXPECT_TRUE(processor->getSessionMetadata(StateIds::Profile).isString());
     EXPECT_FALSE(processor->isSuspended());
 }
 
 TEST_F(ProcessorTest, SectionLocksKeepTheirParametersAndModels)
 {
-    (void) processor->setSessionMetadata(StateIds::SectionLockStomps, Variant(true));
-    (void) processor->setSessionMetadata(StateIds::SectionLockEq, Variant(true));
-    (void) processor->setSessionMetadata(StateIds::SectionLockEffects, Variant(true));
+    (void)processor->setSessionMetadata(StateIds::SectionLockStomps, Variant(true));
+    (void)processor->setSessionMetadata(StateIds::SectionLockEq, Variant(true));
+    (void)processor->setSessionMetadata(StateIds::SectionLockEffects, Variant(true));
     const float stomps = processor->getHostValue(12);
     const float eq = processor->getHostValue(64);
     const float wet = processor->getHostValue(87);
@@ -458,8 +466,8 @@ TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
 {
     setHost(80, 0.3f);
     setHost(P::outputLevel, 0.7f);
-    (void) processor->setProgramMetadataUndoable(StateIds::ChorusModel, Variant(StateIds::ChorusModelJuno));
-    (void) processor->setSessionMetadata(StateIds::TunerFrequency, Variant(432.0));
+    (void)processor->setProgramMetadataUndoable(StateIds::ChorusModel, Variant(StateIds::ChorusModelJuno));
+    (void)processor->setSessionMetadata(StateIds::TunerFrequency, Variant(432.0));
     juce::MemoryBlock state;
     processor->getStateInformation(state);
 
@@ -475,7 +483,7 @@ TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
 
 TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
 {
-    (void) processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
     setHost(P::effectsStatus, 1.0f);
     setHost(P::reverbStatus, 1.0f);
     setHost(P::chorusStatus, 1.0f);
@@ -492,6 +500,16 @@ TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
         setHost(P::delayStatus, float(block % 2));
         setHost(P::outputLevel, 0.4f + 0.01f * float(block % 5));
         setHost(P::effectsStatus, block % 7 == 0 ? 0.0f : 1.0f);
+        if (block % 5 == 0)
+        {
+            // Metadata changes allocate on the message thread; the block that follows must not.
+            (void)processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm,
+                                                        Variant(block % 10 == 0 ? StateIds::Hall : StateIds::Plate));
+            (void)processor->setProgramMetadataUndoable(
+                StateIds::DelayModel,
+                Variant(block % 10 == 0 ? StateIds::DelayModelAnalog : StateIds::DelayModelDigital));
+            (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(0.4 + 0.01 * block));
+        }
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample(c, i, 0.1f * std::sin(0.05f * float(i + block * blockSize)));

@@ -54,15 +54,14 @@ TEST_P(EmbeddedProgramNullCases, GiveTheNullVariant)
     EXPECT_TRUE(EmbeddedProgramCodec::decode(GetParam().text).isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EmbeddedProgramNullCases,
-    testing::Values(NullCase { "Empty", String("") },
-                    NullCase { "Uncompressed", String(juce::Base64::toBase64("{\"a\": 1}")) },
-                    NullCase { "CompressedArray", zlibBase64("[1, 2]") },
-                    NullCase { "LeadingWhiteSpace", zlibBase64(" {\"a\": 1}") },
-                    NullCase { "BrokenJSON", zlibBase64("{\"a\": ") },
-                    NullCase { "NotBase64", String("!!!!") }),
-    [](const testing::TestParamInfo<NullCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, EmbeddedProgramNullCases,
+                         testing::Values(NullCase { "Empty", String("") },
+                                         NullCase { "Uncompressed", String(juce::Base64::toBase64("{\"a\": 1}")) },
+                                         NullCase { "CompressedArray", zlibBase64("[1, 2]") },
+                                         NullCase { "LeadingWhiteSpace", zlibBase64(" {\"a\": 1}") },
+                                         NullCase { "BrokenJSON", zlibBase64("{\"a\": ") },
+                                         NullCase { "NotBase64", String("!!!!") }),
+                         [](const testing::TestParamInfo<NullCase>& row) { return std::string(row.param.name); });
 
 TEST(EmbeddedProgramCodecTest, InflationBeyondTheCapGivesTheNullVariant)
 {

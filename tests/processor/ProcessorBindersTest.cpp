@@ -61,21 +61,17 @@ TEST_P(ProcessorBinderPairs, BindsTheSourceToItsTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ProcessorBinderPairs,
-    testing::Values(PairCase { "TracerStompsStatus", tracer, 3, 1 }, PairCase { "TracerCabStatus", tracer, 8, 7 },
-                    PairCase { "TracerEffectsStatus", tracer, 10, 9 }, PairCase { "TracerFuzzLast", tracer, 200, 77 },
-                    PairCase { "TracerPostEqLevel", tracer, 74, 144 },
-                    PairCase { "PingPongMixIsWetLevel", pingPongDelay, 80, 6 },
-                    PairCase { "ModelDelayMixIsMix", multimodeDelay, 80, 1 },
-                    PairCase { "ChorusLevelIsMix", chorus, 99, 4 },
-                    PairCase { "ModelChorusLevelIsMix", multimodeChorus, 99, 1 },
-                    PairCase { "SpaceTimeIsRegeneration", spaceReverb, 137, 6 },
-                    PairCase { "DoublerStability", doubler, 161, 5 },
-                    PairCase { "PackPreEqToTracer", packToTracer, 41, 97 },
-                    PairCase { "PackDirectDryToTracer", packToTracer, 175, 109 },
-                    PairCase { "AmpControlVolume", ampControl, 1, 34 },
-                    PairCase { "AmpControlLpf", ampControl, 14, 47 },
-                    PairCase { "StompTwoTreble", stompTrace2, 4, 171 },
-                    PairCase { "PreviewLast", previewControl, 14, 15 }),
+    testing::Values(
+        PairCase { "TracerStompsStatus", tracer, 3, 1 }, PairCase { "TracerCabStatus", tracer, 8, 7 },
+        PairCase { "TracerEffectsStatus", tracer, 10, 9 }, PairCase { "TracerFuzzLast", tracer, 200, 77 },
+        PairCase { "TracerPostEqLevel", tracer, 74, 144 }, PairCase { "PingPongMixIsWetLevel", pingPongDelay, 80, 6 },
+        PairCase { "ModelDelayMixIsMix", multimodeDelay, 80, 1 }, PairCase { "ChorusLevelIsMix", chorus, 99, 4 },
+        PairCase { "ModelChorusLevelIsMix", multimodeChorus, 99, 1 },
+        PairCase { "SpaceTimeIsRegeneration", spaceReverb, 137, 6 }, PairCase { "DoublerStability", doubler, 161, 5 },
+        PairCase { "PackPreEqToTracer", packToTracer, 41, 97 },
+        PairCase { "PackDirectDryToTracer", packToTracer, 175, 109 },
+        PairCase { "AmpControlVolume", ampControl, 1, 34 }, PairCase { "AmpControlLpf", ampControl, 14, 47 },
+        PairCase { "StompTwoTreble", stompTrace2, 4, 171 }, PairCase { "PreviewLast", previewControl, 14, 15 }),
     [](const testing::TestParamInfo<PairCase>& row) { return std::string(row.param.name); });
 
 TEST(ProcessorBindersTest, GlobalParametersAreInNoMemberBinder)

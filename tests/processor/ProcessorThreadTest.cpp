@@ -18,15 +18,36 @@ TEST(ProcessorThreadTest, HostAutomationFromAnotherThreadWhileBlocksRun)
     BrevantProfilerAudioProcessor processor;
     processor.setPlayConfigDetails(2, 2, 48000.0, 64);
     processor.prepareToPlay(48000.0, 64);
-    (void) processor.setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
+    (void)processor.setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
 
     juce::AudioBuffer<float> buffer(2, 64);
     juce::MidiBuffer midi;
     buffer.clear();
     processor.processBlock(buffer, midi);
 
-    const int automated[] = { 12, 30, 75, 76, 79, 80, 86, 87, 90, 96, 97, 100, 101, 106, 110, 111, 113, 133, 137,
-                              150, 156, 157, P::effectsStatus };
+    const int automated[] = { 12,
+                              30,
+                              75,
+                              76,
+                              79,
+                              80,
+                              86,
+                              87,
+                              90,
+                              96,
+                              97,
+                              100,
+                              101,
+                              106,
+                              110,
+                              111,
+                              113,
+                              133,
+                              137,
+                              150,
+                              156,
+                              157,
+                              P::effectsStatus };
     std::atomic<bool> done { false };
     std::thread host(
         [&]

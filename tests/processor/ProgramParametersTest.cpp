@@ -103,23 +103,18 @@ TEST_P(ProgramParameterDisplay, ShowsTheValueTextOfItsRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProgramParameterDisplay,
-    testing::Values(DisplayCase { "GateOffAtDefault", 2, 0.0f, "OFF" },
-                    DisplayCase { "GateTopShowsZero", 2, 1.0f, "0.0 dB" },
-                    DisplayCase { "DelayTempoDefault", 77, 0.5f, "1/4" },
-                    DisplayCase { "DelayTempoBottom", 77, 0.0f, "1/32 T" },
-                    DisplayCase { "TremoloTempoTop", 186, 1.0f, "2 D" },
-                    DisplayCase { "FlangerRateKindOne", 101, 0.5f, "1.01 Hz" },
-                    DisplayCase { "CompAttackCutTowardZero", 14, 0.5f, "10 ms" },
-                    DisplayCase { "DelayTimeCutTowardZero", 76, 0.5f, "1000 ms" },
-                    DisplayCase { "KnobBlankWithoutUnit", 19, 0.5f, "5.0 " },
-                    DisplayCase { "CabLpfKiloHertz", 47, 1.0f, "22.0 KHz" },
-                    DisplayCase { "SpaceLpfLowerCaseK", 139, 1.0f, "22.0 kHz" },
-                    DisplayCase { "CabAngleDegrees", 44, 1.0f, "45 \xc2\xb0" },
-                    DisplayCase { "StatusOn", 75, 1.0f, "On" },
-                    DisplayCase { "PositionPre", 85, 0.0f, "Pre" },
-                    DisplayCase { "ShimmerBoth", 144, 1.0f, "1+2" },
-                    DisplayCase { "OctaverStep", 153, 1.0f, "Step" },
-                    DisplayCase { "WahBypass", 149, 0.0f, "Bypass" }),
+    testing::Values(
+        DisplayCase { "GateOffAtDefault", 2, 0.0f, "OFF" }, DisplayCase { "GateTopShowsZero", 2, 1.0f, "0.0 dB" },
+        DisplayCase { "DelayTempoDefault", 77, 0.5f, "1/4" }, DisplayCase { "DelayTempoBottom", 77, 0.0f, "1/32 T" },
+        DisplayCase { "TremoloTempoTop", 186, 1.0f, "2 D" }, DisplayCase { "FlangerRateKindOne", 101, 0.5f, "1.01 Hz" },
+        DisplayCase { "CompAttackCutTowardZero", 14, 0.5f, "10 ms" },
+        DisplayCase { "DelayTimeCutTowardZero", 76, 0.5f, "1000 ms" },
+        DisplayCase { "KnobBlankWithoutUnit", 19, 0.5f, "5.0 " },
+        DisplayCase { "CabLpfKiloHertz", 47, 1.0f, "22.0 KHz" },
+        DisplayCase { "SpaceLpfLowerCaseK", 139, 1.0f, "22.0 kHz" },
+        DisplayCase { "CabAngleDegrees", 44, 1.0f, "45 \xc2\xb0" }, DisplayCase { "StatusOn", 75, 1.0f, "On" },
+        DisplayCase { "PositionPre", 85, 0.0f, "Pre" }, DisplayCase { "ShimmerBoth", 144, 1.0f, "1+2" },
+        DisplayCase { "OctaverStep", 153, 1.0f, "Step" }, DisplayCase { "WahBypass", 149, 0.0f, "Bypass" }),
     [](const testing::TestParamInfo<DisplayCase>& row) { return std::string(row.param.name); });
 
 TEST(ProgramParametersTest, KindOneRangeMapsAndInvertsThroughNineYOverEightYPlusOne)
