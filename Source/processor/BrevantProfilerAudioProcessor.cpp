@@ -698,13 +698,8 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
             post(index, value);
             break;
         case P::delayStatus:
-            applyDelayModel();
             post(index, value);
             ensureEffectsSectionOn(value);
-            break;
-        case P::delayPosition:
-            applyDelayModel();
-            post(index, value);
             break;
         case P::reverbStatus:
         case P::chorusStatus:

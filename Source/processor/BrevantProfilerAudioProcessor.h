@@ -228,7 +228,9 @@ private:
     /** The resets a program load asks for that do not depend on the tail spill-over. @realtime */
     void resetAfterLoad() noexcept;
 
-    /** The message-thread half of the model rules: the multimode "Model" metadata and the Digital crossing. */
+    /** The message-thread half of the model rules, run when the model metadata changes: the family flag, the
+        multimode "Model" metadata and, for the delays, the reset when the model crosses Digital. The status
+        switches of the families follow at the next block. */
     void applyDelayModel();
     void applyTremoloModel();
     void applyChorusModel();
@@ -289,9 +291,9 @@ private:
     Program mDefaultsProgram;
     std::array<Ferrox::ParameterBinder, ProcessorBinders::numBinders> mBinders;
     std::vector<int> mParameterSection;
-    bool mLoadingProgram = false;
-    bool mApplyingProgram = false;
-    bool mApplyingTrace = false;
+    std::atomic<bool> mLoadingProgram { false };
+    std::atomic<bool> mApplyingProgram { false };
+    std::atomic<bool> mApplyingTrace { false };
     bool mProgramApplied = false;
     int mLastDeviceView = 1;
 
