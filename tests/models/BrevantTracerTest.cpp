@@ -94,9 +94,9 @@ TEST_F(TracerTest, CoresRunAtTheRateTheOversamplerRunsThem)
     EXPECT_EQ(chain.getOversamplingFactor(), 4);
     EXPECT_FLOAT_EQ(chain.getCore(0).getSampleRate(), 176400.0f);
 
-    for (const auto& [rate, factor] : { std::pair { 32000.0f, 8 }, std::pair { 40000.0f, 8 },
-                                        std::pair { 64000.0f, 4 }, std::pair { 96000.0f, 2 },
-                                        std::pair { 192000.0f, 1 }, std::pair { 48000.0f, 4 } })
+    for (const auto& [rate, factor] :
+         { std::pair { 32000.0f, 8 }, std::pair { 40000.0f, 8 }, std::pair { 64000.0f, 4 }, std::pair { 96000.0f, 2 },
+           std::pair { 192000.0f, 1 }, std::pair { 48000.0f, 4 } })
     {
         SCOPED_TRACE(rate);
         chain.setSampleRate(rate);
@@ -154,8 +154,7 @@ TEST_F(TracerTest, ConstructionAppliesTheDefaults)
     EXPECT_EQ(chain.getStompPlayer(2).getMetadata(String("TraceType")).getStringReference(), String("Stomp"));
     EXPECT_EQ(chain.getAmpPlayer().getName(), String("Neural Tracer Amp Player"));
     ASSERT_NE(chain.getOctaver(1), nullptr);
-    EXPECT_EQ(chain.getOctaver(1)->getMetadata(String("Algorithm")).getStringReference(),
-              String("VuvavEzev LQ / LL"));
+    EXPECT_EQ(chain.getOctaver(1)->getMetadata(String("Algorithm")).getStringReference(), String("VuvavEzev LQ / LL"));
     EXPECT_EQ(chain.getOctaver(0)->getDefaultProgram().getMetadata(String("Algorithm")).getStringReference(),
               String("VuvavEzev LQ / LL"));
 
@@ -192,38 +191,47 @@ struct Reach
 std::vector<Reach> reachesOf(int index, float v)
 {
     std::vector<Reach> r;
-    const auto add = [&r](std::string what, std::function<double(BrevantTracer&)> read, double expected)
-    { r.push_back({ std::move(what), std::move(read), expected }); };
+    const auto add = [&r](std::string what, std::function<double(BrevantTracer&)> read, double expected) {
+        r.push_back({ std::move(what), std::move(read), expected });
+    };
     const auto parameterOf = [](auto member, int target)
     { return [member, target](BrevantTracer& c) { return double(member(c).getParameterValue(target)); }; };
     const auto pair = [&](const char* what, auto member, int target)
     {
         for (int ch = 0; ch < 2; ++ch)
             add(std::string(what) + (ch == 0 ? " L" : " R"),
-                parameterOf([member, ch](BrevantTracer& c) -> ProgrammableComponent& { return member(c, ch); },
-                            target),
+                parameterOf([member, ch](BrevantTracer& c) -> ProgrammableComponent& { return member(c, ch); }, target),
                 v);
     };
     const auto cores = [&](int target)
-    { pair("core", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getCore(ch); }, target); };
+    {
+        pair(
+            "core", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getCore(ch); }, target);
+    };
     const auto ampPlayer = [&](int target)
-    { add("amp player", parameterOf([](BrevantTracer& c) -> ProgrammableComponent& { return c.getAmpPlayer(); }, target), v); };
+    {
+        add("amp player",
+            parameterOf([](BrevantTracer& c) -> ProgrammableComponent& { return c.getAmpPlayer(); }, target), v);
+    };
     const auto external = [&](int path, int engineParameter, int fileParameter)
     {
-        pair("external engine",
-             [path](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getExternalCabinetEngine(ch, path); },
-             engineParameter);
+        pair(
+            "external engine",
+            [path](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getExternalCabinetEngine(ch, path); },
+            engineParameter);
         if (fileParameter >= 0)
-            pair("external file engine",
-                 [path](BrevantTracer& c, int ch) -> ProgrammableComponent&
-                 { return c.getExternalCabinetFileEngine(ch, path); },
-                 fileParameter);
+            pair(
+                "external file engine",
+                [path](BrevantTracer& c, int ch) -> ProgrammableComponent&
+                { return c.getExternalCabinetFileEngine(ch, path); },
+                fileParameter);
     };
     const auto internal = [&](int engineParameter)
     {
-        pair("internal cabinet engine",
-             [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getInternalCabinet(ch).getEngine(); },
-             engineParameter);
+        pair(
+            "internal cabinet engine",
+            [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getInternalCabinet(ch).getEngine(); },
+            engineParameter);
     };
 
     if (index == stompsStatusIndex)
@@ -231,13 +239,18 @@ std::vector<Reach> reachesOf(int index, float v)
         cores(1);
         for (int ch = 0; ch < 2; ++ch)
         {
-            add("octaver state", [ch](BrevantTracer& c) { return double(c.getOctaver(ch)->getState()); }, 11);
-            add("volume state", [ch](BrevantTracer& c) { return double(c.getVolumePedal(ch).getState()); }, 11);
-            add("wah state", [ch](BrevantTracer& c) { return double(c.getWah(ch).getState()); }, 11);
-            add("compressor state", [ch](BrevantTracer& c) { return double(c.getCompressor(ch).getState()); }, 11);
+            add(
+                "octaver state", [ch](BrevantTracer& c) { return double(c.getOctaver(ch)->getState()); }, 11);
+            add(
+                "volume state", [ch](BrevantTracer& c) { return double(c.getVolumePedal(ch).getState()); }, 11);
+            add(
+                "wah state", [ch](BrevantTracer& c) { return double(c.getWah(ch).getState()); }, 11);
+            add(
+                "compressor state", [ch](BrevantTracer& c) { return double(c.getCompressor(ch).getState()); }, 11);
         }
         for (int k = 0; k < 3; ++k)
-            add("stomp player state", [k](BrevantTracer& c) { return double(c.getStompPlayer(k).getState()); }, 11);
+            add(
+                "stomp player state", [k](BrevantTracer& c) { return double(c.getStompPlayer(k).getState()); }, 11);
     }
     else if (index >= preEqStatusIndex && index <= amplifierStatusIndex)
     {
@@ -247,35 +260,42 @@ std::vector<Reach> reachesOf(int index, float v)
     {
         for (int ch = 0; ch < 2; ++ch)
         {
-            add("matching EQ state", [ch](BrevantTracer& c) { return double(c.getMatchingEq(ch).getProcessingState()); },
-                11);
-            add("internal cabinet state",
+            add(
+                "matching EQ state",
+                [ch](BrevantTracer& c) { return double(c.getMatchingEq(ch).getProcessingState()); }, 11);
+            add(
+                "internal cabinet state",
                 [ch](BrevantTracer& c) { return double(c.getInternalCabinet(ch).getProcessingState()); }, 11);
         }
     }
     else if (index == postEqStatusIndex || (index >= postEqFirstIndex && index <= 144))
     {
-        pair("post EQ", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getPostEq(ch); },
-             index == postEqStatusIndex ? 0 : index - postEqFirstIndex + 1);
+        pair(
+            "post EQ", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getPostEq(ch); },
+            index == postEqStatusIndex ? 0 : index - postEqFirstIndex + 1);
     }
     else if (index >= 10 && index <= 14)
     {
-        pair("octaver", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return *c.getOctaver(ch); },
-             index - 10);
+        pair(
+            "octaver", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return *c.getOctaver(ch); },
+            index - 10);
     }
     else if (index >= 15 && index <= 16)
     {
-        pair("volume", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getVolumePedal(ch); },
-             index - 15);
+        pair(
+            "volume", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getVolumePedal(ch); },
+            index - 15);
     }
     else if (index >= 17 && index <= 19)
     {
-        pair("wah", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getWah(ch); }, index - 17);
+        pair(
+            "wah", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getWah(ch); }, index - 17);
     }
     else if (index >= 20 && index <= 25)
     {
-        pair("compressor", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getCompressor(ch); },
-             index - 20);
+        pair(
+            "compressor", [](BrevantTracer& c, int ch) -> ProgrammableComponent& { return c.getCompressor(ch); },
+            index - 20);
     }
     else if (index >= 26 && index <= 43)
     {
@@ -296,19 +316,21 @@ std::vector<Reach> reachesOf(int index, float v)
     }
     else if (index == ampStatusIndex)
     {
-        add("amp player status (neural amp)", [](BrevantTracer& c) { return double(c.getAmpPlayer().getParameterValue(0)); },
-            0.0);
+        add(
+            "amp player status (neural amp)",
+            [](BrevantTracer& c) { return double(c.getAmpPlayer().getParameterValue(0)); }, 0.0);
     }
     else if (index >= cabMicXIndex && index <= cabLowPassIndex)
     {
         const int relative = index - cabMicXIndex;
         ampPlayer(9 + relative);
-        const int orlune[] = { Orlune::xParameter, Orlune::yParameter, Orlune::zParameter, -1,
+        const int orlune[] = { Orlune::xParameter,         Orlune::yParameter,        Orlune::zParameter,      -1,
                                Orlune::resonanceParameter, Orlune::highPassParameter, Orlune::lowPassParameter };
         if (relative == 3)
             for (int ch = 0; ch < 2; ++ch)
-                add("internal cabinet mix", [ch](BrevantTracer& c) { return double(c.getInternalCabinet(ch).getMix()); },
-                    v);
+                add(
+                    "internal cabinet mix",
+                    [ch](BrevantTracer& c) { return double(c.getInternalCabinet(ch).getMix()); }, v);
         else
             internal(orlune[relative]);
     }
@@ -316,9 +338,9 @@ std::vector<Reach> reachesOf(int index, float v)
     {
         const int path = index >= cab2MicXIndex ? 1 : 0;
         const int relative = index - (path == 1 ? cab2MicXIndex : cabMicXIndex);
-        const int engine[] = { Orlune4::xParameter,        Orlune4::yParameter,        Orlune4::zParameter,
-                               Orlune4::wParameter,        Orlune4::resonanceParameter, Orlune4::highPassParameter,
-                               Orlune4::lowPassParameter,  Orlune4::levelParameter,    Orlune4::phaseParameter };
+        const int engine[] = { Orlune4::xParameter,       Orlune4::yParameter,         Orlune4::zParameter,
+                               Orlune4::wParameter,       Orlune4::resonanceParameter, Orlune4::highPassParameter,
+                               Orlune4::lowPassParameter, Orlune4::levelParameter,     Orlune4::phaseParameter };
         const int file[] = { -1,
                              -1,
                              -1,
@@ -334,12 +356,14 @@ std::vector<Reach> reachesOf(int index, float v)
     {
         const int path = index == cabStatusIndex ? 0 : 1;
         for (int ch = 0; ch < 2; ++ch)
-            add("external cabinet path enabled",
+            add(
+                "external cabinet path enabled",
                 [ch, path](BrevantTracer& c) { return c.getExternalCabinet(ch).isSlotEnabled(path) ? 1.0 : 0.0; }, 0.0);
     }
     if (index == cabsBalanceIndex)
         for (int ch = 0; ch < 2; ++ch)
-            add("external cabinet mix", [ch](BrevantTracer& c) { return double(c.getExternalCabinet(ch).getMix()); },
+            add(
+                "external cabinet mix", [ch](BrevantTracer& c) { return double(c.getExternalCabinet(ch).getMix()); },
                 v);
 
     // The region reaches the players at the next loop block: 1000 ms long, so 0.25 is 250 ms.
@@ -362,19 +386,23 @@ std::vector<Reach> reachesOf(int index, float v)
             add("region end", region(false), 11025.0);
             break;
         case referenceLevelIndex:
-            add("reference gain", [](BrevantTracer& c) { return c.getReferenceGain(); }, gainOfDb(-9.0));
+            add(
+                "reference gain", [](BrevantTracer& c) { return c.getReferenceGain(); }, gainOfDb(-9.0));
             break;
         case directInputLevelIndex:
-            add("direct input gain", [](BrevantTracer& c) { return c.getDirectInputGain(); }, 0.5);
+            add(
+                "direct input gain", [](BrevantTracer& c) { return c.getDirectInputGain(); }, 0.5);
             break;
         case directOutputLevelIndex:
-            add("direct output gain", [](BrevantTracer& c) { return c.getDirectOutputGain(); }, gainOfDb(-9.0));
+            add(
+                "direct output gain", [](BrevantTracer& c) { return c.getDirectOutputGain(); }, gainOfDb(-9.0));
             break;
         case noiseGateThresholdIndex:
             ampPlayer(16);
             for (int k = 0; k < 3; ++k)
                 add("stomp player gate",
-                    parameterOf([k](BrevantTracer& c) -> ProgrammableComponent& { return c.getStompPlayer(k); }, 16), v);
+                    parameterOf([k](BrevantTracer& c) -> ProgrammableComponent& { return c.getStompPlayer(k); }, 16),
+                    v);
             break;
         default:
             break;
@@ -400,11 +428,11 @@ TEST_F(TracerTest, EveryParameterReachesItsMembers)
         const bool loop = index == regionStartIndex || index == regionEndIndex;
         if (loop)
         {
-                ASSERT_TRUE(chain.setMetadata(String(Keys::outputMode), Variant("LoopDirect")).ok);
+            ASSERT_TRUE(chain.setMetadata(String(Keys::outputMode), Variant("LoopDirect")).ok);
         }
         if (index == ampStatusIndex)
         {
-                ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::neuralAmp)).ok);
+            ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::neuralAmp)).ok);
         }
 
         const float before = chain.getParameterValue(index);
@@ -415,11 +443,11 @@ TEST_F(TracerTest, EveryParameterReachesItsMembers)
 
         if (loop)
         {
-                ASSERT_TRUE(chain.setMetadata(String(Keys::outputMode), Variant("Stream")).ok);
+            ASSERT_TRUE(chain.setMetadata(String(Keys::outputMode), Variant("Stream")).ok);
         }
         if (index == ampStatusIndex)
         {
-                ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::circuitAmp)).ok);
+            ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::circuitAmp)).ok);
         }
     }
 }
@@ -448,9 +476,9 @@ TEST_F(TracerTest, LevelMappingsFollowTheirRanges)
 
     // "CabLevel" 0.5 is -18 dB on the external engines (-36 .. 0) and 0 dB on the file engines.
     EXPECT_FLOAT_EQ(chain.getExternalCabinetEngine(0, 0).getParameterValueInUnits(Orlune4::levelParameter), -18.0f);
-    EXPECT_FLOAT_EQ(chain.getExternalCabinetFileEngine(1, 0).getParameterValueInUnits(
-                        Talwer<float, 1, 1>::inputLevelParameter),
-                    0.0f);
+    EXPECT_FLOAT_EQ(
+        chain.getExternalCabinetFileEngine(1, 0).getParameterValueInUnits(Talwer<float, 1, 1>::inputLevelParameter),
+        0.0f);
 }
 
 //==============================================================================
@@ -599,15 +627,12 @@ TEST(TracerTonestackTranslationTest, FollowsTheTableAndFallsBackToVoxAC30)
 
 TEST_F(TracerTest, TraceKeysReachTheirPlayers)
 {
-    ASSERT_TRUE(chain.setMetadata(String(Keys::ampTonestackModel),
-                                  Variant("NeuralTracerTonestackModelJCM800"))
-                    .ok);
+    ASSERT_TRUE(chain.setMetadata(String(Keys::ampTonestackModel), Variant("NeuralTracerTonestackModelJCM800")).ok);
     EXPECT_EQ(chain.getAmpPlayer().getMetadata(String("TonestackModel")).getStringReference(),
               String("MarshallJCM800"));
     ASSERT_TRUE(chain.setMetadata(String(Keys::stomp2TonestackModel), Variant("NeuralTracerTonestackModelBossHM2")).ok);
     EXPECT_EQ(chain.getStompPlayer(1).getMetadata(String("TonestackModel")).getStringReference(), String("BossHM2"));
-    EXPECT_EQ(chain.getStompPlayer(0).getMetadata(String("TonestackModel")).getStringReference(),
-              String("VoxAC30"));
+    EXPECT_EQ(chain.getStompPlayer(0).getMetadata(String("TonestackModel")).getStringReference(), String("VoxAC30"));
 
     ASSERT_TRUE(chain.setMetadata(String(Keys::ampTraceType), Variant("StompAmp")).ok);
     EXPECT_EQ(chain.getAmpPlayer().getMetadata(String("TraceType")).getStringReference(), String("StompAmp"));
@@ -619,8 +644,7 @@ TEST_F(TracerTest, TraceKeysReachTheirPlayers)
     EXPECT_DOUBLE_EQ(chain.getStompPlayer(2).getMetadata(String("InputLevelScalingFactor")).getDouble(), 2.0);
 
     ASSERT_TRUE(chain.setMetadata(String(Keys::stomp3CompensationSpectrum), Variant("")).ok);
-    EXPECT_EQ(chain.getBinder(String("stomp3"))->getTargetName(String(Keys::stomp3ModelData)),
-              String("NamModelData"));
+    EXPECT_EQ(chain.getBinder(String("stomp3"))->getTargetName(String(Keys::stomp3ModelData)), String("NamModelData"));
     EXPECT_EQ(chain.getBinder(String("amp player"))->getTargetName(String(Keys::ampCompensationSpectrum)),
               String("CompensationSpectrum"));
 }
@@ -755,6 +779,28 @@ TEST_F(TracerRecordingTest, StereoLoopPlaysTheMonoResultOnBothChannels)
     EXPECT_GT(energy, 0.0);
 }
 
+TEST_F(TracerRecordingTest, LoopDirectLeavesTheStompTracesOut)
+{
+    BrevantTracer traced("Brevant Tracer", 44100.0f);
+    traced.setMaximumBlockSize(blockSize);
+    ASSERT_TRUE(traced.setMetadata(String(Keys::stomp1ModelData), Variant(String(test::smallModelText(3)))).ok);
+    traced.setParameterValue(stomp1StatusIndex, 1.0f);
+    ASSERT_EQ(traced.getStompPlayer(0).getEffectiveState(), AudioProcessor::Active);
+
+    const auto run = [this](BrevantTracer& c, const char* mode)
+    {
+        EXPECT_TRUE(c.setMetadata(String(Keys::audioDirect), Variant(String(directPath.c_str()))).ok);
+        EXPECT_TRUE(c.setMetadata(String(Keys::outputMode), Variant(mode)).ok);
+        c.reset();
+        auto block = test::guitarLikeSignal(blockSize * 8, 44100.0f);
+        for (int b = 0; b < 8; ++b)
+            c.process(block.data() + b * blockSize, block.data() + b * blockSize, blockSize);
+        return block;
+    };
+    EXPECT_EQ(run(chain, "LoopDirect"), run(traced, "LoopDirect"));
+    EXPECT_NE(run(chain, "Stream"), run(traced, "Stream"));
+}
+
 //==============================================================================
 struct ChainCase
 {
@@ -816,8 +862,6 @@ INSTANTIATE_TEST_SUITE_P(RatesAndModes, TracerSignalTest,
                                          ChainCase { "LoopDirect48000", 48000.0f, "LoopDirect" },
                                          ChainCase { "LoopDirect96000", 96000.0f, "LoopDirect" }),
                          rowName);
-
-
 
 //==============================================================================
 struct AllocationCase

@@ -33,9 +33,9 @@ inline std::vector<double> guitarLikeSignal(int numSamples, float sampleRate)
 inline void switchEveryPedalOn(BrevantTracer& tracer)
 {
     using namespace tracer;
-    for (const int index : std::initializer_list<int> { octaverStatusIndex, volumePedalStatusIndex, wahStatusIndex, compressorStatusIndex,
-                             stomp1StatusIndex, stomp2StatusIndex, stomp3StatusIndex, 44, 48, 52, 57, 59, 64,
-                             fuzzStatusIndex, boost2StatusIndex })
+    for (const int index : std::initializer_list<int> {
+             octaverStatusIndex, volumePedalStatusIndex, wahStatusIndex, compressorStatusIndex, stomp1StatusIndex,
+             stomp2StatusIndex, stomp3StatusIndex, 44, 48, 52, 57, 59, 64, fuzzStatusIndex, boost2StatusIndex })
         tracer.setParameterValue(index, 1.0f);
 }
 

@@ -109,23 +109,30 @@ TEST_F(TracerThreadFixture, KnobsAndTheRegionSetOnAnotherThreadReachTheAudioThre
     EXPECT_NEAR(chain.getPostEq(0).getOutputLevel(), 7.9432823, 1e-6); // the loop plays the left chain
 }
 
-TEST_F(TracerThreadFixture, RecordingsLoadWhileTheAudioThreadPlaysThem)
+TEST_F(TracerThreadFixture, RecordingsLoadWhileTheAudioThreadPlaysAndResetsThem)
 {
     chain.setParameterValue(regionEndIndex, 1.0f);
     ASSERT_TRUE(chain.setMetadata(String(Keys::outputMode), Variant("LoopReference")).ok);
+    int blocks = 0;
 
     const bool finished = runConcurrently(
         [&]
         {
             for (int i = 0; i < 6; ++i)
             {
-                EXPECT_TRUE(chain.loadRecording(i % 2 == 0 ? BrevantTracer::referenceRecording
-                                                           : BrevantTracer::directRecording,
-                                                String((i % 3 == 0 ? shortPath : longPath).c_str()))
-                                .ok);
+                EXPECT_TRUE(
+                    chain
+                        .loadRecording(i % 2 == 0 ? BrevantTracer::referenceRecording : BrevantTracer::directRecording,
+                                       String((i % 3 == 0 ? shortPath : longPath).c_str()))
+                        .ok);
             }
         },
-        [&] { processStereo(); });
+        [&]
+        {
+            processStereo();
+            if (++blocks % 7 == 0)
+                chain.reset(); // as the processor does after a non-finite block
+        });
 
     ASSERT_TRUE(finished);
     processStereo();

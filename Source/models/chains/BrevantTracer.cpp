@@ -165,8 +165,8 @@ void BrevantTracer::registerParametersAndMetadata()
         addParameter(row.index, String(row.name), row.defaultValue, row.range());
 
     for (const auto& row : metadataTable)
-        addMetadata(String(row.key), row.defaultText != nullptr ? Variant(String(row.defaultText))
-                                                                 : Variant(row.defaultNumber));
+        addMetadata(String(row.key),
+                    row.defaultText != nullptr ? Variant(String(row.defaultText)) : Variant(row.defaultNumber));
 }
 
 void BrevantTracer::fillBinders()
@@ -229,8 +229,8 @@ int BrevantTracer::getOversamplingFactor() const noexcept
 
 String BrevantTracer::translateTonestackModelId(const String& tracerId)
 {
-    const int row = indexIn(tonestackTranslationTable, viewOf(tracerId),
-                            [](const TonestackTranslation& t) { return t.tracerId; });
+    const int row =
+        indexIn(tonestackTranslationTable, viewOf(tracerId), [](const TonestackTranslation& t) { return t.tracerId; });
     return String(row >= 0 ? tonestackTranslationTable[static_cast<std::size_t>(row)].playerId
                            : fallbackPlayerTonestack);
 }
@@ -372,7 +372,16 @@ void BrevantTracer::onMaximumBlockSizeChanged(int newSize)
 
 void BrevantTracer::onReset()
 {
-    forEachMember([](AudioComponent& member) { member.reset(); });
+    // A reset may come from the audio thread (after a non-finite block) while a recording load holds the lock:
+    // the players are then left to the load, which restarts them itself.
+    const std::unique_lock<std::mutex> lock(processingLock, std::try_to_lock);
+    forEachMember(
+        [this, &lock](AudioComponent& member)
+        {
+            const bool player = &member == directPlayer.get() || &member == referencePlayer.get();
+            if (!player || lock.owns_lock())
+                member.reset();
+        });
 }
 
 //==============================================================================
@@ -491,9 +500,9 @@ void BrevantTracer::onParameterValueChanged(int index, float value)
             regionEnd.publish();
             return;
         case referenceLevelIndex:
-            referenceGain.store(juce::Decibels::decibelsToGain(static_cast<double>(getParameterValueInUnits(index)),
-                                                               -1000.0),
-                                std::memory_order_relaxed);
+            referenceGain.store(
+                juce::Decibels::decibelsToGain(static_cast<double>(getParameterValueInUnits(index)), -1000.0),
+                std::memory_order_relaxed);
             return;
         case directInputLevelIndex:
             directInputGain.store(2.0 * static_cast<double>(value), std::memory_order_relaxed);
@@ -838,8 +847,8 @@ Result BrevantTracer::loadRecording(Recording which, const String& path)
 
     auto& target = getPlayer(which);
     const auto& partner = getPlayer(which == directRecording ? referenceRecording : directRecording);
-    const double fileMs =
-        static_cast<double>(static_cast<float>(probe.getNumSamples()) * 1000.0f / static_cast<float>(probe.getSampleRate()));
+    const double fileMs = static_cast<double>(static_cast<float>(probe.getNumSamples()) * 1000.0f /
+                                              static_cast<float>(probe.getSampleRate()));
     const double lengthMs = std::max(fileMs, loadedLengthMs(partner));
 
     directPlayer->setLengthMs(lengthMs);
@@ -850,8 +859,8 @@ Result BrevantTracer::loadRecording(Recording which, const String& path)
     const float end = regionEnd.acquire();
     for (auto* player : { directPlayer.get(), referencePlayer.get() })
     {
-        const double totalMs = static_cast<double>(player->getLengthSamples()) * 1000.0 /
-                               static_cast<double>(player->getSampleRate());
+        const double totalMs =
+            static_cast<double>(player->getLengthSamples()) * 1000.0 / static_cast<double>(player->getSampleRate());
         player->setEndMs(totalMs * static_cast<double>(end));
         player->setStartMs(totalMs * static_cast<double>(start));
     }
@@ -875,8 +884,8 @@ void BrevantTracer::takeOverRegion() noexcept
         const double fraction = static_cast<double>(cell.acquire());
         for (auto* player : { directPlayer.get(), referencePlayer.get() })
         {
-            const double totalMs = static_cast<double>(player->getLengthSamples()) * 1000.0 /
-                                   static_cast<double>(player->getSampleRate());
+            const double totalMs =
+                static_cast<double>(player->getLengthSamples()) * 1000.0 / static_cast<double>(player->getSampleRate());
             if (isStart)
                 player->setStartMs(totalMs * fraction);
             else

@@ -54,7 +54,8 @@ class Talwer;
     models, traces, cabinets, recordings and the output mode.
 
     The circuit amp runs at rate x the oversampling factor: the smallest power of two, at most 8, that brings
-    it to 176.4 kHz or more (8 up to 40 kHz, 4 at 44.1 to 64 kHz, 2 at 88.2 and 96 kHz, 1 from 176.4 kHz).
+    it to 176.4 kHz or more (8 below 44.1 kHz, 4 from 44.1 kHz, 2 from 88.2 kHz, 1 from 176.4 kHz), and its cores
+    are rated at that rate.
 
     Threads: parameters and metadata arrive on one non-audio thread at a time, while audio runs; knob values
     reach the members through their own atomics and hand-overs, the region through two ConcurrentObject cells.
@@ -130,10 +131,7 @@ public:
     //==============================================================================
     [[nodiscard]] int getOutputMode() const noexcept { return outputMode.load(std::memory_order_relaxed); }
     [[nodiscard]] double getReferenceGain() const noexcept { return referenceGain.load(std::memory_order_relaxed); }
-    [[nodiscard]] double getDirectInputGain() const noexcept
-    {
-        return directInputGain.load(std::memory_order_relaxed);
-    }
+    [[nodiscard]] double getDirectInputGain() const noexcept { return directInputGain.load(std::memory_order_relaxed); }
     [[nodiscard]] double getDirectOutputGain() const noexcept
     {
         return directOutputGain.load(std::memory_order_relaxed);

@@ -136,8 +136,7 @@ inline constexpr std::array<TonestackChoice, 9> tonestackTable { {
 inline constexpr std::array<const char*, 5> powerTubeTable { { "EL34", "6L6", "KT88", "KT77", "EL84" } };
 
 /** The trace types the amp player accepts. */
-inline constexpr std::array<const char*, 5> traceTypeTable { { "Amp", "AmpCab", "Stomp", "StompAmp",
-                                                                "StompAmpCab" } };
+inline constexpr std::array<const char*, 5> traceTypeTable { { "Amp", "AmpCab", "Stomp", "StompAmp", "StompAmpCab" } };
 
 /** The chain's tone-stack ids and the trace player's names for them; the first match wins, and any other id
     gives fallbackPlayerTonestack. */
