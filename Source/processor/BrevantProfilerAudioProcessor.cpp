@@ -1154,8 +1154,8 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         else
         {
             if (!path.isNullOrEmpty())
-                DBG("Brevant: ignored the impulse response \"" << path.toJuceString()
-                                                               << "\": not a readable audio file of bounded size");
+                juce::Logger::writeToLog("Brevant: ignored the impulse response \"" + path.toJuceString() +
+                                         "\": not an existing WAV or AIFF file of bounded size");
             (void)mTracer.setMetadata(tracerKey, Variant(String("")));
         }
     }

@@ -1,5 +1,6 @@
 #include "models/chains/BrevantTracer.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "processor/ProcessorBinders.h"
 #include "processor/StateIds.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,10 @@ Environment& environment()
     static juce::ScopedJuceInitialiser_GUI juce;
     return e;
 }
+
+/** Every section, effect and stomp switch of the program. */
+constexpr int heaviestSwitches[] = { 3,   9,   10,  11,  17,  21,  25,  75,  86,  96,  100, 106, 110,
+                                     114, 116, 123, 128, 133, 145, 147, 151, 156, 162, 168, 174, 192 };
 
 void fillInput(juce::AudioBuffer<float>& buffer, int block)
 {
@@ -89,13 +94,23 @@ void BM_Processor_Heaviest(benchmark::State& state)
     runProcessor(state, true);
 }
 
-void BM_BrevantTracer_Alone(benchmark::State& state)
+/** The tracer chain as the processor holds it, stereo; with `heaviest` the switches of the processor's heaviest
+    setting reach it through the processor's tracer binder. */
+void runTracer(benchmark::State& state, bool heaviest)
 {
     (void)environment();
     Ferrox::BrevantTracer tracer("Brevant Tracer", 44100.0f);
     tracer.setSampleRate(float(sampleRate));
     tracer.setMaximumBlockSize(blockSize);
     tracer.setChannelMode(Ferrox::AudioProcessor::Stereo);
+    if (heaviest)
+    {
+        Ferrox::ParameterBinder binder;
+        ProcessorBinders::fill(ProcessorBinders::tracer, binder);
+        for (int index : heaviestSwitches)
+            if (binder.containsSourceIndex(index))
+                tracer.setParameterValue(binder.getTargetIndex(index), 1.0f);
+    }
     std::vector<float> left(blockSize), right(blockSize);
     for (auto _ : state)
         for (int block = 0; block < blocksPerSecond; ++block)
@@ -109,8 +124,19 @@ void BM_BrevantTracer_Alone(benchmark::State& state)
             benchmark::DoNotOptimize(left.data());
         }
 }
+
+void BM_BrevantTracer_Alone(benchmark::State& state)
+{
+    runTracer(state, false);
+}
+
+void BM_BrevantTracer_AloneHeaviest(benchmark::State& state)
+{
+    runTracer(state, true);
+}
 } // namespace
 
 BENCHMARK(BM_Processor_DefaultProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Processor_Heaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
