@@ -1,6 +1,8 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "content/ProfileTemplate.h"
+#include "core/JSON.h"
+#include "framework/PluginProperties.h"
 #include "processor/StateIds.h"
 
 #include "support/AllocationCounter.h"
@@ -546,5 +548,71 @@ TEST_F(ProcessorTest, FactoryMakesTheProcessor)
 {
     std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
     EXPECT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(made.get()), nullptr);
+}
+} // namespace
+
+namespace
+{
+/** Writes user presets into the product's user presets folder for one test and removes them afterwards. */
+class UserPresetsTest : public testing::Test
+{
+protected:
+    void TearDown() override { (void)bankFolder().deleteRecursively(); }
+
+    static juce::File bankFolder()
+    {
+        return PluginProperties::getInstance().getUserPresetsFolder().getChildFile("Embedded Test Bank");
+    }
+
+    static void writePreset(const juce::File& folder, Ferrox::Program preset)
+    {
+        ASSERT_TRUE(folder.createDirectory());
+        Variant json;
+        preset.writeToJSON(json);
+        ASSERT_TRUE(folder.getChildFile(preset.getName().toJuceString() + ".bvup")
+                        .replaceWithText(Ferrox::JSON::toString(json).toJuceString()));
+    }
+};
+
+TEST_F(UserPresetsTest, EmbeddedAmpTracesFillTheTraceMetadataOfUserPresetsOnly)
+{
+    String embedded;
+    Ferrox::Program templateProgram(String("Default"), 1, String(""));
+    {
+        BrevantProfilerAudioProcessor first;
+        templateProgram = first.getProgramTemplate();
+        Ferrox::Program trace(first.getTraceManager().getTraceTemplate());
+        trace.setName(String("Plexi Trace"));
+        trace.setMetadata(String("User"), Variant(String("Ana")));
+        trace.setMetadata(String("TraceType"), Variant(String("AmpCab")));
+        embedded = BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace);
+    }
+
+    const auto preset = [&](const char* name, const char* userName, const char* reference)
+    {
+        Ferrox::Program p(String(name), templateProgram);
+        p.setBankName(String("Embedded Test Bank"));
+        p.setMetadata(StateIds::TracerAmpTrace, Variant(embedded));
+        p.setMetadata(StateIds::TraceUserName, Variant(String(userName)));
+        p.setMetadata(StateIds::ProfileReference, Variant(String(reference)));
+        return p;
+    };
+    writePreset(bankFolder(), preset("Fresh", "", ""));
+    writePreset(bankFolder(), preset("Named", "Bo", ""));
+    writePreset(bankFolder(), preset("Pack", "", "QQ==|Qg=="));
+
+    BrevantProfilerAudioProcessor processor;
+    auto& banks = processor.getProgramBankAggregator();
+    auto* bank = banks.getProgramBank(banks.indexOfProgramBank(String("Embedded Test Bank")));
+    ASSERT_NE(bank, nullptr);
+    const auto metadataOf = [&](const char* program, const String& key)
+    { return bank->getProgram(bank->indexOfProgram(String(program)))->getMetadata(key).getString(); };
+
+    EXPECT_EQ(metadataOf("Fresh", StateIds::TraceUserName), String("Ana"));
+    EXPECT_EQ(metadataOf("Fresh", StateIds::TraceType), String("AmpCab"));
+    EXPECT_EQ(metadataOf("Fresh", StateIds::TraceName), String("Plexi Trace"));
+    EXPECT_EQ(metadataOf("Named", StateIds::TraceUserName), String("Bo"));
+    EXPECT_EQ(metadataOf("Named", StateIds::TraceName), String(""));
+    EXPECT_EQ(metadataOf("Pack", StateIds::TraceUserName), String(""));
 }
 } // namespace
