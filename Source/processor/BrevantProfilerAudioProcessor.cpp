@@ -1009,6 +1009,7 @@ void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexce
 
 void BrevantProfilerAudioProcessor::resetDelays() noexcept
 {
+    mNumDelayResets.fetch_add(1, std::memory_order_relaxed);
     for (Ferrox::AudioComponent* delay : std::initializer_list<Ferrox::AudioComponent*> {
              &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
              &mMultimodeDelayPreRight, &mMultimodeDelayPost })

@@ -164,6 +164,8 @@ public:
     [[nodiscard]] float getOutputMeter(int channel) const noexcept;
     /** How many times onReset() ran (the non-finite guard counts here too). */
     [[nodiscard]] int getNumChainResets() const noexcept { return mNumChainResets.load(); }
+    /** How many times the six delays were reset together (model crossings, "Delay Status" on, loads). */
+    [[nodiscard]] int getNumDelayResets() const noexcept { return mNumDelayResets.load(); }
     /** Whether the block may follow host tempo and "TempoBpm" counts (true in the standalone application). */
     [[nodiscard]] bool isStandalone() const noexcept { return mStandalone; }
     /** Tests choose the deliverable whose behaviour they check. */
@@ -318,6 +320,7 @@ private:
     std::atomic<bool> mChorusModelDigital { true };
     std::atomic<bool> mTremoloModelDigital { true };
     std::atomic<int> mNumChainResets { 0 };
+    std::atomic<int> mNumDelayResets { 0 };
     double mLastHostTempo = 120.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantProfilerAudioProcessor)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -245,6 +246,28 @@ TEST_F(ProcessorTest, DelayModelResetsOnlyWhenCrossingDigital)
     EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Cassette"));
     (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelDigital));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelDigital);
+}
+
+TEST_F(ProcessorTest, DelaysResetOnceWhenTheModelCrossesDigitalOrTheDelaySwitchesOnWithoutSpillover)
+{
+    settle();
+    const auto resetsAfter = [&](const std::function<void()>& change)
+    {
+        const int before = processor->getNumDelayResets();
+        change();
+        settle();
+        return processor->getNumDelayResets() - before;
+    };
+    const auto model = [&](const String& m)
+    { return [this, m] { (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(m)); }; };
+
+    EXPECT_EQ(resetsAfter(model(StateIds::DelayModelAnalog)), 1);
+    EXPECT_EQ(resetsAfter(model(StateIds::DelayModelCassette)), 0);
+    EXPECT_EQ(resetsAfter(model(StateIds::DelayModelDigital)), 1);
+    EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 1.0f); }), 1);
+    EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 0.0f); }), 0);
+    setHost(P::effectsTailSpillover, 1.0f);
+    EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 1.0f); }), 0);
 }
 
 TEST_F(ProcessorTest, DelayStatusSwitchesOnlyTheSelectedFamilyAndPosition)
