@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -217,6 +218,91 @@ TEST_F(AudioPlayerMonoTest, RateChangeConvertsTheTimesAndTheRecordingAgain)
     const auto out = render(player, 64);
     EXPECT_EQ(player.getCurrentPlayer().getLength(), 4800);
     EXPECT_NEAR(out[0], 0.25, 1.0e-6);
+}
+
+TEST_F(AudioPlayerMonoTest, LengtheningPadsWithZerosAndNeverBringsTheCutRecordingBack)
+{
+    AudioPlayerMono<double> player(1000.0f, false);
+    player.setLengthMs(100.0);
+    player.setEndMs(99.0);
+    ASSERT_TRUE(player.loadFile(write("a.wav", ramp(100, 1.0f), 1000).c_str()).ok);
+
+    // Each length change acts on the buffer in play at once, without waiting for a render.
+    player.setLengthMs(50.0);
+    EXPECT_EQ(player.getCurrentPlayer().getLength(), 50);
+    EXPECT_EQ(player.getCurrentPlayer().getEnd(), 49);
+    player.setLengthMs(100.0);
+    EXPECT_EQ(player.getCurrentPlayer().getLength(), 100);
+    EXPECT_EQ(player.getCurrentPlayer().getEnd(), 99) << "the end time is applied again";
+
+    player.reset();
+    const auto out = render(player, 100);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(out[static_cast<size_t>(i)], 1.0 + i);
+    EXPECT_EQ(std::vector<double>(out.begin() + 50, out.end()), std::vector<double>(50, 0.0));
+
+    player.setLengthMs(0.0);
+    EXPECT_EQ(player.getCurrentPlayer().getLength(), 0);
+    EXPECT_EQ(render(player, 4), std::vector<double>(4, 0.0));
+}
+
+TEST_F(AudioPlayerMonoTest, StartAndEndApplyAtOnceAfterTakingOverAPreparedBuffer)
+{
+    AudioPlayerMono<double> player(1000.0f, true);
+    player.setLengthMs(100.0);
+    ASSERT_TRUE(player.loadFile(write("a.wav", ramp(100), 1000).c_str()).ok);
+    player.setEndMs(59.0);
+    player.setStartMs(20.0);
+    EXPECT_EQ(player.getCurrentPlayer().getStart(), 20);
+    EXPECT_EQ(player.getCurrentPlayer().getEnd(), 59);
+    EXPECT_EQ(player.getCurrentPlayer().getSamples()[30], 30.0) << "the loaded buffer was taken over";
+}
+
+// Two players loaded the way the tracer loads a direct and a reference recording: both get the longer
+// length, then the region as fractions of it.
+TEST_F(AudioPlayerMonoTest, RecordingLoadGivesBothPlayersTheLongerLengthAndTheRegion)
+{
+    constexpr float rate = 48000.0f;
+    const auto direct = write("direct.wav", std::vector<float>(144000, 0.5f), 48000);       // 3 s
+    const auto reference = write("reference.wav", std::vector<float>(96000, 0.25f), 48000); // 2 s
+
+    AudioPlayerMono<double> directPlayer(rate, true);
+    AudioPlayerMono<double> referencePlayer(rate, true);
+    const auto load = [&](AudioPlayerMono<double>& target, const std::string& path, double fileMs, double partnerMs)
+    {
+        const double length = std::max(fileMs, partnerMs);
+        directPlayer.setLengthMs(length);
+        referencePlayer.setLengthMs(length);
+        ASSERT_TRUE(target.loadFile(path.c_str()).ok);
+        directPlayer.advancePlayPosition(0);
+        referencePlayer.advancePlayPosition(0);
+        for (auto* player : { &directPlayer, &referencePlayer })
+            player->setEndMs(player->getCurrentPlayer().getLength() * 1000.0 / rate * 0.75);
+        for (auto* player : { &directPlayer, &referencePlayer })
+            player->setStartMs(player->getCurrentPlayer().getLength() * 1000.0 / rate * 0.25);
+        directPlayer.reset();
+        referencePlayer.reset();
+    };
+    load(directPlayer, direct, 3000.0, 0.0);
+    load(referencePlayer, reference, 2000.0, 3000.0);
+
+    for (auto* player : { &directPlayer, &referencePlayer })
+    {
+        EXPECT_EQ(player->getLengthSamples(), 144000);
+        EXPECT_EQ(player->getCurrentPlayer().getLength(), 144000);
+        EXPECT_EQ(player->getCurrentPlayer().getStart(), 36000); // 750 ms
+        EXPECT_EQ(player->getCurrentPlayer().getEnd(), 108000);  // 2250 ms
+        EXPECT_EQ(player->getCurrentPlayer().getPosition(), 36000);
+    }
+
+    // The reference's 2 s are padded with zeros up to 3 s; the loop wraps at 2250 ms.
+    const auto ref = render(referencePlayer, 72002);
+    EXPECT_EQ(ref[0], 0.25);
+    EXPECT_EQ(ref[96000 - 36000 - 1], 0.25);
+    EXPECT_EQ(ref[96000 - 36000], 0.0);
+    EXPECT_EQ(ref[72001], 0.25) << "back at 750 ms";
+    const auto dir = render(directPlayer, 72002);
+    EXPECT_EQ(dir[72000], 0.5);
 }
 
 TEST_F(AudioPlayerMonoTest, FailedLoadKeepsThePreviousRecording)

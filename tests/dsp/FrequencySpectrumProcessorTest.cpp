@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -186,6 +187,93 @@ TEST(FrequencySpectrumProcessorTest, ProcessingAllocatesNothing)
     stft.reset();
     stft.processBlock(x.data(), x.data(), 77);
     EXPECT_EQ(allocations.getNumAllocations(), 0);
+}
+
+//==============================================================================
+// Records what its frame hooks see.
+class HookRecorder : public PassThrough
+{
+public:
+    using PassThrough::PassThrough;
+
+    std::vector<int> readPositions;
+    std::vector<int> blockSizes;
+    bool hopsMatchTheBlockInput = true;
+
+protected:
+    void beforeFrame(const double* hopSamples, int hopLength, int readPosition) noexcept override
+    {
+        readPositions.push_back(readPosition);
+        if (readPosition >= hopLength)
+            for (int i = 0; i < hopLength; ++i)
+                hopsMatchTheBlockInput &= hopSamples[i] == getBlockInput()[readPosition - hopLength + i];
+    }
+
+    void onMaximumBlockSizeChanged(int newSize) override { blockSizes.push_back(newSize); }
+};
+
+TEST(FrequencySpectrumProcessorTest, BeforeFrameHookGetsTheReadPositionInTheBlock)
+{
+    HookRecorder stft(64, 16, 1, 44100.0f);
+    auto x = noise(100, 3);
+    const auto original = x;
+
+    // 10 samples, then 40 in place: hops complete after 6 and 22 and 38 samples of the second block.
+    stft.processBlock(x.data(), x.data(), 10);
+    EXPECT_TRUE(stft.readPositions.empty());
+    stft.processBlock(x.data() + 10, x.data() + 10, 40);
+    EXPECT_EQ(stft.readPositions, (std::vector<int> { 6, 22, 38 }));
+    EXPECT_TRUE(stft.hopsMatchTheBlockInput) << "the hook reads the input even when the output overwrites it";
+}
+
+TEST(FrequencySpectrumProcessorTest, BlockSizeHookGrowsTheInputBufferAndLongBlocksGoInPieces)
+{
+    HookRecorder stft(64, 16, 1, 44100.0f);
+    EXPECT_EQ(stft.getInputBufferSize(), 512);
+    stft.setMaximumBlockSize(2000);
+    stft.setMaximumBlockSize(100);
+    EXPECT_EQ(stft.blockSizes, (std::vector<int> { 2000, 100 }));
+    EXPECT_EQ(stft.getInputBufferSize(), 2000) << "never shrinks";
+
+    // A block longer than the buffer gives what shorter blocks give.
+    PassThrough small(64, 16, 1, 44100.0f);
+    const auto x = noise(5000, 4);
+    auto whole = x;
+    HookRecorder fresh(64, 16, 1, 44100.0f);
+    fresh.processBlock(whole.data(), whole.data(), 5000);
+    auto pieces = x;
+    for (int at = 0; at < 5000; at += 100)
+        small.processBlock(pieces.data() + at, pieces.data() + at, 100);
+    EXPECT_EQ(whole, pieces);
+    EXPECT_EQ(fresh.readPositions.size(), size_t(5000 / 16));
+    EXPECT_EQ(*std::max_element(fresh.readPositions.begin(), fresh.readPositions.end()), 512)
+        << "positions count within a piece of the input buffer's size";
+}
+
+TEST(BufferedAccumulatorTest, CountsTheAnalysisLengthForEveryFrame)
+{
+    // N = 8, H = 4, 12 samples: frames after 8 and after 12 samples, fill 4 left.
+    std::vector<double> ramp(12);
+    for (int i = 0; i < 12; ++i)
+        ramp[size_t(i)] = i;
+
+    class Recorder : public BufferedAccumulator<double, double>
+    {
+    public:
+        using BufferedAccumulator::BufferedAccumulator;
+        void getResult(double*) const override {}
+        [[nodiscard]] int getFill() const noexcept { return fill; }
+        std::vector<double> firstValues;
+
+    protected:
+        void accumulate(const double* samples, int) override { firstValues.push_back(samples[0]); }
+    } recorder(8, 4);
+
+    recorder.add(ramp.data(), 12);
+    EXPECT_EQ(recorder.getFrameCount(), 2);
+    EXPECT_EQ(recorder.firstValues, (std::vector<double> { 0.0, 4.0 }));
+    EXPECT_EQ(recorder.getFill(), 4);
+    EXPECT_EQ(recorder.getSamplesConsumed(), 16);
 }
 
 //==============================================================================

@@ -279,3 +279,37 @@ TEST_F(GuitarTunerTest, ProcessingAllocatesNothing)
 }
 
 } // namespace
+
+namespace
+{
+TEST(PitchAccumulatorTest, KeepsTheClarityWithTheFrequency)
+{
+    PitchAccumulator<double> accumulator(PitchDetector<double>::firstClearPeak, 2048, 512);
+    double result[2] = { -1.0, -1.0 };
+    accumulator.getResult(result);
+    EXPECT_EQ(result[0], 0.0);
+    EXPECT_EQ(result[1], 0.0);
+
+    const auto tone = harmonicTone(110.0, 8192);
+    accumulator.add(tone.data(), int(tone.size()));
+    const PitchEstimate estimate = accumulator.getEstimate();
+    EXPECT_NEAR(estimate.frequency * rate, 110.0, 0.5);
+    EXPECT_GT(estimate.clarity, 0.9);
+    accumulator.getResult(result);
+    EXPECT_EQ(result[0], estimate.frequency);
+    EXPECT_EQ(result[1], estimate.clarity);
+    EXPECT_EQ(accumulator.getClarity(), estimate.clarity);
+
+    // Noise: the clarity of the newest frame replaces the tone's.
+    std::vector<double> noise(4096);
+    unsigned state = 1;
+    for (auto& v : noise)
+        v = double(state = state * 1664525u + 1013904223u) / 4294967296.0 - 0.5;
+    accumulator.add(noise.data(), int(noise.size()));
+    EXPECT_LT(accumulator.getClarity(), estimate.clarity);
+
+    accumulator.reset();
+    EXPECT_EQ(accumulator.getEstimate().frequency, 0.0);
+    EXPECT_EQ(accumulator.getEstimate().clarity, 0.0);
+}
+} // namespace

@@ -166,3 +166,53 @@ TEST(PhaseLockedVocoderTest, ProcessingAllocatesNothing)
 }
 
 } // namespace
+
+//==============================================================================
+TEST(PhaseLockedVocoderTest, CopyAssignmentTakesSizesAndSettingsAndStartsFromSilence)
+{
+    PhaseLockedVocoder source(1024, 128, 4, 48000.0f);
+    source.setRatio(0.5);
+    source.setPeakMode(0);
+    source.setMaximumBlockSize(2000);
+    (void)runVocoder(source, makeSine(220.0, 48000.0, 8192, 0.5), 700);
+
+    PhaseLockedVocoder copy;
+    EXPECT_EQ(copy.getFrameLength(), 4096);
+    copy = source;
+    EXPECT_EQ(copy.getFrameLength(), 1024);
+    EXPECT_EQ(copy.getHop(), 128);
+    EXPECT_EQ(copy.getPaddingFactor(), 4);
+    EXPECT_EQ(copy.getNumBins(), source.getNumBins());
+    EXPECT_EQ(copy.getFftSize(), 4096u);
+    EXPECT_EQ(copy.getInputBufferSize(), 2000);
+    EXPECT_EQ(copy.getRatio(), 0.5);
+    EXPECT_EQ(copy.getPeakMode(), 0);
+    EXPECT_EQ(copy.getPhaseStep(), source.getPhaseStep());
+    EXPECT_EQ(copy.getMaximumPeaks(), source.getMaximumPeaks());
+    EXPECT_EQ(copy.getRegionCentres(), source.getRegionCentres());
+    EXPECT_EQ(copy.getSynthesisWindow(), source.getSynthesisWindow());
+
+    // The source's signal history does not come along.
+    const auto silentOut = runVocoder(copy, std::vector<double>(4096, 0.0), 512);
+    EXPECT_EQ(*std::max_element(silentOut.begin(), silentOut.end()), 0.0);
+    EXPECT_EQ(*std::min_element(silentOut.begin(), silentOut.end()), 0.0);
+
+    copy = copy; // self-assignment changes nothing
+    EXPECT_EQ(copy.getFrameLength(), 1024);
+}
+
+TEST(PhaseLockedVocoderTest, CopyOfAFreshVocoderPlaysLikeTheOriginal)
+{
+    // The octaver installs a freshly built vocoder by copy assignment into a slot that played another one.
+    const auto input = makeSine(330.0, 48000.0, 12000, 0.4);
+    PhaseLockedVocoder built(2048, 256, 4, 48000.0f);
+    built.setRatio(std::pow(2.0, -7.0 / 12.0));
+
+    PhaseLockedVocoder slot(1024, 128, 4, 48000.0f);
+    (void)runVocoder(slot, makeSine(1000.0, 48000.0, 6000, 0.9), 128);
+    slot = built;
+
+    PhaseLockedVocoder original(2048, 256, 4, 48000.0f);
+    original.setRatio(std::pow(2.0, -7.0 / 12.0));
+    EXPECT_EQ(runVocoder(slot, input, 128), runVocoder(original, input, 128));
+}

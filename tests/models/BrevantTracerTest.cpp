@@ -7,6 +7,7 @@
 #include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
 #include "models/cabinets/Orlune.h"
 #include "models/cabinets/Orlune4.h"
+#include "models/cabinets/Orlune4CabinetHandler.h"
 #include "models/cabinets/Talwer.h"
 #include "models/chains/BrevantCore.h"
 #include "models/chains/BrevantEq.h"
@@ -674,6 +675,32 @@ TEST_F(TracerTest, CabinetSourceAndFileKeysReachBothExternalCabinets)
         EXPECT_FALSE(chain.getExternalCabinetFileEngine(ch, 0).getPreparedResponse().empty());
         EXPECT_TRUE(chain.getExternalCabinetFileEngine(ch, 1).getPreparedResponse().empty());
     }
+}
+
+TEST_F(TracerTest, InternalCabinetSetsReachOnePathOfBothExternalCabinets)
+{
+    using IRHandler = RadialIR4DCabinetProcessor::IRHandler;
+    auto grid = std::make_shared<IRHandler>(2, 1, 2, 2, 16, 44100.0f);
+    std::vector<float> ir(16, 0.0f);
+    ir[0] = 0.5f;
+    for (int r = 0; r < 2; ++r)
+        for (int z = 0; z < 2; ++z)
+            for (int w = 0; w < 2; ++w)
+                ASSERT_TRUE(grid->setOwnedResponse(ir.data(), 16, r, 0, z, w).ok);
+    const auto handlerOf = [this](int ch, int path)
+    { return chain.getExternalCabinetEngine(ch, path).getCore(0).getRadialProcessor().getHandler(); };
+
+    chain.setInternalCabinet(1, grid);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ(handlerOf(ch, 1), grid);
+        EXPECT_NE(handlerOf(ch, 0), grid);
+    }
+
+    chain.setInternalCabinet(1, nullptr); // the process's current set
+    EXPECT_EQ(handlerOf(0, 1), Orlune4CabinetHandler::getInstance().getCurrentHandler());
+    chain.setInternalCabinet(2, grid); // no such path
+    EXPECT_NE(handlerOf(1, 1), grid);
 }
 
 TEST_F(TracerTest, MatchingEqInstallsTheDecodedResponseOrClears)

@@ -327,7 +327,9 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
             const double lower = magnitudeSpectrum[static_cast<size_t>(below + 2)];
             const double upper = magnitudeSpectrum[static_cast<size_t>(below + 3)];
             const double magnitude = lower + (upper - lower) * (source - below);
-            if (const double length = std::hypot(vr, vi); length > 0.0)
+            // Spectrum values are far from overflow, so the plain root serves (std::hypot costs several
+            // times as much, once per bin).
+            if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
             {
                 vr *= magnitude / length;
                 vi *= magnitude / length;
