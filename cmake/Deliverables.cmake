@@ -1,9 +1,14 @@
 # The deliverables: `Qorvane Brevant` (Standalone) and `Qorvane Brevant.vst3`, both wrappers
-# of the one shared-code target. They link once the audio processor library, which provides
-# createPluginFilter, exists.
+# of the one shared-code target, linked to the audio processor library, which provides
+# createPluginFilter.
 if(TARGET ferrox_processor)
     foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
         target_link_libraries(${wrapper} PRIVATE ferrox_processor)
+        # A wrapper compiles only JUCE's plug-in client sources (and the VST3 SDK's); their warnings are
+        # JUCE's own, including the per-format JucePlugin_Build_* values it defines over the shared code's.
+        if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+            target_compile_options(${wrapper} PRIVATE -w)
+        endif()
     endforeach()
 else()
     message(STATUS "Brevant: the audio processor is not built yet; Standalone and VST3 are left out of 'all'")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the Release configuration of the Standalone application and starts it.
+# Sets the machine up, builds the Release configuration of both deliverables (the Standalone application and
+# the VST3 plug-in) and starts the Standalone application.
 # Tests and benchmarks are left out of that build unless asked for:
 #   scripts/start.sh [--tests] [--benchmarks]
 set -euo pipefail
@@ -19,11 +20,11 @@ done
 bash scripts/setup.sh
 cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks"
 
-# The Standalone links once the audio processor library exists; until then only the libraries build. Tests
-# and benchmarks, when asked for, are part of "all".
+# Both deliverables link to the audio processor library; without it only the libraries build. Tests and
+# benchmarks, when asked for, are part of "all".
 targets=(all)
 if cmake --build build/release --target help | grep -q '^ferrox_processor:'; then
-    targets=(brevant_plugin_Standalone)
+    targets=(brevant_plugin_Standalone brevant_plugin_VST3)
     [ "$tests" = OFF ] && [ "$benchmarks" = OFF ] || targets+=(all)
 fi
 cmake --build build/release --target "${targets[@]}"

@@ -1,0 +1,1725 @@
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+#include "content/ProfileTemplate.h"
+#include "core/JSON.h"
+#include "framework/MidiBinding.h"
+#include "framework/PluginProperties.h"
+#include "framework/TapTempoDetector.h"
+#include "processor/BrevantProfilerAudioProcessorEditor.h"
+#include "processor/EmbeddedProgramCodec.h"
+#include "processor/StateIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using Ferrox::Program;
+using Ferrox::String;
+using Ferrox::Variant;
+namespace P = ProgramParameters;
+
+constexpr float ampFadeMs = 150.0f;
+
+/** The text of a value; the empty text for anything that is not text. */
+String textOf(const Variant& value)
+{
+    return value.isString() ? value.getString() : String("");
+}
+
+/** A number as float: an int converted, a double narrowed; 0 for anything else. */
+float numberOf(const Variant& value)
+{
+    return value.isInt() ? float(value.getInt()) : float(value.getDouble());
+}
+
+/** Base64 (standard alphabet, "=" padding) of a text's UTF-8 bytes. */
+juce::String base64Of(const juce::String& text)
+{
+    return juce::Base64::toBase64(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::String profileReferenceOf(const juce::String& pack, const juce::String& preset)
+{
+    return base64Of(pack) + "|" + base64Of(preset);
+}
+
+/** The delay models and the "Model" text of the model delays (an empty text leaves the model alone). */
+const char* multimodeDelayModel(const String& model)
+{
+    if (model == StateIds::DelayModelAnalog)
+        return "Analog";
+    if (model == StateIds::DelayModelSlapback)
+        return "SlapBack";
+    if (model == StateIds::DelayModelCassette)
+        return "Cassette";
+    if (model == StateIds::DelayModel50sEcho)
+        return "50s Echo";
+    return nullptr;
+}
+
+const char* multimodeTremoloModel(const String& model)
+{
+    if (model == StateIds::TremoloModelPump)
+        return "Pump";
+    if (model == StateIds::TremoloModelVintage)
+        return "Vintage";
+    if (model == StateIds::TremoloModelVowel)
+        return "Vowel";
+    if (model == StateIds::TremoloModelDoppler)
+        return "Doppler";
+    return nullptr;
+}
+
+const char* multimodeChorusModel(const String& model)
+{
+    if (model == StateIds::ChorusModelEnsemble)
+        return "Ensamble";
+    if (model == StateIds::ChorusModelJuno)
+        return "Juno";
+    if (model == StateIds::ChorusModelSpring)
+        return "Spring";
+    if (model == StateIds::ChorusModelPhaserChorus)
+        return "Phaser Chorus";
+    return nullptr;
+}
+
+Ferrox::ParameterRange linearRange(float start, float end)
+{
+    return { start, end, Ferrox::ParameterRange::Linear, 0.0f, 0.0f, true, true };
+}
+
+Ferrox::ParameterRange curvedRange(float start, float end)
+{
+    return { start, end, Ferrox::ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
+}
+
+/** The shared tap-tempo detector: 3 taps, at most 3000 ms apart, 2 to 960 BPM. */
+Ferrox::TapTempoDetector& tapTempoDetector()
+{
+    static Ferrox::TapTempoDetector detector(3, 3000, 2.0, 960.0);
+    return detector;
+}
+
+/** Trace keys of a preset filled from its embedded amp trace: (preset key, trace key). */
+constexpr const char* traceMetadataPairs[][2] = {
+    { "TraceType", "TraceType" },
+    { "TraceUserId", "UserId" },
+    { "TraceUserName", "User" },
+    { "TraceUuid", "TraceUuid" },
+    { "TraceInstrumentType", "InstrumentType" },
+    { "TraceGainType", "GainType" },
+    { "TraceNotes", "Notes" },
+    { "TraceAmplifier", "Amplifier" },
+    { "TraceCabinet", "Cabinet" },
+    { "TraceMicrophone", "Microphone" },
+    { "TraceStomp", "Stomp" },
+};
+/** The program every new processor starts from: a program of the pack-preset layout with the pack defaults,
+    named "00 Welcome to Brevant" in the core pack, version 1020, playing the modelled amp. */
+String makeInitialProgramText()
+{
+    Program initial(String("00 Welcome to Brevant"), ProfileTemplate::makeTemplateProgram());
+    initial.setBank(String("Brevant Core Vol 01"), 1020);
+    initial.setCopyable(true);
+    initial.setMetadata(StateIds::AmpType, Variant(StateIds::BrevantAmp));
+    initial.setMetadata(StateIds::TracerAmpInternalCabIR1, Variant(String("4x12 Brit 1960A - Dyn 57")));
+    initial.setMetadata(StateIds::TracerAmpInternalCabIR2, Variant(String("4x12 Brit 1960A - Rib 121")));
+    Variant json;
+    initial.writeToJSON(json);
+    return Ferrox::JSON::toString(json);
+}
+} // namespace
+
+//==============================================================================
+BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
+    : AudioApplication(&PluginProperties::getInstance())
+    , ProgramManager(getProgramBankAggregator(), PluginProperties::getInstance().getUserPresetsFolder(),
+                     PluginProperties::getInstance().getUserPresetFileExtension(), "Preset")
+    , mProfilesManager(BrevantProfilesManager::getShared())
+    , mTuner("Guitar Tuner", chainSampleRate)
+    , mTransposerLeft("Transposer", chainSampleRate)
+    , mTransposerRight("Transposer", chainSampleRate)
+    , mNoiseGateLeft("Noise Gate", chainSampleRate)
+    , mNoiseGateRight("Noise Gate", chainSampleRate)
+    , mTracer("Brevant Tracer", chainSampleRate)
+    , mPingPongDelayPreLeft("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
+    , mPingPongDelayPreRight("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
+    , mPingPongDelayPost("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
+    , mMultimodeDelayPreLeft("Ferrox Multimode Delay", chainSampleRate)
+    , mMultimodeDelayPreRight("Ferrox Multimode Delay", chainSampleRate)
+    , mMultimodeDelayPost("Ferrox Multimode Delay", chainSampleRate)
+    , mReverbPreLeft("Multi Reverb", chainSampleRate)
+    , mReverbPreRight("Multi Reverb", chainSampleRate)
+    , mReverbPost("Multi Reverb", chainSampleRate)
+    , mSpaceReverb("Space Reverb V1", chainSampleRate)
+    , mDoubler("Guitar Doubler", chainSampleRate)
+    , mChorusLeft("Chorus", chainSampleRate)
+    , mChorusRight("Chorus", chainSampleRate)
+    , mMultimodeChorus("Ferrox Multimode Chorus", chainSampleRate)
+    , mFlangerLeft("Flanger", chainSampleRate)
+    , mFlangerRight("Flanger", chainSampleRate)
+    , mPhaserLeft("Phaser", chainSampleRate)
+    , mPhaserRight("Phaser", chainSampleRate)
+    , mTremoloLeft("Tremolo", chainSampleRate)
+    , mTremoloRight("Tremolo", chainSampleRate)
+    , mMultimodeTremolo("Ferrox Multimode Tremolo", chainSampleRate)
+    , mPreviewPlayer("Neural Tracer Preview Player", chainSampleRate)
+    , mInputMeterLeft(1.0f, chainSampleRate)
+    , mInputMeterRight(1.0f, chainSampleRate)
+    , mOutputMeterLeft(1.0f, chainSampleRate)
+    , mOutputMeterRight(1.0f, chainSampleRate)
+    , mProgram(String("Default"), P::numParameters, String(""))
+    , mDefaultsProgram(String("Default"), P::numParameters, String(""))
+    , mOnlineManager(ProcessorServices::makeOnlineManager())
+    , mTracingManager(ProcessorServices::makeTracingManager(
+          [this](int index, float value)
+          {
+              const auto& binder = mBinders[ProcessorBinders::previewControl];
+              if (binder.containsSourceIndex(index))
+                  mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
+          },
+          [this](const String& key, const Variant& value) { (void)mPreviewPlayer.setMetadata(key, value); }))
+    , mAmpTraceProgram(mTraceManager.getTraceTemplate())
+    , mStomp1TraceProgram(mTraceManager.getTraceTemplate())
+    , mStomp2TraceProgram(mTraceManager.getTraceTemplate())
+    , mStomp3TraceProgram(mTraceManager.getTraceTemplate())
+    , mCurrentAmpType(StateIds::BrevantAmp)
+    , mCurrentDelayModel(StateIds::DelayModelDigital)
+{
+    mStandalone =
+        wrapperType == wrapperType_Standalone || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
+
+    // Report identity: host type, instance number, wrapper type, operating system, host type again.
+    const auto hostType = std::uint32_t(juce::PluginHostType().type);
+    mReportIdentity = { hostType, mOnlineManager->nextInstanceNumber(), std::uint32_t(wrapperType),
+                        std::uint32_t(juce::SystemStats::getOperatingSystemType()), hostType };
+
+    mProfilesManager->attachAutoLoginManager(mOnlineManager->getAccount());
+
+    configureMembers();
+    P::addTo(mProgram);
+    addProgramMetadata();
+    mDefaultsProgram = mProgram;
+    readInitialProgram();
+
+    const juce::String packName = PluginProperties::getInstance().getDefaultPackName();
+    const juce::String presetName = mProgram.getName().toJuceString();
+    mProgram.setMetadata(StateIds::ProfileReference, Variant(String(profileReferenceOf(packName, presetName))));
+    mProgram.setMetadata(StateIds::ProfileName, Variant(String(presetName)));
+    mProgram.setMetadata(StateIds::ProfilePack, Variant(String(packName)));
+    mProgram.setName(String("Default"));
+
+    mTraceManager.initDefaultBank(mProgram);
+    registerParameters(mProgram);
+    convertLegacyBanks();
+
+    const auto& properties = PluginProperties::getInstance();
+    loadProgramFiles(Ferrox::File(String(properties.getUserPresetsFolder().getFullPathName())),
+                     String("." + properties.getUserPresetFileExtension()), String("Default"), mProgram);
+    fillEmbeddedTraceMetadata();
+
+    setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(mProgram, properties.getGlobalMidiBindingsFile(),
+                                                                   StateIds::MidiBindings));
+    storeSessionDefaults();
+
+    ProcessorBinders::fillAll({ &mBinders[0], &mBinders[1], &mBinders[2], &mBinders[3], &mBinders[4], &mBinders[5],
+                                &mBinders[6], &mBinders[7], &mBinders[8], &mBinders[9], &mBinders[10], &mBinders[11],
+                                &mBinders[12], &mBinders[13], &mBinders[14], &mBinders[15], &mBinders[16],
+                                &mBinders[17], &mBinders[18] });
+    fillSectionTable();
+
+    (void)checkAllProgramBanks();
+    applyCurrentProgram();
+    mProgramApplied = false;
+    reloadUserData();
+    mProfilesManager->startLoadAllProfilePacks();
+    mTraceManager.startRegisterTraces();
+}
+
+BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
+{
+    if (mListeningToAccount)
+        mOnlineManager->getAccount()->getBroadcaster().removeActionListener(this);
+    mTraceManager.stopRegisterTraces();
+    mProfilesManager->stopLoadAllProfilePacks();
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::configureMembers()
+{
+    for (auto* gate : { &mNoiseGateLeft, &mNoiseGateRight })
+    {
+        gate->setParameterRange(1, linearRange(-90.0f, 0.0f));
+        gate->setParameterValue(1, 0.0f);
+        gate->setParameterRange(2, linearRange(0.01f, 50.0f));
+        gate->setParameterValueInUnits(2, 5.0f);
+        gate->setParameterRange(3, linearRange(1.0f, 200.0f));
+        gate->setParameterValueInUnits(3, 10.0f);
+        gate->storeCurrentAsDefaults();
+    }
+
+    for (auto* delay : { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost })
+    {
+        delay->setModulationRangeMs(0.2);
+        delay->setParameterRange(1, linearRange(1.0f, 2000.0f));
+        delay->setParameterRange(8, curvedRange(20.0f, 1000.0f));
+        delay->setParameterRange(9, curvedRange(1000.0f, 22050.0f));
+        delay->setParameterDefaultValue(0, 0.0f);
+        delay->setParameterValue(0, 0.0f);
+        delay->setParameterValue(13, 0.1f);
+        delay->storeCurrentAsDefaults();
+    }
+
+    for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight })
+    {
+        reverb->setParameterRange(8, linearRange(20.0f, 1000.0f));
+        reverb->setParameterRange(9, linearRange(1000.0f, 22050.0f));
+    }
+    mReverbPost.setParameterRange(8, curvedRange(20.0f, 1000.0f));
+    mReverbPost.setParameterRange(9, curvedRange(1000.0f, 22050.0f));
+
+    for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
+    {
+        for (const auto& [index, value] : { std::pair { 0, 0.0f }, { 4, 0.0f }, { 5, 0.2f }, { 1, 0.0f } })
+        {
+            reverb->setParameterDefaultValue(index, value);
+            reverb->setParameterValue(index, value);
+        }
+        reverb->storeCurrentAsDefaults();
+    }
+
+    for (const auto& [index, value] : { std::pair { 4, 0.075f },
+                                        { 5, 0.214f },
+                                        { 7, 0.938f },
+                                        { 8, 0.84f },
+                                        { 9, 0.88f },
+                                        { 10, 0.5f },
+                                        { 11, 0.3f },
+                                        { 12, 0.64f },
+                                        { 13, 0.6f },
+                                        { 14, 0.4f },
+                                        { 15, 0.973f },
+                                        { 16, 0.953f },
+                                        { 17, 0.3f },
+                                        { 18, 0.3f },
+                                        { 22, 0.0f } })
+        mSpaceReverb.setParameterValueInUnits(index, value);
+    mSpaceReverb.storeCurrentAsDefaults();
+
+    for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
+        meter->setTimeMs(200.0f);
+
+    (void)mTracer.setMetadata(String("NeuralTracerInputLevelScalingFactor"), Variant(0.5));
+    (void)mPreviewPlayer.setMetadata(String("InputLevelScalingFactor"), Variant(0.5));
+}
+
+void BrevantProfilerAudioProcessor::addProgramMetadata()
+{
+    const Variant empty(String(""));
+    mProgram.addMetadata(StateIds::ReverbAlgorithm, Variant(StateIds::LongPlate));
+    mProgram.addMetadata(StateIds::Routing, Variant(StateIds::Mono));
+    mProgram.addMetadata(StateIds::MidiBindings, Variant());
+    mProgram.addMetadata(StateIds::TempoBpm, Variant(120.0));
+    mProgram.addMetadata(StateIds::AmpType, Variant(StateIds::BrevantAmp));
+    for (const auto* key : { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                             &StateIds::TracerStomp3Trace })
+        mProgram.addMetadata(*key, empty);
+    mProgram.addMetadata(StateIds::TracerAmpCabIRMode1, Variant(StateIds::TracerAmpCabIRModeInternal));
+    mProgram.addMetadata(StateIds::TracerAmpCabIRMode2, Variant(StateIds::TracerAmpCabIRModeInternal));
+    mProgram.addMetadata(StateIds::TracerAmpInternalCabIR1, Variant(String("4x12 Cali V30 - Dyn 57")));
+    mProgram.addMetadata(StateIds::TracerAmpInternalCabIR2, Variant(String("4x12 Cali V30 - Dyn 57")));
+    mProgram.addMetadata(StateIds::TracerAmpExternalCabIR1, empty);
+    mProgram.addMetadata(StateIds::TracerAmpExternalCabIR2, empty);
+    mProgram.addMetadata(StateIds::ChorusModel, Variant(StateIds::ChorusModelDigital));
+    mProgram.addMetadata(StateIds::DelayModel, Variant(StateIds::DelayModelDigital));
+    mProgram.addMetadata(StateIds::TremoloModel, Variant(StateIds::TremoloModelDigital));
+    for (const auto* key :
+         { &StateIds::TraceMvId, &StateIds::TraceType, &StateIds::TraceUserId, &StateIds::TraceUserName,
+           &StateIds::TraceUuid, &StateIds::TraceInstrumentType, &StateIds::TraceGainType, &StateIds::TraceNotes,
+           &StateIds::TraceAmplifier, &StateIds::TraceCabinet, &StateIds::TraceMicrophone, &StateIds::TraceStomp,
+           &StateIds::TraceName, &StateIds::ProfileReference, &StateIds::ProfileName, &StateIds::ProfilePack })
+        mProgram.addMetadata(*key, empty);
+}
+
+void BrevantProfilerAudioProcessor::readInitialProgram()
+{
+    Variant json;
+    if (!Ferrox::JSON::parse(makeInitialProgramText(), json).ok)
+        return;
+    // Entries outside the 201 parameters leave the program alone; a failed read keeps the defaults.
+    (void)mProgram.readFromJSON(json, nullptr);
+}
+
+void BrevantProfilerAudioProcessor::convertLegacyBanks()
+{
+    const auto banks = PluginProperties::getInstance().getProgramBanksFolder().toJuceFile();
+    if (!banks.isDirectory())
+        return;
+
+    const auto presets = PluginProperties::getInstance().getUserPresetsFolder();
+    if (!convertBankFilesToProgramFiles(Ferrox::File(String(banks.getFullPathName())), String(".bank"),
+                                        Ferrox::File(String(presets.getFullPathName())),
+                                        String(PluginProperties::getInstance().getUserPresetFileExtension()), mProgram))
+        return;
+
+    const auto legacy = banks.getParentDirectory().getNonexistentChildFile("Banks (Legacy)", "", true);
+    if (banks.copyDirectoryTo(legacy))
+        banks.deleteRecursively();
+}
+
+void BrevantProfilerAudioProcessor::storeSessionDefaults()
+{
+    const Variant empty(String(""));
+    putSessionMetadata(StateIds::InputLevel, Variant(0.5));
+    putSessionMetadata(StateIds::GUIScalingFactor, Variant(double(0.93f)));
+    putSessionMetadata(StateIds::LockedRouting, Variant(StateIds::LockedRoutingNone));
+    putSessionMetadata(StateIds::SectionLockStomps, Variant(false));
+    putSessionMetadata(StateIds::SectionLockEq, Variant(false));
+    putSessionMetadata(StateIds::SectionLockEffects, Variant(false));
+    putSessionMetadata(StateIds::TunerMute, Variant(false));
+    putSessionMetadata(StateIds::TunerFrequency, Variant(440.0));
+    putSessionMetadata(StateIds::TunerSensitivity, Variant(0.5));
+    putSessionMetadata(StateIds::MiniTunerStatus, Variant(false));
+    for (const auto* key : { &StateIds::CurrentlyLoadedTraceBankName, &StateIds::CurrentlyLoadedTraceProgramName,
+                             &StateIds::CurrentlyLoadedNeuralTraceUuid, &StateIds::CurrentlyLoadedNeuralTraceUserName,
+                             &StateIds::CurrentlyLoadedNeuralTraceAmp, &StateIds::CurrentlyLoadedNeuralTraceCab,
+                             &StateIds::CurrentlyLoadedNeuralTraceMic, &StateIds::CurrentlyLoadedNeuralTraceStomp,
+                             &StateIds::CurrentlyLoadedNeuralTraceNotes })
+        putSessionMetadata(*key, empty);
+    putSessionMetadata(StateIds::PelivoViewInListMode, Variant(true));
+    putSessionMetadata(StateIds::TransposeShift, Variant(0.5));
+    putSessionMetadata(StateIds::TransposeSemitoneMode, Variant(true));
+    putSessionMetadata(StateIds::TransposeAlgorithm, Variant(String("Tambrel LQ / LL")));
+}
+
+void BrevantProfilerAudioProcessor::fillSectionTable()
+{
+    mParameterSection.clear();
+    for (const auto& row : P::getRows())
+        mParameterSection.push_back(row.section);
+}
+
+void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
+{
+    auto& banks = getProgramBankAggregator();
+    for (int b = 0; b < banks.getNumProgramBanks(); ++b)
+    {
+        auto* bank = banks.getProgramBank(b);
+        if (bank == nullptr || bank->getName() == String("Default"))
+            continue;
+
+        for (int p = 0; p < bank->getNumPrograms(); ++p)
+        {
+            auto* program = bank->getProgram(p);
+            if (program == nullptr || program->getName() == String("Default") ||
+                !textOf(program->getMetadata(StateIds::ProfileReference)).isNullOrEmpty() ||
+                !textOf(program->getMetadata(StateIds::TraceUserName)).isNullOrEmpty())
+                continue;
+
+            const auto json = decodeEmbeddedProgram(textOf(program->getMetadata(StateIds::TracerAmpTrace)));
+            if (json.isNull())
+                continue;
+
+            Program trace(mTraceManager.getTraceTemplate());
+            (void)trace.readFromJSON(json, nullptr);
+            for (const auto& pairOfKeys : traceMetadataPairs)
+                program->setMetadata(String(pairOfKeys[0]), trace.getMetadata(String(pairOfKeys[1])));
+            program->setMetadata(StateIds::TraceName, Variant(trace.getName()));
+        }
+    }
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
+{
+    auto* editor = new BrevantProfilerAudioProcessorEditor(*this);
+    editor->startTimer(30);
+    mEditorOpen = true;
+    return editor;
+}
+
+Ferrox::AudioApplicationDescriptor* BrevantProfilerAudioProcessor::getApplicationDescriptor()
+{
+    return &PluginProperties::getInstance();
+}
+
+void BrevantProfilerAudioProcessor::selectProgram(int index, bool force)
+{
+    AudioApplication::selectProgram(index, force);
+}
+
+void BrevantProfilerAudioProcessor::selectProgram(const Ferrox::String& name, bool force)
+{
+    AudioApplication::selectProgram(name, force);
+}
+
+void BrevantProfilerAudioProcessor::selectProgram(const juce::String& name, bool force)
+{
+    AudioApplication::selectProgram(Ferrox::String(name), force);
+}
+
+void BrevantProfilerAudioProcessor::selectProgramBank(int index, bool apply)
+{
+    AudioApplication::selectProgramBank(index, apply);
+}
+
+void BrevantProfilerAudioProcessor::selectProgramBank(const Ferrox::String& name, bool apply)
+{
+    AudioApplication::selectProgramBank(name, apply);
+}
+
+void BrevantProfilerAudioProcessor::selectProgramBank(const juce::String& name, bool apply)
+{
+    AudioApplication::selectProgramBank(Ferrox::String(name), apply);
+}
+
+void BrevantProfilerAudioProcessor::programSaved()
+{
+    undoRedoHandler.clear();
+}
+
+void BrevantProfilerAudioProcessor::actionListenerCallback(const juce::String& message)
+{
+    if (message == "USER_ID_CHANGED")
+        reloadUserData();
+}
+
+void BrevantProfilerAudioProcessor::reloadUserData()
+{
+    // Favourite packs move to the account only for a signed-in user; offline, wait for a sign-in.
+    auto account = mOnlineManager->getAccount();
+    if (account->getLoggedUserId().isEmpty() && !mListeningToAccount)
+    {
+        account->getBroadcaster().addActionListener(this);
+        mListeningToAccount = true;
+    }
+}
+
+const Ferrox::ParameterBinder& BrevantProfilerAudioProcessor::getBinder(ProcessorBinders::Id id) const noexcept
+{
+    return mBinders[size_t(id)];
+}
+
+juce::AudioProcessorParameter* BrevantProfilerAudioProcessor::getHostParameter(int index) const noexcept
+{
+    const auto& parameters = getParameters();
+    return index >= 0 && index < parameters.size() ? parameters[index] : nullptr;
+}
+
+float BrevantProfilerAudioProcessor::getHostValue(int index) const noexcept
+{
+    const auto* parameter = getHostParameter(index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+void BrevantProfilerAudioProcessor::setHostValue(int index, float value)
+{
+    if (auto* parameter = getHostParameter(index))
+        parameter->setValueNotifyingHost(value);
+}
+
+float BrevantProfilerAudioProcessor::getInputMeter(int channel) const noexcept
+{
+    return channel == 0 ? mInputMeterLeft.getState() : mInputMeterRight.getState();
+}
+
+float BrevantProfilerAudioProcessor::getOutputMeter(int channel) const noexcept
+{
+    return channel == 0 ? mOutputMeterLeft.getState() : mOutputMeterRight.getState();
+}
+
+//==============================================================================
+String BrevantProfilerAudioProcessor::encodeEmbeddedProgram(const Program& program)
+{
+    return EmbeddedProgramCodec::encode(program);
+}
+
+Variant BrevantProfilerAudioProcessor::decodeEmbeddedProgram(const String& text)
+{
+    return EmbeddedProgramCodec::decode(text);
+}
+
+void BrevantProfilerAudioProcessor::resetSessionMetadata()
+{
+    const Variant empty(String(""));
+    (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(String("Default")));
+    (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(String("Default")));
+    for (const auto* key : { &StateIds::CurrentlyLoadedNeuralTraceUuid, &StateIds::CurrentlyLoadedNeuralTraceUserName,
+                             &StateIds::CurrentlyLoadedNeuralTraceAmp, &StateIds::CurrentlyLoadedNeuralTraceCab,
+                             &StateIds::CurrentlyLoadedNeuralTraceMic, &StateIds::CurrentlyLoadedNeuralTraceStomp,
+                             &StateIds::CurrentlyLoadedNeuralTraceNotes })
+        (void)setSessionMetadata(*key, empty);
+}
+
+bool BrevantProfilerAudioProcessor::isLoading() const noexcept
+{
+    return mLoadingProgram || mApplyingProgram || mApplyingTrace;
+}
+
+void BrevantProfilerAudioProcessor::ensureEffectsSectionOn(float value)
+{
+    if (isLoading() || value < 0.5f)
+        return;
+    auto* section = getHostParameter(P::effectsStatus);
+    if (section == nullptr || section->getValue() >= 0.5f)
+        return;
+    section->beginChangeGesture();
+    section->setValueNotifyingHost(1.0f);
+    section->endChangeGesture();
+}
+
+void BrevantProfilerAudioProcessor::switchOnStompsSection(float value)
+{
+    if (isLoading() || value < 0.5f)
+        return;
+    auto* section = getHostParameter(P::stompsStatus);
+    if (section == nullptr || section->getValue() >= 0.5f)
+        return;
+    section->beginChangeGesture();
+    section->setValueNotifyingHost(1.0f);
+    section->endChangeGesture();
+}
+
+void BrevantProfilerAudioProcessor::setTracerPreviewSuspended(bool suspended)
+{
+    mPreviewActive = !suspended && mTracingManager->isPreviewRequested();
+}
+
+bool BrevantProfilerAudioProcessor::rememberDeviceView()
+{
+    if (!mEditorOpen)
+        return false;
+    if (auto* host = dynamic_cast<DeviceViewHost*>(getActiveEditor()))
+        if (host->getCurrentDeviceView() != tunerView)
+            mLastDeviceView = host->getCurrentDeviceView();
+    return true;
+}
+
+void BrevantProfilerAudioProcessor::toggleTunerView()
+{
+    auto* host = dynamic_cast<DeviceViewHost*>(getActiveEditor());
+    if (!mEditorOpen || host == nullptr)
+        return;
+    (void)rememberDeviceView();
+    if (host->getCurrentDeviceView() != tunerView)
+        host->showDeviceView(tunerView);
+    else
+        host->showDeviceView(mLastDeviceView);
+}
+
+void BrevantProfilerAudioProcessor::tapTempoStep(std::int64_t timeMs)
+{
+    auto& detector = tapTempoDetector();
+    if (!detector.addTap(timeMs))
+        return;
+    // Rounded to one decimal by formatting and reading the text back.
+    const double bpm = juce::String(detector.getBpm(), 1).getDoubleValue();
+    (void)setProgramMetadataUndoable(StateIds::TempoBpm, Variant(bpm));
+}
+
+std::int64_t BrevantProfilerAudioProcessor::currentTimeMillis()
+{
+    return juce::Time::currentTimeMillis();
+}
+
+void BrevantProfilerAudioProcessor::performSpecialBindingAction(const Ferrox::MidiBinding& binding)
+{
+    if (binding.target == Ferrox::MidiBinding::tunerShowHide)
+        toggleTunerView();
+    else if (binding.target == Ferrox::MidiBinding::tapTempo)
+    {
+        if (mStandalone)
+            tapTempoStep(currentTimeMillis());
+    }
+    else
+        AudioApplication::performSpecialBindingAction(binding);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::post(int slot, float value) noexcept
+{
+    mSlots[size_t(slot)].value.store(value, std::memory_order_relaxed);
+    mSlots[size_t(slot)].pending.store(true, std::memory_order_release);
+    mAnyPending.store(true, std::memory_order_release);
+}
+
+void BrevantProfilerAudioProcessor::requestReset(std::uint32_t groups) noexcept
+{
+    mPendingResets.fetch_or(groups, std::memory_order_acq_rel);
+}
+
+void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
+{
+    if (mApplyingTrace || P::isMirrorExcluded(index))
+        return;
+    auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
+    if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+        if (program->isValidParameterIndex(index))
+            program->setValue(index, value);
+}
+
+void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
+{
+    if (index < 0 || index >= P::numParameters)
+        return;
+
+    const auto& toTracer = mBinders[ProcessorBinders::tracer];
+    if (P::isInertSwitch(index))
+    {
+        mirrorParameter(index, value);
+        return;
+    }
+    if (P::isStompSwitch(index))
+    {
+        mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+        switchOnStompsSection(value);
+        mirrorParameter(index, value);
+        return;
+    }
+
+    switch (index)
+    {
+        case P::noiseGateThreshold:
+            mTracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, value);
+            post(index, value);
+            break;
+        case P::outputLevel:
+            mOutputGain.store(std::pow(10.0f, (-24.0f + 48.0f * value) / 20.0f), std::memory_order_relaxed);
+            break;
+        case P::ampStatus:
+            // A trace amp keeps playing when the modelled amp is switched off.
+            if (!(mAmpMode.load() == 1 && value < 0.5f))
+                mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+            break;
+        case P::effectsStatus:
+            post(index, value);
+            break;
+        case P::delayStatus:
+            post(index, value);
+            ensureEffectsSectionOn(value);
+            break;
+        case P::reverbStatus:
+        case P::chorusStatus:
+        case P::flangerStatus:
+        case P::phaserStatus:
+        case P::tremoloStatus:
+        case P::spaceReverbStatus:
+        case P::doublerStatus:
+            post(index, value);
+            ensureEffectsSectionOn(value);
+            break;
+        default:
+            if (isTracerBound(index))
+                mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+            else
+                post(index, value);
+            break;
+    }
+
+    mirrorParameter(index, value);
+}
+
+bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept
+{
+    using namespace ProcessorBinders;
+    // The binder chain asks the delays, the reverbs and the space reverb first.
+    for (Id before : { pingPongDelay, multimodeDelay, reverb, spaceReverb })
+        if (mBinders[size_t(before)].containsSourceIndex(index))
+            return false;
+    return mBinders[size_t(tracer)].containsSourceIndex(index);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::applyPendingChanges() noexcept
+{
+    if (mAnyPending.exchange(false, std::memory_order_acq_rel))
+        for (int slot = 0; slot < numSlots; ++slot)
+        {
+            auto& entry = mSlots[size_t(slot)];
+            if (!entry.pending.exchange(false, std::memory_order_acq_rel))
+                continue;
+            const float value = entry.value.load(std::memory_order_relaxed);
+            if (slot < P::numParameters)
+                applyParameterToChain(slot, value);
+            else
+                applyExtraSlot(slot - P::numParameters, value);
+        }
+
+    const auto resets = mPendingResets.exchange(0, std::memory_order_acq_rel);
+    if ((resets & delayGroup) != 0)
+        resetDelays();
+    if ((resets & reverbGroup) != 0)
+        resetReverbs();
+}
+
+template <typename Function>
+void BrevantProfilerAudioProcessor::forEachEffect(Function&& function)
+{
+    for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
+             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
+             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
+             &mSpaceReverb })
+        function(*effect, false);
+    for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
+             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft, &mPhaserRight,
+             &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+        function(*effect, true);
+}
+
+void BrevantProfilerAudioProcessor::applyParameterToChain(int index, float v) noexcept
+{
+    const auto bound = [this](ProcessorBinders::Id id, int i) { return mBinders[size_t(id)].getTargetIndex(i); };
+
+    switch (index)
+    {
+        case P::outputLevel:
+            return;
+        case P::noiseGateThreshold:
+            for (auto* gate : { &mNoiseGateLeft, &mNoiseGateRight })
+            {
+                gate->setParameterValue(1, v);
+                gate->setParameterValue(0, v > 0.0f ? 1.0f : 0.0f);
+            }
+            mPreviewPlayer.setParameterValue(16, v);
+            return;
+        case P::effectsStatus:
+        {
+            const int state = v >= 0.5f ? Ferrox::AudioProcessor::Active : Ferrox::AudioProcessor::Bypassed;
+            forEachEffect([state](Ferrox::AudioProcessor& effect, bool force) { effect.setState(state, force); });
+            return;
+        }
+        case P::delayStatus:
+            applyDelayModelToChain();
+            if (v >= 0.5f && getHostValue(P::effectsTailSpillover) < 0.5f)
+                resetDelays();
+            return;
+        case P::delayPosition:
+            applyDelayModelToChain();
+            return;
+        case P::reverbStatus:
+            if (v >= 0.5f)
+            {
+                const bool pre = getHostValue(P::reverbPosition) < 0.5f;
+                mReverbPreLeft.setParameterValue(0, pre ? 1.0f : 0.0f);
+                mReverbPreRight.setParameterValue(0, pre ? 1.0f : 0.0f);
+                mReverbPost.setParameterValue(0, pre ? 0.0f : 1.0f);
+                if (getHostValue(P::effectsTailSpillover) < 0.5f)
+                    resetReverbs();
+            }
+            else
+                for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
+                    reverb->setParameterValue(0, v);
+            return;
+        case P::reverbPosition:
+        {
+            const bool on = getHostValue(P::reverbStatus) >= 0.5f;
+            mReverbPreLeft.setParameterValue(0, on && v < 0.5f ? 1.0f : 0.0f);
+            mReverbPreRight.setParameterValue(0, on && v < 0.5f ? 1.0f : 0.0f);
+            mReverbPost.setParameterValue(0, on && v >= 0.5f ? 1.0f : 0.0f);
+            return;
+        }
+        case P::chorusStatus:
+            applyChorusModelToChain();
+            return;
+        case P::flangerStatus:
+            mFlangerLeft.setParameterValue(bound(ProcessorBinders::flanger, index), v);
+            mFlangerRight.setParameterValue(bound(ProcessorBinders::flanger, index), v);
+            return;
+        case P::phaserStatus:
+            mPhaserLeft.setParameterValue(bound(ProcessorBinders::phaser, index), v);
+            mPhaserRight.setParameterValue(bound(ProcessorBinders::phaser, index), v);
+            return;
+        case P::tremoloStatus:
+            applyTremoloModelToChain();
+            return;
+        case P::spaceReverbStatus:
+            mSpaceReverb.setParameterValue(bound(ProcessorBinders::spaceReverb, index), v);
+            return;
+        case P::effectsTailSpillover:
+            for (auto* delay : { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost })
+                delay->setParameterValue(7, v);
+            for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
+                delay->setParameterValue(9, v);
+            for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
+                reverb->setParameterValue(10, v);
+            mSpaceReverb.setParameterValue(27, v);
+            return;
+        case P::doublerStatus:
+            mDoubler.setParameterValue(bound(ProcessorBinders::doubler, index), v);
+            return;
+        default:
+            applyBinderChain(index, v);
+            return;
+    }
+}
+
+void BrevantProfilerAudioProcessor::applyBinderChain(int index, float v) noexcept
+{
+    using namespace ProcessorBinders;
+    const auto& binder = [this](Id id) -> const Ferrox::ParameterBinder& { return mBinders[size_t(id)]; };
+
+    const bool pingPong = binder(pingPongDelay).containsSourceIndex(index);
+    const bool multimode = binder(multimodeDelay).containsSourceIndex(index);
+    if (pingPong || multimode)
+    {
+        if (pingPong)
+            for (auto* delay : { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost })
+                delay->setParameterValue(binder(pingPongDelay).getTargetIndex(index), v);
+        if (multimode)
+            for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
+                delay->setParameterValue(binder(multimodeDelay).getTargetIndex(index), v);
+    }
+    else if (binder(reverb).containsSourceIndex(index))
+    {
+        for (auto* element : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
+            element->setParameterValue(binder(reverb).getTargetIndex(index), v);
+    }
+    else if (binder(spaceReverb).containsSourceIndex(index))
+        mSpaceReverb.setParameterValue(binder(spaceReverb).getTargetIndex(index), v);
+    else if (binder(tracer).containsSourceIndex(index))
+        return; // the amp chain took the value on the calling thread
+    else if (binder(chorus).containsSourceIndex(index) || binder(multimodeChorus).containsSourceIndex(index))
+    {
+        if (binder(chorus).containsSourceIndex(index))
+        {
+            mChorusLeft.setParameterValue(binder(chorus).getTargetIndex(index), v);
+            mChorusRight.setParameterValue(binder(chorus).getTargetIndex(index), v);
+        }
+        if (binder(multimodeChorus).containsSourceIndex(index))
+            mMultimodeChorus.setParameterValue(binder(multimodeChorus).getTargetIndex(index), v);
+    }
+    else if (binder(flanger).containsSourceIndex(index))
+    {
+        mFlangerLeft.setParameterValue(binder(flanger).getTargetIndex(index), v);
+        mFlangerRight.setParameterValue(binder(flanger).getTargetIndex(index), v);
+    }
+    else if (binder(phaser).containsSourceIndex(index))
+    {
+        mPhaserLeft.setParameterValue(binder(phaser).getTargetIndex(index), v);
+        mPhaserRight.setParameterValue(binder(phaser).getTargetIndex(index), v);
+    }
+    else if (binder(tremolo).containsSourceIndex(index) || binder(multimodeTremolo).containsSourceIndex(index))
+    {
+        if (binder(tremolo).containsSourceIndex(index))
+        {
+            mTremoloLeft.setParameterValue(binder(tremolo).getTargetIndex(index), v);
+            mTremoloRight.setParameterValue(binder(tremolo).getTargetIndex(index), v);
+        }
+        if (binder(multimodeTremolo).containsSourceIndex(index))
+            mMultimodeTremolo.setParameterValue(binder(multimodeTremolo).getTargetIndex(index), v);
+    }
+    else if (binder(doubler).containsSourceIndex(index))
+        mDoubler.setParameterValue(binder(doubler).getTargetIndex(index), v);
+}
+
+void BrevantProfilerAudioProcessor::applyDelayModelToChain() noexcept
+{
+    const bool on = getHostValue(P::delayStatus) >= 0.5f;
+    const bool post = getHostValue(P::delayPosition) >= 0.5f;
+    const float pre = on && !post ? 1.0f : 0.0f;
+    const float postValue = on && post ? 1.0f : 0.0f;
+
+    const bool digital = mDelayModelDigital.load();
+    Ferrox::ProgrammableComponent* active[3] = { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost };
+    Ferrox::ProgrammableComponent* inactive[3] = { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight,
+                                                   &mMultimodeDelayPost };
+    if (!digital)
+        std::swap(active, inactive);
+    for (auto* element : inactive)
+        element->setParameterValue(0, 0.0f);
+    active[0]->setParameterValue(0, pre);
+    active[1]->setParameterValue(0, pre);
+    active[2]->setParameterValue(0, postValue);
+}
+
+void BrevantProfilerAudioProcessor::applyTremoloModelToChain() noexcept
+{
+    const float v = getHostValue(P::tremoloStatus);
+    const bool digital = mTremoloModelDigital.load();
+    mMultimodeTremolo.setParameterValue(0, digital ? 0.0f : v);
+    mTremoloLeft.setParameterValue(0, digital ? v : 0.0f);
+    mTremoloRight.setParameterValue(0, digital ? v : 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::applyChorusModelToChain() noexcept
+{
+    const float v = getHostValue(P::chorusStatus);
+    const bool digital = mChorusModelDigital.load();
+    mMultimodeChorus.setParameterValue(0, digital ? 0.0f : v);
+    mChorusLeft.setParameterValue(0, digital ? v : 0.0f);
+    mChorusRight.setParameterValue(0, digital ? v : 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexcept
+{
+    switch (slot)
+    {
+        case reverbAlgorithmSlot:
+            for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
+                reverb->setParameterValue(1, value);
+            break;
+        case tracerChannelModeSlot:
+            mTracer.setChannelMode(int(value));
+            break;
+        case tempoSlot:
+            setChainTempo(value);
+            break;
+        case tunerMuteSlot:
+            mTuner.setParameterValue(1, value);
+            break;
+        case tunerFrequencySlot:
+            mTuner.setParameterValueInUnits(3, value);
+            break;
+        case tunerSensitivitySlot:
+            mTuner.setParameterValue(2, value);
+            break;
+        case transposeShiftSlot:
+            mTransposerLeft.setParameterValue(1, value);
+            mTransposerRight.setParameterValue(1, value);
+            break;
+        case transposeSemitoneSlot:
+            mTransposerLeft.setParameterValue(2, value);
+            mTransposerRight.setParameterValue(2, value);
+            break;
+        case delayModelSlot:
+            applyDelayModelToChain();
+            if (value >= 0.5f)
+                resetDelays();
+            break;
+        case chorusModelSlot:
+            applyChorusModelToChain();
+            break;
+        case tremoloModelSlot:
+            applyTremoloModelToChain();
+            break;
+        case ampFadeSlot:
+            if (mTracer.getProcessingState() == Ferrox::AudioProcessor::Active)
+            {
+                mTracer.startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
+                mTracer.setProcessingState(Ferrox::AudioProcessor::Muting);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void BrevantProfilerAudioProcessor::resetDelays() noexcept
+{
+    mNumDelayResets.fetch_add(1, std::memory_order_relaxed);
+    for (Ferrox::AudioComponent* delay : std::initializer_list<Ferrox::AudioComponent*> {
+             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
+             &mMultimodeDelayPreRight, &mMultimodeDelayPost })
+        delay->reset();
+}
+
+void BrevantProfilerAudioProcessor::resetReverbs() noexcept
+{
+    for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
+        reverb->reset();
+}
+
+void BrevantProfilerAudioProcessor::setChainTempo(float bpm) noexcept
+{
+    for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
+             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
+             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo })
+        element->setTempo(bpm);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::applyDelayModel()
+{
+    const String model = textOf(getProgramMetadata(StateIds::DelayModel));
+    const bool digital = model == StateIds::DelayModelDigital;
+    mDelayModelDigital.store(digital);
+
+    if (!digital)
+        if (const char* name = multimodeDelayModel(model))
+            for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
+                (void)delay->setMetadata(String("Model"), Variant(String(name)));
+
+    // Only a change that crosses between the Digital model and the others resets the six delays.
+    const bool crossed = digital != (mCurrentDelayModel == StateIds::DelayModelDigital);
+    if (crossed)
+        mCurrentDelayModel = model;
+    post(P::numParameters + delayModelSlot, crossed ? 1.0f : 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::applyTremoloModel()
+{
+    const String model = textOf(getProgramMetadata(StateIds::TremoloModel));
+    const bool digital = model == StateIds::TremoloModelDigital;
+    mTremoloModelDigital.store(digital);
+    if (!digital)
+        if (const char* name = multimodeTremoloModel(model))
+            (void)mMultimodeTremolo.setMetadata(String("Model"), Variant(String(name)));
+    post(P::numParameters + tremoloModelSlot, 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::applyChorusModel()
+{
+    const String model = textOf(getProgramMetadata(StateIds::ChorusModel));
+    const bool digital = model == StateIds::ChorusModelDigital;
+    mChorusModelDigital.store(digital);
+    if (!digital)
+        if (const char* name = multimodeChorusModel(model))
+            (void)mMultimodeChorus.setMetadata(String("Model"), Variant(String(name)));
+    post(P::numParameters + chorusModelSlot, 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, const Variant& value)
+{
+    if (key == StateIds::ReverbAlgorithm)
+    {
+        const String text = textOf(value);
+        float c = -1.0f;
+        if (!value.isString() || text.isNullOrEmpty() || text == StateIds::LongPlate)
+            c = 1.0f / 6.0f;
+        else if (text == StateIds::Plate)
+            c = 0.5f;
+        else if (text == StateIds::Hall)
+            c = 5.0f / 6.0f;
+        if (c >= 0.0f)
+            post(P::numParameters + reverbAlgorithmSlot, c);
+    }
+    else if (key == StateIds::Routing)
+    {
+        String routing = textOf(value);
+        if (!routing.isNullOrEmpty())
+        {
+            const String locked = textOf(getSessionMetadata(StateIds::LockedRouting));
+            if (!(locked == StateIds::LockedRoutingNone))
+                routing = locked;
+            if (routing == StateIds::Mono)
+            {
+                post(P::numParameters + tracerChannelModeSlot, float(Ferrox::AudioProcessor::Mono));
+                mRoutingMode = 0;
+            }
+            else if (routing == StateIds::MonoStereo)
+            {
+                post(P::numParameters + tracerChannelModeSlot, float(Ferrox::AudioProcessor::MonoToStereo));
+                mRoutingMode = 1;
+            }
+            else if (routing == StateIds::Stereo)
+            {
+                post(P::numParameters + tracerChannelModeSlot, float(Ferrox::AudioProcessor::Stereo));
+                mRoutingMode = 2;
+            }
+            else
+                mRoutingMode = 0;
+        }
+    }
+    else if (key == StateIds::TempoBpm)
+    {
+        if (mStandalone && value.isNumber())
+            post(P::numParameters + tempoSlot, numberOf(value));
+    }
+    else if (key == StateIds::AmpType)
+    {
+        const String type = textOf(value);
+        if (!(type == mCurrentAmpType))
+        {
+            post(P::numParameters + ampFadeSlot, 1.0f);
+            mCurrentAmpType = type;
+        }
+        const bool brevant = type == StateIds::BrevantAmp;
+        (void)mTracer.setMetadata(String("PlayerAmpType"), Variant(String(brevant ? "PlayerAmpTypeBrevantTracer"
+                                                                                  : "PlayerAmpTypeNeuralTracer")));
+        if (brevant)
+            resetSessionMetadata();
+    }
+    else if (key == StateIds::TracerAmpCabIRMode1 || key == StateIds::TracerAmpCabIRMode2)
+    {
+        const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
+        const String tracerKey(key == StateIds::TracerAmpCabIRMode1 ? "NeuralTracerAmpCabIRMode1"
+                                                                    : "NeuralTracerAmpCabIRMode2");
+        (void)mTracer.setMetadata(tracerKey, Variant(String(external ? "NeuralTracerAmpCabIRModeExternal"
+                                                                     : "NeuralTracerAmpCabIRModeInternal")));
+    }
+    else if (key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2)
+    {
+        mTracer.setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
+                                   mCabinetManager.getCabinet(textOf(value).toJuceString()));
+    }
+    else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
+    {
+        const String tracerKey(key == StateIds::TracerAmpExternalCabIR1 ? "NeuralTracerAmpExternalCabIR1"
+                                                                        : "NeuralTracerAmpExternalCabIR2");
+        const String path = textOf(value);
+        if (isUsableImpulseResponseFile(path))
+            (void)mTracer.setMetadata(tracerKey, Variant(path));
+        else
+        {
+            if (!path.isNullOrEmpty())
+                juce::Logger::writeToLog("Brevant: ignored the impulse response \"" + path.toJuceString() +
+                                         "\": not an existing WAV or AIFF file of bounded size");
+            (void)mTracer.setMetadata(tracerKey, Variant(String("")));
+        }
+    }
+    else if (key == StateIds::ChorusModel)
+        applyChorusModel();
+    else if (key == StateIds::DelayModel)
+        applyDelayModel();
+    else if (key == StateIds::TremoloModel)
+        applyTremoloModel();
+
+    // Mirror into the trace program.
+    if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
+    {
+        auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
+        if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+            program->setMetadata(key, value);
+    }
+}
+
+bool BrevantProfilerAudioProcessor::isUsableImpulseResponseFile(const String& path)
+{
+    if (path.isNullOrEmpty())
+        return false;
+    const juce::String text = path.toJuceString();
+    if (!juce::File::isAbsolutePath(text))
+        return false;
+    const juce::File file(text);
+    if (!file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxImpulseResponseBytes)
+        return false;
+    const auto extension = file.getFileExtension().toLowerCase();
+    return extension == ".wav" || extension == ".aif" || extension == ".aiff";
+}
+
+void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, const Variant& value)
+{
+    if (key == StateIds::InputLevel)
+    {
+        if (value.isNumber())
+            mInputGain.store(2.0f * std::pow(10.0f, (-24.0f + 48.0f * numberOf(value)) / 20.0f));
+    }
+    else if (key == StateIds::Profile)
+    {
+        Variant json;
+        if (!Ferrox::JSON::parse(textOf(value), json).ok)
+            return;
+        Program preset(mProfilesManager->getTemplateProgram());
+        if (!preset.readFromJSON(json, nullptr).ok)
+            return;
+        Ferrox::Result result = Ferrox::Result::success();
+        loadProgram(result, preset, false, true);
+    }
+    else if (key == StateIds::TunerMute)
+        post(P::numParameters + tunerMuteSlot, value.getBool() ? 1.0f : 0.0f);
+    else if (key == StateIds::TunerFrequency)
+        post(P::numParameters + tunerFrequencySlot, numberOf(value));
+    else if (key == StateIds::TunerSensitivity)
+        post(P::numParameters + tunerSensitivitySlot, numberOf(value));
+    else if (key == StateIds::CurrentlyLoadedTraceBankName)
+        mTraceManager.selectProgramBank(textOf(value).toJuceString(), false);
+    else if (key == StateIds::CurrentlyLoadedTraceProgramName)
+        mTraceManager.selectProgram(textOf(value).toJuceString(), false);
+    else if (key == StateIds::TransposeShift)
+        post(P::numParameters + transposeShiftSlot, numberOf(value));
+    else if (key == StateIds::TransposeSemitoneMode)
+        post(P::numParameters + transposeSemitoneSlot, value.getBool() ? 1.0f : 0.0f);
+    else if (key == StateIds::TransposeAlgorithm)
+    {
+        (void)mTransposerLeft.setMetadata(String("Algorithm"), value);
+        (void)mTransposerRight.setMetadata(String("Algorithm"), value);
+    }
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::applyCurrentProgram()
+{
+    mApplyingProgram = true;
+    AudioApplication::applyCurrentProgram();
+    mApplyingProgram = false;
+    mProgramApplied = true;
+}
+
+void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Program& program, bool keepTraceMetadata,
+                                                bool notifyHost)
+{
+    const String ampType = textOf(program.getMetadata(StateIds::AmpType));
+    if (ampType == StateIds::BrevantAmp)
+        mAmpMode = 0;
+    else if (ampType == StateIds::TracerAmp)
+        mAmpMode = 1;
+
+    suspendProcessing(true);
+    mLoadingProgram = true;
+
+    // An amp-only trace carries no cabinet: keep the cabinet settings it plays with.
+    const String traceType = textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType));
+    if (textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
+        (traceType == String("Amp") || traceType == String("Stomp + Amp")))
+        for (int index : { 41, 42, 43, 44, 46, 47, 45 })
+            mSavedCabinetValues[index] = getHostValue(index);
+
+    const bool lockStomps = getSessionMetadata(StateIds::SectionLockStomps).getBool();
+    const bool lockEq = getSessionMetadata(StateIds::SectionLockEq).getBool();
+    const bool lockEffects = getSessionMetadata(StateIds::SectionLockEffects).getBool();
+
+    if (!keepTraceMetadata)
+    {
+        const Variant empty(String(""));
+        for (const auto* key :
+             { &StateIds::TracerAmpTrace, &StateIds::TraceType, &StateIds::TraceUserId, &StateIds::TraceUserName,
+               &StateIds::TraceUuid, &StateIds::TraceInstrumentType, &StateIds::TraceGainType, &StateIds::TraceNotes,
+               &StateIds::TraceAmplifier, &StateIds::TraceCabinet, &StateIds::TraceMicrophone, &StateIds::TraceStomp,
+               &StateIds::TraceName })
+            (void)setProgramMetadataUndoable(*key, empty);
+        if (!lockStomps)
+            for (const auto* key :
+                 { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace, &StateIds::TracerStomp3Trace })
+                (void)setProgramMetadataUndoable(*key, empty);
+    }
+
+    const auto& toHost = mBinders[ProcessorBinders::packToProgram];
+    const auto& toTracer = mBinders[ProcessorBinders::packToTracer];
+    const auto locked = [&](int section)
+    {
+        return (lockStomps && section == P::stompsSection) || (lockEq && section == P::eqSection) ||
+               (lockEffects && section == P::effectsSection);
+    };
+
+    for (int i = 0; i < program.getNumParameters(); ++i)
+    {
+        const float value = program.getParameterValue(i);
+        if (toHost.containsSourceIndex(i))
+        {
+            const int h = toHost.getTargetIndex(i);
+            const int section = h >= 0 && h < int(mParameterSection.size()) ? mParameterSection[size_t(h)] : 0;
+            if (locked(section))
+                continue;
+            if (notifyHost)
+                setHostValue(h, value);
+        }
+        if (toTracer.containsSourceIndex(i))
+            mTracer.setParameterValue(toTracer.getTargetIndex(i), value);
+    }
+    mLoadingProgram = false;
+
+    program.getMetadataMap().forEachEntry(
+        [&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+        {
+            const String& key = entry.key;
+            const Variant& value = entry.value.value;
+            if (lockEffects && (key == StateIds::ReverbAlgorithm || key == StateIds::ChorusModel ||
+                                key == StateIds::DelayModel || key == StateIds::TremoloModel))
+                return;
+            if (lockStomps && (key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+                               key == StateIds::TracerStomp3Trace))
+                return;
+            if (toHost.containsSourceName(key) && notifyHost)
+                (void)setProgramMetadataUndoable(toHost.getTargetName(key), value);
+            if (toTracer.containsSourceName(key))
+                (void)mTracer.setMetadata(toTracer.getTargetName(key), value);
+        });
+
+    // The trace slots take the preset's embedded traces (an undecodable or absent trace empties the slot).
+    const auto applyTrace = [&](Program& slot, const Variant& text)
+    {
+        const auto json = decodeEmbeddedProgram(textOf(text));
+        slot = Program(mTraceManager.getTraceTemplate());
+        if (!json.isNull())
+            (void)slot.readFromJSON(json, nullptr);
+    };
+    applyTrace(mAmpTraceProgram, program.getMetadata(StateIds::TracerAmpTrace));
+    if (!lockStomps)
+    {
+        applyTrace(mStomp1TraceProgram, program.getMetadata(StateIds::TracerStomp1Trace));
+        applyTrace(mStomp2TraceProgram, program.getMetadata(StateIds::TracerStomp2Trace));
+        applyTrace(mStomp3TraceProgram, program.getMetadata(StateIds::TracerStomp3Trace));
+    }
+
+    mLoadingProgram = true;
+    const int version = program.getVersion();
+    if (version < 711 && notifyHost && program.getParameterValue(54) == 0.5f && program.getParameterValue(53) < 0.5f)
+        setHostValue(P::cabMicXPosition, 1.0f - program.getParameterValue(53));
+    if (version < 800 && notifyHost && !lockEffects)
+    {
+        setHostValue(P::reverbDryLevel, 1.0f);
+        (void)setProgramMetadataUndoable(StateIds::ReverbAlgorithm, Variant(StateIds::LongPlate));
+    }
+    if (version < 930 && notifyHost && !lockEffects)
+    {
+        const float x = program.getParameterValue(112);
+        setHostValue(P::chorusRate, 9.0f * x / (8.0f * x + 1.0f));
+    }
+    mLoadingProgram = false;
+
+    requestReset(getHostValue(P::effectsTailSpillover) < 0.5f ? (delayGroup | reverbGroup) : 0u);
+    mPendingFullReset.store(true);
+
+    suspendProcessing(false);
+
+    const juce::String bankName = program.getBankName().toJuceString();
+    const juce::String presetName = program.getName().toJuceString();
+    if (auto* current = findCurrentProgram())
+    {
+        current->setMetadata(StateIds::ProfileReference, Variant(String(profileReferenceOf(bankName, presetName))));
+        current->setMetadata(StateIds::ProfileName, Variant(program.getName()));
+        current->setMetadata(StateIds::ProfilePack, Variant(program.getBankName()));
+    }
+
+    Variant snapshot;
+    program.writeToJSON(snapshot);
+    putSessionMetadata(StateIds::Profile, Variant(Ferrox::JSON::toString(snapshot)));
+
+    resetSessionMetadata();
+    undoRedoHandler.clear();
+
+    if (auto* editor = getActiveEditor())
+    {
+        juce::Component::SafePointer<juce::AudioProcessorEditor> safe(editor);
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->repaint();
+            });
+    }
+
+    result = Ferrox::Result::success();
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::onReset()
+{
+    mNumChainResets.fetch_add(1, std::memory_order_relaxed);
+    mInputPeak = 0.0f;
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
+                                                                                            &mTransposerLeft,
+                                                                                            &mTransposerRight,
+                                                                                            &mNoiseGateLeft,
+                                                                                            &mNoiseGateRight,
+                                                                                            &mTracer,
+                                                                                            &mPingPongDelayPreLeft,
+                                                                                            &mPingPongDelayPreRight,
+                                                                                            &mPingPongDelayPost,
+                                                                                            &mMultimodeDelayPreLeft,
+                                                                                            &mMultimodeDelayPreRight,
+                                                                                            &mMultimodeDelayPost,
+                                                                                            &mReverbPreLeft,
+                                                                                            &mReverbPreRight,
+                                                                                            &mReverbPost,
+                                                                                            &mSpaceReverb,
+                                                                                            &mChorusLeft,
+                                                                                            &mChorusRight,
+                                                                                            &mMultimodeChorus,
+                                                                                            &mFlangerLeft,
+                                                                                            &mFlangerRight,
+                                                                                            &mPhaserLeft,
+                                                                                            &mPhaserRight,
+                                                                                            &mTremoloLeft,
+                                                                                            &mTremoloRight,
+                                                                                            &mMultimodeTremolo,
+                                                                                            &mDoubler })
+        element->reset();
+    for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
+        meter->reset();
+    mPreviewPlayer.reset();
+}
+
+void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
+{
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
+                                                                                            &mTransposerLeft,
+                                                                                            &mTransposerRight,
+                                                                                            &mNoiseGateLeft,
+                                                                                            &mNoiseGateRight,
+                                                                                            &mTracer,
+                                                                                            &mPingPongDelayPreLeft,
+                                                                                            &mPingPongDelayPreRight,
+                                                                                            &mPingPongDelayPost,
+                                                                                            &mMultimodeDelayPreLeft,
+                                                                                            &mMultimodeDelayPreRight,
+                                                                                            &mMultimodeDelayPost,
+                                                                                            &mReverbPreLeft,
+                                                                                            &mReverbPreRight,
+                                                                                            &mReverbPost,
+                                                                                            &mSpaceReverb,
+                                                                                            &mChorusLeft,
+                                                                                            &mChorusRight,
+                                                                                            &mMultimodeChorus,
+                                                                                            &mFlangerLeft,
+                                                                                            &mFlangerRight,
+                                                                                            &mPhaserLeft,
+                                                                                            &mPhaserRight,
+                                                                                            &mTremoloLeft,
+                                                                                            &mTremoloRight,
+                                                                                            &mMultimodeTremolo,
+                                                                                            &mDoubler })
+        element->setSampleRate(newRate);
+    for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
+        meter->setSampleRate(newRate);
+    mPreviewPlayer.setSampleRate(newRate);
+}
+
+void BrevantProfilerAudioProcessor::onMaximumBlockSizeChanged(int newSize)
+{
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
+                                                                                            &mTransposerLeft,
+                                                                                            &mTransposerRight,
+                                                                                            &mNoiseGateLeft,
+                                                                                            &mNoiseGateRight,
+                                                                                            &mTracer,
+                                                                                            &mPingPongDelayPreLeft,
+                                                                                            &mPingPongDelayPreRight,
+                                                                                            &mPingPongDelayPost,
+                                                                                            &mMultimodeDelayPreLeft,
+                                                                                            &mMultimodeDelayPreRight,
+                                                                                            &mMultimodeDelayPost,
+                                                                                            &mReverbPreLeft,
+                                                                                            &mReverbPreRight,
+                                                                                            &mReverbPost,
+                                                                                            &mSpaceReverb,
+                                                                                            &mChorusLeft,
+                                                                                            &mChorusRight,
+                                                                                            &mMultimodeChorus,
+                                                                                            &mFlangerLeft,
+                                                                                            &mFlangerRight,
+                                                                                            &mPhaserLeft,
+                                                                                            &mPhaserRight,
+                                                                                            &mTremoloLeft,
+                                                                                            &mTremoloRight,
+                                                                                            &mMultimodeTremolo,
+                                                                                            &mDoubler })
+        element->setMaximumBlockSize(newSize);
+    mPreviewPlayer.setMaximumBlockSize(newSize);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::followHostTempo() noexcept
+{
+    if (mStandalone || getHostValue(P::delayBpmSync) < 0.5f)
+        return;
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+    const auto position = playHead->getPosition();
+    const double bpm = position.hasValue() && position->getBpm().hasValue() ? *position->getBpm() : 120.0;
+    if (bpm != mLastHostTempo || std::isnan(bpm) || std::isnan(mLastHostTempo))
+        setChainTempo(float(bpm));
+    mLastHostTempo = bpm;
+}
+
+void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    mOnlineManager->enqueueReport(n);
+
+    if (mPendingFullReset.exchange(false))
+        resetAfterLoad();
+    applyPendingChanges();
+
+    if (!midi.isEmpty())
+        for (const auto event : midi)
+        {
+            const auto message = event.getMessage();
+            auto* handler = getMidiLearnHandler();
+            if (handler != nullptr && handler->isLearning())
+                learnMidiMessage(message, true);
+            else
+                onMidiMessage(message);
+        }
+
+    followHostTempo();
+
+    if (n <= 0 || buffer.getNumChannels() < 1)
+        return;
+
+    const int outputs = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int routing = mRoutingMode.load(std::memory_order_relaxed);
+    if (outputs > 1 && routing == 1)
+        runMonoToStereoPath(buffer, n);
+    else if (outputs > 1 && routing == 2)
+        runStereoPath(buffer, n);
+    else
+        runMonoPath(buffer, n, outputs == 2);
+}
+
+void BrevantProfilerAudioProcessor::resetAfterLoad() noexcept
+{
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
+             &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer })
+        element->reset();
+    // The delays and reverbs come through the pending resets (kept when the tails spill over).
+    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
+             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft, &mPhaserRight,
+             &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
+        element->reset();
+}
+
+void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer, int n, bool copyToRight) noexcept
+{
+    float* left = buffer.getWritePointer(0);
+    buffer.setNotClear();
+    for (int i = 0; i < n; ++i)
+        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
+    mInputMeterLeft.feedAbs(left, n);
+    mInputMeterRight.reset();
+
+    mTuner.process(left, left, n);
+    mTransposerLeft.process(left, left, n);
+    mNoiseGateLeft.process(left, left, n);
+
+    if (mPreviewActive.load(std::memory_order_relaxed))
+        mPreviewPlayer.process(left, left, n);
+    else
+    {
+        for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
+                 &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer, &mPingPongDelayPost,
+                 &mMultimodeDelayPost, &mReverbPost, &mChorusLeft, &mMultimodeChorus, &mFlangerLeft, &mPhaserLeft,
+                 &mTremoloLeft, &mMultimodeTremolo, &mSpaceReverb })
+            element->process(left, left, n);
+    }
+
+    juce::FloatVectorOperations::multiply(left, mOutputGain.load(std::memory_order_relaxed), n);
+    mOutputMeterLeft.feedAbs(left, n);
+    mOutputMeterRight.setState(mOutputMeterLeft.getState());
+
+    if (guardNonFinite(left, n))
+        resetProcessing();
+
+    if (copyToRight)
+        buffer.copyFrom(1, 0, buffer, 0, 0, n);
+}
+
+void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getWritePointer(1);
+    buffer.setNotClear();
+    for (int i = 0; i < n; ++i)
+        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    const float inputGain = mInputGain.load(std::memory_order_relaxed);
+    juce::FloatVectorOperations::multiply(left, inputGain, n);
+    juce::FloatVectorOperations::multiply(right, inputGain, n);
+    mInputMeterLeft.feedAbs(left, n);
+    mInputMeterRight.feedAbs(right, n);
+
+    mTuner.processStereo(left, right, left, right, n);
+    mTransposerLeft.process(left, left, n);
+    mTransposerRight.process(right, right, n);
+    mNoiseGateLeft.process(left, left, n);
+    mNoiseGateRight.process(right, right, n);
+
+    if (mPreviewActive.load(std::memory_order_relaxed))
+        mPreviewPlayer.processStereo(left, right, left, right, n);
+    else
+    {
+        mPingPongDelayPreLeft.process(left, left, n);
+        mPingPongDelayPreRight.process(right, right, n);
+        mMultimodeDelayPreLeft.process(left, left, n);
+        mMultimodeDelayPreRight.process(right, right, n);
+        mReverbPreLeft.process(left, left, n);
+        mReverbPreRight.process(right, right, n);
+        mTracer.processStereo(left, right, left, right, n);
+        mPingPongDelayPost.processStereo(left, right, left, right, n);
+        mMultimodeDelayPost.processStereo(left, right, left, right, n);
+        mReverbPost.processStereo(left, right, left, right, n);
+        runStereoTail(left, right, n);
+    }
+    applyOutput(left, right, n);
+}
+
+void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    float* left = buffer.getWritePointer(0);
+    buffer.setNotClear();
+    for (int i = 0; i < n; ++i)
+        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
+    mInputMeterLeft.feedAbs(left, n);
+    mInputMeterRight.reset();
+    mTuner.process(left, left, n);
+    mTransposerLeft.process(left, left, n);
+    mNoiseGateLeft.process(left, left, n);
+
+    if (mPreviewActive.load(std::memory_order_relaxed))
+    {
+        mPreviewPlayer.process(left, left, n);
+        juce::FloatVectorOperations::multiply(left, mOutputGain.load(std::memory_order_relaxed), n);
+        mOutputMeterLeft.feedAbs(left, n);
+        mOutputMeterRight.setState(mOutputMeterLeft.getState());
+        if (guardNonFinite(left, n))
+            resetProcessing();
+        if (getTotalNumOutputChannels() == 2)
+            buffer.copyFrom(1, 0, buffer, 0, 0, n);
+        return;
+    }
+
+    for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
+             &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer })
+        element->process(left, left, n);
+
+    // The signal becomes stereo at the post-amp delay, or at the reverb when no post delay runs.
+    float* right = buffer.getWritePointer(1);
+    if (mPingPongDelayPost.getProcessingState() != Ferrox::AudioProcessor::Bypassed)
+    {
+        mPingPongDelayPost.processMonoToStereo(left, left, right, n);
+        mReverbPost.processStereo(left, right, left, right, n);
+    }
+    else if (mMultimodeDelayPost.getProcessingState() != Ferrox::AudioProcessor::Bypassed)
+    {
+        mMultimodeDelayPost.processMonoToStereo(left, left, right, n);
+        mReverbPost.processStereo(left, right, left, right, n);
+    }
+    else
+        mReverbPost.processMonoToStereo(left, left, right, n);
+
+    runStereoTail(left, right, n);
+    applyOutput(left, right, n);
+}
+
+void BrevantProfilerAudioProcessor::runStereoTail(float* left, float* right, int n) noexcept
+{
+    mChorusLeft.process(left, left, n);
+    mChorusRight.process(right, right, n);
+    mMultimodeChorus.processStereo(left, right, left, right, n);
+    mFlangerLeft.process(left, left, n);
+    mFlangerRight.process(right, right, n);
+    mPhaserLeft.process(left, left, n);
+    mPhaserRight.process(right, right, n);
+    mTremoloLeft.process(left, left, n);
+    mTremoloRight.process(right, right, n);
+    mMultimodeTremolo.processStereo(left, right, left, right, n);
+    mSpaceReverb.processStereo(left, right, left, right, n);
+    mDoubler.processStereo(left, right, left, right, n);
+}
+
+void BrevantProfilerAudioProcessor::applyOutput(float* left, float* right, int n) noexcept
+{
+    const float outputGain = mOutputGain.load(std::memory_order_relaxed);
+    juce::FloatVectorOperations::multiply(left, outputGain, n);
+    juce::FloatVectorOperations::multiply(right, outputGain, n);
+    mOutputMeterLeft.feedAbs(left, n);
+    mOutputMeterRight.feedAbs(right, n);
+    const bool leftReported = guardNonFinite(left, n);
+    const bool rightReported = guardNonFinite(right, n);
+    if (leftReported || rightReported)
+        resetProcessing();
+}
+
+bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexcept
+{
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += samples[i];
+    if (std::isfinite(sum))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(samples[i]))
+            samples[i] = 0.0f;
+    return true;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BrevantProfilerAudioProcessor();
+}

@@ -1,0 +1,330 @@
+#pragma once
+
+#include "content/BrevantProfilesManager.h"
+#include "content/NeuralTraceCabinetManager.h"
+#include "content/NeuralTraceManager.h"
+#include "content/ProgramManager.h"
+#include "dsp/delay/FilteredPingPongDelayEffect.h"
+#include "dsp/dynamics/EnvelopeDetector.h"
+#include "dsp/dynamics/GuitarTuner.h"
+#include "dsp/dynamics/NoiseGate.h"
+#include "effects/doubler/GuitarDoubler.h"
+#include "effects/multimode/MultimodeChorus.h"
+#include "effects/multimode/MultimodeDelay.h"
+#include "effects/multimode/MultimodeTremolo.h"
+#include "effects/pitch/Transposer.h"
+#include "effects/reverb/MultiReverb.h"
+#include "effects/reverb/SpaceReverbV1.h"
+#include "framework/AudioApplication.h"
+#include "framework/ParameterBinder.h"
+#include "framework/Program.h"
+#include "models/chains/BrevantTracer.h"
+#include "models/modulation/Chorus.h"
+#include "models/modulation/Flanger.h"
+#include "models/modulation/Phaser.h"
+#include "models/modulation/Tremolo.h"
+#include "models/neural/NeuralTracePlayer.h"
+#include "processor/ProcessorBinders.h"
+#include "processor/ProcessorServices.h"
+#include "processor/ProgramParameters.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+/** The product's audio processor: the whole signal chain, the 201 host parameters, the program and session
+    state, and the loading of pack presets into the chain.
+
+    Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
+    lock-free slot per parameter (newest value wins) and the audio thread hands them to the chain elements at the
+    start of its next block, so only the audio thread touches the elements' signal state, resets and processing
+    states. What belongs to the calling thread stays there: the amp chain's parameters (the chain hands them to
+    its members itself), the output gain (an atomic), the section switch-on gestures and the mirror into the
+    trace program. Metadata changes run on the message thread; their element
+    work goes through the same slots or through the elements' own hand-overs (models, cabinets, trace data).
+    Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
+    locks. */
+class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
+                                      public ProgramManager,
+                                      public juce::AsyncUpdater,
+                                      public juce::ActionListener
+{
+public:
+    using Program = Ferrox::Program;
+    using String = Ferrox::String;
+    using Variant = Ferrox::Variant;
+    using PingPongDelay = Ferrox::FilteredPingPongDelayEffect<double, Ferrox::DelayLine>;
+
+    /** Editors that show device views (0 stomps, 1 amp and cabinet, 2 post EQ, 3 effects, 4 MIDI, 5 tuner). */
+    class DeviceViewHost
+    {
+    public:
+        virtual ~DeviceViewHost() = default;
+        virtual void showDeviceView(int view) = 0;
+        [[nodiscard]] virtual int getCurrentDeviceView() const = 0;
+    };
+
+    static constexpr int tunerView = 5;
+    static constexpr float chainSampleRate = 44100.0f;
+
+    BrevantProfilerAudioProcessor();
+    ~BrevantProfilerAudioProcessor() override;
+
+    //==============================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    Ferrox::AudioApplicationDescriptor* getApplicationDescriptor() override;
+
+    void selectProgram(int index, bool force) override;
+    void selectProgram(const Ferrox::String& name, bool force) override;
+    void selectProgram(const juce::String& name, bool force) override;
+    void selectProgramBank(int index, bool apply) override;
+    void selectProgramBank(const Ferrox::String& name, bool apply) override;
+    void selectProgramBank(const juce::String& name, bool apply) override;
+    void programSaved() override;
+
+    void onParameterChanged(int index, float value) override;
+    void onProgramMetadataChanged(const String& key, const Variant& value) override;
+    void onSessionMetadataChanged(const String& key, const Variant& value) override;
+    void onReset() override;
+    void onSampleRateChanged(float newRate) override;
+    void onMaximumBlockSizeChanged(int newSize) override;
+    void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void performSpecialBindingAction(const Ferrox::MidiBinding& binding) override;
+
+    void handleAsyncUpdate() override {}
+    void actionListenerCallback(const juce::String& message) override;
+
+    //==============================================================================
+    /** Loads a pack preset (218-parameter layout) into the running chain; always succeeds. @messageThread */
+    void loadProgram(Ferrox::Result& result, const Program& program, bool keepTraceMetadata, bool notifyHost);
+
+    /** Applies the current program (parameters, then metadata) with the application flag set. */
+    void applyCurrentProgram() override;
+
+    /** The session keys of the loaded trace back to "Default" and empty text. */
+    void resetSessionMetadata();
+
+    /** Switches "Effects Status" (10) on inside one host gesture when an effect was switched on while the section
+        was off and no load is running. */
+    void ensureEffectsSectionOn(float value);
+    void switchOnEffectsSection(float value) { ensureEffectsSectionOn(value); }
+    /** The same rule for "Stomps Status" (3). */
+    void switchOnStompsSection(float value);
+
+    void setTracerPreviewSuspended(bool suspended);
+    bool rememberDeviceView();
+    void toggleTunerView();
+    void tapTempoStep(std::int64_t timeMs);
+    [[nodiscard]] static std::int64_t currentTimeMillis();
+    void reloadUserData();
+
+    /** Fills the descriptive trace metadata of user presets from their embedded amp traces. */
+    void fillEmbeddedTraceMetadata();
+
+    [[nodiscard]] static String encodeEmbeddedProgram(const Program& program);
+    [[nodiscard]] static Variant decodeEmbeddedProgram(const String& text);
+
+    /** The most an external impulse-response file may hold (64 MiB). */
+    static constexpr juce::int64 maxImpulseResponseBytes = juce::int64(64) << 20;
+
+    /** True when a path from preset metadata names an existing, non-empty regular WAV or AIFF file of at most
+        maxImpulseResponseBytes, given as an absolute path; anything else is not handed to the amp chain. */
+    [[nodiscard]] static bool isUsableImpulseResponseFile(const String& path);
+
+    /** The non-finite guard of one channel: when the single-precision sum of the samples is not finite, every
+        sample that is not finite becomes 0 and the channel reports (true); a finite sum passes untouched, and a
+        sum that overflows from finite samples reports with nothing changed. @realtime */
+    [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
+
+    /** Called by the editor's destructor. */
+    void editorClosed() noexcept { mEditorOpen = false; }
+
+    //==============================================================================
+    /** Views and tests. */
+    [[nodiscard]] const Program& getProgramTemplate() const noexcept { return mProgram; }
+    [[nodiscard]] const Program& getDefaultsProgram() const noexcept { return mDefaultsProgram; }
+    [[nodiscard]] const std::vector<int>& getParameterSections() const noexcept { return mParameterSection; }
+    [[nodiscard]] const Ferrox::ParameterBinder& getBinder(ProcessorBinders::Id id) const noexcept;
+    [[nodiscard]] float getInputGain() const noexcept { return mInputGain.load(std::memory_order_relaxed); }
+    [[nodiscard]] float getOutputGain() const noexcept { return mOutputGain.load(std::memory_order_relaxed); }
+    [[nodiscard]] int getRoutingMode() const noexcept { return mRoutingMode.load(std::memory_order_relaxed); }
+    [[nodiscard]] int getAmpMode() const noexcept { return mAmpMode.load(std::memory_order_relaxed); }
+    [[nodiscard]] bool isPreviewActive() const noexcept { return mPreviewActive.load(); }
+    [[nodiscard]] bool isEditorOpen() const noexcept { return mEditorOpen; }
+    [[nodiscard]] int getLastDeviceView() const noexcept { return mLastDeviceView; }
+    [[nodiscard]] const String& getCurrentDelayModel() const noexcept { return mCurrentDelayModel; }
+    [[nodiscard]] float getInputPeak() const noexcept { return mInputPeak; }
+    [[nodiscard]] float getInputMeter(int channel) const noexcept;
+    [[nodiscard]] float getOutputMeter(int channel) const noexcept;
+    /** How many times onReset() ran (the non-finite guard counts here too). */
+    [[nodiscard]] int getNumChainResets() const noexcept { return mNumChainResets.load(); }
+    /** How many times the six delays were reset together (model crossings, "Delay Status" on, loads). */
+    [[nodiscard]] int getNumDelayResets() const noexcept { return mNumDelayResets.load(); }
+    /** Whether the block may follow host tempo and "TempoBpm" counts (true in the standalone application). */
+    [[nodiscard]] bool isStandalone() const noexcept { return mStandalone; }
+    /** Tests choose the deliverable whose behaviour they check. */
+    void setStandaloneForTesting(bool standalone) noexcept { mStandalone = standalone; }
+    [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept { return mTraceManager; }
+    [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
+    [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept { return *mProfilesManager; }
+    [[nodiscard]] const std::map<int, float>& getSavedCabinetValues() const noexcept { return mSavedCabinetValues; }
+    [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
+    [[nodiscard]] float getHostValue(int index) const noexcept;
+
+private:
+    /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
+    [[nodiscard]] bool isTracerBound(int index) const noexcept;
+
+    /** Element work that waits for the audio thread, beyond the 201 parameter slots. */
+    enum ExtraSlot
+    {
+        reverbAlgorithmSlot = 0,
+        tracerChannelModeSlot,
+        tempoSlot,
+        tunerMuteSlot,
+        tunerFrequencySlot,
+        tunerSensitivitySlot,
+        transposeShiftSlot,
+        transposeSemitoneSlot,
+        delayModelSlot,
+        chorusModelSlot,
+        tremoloModelSlot,
+        ampFadeSlot,
+        numExtraSlots
+    };
+
+    /** Groups of elements the audio thread resets at the start of its next block. */
+    enum ResetGroup : std::uint32_t
+    {
+        delayGroup = 1u << 0,
+        reverbGroup = 1u << 1
+    };
+
+    static constexpr int numSlots = ProgramParameters::numParameters + numExtraSlots;
+
+    struct Slot
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<bool> pending { false };
+    };
+
+    void post(int slot, float value) noexcept;
+    void requestReset(std::uint32_t groups) noexcept;
+
+    /** Hands every pending slot to the chain, in slot order, then the pending resets. @realtime */
+    void applyPendingChanges() noexcept;
+    void applyParameterToChain(int index, float value) noexcept;
+    void applyBinderChain(int index, float value) noexcept;
+    void applyDelayModelToChain() noexcept;
+    void applyTremoloModelToChain() noexcept;
+    void applyChorusModelToChain() noexcept;
+    void applyExtraSlot(int slot, float value) noexcept;
+    void resetDelays() noexcept;
+    void resetReverbs() noexcept;
+    /** The resets a program load asks for that do not depend on the tail spill-over. @realtime */
+    void resetAfterLoad() noexcept;
+
+    /** The message-thread half of the model rules, run when the model metadata changes: the family flag, the
+        multimode "Model" metadata and, for the delays, the reset when the model crosses Digital. The status
+        switches of the families follow at the next block. */
+    void applyDelayModel();
+    void applyTremoloModel();
+    void applyChorusModel();
+    [[nodiscard]] bool isLoading() const noexcept;
+    void mirrorParameter(int index, float value);
+    void setHostValue(int index, float value);
+
+    void runMonoPath(juce::AudioBuffer<float>& buffer, int n, bool copyToRight) noexcept;
+    void runStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept;
+    void runMonoToStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept;
+    void runStereoTail(float* left, float* right, int n) noexcept;
+    void applyOutput(float* left, float* right, int n) noexcept;
+    void followHostTempo() noexcept;
+    void setChainTempo(float bpm) noexcept;
+
+    void configureMembers();
+    void addProgramMetadata();
+    void readInitialProgram();
+    void convertLegacyBanks();
+    void storeSessionDefaults();
+    void fillSectionTable();
+
+    template <typename Function>
+    void forEachEffect(Function&& function);
+
+    //==============================================================================
+    std::shared_ptr<BrevantProfilesManager> mProfilesManager;
+    std::atomic<int> mAmpMode { 0 };
+    std::atomic<float> mInputGain { 2.0f };
+    std::atomic<float> mOutputGain { 1.0f };
+    std::atomic<int> mRoutingMode { 0 };
+    float mInputPeak = 0.0f;
+
+public:
+    /** The chain elements, in member order (construction order; the signal order is processAudio()'s). */
+    Ferrox::GuitarTuner mTuner;
+    Ferrox::Transposer mTransposerLeft, mTransposerRight;
+    Ferrox::NoiseGate mNoiseGateLeft, mNoiseGateRight;
+    Ferrox::BrevantTracer mTracer;
+    PingPongDelay mPingPongDelayPreLeft, mPingPongDelayPreRight, mPingPongDelayPost;
+    Ferrox::MultimodeDelay mMultimodeDelayPreLeft, mMultimodeDelayPreRight, mMultimodeDelayPost;
+    Ferrox::MultiReverb mReverbPreLeft, mReverbPreRight, mReverbPost;
+    Ferrox::SpaceReverbV1 mSpaceReverb;
+    Ferrox::GuitarDoubler mDoubler;
+    Ferrox::Chorus mChorusLeft, mChorusRight;
+    Ferrox::MultimodeChorus mMultimodeChorus;
+    Ferrox::Flanger mFlangerLeft, mFlangerRight;
+    Ferrox::Phaser mPhaserLeft, mPhaserRight;
+    Ferrox::Tremolo mTremoloLeft, mTremoloRight;
+    Ferrox::MultimodeTremolo mMultimodeTremolo;
+    Ferrox::NeuralTracePlayer mPreviewPlayer;
+
+private:
+    std::atomic<bool> mPreviewActive { false };
+    Ferrox::PeakDetector<float> mInputMeterLeft, mInputMeterRight, mOutputMeterLeft, mOutputMeterRight;
+
+    Program mProgram;
+    Program mDefaultsProgram;
+    std::array<Ferrox::ParameterBinder, ProcessorBinders::numBinders> mBinders;
+    std::vector<int> mParameterSection;
+    std::atomic<bool> mLoadingProgram { false };
+    std::atomic<bool> mApplyingProgram { false };
+    std::atomic<bool> mApplyingTrace { false };
+    bool mProgramApplied = false;
+    int mLastDeviceView = 1;
+
+    NeuralTraceManager mTraceManager;
+    std::unique_ptr<ProcessorOnlineManager> mOnlineManager;
+    std::array<std::uint32_t, 5> mReportIdentity {};
+    NeuralTraceCabinetManager mCabinetManager;
+    std::unique_ptr<ProcessorTracingManager> mTracingManager;
+    Program mAmpTraceProgram, mStomp1TraceProgram, mStomp2TraceProgram, mStomp3TraceProgram;
+    String mCurrentAmpType;
+    String mCurrentDelayModel;
+    std::map<int, float> mSavedCabinetValues;
+    bool mEditorOpen = false;
+    bool mStandalone = false;
+    bool mListeningToAccount = false;
+
+    std::array<Slot, numSlots> mSlots;
+    std::atomic<bool> mAnyPending { false };
+    std::atomic<std::uint32_t> mPendingResets { 0 };
+    std::atomic<bool> mPendingFullReset { false };
+    std::atomic<bool> mDelayModelDigital { true };
+    std::atomic<bool> mChorusModelDigital { true };
+    std::atomic<bool> mTremoloModelDigital { true };
+    std::atomic<int> mNumChainResets { 0 };
+    std::atomic<int> mNumDelayResets { 0 };
+    double mLastHostTempo = 120.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantProfilerAudioProcessor)
+};
+
+/** The plug-in factory: a new processor, owned by the caller (the plug-in wrapper or the standalone holder). */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

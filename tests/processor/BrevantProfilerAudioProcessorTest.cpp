@@ -1,0 +1,641 @@
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+#include "content/ProfileTemplate.h"
+#include "core/JSON.h"
+#include "framework/PluginProperties.h"
+#include "processor/StateIds.h"
+
+#include "support/AllocationCounter.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace
+{
+using Ferrox::String;
+using Ferrox::Variant;
+namespace P = ProgramParameters;
+
+constexpr int blockSize = 128;
+
+/** A processor built headless with the stand-in services, prepared at 48 kHz. */
+class ProcessorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<BrevantProfilerAudioProcessor>();
+        prepare(2, 2);
+    }
+
+    void prepare(int inputs, int outputs)
+    {
+        processor->setPlayConfigDetails(inputs, outputs, 48000.0, blockSize);
+        processor->prepareToPlay(48000.0, blockSize);
+    }
+
+    /** Runs one block of `value` on every channel (after one block that hands pending changes over). */
+    juce::AudioBuffer<float> run(float value, int channels = 2)
+    {
+        juce::AudioBuffer<float> buffer(channels, blockSize);
+        juce::MidiBuffer midi;
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill(buffer.getWritePointer(c), value, blockSize);
+        processor->processBlock(buffer, midi);
+        return buffer;
+    }
+
+    void settle() { (void)run(0.0f); }
+
+    void setHost(int index, float value) { processor->getHostParameter(index)->setValueNotifyingHost(value); }
+
+    Ferrox::Program packPreset(int version)
+    {
+        Ferrox::Program preset(String("Preset"), ProfileTemplate::makeTemplateProgram(), String("Pack"), version);
+        return preset;
+    }
+
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor;
+};
+
+TEST_F(ProcessorTest, BuildsWithTheTableParametersAndSessionDefaults)
+{
+    EXPECT_EQ(processor->getParameters().size(), P::numParameters);
+    EXPECT_EQ(processor->getHostParameter(2)->getName(100), juce::String("Gate Threshold"));
+    EXPECT_EQ(processor->getHostParameter(104)->getName(100), juce::String("UNUSED 08"));
+    EXPECT_TRUE(processor->getHostParameter(11)->isMetaParameter());
+    EXPECT_FLOAT_EQ(processor->getInputGain(), 2.0f);
+    EXPECT_FLOAT_EQ(processor->getOutputGain(), 1.0f);
+    EXPECT_EQ(processor->getRoutingMode(), 0);
+    EXPECT_EQ(processor->getSessionMetadata(StateIds::LockedRouting).getString(), StateIds::LockedRoutingNone);
+    EXPECT_DOUBLE_EQ(processor->getSessionMetadata(StateIds::GUIScalingFactor).getDouble(), 0.9300000071525574);
+    EXPECT_EQ(processor->getParameterSections().size(), size_t(P::numParameters));
+    EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelDigital);
+    EXPECT_FALSE(processor->getProgramTemplate().getMetadata(StateIds::ProfileReference).getString().isNullOrEmpty());
+}
+
+TEST_F(ProcessorTest, TwoProcessorsShareOneProfilesManager)
+{
+    BrevantProfilerAudioProcessor second;
+    EXPECT_EQ(&second.getProfilesManager(), &processor->getProfilesManager());
+}
+
+struct RoutingCase
+{
+    const char* name;
+    const char* routing;
+    int mode;
+};
+
+class ProcessorRouting : public ProcessorTest, public testing::WithParamInterface<RoutingCase>
+{
+};
+
+TEST_P(ProcessorRouting, TestSignalPassesWithInputAndOutputGain)
+{
+    // Two processors fed alike differ only in "Output Level": their outputs differ by the level law's ratio.
+    const auto& c = GetParam();
+    BrevantProfilerAudioProcessor quieter;
+    quieter.setPlayConfigDetails(2, 2, 48000.0, blockSize);
+    quieter.prepareToPlay(48000.0, blockSize);
+    for (auto* p : { processor.get(), &quieter })
+        (void)p->setProgramMetadataUndoable(StateIds::Routing, Variant(String(c.routing)));
+    EXPECT_EQ(processor->getRoutingMode(), c.mode);
+    setHost(P::outputLevel, 0.5f);
+    quieter.getHostParameter(P::outputLevel)->setValueNotifyingHost(0.25f);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> louder(2, blockSize), softer(2, blockSize);
+    for (int block = 0; block < 8; ++block)
+    {
+        for (auto* buffer : { &louder, &softer })
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer->setSample(ch, i, 0.1f * std::sin(0.07f * float(i + block * blockSize)));
+        processor->processBlock(louder, midi);
+        quieter.processBlock(softer, midi);
+    }
+    const float ratio = std::pow(10.0f, (-24.0f + 48.0f * 0.25f) / 20.0f);
+    float peak = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+        {
+            EXPECT_NEAR(softer.getSample(ch, i), ratio * louder.getSample(ch, i), 1e-5f) << ch << " " << i;
+            peak = std::max(peak, std::abs(louder.getSample(ch, i)));
+        }
+    EXPECT_GT(peak, 0.0f);
+    // The input meter reads after the input gain (2.0 at "InputLevel" 0.5), the peak holder before it.
+    EXPECT_NEAR(processor->getInputPeak(), 0.1f, 1e-3f);
+    EXPECT_NEAR(processor->getInputMeter(0), 2.0f * 0.1f, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ProcessorRouting,
+                         testing::Values(RoutingCase { "Mono", "Mono", 0 },
+                                         RoutingCase { "MonoStereo", "Mono/Stereo", 1 },
+                                         RoutingCase { "Stereo", "Stereo", 2 }),
+                         [](const testing::TestParamInfo<RoutingCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ProcessorTest, MonoPathCopiesLeftIntoRightAndMetersFollow)
+{
+    settle();
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    juce::FloatVectorOperations::fill(buffer.getWritePointer(0), 0.2f, blockSize);
+    juce::FloatVectorOperations::fill(buffer.getWritePointer(1), 0.7f, blockSize);
+    processor->processBlock(buffer, midi);
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_EQ(buffer.getSample(1, i), buffer.getSample(0, i));
+    EXPECT_EQ(processor->getInputMeter(1), 0.0f);
+    EXPECT_EQ(processor->getOutputMeter(1), processor->getOutputMeter(0));
+}
+
+TEST_F(ProcessorTest, InputLevelAndOutputLevelFollowTheLevelLaw)
+{
+    (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(0.5));
+    EXPECT_FLOAT_EQ(processor->getInputGain(), 2.0f);
+    (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(0));
+    EXPECT_NEAR(processor->getInputGain(), 2.0f * std::pow(10.0f, -24.0f / 20.0f), 1e-6f);
+    (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(String("loud")));
+    EXPECT_NEAR(processor->getInputGain(), 2.0f * std::pow(10.0f, -24.0f / 20.0f), 1e-6f);
+    setHost(P::outputLevel, 1.0f);
+    EXPECT_NEAR(processor->getOutputGain(), std::pow(10.0f, 24.0f / 20.0f), 1e-4f);
+    setHost(P::outputLevel, 0.5f);
+    EXPECT_FLOAT_EQ(processor->getOutputGain(), 1.0f);
+}
+
+TEST(ProcessorGuardTest, OneNaNSampleIsZeroedAndTheOthersKept)
+{
+    float samples[8] = { 0.1f, -0.2f, 0.3f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.0f, -1.0f, 2.0f };
+    EXPECT_TRUE(BrevantProfilerAudioProcessor::guardNonFinite(samples, 8));
+    const float expected[8] = { 0.1f, -0.2f, 0.3f, 0.0f, 0.5f, 0.0f, -1.0f, 2.0f };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(samples[i], expected[i]) << i;
+
+    float finite[3] = { 1.0f, 2.0f, 3.0f };
+    EXPECT_FALSE(BrevantProfilerAudioProcessor::guardNonFinite(finite, 3));
+
+    // Finite samples whose sum overflows report without a change.
+    const float big = std::numeric_limits<float>::max();
+    float overflowing[2] = { big, big };
+    EXPECT_TRUE(BrevantProfilerAudioProcessor::guardNonFinite(overflowing, 2));
+    EXPECT_EQ(overflowing[1], big);
+}
+
+TEST_F(ProcessorTest, ANaNInTheInputLeavesFiniteOutputAndResetsTheChainOnce)
+{
+    settle();
+    const int before = processor->getNumChainResets();
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    for (int i = 0; i < blockSize; ++i)
+        buffer.setSample(0, i, 0.01f * float(i % 7));
+    buffer.setSample(0, 40, std::numeric_limits<float>::quiet_NaN());
+    processor->processBlock(buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << ch << " " << i;
+    EXPECT_EQ(processor->getNumChainResets(), before + 1);
+
+    // After the reset the chain plays again.
+    const auto next = run(0.1f);
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_TRUE(std::isfinite(next.getSample(0, i)));
+    EXPECT_EQ(processor->getNumChainResets(), before + 1);
+}
+
+TEST_F(ProcessorTest, StereoNaNsInBothChannelsResetTheChainOnce)
+{
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    settle();
+    const int before = processor->getNumChainResets();
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    buffer.setSample(0, 3, std::numeric_limits<float>::infinity());
+    buffer.setSample(1, 9, std::numeric_limits<float>::quiet_NaN());
+    processor->processBlock(buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << ch << " " << i;
+    EXPECT_EQ(processor->getNumChainResets(), before + 1);
+}
+
+TEST_F(ProcessorTest, ThreeTapsHalfASecondApartSetTheTempoTo120)
+{
+    const std::int64_t t = 1'000'000;
+    processor->tapTempoStep(t);
+    processor->tapTempoStep(t + 500);
+    processor->tapTempoStep(t + 1000);
+    processor->tapTempoStep(t + 1500);
+    EXPECT_DOUBLE_EQ(processor->getProgramMetadata(StateIds::TempoBpm).getDouble(), 120.0);
+}
+
+TEST_F(ProcessorTest, DelayModelResetsOnlyWhenCrossingDigital)
+{
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelAnalog));
+    EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelAnalog);
+    EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Analog"));
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelCassette));
+    EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelAnalog); // no crossing
+    EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Cassette"));
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelDigital));
+    EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelDigital);
+}
+
+TEST_F(ProcessorTest, DelaysResetOnceWhenTheModelCrossesDigitalOrTheDelaySwitchesOnWithoutSpillover)
+{
+    settle();
+    const auto resetsAfter = [&](const std::function<void()>& change)
+    {
+        const int before = processor->getNumDelayResets();
+        change();
+        settle();
+        return processor->getNumDelayResets() - before;
+    };
+    const auto model = [&](const String& m)
+    { return [this, m] { (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(m)); }; };
+
+    EXPECT_EQ(resetsAfter(model(StateIds::DelayModelAnalog)), 1);
+    EXPECT_EQ(resetsAfter(model(StateIds::DelayModelCassette)), 0);
+    EXPECT_EQ(resetsAfter(model(StateIds::DelayModelDigital)), 1);
+    EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 1.0f); }), 1);
+    EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 0.0f); }), 0);
+    setHost(P::effectsTailSpillover, 1.0f);
+    EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 1.0f); }), 0);
+}
+
+TEST_F(ProcessorTest, DelayStatusSwitchesOnlyTheSelectedFamilyAndPosition)
+{
+    setHost(P::delayPosition, 0.0f);
+    setHost(P::delayStatus, 1.0f);
+    settle();
+    EXPECT_EQ(processor->mPingPongDelayPreLeft.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->mPingPongDelayPreRight.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->mPingPongDelayPost.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->mMultimodeDelayPreLeft.getParameterValue(0), 0.0f);
+
+    (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelSlapback));
+    settle();
+    EXPECT_EQ(processor->mPingPongDelayPreLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->mMultimodeDelayPreLeft.getParameterValue(0), 1.0f);
+}
+
+TEST_F(ProcessorTest, GateThresholdZeroSwitchesBothGatesOff)
+{
+    setHost(P::noiseGateThreshold, 0.3f);
+    settle();
+    EXPECT_EQ(processor->mNoiseGateLeft.getParameterValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(processor->mNoiseGateRight.getParameterValue(1), 0.3f);
+    EXPECT_FLOAT_EQ(processor->mTracer.getParameterValue(Ferrox::tracer::noiseGateThresholdIndex), 0.3f);
+    setHost(P::noiseGateThreshold, 0.0f);
+    settle();
+    EXPECT_EQ(processor->mNoiseGateLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->mNoiseGateRight.getParameterValue(0), 0.0f);
+}
+
+TEST_F(ProcessorTest, ReverbStatusOnWithPositionPostActivatesOnlyThePostReverb)
+{
+    setHost(P::reverbStatus, 1.0f);
+    settle();
+    EXPECT_EQ(processor->mReverbPost.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->mReverbPreLeft.getParameterValue(0), 0.0f);
+    setHost(P::reverbPosition, 0.0f);
+    settle();
+    EXPECT_EQ(processor->mReverbPost.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->mReverbPreRight.getParameterValue(0), 1.0f);
+}
+
+TEST_F(ProcessorTest, SwitchingAnEffectOnSwitchesItsSectionOnButNotOff)
+{
+    setHost(P::effectsStatus, 0.0f);
+    setHost(P::flangerStatus, 1.0f);
+    EXPECT_EQ(processor->getHostValue(P::effectsStatus), 1.0f);
+    setHost(P::flangerStatus, 0.0f);
+    EXPECT_EQ(processor->getHostValue(P::effectsStatus), 1.0f);
+
+    setHost(P::stompsStatus, 0.0f);
+    setHost(192, 1.0f); // "FuzzStatus"
+    EXPECT_EQ(processor->getHostValue(P::stompsStatus), 1.0f);
+}
+
+TEST_F(ProcessorTest, MirrorSkipsTheExcludedIndexes)
+{
+    auto* bank = processor->getTraceManager().getAggregator().getCurrentProgramBank();
+    ASSERT_NE(bank, nullptr);
+    auto* trace = bank->getCurrentProgram();
+    ASSERT_NE(trace, nullptr);
+    const float outputBefore = trace->getParameterValue(P::outputLevel);
+    setHost(P::outputLevel, 0.9f);
+    setHost(80, 0.3f); // "Delay Mix"
+    EXPECT_EQ(trace->getParameterValue(P::outputLevel), outputBefore);
+    EXPECT_FLOAT_EQ(trace->getParameterValue(80), 0.3f);
+}
+
+TEST_F(ProcessorTest, LockedRoutingOverridesTheProgramRouting)
+{
+    (void)processor->setSessionMetadata(StateIds::LockedRouting, Variant(StateIds::Mono));
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    EXPECT_EQ(processor->getRoutingMode(), 0);
+    settle();
+    EXPECT_EQ(processor->mTracer.getChannelMode(), Ferrox::AudioProcessor::Mono);
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(String("")));
+    EXPECT_EQ(processor->getRoutingMode(), 0);
+}
+
+TEST_F(ProcessorTest, ReverbAlgorithmSelectsOneSixthHalfAndFiveSixths)
+{
+    const auto algorithmAfter = [&](const Variant& value)
+    {
+        (void)processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm, value);
+        settle();
+        return processor->mReverbPreLeft.getParameterValue(1);
+    };
+    EXPECT_NEAR(algorithmAfter(Variant(StateIds::Plate)), 0.5f, 1e-6f);
+    EXPECT_NEAR(algorithmAfter(Variant(StateIds::Hall)), 5.0f / 6.0f, 1e-6f);
+    EXPECT_NEAR(algorithmAfter(Variant(String("Spring"))), 5.0f / 6.0f, 1e-6f);
+    EXPECT_NEAR(algorithmAfter(Variant(3)), 1.0f / 6.0f, 1e-6f);
+    EXPECT_NEAR(processor->mReverbPost.getParameterValue(1), 1.0f / 6.0f, 1e-6f);
+}
+
+TEST_F(ProcessorTest, AmpTypeBrevantResetsTheTraceSessionKeys)
+{
+    (void)processor->setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, Variant(String("Plexi")));
+    (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
+    EXPECT_EQ(processor->mTracer.getMetadata(String("PlayerAmpType")).getString(), String("PlayerAmpTypeNeuralTracer"));
+    (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::BrevantAmp));
+    EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp).getString(), String(""));
+    EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedTraceBankName).getString(), String("Default"));
+}
+
+TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameABoundedAudioFile)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File wav(folder.child("cab.wav"));
+    ASSERT_TRUE(wav.replaceWithText("RIFF...."));
+    const juce::File text(folder.child("notes.txt"));
+    ASSERT_TRUE(text.replaceWithText("hello"));
+
+    const auto tracerPathAfter = [&](const juce::String& path)
+    {
+        (void)processor->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1, Variant(String(path)));
+        return processor->mTracer.getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
+    };
+    EXPECT_EQ(tracerPathAfter(wav.getFullPathName()), wav.getFullPathName());
+    EXPECT_EQ(tracerPathAfter(text.getFullPathName()), juce::String());
+    EXPECT_EQ(tracerPathAfter(folder.child("missing.wav")), juce::String());
+    EXPECT_EQ(tracerPathAfter(juce::String(folder.path().string())), juce::String());
+    EXPECT_EQ(tracerPathAfter("relative/cab.wav"), juce::String());
+}
+
+//==============================================================================
+TEST_F(ProcessorTest, LoadingAPackPresetPushesValuesAndRemembersItsOrigin)
+{
+    auto preset = packPreset(1020);
+    preset.setName(String("Crunch \xc3\xa9"));
+    preset.setBankName(String("P\xc3\xa4"
+                              "ck"));
+    preset.setValue(102, 0.8f); // "Reverb Wet Level" of the pack layout -> host 87
+    Ferrox::Result result = Ferrox::Result::failure();
+    processor->loadProgram(result, preset, false, true);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FLOAT_EQ(processor->getHostValue(87), 0.8f);
+
+    const auto reference = processor->findCurrentProgram()->getMetadata(StateIds::ProfileReference).getString();
+    const auto parts = juce::StringArray::fromTokens(reference.toJuceString(), "|", "");
+    ASSERT_EQ(parts.size(), 2);
+    juce::MemoryOutputStream pack;
+    ASSERT_TRUE(juce::Base64::convertFromBase64(pack, parts[0]));
+    EXPECT_EQ(pack.toString(), juce::String::fromUTF8("P\xc3\xa4"
+                                                      "ck"));
+    EXPECT_TRUE(processor->getSessionMetadata(StateIds::Profile).isString());
+    EXPECT_FALSE(processor->isSuspended());
+}
+
+TEST_F(ProcessorTest, SectionLocksKeepTheirParametersAndModels)
+{
+    (void)processor->setSessionMetadata(StateIds::SectionLockStomps, Variant(true));
+    (void)processor->setSessionMetadata(StateIds::SectionLockEq, Variant(true));
+    (void)processor->setSessionMetadata(StateIds::SectionLockEffects, Variant(true));
+    const float stomps = processor->getHostValue(12);
+    const float eq = processor->getHostValue(64);
+    const float wet = processor->getHostValue(87);
+
+    auto preset = packPreset(1020);
+    preset.setValue(11, 0.9f);  // -> 12 "Comp Threshold"
+    preset.setValue(66, 0.9f);  // -> 64 "Post Eq Ls Gain"
+    preset.setValue(102, 0.9f); // -> 87 "Reverb Wet Level"
+    preset.setValue(42, 0.9f);  // -> 30 "Preamp Gain", no section
+    preset.setMetadata(StateIds::DelayModel, Variant(StateIds::DelayModelAnalog));
+    Ferrox::Result result = Ferrox::Result::failure();
+    processor->loadProgram(result, preset, false, true);
+
+    EXPECT_EQ(processor->getHostValue(12), stomps);
+    EXPECT_EQ(processor->getHostValue(64), eq);
+    EXPECT_EQ(processor->getHostValue(87), wet);
+    EXPECT_FLOAT_EQ(processor->getHostValue(30), 0.9f);
+    EXPECT_EQ(processor->getProgramMetadata(StateIds::DelayModel).getString(), StateIds::DelayModelDigital);
+}
+
+struct UpgradeCase
+{
+    const char* name;
+    int version;
+    bool upgraded;
+};
+
+class ProcessorUpgrades : public ProcessorTest, public testing::WithParamInterface<UpgradeCase>
+{
+};
+
+TEST_P(ProcessorUpgrades, OldPresetsGetTheReverbAndChorusFixes)
+{
+    const auto& c = GetParam();
+    auto preset = packPreset(c.version);
+    preset.setValue(103, 0.3f); // -> 88 "Reverb Dry Level"
+    preset.setValue(112, 0.5f); // its "Chorus Rate" (-> 97)
+    preset.setMetadata(StateIds::ReverbAlgorithm, Variant(StateIds::Hall));
+    Ferrox::Result result = Ferrox::Result::failure();
+    processor->loadProgram(result, preset, false, true);
+
+    const bool below800 = c.version < 800;
+    EXPECT_FLOAT_EQ(processor->getHostValue(P::reverbDryLevel), below800 ? 1.0f : 0.3f);
+    EXPECT_EQ(processor->getProgramMetadata(StateIds::ReverbAlgorithm).getString(),
+              below800 ? StateIds::LongPlate : StateIds::Hall);
+    EXPECT_NEAR(processor->getHostValue(P::chorusRate), c.upgraded ? 0.9f : 0.5f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ProcessorUpgrades,
+                         testing::Values(UpgradeCase { "V799", 799, true }, UpgradeCase { "V800", 800, true },
+                                         UpgradeCase { "V929", 929, true }, UpgradeCase { "V930", 930, false }),
+                         [](const testing::TestParamInfo<UpgradeCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ProcessorTest, LoadingWithoutHostNotificationFeedsOnlyTheTracer)
+{
+    const float before = processor->getHostValue(87);
+    auto preset = packPreset(1020);
+    preset.setValue(102, 0.95f);
+    preset.setValue(41, 0.7f); // "Pre Eq Level" -> tracer 97
+    Ferrox::Result result = Ferrox::Result::failure();
+    processor->loadProgram(result, preset, false, false);
+    EXPECT_EQ(processor->getHostValue(87), before);
+    EXPECT_FLOAT_EQ(processor->mTracer.getParameterValue(97), 0.7f);
+}
+
+TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
+{
+    setHost(80, 0.3f);
+    setHost(P::outputLevel, 0.7f);
+    (void)processor->setProgramMetadataUndoable(StateIds::ChorusModel, Variant(StateIds::ChorusModelJuno));
+    (void)processor->setSessionMetadata(StateIds::TunerFrequency, Variant(432.0));
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    BrevantProfilerAudioProcessor restored;
+    restored.setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_TRUE(restored.getLastStateRestoreResult().ok) << restored.getLastStateRestoreResult().message.toStdString();
+    EXPECT_FLOAT_EQ(restored.getHostValue(80), 0.3f);
+    EXPECT_FLOAT_EQ(restored.getHostValue(P::outputLevel), 0.7f);
+    EXPECT_NEAR(restored.getOutputGain(), std::pow(10.0f, (-24.0f + 48.0f * 0.7f) / 20.0f), 1e-4f);
+    EXPECT_EQ(restored.getProgramMetadata(StateIds::ChorusModel).getString(), StateIds::ChorusModelJuno);
+    EXPECT_DOUBLE_EQ(restored.getSessionMetadata(StateIds::TunerFrequency).getDouble(), 432.0);
+}
+
+TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
+{
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    setHost(P::effectsStatus, 1.0f);
+    setHost(P::reverbStatus, 1.0f);
+    setHost(P::chorusStatus, 1.0f);
+    settle();
+    settle();
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    std::int64_t allocations = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        // Changes arrive between blocks, as host automation does; the block hands them to the chain.
+        setHost(80, float(block % 10) / 10.0f);
+        setHost(P::delayStatus, float(block % 2));
+        setHost(P::outputLevel, 0.4f + 0.01f * float(block % 5));
+        setHost(P::effectsStatus, block % 7 == 0 ? 0.0f : 1.0f);
+        if (block % 5 == 0)
+        {
+            // Metadata changes allocate on the message thread; the block that follows must not.
+            (void)processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm,
+                                                        Variant(block % 10 == 0 ? StateIds::Hall : StateIds::Plate));
+            (void)processor->setProgramMetadataUndoable(
+                StateIds::DelayModel,
+                Variant(block % 10 == 0 ? StateIds::DelayModelAnalog : StateIds::DelayModelDigital));
+            (void)processor->setSessionMetadata(StateIds::InputLevel, Variant(0.4 + 0.01 * block));
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample(c, i, 0.1f * std::sin(0.05f * float(i + block * blockSize)));
+        Ferrox::test::AllocationCounter counter;
+        processor->processBlock(buffer, midi);
+        allocations += counter.getNumAllocations();
+    }
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(ProcessorTest, EditorOpensWithTheFlagAndTheTunerToggles)
+{
+    EXPECT_FALSE(processor->rememberDeviceView());
+    processor->toggleTunerView(); // no editor: nothing
+    EXPECT_EQ(processor->getLastDeviceView(), 1);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(processor->isEditorOpen());
+    auto* host = dynamic_cast<BrevantProfilerAudioProcessor::DeviceViewHost*>(editor.get());
+    ASSERT_NE(host, nullptr);
+    host->showDeviceView(3);
+    processor->toggleTunerView();
+    EXPECT_EQ(host->getCurrentDeviceView(), BrevantProfilerAudioProcessor::tunerView);
+    processor->toggleTunerView();
+    EXPECT_EQ(host->getCurrentDeviceView(), 3);
+
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    EXPECT_FALSE(processor->isEditorOpen());
+}
+
+TEST_F(ProcessorTest, FactoryMakesTheProcessor)
+{
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    EXPECT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(made.get()), nullptr);
+}
+} // namespace
+
+namespace
+{
+/** Writes user presets into the product's user presets folder for one test and removes them afterwards. */
+class UserPresetsTest : public testing::Test
+{
+protected:
+    void TearDown() override { (void)bankFolder().deleteRecursively(); }
+
+    static juce::File bankFolder()
+    {
+        return PluginProperties::getInstance().getUserPresetsFolder().getChildFile("Embedded Test Bank");
+    }
+
+    static void writePreset(const juce::File& folder, Ferrox::Program preset)
+    {
+        ASSERT_TRUE(folder.createDirectory());
+        Variant json;
+        preset.writeToJSON(json);
+        ASSERT_TRUE(folder.getChildFile(preset.getName().toJuceString() + ".bvup")
+                        .replaceWithText(Ferrox::JSON::toString(json).toJuceString()));
+    }
+};
+
+TEST_F(UserPresetsTest, EmbeddedAmpTracesFillTheTraceMetadataOfUserPresetsOnly)
+{
+    String embedded;
+    Ferrox::Program templateProgram(String("Default"), 1, String(""));
+    {
+        BrevantProfilerAudioProcessor first;
+        templateProgram = first.getProgramTemplate();
+        Ferrox::Program trace(first.getTraceManager().getTraceTemplate());
+        trace.setName(String("Plexi Trace"));
+        trace.setMetadata(String("User"), Variant(String("Ana")));
+        trace.setMetadata(String("TraceType"), Variant(String("AmpCab")));
+        embedded = BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace);
+    }
+
+    const auto preset = [&](const char* name, const char* userName, const char* reference)
+    {
+        Ferrox::Program p(String(name), templateProgram);
+        p.setBankName(String("Embedded Test Bank"));
+        p.setMetadata(StateIds::TracerAmpTrace, Variant(embedded));
+        p.setMetadata(StateIds::TraceUserName, Variant(String(userName)));
+        p.setMetadata(StateIds::ProfileReference, Variant(String(reference)));
+        return p;
+    };
+    writePreset(bankFolder(), preset("Fresh", "", ""));
+    writePreset(bankFolder(), preset("Named", "Bo", ""));
+    writePreset(bankFolder(), preset("Pack", "", "QQ==|Qg=="));
+
+    BrevantProfilerAudioProcessor processor;
+    auto& banks = processor.getProgramBankAggregator();
+    auto* bank = banks.getProgramBank(banks.indexOfProgramBank(String("Embedded Test Bank")));
+    ASSERT_NE(bank, nullptr);
+    const auto metadataOf = [&](const char* program, const String& key)
+    { return bank->getProgram(bank->indexOfProgram(String(program)))->getMetadata(key).getString(); };
+
+    EXPECT_EQ(metadataOf("Fresh", StateIds::TraceUserName), String("Ana"));
+    EXPECT_EQ(metadataOf("Fresh", StateIds::TraceType), String("AmpCab"));
+    EXPECT_EQ(metadataOf("Fresh", StateIds::TraceName), String("Plexi Trace"));
+    EXPECT_EQ(metadataOf("Named", StateIds::TraceUserName), String("Bo"));
+    EXPECT_EQ(metadataOf("Named", StateIds::TraceName), String(""));
+    EXPECT_EQ(metadataOf("Pack", StateIds::TraceUserName), String(""));
+}
+} // namespace
