@@ -1,0 +1,95 @@
+#pragma once
+
+#include "online/AccountSection.h"
+#include "online/AutoLoginManager.h"
+#include "online/MarivoClient.h"
+#include "online/MarivoPluginInterface.h"
+#include "online/images/ProfileImageCache.h"
+#include "online/usage/ExtendedReportHandler.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Ferrox
+{
+
+/** The user-interface side of the online services, one per processor.
+
+    Owns the plug-in bridge and the REST client, shares the process's account session and profile image cache,
+    gates every action that needs an exchange session (ensureUserIsLogged) and runs the upload, sign-up and
+    creator-earnings flows. After a successful upload or overwrite it broadcasts listUpdateMessage.
+    All members are used on the message thread; getLoggedUserName may be called from any thread. */
+class MarivoManager : public juce::ActionBroadcaster, public juce::ComponentListener
+{
+public:
+    /** Broadcast after an upload, an overwrite or an item deletion; listening views reload the user's items. */
+    static constexpr const char* listUpdateMessage = "Marivo list needs update";
+
+    /** Starts the username sign-up for a component, with the action to run once signed up. */
+    using SignUpStarter = std::function<void(juce::Component&, std::function<void()>)>;
+
+    /** Takes ownership of the bridge; builds the client from its configuration. */
+    explicit MarivoManager(std::unique_ptr<MarivoPluginInterface> pluginInterface);
+    ~MarivoManager() override;
+
+    MarivoManager(const MarivoManager&) = delete;
+    MarivoManager& operator=(const MarivoManager&) = delete;
+
+    /** Runs `action` on the message thread once a valid exchange session exists.
+
+        With a session valid for more than 3 more minutes the action runs before this returns. Otherwise the
+        account is signed in again under an "Authenticating" progress window (child of `component`) and the
+        action runs from the message loop; nothing runs and no alert shows if the component is gone by then.
+        An account that the service does not know leads to the username sign-up only with allowSignUp. */
+    void ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp);
+
+    /** The username sign-up for an account the service does not know yet; `continuation` runs once the user
+        is signed up. */
+    void showUsernameSignUp(juce::Component& component, std::function<void()> continuation);
+
+    /** Replaces how the username sign-up starts (tests record it); an empty starter restores the form. */
+    void setSignUpStarter(SignUpStarter starter) { signUpStarter = std::move(starter); }
+
+    /** The configuration sync of the account session (built on first call). @anyThread */
+    [[nodiscard]] online::SyncConfigManager& getSyncConfigManager();
+
+    /** The usage report handler; fetched on the first call, the same one afterwards. */
+    [[nodiscard]] std::shared_ptr<online::ExtendedReportHandler> getExtendedReportHandler();
+
+    /** Deletes the sign-up windows when the component hosting them is deleted. */
+    void componentBeingDeleted(juce::Component& component) override;
+
+    /** The client configuration's picture folder. */
+    [[nodiscard]] juce::File getImageCacheFolder() const;
+
+    std::unique_ptr<MarivoPluginInterface> mPluginInterface;
+    MarivoClient mClient;
+    std::shared_ptr<online::ProfileImageCache> mImageCache;
+    std::unique_ptr<juce::AlertWindow> mFolderUploadDialog;
+    std::unique_ptr<juce::TextEditor> mFolderDescriptionEditor;
+    std::unique_ptr<juce::AlertWindow> mSignUpAlert;
+    std::unique_ptr<juce::Component> mRegisterWindow;
+    std::shared_ptr<online::ExtendedReportHandler> mReportHandler;
+    std::shared_ptr<AutoLoginManager> mLoginManager;
+    AccountSection* mAccount = nullptr;
+
+private:
+    /** The process's one profile image cache, made again after the last holder released it. @anyThread */
+    [[nodiscard]] static std::shared_ptr<online::ProfileImageCache> getSharedImageCache();
+
+    SignUpStarter signUpStarter;
+    /** Lets posted results find out on the message thread whether this manager still exists. */
+    std::shared_ptr<MarivoManager*> alive;
+};
+
+/** The user name to display: the exchange session's, else the account session's, skipping empty names and
+    names with '#'; empty when neither fits. Takes the two session locks one after the other. @anyThread */
+[[nodiscard]] std::string getLoggedUserName();
+
+/** The parent of an exchange flow's alerts: the enclosing editor, else the component's top-level component. */
+[[nodiscard]] juce::Component& getAlertParent(juce::Component& component);
+
+} // namespace Ferrox
