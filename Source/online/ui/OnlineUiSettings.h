@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Ferrox
+{
+
+/** Addresses that the online dialogs open in the browser: process-wide settings, read and written under a lock.
+    Each is an https address without a trailing slash. @anyThread */
+class OnlineUiSettings
+{
+public:
+    /** The maker's account web pages (sign-in help and account creation). */
+    [[nodiscard]] static juce::String getAccountPagesAddress();
+    static void setAccountPagesAddress(const juce::String& address);
+
+    /** The host that serves the installers of new releases. */
+    [[nodiscard]] static juce::String getInstallerAddress();
+    static void setInstallerAddress(const juce::String& address);
+
+    /** The product's web page, opened when no installer address can be made. */
+    [[nodiscard]] static juce::String getProductPageAddress();
+    static void setProductPageAddress(const juce::String& address);
+};
+
+} // namespace Ferrox
