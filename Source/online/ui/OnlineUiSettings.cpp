@@ -13,7 +13,8 @@ struct Addresses
 {
     std::mutex lock;
     juce::String accountPages { "https://account.qorvane.example" };
-    juce::String installers { "https://downloads.qorvane.example" };
+    juce::String windowsInstallers { "https://downloads.qorvane.example/windows" };
+    juce::String macInstallers { "https://downloads.qorvane.example/macos" };
     juce::String productPage { PluginProperties::getInstance().getProductWebPage() };
 };
 
@@ -40,8 +41,10 @@ void write(juce::String Addresses::*field, const juce::String& value)
 
 juce::String OnlineUiSettings::getAccountPagesAddress() { return read(&Addresses::accountPages); }
 void OnlineUiSettings::setAccountPagesAddress(const juce::String& a) { write(&Addresses::accountPages, a); }
-juce::String OnlineUiSettings::getInstallerAddress() { return read(&Addresses::installers); }
-void OnlineUiSettings::setInstallerAddress(const juce::String& a) { write(&Addresses::installers, a); }
+juce::String OnlineUiSettings::getWindowsInstallerAddress() { return read(&Addresses::windowsInstallers); }
+void OnlineUiSettings::setWindowsInstallerAddress(const juce::String& a) { write(&Addresses::windowsInstallers, a); }
+juce::String OnlineUiSettings::getMacInstallerAddress() { return read(&Addresses::macInstallers); }
+void OnlineUiSettings::setMacInstallerAddress(const juce::String& a) { write(&Addresses::macInstallers, a); }
 juce::String OnlineUiSettings::getProductPageAddress() { return read(&Addresses::productPage); }
 void OnlineUiSettings::setProductPageAddress(const juce::String& a) { write(&Addresses::productPage, a); }
 

@@ -14,9 +14,11 @@ public:
     [[nodiscard]] static juce::String getAccountPagesAddress();
     static void setAccountPagesAddress(const juce::String& address);
 
-    /** The host that serves the installers of new releases. */
-    [[nodiscard]] static juce::String getInstallerAddress();
-    static void setInstallerAddress(const juce::String& address);
+    /** The hosts that serve the installers of new releases, one per system. */
+    [[nodiscard]] static juce::String getWindowsInstallerAddress();
+    static void setWindowsInstallerAddress(const juce::String& address);
+    [[nodiscard]] static juce::String getMacInstallerAddress();
+    static void setMacInstallerAddress(const juce::String& address);
 
     /** The product's web page, opened when no installer address can be made. */
     [[nodiscard]] static juce::String getProductPageAddress();
