@@ -29,6 +29,16 @@ juce::AlertWindow* findModalAlert()
     return nullptr;
 }
 
+juce::AlertWindow* findAnswerableAlert()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(i)); alert != nullptr &&
+                                                                                        alert->getNumButtons() > 0)
+            return alert;
+    return nullptr;
+}
+
 AlertContents readAlert(juce::AlertWindow& alert)
 {
     AlertContents contents;
@@ -45,30 +55,34 @@ AlertContents readAlert(juce::AlertWindow& alert)
 
 std::optional<AlertContents> waitForModalAlert(int timeoutMs)
 {
-    if (!pumpMessagesUntil([] { return findModalAlert() != nullptr; }, timeoutMs))
+    if (!pumpMessagesUntil([] { return findAnswerableAlert() != nullptr; }, timeoutMs))
         return std::nullopt;
-    return readAlert(*findModalAlert());
+    return readAlert(*findAnswerableAlert());
 }
 
 bool answerModalAlert(int result, int timeoutMs)
 {
-    if (!pumpMessagesUntil([] { return findModalAlert() != nullptr; }, timeoutMs))
+    if (!pumpMessagesUntil([] { return findAnswerableAlert() != nullptr; }, timeoutMs))
         return false;
-    juce::Component::SafePointer<juce::AlertWindow> alert(findModalAlert());
+    juce::Component::SafePointer<juce::AlertWindow> alert(findAnswerableAlert());
     alert->exitModalState(result);
-    return pumpMessagesUntil([&] { return alert == nullptr || !alert->isCurrentlyModal(); }, timeoutMs);
+    const bool closed = pumpMessagesUntil([&] { return alert == nullptr || !alert->isCurrentlyModal(); }, timeoutMs);
+    pumpMessagesFor(20); // the modal manager calls the result handlers asynchronously
+    return closed;
 }
 
 bool clickModalAlertButton(const juce::String& buttonText, int timeoutMs)
 {
-    if (!pumpMessagesUntil([] { return findModalAlert() != nullptr; }, timeoutMs))
+    if (!pumpMessagesUntil([] { return findAnswerableAlert() != nullptr; }, timeoutMs))
         return false;
-    juce::Component::SafePointer<juce::AlertWindow> alert(findModalAlert());
+    juce::Component::SafePointer<juce::AlertWindow> alert(findAnswerableAlert());
     auto* button = alert->getButton(buttonText);
     if (button == nullptr)
         return false;
     button->triggerClick();
-    return pumpMessagesUntil([&] { return alert == nullptr || !alert->isCurrentlyModal(); }, timeoutMs);
+    const bool closed = pumpMessagesUntil([&] { return alert == nullptr || !alert->isCurrentlyModal(); }, timeoutMs);
+    pumpMessagesFor(20); // the modal manager calls the result handlers asynchronously
+    return closed;
 }
 
 void putOnDesktop(juce::Component& component, int width, int height)

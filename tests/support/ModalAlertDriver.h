@@ -23,17 +23,20 @@ bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 /** Runs the message loop for a while, delivering posted messages. */
 void pumpMessagesFor(int ms);
 
-/** The front-most modal alert window, or null. */
+/** The front-most modal alert window (progress windows included), or null. */
 [[nodiscard]] juce::AlertWindow* findModalAlert();
 
-/** Waits (pumping the message loop) for a modal alert and reads it; nothing when none comes in time. */
+/** The front-most modal alert window that has buttons (progress windows have none), or null. */
+[[nodiscard]] juce::AlertWindow* findAnswerableAlert();
+
+/** Waits (pumping the message loop) for an alert with buttons and reads it; nothing when none comes in time. */
 [[nodiscard]] std::optional<AlertContents> waitForModalAlert(int timeoutMs = 5000);
 
 /** Reads an alert's title, message, icon and button texts. */
 [[nodiscard]] AlertContents readAlert(juce::AlertWindow& alert);
 
-/** Answers the front-most modal alert with a result, as a click on the button with that result would, and
-    pumps until it has closed. False when no alert is open. */
+/** Answers the front-most alert with buttons with a result, as a click on the button with that result would, and
+    pumps until it has closed and its result handler has run. False when no alert is open. */
 bool answerModalAlert(int result, int timeoutMs = 5000);
 
 /** Clicks the front-most alert's button with the given text. False when there is no such alert or button. */

@@ -197,3 +197,317 @@ std::string getLoggedUserName()
 }
 
 } // namespace Ferrox
+
+// Uploads ---------------------------------------------------------------------------------------------------------
+
+namespace Ferrox
+{
+
+namespace
+{
+constexpr const char* itemKindText = "Trace";
+constexpr const char* alreadyExistsText = "already exists for your user";
+
+void showAlertWithResult(const juce::String& title, const juce::String& message, const juce::String& first,
+                         const juce::String& second, juce::Component& component, std::function<void(int)> onResult)
+{
+    (void)showConfirmAlert(juce::MessageBoxIconType::NoIcon, title, message, first, second,
+                           &getAlertParent(component), juce::ModalCallbackFunction::create(std::move(onResult)),
+                           &getPelivoLookAndFeel());
+}
+
+void showOutcomeAlert(const juce::String& title, const juce::String& message, juce::Component& component,
+                      std::function<void()> onDismissed = {})
+{
+    auto* callback = onDismissed ? juce::ModalCallbackFunction::create([onDismissed](int) { onDismissed(); })
+                                 : nullptr;
+    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, title, message, "OK", &getAlertParent(component),
+                           callback, &getPelivoLookAndFeel());
+}
+
+juce::String readExchangeUserId()
+{
+    auto& session = getExchangeSession();
+    const std::lock_guard guard(session.lock);
+    return session.userId;
+}
+} // namespace
+
+void MarivoManager::postToManager(std::weak_ptr<MarivoManager*> token, std::function<void(MarivoManager&)> call)
+{
+    juce::MessageManager::callAsync([token = std::move(token), call = std::move(call)] {
+        if (const auto owner = token.lock())
+            call(**owner);
+    });
+}
+
+std::optional<MarivoManager::PreparedProgram>
+MarivoManager::checkAndPrepare(ProgramPtr program, juce::Component& component, bool hidden,
+                               const std::optional<std::string>& impersonatedUserId)
+{
+    const auto sessionUserId = readExchangeUserId().toStdString();
+    const auto uploaderId = impersonatedUserId.value_or(sessionUserId);
+    const auto owner = program->getOwnerUserId();
+    const bool ownerMatches = owner.empty() || owner == sessionUserId ||
+                              (impersonatedUserId.has_value() && owner == *impersonatedUserId);
+    if (!ownerMatches)
+    {
+        showOutcomeAlert("Error",
+                         juce::String("Cannot upload ") + itemKindText + " - it was originally made by another user.",
+                         component);
+        return std::nullopt;
+    }
+    program->setOwnerUserId(uploaderId, impersonatedUserId.has_value());
+
+    if (const auto eligibility = mPluginInterface->checkUploadEligibility(*program, uploaderId); eligibility.failed())
+    {
+        showOutcomeAlert("Error", eligibility.getErrorMessage(), component);
+        return std::nullopt;
+    }
+
+    PreparedProgram prepared;
+    prepared.warning = mPluginInterface->getUploadWarning(*program);
+    auto request = std::make_shared<MarivoClient::PostPresetRequest>();
+    request->entityType = juce::String(mPluginInterface->getEntityType(*program));
+    prepared.program = mPluginInterface->prepareProgramForUpload(program);
+    std::optional<juce::MemoryBlock> bytes;
+    if (prepared.program != nullptr)
+        bytes = mPluginInterface->serializeProgram(*prepared.program);
+    if (!bytes.has_value())
+    {
+        showOutcomeAlert("Error", "Cannot upload file - error during serialization.", component);
+        return std::nullopt;
+    }
+    request->name = juce::String(mPluginInterface->getProgramName(*prepared.program));
+    request->entityMetadata = juce::var(mPluginInterface->getProgramMetadata(*prepared.program));
+    request->fileData = std::move(*bytes);
+    request->fileName = request->name + ".ph";
+    request->hidden = hidden;
+    request->impersonatedUserId = impersonatedUserId;
+    prepared.request = std::move(request);
+    return prepared;
+}
+
+void MarivoManager::uploadProgramToMarivo(ProgramPtr program, juce::Component& component, bool hidden,
+                                          std::optional<std::string> impersonatedUserId)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    ensureUserIsLogged(
+        component,
+        [this, program, target, hidden, impersonatedUserId] {
+            if (target == nullptr)
+                return;
+            auto prepared = checkAndPrepare(program, *target, hidden, impersonatedUserId);
+            if (!prepared)
+                return;
+            if (!prepared->warning.has_value())
+            {
+                startSingleUpload(prepared->request, *target, false);
+                return;
+            }
+            showAlertWithResult("Warning", juce::String(*prepared->warning), "Yes", "No", *target,
+                                [this, request = prepared->request, target, token = std::weak_ptr(alive)](int result) {
+                                    if (result == 1 && target != nullptr && !token.expired())
+                                        startSingleUpload(request, *target, false);
+                                });
+        },
+        true);
+}
+
+void MarivoManager::startSingleUpload(RequestPtr request, juce::Component& component, bool overwrite)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    auto job = [token = std::weak_ptr(alive), client = mClient, request, target, overwrite] {
+        int status = 0;
+        auto result = overwrite ? client.overwritePreset(*request, status) : client.uploadPreset(*request, status);
+        postToManager(token, [result, request, target, overwrite](MarivoManager& manager) {
+            if (target != nullptr)
+                manager.showSingleUploadResult(result, request, *target, overwrite);
+        });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct(overwrite ? "Overwriting..." : "Uploading", std::move(job), true,
+                                                &getAlertParent(component), true))
+        ->launch(juce::Thread::Priority::normal);
+}
+
+void MarivoManager::showSingleUploadResult(juce::Result result, RequestPtr request, juce::Component& component,
+                                           bool overwrite)
+{
+    if (result.wasOk())
+    {
+        showOutcomeAlert("Success",
+                         juce::String(itemKindText) + (overwrite ? " overwritten successfully." : " uploaded successfully."),
+                         component);
+        sendActionMessage(listUpdateMessage);
+        return;
+    }
+    const auto error = result.getErrorMessage();
+    if (!overwrite && error.contains(alreadyExistsText))
+    {
+        juce::Component::SafePointer<juce::Component> target(&component);
+        showAlertWithResult("Warning", error, "Overwrite", "Cancel", component,
+                            [this, request, target, token = std::weak_ptr(alive)](int answer) {
+                                if (answer == 1 && target != nullptr && !token.expired())
+                                    startSingleUpload(request, *target, true);
+                            });
+        return;
+    }
+    showOutcomeAlert("Error", error, component);
+}
+
+void MarivoManager::uploadFolderToMarivo(std::string folderName, std::vector<ProgramPtr> programs,
+                                         juce::Component& component, bool hidden,
+                                         std::optional<std::string> impersonatedUserId)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    ensureUserIsLogged(
+        component,
+        [this, folderName, programs, target, hidden, impersonatedUserId]() mutable {
+            if (target == nullptr)
+                return;
+            std::vector<std::string> warnings;
+            std::vector<RequestPtr> requests;
+            for (auto& program : programs)
+            {
+                auto prepared = checkAndPrepare(program, *target, false, impersonatedUserId);
+                if (!prepared)
+                    return;
+                if (prepared->warning)
+                    warnings.push_back(*prepared->warning);
+                program = prepared->program;
+                requests.push_back(prepared->request);
+            }
+            confirmUploadWarnings(juce::String(folderName), std::move(warnings), std::move(requests), *target,
+                                  hidden, impersonatedUserId);
+        },
+        true);
+}
+
+void MarivoManager::confirmUploadWarnings(juce::String folderName, std::vector<std::string> warnings,
+                                          std::vector<RequestPtr> requests, juce::Component& component, bool hidden,
+                                          std::optional<std::string> impersonatedUserId)
+{
+    if (warnings.empty())
+    {
+        openFolderUploadDialog(folderName, std::move(requests), component, hidden, std::move(impersonatedUserId));
+        return;
+    }
+    const auto last = juce::String(warnings.back());
+    warnings.pop_back();
+    juce::Component::SafePointer<juce::Component> target(&component);
+    showAlertWithResult("Warning", last, "Yes", "No", component,
+                        [this, folderName, warnings, requests, target, hidden, impersonatedUserId,
+                         token = std::weak_ptr(alive)](int result) {
+                            if (result == 1 && target != nullptr && !token.expired())
+                                confirmUploadWarnings(folderName, warnings, requests, *target, hidden,
+                                                      impersonatedUserId);
+                        });
+}
+
+void MarivoManager::openFolderUploadDialog(juce::String folderName, std::vector<RequestPtr> requests,
+                                           juce::Component& component, bool hidden,
+                                           std::optional<std::string> impersonatedUserId)
+{
+    mFolderUploadDialog.reset();
+    mFolderDescriptionEditor.reset();
+    auto& lookAndFeel = getPelivoLookAndFeel();
+    mFolderUploadDialog.reset(makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, "Upload Folder", {},
+                                                   &getAlertParent(component), &lookAndFeel));
+    auto& dialog = *mFolderUploadDialog;
+    dialog.addTextEditor("BankName", folderName, "Folder name", false);
+
+    mFolderDescriptionEditor = std::make_unique<juce::TextEditor>("Description");
+    auto& description = *mFolderDescriptionEditor;
+    description.setColour(juce::TextEditor::outlineColourId, dialog.findColour(juce::ComboBox::outlineColourId));
+    description.setFont(lookAndFeel.getAlertWindowMessageFont());
+    description.setSize(juce::roundToInt(dialog.getWidth() * 0.8f), 70);
+    description.setTextToShowWhenEmpty("Description", juce::Colour(0xff656565));
+    description.setMultiLine(true, true);
+    description.setReturnKeyStartsNewLine(true);
+    dialog.addCustomComponent(&description);
+    dialog.addButton("Upload", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    showFolderUploadDialog(std::move(requests), component, hidden, std::move(impersonatedUserId));
+}
+
+void MarivoManager::showFolderUploadDialog(std::vector<RequestPtr> requests, juce::Component& component, bool hidden,
+                                           std::optional<std::string> impersonatedUserId)
+{
+    if (mFolderUploadDialog == nullptr)
+        return;
+    auto& dialog = *mFolderUploadDialog;
+    if (auto* parent = dialog.getParentComponent())
+        dialog.setCentrePosition(parent->getLocalBounds().getCentre());
+    dialog.setVisible(true);
+    juce::Component::SafePointer<juce::Component> target(&component);
+    dialog.enterModalState(
+        true,
+        juce::ModalCallbackFunction::create([this, requests, target, hidden, impersonatedUserId,
+                                             token = std::weak_ptr(alive)](int result) {
+            if (token.expired() || target == nullptr || mFolderUploadDialog == nullptr)
+                return;
+            if (result != 1)
+            {
+                mFolderUploadDialog.reset();
+                mFolderDescriptionEditor.reset();
+                return;
+            }
+            const auto name = mFolderUploadDialog->getTextEditorContents("BankName");
+            const auto description = mFolderDescriptionEditor->getText();
+            if (name.isEmpty() || description.isEmpty())
+            {
+                mFolderUploadDialog->setVisible(false);
+                showOutcomeAlert("Error", name.isEmpty() ? "Please enter folder name" : "Please enter folder description",
+                                 *target, [this, requests, target, hidden, impersonatedUserId, token] {
+                                     if (!token.expired() && target != nullptr)
+                                         showFolderUploadDialog(requests, *target, hidden, impersonatedUserId);
+                                 });
+                return;
+            }
+            performFolderUpload(name, description, requests, *target, hidden, impersonatedUserId);
+            mFolderUploadDialog.reset();
+            mFolderDescriptionEditor.reset();
+        }),
+        false);
+    if (auto* nameField = dialog.getTextEditor("BankName"))
+        nameField->grabKeyboardFocus();
+}
+
+void MarivoManager::performFolderUpload(juce::String folderName, juce::String description,
+                                        std::vector<RequestPtr> requests, juce::Component& component, bool hidden,
+                                        std::optional<std::string> impersonatedUserId)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    auto job = [token = std::weak_ptr(alive), client = mClient, folderName, description, requests, target, hidden,
+                impersonatedUserId] {
+        FolderUploadRequest folder;
+        folder.folderName = folderName;
+        auto* notes = new juce::DynamicObject();
+        notes->setProperty("Notes", description);
+        folder.entityMetadata = juce::var(notes);
+        for (const auto& request : requests)
+            folder.items.add({ request->entityType, request->name, request->entityMetadata, request->fileData,
+                               request->fileName });
+        folder.hidden = hidden;
+        folder.impersonatedUserId = impersonatedUserId;
+        int status = 0;
+        const auto result = client.uploadFolder(folder, status);
+        postToManager(token, [result, target](MarivoManager& manager) {
+            if (target == nullptr)
+                return;
+            if (result.wasOk())
+            {
+                showOutcomeAlert("Success", "Folder uploaded successfully.", *target);
+                manager.sendActionMessage(listUpdateMessage);
+            }
+            else
+            {
+                showOutcomeAlert("Error", result.getErrorMessage(), *target);
+            }
+        });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct("Uploading", std::move(job), true, &getAlertParent(component), true))
+        ->launch(juce::Thread::Priority::normal);
+}
+
+} // namespace Ferrox

@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Ferrox
 {
@@ -46,6 +48,20 @@ public:
         An account that the service does not know leads to the username sign-up only with allowSignUp. */
     void ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp);
 
+    using ProgramPtr = std::shared_ptr<MarivoPluginInterface::ProgramInterface>;
+    using RequestPtr = std::shared_ptr<MarivoClient::PostPresetRequest>;
+
+    /** Shares one trace after signing in: checks it, asks about its warning, uploads it under an "Uploading"
+        progress window and offers to overwrite when the service already has it. */
+    void uploadProgramToMarivo(ProgramPtr program, juce::Component& component, bool hidden,
+                               std::optional<std::string> impersonatedUserId);
+
+    /** Shares a folder of traces as one exchange folder: checks every program (any failure stops everything),
+        asks the warnings last first, then asks for the folder's name and description in the "Upload Folder"
+        dialog and uploads it. */
+    void uploadFolderToMarivo(std::string folderName, std::vector<ProgramPtr> programs, juce::Component& component,
+                              bool hidden, std::optional<std::string> impersonatedUserId);
+
     /** The username sign-up for an account the service does not know yet; `continuation` runs once the user
         is signed up. */
     void showUsernameSignUp(juce::Component& component, std::function<void()> continuation);
@@ -77,6 +93,33 @@ public:
     AccountSection* mAccount = nullptr;
 
 private:
+    struct PreparedProgram
+    {
+        ProgramPtr program;
+        RequestPtr request;
+        std::optional<std::string> warning;
+    };
+
+    /** Owner, eligibility and serialisation checks and the request of one program; shows the failure's alert
+        and gives nothing when the upload must stop. */
+    [[nodiscard]] std::optional<PreparedProgram> checkAndPrepare(ProgramPtr program, juce::Component& component,
+                                                                 bool hidden,
+                                                                 const std::optional<std::string>& impersonatedUserId);
+    void startSingleUpload(RequestPtr request, juce::Component& component, bool overwrite);
+    void showSingleUploadResult(juce::Result result, RequestPtr request, juce::Component& component, bool overwrite);
+    void confirmUploadWarnings(juce::String folderName, std::vector<std::string> warnings,
+                               std::vector<RequestPtr> requests, juce::Component& component, bool hidden,
+                               std::optional<std::string> impersonatedUserId);
+    void openFolderUploadDialog(juce::String folderName, std::vector<RequestPtr> requests, juce::Component& component,
+                                bool hidden, std::optional<std::string> impersonatedUserId);
+    void showFolderUploadDialog(std::vector<RequestPtr> requests, juce::Component& component, bool hidden,
+                                std::optional<std::string> impersonatedUserId);
+    void performFolderUpload(juce::String folderName, juce::String description, std::vector<RequestPtr> requests,
+                             juce::Component& component, bool hidden, std::optional<std::string> impersonatedUserId);
+
+    /** Runs `call` on the message thread if the manager of the token still exists. @anyThread */
+    static void postToManager(std::weak_ptr<MarivoManager*> token, std::function<void(MarivoManager&)> call);
+
     /** The process's one profile image cache, made again after the last holder released it. @anyThread */
     [[nodiscard]] static std::shared_ptr<online::ProfileImageCache> getSharedImageCache();
 
