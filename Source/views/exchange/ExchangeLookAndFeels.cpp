@@ -36,6 +36,21 @@ juce::LookAndFeel_V4* getPopupAlertsLookAndFeel()
     return &getPelivoLookAndFeel();
 }
 
+std::shared_ptr<DialogLookAndFeelBase> getSharedDialogLookAndFeel()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<DialogLookAndFeelBase> shared;
+    const std::lock_guard guard(mutex);
+    auto instance = shared.lock();
+    if (instance == nullptr)
+    {
+        instance = std::make_shared<DialogLookAndFeelBase>();
+        instance->invertButtonColours = true;
+        shared = instance;
+    }
+    return instance;
+}
+
 PelivoUserProfileLookAndFeel::PelivoUserProfileLookAndFeel()
 {
     setColour(juce::TextButton::buttonColourId, juce::Colour(0x0bffffff));

@@ -22,6 +22,10 @@ public:
     (35-pixel buttons, Inter Bold 14): the process's PopupAlertsLookAndFeel. */
 [[nodiscard]] juce::LookAndFeel_V4* getPopupAlertsLookAndFeel();
 
+/** The dialog look-and-feel of the earnings popups' secondary buttons (filled with the panel colour), shared
+    while anybody holds it. @messageThread */
+[[nodiscard]] std::shared_ptr<DialogLookAndFeelBase> getSharedDialogLookAndFeel();
+
 /** Translucent pill buttons and rounded text boxes of the profile views. Shared while anybody holds it.
 
     Button properties: "TextButtonFontProportion" (text height = button height × 0.6 × value, 1 when absent)
