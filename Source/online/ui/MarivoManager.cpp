@@ -1,5 +1,6 @@
 #include "online/ui/MarivoManager.h"
 
+#include "editor/BrowserLauncher.h"
 #include "editor/ChildAlerts.h"
 #include "editor/DialogLookAndFeel.h"
 #include "editor/EditorHost.h"
@@ -162,14 +163,6 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
     };
     (new MyThreadWithProgressWindowSelfDestruct("Authenticating", std::move(job), true, &component, true))
         ->launch(juce::Thread::Priority::normal);
-}
-
-void MarivoManager::showUsernameSignUp(juce::Component& component, std::function<void()> continuation)
-{
-    if (signUpStarter)
-        signUpStarter(component, std::move(continuation));
-    else
-        juce::Logger::writeToLog("Username sign-up is not available");
 }
 
 void MarivoManager::componentBeingDeleted(juce::Component& component)
@@ -507,6 +500,325 @@ void MarivoManager::performFolderUpload(juce::String folderName, juce::String de
         });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Uploading", std::move(job), true, &getAlertParent(component), true))
+        ->launch(juce::Thread::Priority::normal);
+}
+
+} // namespace Ferrox
+
+// Username sign-up and creator earnings ---------------------------------------------------------------------------
+
+namespace Ferrox
+{
+
+namespace
+{
+ExchangeViews* installedExchangeViews = nullptr;
+
+void showIconAlert(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                   const juce::String& button, juce::Component& parent, std::function<void()> onDismissed = {})
+{
+    auto* callback = onDismissed ? juce::ModalCallbackFunction::create([onDismissed](int) { onDismissed(); })
+                                 : nullptr;
+    (void)showMessageAlert(icon, title, message, button, &parent, callback, &getPelivoLookAndFeel());
+}
+
+} // namespace
+
+juce::String MarivoManager::describeFailure(const juce::String& prefix, const juce::String& error)
+{
+    return prefix + (error.isNotEmpty() ? error : juce::String("Please try again later."));
+}
+
+void MarivoManager::setExchangeViews(ExchangeViews* views)
+{
+    installedExchangeViews = views;
+}
+
+ExchangeViews* MarivoManager::getExchangeViews()
+{
+    return installedExchangeViews;
+}
+
+void MarivoManager::showUsernameSignUp(juce::Component& component, std::function<void()> continuation)
+{
+    if (signUpStarter)
+    {
+        signUpStarter(component, std::move(continuation));
+        return;
+    }
+    juce::Component* parent = nullptr;
+    if (auto* views = getExchangeViews())
+        parent = views->findMainComponent(component);
+    if (parent == nullptr)
+        parent = &getAlertParent(component);
+
+    finishSignUp();
+    mSignUpAlert.reset(makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, {}, {}, parent, &getPelivoLookAndFeel()));
+    mRegisterWindow = std::make_unique<RegisterWindow>();
+    mRegisterWindow->setSize(350, 340);
+    parent->addComponentListener(this);
+    mSignUpAlert->addCustomComponent(mRegisterWindow.get());
+    runUsernameSignUpModal(std::move(continuation));
+}
+
+void MarivoManager::runUsernameSignUpModal(std::function<void()> continuation)
+{
+    if (mSignUpAlert == nullptr)
+        return;
+    auto& alert = *mSignUpAlert;
+    if (auto* parent = alert.getParentComponent())
+        alert.setCentrePosition(parent->getLocalBounds().getCentre());
+    alert.setVisible(true);
+    alert.enterModalState(true,
+                          juce::ModalCallbackFunction::create(
+                              [token = std::weak_ptr(alive), continuation = std::move(continuation)](int result) {
+                                  if (const auto owner = token.lock())
+                                      (*owner)->handleSignUpResult(result, continuation);
+                              }),
+                          false);
+    mRegisterWindow->mUsernameEditor.grabKeyboardFocus();
+}
+
+void MarivoManager::handleSignUpResult(int result, std::function<void()> continuation)
+{
+    auto* parent = mSignUpAlert != nullptr ? mSignUpAlert->getParentComponent() : nullptr;
+    if (parent == nullptr || result != 1)
+    {
+        finishSignUp();
+        return;
+    }
+    const auto userName = mRegisterWindow->mUsernameEditor.getText();
+    juce::Component::SafePointer<juce::Component> weakParent(parent);
+    if (userName.isEmpty())
+    {
+        mSignUpAlert->setVisible(false);
+        showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", "Please enter user name", "OK", *parent,
+                      [this, token = std::weak_ptr(alive), weakParent, continuation] {
+                          if (!token.expired() && weakParent != nullptr)
+                              runUsernameSignUpModal(continuation);
+                      });
+        return;
+    }
+
+    // The registration runs on a worker like every other request; the form stays (hidden) until it answers.
+    mSignUpAlert->setVisible(false);
+    auto job = [token = std::weak_ptr(alive), client = mClient, account = mAccount, userName, weakParent,
+                continuation] {
+        MarivoLoginReply reply;
+        const auto outcome = client.registerUser(account->getAccessToken(), userName, reply);
+        postToManager(token, [outcome, reply, account, weakParent, continuation](MarivoManager& manager) {
+            if (weakParent == nullptr)
+            {
+                manager.finishSignUp();
+                return;
+            }
+            auto& parentView = *weakParent;
+            if (outcome.wasOk())
+            {
+                const auto email = account->getEmail();
+                MarivoClient::setSessionToken(getExchangeSession(), reply.token, email, reply.userName);
+                MarivoClient::setSessionToken(getAccountSession(), reply.token, email, reply.userName);
+                manager.mLoginManager->storeSession();
+                manager.finishSignUp();
+                manager.requestUserInfoEditForSignUp(parentView, continuation);
+                return;
+            }
+            if (reply.statusCode == 409 || reply.statusCode == 400)
+            {
+                showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", outcome.getErrorMessage(), "OK", parentView,
+                              [token = std::weak_ptr(manager.alive), weakParent, continuation] {
+                                  if (const auto owner = token.lock(); owner != nullptr && weakParent != nullptr)
+                                      (*owner)->runUsernameSignUpModal(continuation);
+                              });
+                return;
+            }
+            showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", outcome.getErrorMessage(), "OK", parentView);
+            manager.finishSignUp();
+        });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, parent, true))
+        ->launch(juce::Thread::Priority::normal);
+}
+
+void MarivoManager::finishSignUp()
+{
+    if (mSignUpAlert != nullptr)
+        if (auto* parent = mSignUpAlert->getParentComponent())
+            parent->removeComponentListener(this);
+    mSignUpAlert.reset();
+    mRegisterWindow.reset();
+}
+
+void MarivoManager::showCustomAlert(juce::Component& parent, std::unique_ptr<juce::Component> content,
+                                    const juce::StringArray& buttons, std::function<void(int)> onResult)
+{
+    auto* alert = makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, {}, {}, &parent, &getPelivoLookAndFeel());
+    alert->addCustomComponent(content.get());
+    if (buttons.size() == 2)
+    {
+        alert->addButton(buttons[0], 1, juce::KeyPress(juce::KeyPress::returnKey));
+        alert->addButton(buttons[1], 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+    showAlertWindowAsync(alert, juce::ModalCallbackFunction::create(std::move(onResult)), false, content.release(),
+                         0);
+}
+
+void MarivoManager::requestUserInfoEditForSignUp(juce::Component& component, std::function<void()> continuation)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    ensureUserIsLogged(
+        component,
+        [this, target, continuation] {
+            if (target == nullptr)
+                return;
+            auto job = [token = std::weak_ptr(alive), client = mClient, manager = this, target, continuation] {
+                MarivoUserInfo user;
+                int status = 0;
+                const auto outcome = client.getUserInfo(user, status);
+                if (outcome.failed())
+                {
+                    juce::MessageManager::callAsync([target, error = outcome.getErrorMessage()] {
+                        if (target != nullptr)
+                            showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error", error, "Close",
+                                          getAlertParent(*target));
+                    });
+                    return;
+                }
+                // The editor travels to the message thread in a holder; whoever drops the holder deletes it.
+                auto editor = std::make_shared<std::unique_ptr<juce::Component>>();
+                {
+                    const juce::MessageManagerLock lock(juce::Thread::getCurrentThread());
+                    auto* views = getExchangeViews();
+                    if (!lock.lockWasGained() || views == nullptr || token.expired())
+                        return;
+                    *editor = views->createProfileEditor(user, *manager);
+                }
+                // Waited for without the lock, and for a bounded time: a failed download leaves the placeholder.
+                if (auto* form = dynamic_cast<ProfileEditorInterface*>(editor->get()))
+                    (void)form->waitUntilImageLoaded(5000);
+                postToManager(token, [editor, user, target, continuation](MarivoManager& owner) {
+                    if (target == nullptr || *editor == nullptr)
+                        return;
+                    auto* form = dynamic_cast<ProfileEditorInterface*>(editor->get());
+                    juce::Component::SafePointer<juce::Component> weakTarget = target;
+                    owner.showCustomAlert(
+                        *target, std::move(*editor), { "Save", "Skip" },
+                        [token = std::weak_ptr(owner.alive), form, weakTarget, user, continuation](int result) {
+                            const auto alive = token.lock();
+                            if (alive == nullptr || weakTarget == nullptr)
+                                return;
+                            if (result == 1 && form != nullptr)
+                                form->saveChanges();
+                            (*alive)->showMonetizationSignupIfEligible(*weakTarget, user, continuation);
+                        });
+                });
+            };
+            (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, target.getComponent(), true))
+                ->launch(juce::Thread::Priority::normal);
+        },
+        true);
+}
+
+void MarivoManager::showMonetizationSignupIfEligible(juce::Component& component, const MarivoUserInfo& user,
+                                                     std::function<void()> completion)
+{
+    if (user.earningsStatus != MarivoEarningsStatus::eligible)
+    {
+        if (completion)
+            completion();
+        return;
+    }
+    juce::Component::SafePointer<juce::Component> target(&component);
+    postToManager(alive, [target, completion](MarivoManager& manager) {
+        auto* views = getExchangeViews();
+        if (target == nullptr)
+            return;
+        if (views == nullptr)
+        {
+            juce::Logger::writeToLog("Creator earnings offer skipped: no exchange views installed");
+            return;
+        }
+        manager.showCustomAlert(*target, views->createMonetizationSignupPopup(manager), {},
+                                [token = std::weak_ptr(manager.alive), target, completion](int result) {
+                                    const auto owner = token.lock();
+                                    // Declining the offer ends the flow; the terms' refusal runs the completion.
+                                    if (result != 1 || owner == nullptr || target == nullptr)
+                                        return;
+                                    (*owner)->loadEarningsTerms(*target, completion);
+                                });
+    });
+}
+
+void MarivoManager::loadEarningsTerms(juce::Component& component, std::function<void()> completion)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    auto job = [token = std::weak_ptr(alive), client = mClient, target, completion] {
+        MarivoEula terms;
+        int status = 0;
+        const auto outcome = client.getEula("ce_artist_agreement", terms, status);
+        postToManager(token, [outcome, terms, target, completion](MarivoManager& manager) {
+            if (target == nullptr)
+                return;
+            if (outcome.failed())
+            {
+                showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error",
+                              describeFailure("Failed to load Terms of Service. ", outcome.getErrorMessage()), "OK",
+                              getAlertParent(*target));
+                return;
+            }
+            auto* views = getExchangeViews();
+            if (views == nullptr)
+                return;
+            manager.showCustomAlert(
+                *target, views->createMonetizationTermsPopup(juce::String::fromUTF8(terms.contents.c_str())), {},
+                [token = std::weak_ptr(manager.alive), target, completion](int result) {
+                    const auto owner = token.lock();
+                    if (owner == nullptr || target == nullptr)
+                        return;
+                    if (result != 1)
+                    {
+                        if (completion)
+                            completion();
+                        return;
+                    }
+                    (*owner)->enableEarnings(*target, completion);
+                });
+        });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, &component, true))
+        ->launch(juce::Thread::Priority::normal);
+}
+
+void MarivoManager::enableEarnings(juce::Component& component, std::function<void()> completion)
+{
+    juce::Component::SafePointer<juce::Component> target(&component);
+    auto job = [token = std::weak_ptr(alive), client = mClient, target, completion] {
+        MarivoLinkReply reply;
+        const auto outcome = client.enableMonetization(reply);
+        postToManager(token, [outcome, reply, target, completion](MarivoManager&) {
+            if (target == nullptr)
+                return;
+            auto& parent = getAlertParent(*target);
+            if (outcome.failed())
+            {
+                showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error",
+                              describeFailure("Failed to enable monetization. ", outcome.getErrorMessage()), "Close",
+                              parent);
+                return;
+            }
+            showIconAlert(juce::MessageBoxIconType::InfoIcon, "Success",
+                          "Monetization is enabled! A secure web browser\nwindow will open to complete setup. Follow "
+                          "the steps to activate your account and start earning.",
+                          "Proceed", parent, [url = juce::String::fromUTF8(reply.url.c_str()), completion] {
+                              // Only https pages open; another scheme is logged by the launcher.
+                              if (url.isNotEmpty())
+                                  (void)BrowserLauncher::open(url);
+                              if (completion)
+                                  completion();
+                          });
+        });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct("Enabling monetization...", std::move(job), true, &component, true))
         ->launch(juce::Thread::Priority::normal);
 }
 

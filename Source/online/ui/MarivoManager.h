@@ -5,6 +5,8 @@
 #include "online/MarivoClient.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/images/ProfileImageCache.h"
+#include "online/ui/ExchangeViews.h"
+#include "online/ui/RegisterWindow.h"
 #include "online/usage/ExtendedReportHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,6 +68,23 @@ public:
         is signed up. */
     void showUsernameSignUp(juce::Component& component, std::function<void()> continuation);
 
+    /** Loads the signed-in user's record under a "Loading" progress window and shows the profile editor
+        ("Save"/"Skip"), then the creator-earnings offer when eligible, then runs the continuation. */
+    void requestUserInfoEditForSignUp(juce::Component& component, std::function<void()> continuation);
+
+    /** Offers creator earnings to an eligible user (offer, terms, enabling, web page), then runs the completion;
+        for any other user the completion runs at once. */
+    void showMonetizationSignupIfEligible(juce::Component& component, const MarivoUserInfo& user,
+                                          std::function<void()> completion);
+
+    /** An earnings failure text: the prefix and the error, or "Please try again later." without an error. */
+    [[nodiscard]] static juce::String describeFailure(const juce::String& prefix, const juce::String& error);
+
+    /** The views the sign-up and earnings flows show; installed once by the editor (null: those steps end the
+        flow, logged). @messageThread */
+    static void setExchangeViews(ExchangeViews* views);
+    [[nodiscard]] static ExchangeViews* getExchangeViews();
+
     /** Replaces how the username sign-up starts (tests record it); an empty starter restores the form. */
     void setSignUpStarter(SignUpStarter starter) { signUpStarter = std::move(starter); }
 
@@ -87,7 +106,7 @@ public:
     std::unique_ptr<juce::AlertWindow> mFolderUploadDialog;
     std::unique_ptr<juce::TextEditor> mFolderDescriptionEditor;
     std::unique_ptr<juce::AlertWindow> mSignUpAlert;
-    std::unique_ptr<juce::Component> mRegisterWindow;
+    std::unique_ptr<RegisterWindow> mRegisterWindow;
     std::shared_ptr<online::ExtendedReportHandler> mReportHandler;
     std::shared_ptr<AutoLoginManager> mLoginManager;
     AccountSection* mAccount = nullptr;
@@ -116,6 +135,14 @@ private:
                                 std::optional<std::string> impersonatedUserId);
     void performFolderUpload(juce::String folderName, juce::String description, std::vector<RequestPtr> requests,
                              juce::Component& component, bool hidden, std::optional<std::string> impersonatedUserId);
+
+    void runUsernameSignUpModal(std::function<void()> continuation);
+    void handleSignUpResult(int result, std::function<void()> continuation);
+    void finishSignUp();
+    void showCustomAlert(juce::Component& parent, std::unique_ptr<juce::Component> content,
+                         const juce::StringArray& buttons, std::function<void(int)> onResult);
+    void loadEarningsTerms(juce::Component& component, std::function<void()> completion);
+    void enableEarnings(juce::Component& component, std::function<void()> completion);
 
     /** Runs `call` on the message thread if the manager of the token still exists. @anyThread */
     static void postToManager(std::weak_ptr<MarivoManager*> token, std::function<void(MarivoManager&)> call);

@@ -96,7 +96,7 @@ void UserProfileEditor::handleChosenFile(const juce::File& file)
     repaint();
 }
 
-bool UserProfileEditor::waitUntilImageLoaded(int timeoutMs) const
+bool UserProfileEditor::waitUntilImageLoaded(int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     while (!isImageLoaded())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/MarivoRecords.h"
+#include "online/ui/ExchangeViews.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/UserImageHelper.h"
 
@@ -14,7 +15,7 @@ namespace Ferrox
 
 /** The form in which a user completes a Marivo profile (350 × 285): a round picture that a local image file may
     replace, and a short bio. saveChanges uploads only what was edited. @messageThread */
-class UserProfileEditor : public UserImageHelperButton
+class UserProfileEditor : public UserImageHelperButton, public ProfileEditorInterface
 {
 public:
     /** Picture files bigger than this are refused before they are decoded. */
@@ -31,11 +32,11 @@ public:
 
     /** Uploads the edited bio and picture (each only when edited) under an "Uploading" progress window; does
         nothing without an edit. Errors show in an "Error" alert on the enclosing editor. */
-    void saveChanges();
+    void saveChanges() override;
 
     /** Waits on the calling thread until the picture is in place or known to be missing, at most timeoutMs;
         false when the time ran out (the form then shows the placeholder). @anyThread */
-    bool waitUntilImageLoaded(int timeoutMs = 5000) const;
+    bool waitUntilImageLoaded(int timeoutMs = 5000) override;
 
     /** The chooser's answer: a readable picture file of acceptable size becomes the centred square crop. */
     void handleChosenFile(const juce::File& file);
