@@ -23,10 +23,14 @@ float headingScale(BlockKind kind)
 {
     switch (kind)
     {
-        case BlockKind::heading1: return 1.6f;
-        case BlockKind::heading2: return 1.3f;
-        case BlockKind::heading3: return 1.15f;
-        default: return 1.0f;
+        case BlockKind::heading1:
+            return 1.6f;
+        case BlockKind::heading2:
+            return 1.3f;
+        case BlockKind::heading3:
+            return 1.15f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -52,9 +56,9 @@ std::vector<Block> parseBlocks(const juce::String& markup)
             block = { BlockKind::heading1, trimmed.substring(2).trim(), {} };
         else if (trimmed.startsWith("- ") || trimmed.startsWith("* "))
             block = { BlockKind::bullet, trimmed.substring(2).trim(), juce::String::charToString(0x2022) };
-        else if (const int dot = trimmed.indexOfChar('.');
-                 dot > 0 && dot < 4 && trimmed.substring(0, dot).containsOnly("0123456789") &&
-                 trimmed.substring(dot + 1).startsWithChar(' '))
+        else if (const int dot = trimmed.indexOfChar('.'); dot > 0 && dot < 4 &&
+                                                           trimmed.substring(0, dot).containsOnly("0123456789") &&
+                                                           trimmed.substring(dot + 1).startsWithChar(' '))
             block = { BlockKind::numbered, trimmed.substring(dot + 2).trim(), trimmed.substring(0, dot + 1) };
         else if (inParagraph && !blocks.empty() && blocks.back().kind == BlockKind::paragraph)
         {
@@ -78,7 +82,8 @@ void appendInline(juce::AttributedString& out, const juce::String& text, const j
     bool italic = false;
     std::vector<juce::Colour> colourStack { defaultColour };
     juce::String run;
-    const auto flush = [&] {
+    const auto flush = [&]
+    {
         if (run.isEmpty())
             return;
         int style = juce::Font::plain;
@@ -165,7 +170,8 @@ juce::String removeHtmlTags(const juce::String& text)
         if (text[i] == '<')
         {
             const int end = text.indexOfChar(i, '>');
-            if (end > i && (juce::CharacterFunctions::isLetter(text[i + 1]) || text[i + 1] == '/' || text[i + 1] == '!'))
+            if (end > i &&
+                (juce::CharacterFunctions::isLetter(text[i + 1]) || text[i + 1] == '/' || text[i + 1] == '!'))
             {
                 i = end;
                 continue;
@@ -230,8 +236,8 @@ public:
                 g.drawSingleLineText(item.prefix, juce::roundToInt(margin + item.indent - item.font.getHeight() * 1.2f),
                                      juce::roundToInt(item.top + item.font.getAscent()));
             }
-            item.layout.draw(g, { (float)margin + item.indent, item.top, item.layout.getWidth(),
-                                  item.layout.getHeight() });
+            item.layout.draw(
+                g, { (float)margin + item.indent, item.top, item.layout.getWidth(), item.layout.getHeight() });
         }
     }
 
@@ -356,8 +362,8 @@ void BarelyMLDisplay::relayout()
     const float listIndent = font.getHeight() * 1.6f;
     for (const auto& block : parseBlocks(markup))
     {
-        const bool heading = block.kind == BlockKind::heading1 || block.kind == BlockKind::heading2 ||
-                             block.kind == BlockKind::heading3;
+        const bool heading =
+            block.kind == BlockKind::heading1 || block.kind == BlockKind::heading2 || block.kind == BlockKind::heading3;
         const bool listItem = block.kind == BlockKind::bullet || block.kind == BlockKind::numbered;
         Content::Laid item;
         item.font = font.withHeight(font.getHeight() * headingScale(block.kind));

@@ -33,8 +33,8 @@ juce::AlertWindow* findAnswerableAlert()
 {
     auto* modal = juce::ModalComponentManager::getInstance();
     for (int i = 0; i < modal->getNumModalComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(i)); alert != nullptr &&
-                                                                                        alert->getNumButtons() > 0)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(i));
+            alert != nullptr && alert->getNumButtons() > 0)
             return alert;
     return nullptr;
 }

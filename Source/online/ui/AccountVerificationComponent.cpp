@@ -12,8 +12,7 @@ AccountVerificationComponent::AccountVerificationComponent(AccountSection& accou
     setName("AccountVerificationComponent");
     using namespace signin;
     setUpLabel(labelTitle, "labelTitle", "Register your device", 28.0f, true, juce::Justification::centred);
-    setUpLabel(labelInstructions, "labelInstructions", getInstructions(), 15.0f, false,
-               juce::Justification::topLeft);
+    setUpLabel(labelInstructions, "labelInstructions", getInstructions(), 15.0f, false, juce::Justification::topLeft);
     setUpLabel(labelVerificationCode, "labelVerificationCode", "Verification Code", 15.0f, false,
                juce::Justification::centredLeft);
     setUpLabel(labelVerificationCodeFormat, "labelVerificationCodeFormat", "Format: xxxxxx", 11.0f, false,
@@ -26,9 +25,9 @@ AccountVerificationComponent::AccountVerificationComponent(AccountSection& accou
     buttonVerify.setButtonText("Verify");
 
     addChildComponent(spinner);
-    for (juce::Component* child : std::initializer_list<juce::Component*> {
-             &buttonVerify, &labelVerificationCode, &textEditorVerificationCode, &labelTitle, &labelInstructions,
-             &labelVerificationCodeFormat })
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*> { &buttonVerify, &labelVerificationCode, &textEditorVerificationCode,
+                                                   &labelTitle, &labelInstructions, &labelVerificationCodeFormat })
         addAndMakeVisible(child);
     buttonVerify.addListener(this);
 
@@ -106,28 +105,34 @@ void AccountVerificationComponent::buttonClicked(juce::Button* button)
     textEditorVerificationCode.repaint();
 
     SafePointer<AccountVerificationComponent> page(this);
-    juce::MessageManager::callAsync([page] {
-        if (page == nullptr)
-            return;
-        page->spinner.setVisible(true);
-        page->setControlsEnabled(false);
-        page->sendActionMessage(blockingStartedMessage);
-    });
-
-    // The job carries a copy of the code; the page is only touched by posted messages that check it exists.
-    jobPool.addJob([page, &account = account, code = code.trim()] {
-        juce::Thread::sleep(signin::jobStartDelayMs);
-        const auto credentialError = account.checkCredentials(false);
-        const auto verifyError = account.verifyDevice(code);
-        const auto error = credentialError.isNotEmpty() ? credentialError : verifyError;
-        const bool stillPending = error.isNotEmpty() && account.isVerificationPending();
-        juce::MessageManager::callAsync([page, error, stillPending] {
+    juce::MessageManager::callAsync(
+        [page]
+        {
             if (page == nullptr)
                 return;
-            page->showOutcome(error, stillPending);
-            page->sendActionMessage(blockingEndedMessage);
+            page->spinner.setVisible(true);
+            page->setControlsEnabled(false);
+            page->sendActionMessage(blockingStartedMessage);
         });
-    });
+
+    // The job carries a copy of the code; the page is only touched by posted messages that check it exists.
+    jobPool.addJob(
+        [page, &account = account, code = code.trim()]
+        {
+            juce::Thread::sleep(signin::jobStartDelayMs);
+            const auto credentialError = account.checkCredentials(false);
+            const auto verifyError = account.verifyDevice(code);
+            const auto error = credentialError.isNotEmpty() ? credentialError : verifyError;
+            const bool stillPending = error.isNotEmpty() && account.isVerificationPending();
+            juce::MessageManager::callAsync(
+                [page, error, stillPending]
+                {
+                    if (page == nullptr)
+                        return;
+                    page->showOutcome(error, stillPending);
+                    page->sendActionMessage(blockingEndedMessage);
+                });
+        });
 }
 
 void AccountVerificationComponent::showOutcome(const juce::String& error, bool stillPending)

@@ -142,24 +142,29 @@ void LoginComponent::validateAndAttemptLogin()
         return;
 
     SafePointer<LoginComponent> page(this);
-    juce::MessageManager::callAsync([page] {
-        if (page == nullptr)
-            return;
-        page->spinner.setVisible(true);
-        page->setControlsEnabled(false);
-    });
+    juce::MessageManager::callAsync(
+        [page]
+        {
+            if (page == nullptr)
+                return;
+            page->spinner.setVisible(true);
+            page->setControlsEnabled(false);
+        });
 
     // The job works on copies; only posted messages touch the page, after checking that it still exists.
-    jobPool.addJob([page, &account = account, email = textEditorEmail.getText(),
-                    password = textEditorPassword.getText()] {
-        juce::Thread::sleep(signin::jobStartDelayMs);
-        bool deviceVerified = false;
-        const auto error = account.signIn(email.toLowerCase().trim(), password, deviceVerified);
-        juce::MessageManager::callAsync([page, error, deviceVerified] {
-            if (page != nullptr)
-                page->showOutcome(error, deviceVerified);
+    jobPool.addJob(
+        [page, &account = account, email = textEditorEmail.getText(), password = textEditorPassword.getText()]
+        {
+            juce::Thread::sleep(signin::jobStartDelayMs);
+            bool deviceVerified = false;
+            const auto error = account.signIn(email.toLowerCase().trim(), password, deviceVerified);
+            juce::MessageManager::callAsync(
+                [page, error, deviceVerified]
+                {
+                    if (page != nullptr)
+                        page->showOutcome(error, deviceVerified);
+                });
         });
-    });
 }
 
 void LoginComponent::showOutcome(const juce::String& error, bool deviceVerified)

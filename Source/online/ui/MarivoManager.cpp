@@ -128,10 +128,12 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
         const auto credentialError = account->checkCredentials(true);
         if (credentialError.isNotEmpty())
         {
-            juce::MessageManager::callAsync([target, credentialError] {
-                if (target != nullptr)
-                    showErrorAlert(*target, credentialError);
-            });
+            juce::MessageManager::callAsync(
+                [target, credentialError]
+                {
+                    if (target != nullptr)
+                        showErrorAlert(*target, credentialError);
+                });
             return;
         }
 
@@ -140,26 +142,32 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
         if (result.wasOk())
         {
             MarivoClient::setSessionToken(getExchangeSession(), reply.token, email, reply.userName);
-            juce::MessageManager::callAsync([target, action = std::move(action)] {
-                if (target != nullptr && action)
-                    action();
-            });
+            juce::MessageManager::callAsync(
+                [target, action = std::move(action)]
+                {
+                    if (target != nullptr && action)
+                        action();
+                });
             return;
         }
         if (reply.statusCode == 404)
         {
             if (allowSignUp)
-                juce::MessageManager::callAsync([target, manager, action = std::move(action)]() mutable {
-                    const auto owner = manager.lock();
-                    if (target != nullptr && owner != nullptr)
-                        (*owner)->showUsernameSignUp(*target, std::move(action));
-                });
+                juce::MessageManager::callAsync(
+                    [target, manager, action = std::move(action)]() mutable
+                    {
+                        const auto owner = manager.lock();
+                        if (target != nullptr && owner != nullptr)
+                            (*owner)->showUsernameSignUp(*target, std::move(action));
+                    });
             return;
         }
-        juce::MessageManager::callAsync([target, error = result.getErrorMessage()] {
-            if (target != nullptr)
-                showErrorAlert(*target, error);
-        });
+        juce::MessageManager::callAsync(
+            [target, error = result.getErrorMessage()]
+            {
+                if (target != nullptr)
+                    showErrorAlert(*target, error);
+            });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Authenticating", std::move(job), true, &component, true))
         ->launch(juce::Thread::Priority::normal);
@@ -177,7 +185,8 @@ void MarivoManager::componentBeingDeleted(juce::Component& component)
 
 std::string getLoggedUserName()
 {
-    const auto copyName = [](LoginSession& session) {
+    const auto copyName = [](LoginSession& session)
+    {
         const std::lock_guard guard(session.lock);
         return session.userName;
     };
@@ -204,18 +213,16 @@ constexpr const char* alreadyExistsText = "already exists for your user";
 void showAlertWithResult(const juce::String& title, const juce::String& message, const juce::String& first,
                          const juce::String& second, juce::Component& component, std::function<void(int)> onResult)
 {
-    (void)showConfirmAlert(juce::MessageBoxIconType::NoIcon, title, message, first, second,
-                           &getAlertParent(component), juce::ModalCallbackFunction::create(std::move(onResult)),
-                           &getPelivoLookAndFeel());
+    (void)showConfirmAlert(juce::MessageBoxIconType::NoIcon, title, message, first, second, &getAlertParent(component),
+                           juce::ModalCallbackFunction::create(std::move(onResult)), &getPelivoLookAndFeel());
 }
 
 void showOutcomeAlert(const juce::String& title, const juce::String& message, juce::Component& component,
                       std::function<void()> onDismissed = {})
 {
-    auto* callback = onDismissed ? juce::ModalCallbackFunction::create([onDismissed](int) { onDismissed(); })
-                                 : nullptr;
-    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, title, message, "OK", &getAlertParent(component),
-                           callback, &getPelivoLookAndFeel());
+    auto* callback = onDismissed ? juce::ModalCallbackFunction::create([onDismissed](int) { onDismissed(); }) : nullptr;
+    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, title, message, "OK", &getAlertParent(component), callback,
+                           &getPelivoLookAndFeel());
 }
 
 juce::String readExchangeUserId()
@@ -228,10 +235,12 @@ juce::String readExchangeUserId()
 
 void MarivoManager::postToManager(std::weak_ptr<MarivoManager*> token, std::function<void(MarivoManager&)> call)
 {
-    juce::MessageManager::callAsync([token = std::move(token), call = std::move(call)] {
-        if (const auto owner = token.lock())
-            call(**owner);
-    });
+    juce::MessageManager::callAsync(
+        [token = std::move(token), call = std::move(call)]
+        {
+            if (const auto owner = token.lock())
+                call(**owner);
+        });
 }
 
 std::optional<MarivoManager::PreparedProgram>
@@ -241,8 +250,8 @@ MarivoManager::checkAndPrepare(ProgramPtr program, juce::Component& component, b
     const auto sessionUserId = readExchangeUserId().toStdString();
     const auto uploaderId = impersonatedUserId.value_or(sessionUserId);
     const auto owner = program->getOwnerUserId();
-    const bool ownerMatches = owner.empty() || owner == sessionUserId ||
-                              (impersonatedUserId.has_value() && owner == *impersonatedUserId);
+    const bool ownerMatches =
+        owner.empty() || owner == sessionUserId || (impersonatedUserId.has_value() && owner == *impersonatedUserId);
     if (!ownerMatches)
     {
         showOutcomeAlert("Error",
@@ -287,7 +296,8 @@ void MarivoManager::uploadProgramToMarivo(ProgramPtr program, juce::Component& c
     juce::Component::SafePointer<juce::Component> target(&component);
     ensureUserIsLogged(
         component,
-        [this, program, target, hidden, impersonatedUserId] {
+        [this, program, target, hidden, impersonatedUserId]
+        {
             if (target == nullptr)
                 return;
             auto prepared = checkAndPrepare(program, *target, hidden, impersonatedUserId);
@@ -299,7 +309,8 @@ void MarivoManager::uploadProgramToMarivo(ProgramPtr program, juce::Component& c
                 return;
             }
             showAlertWithResult("Warning", juce::String(*prepared->warning), "Yes", "No", *target,
-                                [this, request = prepared->request, target, token = std::weak_ptr(alive)](int result) {
+                                [this, request = prepared->request, target, token = std::weak_ptr(alive)](int result)
+                                {
                                     if (result == 1 && target != nullptr && !token.expired())
                                         startSingleUpload(request, *target, false);
                                 });
@@ -310,13 +321,16 @@ void MarivoManager::uploadProgramToMarivo(ProgramPtr program, juce::Component& c
 void MarivoManager::startSingleUpload(RequestPtr request, juce::Component& component, bool overwrite)
 {
     juce::Component::SafePointer<juce::Component> target(&component);
-    auto job = [token = std::weak_ptr(alive), client = mClient, request, target, overwrite] {
+    auto job = [token = std::weak_ptr(alive), client = mClient, request, target, overwrite]
+    {
         int status = 0;
         auto result = overwrite ? client.overwritePreset(*request, status) : client.uploadPreset(*request, status);
-        postToManager(token, [result, request, target, overwrite](MarivoManager& manager) {
-            if (target != nullptr)
-                manager.showSingleUploadResult(result, request, *target, overwrite);
-        });
+        postToManager(token,
+                      [result, request, target, overwrite](MarivoManager& manager)
+                      {
+                          if (target != nullptr)
+                              manager.showSingleUploadResult(result, request, *target, overwrite);
+                      });
     };
     (new MyThreadWithProgressWindowSelfDestruct(overwrite ? "Overwriting..." : "Uploading", std::move(job), true,
                                                 &getAlertParent(component), true))
@@ -329,7 +343,8 @@ void MarivoManager::showSingleUploadResult(juce::Result result, RequestPtr reque
     if (result.wasOk())
     {
         showOutcomeAlert("Success",
-                         juce::String(itemKindText) + (overwrite ? " overwritten successfully." : " uploaded successfully."),
+                         juce::String(itemKindText) +
+                             (overwrite ? " overwritten successfully." : " uploaded successfully."),
                          component);
         sendActionMessage(listUpdateMessage);
         return;
@@ -339,7 +354,8 @@ void MarivoManager::showSingleUploadResult(juce::Result result, RequestPtr reque
     {
         juce::Component::SafePointer<juce::Component> target(&component);
         showAlertWithResult("Warning", error, "Overwrite", "Cancel", component,
-                            [this, request, target, token = std::weak_ptr(alive)](int answer) {
+                            [this, request, target, token = std::weak_ptr(alive)](int answer)
+                            {
                                 if (answer == 1 && target != nullptr && !token.expired())
                                     startSingleUpload(request, *target, true);
                             });
@@ -355,7 +371,8 @@ void MarivoManager::uploadFolderToMarivo(std::string folderName, std::vector<Pro
     juce::Component::SafePointer<juce::Component> target(&component);
     ensureUserIsLogged(
         component,
-        [this, folderName, programs, target, hidden, impersonatedUserId]() mutable {
+        [this, folderName, programs, target, hidden, impersonatedUserId]() mutable
+        {
             if (target == nullptr)
                 return;
             std::vector<std::string> warnings;
@@ -370,8 +387,8 @@ void MarivoManager::uploadFolderToMarivo(std::string folderName, std::vector<Pro
                 program = prepared->program;
                 requests.push_back(prepared->request);
             }
-            confirmUploadWarnings(juce::String(folderName), std::move(warnings), std::move(requests), *target,
-                                  hidden, impersonatedUserId);
+            confirmUploadWarnings(juce::String(folderName), std::move(warnings), std::move(requests), *target, hidden,
+                                  impersonatedUserId);
         },
         true);
 }
@@ -390,7 +407,8 @@ void MarivoManager::confirmUploadWarnings(juce::String folderName, std::vector<s
     juce::Component::SafePointer<juce::Component> target(&component);
     showAlertWithResult("Warning", last, "Yes", "No", component,
                         [this, folderName, warnings, requests, target, hidden, impersonatedUserId,
-                         token = std::weak_ptr(alive)](int result) {
+                         token = std::weak_ptr(alive)](int result)
+                        {
                             if (result == 1 && target != nullptr && !token.expired())
                                 confirmUploadWarnings(folderName, warnings, requests, *target, hidden,
                                                       impersonatedUserId);
@@ -435,32 +453,36 @@ void MarivoManager::showFolderUploadDialog(std::vector<RequestPtr> requests, juc
     juce::Component::SafePointer<juce::Component> target(&component);
     dialog.enterModalState(
         true,
-        juce::ModalCallbackFunction::create([this, requests, target, hidden, impersonatedUserId,
-                                             token = std::weak_ptr(alive)](int result) {
-            if (token.expired() || target == nullptr || mFolderUploadDialog == nullptr)
-                return;
-            if (result != 1)
+        juce::ModalCallbackFunction::create(
+            [this, requests, target, hidden, impersonatedUserId, token = std::weak_ptr(alive)](int result)
             {
+                if (token.expired() || target == nullptr || mFolderUploadDialog == nullptr)
+                    return;
+                if (result != 1)
+                {
+                    mFolderUploadDialog.reset();
+                    mFolderDescriptionEditor.reset();
+                    return;
+                }
+                const auto name = mFolderUploadDialog->getTextEditorContents("BankName");
+                const auto description = mFolderDescriptionEditor->getText();
+                if (name.isEmpty() || description.isEmpty())
+                {
+                    mFolderUploadDialog->setVisible(false);
+                    showOutcomeAlert("Error",
+                                     name.isEmpty() ? "Please enter folder name" : "Please enter folder description",
+                                     *target,
+                                     [this, requests, target, hidden, impersonatedUserId, token]
+                                     {
+                                         if (!token.expired() && target != nullptr)
+                                             showFolderUploadDialog(requests, *target, hidden, impersonatedUserId);
+                                     });
+                    return;
+                }
+                performFolderUpload(name, description, requests, *target, hidden, impersonatedUserId);
                 mFolderUploadDialog.reset();
                 mFolderDescriptionEditor.reset();
-                return;
-            }
-            const auto name = mFolderUploadDialog->getTextEditorContents("BankName");
-            const auto description = mFolderDescriptionEditor->getText();
-            if (name.isEmpty() || description.isEmpty())
-            {
-                mFolderUploadDialog->setVisible(false);
-                showOutcomeAlert("Error", name.isEmpty() ? "Please enter folder name" : "Please enter folder description",
-                                 *target, [this, requests, target, hidden, impersonatedUserId, token] {
-                                     if (!token.expired() && target != nullptr)
-                                         showFolderUploadDialog(requests, *target, hidden, impersonatedUserId);
-                                 });
-                return;
-            }
-            performFolderUpload(name, description, requests, *target, hidden, impersonatedUserId);
-            mFolderUploadDialog.reset();
-            mFolderDescriptionEditor.reset();
-        }),
+            }),
         false);
     if (auto* nameField = dialog.getTextEditor("BankName"))
         nameField->grabKeyboardFocus();
@@ -472,32 +494,35 @@ void MarivoManager::performFolderUpload(juce::String folderName, juce::String de
 {
     juce::Component::SafePointer<juce::Component> target(&component);
     auto job = [token = std::weak_ptr(alive), client = mClient, folderName, description, requests, target, hidden,
-                impersonatedUserId] {
+                impersonatedUserId]
+    {
         FolderUploadRequest folder;
         folder.folderName = folderName;
         auto* notes = new juce::DynamicObject();
         notes->setProperty("Notes", description);
         folder.entityMetadata = juce::var(notes);
         for (const auto& request : requests)
-            folder.items.add({ request->entityType, request->name, request->entityMetadata, request->fileData,
-                               request->fileName });
+            folder.items.add(
+                { request->entityType, request->name, request->entityMetadata, request->fileData, request->fileName });
         folder.hidden = hidden;
         folder.impersonatedUserId = impersonatedUserId;
         int status = 0;
         const auto result = client.uploadFolder(folder, status);
-        postToManager(token, [result, target](MarivoManager& manager) {
-            if (target == nullptr)
-                return;
-            if (result.wasOk())
-            {
-                showOutcomeAlert("Success", "Folder uploaded successfully.", *target);
-                manager.sendActionMessage(listUpdateMessage);
-            }
-            else
-            {
-                showOutcomeAlert("Error", result.getErrorMessage(), *target);
-            }
-        });
+        postToManager(token,
+                      [result, target](MarivoManager& manager)
+                      {
+                          if (target == nullptr)
+                              return;
+                          if (result.wasOk())
+                          {
+                              showOutcomeAlert("Success", "Folder uploaded successfully.", *target);
+                              manager.sendActionMessage(listUpdateMessage);
+                          }
+                          else
+                          {
+                              showOutcomeAlert("Error", result.getErrorMessage(), *target);
+                          }
+                      });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Uploading", std::move(job), true, &getAlertParent(component), true))
         ->launch(juce::Thread::Priority::normal);
@@ -517,8 +542,7 @@ ExchangeViews* installedExchangeViews = nullptr;
 void showIconAlert(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                    const juce::String& button, juce::Component& parent, std::function<void()> onDismissed = {})
 {
-    auto* callback = onDismissed ? juce::ModalCallbackFunction::create([onDismissed](int) { onDismissed(); })
-                                 : nullptr;
+    auto* callback = onDismissed ? juce::ModalCallbackFunction::create([onDismissed](int) { onDismissed(); }) : nullptr;
     (void)showMessageAlert(icon, title, message, button, &parent, callback, &getPelivoLookAndFeel());
 }
 
@@ -571,7 +595,8 @@ void MarivoManager::runUsernameSignUpModal(std::function<void()> continuation)
     alert.setVisible(true);
     alert.enterModalState(true,
                           juce::ModalCallbackFunction::create(
-                              [token = std::weak_ptr(alive), continuation = std::move(continuation)](int result) {
+                              [token = std::weak_ptr(alive), continuation = std::move(continuation)](int result)
+                              {
                                   if (const auto owner = token.lock())
                                       (*owner)->handleSignUpResult(result, continuation);
                               }),
@@ -593,7 +618,8 @@ void MarivoManager::handleSignUpResult(int result, std::function<void()> continu
     {
         mSignUpAlert->setVisible(false);
         showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", "Please enter user name", "OK", *parent,
-                      [this, token = std::weak_ptr(alive), weakParent, continuation] {
+                      [this, token = std::weak_ptr(alive), weakParent, continuation]
+                      {
                           if (!token.expired() && weakParent != nullptr)
                               runUsernameSignUpModal(continuation);
                       });
@@ -602,39 +628,44 @@ void MarivoManager::handleSignUpResult(int result, std::function<void()> continu
 
     // The registration runs on a worker like every other request; the form stays (hidden) until it answers.
     mSignUpAlert->setVisible(false);
-    auto job = [token = std::weak_ptr(alive), client = mClient, account = mAccount, userName, weakParent,
-                continuation] {
+    auto job = [token = std::weak_ptr(alive), client = mClient, account = mAccount, userName, weakParent, continuation]
+    {
         MarivoLoginReply reply;
         const auto outcome = client.registerUser(account->getAccessToken(), userName, reply);
-        postToManager(token, [outcome, reply, account, weakParent, continuation](MarivoManager& manager) {
-            if (weakParent == nullptr)
+        postToManager(
+            token,
+            [outcome, reply, account, weakParent, continuation](MarivoManager& manager)
             {
+                if (weakParent == nullptr)
+                {
+                    manager.finishSignUp();
+                    return;
+                }
+                auto& parentView = *weakParent;
+                if (outcome.wasOk())
+                {
+                    const auto email = account->getEmail();
+                    MarivoClient::setSessionToken(getExchangeSession(), reply.token, email, reply.userName);
+                    MarivoClient::setSessionToken(getAccountSession(), reply.token, email, reply.userName);
+                    manager.mLoginManager->storeSession();
+                    manager.finishSignUp();
+                    manager.requestUserInfoEditForSignUp(parentView, continuation);
+                    return;
+                }
+                if (reply.statusCode == 409 || reply.statusCode == 400)
+                {
+                    showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", outcome.getErrorMessage(), "OK",
+                                  parentView,
+                                  [token = std::weak_ptr(manager.alive), weakParent, continuation]
+                                  {
+                                      if (const auto owner = token.lock(); owner != nullptr && weakParent != nullptr)
+                                          (*owner)->runUsernameSignUpModal(continuation);
+                                  });
+                    return;
+                }
+                showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", outcome.getErrorMessage(), "OK", parentView);
                 manager.finishSignUp();
-                return;
-            }
-            auto& parentView = *weakParent;
-            if (outcome.wasOk())
-            {
-                const auto email = account->getEmail();
-                MarivoClient::setSessionToken(getExchangeSession(), reply.token, email, reply.userName);
-                MarivoClient::setSessionToken(getAccountSession(), reply.token, email, reply.userName);
-                manager.mLoginManager->storeSession();
-                manager.finishSignUp();
-                manager.requestUserInfoEditForSignUp(parentView, continuation);
-                return;
-            }
-            if (reply.statusCode == 409 || reply.statusCode == 400)
-            {
-                showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", outcome.getErrorMessage(), "OK", parentView,
-                              [token = std::weak_ptr(manager.alive), weakParent, continuation] {
-                                  if (const auto owner = token.lock(); owner != nullptr && weakParent != nullptr)
-                                      (*owner)->runUsernameSignUpModal(continuation);
-                              });
-                return;
-            }
-            showIconAlert(juce::MessageBoxIconType::NoIcon, "Error", outcome.getErrorMessage(), "OK", parentView);
-            manager.finishSignUp();
-        });
+            });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, parent, true))
         ->launch(juce::Thread::Priority::normal);
@@ -659,8 +690,7 @@ void MarivoManager::showCustomAlert(juce::Component& parent, std::unique_ptr<juc
         alert->addButton(buttons[0], 1, juce::KeyPress(juce::KeyPress::returnKey));
         alert->addButton(buttons[1], 0, juce::KeyPress(juce::KeyPress::escapeKey));
     }
-    showAlertWindowAsync(alert, juce::ModalCallbackFunction::create(std::move(onResult)), false, content.release(),
-                         0);
+    showAlertWindowAsync(alert, juce::ModalCallbackFunction::create(std::move(onResult)), false, content.release(), 0);
 }
 
 void MarivoManager::requestUserInfoEditForSignUp(juce::Component& component, std::function<void()> continuation)
@@ -668,20 +698,24 @@ void MarivoManager::requestUserInfoEditForSignUp(juce::Component& component, std
     juce::Component::SafePointer<juce::Component> target(&component);
     ensureUserIsLogged(
         component,
-        [this, target, continuation] {
+        [this, target, continuation]
+        {
             if (target == nullptr)
                 return;
-            auto job = [token = std::weak_ptr(alive), client = mClient, manager = this, target, continuation] {
+            auto job = [token = std::weak_ptr(alive), client = mClient, manager = this, target, continuation]
+            {
                 MarivoUserInfo user;
                 int status = 0;
                 const auto outcome = client.getUserInfo(user, status);
                 if (outcome.failed())
                 {
-                    juce::MessageManager::callAsync([target, error = outcome.getErrorMessage()] {
-                        if (target != nullptr)
-                            showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error", error, "Close",
-                                          getAlertParent(*target));
-                    });
+                    juce::MessageManager::callAsync(
+                        [target, error = outcome.getErrorMessage()]
+                        {
+                            if (target != nullptr)
+                                showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error", error, "Close",
+                                              getAlertParent(*target));
+                        });
                     return;
                 }
                 // The editor travels to the message thread in a holder; whoever drops the holder deletes it.
@@ -696,22 +730,26 @@ void MarivoManager::requestUserInfoEditForSignUp(juce::Component& component, std
                 // Waited for without the lock, and for a bounded time: a failed download leaves the placeholder.
                 if (auto* form = dynamic_cast<ProfileEditorInterface*>(editor->get()))
                     (void)form->waitUntilImageLoaded(5000);
-                postToManager(token, [editor, user, target, continuation](MarivoManager& owner) {
-                    if (target == nullptr || *editor == nullptr)
-                        return;
-                    auto* form = dynamic_cast<ProfileEditorInterface*>(editor->get());
-                    juce::Component::SafePointer<juce::Component> weakTarget = target;
-                    owner.showCustomAlert(
-                        *target, std::move(*editor), { "Save", "Skip" },
-                        [token = std::weak_ptr(owner.alive), form, weakTarget, user, continuation](int result) {
-                            const auto alive = token.lock();
-                            if (alive == nullptr || weakTarget == nullptr)
-                                return;
-                            if (result == 1 && form != nullptr)
-                                form->saveChanges();
-                            (*alive)->showMonetizationSignupIfEligible(*weakTarget, user, continuation);
-                        });
-                });
+                postToManager(
+                    token,
+                    [editor, user, target, continuation](MarivoManager& owner)
+                    {
+                        if (target == nullptr || *editor == nullptr)
+                            return;
+                        auto* form = dynamic_cast<ProfileEditorInterface*>(editor->get());
+                        juce::Component::SafePointer<juce::Component> weakTarget = target;
+                        owner.showCustomAlert(
+                            *target, std::move(*editor), { "Save", "Skip" },
+                            [token = std::weak_ptr(owner.alive), form, weakTarget, user, continuation](int result)
+                            {
+                                const auto alive = token.lock();
+                                if (alive == nullptr || weakTarget == nullptr)
+                                    return;
+                                if (result == 1 && form != nullptr)
+                                    form->saveChanges();
+                                (*alive)->showMonetizationSignupIfEligible(*weakTarget, user, continuation);
+                            });
+                    });
             };
             (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, target.getComponent(), true))
                 ->launch(juce::Thread::Priority::normal);
@@ -729,61 +767,70 @@ void MarivoManager::showMonetizationSignupIfEligible(juce::Component& component,
         return;
     }
     juce::Component::SafePointer<juce::Component> target(&component);
-    postToManager(alive, [target, completion](MarivoManager& manager) {
-        auto* views = getExchangeViews();
-        if (target == nullptr)
-            return;
-        if (views == nullptr)
-        {
-            juce::Logger::writeToLog("Creator earnings offer skipped: no exchange views installed");
-            return;
-        }
-        manager.showCustomAlert(*target, views->createMonetizationSignupPopup(manager), {},
-                                [token = std::weak_ptr(manager.alive), target, completion](int result) {
-                                    const auto owner = token.lock();
-                                    // Declining the offer ends the flow; the terms' refusal runs the completion.
-                                    if (result != 1 || owner == nullptr || target == nullptr)
-                                        return;
-                                    (*owner)->loadEarningsTerms(*target, completion);
-                                });
-    });
+    postToManager(alive,
+                  [target, completion](MarivoManager& manager)
+                  {
+                      auto* views = getExchangeViews();
+                      if (target == nullptr)
+                          return;
+                      if (views == nullptr)
+                      {
+                          juce::Logger::writeToLog("Creator earnings offer skipped: no exchange views installed");
+                          return;
+                      }
+                      manager.showCustomAlert(*target, views->createMonetizationSignupPopup(manager), {},
+                                              [token = std::weak_ptr(manager.alive), target, completion](int result)
+                                              {
+                                                  const auto owner = token.lock();
+                                                  // Declining the offer ends the flow; the terms' refusal runs the
+                                                  // completion.
+                                                  if (result != 1 || owner == nullptr || target == nullptr)
+                                                      return;
+                                                  (*owner)->loadEarningsTerms(*target, completion);
+                                              });
+                  });
 }
 
 void MarivoManager::loadEarningsTerms(juce::Component& component, std::function<void()> completion)
 {
     juce::Component::SafePointer<juce::Component> target(&component);
-    auto job = [token = std::weak_ptr(alive), client = mClient, target, completion] {
+    auto job = [token = std::weak_ptr(alive), client = mClient, target, completion]
+    {
         MarivoEula terms;
         int status = 0;
         const auto outcome = client.getEula("ce_artist_agreement", terms, status);
-        postToManager(token, [outcome, terms, target, completion](MarivoManager& manager) {
-            if (target == nullptr)
-                return;
-            if (outcome.failed())
+        postToManager(
+            token,
+            [outcome, terms, target, completion](MarivoManager& manager)
             {
-                showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error",
-                              describeFailure("Failed to load Terms of Service. ", outcome.getErrorMessage()), "OK",
-                              getAlertParent(*target));
-                return;
-            }
-            auto* views = getExchangeViews();
-            if (views == nullptr)
-                return;
-            manager.showCustomAlert(
-                *target, views->createMonetizationTermsPopup(juce::String::fromUTF8(terms.contents.c_str())), {},
-                [token = std::weak_ptr(manager.alive), target, completion](int result) {
-                    const auto owner = token.lock();
-                    if (owner == nullptr || target == nullptr)
-                        return;
-                    if (result != 1)
+                if (target == nullptr)
+                    return;
+                if (outcome.failed())
+                {
+                    showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error",
+                                  describeFailure("Failed to load Terms of Service. ", outcome.getErrorMessage()), "OK",
+                                  getAlertParent(*target));
+                    return;
+                }
+                auto* views = getExchangeViews();
+                if (views == nullptr)
+                    return;
+                manager.showCustomAlert(
+                    *target, views->createMonetizationTermsPopup(juce::String::fromUTF8(terms.contents.c_str())), {},
+                    [token = std::weak_ptr(manager.alive), target, completion](int result)
                     {
-                        if (completion)
-                            completion();
-                        return;
-                    }
-                    (*owner)->enableEarnings(*target, completion);
-                });
-        });
+                        const auto owner = token.lock();
+                        if (owner == nullptr || target == nullptr)
+                            return;
+                        if (result != 1)
+                        {
+                            if (completion)
+                                completion();
+                            return;
+                        }
+                        (*owner)->enableEarnings(*target, completion);
+                    });
+            });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, &component, true))
         ->launch(juce::Thread::Priority::normal);
@@ -792,31 +839,38 @@ void MarivoManager::loadEarningsTerms(juce::Component& component, std::function<
 void MarivoManager::enableEarnings(juce::Component& component, std::function<void()> completion)
 {
     juce::Component::SafePointer<juce::Component> target(&component);
-    auto job = [token = std::weak_ptr(alive), client = mClient, target, completion] {
+    auto job = [token = std::weak_ptr(alive), client = mClient, target, completion]
+    {
         MarivoLinkReply reply;
         const auto outcome = client.enableMonetization(reply);
-        postToManager(token, [outcome, reply, target, completion](MarivoManager&) {
-            if (target == nullptr)
-                return;
-            auto& parent = getAlertParent(*target);
-            if (outcome.failed())
+        postToManager(
+            token,
+            [outcome, reply, target, completion](MarivoManager&)
             {
-                showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error",
-                              describeFailure("Failed to enable monetization. ", outcome.getErrorMessage()), "Close",
-                              parent);
-                return;
-            }
-            showIconAlert(juce::MessageBoxIconType::InfoIcon, "Success",
-                          "Monetization is enabled! A secure web browser\nwindow will open to complete setup. Follow "
-                          "the steps to activate your account and start earning.",
-                          "Proceed", parent, [url = juce::String::fromUTF8(reply.url.c_str()), completion] {
-                              // Only https pages open; another scheme is logged by the launcher.
-                              if (url.isNotEmpty())
-                                  (void)BrowserLauncher::open(url);
-                              if (completion)
-                                  completion();
-                          });
-        });
+                if (target == nullptr)
+                    return;
+                auto& parent = getAlertParent(*target);
+                if (outcome.failed())
+                {
+                    showIconAlert(juce::MessageBoxIconType::WarningIcon, "Error",
+                                  describeFailure("Failed to enable monetization. ", outcome.getErrorMessage()),
+                                  "Close", parent);
+                    return;
+                }
+                showIconAlert(
+                    juce::MessageBoxIconType::InfoIcon, "Success",
+                    "Monetization is enabled! A secure web browser\nwindow will open to complete setup. Follow "
+                    "the steps to activate your account and start earning.",
+                    "Proceed", parent,
+                    [url = juce::String::fromUTF8(reply.url.c_str()), completion]
+                    {
+                        // Only https pages open; another scheme is logged by the launcher.
+                        if (url.isNotEmpty())
+                            (void)BrowserLauncher::open(url);
+                        if (completion)
+                            completion();
+                    });
+            });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Enabling monetization...", std::move(job), true, &component, true))
         ->launch(juce::Thread::Priority::normal);

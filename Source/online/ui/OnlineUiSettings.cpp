@@ -39,13 +39,37 @@ void write(juce::String Addresses::*field, const juce::String& value)
 }
 } // namespace
 
-juce::String OnlineUiSettings::getAccountPagesAddress() { return read(&Addresses::accountPages); }
-void OnlineUiSettings::setAccountPagesAddress(const juce::String& a) { write(&Addresses::accountPages, a); }
-juce::String OnlineUiSettings::getWindowsInstallerAddress() { return read(&Addresses::windowsInstallers); }
-void OnlineUiSettings::setWindowsInstallerAddress(const juce::String& a) { write(&Addresses::windowsInstallers, a); }
-juce::String OnlineUiSettings::getMacInstallerAddress() { return read(&Addresses::macInstallers); }
-void OnlineUiSettings::setMacInstallerAddress(const juce::String& a) { write(&Addresses::macInstallers, a); }
-juce::String OnlineUiSettings::getProductPageAddress() { return read(&Addresses::productPage); }
-void OnlineUiSettings::setProductPageAddress(const juce::String& a) { write(&Addresses::productPage, a); }
+juce::String OnlineUiSettings::getAccountPagesAddress()
+{
+    return read(&Addresses::accountPages);
+}
+void OnlineUiSettings::setAccountPagesAddress(const juce::String& a)
+{
+    write(&Addresses::accountPages, a);
+}
+juce::String OnlineUiSettings::getWindowsInstallerAddress()
+{
+    return read(&Addresses::windowsInstallers);
+}
+void OnlineUiSettings::setWindowsInstallerAddress(const juce::String& a)
+{
+    write(&Addresses::windowsInstallers, a);
+}
+juce::String OnlineUiSettings::getMacInstallerAddress()
+{
+    return read(&Addresses::macInstallers);
+}
+void OnlineUiSettings::setMacInstallerAddress(const juce::String& a)
+{
+    write(&Addresses::macInstallers, a);
+}
+juce::String OnlineUiSettings::getProductPageAddress()
+{
+    return read(&Addresses::productPage);
+}
+void OnlineUiSettings::setProductPageAddress(const juce::String& a)
+{
+    write(&Addresses::productPage, a);
+}
 
 } // namespace Ferrox

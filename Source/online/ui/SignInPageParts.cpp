@@ -51,8 +51,7 @@ void applyLinkStyle(juce::HyperlinkButton& link, juce::LookAndFeel& lookAndFeel)
 void placeSpinner(juce::Component& spinner, const juce::Component& button)
 {
     spinner.setSize(16, 16);
-    spinner.setCentrePosition(button.getX() + 2 * (button.getWidth() / 2) - 16,
-                              button.getY() + button.getHeight() / 2);
+    spinner.setCentrePosition(button.getX() + 2 * (button.getWidth() / 2) - 16, button.getY() + button.getHeight() / 2);
 }
 
 void resetOutline(juce::TextEditor& field, juce::LookAndFeel& lookAndFeel)

@@ -32,9 +32,12 @@ juce::String SoftwareUpdateSidebarComponent::getBadgeText(int state)
 {
     switch (state)
     {
-        case online::PluginVersionChecker::updateAvailable: return "Update\navailable!";
-        case online::PluginVersionChecker::newerThanRelease: return "Beta\nversion";
-        default: return {};
+        case online::PluginVersionChecker::updateAvailable:
+            return "Update\navailable!";
+        case online::PluginVersionChecker::newerThanRelease:
+            return "Beta\nversion";
+        default:
+            return {};
     }
 }
 
@@ -59,7 +62,7 @@ void SoftwareUpdateSidebarComponent::paint(juce::Graphics& g)
         return;
     const auto& laf = BrevantLookAndFeel::getInstance();
     g.setColour(updateState == online::PluginVersionChecker::updateAvailable ? laf.getAccentColour()
-                                                                              : laf.getTextColour());
+                                                                             : laf.getTextColour());
     g.setFont(makeFont(getInterItalicTypeface(), 0.35f * (float)getHeight()));
     g.drawMultiLineText(badge, juce::roundToInt(0.6f * (float)getWidth()), juce::roundToInt(0.47f * (float)getHeight()),
                         juce::roundToInt(0.37f * (float)getWidth()), juce::Justification::right, 0.0f);

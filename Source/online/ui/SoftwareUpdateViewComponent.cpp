@@ -90,8 +90,7 @@ SoftwareUpdateViewComponent::SoftwareUpdateViewComponent()
     setUpNotes(fullNotes, "fullNotes", 14.0f);
     spinner.setName("spinner");
     spinner.setTextToDisplay("Checking...");
-    spinner.setColour(juce::ProgressBar::foregroundColourId,
-                      BrevantLookAndFeel::getInstance().getAccentColour(true));
+    spinner.setColour(juce::ProgressBar::foregroundColourId, BrevantLookAndFeel::getInstance().getAccentColour(true));
     const auto texts = checker->getTexts();
     setUpLabel(installedCaption, "installedCaption", "Installed version:", 15.0f, false,
                juce::Justification::centredRight);
@@ -108,15 +107,18 @@ SoftwareUpdateViewComponent::SoftwareUpdateViewComponent()
         addAndMakeVisible(c);
     addChildComponent(spinner);
 
-    closeButton.onClick = [this] {
+    closeButton.onClick = [this]
+    {
         exitModalState(0);
         setVisible(false);
     };
-    backButton.onClick = [this] {
+    backButton.onClick = [this]
+    {
         displayMode = DisplayMode::summary;
         refreshDisplay();
     };
-    notesLink.onClick = [this] {
+    notesLink.onClick = [this]
+    {
         displayMode = DisplayMode::fullNotes;
         refreshDisplay();
     };
@@ -253,8 +255,7 @@ void SoftwareUpdateViewComponent::refreshDisplay()
     for (auto* label : { &installedCaption, &latestCaption, &installedValue, &latestValue })
         label->setVisible(true);
     installedValue.setText(texts.installedVersion, juce::dontSendNotification);
-    latestValue.setText(updateState == online::PluginVersionChecker::noAnswer ? juce::String("-")
-                                                                               : texts.latestVersion,
+    latestValue.setText(updateState == online::PluginVersionChecker::noAnswer ? juce::String("-") : texts.latestVersion,
                         juce::dontSendNotification);
 
     const auto product = productName();
@@ -345,10 +346,9 @@ juce::String SoftwareUpdateViewComponent::makeInstallerAddress(System system, co
 
 void SoftwareUpdateViewComponent::openInstallerDownload()
 {
-    (void)BrowserLauncher::open(makeInstallerAddress(getCurrentSystem(), checker->getTexts().latestVersion,
-                                                     OnlineUiSettings::getWindowsInstallerAddress(),
-                                                     OnlineUiSettings::getMacInstallerAddress(),
-                                                     OnlineUiSettings::getProductPageAddress()));
+    (void)BrowserLauncher::open(makeInstallerAddress(
+        getCurrentSystem(), checker->getTexts().latestVersion, OnlineUiSettings::getWindowsInstallerAddress(),
+        OnlineUiSettings::getMacInstallerAddress(), OnlineUiSettings::getProductPageAddress()));
 }
 
 } // namespace Ferrox

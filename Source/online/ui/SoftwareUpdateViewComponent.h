@@ -61,8 +61,7 @@ public:
     /** The installer address for a latest-version text on a system; the product page on other systems and for a
         version text with anything but letters, digits, dots and spaces. Spaces left become "+". @anyThread */
     [[nodiscard]] static juce::String makeInstallerAddress(System system, const juce::String& latestVersion,
-                                                           const juce::String& windowsHost,
-                                                           const juce::String& macHost,
+                                                           const juce::String& windowsHost, const juce::String& macHost,
                                                            const juce::String& productPage);
     [[nodiscard]] static System getCurrentSystem() noexcept;
 

@@ -56,7 +56,8 @@ PelivoUserProfileLookAndFeel::PelivoUserProfileLookAndFeel()
     setColour(juce::TextButton::buttonColourId, juce::Colour(0x0bffffff));
     setColour(juce::TextButton::buttonOnColourId, juce::Colour(0x00000000));
     setColour(juce::ComboBox::outlineColourId, juce::Colour(0x00000000));
-    setColour(juce::ScrollBar::thumbColourId, PelivoLookAndFeel::getInstance().findColour(juce::ScrollBar::thumbColourId));
+    setColour(juce::ScrollBar::thumbColourId,
+              PelivoLookAndFeel::getInstance().findColour(juce::ScrollBar::thumbColourId));
 }
 
 std::shared_ptr<PelivoUserProfileLookAndFeel> PelivoUserProfileLookAndFeel::getInstance()
@@ -127,8 +128,8 @@ void PelivoUserProfileLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int 
         return;
     const auto s = getEditorScale(editor);
     const bool focused = hasFocusInside(editor) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
+    g.setColour(
+        editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRoundedRectangle(0.5f * s, 0.5f * s, juce::jmax((float)width - s, 0.0f), juce::jmax((float)height - s, 0.0f),
                            9.0f * s, s);
 }

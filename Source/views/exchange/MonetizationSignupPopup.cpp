@@ -38,8 +38,8 @@ MonetizationSignupPopup::MonetizationSignupPopup(MarivoManager& manager)
                            juce::Justification::centred);
     mLearnMoreLink.setColour(juce::HyperlinkButton::textColourId, juce::Colour(0xff5bacd4));
 
-    for (juce::Component* child : std::initializer_list<juce::Component*> {
-             &mTitleLabel, &mTextLabel, &mStartButton, &mNoThanksButton, &mLearnMoreLink })
+    for (juce::Component* child : std::initializer_list<juce::Component*> { &mTitleLabel, &mTextLabel, &mStartButton,
+                                                                            &mNoThanksButton, &mLearnMoreLink })
         addAndMakeVisible(child);
     mStartButton.onClick = [this] { endParent(1); };
     mNoThanksButton.onClick = [this] { endParent(0); };
@@ -74,24 +74,27 @@ void MonetizationSignupPopup::resized()
 void MonetizationSignupPopup::onLearnMore()
 {
     SafePointer<MonetizationSignupPopup> self(this);
-    auto job = [self, client = mManager.mClient] {
+    auto job = [self, client = mManager.mClient]
+    {
         MarivoEula eula;
         int status = 0;
         const auto result = client.getEula("ce_faq", eula, status);
-        juce::MessageManager::callAsync([self, error = result.getErrorMessage(), eula] {
-            if (self == nullptr)
-                return;
-            if (error.isNotEmpty())
+        juce::MessageManager::callAsync(
+            [self, error = result.getErrorMessage(), eula]
             {
-                (void)showMessageAlert(juce::MessageBoxIconType::WarningIcon, "Error",
-                                       "Failed to load FAQ content. " + error, "OK", &getAlertParent(*self), nullptr,
-                                       getPopupAlertsLookAndFeel());
-                return;
-            }
-            juce::CallOutBox::launchAsynchronously(
-                std::make_unique<MonetizationFAQContent>(juce::String::fromUTF8(eula.contents.c_str())),
-                self->getScreenBounds(), nullptr);
-        });
+                if (self == nullptr)
+                    return;
+                if (error.isNotEmpty())
+                {
+                    (void)showMessageAlert(juce::MessageBoxIconType::WarningIcon, "Error",
+                                           "Failed to load FAQ content. " + error, "OK", &getAlertParent(*self),
+                                           nullptr, getPopupAlertsLookAndFeel());
+                    return;
+                }
+                juce::CallOutBox::launchAsynchronously(
+                    std::make_unique<MonetizationFAQContent>(juce::String::fromUTF8(eula.contents.c_str())),
+                    self->getScreenBounds(), nullptr);
+            });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, this, true))
         ->launch(juce::Thread::Priority::normal);

@@ -80,14 +80,13 @@ void UserImageHelperBase::drawCircularImage(juce::Graphics& g, juce::Rectangle<f
             mImage->draw(g, area.getSmallestIntegerContainer().toFloat());
         else
             drawPlaceholder(g, area.withSizeKeepingCentre(area.getWidth() * placeholderProportion,
-                                                         area.getHeight() * placeholderProportion));
+                                                          area.getHeight() * placeholderProportion));
     }
     g.setColour(outline);
     g.drawEllipse(area, 0.75f);
 }
 
-juce::Rectangle<float> UserImageHelperBase::fitRoundedArea(juce::Rectangle<float> area, int imageWidth,
-                                                           int imageHeight)
+juce::Rectangle<float> UserImageHelperBase::fitRoundedArea(juce::Rectangle<float> area, int imageWidth, int imageHeight)
 {
     if (imageWidth <= 0 || imageHeight <= 0)
         return area;

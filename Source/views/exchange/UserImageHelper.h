@@ -88,10 +88,12 @@ public:
     void onImageLoaded() override
     {
         juce::Component::SafePointer<juce::Component> self(this);
-        juce::MessageManager::callAsync([self] {
-            if (self != nullptr)
-                self->repaint();
-        });
+        juce::MessageManager::callAsync(
+            [self]
+            {
+                if (self != nullptr)
+                    self->repaint();
+            });
     }
 };
 

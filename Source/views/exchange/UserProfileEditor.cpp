@@ -70,7 +70,8 @@ void UserProfileEditor::openImagePicker()
         true);
     SafePointer<UserProfileEditor> self(this);
     mImagePicker->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [self](const juce::FileChooser& chooser) {
+                              [self](const juce::FileChooser& chooser)
+                              {
                                   if (self != nullptr)
                                       self->handleChosenFile(chooser.getResult());
                               });
@@ -147,19 +148,23 @@ void UserProfileEditor::saveChanges()
     auto& manager = mManager;
     manager.ensureUserIsLogged(
         *editor,
-        [weakEditor, update, client = manager.mClient] {
+        [weakEditor, update, client = manager.mClient]
+        {
             if (weakEditor == nullptr)
                 return;
-            auto job = [weakEditor, update, client] {
+            auto job = [weakEditor, update, client]
+            {
                 int status = 0;
                 const auto result = client.updateUserInfo(update, status);
                 if (result.getErrorMessage().isEmpty())
                     return;
-                juce::MessageManager::callAsync([weakEditor, error = result.getErrorMessage()] {
-                    if (weakEditor != nullptr)
-                        (void)showMessageAlert(juce::MessageBoxIconType::WarningIcon, "Error", error, "Close",
-                                               weakEditor.getComponent(), nullptr, getPopupAlertsLookAndFeel());
-                });
+                juce::MessageManager::callAsync(
+                    [weakEditor, error = result.getErrorMessage()]
+                    {
+                        if (weakEditor != nullptr)
+                            (void)showMessageAlert(juce::MessageBoxIconType::WarningIcon, "Error", error, "Close",
+                                                   weakEditor.getComponent(), nullptr, getPopupAlertsLookAndFeel());
+                    });
             };
             (new MyThreadWithProgressWindowSelfDestruct("Uploading", std::move(job), true, weakEditor.getComponent(),
                                                         true))

@@ -13,26 +13,28 @@ UserSearchPopup::UserSearchPopup(MarivoManager& manager)
     mSearchButton.setEnabled(false);
     mNameEditor.setReadOnly(true);
     mIdEditor.setReadOnly(true);
-    for (juce::Component* child : std::initializer_list<juce::Component*> {
-             &mHideTraceToggle, &mSearchEditor, &mSearchButton, &mUserList, &mNameLabel, &mNameEditor, &mIdLabel,
-             &mIdEditor, &mResetButton })
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*> { &mHideTraceToggle, &mSearchEditor, &mSearchButton, &mUserList,
+                                                   &mNameLabel, &mNameEditor, &mIdLabel, &mIdEditor, &mResetButton })
         addAndMakeVisible(child);
 
-    mSearchEditor.onTextChange = [this] {
-        mSearchButton.setEnabled(mSearchEditor.getText().length() >= minimumSearchLength);
-    };
+    mSearchEditor.onTextChange = [this]
+    { mSearchButton.setEnabled(mSearchEditor.getText().length() >= minimumSearchLength); };
     mSearchEditor.onReturnKey = [this] { mSearchButton.triggerClick(); };
-    mSearchButton.onClick = [this] {
+    mSearchButton.onClick = [this]
+    {
         SafePointer<UserSearchPopup> self(this);
         mManager.ensureUserIsLogged(
             *this,
-            [self] {
+            [self]
+            {
                 if (self != nullptr)
                     self->performSearch();
             },
             false);
     };
-    mResetButton.onClick = [this] {
+    mResetButton.onClick = [this]
+    {
         mUserList.deselectAllRows();
         mNameEditor.setText({}, true);
         mIdEditor.setText({}, true);
@@ -48,22 +50,25 @@ UserSearchPopup::~UserSearchPopup()
 void UserSearchPopup::performSearch()
 {
     SafePointer<UserSearchPopup> self(this);
-    auto job = [self, client = mManager.mClient, search = mSearchEditor.getText()] {
+    auto job = [self, client = mManager.mClient, search = mSearchEditor.getText()]
+    {
         MarivoUserSearchResult found;
         const auto result = client.searchUser(search, found);
-        juce::MessageManager::callAsync([self, result, found] {
-            if (self == nullptr)
-                return;
-            if (result.getErrorMessage().isNotEmpty())
+        juce::MessageManager::callAsync(
+            [self, result, found]
             {
-                (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error", result.getErrorMessage(), "OK",
-                                       &getAlertParent(*self), nullptr, getPopupAlertsLookAndFeel());
-                return;
-            }
-            self->mUsers = found.users;
-            self->mUserList.updateContent();
-            self->mUserList.repaint();
-        });
+                if (self == nullptr)
+                    return;
+                if (result.getErrorMessage().isNotEmpty())
+                {
+                    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error", result.getErrorMessage(), "OK",
+                                           &getAlertParent(*self), nullptr, getPopupAlertsLookAndFeel());
+                    return;
+                }
+                self->mUsers = found.users;
+                self->mUserList.updateContent();
+                self->mUserList.repaint();
+            });
     };
     (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, &getAlertParent(*this), true))
         ->launch(juce::Thread::Priority::normal);

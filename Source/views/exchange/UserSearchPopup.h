@@ -39,10 +39,7 @@ public:
     /** Picks the match of a row (as a click on it does); rows outside the matches change nothing. */
     void pickRow(int row);
 
-    [[nodiscard]] const juce::Array<std::pair<juce::String, juce::String>>& getUsers() const noexcept
-    {
-        return mUsers;
-    }
+    [[nodiscard]] const juce::Array<std::pair<juce::String, juce::String>>& getUsers() const noexcept { return mUsers; }
 
     // Children, public for the owner's alert and for tests.
     juce::ToggleButton mHideTraceToggle { "Hide trace" };

@@ -50,10 +50,17 @@ TEST_P(EnsureUserIsLoggedTest, RunsTheActionOrExplainsWhyNot)
     const auto requestsBefore = server.getNumRequests();
     switch (row.session)
     {
-        case Session::valid: fillExchangeSession(10); break;
-        case Session::expiresInTwoMinutes: fillExchangeSession(2); break;
-        case Session::emptyEmail: fillExchangeSession(60, {}); break;
-        case Session::none: break;
+        case Session::valid:
+            fillExchangeSession(10);
+            break;
+        case Session::expiresInTwoMinutes:
+            fillExchangeSession(2);
+            break;
+        case Session::emptyEmail:
+            fillExchangeSession(60, {});
+            break;
+        case Session::none:
+            break;
     }
 
     juce::Component view;
@@ -61,13 +68,16 @@ TEST_P(EnsureUserIsLoggedTest, RunsTheActionOrExplainsWhyNot)
     view.setBounds(0, 0, 400, 300);
     int actions = 0;
     bool signUp = false;
-    mm.setSignUpStarter([&](juce::Component& c, std::function<void()> continuation) {
-        EXPECT_EQ(&c, &view);
-        EXPECT_TRUE(continuation != nullptr);
-        signUp = true;
-    });
+    mm.setSignUpStarter(
+        [&](juce::Component& c, std::function<void()> continuation)
+        {
+            EXPECT_EQ(&c, &view);
+            EXPECT_TRUE(continuation != nullptr);
+            signUp = true;
+        });
 
-    mm.ensureUserIsLogged(view, [&] { ++actions; }, row.allowSignUp);
+    mm.ensureUserIsLogged(
+        view, [&] { ++actions; }, row.allowSignUp);
     EXPECT_EQ(actions, row.actionRunsAtOnce ? 1 : 0) << "before returning";
 
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 10000);
@@ -106,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateRow { "CredentialCheckFails", Session::none, true, false, 201, true, false, false, "Sign-in failed", false,
                   0 },
         GateRow { "UnknownUserStartsSignUp", Session::none, true, true, 404, true, false, false, nullptr, true, 1 },
-        GateRow { "UnknownUserWithoutSignUp", Session::none, true, true, 404, false, false, false, nullptr, false,
-                  1 },
+        GateRow { "UnknownUserWithoutSignUp", Session::none, true, true, 404, false, false, false, nullptr, false, 1 },
         GateRow { "ServerError", Session::none, true, true, 500, true, false, false, "Unexpected error occurred.",
                   false, 1 }),
     rowName);
@@ -128,12 +137,13 @@ TEST_F(MarivoManagerTest, SignInOfADeletedViewFillsTheSessionButRunsNothing)
     editor->addAndMakeVisible(*view);
     view->setBounds(0, 0, 400, 300);
     bool ran = false;
-    mm.ensureUserIsLogged(*view, [&] { ran = true; }, true);
+    mm.ensureUserIsLogged(
+        *view, [&] { ran = true; }, true);
     ASSERT_TRUE(pumpMessagesUntil([&] { return view->getNumChildComponents() > 0; })) << "Authenticating";
     view.reset();
 
-    ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                                  10000));
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 10000));
     pumpMessagesFor(30);
     EXPECT_FALSE(ran);
     EXPECT_EQ(findModalAlert(), nullptr);
@@ -149,7 +159,8 @@ TEST_F(MarivoManagerTest, TheProgressWindowIsTitledAuthenticating)
     reply.delayMs = 300;
     server.setReply("POST", "/v1/login", reply);
     auto& mm = makeManager();
-    mm.ensureUserIsLogged(*editor, [] {}, false);
+    mm.ensureUserIsLogged(
+        *editor, [] {}, false);
     ASSERT_TRUE(pumpMessagesUntil([] { return findModalAlert() != nullptr; }));
     EXPECT_EQ(findModalAlert()->getName(), "Authenticating");
 }

@@ -77,10 +77,12 @@ protected:
     {
         host.setLookAndFeel(&lookAndFeel);
         putOnDesktop(host, 600, 500);
-        previousOpener = BrowserLauncher::setOpener([this](const juce::URL& url) {
-            opened.add(url.toString(true));
-            return true;
-        });
+        previousOpener = BrowserLauncher::setOpener(
+            [this](const juce::URL& url)
+            {
+                opened.add(url.toString(true));
+                return true;
+            });
     }
     void TearDown() override
     {
@@ -143,9 +145,9 @@ TEST_F(SignInPagesTest, LoginPageLaysOutItsChildrenAndSpinner)
     EXPECT_EQ(page->getBounds().getWidth(), 480);
     EXPECT_EQ(page->getHeight(), 360);
     const std::pair<const char*, juce::Rectangle<int>> expected[] = {
-        { "labelTitle", { 8, 8, 464, 40 } },         { "labelInstructions", { 8, 56, 464, 32 } },
+        { "labelTitle", { 8, 8, 464, 40 } },           { "labelInstructions", { 8, 56, 464, 32 } },
         { "labelEmailAddress", { 136, 96, 150, 24 } }, { "textEditorEmail", { 136, 120, 208, 32 } },
-        { "labelPassword", { 136, 152, 150, 24 } },  { "textEditorPassword", { 136, 176, 208, 32 } },
+        { "labelPassword", { 136, 152, 150, 24 } },    { "textEditorPassword", { 136, 176, 208, 32 } },
         { "buttonLogin", { 176, 232, 128, 32 } },
     };
     for (const auto& [name, bounds] : expected)
@@ -350,7 +352,8 @@ TEST_P(VerificationOutcomeTest, SendsItsMessagesInOrder)
     auto page = show<AccountVerificationComponent>();
     child<juce::TextEditor>(*page, "textEditorVerificationCode").setText("abcdef");
     child<juce::Button>(*page, "buttonVerify").triggerClick();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return recorder.messages.contains(AccountVerificationComponent::blockingEndedMessage); }));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return recorder.messages.contains(AccountVerificationComponent::blockingEndedMessage); }));
     pumpMessagesFor(30);
     juce::StringArray expected;
     for (const auto* message : row.messages)
@@ -373,18 +376,27 @@ TEST_P(VerificationOutcomeTest, SendsItsMessagesInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VerificationOutcomeTest,
-    ::testing::Values(
-        OutcomeRow { "Accepted", "", "", false,
-                     { "CommonActionMessageBlockingProcessStarted", "VerificationSucceeded",
-                       "CommonActionMessageBlockingProcessEnded" },
-                     nullptr },
-        OutcomeRow { "RefusedWhilePending", "", "Wrong code", true,
-                     { "CommonActionMessageBlockingProcessStarted", "CommonActionMessageBlockingProcessEnded" },
-                     "Wrong code" },
-        OutcomeRow { "RefusedAndExpired", "Session expired", "Wrong code", false,
-                     { "CommonActionMessageBlockingProcessStarted", "VerificationSessionExpired",
-                       "CommonActionMessageBlockingProcessEnded" },
-                     "Session expired" }),
+    ::testing::Values(OutcomeRow { "Accepted",
+                                   "",
+                                   "",
+                                   false,
+                                   { "CommonActionMessageBlockingProcessStarted", "VerificationSucceeded",
+                                     "CommonActionMessageBlockingProcessEnded" },
+                                   nullptr },
+                      OutcomeRow {
+                          "RefusedWhilePending",
+                          "",
+                          "Wrong code",
+                          true,
+                          { "CommonActionMessageBlockingProcessStarted", "CommonActionMessageBlockingProcessEnded" },
+                          "Wrong code" },
+                      OutcomeRow { "RefusedAndExpired",
+                                   "Session expired",
+                                   "Wrong code",
+                                   false,
+                                   { "CommonActionMessageBlockingProcessStarted", "VerificationSessionExpired",
+                                     "CommonActionMessageBlockingProcessEnded" },
+                                   "Session expired" }),
     rowName);
 
 } // namespace

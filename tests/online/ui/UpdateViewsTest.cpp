@@ -29,10 +29,12 @@ protected:
         previousAddress = PluginVersionChecker::getServiceAddress();
         PluginVersionChecker::setServiceAddress(server.baseUrl());
         putOnDesktop(editor, 900, 700);
-        previousOpener = BrowserLauncher::setOpener([this](const juce::URL& url) {
-            opened.add(url.toString(true));
-            return true;
-        });
+        previousOpener = BrowserLauncher::setOpener(
+            [this](const juce::URL& url)
+            {
+                opened.add(url.toString(true));
+                return true;
+            });
     }
     void TearDown() override
     {
@@ -51,7 +53,8 @@ protected:
         auto notes = juce::DynamicObject::Ptr(new juce::DynamicObject());
         notes->setProperty("lastUpdateSummary", juce::String(summary));
         notes->setProperty("content", "Line one\nLine two");
-        server.setReply("GET", changelogPath, jsonReply(200, juce::JSON::toString(juce::var(notes.get())).toStdString()));
+        server.setReply("GET", changelogPath,
+                        jsonReply(200, juce::JSON::toString(juce::var(notes.get())).toStdString()));
     }
 
     /** Builds the entry and the view (which starts the shared check), opens the view and waits for the result. */
@@ -97,7 +100,7 @@ struct StateRow
     const char* message; // null: hidden
     const char* latest;
     bool notesLink;
-    const char* updateButton; // null: hidden
+    const char* updateButton;     // null: hidden
     juce::Point<int> checkCentre; // (0, 0): hidden
     const char* badge;
 };
@@ -153,19 +156,52 @@ TEST_P(UpdateStateTest, ShowsTheResultOfTheCheck)
 INSTANTIATE_TEST_SUITE_P(
     Table, UpdateStateTest,
     ::testing::Values(
-        StateRow { "UpToDate", "{\"version\":\"2.7.4 2025.12\"}", 0, 252, "No new updates available",
-                   "You already have the latest version of Brevant installed.", "2.7.4 2025.12", true, nullptr,
-                   { 265, 116 }, "" },
-        StateRow { "UpdateAvailable", "{\"version\":\"2.7.10 2026.01\"}", 1, 276, "A new Brevant is available",
-                   nullptr, "2.7.10 2026.01", true, "Update for free", {}, "Update\navailable!" },
-        StateRow { "Beta", "{\"version\":\"2.7.3 2025.10\"}", 2, 270, "Beta Version",
+        StateRow { "UpToDate",
+                   "{\"version\":\"2.7.4 2025.12\"}",
+                   0,
+                   252,
+                   "No new updates available",
+                   "You already have the latest version of Brevant installed.",
+                   "2.7.4 2025.12",
+                   true,
+                   nullptr,
+                   { 265, 116 },
+                   "" },
+        StateRow { "UpdateAvailable",
+                   "{\"version\":\"2.7.10 2026.01\"}",
+                   1,
+                   276,
+                   "A new Brevant is available",
+                   nullptr,
+                   "2.7.10 2026.01",
+                   true,
+                   "Update for free",
+                   {},
+                   "Update\navailable!" },
+        StateRow { "Beta",
+                   "{\"version\":\"2.7.3 2025.10\"}",
+                   2,
+                   270,
+                   "Beta Version",
                    "You have a beta version of Brevant installed.\nClick on \"Downgrade\" to get the latest release "
                    "version.",
-                   "2.7.3 2025.10", true, "Downgrade", { 371, 134 }, "Beta\nversion" },
-        StateRow { "ConnectionError", "{\"latest\":true}", 3, 234, "Connection Error",
+                   "2.7.3 2025.10",
+                   true,
+                   "Downgrade",
+                   { 371, 134 },
+                   "Beta\nversion" },
+        StateRow { "ConnectionError",
+                   "{\"latest\":true}",
+                   3,
+                   234,
+                   "Connection Error",
                    "There is an error connecting to the update server.\nPlease check your internet connection and "
                    "try again.",
-                   "-", false, nullptr, { 265, 134 }, "" }),
+                   "-",
+                   false,
+                   nullptr,
+                   { 265, 134 },
+                   "" }),
     rowName);
 
 TEST_F(UpdateViewsTest, ALongSummaryIsCappedAtTheEditorHeight)

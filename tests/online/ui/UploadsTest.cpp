@@ -242,9 +242,9 @@ TEST_F(UploadsTest, TheFolderDialogAsksAgainForAMissingDescriptionThenUploads)
     manager->uploadFolderToMarivo("Pack", { program("A", {}, "A"), program("B") }, *view, true, std::nullopt);
     expectAlert("Warning", "A", { "Yes", "No" }, 1);
 
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        return manager->mFolderUploadDialog != nullptr && findModalAlert() == manager->mFolderUploadDialog.get();
-    }));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        { return manager->mFolderUploadDialog != nullptr && findModalAlert() == manager->mFolderUploadDialog.get(); }));
     auto* dialog = manager->mFolderUploadDialog.get();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "Upload Folder");
@@ -286,9 +286,9 @@ TEST_F(UploadsTest, TheFolderDialogAsksAgainForAMissingDescriptionThenUploads)
 TEST_F(UploadsTest, AnEmptyFolderNameIsAskedForAndCancelClosesTheDialog)
 {
     manager->uploadFolderToMarivo("", { program("A") }, *view, false, std::nullopt);
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        return manager->mFolderUploadDialog != nullptr && findModalAlert() == manager->mFolderUploadDialog.get();
-    }));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        { return manager->mFolderUploadDialog != nullptr && findModalAlert() == manager->mFolderUploadDialog.get(); }));
     ASSERT_TRUE(answerModalAlert(1));
     expectAlert("Error", "Please enter folder name", { "OK" }, 0);
     ASSERT_TRUE(pumpMessagesUntil([&] { return findModalAlert() == manager->mFolderUploadDialog.get(); }));

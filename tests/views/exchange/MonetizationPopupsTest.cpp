@@ -61,11 +61,11 @@ protected:
     /** Shows a popup as the custom component of an alert on the editor, as the earnings flow does. */
     juce::AlertWindow* showInAlert(juce::Component& popup)
     {
-        auto* alert = makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, {}, {}, editor.get(),
-                                           &getPelivoLookAndFeel());
+        auto* alert =
+            makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, {}, {}, editor.get(), &getPelivoLookAndFeel());
         alert->addCustomComponent(&popup);
-        showAlertWindowAsync(alert, juce::ModalCallbackFunction::create([this](int r) { result = r; }), false,
-                             nullptr, 0);
+        showAlertWindowAsync(alert, juce::ModalCallbackFunction::create([this](int r) { result = r; }), false, nullptr,
+                             0);
         return alert;
     }
 
@@ -119,7 +119,8 @@ TEST_F(MonetizationPopupsTest, TheFaqOpensInACallOutOfItsOwnSize)
     popup->mLearnMoreLink.triggerClick();
     juce::CallOutBox* callOut = nullptr;
     ASSERT_TRUE(pumpMessagesUntil(
-        [&] {
+        [&]
+        {
             for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
                 if (auto* box = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)))
                     callOut = box;
@@ -175,7 +176,8 @@ TEST_F(MonetizationPopupsTest, ScrollingToTheEndWithTheMouseRevealsAccept)
         terms << "Clause " << i << " of a long agreement.\n\n";
     MonetizationTermsPopup popup(terms);
     auto& viewport = popup.mDisplay.getViewport();
-    const auto moved = [&] {
+    const auto moved = [&]
+    {
         const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                      0.0f, &popup, &popup, juce::Time::getCurrentTime(), {}, juce::Time(), 0, false);
         popup.mMouseListener.mouseMove(event);

@@ -31,10 +31,12 @@ protected:
     {
         ExchangeViewsImpl::install();
         makeManager();
-        previousOpener = BrowserLauncher::setOpener([this](const juce::URL& url) {
-            opened.add(url.toString(true));
-            return true;
-        });
+        previousOpener = BrowserLauncher::setOpener(
+            [this](const juce::URL& url)
+            {
+                opened.add(url.toString(true));
+                return true;
+            });
         view = std::make_unique<juce::Component>();
         editor->addAndMakeVisible(*view);
         view->setBounds(0, 0, 600, 500);
@@ -51,21 +53,23 @@ protected:
 
     void scriptUser(const std::string& earnings)
     {
-        server.setReply("GET", "/v1/user_info",
-                        jsonReply(200, "{\"name\":\"newbie\",\"bio\":\"\",\"image\":\"\",\"image_url\":\"\"" +
-                                           (earnings.empty() ? std::string()
-                                                             : ",\"accumulation_status\":\"" + earnings + "\"") +
-                                           "}"));
+        server.setReply(
+            "GET", "/v1/user_info",
+            jsonReply(200, "{\"name\":\"newbie\",\"bio\":\"\",\"image\":\"\",\"image_url\":\"\"" +
+                               (earnings.empty() ? std::string() : ",\"accumulation_status\":\"" + earnings + "\"") +
+                               "}"));
     }
 
     /** Waits for the sign-up form to be the modal window. */
     RegisterWindow* waitForForm()
     {
-        if (!pumpMessagesUntil([&] {
-                return manager->mSignUpAlert != nullptr && findModalAlert() == manager->mSignUpAlert.get() &&
-                       manager->mSignUpAlert->isVisible();
-            },
-                               8000))
+        if (!pumpMessagesUntil(
+                [&]
+                {
+                    return manager->mSignUpAlert != nullptr && findModalAlert() == manager->mSignUpAlert.get() &&
+                           manager->mSignUpAlert->isVisible();
+                },
+                8000))
             return nullptr;
         return manager->mRegisterWindow.get();
     }
@@ -85,7 +89,8 @@ protected:
     {
         Type* found = nullptr;
         pumpMessagesUntil(
-            [&] {
+            [&]
+            {
                 found = findCustom<Type>(findModalAlert());
                 return found != nullptr;
             },
@@ -126,7 +131,8 @@ TEST_F(SignUpFlowTest, ANewUserRegistersEditsTheProfileAndTheActionRuns)
 {
     scriptLogin(404);
     bool ran = false;
-    manager->ensureUserIsLogged(*view, [&] { ran = true; }, true);
+    manager->ensureUserIsLogged(
+        *view, [&] { ran = true; }, true);
     auto* form = waitForForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(manager->mSignUpAlert->getParentComponent(), editor.get()) << "no Discover page: the editor";
@@ -169,7 +175,8 @@ TEST_F(SignUpFlowTest, CancelEndsTheSignUpWithoutTheAction)
 {
     scriptLogin(404);
     bool ran = false;
-    manager->ensureUserIsLogged(*view, [&] { ran = true; }, true);
+    manager->ensureUserIsLogged(
+        *view, [&] { ran = true; }, true);
     auto* form = waitForForm();
     ASSERT_NE(form, nullptr);
     form->mCancelButton.triggerClick();
@@ -182,7 +189,8 @@ TEST_F(SignUpFlowTest, CancelEndsTheSignUpWithoutTheAction)
 TEST_F(SignUpFlowTest, DeletingTheParentRemovesTheForm)
 {
     scriptLogin(404);
-    manager->ensureUserIsLogged(*view, [] {}, true);
+    manager->ensureUserIsLogged(
+        *view, [] {}, true);
     ASSERT_NE(waitForForm(), nullptr);
     juce::Component::SafePointer<juce::AlertWindow> alert(manager->mSignUpAlert.get());
     editor.reset();
@@ -197,7 +205,8 @@ TEST_F(SignUpFlowTest, AnotherRegistrationFailureEndsTheSignUp)
     scriptLogin(404);
     scriptRegistration(500);
     bool ran = false;
-    manager->ensureUserIsLogged(*view, [&] { ran = true; }, true);
+    manager->ensureUserIsLogged(
+        *view, [&] { ran = true; }, true);
     auto* form = waitForForm();
     ASSERT_NE(form, nullptr);
     form->mUsernameEditor.setText("someone");
@@ -234,8 +243,9 @@ struct EarningsCase
 TEST_F(SignUpFlowTest, AcceptingTheOfferAndTermsEnablesEarningsAndOpensOnlyHttpsPages)
 {
     fillExchangeSession(60);
-    server.setReply("GET", "/v1/eula",
-                    jsonReply(200, "{\"id\":\"7\",\"name\":\"ce_artist_agreement\",\"contents\":\"# Terms\\n\\nBe nice.\"}"));
+    server.setReply(
+        "GET", "/v1/eula",
+        jsonReply(200, "{\"id\":\"7\",\"name\":\"ce_artist_agreement\",\"contents\":\"# Terms\\n\\nBe nice.\"}"));
     for (const auto& [url, opens] : { EarningsCase { "https://pay.example.org/setup", true },
                                       EarningsCase { "javascript:alert(1)", false }, EarningsCase { "", false } })
     {

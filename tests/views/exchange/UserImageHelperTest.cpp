@@ -1,6 +1,6 @@
+#include "views/exchange/UserImageHelper.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
-#include "views/exchange/UserImageHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +154,10 @@ TEST_F(UserImageHelperTest, CircularDrawingClipsToTheCircleAndShowsTheDarkDiscWi
 {
     PictureButton button(*manager);
     button.setImage({}, {});
-    const auto placeholder = paintInto(
-        100, 100, [&](juce::Graphics& g) { button.drawCircularImage(g, { 0, 0, 100, 100 }, juce::Colours::white); });
+    const auto placeholder = paintInto(100, 100,
+                                       [&](juce::Graphics& g) {
+                                           button.drawCircularImage(g, { 0, 0, 100, 100 }, juce::Colours::white);
+                                       });
     EXPECT_EQ(placeholder.getPixelAt(2, 2).getAlpha(), 0) << "outside the circle";
     EXPECT_EQ(placeholder.getPixelAt(20, 50), juce::Colour(UserImageHelperBase::backgroundColour));
 
@@ -163,8 +165,10 @@ TEST_F(UserImageHelperTest, CircularDrawingClipsToTheCircleAndShowsTheDarkDiscWi
     juce::Image red(juce::Image::ARGB, 50, 50, true);
     juce::Graphics(red).fillAll(juce::Colours::red);
     withPicture.setImageDirectly(red);
-    const auto drawn = paintInto(
-        100, 100, [&](juce::Graphics& g) { withPicture.drawCircularImage(g, { 0, 0, 100, 100 }, juce::Colours::white); });
+    const auto drawn = paintInto(100, 100,
+                                 [&](juce::Graphics& g) {
+                                     withPicture.drawCircularImage(g, { 0, 0, 100, 100 }, juce::Colours::white);
+                                 });
     EXPECT_EQ(drawn.getPixelAt(50, 50), juce::Colours::red);
     EXPECT_EQ(drawn.getPixelAt(2, 2).getAlpha(), 0);
     EXPECT_GT(drawn.getPixelAt(50, 0).getBrightness(), 0.3f) << "the outline";
@@ -204,7 +208,8 @@ TEST(ExchangeLookAndFeelsTest, ProfileButtonsDrawTheInnerPillOnlyWithAUsableFill
     auto lookAndFeel = PelivoUserProfileLookAndFeel::getInstance();
     juce::TextButton button("Follow");
     button.setSize(100, 40);
-    const auto paint = [&] {
+    const auto paint = [&]
+    {
         juce::Image image(juce::Image::ARGB, 100, 40, true, juce::SoftwareImageType());
         juce::Graphics g(image);
         lookAndFeel->drawButtonBackground(g, button, juce::Colour(0x0bffffff), false, false);

@@ -50,9 +50,7 @@ TEST_F(UserImageHelperThreadTest, BroadcastsRacingTheDestructionOfTheirHoldersAr
         survivors.back()->setImage(key, url);
     }
     ASSERT_TRUE(pumpMessagesUntil(
-        [&] {
-            return std::all_of(survivors.begin(), survivors.end(), [](auto& h) { return h->isImageLoaded(); });
-        },
+        [&] { return std::all_of(survivors.begin(), survivors.end(), [](auto& h) { return h->isImageLoaded(); }); },
         10000));
     for (auto& holder : survivors)
         EXPECT_NE(holder->getCachedImage(), nullptr);

@@ -1,6 +1,6 @@
+#include "views/exchange/UserProfileEditor.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
-#include "views/exchange/UserProfileEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "views/exchange/UserSearchPopup.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
-#include "views/exchange/UserSearchPopup.h"
 
 #include <gtest/gtest.h>
 
