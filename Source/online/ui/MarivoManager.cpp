@@ -782,10 +782,16 @@ void MarivoManager::showMonetizationSignupIfEligible(juce::Component& component,
                                               [token = std::weak_ptr(manager.alive), target, completion](int result)
                                               {
                                                   const auto owner = token.lock();
-                                                  // Declining the offer ends the flow; the terms' refusal runs the
-                                                  // completion.
-                                                  if (result != 1 || owner == nullptr || target == nullptr)
+                                                  if (owner == nullptr || target == nullptr)
                                                       return;
+                                                  // Declining the offer, like declining the terms, goes on with
+                                                  // the action that started the flow.
+                                                  if (result != 1)
+                                                  {
+                                                      if (completion)
+                                                          completion();
+                                                      return;
+                                                  }
                                                   (*owner)->loadEarningsTerms(*target, completion);
                                               });
                   });

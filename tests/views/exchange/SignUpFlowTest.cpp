@@ -171,6 +171,23 @@ TEST_F(SignUpFlowTest, ANewUserRegistersEditsTheProfileAndTheActionRuns)
     ASSERT_TRUE(pumpMessagesUntil([&] { return ran; }));
 }
 
+TEST_F(SignUpFlowTest, SkippingTheProfileStillLeadsToTheOfferOfAnEligibleUser)
+{
+    fillExchangeSession(60);
+    scriptUser("eligible");
+    bool ran = false;
+    manager->requestUserInfoEditForSignUp(*view, [&] { ran = true; });
+    ASSERT_NE(waitForCustomAlert<UserProfileEditor>(), nullptr);
+    ASSERT_TRUE(answerModalAlert(0)); // Skip
+    auto* offer = waitForCustomAlert<MonetizationSignupPopup>();
+    ASSERT_NE(offer, nullptr);
+    offer->mNoThanksButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return ran; })) << "declining the offer goes on with the action";
+    EXPECT_EQ(findModalAlert(), nullptr);
+    for (const auto& request : server.requests())
+        EXPECT_NE(request.path, "/v1/eula");
+}
+
 TEST_F(SignUpFlowTest, CancelEndsTheSignUpWithoutTheAction)
 {
     scriptLogin(404);
