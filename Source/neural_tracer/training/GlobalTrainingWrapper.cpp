@@ -102,13 +102,11 @@ TrainingDataReport GlobalTrainingWrapper::checkTrainingFiles(const juce::String&
 
 void GlobalTrainingWrapper::cancelTraining()
 {
-    if (!state->running.load())
+    // Under the lock, so that the end of the run cannot slip between the check and the mark.
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!state->running.load() || state->session == nullptr)
         return;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (state->session != nullptr)
-            state->session->cancel();
-    }
+    state->session->cancel();
     state->cancelled = true;
 }
 
@@ -153,14 +151,13 @@ void GlobalTrainingWrapper::onStatus(TrainingSession* session, std::uint64_t id,
     {
         const std::lock_guard<std::mutex> guard(lock);
         state->statusText = text;
+        // Idle covers every end: criteria met, a numerical error, a cancel, a failed or impossible epoch.
+        if (!(session->isFinished() || session->hasStopped() || session->isIdle()))
+            return;
+        state->finished = session->isFinished();
+        state->cancelled = false;
+        state->running = false;
     }
-    // Idle covers every end: criteria met, a numerical error, a cancel, a failed or impossible epoch.
-    if (!(session->isFinished() || session->hasStopped() || session->isIdle()))
-        return;
-
-    state->finished = session->isFinished();
-    state->cancelled = false;
-    state->running = false;
 
     juce::MessageManager::callAsync(
         [token = releaseToken, id]

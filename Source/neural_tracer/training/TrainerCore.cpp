@@ -24,6 +24,19 @@ std::unique_ptr<ggml_cgraph> newGraph()
     return graph;
 }
 
+/**
+    A measuring allocator whose fictitious range lies far above the one of ggml_allocr_new_measure. The
+    parameters of the measured model and the graph values of the measured graphs then never share an
+    address, which the graph allocator compares to recognise operations that run in place.
+*/
+ggml_allocr* newParameterMeasure(std::size_t alignment)
+{
+    constexpr std::uintptr_t base = std::uintptr_t(1) << 62;
+    ggml_allocr* const alloc = ggml_allocr_new(reinterpret_cast<void*>(base), std::size_t(1) << 61, alignment);
+    alloc->measure = true;
+    return alloc;
+}
+
 void requireConstant(bool condition, const char* text)
 {
     if (!condition)
@@ -74,7 +87,7 @@ TrainerCore::TrainerCore(const nlohmann::json& request, std::uint64_t segment, s
                                                       : 256;
         alignment = std::max(alignment, ggml_backend_get_alignment(cpuBackend));
 
-        netAllocator = ggml_allocr_new_measure(alignment);
+        netAllocator = newParameterMeasure(alignment);
         graphAllocator = ggml_allocr_new_measure(alignment);
 
         // Measuring build: the same model and graphs, counted but neither written nor drawn.
@@ -182,8 +195,10 @@ void TrainerCore::release() noexcept
 
 void TrainerCore::buildGraphs()
 {
-    ggml_tensor* difference = ggml_sub(context, model->forward(input), target);
-    difference = ggml_reshape_4d(context, difference, ggml_nelements(difference), 1, 1, 1);
+    // The squares are summed in their [segment, 1, batch] shape: rows are padded to whole vectors, so
+    // flattening a segment length that is not a multiple of the padding (7526 at 44.1 kHz) would count
+    // the padding as samples, and its gradient could not be shaped back.
+    ggml_tensor* const difference = ggml_sub(context, model->forward(input), target);
     loss = ggml_scale(context, ggml_sum(context, ggml_sqr(context, difference)), lossScale);
     ggml_set_name(loss, "loss");
     ggml_allocr_alloc(fixedAllocator, loss);

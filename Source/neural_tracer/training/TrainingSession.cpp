@@ -222,6 +222,10 @@ void TrainingSession::workerLoop()
     {
         if (epochsToRun.load() == 0)
         {
+            // A cancel that arrived while no epoch ran has no epoch end to report it: report it here,
+            // so that the owner learns that the run is over.
+            if (cancelled.exchange(false))
+                reportStatus();
             std::unique_lock<std::mutex> guard(wakeLock);
             wake.wait_for(guard, std::chrono::milliseconds(20),
                           [this] { return exitRequested.load() || epochsToRun.load() != 0; });
@@ -237,7 +241,14 @@ void TrainingSession::workerLoop()
             std::cout << "Caught exception \"" << e.what() << "\"" << std::endl;
             epochsToRun = 0;
             setStatus(e.what());
-            reportStatus();
+            try
+            {
+                reportStatus();
+            }
+            catch (const std::exception& again)
+            {
+                std::cout << "Caught exception \"" << again.what() << "\"" << std::endl;
+            }
         }
     }
 }

@@ -93,7 +93,11 @@ public:
     /** Runs count more epochs whatever the criteria (count > 0). */
     int runEpochs(int count);
 
-    /** Stops after the epoch in progress (which still completes and reports); returns the previous count. */
+    /**
+        Stops after the epoch in progress (which still completes and reports); returns the previous count.
+        Without an epoch in progress the worker reports the status once more, so a run always ends with a
+        status callback.
+    */
     int cancel();
 
     /** Epochs done ÷ maximum epochs; 1 once the stopping criteria ended the run. @anyThread */

@@ -227,6 +227,33 @@ void WaveNetModel::importParameters(std::vector<float>& values) const
         postIr->importParameters(values);
 }
 
+std::size_t WaveNetModel::getNumParameters() const
+{
+    std::size_t count = static_cast<std::size_t>(ggml_nelements(headScale));
+    const auto add = [&count](const Conv1dGGML& conv)
+    {
+        count += static_cast<std::size_t>(ggml_nelements(conv.filter));
+        if (conv.bias != nullptr)
+            count += static_cast<std::size_t>(ggml_nelements(conv.bias));
+    };
+    if (preIr != nullptr)
+        add(*preIr);
+    if (postIr != nullptr)
+        add(*postIr);
+    for (const auto& array : arrays)
+    {
+        add(*array->rechannel);
+        add(*array->headRechannel);
+        for (const auto& layer : array->layers)
+        {
+            add(layer->conv);
+            add(layer->inputMixer);
+            add(layer->output1x1);
+        }
+    }
+    return count;
+}
+
 nlohmann::json WaveNetModel::getConfigJson() const
 {
     nlohmann::json config = { { "head", nullptr } };

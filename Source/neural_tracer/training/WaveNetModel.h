@@ -84,6 +84,9 @@ public:
     /** Every parameter value in the flat order (head scale included). */
     void appendParameters(std::vector<float>& values) const;
 
+    /** The number of values appendParameters gives (also for a measured model). */
+    [[nodiscard]] std::size_t getNumParameters() const;
+
     /** The model's "config" object as written to a trained model file. */
     [[nodiscard]] nlohmann::json getConfigJson() const;
 
