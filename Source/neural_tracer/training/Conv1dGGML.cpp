@@ -51,13 +51,13 @@ int drawInitialWeightInteger()
 
 Conv1dGGML::Conv1dGGML(ggml_context* contextToUse, ggml_allocr* allocator, ggml_type elementType, int inputs,
                        int outputs, int kernel, int dilationToUse, bool withBias, const std::string& baseName)
-    : context(contextToUse),
-      inputChannels(inputs),
-      outputChannels(outputs),
-      kernelSize(kernel),
-      dilation(dilationToUse),
-      hasBias(withBias),
-      name(baseName)
+    : context(contextToUse)
+    , inputChannels(inputs)
+    , outputChannels(outputs)
+    , kernelSize(kernel)
+    , dilation(dilationToUse)
+    , hasBias(withBias)
+    , name(baseName)
 {
     const bool measuring = ggml_allocr_is_measure(allocator);
     const float g = 1.0f / std::sqrt(static_cast<float>(kernelSize * inputChannels));
@@ -129,8 +129,8 @@ void importTensorValues(std::vector<float>& values, const ggml_tensor* tensor)
     if (count > values.size())
         throw std::runtime_error("numel <= raw_data.size()");
     std::size_t next = 0;
-    forEachElement(tensor, [&](int i0, int i1, int i2, int i3)
-                   { ggml_set_f32_nd(tensor, i0, i1, i2, i3, values[next++]); });
+    forEachElement(tensor,
+                   [&](int i0, int i1, int i2, int i3) { ggml_set_f32_nd(tensor, i0, i1, i2, i3, values[next++]); });
     values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
 }
 

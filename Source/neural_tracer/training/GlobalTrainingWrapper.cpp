@@ -6,9 +6,9 @@ namespace Ferrox
 {
 
 GlobalTrainingWrapper::GlobalTrainingWrapper(RequestHook requestHook)
-    : hook(std::move(requestHook)),
-      state(std::make_unique<State>()),
-      releaseToken(std::make_shared<ReleaseToken>())
+    : hook(std::move(requestHook))
+    , state(std::make_unique<State>())
+    , releaseToken(std::make_shared<ReleaseToken>())
 {
     releaseToken->owner = this;
 }

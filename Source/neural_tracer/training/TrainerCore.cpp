@@ -75,16 +75,16 @@ TrainerCore::TrainerCore(const nlohmann::json& request, std::uint64_t segment, s
             throw std::runtime_error("No tensor context is free");
 
         cpuBackend = ggml_backend_cpu_init();
-        ggml_backend_cpu_set_n_threads(cpuBackend, cpuThreads > 0
-                                                       ? cpuThreads
-                                                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+        ggml_backend_cpu_set_n_threads(
+            cpuBackend,
+            cpuThreads > 0 ? cpuThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
         const auto choice = chooseTrainingBackend(useGpu);
         gpuBackend = choice.gpu;
         computeBackend = gpuBackend != nullptr ? gpuBackend : cpuBackend;
         // The CPU kernels compute 32-bit tensors only.
         elementType = lowPrecision && choice.supportsHalfPrecision ? GGML_TYPE_F16 : GGML_TYPE_F32;
-        std::size_t alignment = gpuBackend != nullptr ? std::max<std::size_t>(256, ggml_backend_get_alignment(gpuBackend))
-                                                      : 256;
+        std::size_t alignment =
+            gpuBackend != nullptr ? std::max<std::size_t>(256, ggml_backend_get_alignment(gpuBackend)) : 256;
         alignment = std::max(alignment, ggml_backend_get_alignment(cpuBackend));
 
         netAllocator = newParameterMeasure(alignment);
@@ -149,9 +149,9 @@ TrainerCore::TrainerCore(const nlohmann::json& request, std::uint64_t segment, s
         ggml_backend_add_buffer(computeBackend, "mBuffGraph", ggml_backend_buffer_get_base(graphBuffer),
                                 ggml_backend_buffer_get_size(graphBuffer), ggml_allocr_max_tensor_size(graphAllocator));
 
-        const double megabytes = static_cast<double>(getGraphBufferSize() + getFixedBufferSize() + getNetBufferSize() +
-                                                     contextBytes) /
-                                 1048576.0;
+        const double megabytes =
+            static_cast<double>(getGraphBufferSize() + getFixedBufferSize() + getNetBufferSize() + contextBytes) /
+            1048576.0;
         char text[64];
         std::snprintf(text, sizeof(text), "%g", megabytes);
         std::cout << "Total RAM used: " << text << "MB" << std::endl;

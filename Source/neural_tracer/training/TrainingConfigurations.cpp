@@ -5,25 +5,21 @@
 namespace Ferrox
 {
 
-const std::array<const char*, numPredefinedConfigs> predefinedConfigNames = {
-    "QMT_FEATHER", "QMT_LIGHT",        "QMT_STANDARD",        "QMT_STANDARD_WITH_IR",
-    "QMT_STANDARD_WITH_LONG_IR",       "QMT_LONG",            "QMT_HEAVY",
-    "QMT_LONGANDHEAVY",                "QMT_DEEP",            "QMT_STANDARD_WITH_PRE_IR",
-    "QMT_STANDARD_WITH_PRE_AND_POST_IR"
-};
+const std::array<const char*, numPredefinedConfigs> predefinedConfigNames = { "QMT_FEATHER",
+                                                                              "QMT_LIGHT",
+                                                                              "QMT_STANDARD",
+                                                                              "QMT_STANDARD_WITH_IR",
+                                                                              "QMT_STANDARD_WITH_LONG_IR",
+                                                                              "QMT_LONG",
+                                                                              "QMT_HEAVY",
+                                                                              "QMT_LONGANDHEAVY",
+                                                                              "QMT_DEEP",
+                                                                              "QMT_STANDARD_WITH_PRE_IR",
+                                                                              "QMT_STANDARD_WITH_PRE_AND_POST_IR" };
 
 const std::array<const char*, numPredefinedConfigs> predefinedConfigDisplayNames = {
-    "Feather",
-    "Light",
-    "Standard",
-    "Standard with IR",
-    "Standard with Long IR",
-    "Long",
-    "Heavy",
-    "Long and Heavy",
-    "Deep",
-    "Standard with Pre IR",
-    "Standard with Pre and Post IR"
+    "Feather", "Light",          "Standard", "Standard with IR",     "Standard with Long IR",        "Long",
+    "Heavy",   "Long and Heavy", "Deep",     "Standard with Pre IR", "Standard with Pre and Post IR"
 };
 
 namespace
@@ -35,12 +31,12 @@ namespace
 #define FERROX_D10 "[1, 2, 4, 8, 16, 32, 64, 128, 256, 512]"
 #define FERROX_D11 "[1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024]"
 #define FERROX_CONFIG(channels1, head1, dilations1, channels2, dilations2, kernel, extra)                              \
-    "{\"head\": null, \"head_scale\": 0.02, " extra "\"layers\": ["                                                  \
-    "{\"input_size\": 1, \"condition_size\": 1, \"head_size\": " #head1 ", \"channels\": " #channels1                 \
-    ", \"kernel_size\": " #kernel ", \"dilations\": " dilations1                                                     \
-    ", \"activation\": \"Tanh\", \"gated\": false, \"head_bias\": false}, "                                          \
-    "{\"input_size\": " #channels1 ", \"condition_size\": 1, \"head_size\": 1, \"channels\": " #channels2            \
-    ", \"kernel_size\": " #kernel ", \"dilations\": " dilations2                                                     \
+    "{\"head\": null, \"head_scale\": 0.02, " extra "\"layers\": ["                                                    \
+    "{\"input_size\": 1, \"condition_size\": 1, \"head_size\": " #head1 ", \"channels\": " #channels1                  \
+    ", \"kernel_size\": " #kernel ", \"dilations\": " dilations1                                                       \
+    ", \"activation\": \"Tanh\", \"gated\": false, \"head_bias\": false}, "                                            \
+    "{\"input_size\": " #channels1 ", \"condition_size\": 1, \"head_size\": 1, \"channels\": " #channels2              \
+    ", \"kernel_size\": " #kernel ", \"dilations\": " dilations2                                                       \
     ", \"activation\": \"Tanh\", \"gated\": false, \"head_bias\": true}]}"
 
 const char* const configTexts[numPredefinedConfigs] = {

@@ -45,7 +45,8 @@ void writeSlot(const ggml_tensor* tensor, int slot, const float* values, std::in
 {
     if (tensor->type == GGML_TYPE_F32 && tensor->nb[0] == sizeof(float))
     {
-        auto* row = reinterpret_cast<float*>(static_cast<char*>(tensor->data) + static_cast<std::size_t>(slot) * tensor->nb[2]);
+        auto* row =
+            reinterpret_cast<float*>(static_cast<char*>(tensor->data) + static_cast<std::size_t>(slot) * tensor->nb[2]);
         std::memcpy(row, values, static_cast<std::size_t>(count) * sizeof(float));
         std::fill(row + count, row + length, 0.0f);
         return;
@@ -183,8 +184,8 @@ std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referenceP
 
     const auto window = static_cast<int>(rate / 44100.0 * 6000.0);
     if (refCount <= window || procCount <= window)
-        return refuse(std::move(dataset), "Audio files are shorter than the onset window of " + juce::String(window) +
-                                              " samples");
+        return refuse(std::move(dataset),
+                      "Audio files are shorter than the onset window of " + juce::String(window) + " samples");
     report.referenceOnset = findOnset(ref.data(), report.referenceSamples, window);
     report.processedOnset = findOnset(proc.data(), report.processedSamples, window);
     if (report.referenceOnset >= report.referenceSamples)
@@ -209,15 +210,17 @@ std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referenceP
     const auto validationCount = static_cast<std::int64_t>(rate * validationSeconds);
     const auto minimumCount = validationCount + static_cast<std::int64_t>(trainingBatchSize * segmentLength);
     if (report.alignedSamples < minimumCount)
-        return refuse(std::move(dataset), "Aligned audio is too short: " +
-                                              formatFixed(static_cast<double>(std::max<std::int64_t>(0, report.alignedSamples)) / rate, "%.1f") +
-                                              "s, at least " + formatFixed(static_cast<double>(minimumCount) / rate, "%.1f") +
-                                              "s are needed");
+        return refuse(
+            std::move(dataset),
+            "Aligned audio is too short: " +
+                formatFixed(static_cast<double>(std::max<std::int64_t>(0, report.alignedSamples)) / rate, "%.1f") +
+                "s, at least " + formatFixed(static_cast<double>(minimumCount) / rate, "%.1f") + "s are needed");
     const std::int64_t trainingCount = report.alignedSamples - validationCount;
 
     const bool good = !clipping && 3.1 < report.headroomDb && report.headroomDb < 20.0;
     const double change = clipping ? -5.0 : report.headroomDb - 5.0;
-    const juce::String headroomText = "Imported audio file has " + formatFixed(report.headroomDb, "%.1f") + "dB of headroom.";
+    const juce::String headroomText =
+        "Imported audio file has " + formatFixed(report.headroomDb, "%.1f") + "dB of headroom.";
     const juce::String changeText = formatFixed(std::abs(change), "%.1f");
     if (good)
     {
@@ -227,8 +230,9 @@ std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referenceP
     else if (clipping)
     {
         report.levelStatus = 2;
-        report.message = "Imported audio file has clipping.\n\nWe recommend to REDUCE the level of your signal chain by " +
-                         changeText + "dB and reprocess your audio.";
+        report.message =
+            "Imported audio file has clipping.\n\nWe recommend to REDUCE the level of your signal chain by " +
+            changeText + "dB and reprocess your audio.";
     }
     else
     {

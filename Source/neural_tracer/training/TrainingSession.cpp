@@ -94,7 +94,8 @@ juce::Result TrainingSession::configure(nlohmann::json request, bool useGpu)
         {
             int index = standardConfigIndex;
             if (request.contains("predefined_config"))
-                if (const int found = findPredefinedConfig(request.at("predefined_config").get<std::string>()); found >= 0)
+                if (const int found = findPredefinedConfig(request.at("predefined_config").get<std::string>());
+                    found >= 0)
                     index = found;
             request["config"] = getPredefinedConfig(index);
         }
@@ -294,9 +295,8 @@ void TrainingSession::runEpoch()
     ggml_backend_read_back_buffer(core->computeBackend, "mBuffNet");
 
     const auto t1 = std::chrono::steady_clock::now();
-    overallProgress = criteria.maximumEpochs > 0
-                          ? static_cast<double>(epochs) / static_cast<double>(criteria.maximumEpochs)
-                          : 1.0;
+    overallProgress =
+        criteria.maximumEpochs > 0 ? static_cast<double>(epochs) / static_cast<double>(criteria.maximumEpochs) : 1.0;
     cancelled = false;
 
     char lossText[64];

@@ -29,9 +29,9 @@ int readIrSize(const nlohmann::json& config, const char* key)
 
 WaveNetLayer::WaveNetLayer(ggml_context* context, ggml_allocr* allocator, ggml_type elementType, int conditionSize,
                            int channels, int kernelSize, int dilation, const std::string& name)
-    : conv(context, allocator, elementType, channels, channels, kernelSize, dilation, true, name + "_conv"),
-      inputMixer(context, allocator, elementType, conditionSize, channels, 1, 1, false, name + "_input_mixer"),
-      output1x1(context, allocator, elementType, channels, channels, 1, 1, true, name + "_1x1")
+    : conv(context, allocator, elementType, channels, channels, kernelSize, dilation, true, name + "_conv")
+    , inputMixer(context, allocator, elementType, conditionSize, channels, 1, 1, false, name + "_input_mixer")
+    , output1x1(context, allocator, elementType, channels, channels, 1, 1, true, name + "_1x1")
 {
 }
 
@@ -47,9 +47,11 @@ WaveNetLayerArray::WaveNetLayerArray(ggml_context* context, ggml_allocr* allocat
     dilations = arrayConfig.at("dilations").get<std::vector<int>>();
     const bool headBias = arrayConfig.at("head_bias").get<bool>();
 
-    config = { { "input_size", inputSize },     { "condition_size", conditionSize }, { "head_size", headSize },
-               { "channels", channels },        { "kernel_size", kernelSize },       { "dilations", dilations },
-               { "activation", "Tanh" },        { "gated", false },                  { "head_bias", headBias } };
+    config = { { "input_size", inputSize },   { "condition_size", conditionSize },
+               { "head_size", headSize },     { "channels", channels },
+               { "kernel_size", kernelSize }, { "dilations", dilations },
+               { "activation", "Tanh" },      { "gated", false },
+               { "head_bias", headBias } };
 
     // Construction order is the order in which initial values are drawn.
     rechannel = std::make_unique<Conv1dGGML>(context, allocator, elementType, inputSize, channels, 1, 1, false,
@@ -73,7 +75,7 @@ int WaveNetLayerArray::getReceptiveField() const
 void WaveNetModel::checkConfig(const nlohmann::json& config)
 {
     const auto layers = config.at("layers").get<std::vector<nlohmann::json>>();
-    (void) config.at("head_scale").get<float>();
+    (void)config.at("head_scale").get<float>();
     readIrSize(config, "pre_ir_size");
     readIrSize(config, "post_ir_size");
     if (layers.empty())
@@ -86,7 +88,7 @@ void WaveNetModel::checkConfig(const nlohmann::json& config)
         for (const char* key : arrayKeys)
             if (array.at(key).get<int>() < 1)
                 refuse(where + ": " + key + " below 1");
-        (void) array.at("head_bias").get<bool>();
+        (void)array.at("head_bias").get<bool>();
         const auto dilations = array.at("dilations").get<std::vector<int>>();
         if (dilations.empty())
             refuse(where + ": no dilation");
@@ -114,8 +116,8 @@ void WaveNetModel::checkConfig(const nlohmann::json& config)
         refuse("the last head_size is not 1");
 }
 
-std::unique_ptr<WaveNetModel> WaveNetModel::create(ggml_type elementType, ggml_context* context,
-                                                   ggml_allocr* allocator, const nlohmann::json& request)
+std::unique_ptr<WaveNetModel> WaveNetModel::create(ggml_type elementType, ggml_context* context, ggml_allocr* allocator,
+                                                   const nlohmann::json& request)
 {
     const nlohmann::json& config = request.at("config");
     checkConfig(config);

@@ -15,8 +15,8 @@ namespace Ferrox
 class WaveNetLayer
 {
 public:
-    WaveNetLayer(ggml_context* context, ggml_allocr* allocator, ggml_type elementType, int conditionSize,
-                 int channels, int kernelSize, int dilation, const std::string& name);
+    WaveNetLayer(ggml_context* context, ggml_allocr* allocator, ggml_type elementType, int conditionSize, int channels,
+                 int kernelSize, int dilation, const std::string& name);
 
     Conv1dGGML conv;
     Conv1dGGML inputMixer;

@@ -119,8 +119,8 @@ TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 TEST_F(GlobalTrainingWrapperTest, FailedLoadReturnsTheLoadersMessageAndStaysIdle)
 {
     GlobalTrainingWrapper wrapper(shortRun(1));
-    const auto failed = wrapper.initiateNewTraining(referencePath(), folder.child("missing.wav"), rate,
-                                                    "QMT_STANDARD", Backend::CPU, "ESC_SCENARIO_1");
+    const auto failed = wrapper.initiateNewTraining(referencePath(), folder.child("missing.wav"), rate, "QMT_STANDARD",
+                                                    Backend::CPU, "ESC_SCENARIO_1");
     EXPECT_TRUE(failed.failed());
     EXPECT_TRUE(failed.getErrorMessage().startsWith("Files have significantly different lengths: "));
     EXPECT_FALSE(wrapper.isTrainingRunning());
@@ -135,8 +135,10 @@ TEST_F(GlobalTrainingWrapperTest, FailedLoadReturnsTheLoadersMessageAndStaysIdle
 
 TEST_F(GlobalTrainingWrapperTest, BadConfigurationFailsTheStart)
 {
-    GlobalTrainingWrapper wrapper([](nlohmann::json& request)
-                                  { request["config"] = { { "head_scale", 0.02 }, { "layers", "none" } }; });
+    GlobalTrainingWrapper wrapper(
+        [](nlohmann::json& request) {
+            request["config"] = { { "head_scale", 0.02 }, { "layers", "none" } };
+        });
     const auto result = start(wrapper);
     EXPECT_TRUE(result.failed());
     EXPECT_TRUE(result.getErrorMessage().contains("type must be array")) << result.getErrorMessage();
@@ -171,8 +173,8 @@ class TrainingRequestTest : public testing::TestWithParam<RequestRow>
 TEST_P(TrainingRequestTest, CarriesTheChoicesAndTheReferenceFileName)
 {
     const auto& row = GetParam();
-    const auto request = GlobalTrainingWrapper::buildRequest(row.path, 48000, "QMT_LIGHT", row.backend,
-                                                             "ESC_SCENARIO_ALWAYS_50");
+    const auto request =
+        GlobalTrainingWrapper::buildRequest(row.path, 48000, "QMT_LIGHT", row.backend, "ESC_SCENARIO_ALWAYS_50");
     EXPECT_EQ(request.at("predefined_config"), "QMT_LIGHT");
     EXPECT_EQ(request.at("samplerate"), 48000);
     EXPECT_TRUE(request.at("samplerate").is_number_integer());

@@ -111,35 +111,35 @@ float peakAtHeadroom31()
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, TrainingLevelTest,
-    testing::Values(
-        LevelRow { "Good", [](const auto& r) { return withPeak(r, 0.5f); }, 0,
-                   "Tracing levels are good!\n\nImported audio file has 6.0dB of headroom." },
-        LevelRow { "TooQuiet", [](const auto& r) { return withPeak(r, 0.05f); }, 1,
-                   "We recommended to INCREASE the level of your signal chain by 21.0dB and reprocess your "
-                   "audio.\n\nImported audio file has 26.0dB of headroom." },
-        LevelRow { "HeadroomOf31", [](const auto& r) { return withPeak(r, peakAtHeadroom31()); }, 1,
-                   "We recommended to REDUCE the level of your signal chain by 1.9dB and reprocess your "
-                   "audio.\n\nImported audio file has 3.1dB of headroom." },
-        LevelRow { "TwoConsecutiveClip",
-                   [](const auto& r)
-                   {
-                       auto p = withPeak(r, 0.5f);
-                       p[5000] = p[5001] = 0.97f;
-                       return p;
-                   },
-                   2,
-                   "Imported audio file has clipping.\n\nWe recommend to REDUCE the level of your signal chain by "
-                   "5.0dB and reprocess your audio." },
-        LevelRow { "OneLoudSampleIsNoClip",
-                   [](const auto& r)
-                   {
-                       auto p = withPeak(r, 0.5f);
-                       p[5000] = 0.99f;
-                       return p;
-                   },
-                   1,
-                   "We recommended to REDUCE the level of your signal chain by 4.9dB and reprocess your "
-                   "audio.\n\nImported audio file has 0.1dB of headroom." }),
+    testing::Values(LevelRow { "Good", [](const auto& r) { return withPeak(r, 0.5f); }, 0,
+                               "Tracing levels are good!\n\nImported audio file has 6.0dB of headroom." },
+                    LevelRow { "TooQuiet", [](const auto& r) { return withPeak(r, 0.05f); }, 1,
+                               "We recommended to INCREASE the level of your signal chain by 21.0dB and reprocess your "
+                               "audio.\n\nImported audio file has 26.0dB of headroom." },
+                    LevelRow { "HeadroomOf31", [](const auto& r) { return withPeak(r, peakAtHeadroom31()); }, 1,
+                               "We recommended to REDUCE the level of your signal chain by 1.9dB and reprocess your "
+                               "audio.\n\nImported audio file has 3.1dB of headroom." },
+                    LevelRow {
+                        "TwoConsecutiveClip",
+                        [](const auto& r)
+                        {
+                            auto p = withPeak(r, 0.5f);
+                            p[5000] = p[5001] = 0.97f;
+                            return p;
+                        },
+                        2,
+                        "Imported audio file has clipping.\n\nWe recommend to REDUCE the level of your signal chain by "
+                        "5.0dB and reprocess your audio." },
+                    LevelRow { "OneLoudSampleIsNoClip",
+                               [](const auto& r)
+                               {
+                                   auto p = withPeak(r, 0.5f);
+                                   p[5000] = 0.99f;
+                                   return p;
+                               },
+                               1,
+                               "We recommended to REDUCE the level of your signal chain by 4.9dB and reprocess your "
+                               "audio.\n\nImported audio file has 0.1dB of headroom." }),
     [](const testing::TestParamInfo<LevelRow>& row) { return std::string(row.param.name); });
 
 TEST_F(TrainingDataTest, ConvertsTheRecordingsRateBeforeComparingLengths)
@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindOnsetTest, FindsTheFirstSampleClearlyAboveTheLeadIn)
 {
     std::vector<float> x(100, 0.0f);
-    x[3] = 0.1f;   // lead-in level inside the window of 10
-    x[20] = 0.1f;  // not above 1.01 * lead
+    x[3] = 0.1f;  // lead-in level inside the window of 10
+    x[20] = 0.1f; // not above 1.01 * lead
     x[30] = 0.102f;
     EXPECT_EQ(findOnset(x.data(), 100, 10), 30);
     EXPECT_EQ(findOnset(x.data(), 25, 10), 25);

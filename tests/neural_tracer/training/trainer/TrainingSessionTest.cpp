@@ -69,10 +69,7 @@ protected:
         return session.loadData(folder.child("ref.wav"), folder.child("proc.wav"), rate);
     }
 
-    static nlohmann::json tinyRequest()
-    {
-        return { { "config", test::tinyConfig() }, { "samplerate", rate } };
-    }
+    static nlohmann::json tinyRequest() { return { { "config", test::tinyConfig() }, { "samplerate", rate } }; }
 
     test::TemporaryFolder folder;
 };

@@ -1,7 +1,7 @@
+#include "neural_tracer/training/WaveNetModel.h"
 #include "neural_tracer/training/TrainerCore.h"
 #include "neural_tracer/training/TrainingConfigurations.h"
 #include "neural_tracer/training/TrainingSession.h"
-#include "neural_tracer/training/WaveNetModel.h"
 
 #include "core/NeuralTraceModel.h"
 
@@ -181,18 +181,16 @@ TEST_P(PredefinedConfigTest, ModelJsonPlaysTheGraphsForwardOutput)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PredefinedConfigTest,
-    testing::Values(ConfigRow { 0, "QMT_FEATHER", "Feather", 3026, 4093 },
-                    ConfigRow { 1, "QMT_LIGHT", "Light", 6554, 4093 },
-                    ConfigRow { 2, "QMT_STANDARD", "Standard", 13802, 4093 },
-                    ConfigRow { 3, "QMT_STANDARD_WITH_IR", "Standard with IR", 13930, 4220 },
-                    ConfigRow { 4, "QMT_STANDARD_WITH_LONG_IR", "Standard with Long IR", 14826, 5116 },
-                    ConfigRow { 5, "QMT_LONG", "Long", 15154, 8189 },
-                    ConfigRow { 6, "QMT_HEAVY", "Heavy", 30494, 4093 },
-                    ConfigRow { 7, "QMT_LONGANDHEAVY", "Long and Heavy", 33482, 8189 },
-                    ConfigRow { 8, "QMT_DEEP", "Deep", 23402, 10231 },
-                    ConfigRow { 9, "QMT_STANDARD_WITH_PRE_IR", "Standard with Pre IR", 13930, 4220 },
-                    ConfigRow { 10, "QMT_STANDARD_WITH_PRE_AND_POST_IR", "Standard with Pre and Post IR", 14058,
-                                4347 }),
+    testing::Values(
+        ConfigRow { 0, "QMT_FEATHER", "Feather", 3026, 4093 }, ConfigRow { 1, "QMT_LIGHT", "Light", 6554, 4093 },
+        ConfigRow { 2, "QMT_STANDARD", "Standard", 13802, 4093 },
+        ConfigRow { 3, "QMT_STANDARD_WITH_IR", "Standard with IR", 13930, 4220 },
+        ConfigRow { 4, "QMT_STANDARD_WITH_LONG_IR", "Standard with Long IR", 14826, 5116 },
+        ConfigRow { 5, "QMT_LONG", "Long", 15154, 8189 }, ConfigRow { 6, "QMT_HEAVY", "Heavy", 30494, 4093 },
+        ConfigRow { 7, "QMT_LONGANDHEAVY", "Long and Heavy", 33482, 8189 },
+        ConfigRow { 8, "QMT_DEEP", "Deep", 23402, 10231 },
+        ConfigRow { 9, "QMT_STANDARD_WITH_PRE_IR", "Standard with Pre IR", 13930, 4220 },
+        ConfigRow { 10, "QMT_STANDARD_WITH_PRE_AND_POST_IR", "Standard with Pre and Post IR", 14058, 4347 }),
     [](const testing::TestParamInfo<ConfigRow>& row) { return std::string(row.param.name); });
 
 TEST(WaveNetModelTest, OutOfRangeIndexGivesTheStandardConfiguration)
