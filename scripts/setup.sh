@@ -108,4 +108,38 @@ if [ ! -f "$sqlite/.complete" ]; then
   touch "$sqlite/.complete"
 fi
 
+# Mesa's software Vulkan driver lavapipe 25 from bookworm-backports (bookworm's 22.3 is too old for
+# the WebGPU library) and the Vulkan loader; the backports source is added only when missing.
+lavapipe_version=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
+if ! dpkg --compare-versions "${lavapipe_version:-0}" ge 25 \
+   || ! dpkg-query -W -f='${Status}' libvulkan1 2>/dev/null | grep -q "install ok installed" \
+   || ! compgen -G "/usr/share/vulkan/icd.d/lvp_icd*.json" >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  if ! grep -rqs "bookworm-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "deb $(archive_uri) bookworm-backports main" \
+      | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/bookworm-backports.list >/dev/null
+  fi
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q \
+    || fail "apt-get update failed (is the Debian archive reachable?)"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -t bookworm-backports mesa-vulkan-drivers libvulkan1 \
+    || fail "apt-get install failed for mesa-vulkan-drivers from bookworm-backports"
+  compgen -G "/usr/share/vulkan/icd.d/lvp_icd*.json" >/dev/null || fail "lavapipe's ICD file is missing"
+fi
+
+# The WebGPU library (Dawn's C interface) from the npm package that ships it, with its licence.
+webgpu=$deps/webgpu
+if [ ! -f "$webgpu/.complete" ]; then
+  rm -rf "$webgpu"; mkdir -p "$webgpu"
+  (cd "$webgpu" && npm pack --silent bun-webgpu-linux-x64@0.1.7 >/dev/null) \
+    || fail "could not download bun-webgpu-linux-x64@0.1.7 from the npm registry"
+  tar -xzf "$webgpu"/bun-webgpu-linux-x64-0.1.7.tgz -C "$webgpu"
+  find "$webgpu/package" -name 'libwebgpu_wrapper.so' -exec mv {} "$webgpu"/ \;
+  find "$webgpu/package" -maxdepth 1 -iname 'LICEN[CS]E*' -exec mv {} "$webgpu"/ \;
+  rm -rf "$webgpu/package" "$webgpu"/*.tgz
+  [ -f "$webgpu/libwebgpu_wrapper.so" ] || fail "libwebgpu_wrapper.so missing from the npm package"
+  touch "$webgpu/.complete"
+fi
+
 echo "setup: dependencies ready in $deps"

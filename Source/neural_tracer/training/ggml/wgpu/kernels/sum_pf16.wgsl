@@ -1,0 +1,17 @@
+var<workgroup> partial_sums: array<f32, 256>;
+
+@compute @workgroup_size(256)
+fn kernel_sum_pf16(@builtin(local_invocation_index) local: u32) {
+    let s = tensor_dimension_params.src[0];
+    let count = (s.nb.y / s.nb.x) * u32(s.ne.y) * u32(s.ne.z) * u32(s.ne.w);
+    var acc = 0.0;
+    // Every half, pad lanes included.
+    for (var i = local; i < count; i = i + 256u) { acc = acc + get_src0_lin_pf16(i); }
+    partial_sums[local] = acc;
+    workgroupBarrier();
+    if (local == 0u) {
+        var total = 0.0;
+        for (var k = 0u; k < 256u; k = k + 1u) { total = total + partial_sums[k]; }
+        set_dst_lin_pf16(0u, total);
+    }
+}
