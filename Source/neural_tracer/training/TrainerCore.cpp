@@ -3,6 +3,8 @@
 #include "neural_tracer/training/ggml/GgmlAdam.h"
 #include "neural_tracer/training/ggml/GgmlBackward.h"
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
+#include "neural_tracer/training/ggml/wgpu/GgmlBackendChooser.h"
+#include "neural_tracer/training/ggml/wgpu/GgmlWgpu.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,11 +46,19 @@ void requireConstant(bool condition, const char* text)
 }
 } // namespace
 
-TrainingBackendChoice chooseTrainingBackend(bool useGpu)
+TrainingBackendChoice chooseComputeDevice(bool useGpu)
 {
-    if (useGpu)
-        std::cout << "GPU asked, no adapter: training on the CPU backend in 32 bits" << std::endl;
-    return {};
+    if (!useGpu)
+        return {};
+    // The chooser falls back to a CPU backend of its own (after its log line); the core has one already.
+    ggml_backend* const chosen = chooseTrainingBackend(true);
+    if (chosen == nullptr || ggml_backend_is_cpu(chosen))
+    {
+        if (chosen != nullptr)
+            ggml_backend_free(chosen);
+        return {};
+    }
+    return { chosen, true };
 }
 
 TrainerCore::TrainerCore(const nlohmann::json& request, std::uint64_t segment, std::uint64_t batch, bool useGpu,
@@ -78,7 +88,7 @@ TrainerCore::TrainerCore(const nlohmann::json& request, std::uint64_t segment, s
         ggml_backend_cpu_set_n_threads(
             cpuBackend,
             cpuThreads > 0 ? cpuThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-        const auto choice = chooseTrainingBackend(useGpu);
+        const auto choice = chooseComputeDevice(useGpu);
         gpuBackend = choice.gpu;
         computeBackend = gpuBackend != nullptr ? gpuBackend : cpuBackend;
         // The CPU kernels compute 32-bit tensors only.
@@ -258,7 +268,8 @@ void TrainerCore::compute(ggml_cgraph* graph)
 {
     if (ggml_backend_graph_compute(computeBackend, graph) != GGML_EXIT_SUCCESS)
     {
-        const char* failure = ggml_backend_is_cpu(computeBackend) ? ggml_backend_cpu_get_failure(computeBackend) : "";
+        const char* failure = ggml_backend_is_cpu(computeBackend) ? ggml_backend_cpu_get_failure(computeBackend)
+                                                                  : ggml_backend_wgpu_get_failure(computeBackend);
         throw std::runtime_error(std::string("Training graph computation failed: ") + failure);
     }
 }

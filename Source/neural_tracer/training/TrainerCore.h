@@ -23,11 +23,12 @@ struct TrainingBackendChoice
 };
 
 /**
-    Chooses the compute device: with useGpu the WebGPU backend when one can be made; otherwise (or
-    when no adapter is available) the CPU backend, which computes in 32 bits. A GPU request that
-    falls back writes one line to standard output. @worker
+    Chooses the compute device: with useGpu the WebGPU backend when its library, an adapter and a
+    device are there; otherwise (or without useGpu) none, so that the trainer computes on its CPU
+    backend in 32 bits. A GPU request that falls back writes one line naming the reason to standard
+    error. @worker
 */
-[[nodiscard]] TrainingBackendChoice chooseTrainingBackend(bool useGpu);
+[[nodiscard]] TrainingBackendChoice chooseComputeDevice(bool useGpu);
 
 /**
     Everything one training run computes with: the tensor context (records only), the backends,

@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
-// One QMT_STANDARD epoch at 48 kHz on the CPU backend: two training batches (32 segments of 8192
-// samples) and the 9-second validation pass (3 batches), on a fixed generated recording pair.
+// One QMT_STANDARD epoch at 48 kHz: two training batches (32 segments of 8192 samples) and the
+// 9-second validation pass (3 batches), on a fixed generated recording pair. Arguments: CPU threads,
+// then 1 for the WebGPU backend (skipped, with the reason, when the device cannot run the epoch).
 
 namespace
 {
@@ -81,8 +82,9 @@ void BM_TrainerEpoch_Standard48k(benchmark::State& state)
         state.SkipWithError(report.message.toRawUTF8());
         return;
     }
+    const bool gpu = state.range(1) != 0;
     const auto configured =
-        session->configure({ { "predefined_config", "QMT_STANDARD" }, { "samplerate", rate } }, false);
+        session->configure({ { "predefined_config", "QMT_STANDARD" }, { "samplerate", rate } }, gpu);
     if (configured.failed())
     {
         state.SkipWithError(configured.getErrorMessage().toRawUTF8());
@@ -110,6 +112,16 @@ void BM_TrainerEpoch_Standard48k(benchmark::State& state)
     };
 
     runOne(); // first touch of the buffers, untimed
+    if (session->getEpochsDone() != 1)
+    {
+        state.SkipWithError(session->getStatusText().toRawUTF8());
+        return;
+    }
+    if (gpu && (session->getCore() == nullptr || session->getCore()->gpuBackend == nullptr))
+    {
+        state.SkipWithError("no WebGPU device");
+        return;
+    }
     for (auto _ : state)
         runOne();
 
@@ -119,8 +131,9 @@ void BM_TrainerEpoch_Standard48k(benchmark::State& state)
 }
 
 BENCHMARK(BM_TrainerEpoch_Standard48k)
-    ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Args({ 1, 0 })
+    ->Args({ static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 0 })
+    ->Args({ 1, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

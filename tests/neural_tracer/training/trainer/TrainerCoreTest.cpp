@@ -1,6 +1,8 @@
 #include "neural_tracer/training/TrainerCore.h"
 #include "neural_tracer/training/TrainingConfigurations.h"
 
+#include "platform/webgpu/WebGpuLibrary.h"
+
 #include "TrainerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,22 +73,39 @@ TEST(TrainerCoreTest, LossOfAZeroModelIsTheMeanSquareOfTheTargetTimesTheGradient
     }
 }
 
-TEST(TrainerCoreTest, NoGpuAndAPrecisionTextTrainIn32Bits)
+TEST(TrainerCoreTest, GpuAskedWithoutAnAdapterTrainsOnTheCpuIn32Bits)
 {
-    testing::internal::CaptureStdout();
+    webgpu::setLibraryPath("/nonexistent/libwebgpu_wrapper.so");
+    testing::internal::CaptureStderr();
     auto request = tinyRequest();
     request["precision"] = { { "low", true }, { "gradient_scale", 2560000.0 } };
     TrainerCore gpuAsked(request, 32, 2, true, 1);
-    const auto printed = testing::internal::GetCapturedStdout();
+    const auto printed = testing::internal::GetCapturedStderr();
+    webgpu::setLibraryPath("");
+    EXPECT_EQ(gpuAsked.gpuBackend, nullptr);
     EXPECT_EQ(gpuAsked.computeBackend, gpuAsked.cpuBackend);
     EXPECT_EQ(gpuAsked.elementType, GGML_TYPE_F32);
     EXPECT_EQ(gpuAsked.gradientScale, 2560000.0f);
-    EXPECT_NE(printed.find("GPU asked, no adapter"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("training on the CPU backend"), std::string::npos) << printed;
 
     request["precision"] = "low";
     TrainerCore text(request, 32, 2, false, 1);
     EXPECT_EQ(text.elementType, GGML_TYPE_F32);
     EXPECT_EQ(text.gradientScale, 1.0f);
+}
+
+TEST(TrainerCoreTest, GpuAskedWithADeviceComputesThereInTheRequestedPrecision)
+{
+    auto request = tinyRequest();
+    request["precision"] = { { "low", true }, { "gradient_scale", 2560000.0 } };
+    TrainerCore core(request, 32, 2, true, 1);
+    if (core.gpuBackend == nullptr)
+        GTEST_SKIP() << "no WebGPU device on this machine";
+    EXPECT_EQ(core.computeBackend, core.gpuBackend);
+    EXPECT_EQ(core.elementType, GGML_TYPE_F16);
+    EXPECT_EQ(core.input->type, GGML_TYPE_F16);
+    for (int i = 0; i < core.trainingGraph->n_leafs; ++i)
+        EXPECT_NE(core.trainingGraph->leafs[i]->buffer, nullptr) << core.trainingGraph->leafs[i]->name;
 }
 
 TEST(TrainerCoreTest, OptimizerDataRestoresTheMomentsInNodeOrder)
