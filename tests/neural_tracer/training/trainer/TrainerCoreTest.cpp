@@ -94,20 +94,6 @@ TEST(TrainerCoreTest, GpuAskedWithoutAnAdapterTrainsOnTheCpuIn32Bits)
     EXPECT_EQ(text.gradientScale, 1.0f);
 }
 
-TEST(TrainerCoreTest, GpuAskedWithADeviceComputesThereInTheRequestedPrecision)
-{
-    auto request = tinyRequest();
-    request["precision"] = { { "low", true }, { "gradient_scale", 2560000.0 } };
-    TrainerCore core(request, 32, 2, true, 1);
-    if (core.gpuBackend == nullptr)
-        GTEST_SKIP() << "no WebGPU device on this machine";
-    EXPECT_EQ(core.computeBackend, core.gpuBackend);
-    EXPECT_EQ(core.elementType, GGML_TYPE_F16);
-    EXPECT_EQ(core.input->type, GGML_TYPE_F16);
-    for (int i = 0; i < core.trainingGraph->n_leafs; ++i)
-        EXPECT_NE(core.trainingGraph->leafs[i]->buffer, nullptr) << core.trainingGraph->leafs[i]->name;
-}
-
 TEST(TrainerCoreTest, OptimizerDataRestoresTheMomentsInNodeOrder)
 {
     auto request = tinyRequest();

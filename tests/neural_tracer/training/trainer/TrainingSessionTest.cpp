@@ -249,6 +249,23 @@ TEST_F(TrainingSessionTest, AlwaysFiftyStopsAtFiftyEvenWithAMaximumOfTen)
     }
 }
 
+TEST_F(TrainingSessionTest, LossBelowTheCriterionStopsOnlyOnceTheMinimumIsReached)
+{
+    auto session = TrainingSession::create();
+    Reports reports;
+    reports.attach(*session);
+    ASSERT_TRUE(loadPair(*session, 13).ok);
+    auto request = tinyRequest();
+    request["override_stopping_criteria"] = { { "minimum_epochs", 3 }, { "minimum_validation_loss", 10.0 } };
+    ASSERT_TRUE(session->configure(request, false).wasOk());
+    EXPECT_EQ(session->getStoppingCriteria().maximumEpochs, 170u); // only the given keys are replaced
+    session->start();
+    ASSERT_TRUE(reports.waitForEnd(*session));
+    EXPECT_EQ(session->getEpochsDone(), 3u);
+    EXPECT_TRUE(session->isFinished());
+    EXPECT_EQ(session->getProgress(), 1.0);
+}
+
 TEST_F(TrainingSessionTest, NonFiniteLossEndsTheRunWithoutAModel)
 {
     auto session = TrainingSession::create();
