@@ -266,6 +266,24 @@ TEST_F(TrainingSessionTest, LossBelowTheCriterionStopsOnlyOnceTheMinimumIsReache
     EXPECT_EQ(session->getProgress(), 1.0);
 }
 
+TEST_F(TrainingSessionTest, ResumedRunCountsOnFromTheGivenEpochs)
+{
+    auto session = TrainingSession::create();
+    Reports reports;
+    reports.attach(*session);
+    ASSERT_TRUE(loadPair(*session, 13).ok);
+    auto request = tinyRequest();
+    request["epochs"] = 100;
+    ASSERT_TRUE(session->configure(request, false).wasOk());
+    session->runEpochs(1);
+    ASSERT_TRUE(reports.waitForEnd(*session));
+    ASSERT_EQ(reports.models.size(), 1u);
+    EXPECT_EQ(reports.models[0].at("epochs"), 101u);
+    EXPECT_EQ(reports.models[0].at("validation_loss_history").size(), 1u);
+    EXPECT_NEAR(session->getProgress(), 101.0 / 170.0, 1e-12);
+    EXPECT_TRUE(reports.statuses[0].endsWith(", steps: 101")) << reports.statuses[0];
+}
+
 TEST_F(TrainingSessionTest, NonFiniteLossEndsTheRunWithoutAModel)
 {
     auto session = TrainingSession::create();
