@@ -267,7 +267,9 @@ void ggml_allocr_alloc(ggml_allocr* alloc, ggml_tensor* tensor)
     void* const addr = block.addr;
     block.addr = reinterpret_cast<void*>(addressOf(block.addr) + size);
     block.size -= size;
-    if (block.size == 0)
+    // An emptied tail stays as the (zero-sized) last block, so that a real buffer of the measured
+    // size keeps the measuring pass's notion of "the rest of the buffer" and places the same way.
+    if (block.size == 0 && best != alloc->n_free_blocks - 1)
     {
         alloc->n_free_blocks -= 1;
         for (int j = best; j < alloc->n_free_blocks; ++j)

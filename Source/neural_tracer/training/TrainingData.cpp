@@ -1,0 +1,253 @@
+#include "neural_tracer/training/TrainingData.h"
+
+#include "core/AudioFile.h"
+#include "platform/HighQualityResampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace Ferrox
+{
+
+namespace
+{
+juce::String formatFixed(double value, const char* format)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return juce::String(text);
+}
+
+/** Channel 0 converted to exactly trunc(to / from * n) samples, or as it is when the rates agree. */
+std::vector<float> convertRate(const std::vector<float>& samples, double from, double to)
+{
+    if (from == to || samples.empty())
+        return samples;
+    const auto length = static_cast<int>(to / from * static_cast<double>(samples.size()));
+    std::vector<float> converted(static_cast<std::size_t>(std::max(0, length)));
+    HighQualityResampler resampler(from, to, 2048);
+    if (!resampler.oneshot(samples.data(), static_cast<int>(samples.size()), converted.data(), length))
+        return {};
+    return converted;
+}
+
+std::unique_ptr<TrainingDataset> refuse(std::unique_ptr<TrainingDataset> dataset, const juce::String& message)
+{
+    dataset->report.ok = false;
+    dataset->report.message = message;
+    return dataset;
+}
+
+void writeSlot(const ggml_tensor* tensor, int slot, const float* values, std::int64_t count, std::int64_t length)
+{
+    if (tensor->type == GGML_TYPE_F32 && tensor->nb[0] == sizeof(float))
+    {
+        auto* row =
+            reinterpret_cast<float*>(static_cast<char*>(tensor->data) + static_cast<std::size_t>(slot) * tensor->nb[2]);
+        std::memcpy(row, values, static_cast<std::size_t>(count) * sizeof(float));
+        std::fill(row + count, row + length, 0.0f);
+        return;
+    }
+    for (std::int64_t j = 0; j < length; ++j)
+        ggml_set_f32_nd(tensor, static_cast<int>(j), 0, slot, 0, j < count ? values[j] : 0.0f);
+}
+} // namespace
+
+bool TrainingAudioReader::load(const juce::String& path)
+{
+    AudioFile file;
+    if (file.open(path.toRawUTF8(), 0, 0, false) != AudioFile::success)
+        return false;
+    numChannels = static_cast<int>(file.getNumChannels());
+    sampleRate = static_cast<double>(file.getSampleRate());
+    samples.clear();
+    if (const float* channel = numChannels > 0 ? file.getChannelData(0, false) : nullptr)
+        samples.assign(channel, channel + file.getNumSamples());
+    return true;
+}
+
+SampleSet::SampleSet(const SampleView& in, const SampleView& out)
+{
+    if (in.count != out.count)
+        throw std::runtime_error("Data in and out have different number of samples");
+    if (in.ne1 != 1 || in.ne2 != 1 || in.stride < 1)
+        throw std::runtime_error("Data in has wrong shape");
+    if (out.ne1 != 1 || out.ne2 != 1 || out.stride < 1)
+        throw std::runtime_error("Data out has wrong shape");
+    count = static_cast<std::uint64_t>(in.count);
+    input.resize(count);
+    target.resize(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        input[i] = in.data[static_cast<std::int64_t>(i) * in.stride];
+        target[i] = out.data[static_cast<std::int64_t>(i) * out.stride];
+    }
+}
+
+std::uint64_t SampleSet::getNumSegments(std::uint64_t segmentLength) const noexcept
+{
+    return segmentLength == 0 ? 0 : (count + segmentLength - 1) / segmentLength;
+}
+
+void SampleSet::fillBatchSlot(const ggml_tensor* inputTensor, const ggml_tensor* targetTensor, int slot,
+                              std::uint64_t segment) const
+{
+    const std::int64_t length = targetTensor->ne[0];
+    const std::int64_t context = inputTensor->ne[0] - length;
+    const auto start = static_cast<std::int64_t>(segment) * length;
+    const auto total = static_cast<std::int64_t>(count);
+    const std::int64_t real = std::clamp<std::int64_t>(total - start, 0, length);
+
+    // The input column: context, then the segment; zeros outside the set.
+    thread_local std::vector<float> column;
+    column.assign(static_cast<std::size_t>(context + length), 0.0f);
+    for (std::int64_t j = 0; j < context; ++j)
+        if (const auto i = start - context + j; i >= 0 && i < total)
+            column[static_cast<std::size_t>(j)] = input[static_cast<std::size_t>(i)];
+    if (real > 0)
+        std::copy_n(input.data() + start, real, column.data() + context);
+    writeSlot(inputTensor, slot, column.data(), context + length, context + length);
+    writeSlot(targetTensor, slot, real > 0 ? target.data() + start : nullptr, real, length);
+}
+
+std::uint64_t segmentLengthForRate(double sampleRate) noexcept
+{
+    return static_cast<std::uint64_t>(sampleRate / 48000.0 * 8192.0);
+}
+
+int findOnset(const float* samples, int length, int window)
+{
+    float lead = 0.0f;
+    for (int i = 0; i < std::min(window, length); ++i)
+        lead = std::max(lead, std::abs(samples[i]));
+    const float threshold = std::max(1.01f * lead, lead + 0.001f);
+    for (int j = std::max(window, 0); j < length; ++j)
+        if (std::abs(samples[j]) > threshold)
+            return j;
+    return length;
+}
+
+std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referencePath, const juce::String& processedPath,
+                                                  std::uint64_t segmentLength, double rate)
+{
+    auto dataset = std::make_unique<TrainingDataset>();
+    auto& report = dataset->report;
+
+    TrainingAudioReader reference;
+    TrainingAudioReader processed;
+    reference.load(referencePath);
+    processed.load(processedPath);
+
+    report.ok = true;
+    report.referencePath = referencePath;
+    report.processedPath = processedPath;
+    report.referenceRate = reference.getSampleRate();
+    report.processedRate = processed.getSampleRate();
+    report.trainingRate = rate;
+    report.segmentLength = segmentLength;
+
+    if (reference.getNumChannels() < 1)
+        return refuse(std::move(dataset),
+                      "Reference file has wrong number of channels: " + juce::String(reference.getNumChannels()));
+    if (!(rate > 0.0) || segmentLength == 0)
+        return refuse(std::move(dataset), "Training sample rate is not usable: " + formatFixed(rate, "%f"));
+
+    const auto ref = convertRate(reference.getSamples(), reference.getSampleRate(), rate);
+    const auto proc = convertRate(processed.getSamples(), processed.getSampleRate(), rate);
+    report.referenceSamples = static_cast<int>(ref.size());
+    report.processedSamples = static_cast<int>(proc.size());
+    const auto refCount = static_cast<std::int64_t>(ref.size());
+    const auto procCount = static_cast<std::int64_t>(proc.size());
+
+    if (static_cast<double>(std::abs(procCount - refCount)) > 0.1 * static_cast<double>(refCount))
+        return refuse(std::move(dataset), "Files have significantly different lengths: " +
+                                              formatFixed(static_cast<double>(refCount) / rate, "%f") + "s and " +
+                                              formatFixed(static_cast<double>(procCount) / rate, "%f") + "s");
+    if (refCount == 0 || procCount == 0)
+        return refuse(std::move(dataset), "The audio files hold no samples");
+
+    float peak = 0.0f;
+    bool clipping = false;
+    for (std::size_t i = 0; i < proc.size(); ++i)
+    {
+        peak = std::max(peak, std::abs(proc[i]));
+        if (i > 0 && ((proc[i - 1] > 0.96f && proc[i] > 0.96f) || (proc[i - 1] < -0.96f && proc[i] < -0.96f)))
+            clipping = true;
+    }
+    // A silent recording has no headroom to measure (log10 of 0) and nothing to learn.
+    if (!(peak > 0.0f) || !std::isfinite(peak))
+        return refuse(std::move(dataset), "Processed file is silent");
+    report.headroomDb = static_cast<double>(-20.0f * std::log10(peak));
+
+    const auto window = static_cast<int>(rate / 44100.0 * 6000.0);
+    if (refCount <= window || procCount <= window)
+        return refuse(std::move(dataset),
+                      "Audio files are shorter than the onset window of " + juce::String(window) + " samples");
+    report.referenceOnset = findOnset(ref.data(), report.referenceSamples, window);
+    report.processedOnset = findOnset(proc.data(), report.processedSamples, window);
+    if (report.referenceOnset >= report.referenceSamples)
+        return refuse(std::move(dataset), "No onset found in the reference file");
+    if (report.processedOnset >= report.processedSamples)
+        return refuse(std::move(dataset), "No onset found in the processed file");
+    report.offset = report.processedOnset - report.referenceOnset - 7;
+
+    std::int64_t referenceStart = 0;
+    std::int64_t processedStart = 0;
+    if (report.offset > 0)
+    {
+        processedStart = report.offset;
+        report.alignedSamples = std::min(refCount, procCount - report.offset);
+    }
+    else
+    {
+        referenceStart = -report.offset;
+        report.alignedSamples = std::min(procCount, refCount + report.offset);
+    }
+
+    const auto validationCount = static_cast<std::int64_t>(rate * validationSeconds);
+    const auto minimumCount = validationCount + static_cast<std::int64_t>(trainingBatchSize * segmentLength);
+    if (report.alignedSamples < minimumCount)
+        return refuse(
+            std::move(dataset),
+            "Aligned audio is too short: " +
+                formatFixed(static_cast<double>(std::max<std::int64_t>(0, report.alignedSamples)) / rate, "%.1f") +
+                "s, at least " + formatFixed(static_cast<double>(minimumCount) / rate, "%.1f") + "s are needed");
+    const std::int64_t trainingCount = report.alignedSamples - validationCount;
+
+    const bool good = !clipping && 3.1 < report.headroomDb && report.headroomDb < 20.0;
+    const double change = clipping ? -5.0 : report.headroomDb - 5.0;
+    const juce::String headroomText =
+        "Imported audio file has " + formatFixed(report.headroomDb, "%.1f") + "dB of headroom.";
+    const juce::String changeText = formatFixed(std::abs(change), "%.1f");
+    if (good)
+    {
+        report.levelStatus = 0;
+        report.message = "Tracing levels are good!\n\n" + headroomText;
+    }
+    else if (clipping)
+    {
+        report.levelStatus = 2;
+        report.message =
+            "Imported audio file has clipping.\n\nWe recommend to REDUCE the level of your signal chain by " +
+            changeText + "dB and reprocess your audio.";
+    }
+    else
+    {
+        report.levelStatus = 1;
+        report.message = juce::String("We recommended to ") + (change > 0.0 ? "INCREASE" : "REDUCE") +
+                         " the level of your signal chain by " + changeText + "dB and reprocess your audio.\n\n" +
+                         headroomText;
+    }
+
+    const float* const refStart = ref.data() + referenceStart;
+    const float* const procStart = proc.data() + processedStart;
+    dataset->training.emplace(SampleView { refStart, trainingCount }, SampleView { procStart, trainingCount });
+    dataset->validation.emplace(SampleView { refStart + trainingCount, validationCount },
+                                SampleView { procStart + trainingCount, validationCount });
+    return dataset;
+}
+
+} // namespace Ferrox
