@@ -2,6 +2,7 @@
 
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Ferrox
@@ -189,10 +190,27 @@ int WaveNetModel::getReceptiveField() const
     return field;
 }
 
+// The graph's impulse-response filters weight their last tap on the newest sample; the model file
+// lists an impulse response as the trace player convolves it, first tap on the newest sample. The two
+// stages are therefore written and read with their taps reversed (they have no bias).
+static void appendReversedTaps(const Conv1dGGML& stage, std::vector<float>& values)
+{
+    const auto start = static_cast<std::ptrdiff_t>(values.size());
+    stage.appendParameters(values);
+    std::reverse(values.begin() + start, values.end());
+}
+
+static void importReversedTaps(const Conv1dGGML& stage, std::vector<float>& values)
+{
+    const auto taps = std::min(values.size(), static_cast<std::size_t>(stage.kernelSize));
+    std::reverse(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(taps));
+    stage.importParameters(values);
+}
+
 void WaveNetModel::appendParameters(std::vector<float>& values) const
 {
     if (preIr != nullptr)
-        preIr->appendParameters(values);
+        appendReversedTaps(*preIr, values);
     for (const auto& array : arrays)
     {
         array->rechannel->appendParameters(values);
@@ -206,13 +224,13 @@ void WaveNetModel::appendParameters(std::vector<float>& values) const
     }
     appendTensorValues(values, headScale);
     if (postIr != nullptr)
-        postIr->appendParameters(values);
+        appendReversedTaps(*postIr, values);
 }
 
 void WaveNetModel::importParameters(std::vector<float>& values) const
 {
     if (preIr != nullptr)
-        preIr->importParameters(values);
+        importReversedTaps(*preIr, values);
     for (const auto& array : arrays)
     {
         array->rechannel->importParameters(values);
@@ -226,7 +244,7 @@ void WaveNetModel::importParameters(std::vector<float>& values) const
     }
     importTensorValues(values, headScale);
     if (postIr != nullptr)
-        postIr->importParameters(values);
+        importReversedTaps(*postIr, values);
 }
 
 std::size_t WaveNetModel::getNumParameters() const

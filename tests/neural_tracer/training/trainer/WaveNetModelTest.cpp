@@ -123,21 +123,8 @@ TEST_P(PredefinedConfigTest, ModelJsonPlaysTheGraphsForwardOutput)
 {
     const auto& row = GetParam();
     const auto config = getPredefinedConfig(row.index);
-    // The player convolves an impulse-response stage with its taps oldest-weight first, the graph with
-    // them newest-weight last (see the report); symmetric taps play the same either way.
-    auto weights = PlacedModel(nlohmann::json({ { "config", config } })).model->toJson().at("weights");
-    const auto mirror = [&weights](std::size_t start, std::size_t count)
-    {
-        for (std::size_t k = 0; k < count / 2; ++k)
-            weights[start + count - 1 - k] = weights[start + k];
-    };
-    if (config.contains("pre_ir_size"))
-        mirror(0, config.at("pre_ir_size").get<std::size_t>());
-    if (config.contains("post_ir_size"))
-    {
-        const auto count = config.at("post_ir_size").get<std::size_t>();
-        mirror(weights.size() - count, count);
-    }
+    // Drawn weights: the impulse-response stages are not symmetric, so their tap order must match.
+    const auto weights = PlacedModel(nlohmann::json({ { "config", config } })).model->toJson().at("weights");
     PlacedModel placed(nlohmann::json({ { "config", config }, { "weights", weights } }));
     auto json = placed.model->toJson();
     json["samplerate"] = 48000.0;
@@ -218,7 +205,9 @@ TEST(WaveNetModelTest, ExportOfAnImportedModelReturnsTheListAndKeepsTheIrStagesA
     EXPECT_EQ(json.at("config").at("pre_ir_size"), 128);
     EXPECT_EQ(json.at("config").at("post_ir_size"), 128);
     EXPECT_EQ(placed.model->preIr->kernelSize, 128);
-    EXPECT_FLOAT_EQ(ggml_get_f32_1d(placed.model->preIr->filter, 0), static_cast<float>(weights[0]));
+    // The file's first impulse-response tap weights the newest sample: the graph's last tap.
+    EXPECT_FLOAT_EQ(ggml_get_f32_1d(placed.model->preIr->filter, 127), static_cast<float>(weights[0]));
+    EXPECT_FLOAT_EQ(ggml_get_f32_1d(placed.model->preIr->filter, 0), static_cast<float>(weights[127]));
 }
 
 TEST(WaveNetModelTest, WritesTanhAndUngatedWhateverTheRequestSaid)
