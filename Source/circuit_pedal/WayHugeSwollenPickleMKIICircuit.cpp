@@ -173,6 +173,74 @@ constexpr JacobianShape jacobianShape() noexcept
 
 constexpr JacobianShape shape = jacobianShape();
 
+// At the elimination of column c only the rows in positions up to c + lowerBandwidth have been touched (by the row
+// swaps and the updates), and each is a combination of the original rows up to there: none reaches past the
+// furthest of their ends.
+constexpr std::array<int, Circuit::numNewtonNodes> rowReach = []
+{
+    std::array<int, Circuit::numNewtonNodes> reach {};
+    for (int c = 0; c < Circuit::numNewtonNodes; ++c)
+        for (int r = 0; r <= std::min(Circuit::numNewtonNodes - 1, c + shape.lowerBandwidth); ++r)
+            reach[std::size_t(c)] = std::max(reach[std::size_t(c)], shape.rowEnd[std::size_t(r)]);
+    return reach;
+}();
+
+// The row order lives in `rows` and `rhs`, indexed only by constants once the column loops are unrolled, so both
+// stay in registers; the pivot row is chosen by selects rather than by an indexed swap.
+template <int col>
+inline void eliminateColumn(double* (&rows)[Circuit::numNewtonNodes], double (&rhs)[Circuit::numNewtonNodes]) noexcept
+{
+    constexpr int n = Circuit::numNewtonNodes;
+    constexpr int lastRow = std::min(n - 1, col + shape.lowerBandwidth);
+    constexpr int end = rowReach[std::size_t(col)];
+
+    int pivot = col;
+    double largest = std::abs(rows[col][col]);
+    for (int row = col + 1; row <= lastRow; ++row)
+    {
+        const double magnitude = std::abs(rows[row][col]);
+        pivot = magnitude > largest ? row : pivot;
+        largest = magnitude > largest ? magnitude : largest;
+    }
+
+    double* const displaced = rows[col];
+    const double displacedRhs = rhs[col];
+    double* pivotRow = displaced;
+    double pivotRhs = displacedRhs;
+    for (int row = col + 1; row <= lastRow; ++row)
+    {
+        const bool chosen = pivot == row;
+        pivotRow = chosen ? rows[row] : pivotRow;
+        pivotRhs = chosen ? rhs[row] : pivotRhs;
+        rows[row] = chosen ? displaced : rows[row];
+        rhs[row] = chosen ? displacedRhs : rhs[row];
+    }
+    rows[col] = pivotRow;
+    rhs[col] = pivotRhs;
+
+    const double inverse = 1.0 / pivotRow[col];
+    for (int row = col + 1; row <= lastRow; ++row)
+    {
+        double* target = rows[row];
+        const double factor = target[col] * inverse;
+        for (int k = col + 1; k < end; ++k)
+            target[k] -= factor * pivotRow[k];
+        rhs[row] -= factor * pivotRhs;
+    }
+}
+
+template <int row>
+inline void substituteRow(double* const (&rows)[Circuit::numNewtonNodes],
+                          double (&rhs)[Circuit::numNewtonNodes]) noexcept
+{
+    constexpr int end = rowReach[std::size_t(row)];
+    const double* r = rows[row];
+    double sum = rhs[row];
+    for (int k = row + 1; k < end; ++k)
+        sum -= r[k] * rhs[k];
+    rhs[row] = sum / r[row];
+}
+
 double conductanceOf(double ohms) noexcept
 {
     return ohms > 1.0e8 ? 0.0 : 1.0 / ohms;
@@ -398,64 +466,31 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
 
 void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
 {
-    // Gaussian elimination with partial pivoting; F becomes the solution. The matrix is banded (jacobianShape):
-    // below the diagonal only `lowerBandwidth` rows can be non-zero in a column, pivoting keeps it so, and each row
-    // keeps the end of its non-zero part, where the updates stop. Only structural zeros are skipped, so the result
-    // is the full elimination's. A singular or non-finite system gives a non-finite step, which never meets the
-    // tolerance.
-    constexpr int n = numNewtonNodes;
-    double* rows[n];
-    int rowEnd[n];
-    double rhs[n];
-    for (int r = 0; r < n; ++r)
+    // Gaussian elimination with partial pivoting; F becomes the solution. The loops are unrolled per column with the
+    // bounds of the band (columnReach, rowReach) as constants; inside them only structural zeros are added (x - f 0),
+    // so the result is the full elimination's up to the sign of a zero. A singular or non-finite system gives a
+    // non-finite step, which never meets the tolerance.
+    double* rows[numNewtonNodes];
+    double rhs[numNewtonNodes];
+    for (int r = 0; r < numNewtonNodes; ++r)
     {
         rows[r] = J[std::size_t(r)].data();
-        rowEnd[r] = shape.rowEnd[std::size_t(r)];
         rhs[r] = F[std::size_t(r)];
     }
 
-    for (int col = 0; col < n; ++col)
+    [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        const int lastRow = std::min(n - 1, col + shape.lowerBandwidth);
-        int pivot = col;
-        double largest = std::abs(rows[col][col]);
-        for (int row = col + 1; row <= lastRow; ++row)
-        {
-            const double magnitude = std::abs(rows[row][col]);
-            if (magnitude > largest)
-            {
-                largest = magnitude;
-                pivot = row;
-            }
-        }
-        std::swap(rows[pivot], rows[col]);
-        std::swap(rowEnd[pivot], rowEnd[col]);
-        std::swap(rhs[pivot], rhs[col]);
+        (eliminateColumn<int(columns)>(rows, rhs), ...);
+    }
+    (std::make_index_sequence<numNewtonNodes>());
 
-        const double* pivotRow = rows[col];
-        const int pivotEnd = rowEnd[col];
-        const double inverse = 1.0 / pivotRow[col];
-        for (int row = col + 1; row <= lastRow; ++row)
-        {
-            double* target = rows[row];
-            if (target[col] == 0.0)
-                continue;
-            const double factor = target[col] * inverse;
-            for (int k = col + 1; k < pivotEnd; ++k)
-                target[k] -= factor * pivotRow[k];
-            rowEnd[row] = std::max(rowEnd[row], pivotEnd);
-            rhs[row] -= factor * rhs[col];
-        }
-    }
-    for (int row = n - 1; row >= 0; --row)
+    [&]<std::size_t... steps>(std::index_sequence<steps...>)
     {
-        const double* r = rows[row];
-        double sum = rhs[row];
-        for (int k = row + 1; k < rowEnd[row]; ++k)
-            sum -= r[k] * rhs[k];
-        rhs[row] = sum / r[row];
+        (substituteRow<numNewtonNodes - 1 - int(steps)>(rows, rhs), ...);
     }
-    for (int r = 0; r < n; ++r)
+    (std::make_index_sequence<numNewtonNodes>());
+
+    for (int r = 0; r < numNewtonNodes; ++r)
         F[std::size_t(r)] = rhs[r];
 }
 
