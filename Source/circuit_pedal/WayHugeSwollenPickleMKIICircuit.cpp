@@ -284,12 +284,16 @@ void Circuit::setComponentValues(const std::array<double, numComponents>& values
     for (int i = 0; i < numComponents; ++i)
         componentValues[std::size_t(i)] =
             isResistor(i) ? conductanceOf(values[std::size_t(i)]) : values[std::size_t(i)];
+    linearPartIsStale = true;
 }
 
 void Circuit::setResistance(int component, double ohms) noexcept
 {
     if (component >= 0 && component < numComponents && isResistor(component))
+    {
         componentValues[std::size_t(component)] = conductanceOf(ohms);
+        linearPartIsStale = true;
+    }
 }
 
 double Circuit::getComponentValue(int component) const noexcept
@@ -321,19 +325,22 @@ void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& no
 
 void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
 {
-    // g_C is formed from the current capacitor value and rate at every sample: a knob or rate change between two
-    // samples takes effect at once, on the running histories.
-    const double fs = double(sampleRate);
     Terminals previous;
     fillTerminals(previous, x1, input);
     for (int c = 0; c < numCapacitors; ++c)
     {
         const auto& cap = capacitors[c];
-        const double gC = 2.0 * componentValues[std::size_t(cap.component)] * fs;
-        k.gC[std::size_t(c)] = gC;
         k.history[std::size_t(c)] =
-            gC * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) + capacitorCurrents[std::size_t(c)];
+            k.gC[std::size_t(c)] * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) +
+            capacitorCurrents[std::size_t(c)];
     }
+}
+
+void Circuit::prepareLinearPart(SampleConstants& k) const noexcept
+{
+    const double fs = double(sampleRate);
+    for (int c = 0; c < numCapacitors; ++c)
+        k.gC[std::size_t(c)] = 2.0 * componentValues[std::size_t(capacitors[c].component)] * fs;
 
     for (auto& row : k.linearJacobian)
         row.fill(0.0);
@@ -498,6 +505,7 @@ std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::ar
                                                                    double input) const noexcept
 {
     SampleConstants constants;
+    prepareLinearPart(constants);
     prepareSample(input, constants);
     Terminals v;
     fillTerminals(v, voltages, input);
@@ -529,7 +537,13 @@ double Circuit::solveSample(double input) noexcept
         return giveUp();
     }
 
-    SampleConstants constants;
+    // g_C and the linear stamps follow the components and the rate; they are formed again at the first sample after
+    // a setter, so a knob or rate change between two samples takes effect at once, on the running histories.
+    if (linearPartIsStale)
+    {
+        prepareLinearPart(constants);
+        linearPartIsStale = false;
+    }
     prepareSample(input, constants);
 
     for (int node : newtonNodes)
