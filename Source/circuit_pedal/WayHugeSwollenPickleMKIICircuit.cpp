@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace FerroxLib
@@ -117,15 +118,12 @@ bool isResistor(int component) noexcept
     return false;
 }
 
-// Where the Jacobian can be non-zero, from the same tables that fill it: the stages couple only through their
-// neighbours, so with the rows in node order the matrix is banded.
-struct JacobianShape
-{
-    int lowerBandwidth = 0;
-    std::array<int, Circuit::numNewtonNodes> rowEnd {}; // one past the last column that can be non-zero
-};
+// Where the Jacobian can be non-zero, from the same tables that fill it: bit c of row r is set when entry (r, c)
+// can be. The stages couple only through their neighbours, so with the rows in node order the matrix is banded.
+using RowPattern = std::uint32_t;
+using Pattern = std::array<RowPattern, Circuit::numNewtonNodes>;
 
-constexpr JacobianShape jacobianShape() noexcept
+constexpr Pattern jacobianPattern() noexcept
 {
     std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
     auto mark = [&](int a, int b)
@@ -160,44 +158,80 @@ constexpr JacobianShape jacobianShape() noexcept
     for (const auto& d : diodeNodes)
         markPair(d.a, d.b);
 
-    JacobianShape shape;
+    Pattern pattern {};
     for (int r = 0; r < Circuit::numNewtonNodes; ++r)
         for (int c = 0; c < Circuit::numNewtonNodes; ++c)
             if (used[std::size_t(r)][std::size_t(c)])
-            {
-                shape.lowerBandwidth = std::max(shape.lowerBandwidth, r - c);
-                shape.rowEnd[std::size_t(r)] = c + 1;
-            }
-    return shape;
+                pattern[std::size_t(r)] |= RowPattern(1) << c;
+    return pattern;
 }
 
-constexpr JacobianShape shape = jacobianShape();
-
-// At the elimination of column c only the rows in positions up to c + lowerBandwidth have been touched (by the row
-// swaps and the updates), and each is a combination of the original rows up to there: none reaches past the
-// furthest of their ends.
-constexpr std::array<int, Circuit::numNewtonNodes> rowReach = []
+constexpr bool has(RowPattern pattern, int bit) noexcept
 {
-    std::array<int, Circuit::numNewtonNodes> reach {};
-    for (int c = 0; c < Circuit::numNewtonNodes; ++c)
-        for (int r = 0; r <= std::min(Circuit::numNewtonNodes - 1, c + shape.lowerBandwidth); ++r)
-            reach[std::size_t(c)] = std::max(reach[std::size_t(c)], shape.rowEnd[std::size_t(r)]);
-    return reach;
-}();
+    return ((pattern >> bit) & 1u) != 0;
+}
 
-// The row order lives in `rows` and `rhs`, indexed only by constants once the column loops are unrolled, so both
-// stay in registers; the pivot row is chosen by selects rather than by an indexed swap.
+constexpr RowPattern above(int col) noexcept
+{
+    return ~((RowPattern(2) << col) - 1u);
+}
+
+// What elimination with partial pivoting can touch, followed through the pattern for every pivot choice. At column
+// c the pivot can only come from a position whose row can be non-zero in c (`candidates`, c itself included); the
+// swap and the updates mix only those rows, so afterwards each of them can be non-zero where any of them could
+// (`columns`, the part right of c). The other rows hold an exact zero in c and are neither chosen nor changed.
+// `finalRows` is the pattern right of the diagonal of the triangular factor, for the back substitution.
+struct EliminationPlan
+{
+    Pattern candidates {};
+    Pattern columns {};
+    Pattern finalRows {};
+};
+
+constexpr EliminationPlan eliminationPlan() noexcept
+{
+    constexpr int n = Circuit::numNewtonNodes;
+    Pattern pattern = jacobianPattern();
+    EliminationPlan plan;
+    for (int col = 0; col < n; ++col)
+    {
+        RowPattern candidates = RowPattern(1) << col;
+        for (int row = col + 1; row < n; ++row)
+            if (has(pattern[std::size_t(row)], col))
+                candidates |= RowPattern(1) << row;
+        RowPattern mixed = 0;
+        for (int row = col; row < n; ++row)
+            if (has(candidates, row))
+                mixed |= pattern[std::size_t(row)];
+        for (int row = col; row < n; ++row)
+            if (has(candidates, row))
+                pattern[std::size_t(row)] = mixed;
+        plan.candidates[std::size_t(col)] = candidates;
+        plan.columns[std::size_t(col)] = mixed & above(col);
+    }
+    for (int row = 0; row < n; ++row)
+        plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
+    return plan;
+}
+
+constexpr EliminationPlan plan = eliminationPlan();
+
+// The row order lives in `rows` and `rhs`, indexed only by constants once the loops are unrolled, so both stay in
+// registers; the pivot row is chosen by selects rather than by an indexed swap. Only entries the plan marks are
+// read or written: the skipped updates would subtract f * 0.
 template <int col>
 inline void eliminateColumn(double* (&rows)[Circuit::numNewtonNodes], double (&rhs)[Circuit::numNewtonNodes]) noexcept
 {
     constexpr int n = Circuit::numNewtonNodes;
-    constexpr int lastRow = std::min(n - 1, col + shape.lowerBandwidth);
-    constexpr int end = rowReach[std::size_t(col)];
+    constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
+    constexpr RowPattern columns = plan.columns[std::size_t(col)];
 
     int pivot = col;
     double largest = std::abs(rows[col][col]);
-    for (int row = col + 1; row <= lastRow; ++row)
+    for (int row = col + 1; row < n; ++row)
     {
+        if (!has(candidates, row))
+            continue;
         const double magnitude = std::abs(rows[row][col]);
         pivot = magnitude > largest ? row : pivot;
         largest = magnitude > largest ? magnitude : largest;
@@ -207,8 +241,10 @@ inline void eliminateColumn(double* (&rows)[Circuit::numNewtonNodes], double (&r
     const double displacedRhs = rhs[col];
     double* pivotRow = displaced;
     double pivotRhs = displacedRhs;
-    for (int row = col + 1; row <= lastRow; ++row)
+    for (int row = col + 1; row < n; ++row)
     {
+        if (!has(candidates, row))
+            continue;
         const bool chosen = pivot == row;
         pivotRow = chosen ? rows[row] : pivotRow;
         pivotRhs = chosen ? rhs[row] : pivotRhs;
@@ -219,12 +255,15 @@ inline void eliminateColumn(double* (&rows)[Circuit::numNewtonNodes], double (&r
     rhs[col] = pivotRhs;
 
     const double inverse = 1.0 / pivotRow[col];
-    for (int row = col + 1; row <= lastRow; ++row)
+    for (int row = col + 1; row < n; ++row)
     {
+        if (!has(candidates, row))
+            continue;
         double* target = rows[row];
         const double factor = target[col] * inverse;
-        for (int k = col + 1; k < end; ++k)
-            target[k] -= factor * pivotRow[k];
+        for (int k = col + 1; k < n; ++k)
+            if (has(columns, k))
+                target[k] -= factor * pivotRow[k];
         rhs[row] -= factor * pivotRhs;
     }
 }
@@ -233,11 +272,12 @@ template <int row>
 inline void substituteRow(double* const (&rows)[Circuit::numNewtonNodes],
                           double (&rhs)[Circuit::numNewtonNodes]) noexcept
 {
-    constexpr int end = rowReach[std::size_t(row)];
+    constexpr RowPattern columns = plan.finalRows[std::size_t(row)];
     const double* r = rows[row];
     double sum = rhs[row];
-    for (int k = row + 1; k < end; ++k)
-        sum -= r[k] * rhs[k];
+    for (int k = row + 1; k < Circuit::numNewtonNodes; ++k)
+        if (has(columns, k))
+            sum -= r[k] * rhs[k];
     rhs[row] = sum / r[row];
 }
 
@@ -473,10 +513,9 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
 
 void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
 {
-    // Gaussian elimination with partial pivoting; F becomes the solution. The loops are unrolled per column with the
-    // bounds of the band (columnReach, rowReach) as constants; inside them only structural zeros are added (x - f 0),
-    // so the result is the full elimination's up to the sign of a zero. A singular or non-finite system gives a
-    // non-finite step, which never meets the tolerance.
+    // Gaussian elimination with partial pivoting; F becomes the solution. The loops are unrolled per column and skip
+    // only structural zeros (eliminationPlan), so the result is the full elimination's up to the sign of a zero. A
+    // singular or non-finite system gives a non-finite step, which never meets the tolerance.
     double* rows[numNewtonNodes];
     double rhs[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
