@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace FerroxLib
@@ -117,15 +118,12 @@ bool isResistor(int component) noexcept
     return false;
 }
 
-// Where the Jacobian can be non-zero, from the same tables that fill it: the stages couple only through their
-// neighbours, so with the rows in node order the matrix is banded.
-struct JacobianShape
-{
-    int lowerBandwidth = 0;
-    std::array<int, Circuit::numNewtonNodes> rowEnd {}; // one past the last column that can be non-zero
-};
+// Where the Jacobian can be non-zero, from the same tables that fill it: bit c of row r is set when entry (r, c)
+// can be. The stages couple only through their neighbours, so with the rows in node order the matrix is banded.
+using RowPattern = std::uint32_t;
+using Pattern = std::array<RowPattern, Circuit::numNewtonNodes>;
 
-constexpr JacobianShape jacobianShape() noexcept
+constexpr Pattern jacobianPattern() noexcept
 {
     std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
     auto mark = [&](int a, int b)
@@ -160,18 +158,128 @@ constexpr JacobianShape jacobianShape() noexcept
     for (const auto& d : diodeNodes)
         markPair(d.a, d.b);
 
-    JacobianShape shape;
+    Pattern pattern {};
     for (int r = 0; r < Circuit::numNewtonNodes; ++r)
         for (int c = 0; c < Circuit::numNewtonNodes; ++c)
             if (used[std::size_t(r)][std::size_t(c)])
-            {
-                shape.lowerBandwidth = std::max(shape.lowerBandwidth, r - c);
-                shape.rowEnd[std::size_t(r)] = c + 1;
-            }
-    return shape;
+                pattern[std::size_t(r)] |= RowPattern(1) << c;
+    return pattern;
 }
 
-constexpr JacobianShape shape = jacobianShape();
+constexpr bool has(RowPattern pattern, int bit) noexcept
+{
+    return ((pattern >> bit) & 1u) != 0;
+}
+
+constexpr RowPattern above(int col) noexcept
+{
+    return ~((RowPattern(2) << col) - 1u);
+}
+
+// What elimination with partial pivoting can touch, followed through the pattern for every pivot choice. At column
+// c the pivot can only come from a position whose row can be non-zero in c (`candidates`, c itself included); the
+// swap and the updates mix only those rows, so afterwards each of them can be non-zero where any of them could
+// (`columns`, the part right of c). The other rows hold an exact zero in c and are neither chosen nor changed.
+// `finalRows` is the pattern right of the diagonal of the triangular factor, for the back substitution.
+struct EliminationPlan
+{
+    Pattern candidates {};
+    Pattern columns {};
+    Pattern finalRows {};
+};
+
+constexpr EliminationPlan eliminationPlan() noexcept
+{
+    constexpr int n = Circuit::numNewtonNodes;
+    Pattern pattern = jacobianPattern();
+    EliminationPlan plan;
+    for (int col = 0; col < n; ++col)
+    {
+        RowPattern candidates = RowPattern(1) << col;
+        for (int row = col + 1; row < n; ++row)
+            if (has(pattern[std::size_t(row)], col))
+                candidates |= RowPattern(1) << row;
+        RowPattern mixed = 0;
+        for (int row = col; row < n; ++row)
+            if (has(candidates, row))
+                mixed |= pattern[std::size_t(row)];
+        for (int row = col; row < n; ++row)
+            if (has(candidates, row))
+                pattern[std::size_t(row)] = mixed;
+        plan.candidates[std::size_t(col)] = candidates;
+        plan.columns[std::size_t(col)] = mixed & above(col);
+    }
+    for (int row = 0; row < n; ++row)
+        plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
+    return plan;
+}
+
+constexpr EliminationPlan plan = eliminationPlan();
+
+// The row order lives in `rows` and `rhs`, indexed only by constants once the loops are unrolled, so both stay in
+// registers; the pivot row is chosen by selects rather than by an indexed swap. Only entries the plan marks are
+// read or written: the skipped updates would subtract f * 0.
+template <int col>
+inline void eliminateColumn(double* (&rows)[Circuit::numNewtonNodes], double (&rhs)[Circuit::numNewtonNodes]) noexcept
+{
+    constexpr int n = Circuit::numNewtonNodes;
+    constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
+    constexpr RowPattern columns = plan.columns[std::size_t(col)];
+
+    int pivot = col;
+    double largest = std::abs(rows[col][col]);
+    for (int row = col + 1; row < n; ++row)
+    {
+        if (!has(candidates, row))
+            continue;
+        const double magnitude = std::abs(rows[row][col]);
+        pivot = magnitude > largest ? row : pivot;
+        largest = magnitude > largest ? magnitude : largest;
+    }
+
+    double* const displaced = rows[col];
+    const double displacedRhs = rhs[col];
+    double* pivotRow = displaced;
+    double pivotRhs = displacedRhs;
+    for (int row = col + 1; row < n; ++row)
+    {
+        if (!has(candidates, row))
+            continue;
+        const bool chosen = pivot == row;
+        pivotRow = chosen ? rows[row] : pivotRow;
+        pivotRhs = chosen ? rhs[row] : pivotRhs;
+        rows[row] = chosen ? displaced : rows[row];
+        rhs[row] = chosen ? displacedRhs : rhs[row];
+    }
+    rows[col] = pivotRow;
+    rhs[col] = pivotRhs;
+
+    const double inverse = 1.0 / pivotRow[col];
+    for (int row = col + 1; row < n; ++row)
+    {
+        if (!has(candidates, row))
+            continue;
+        double* target = rows[row];
+        const double factor = target[col] * inverse;
+        for (int k = col + 1; k < n; ++k)
+            if (has(columns, k))
+                target[k] -= factor * pivotRow[k];
+        rhs[row] -= factor * pivotRhs;
+    }
+}
+
+template <int row>
+inline void substituteRow(double* const (&rows)[Circuit::numNewtonNodes],
+                          double (&rhs)[Circuit::numNewtonNodes]) noexcept
+{
+    constexpr RowPattern columns = plan.finalRows[std::size_t(row)];
+    const double* r = rows[row];
+    double sum = rhs[row];
+    for (int k = row + 1; k < Circuit::numNewtonNodes; ++k)
+        if (has(columns, k))
+            sum -= r[k] * rhs[k];
+    rhs[row] = sum / r[row];
+}
 
 double conductanceOf(double ohms) noexcept
 {
@@ -216,12 +324,16 @@ void Circuit::setComponentValues(const std::array<double, numComponents>& values
     for (int i = 0; i < numComponents; ++i)
         componentValues[std::size_t(i)] =
             isResistor(i) ? conductanceOf(values[std::size_t(i)]) : values[std::size_t(i)];
+    linearPartIsStale = true;
 }
 
 void Circuit::setResistance(int component, double ohms) noexcept
 {
     if (component >= 0 && component < numComponents && isResistor(component))
+    {
         componentValues[std::size_t(component)] = conductanceOf(ohms);
+        linearPartIsStale = true;
+    }
 }
 
 double Circuit::getComponentValue(int component) const noexcept
@@ -253,19 +365,22 @@ void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& no
 
 void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
 {
-    // g_C is formed from the current capacitor value and rate at every sample: a knob or rate change between two
-    // samples takes effect at once, on the running histories.
-    const double fs = double(sampleRate);
     Terminals previous;
     fillTerminals(previous, x1, input);
     for (int c = 0; c < numCapacitors; ++c)
     {
         const auto& cap = capacitors[c];
-        const double gC = 2.0 * componentValues[std::size_t(cap.component)] * fs;
-        k.gC[std::size_t(c)] = gC;
         k.history[std::size_t(c)] =
-            gC * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) + capacitorCurrents[std::size_t(c)];
+            k.gC[std::size_t(c)] * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) +
+            capacitorCurrents[std::size_t(c)];
     }
+}
+
+void Circuit::prepareLinearPart(SampleConstants& k) const noexcept
+{
+    const double fs = double(sampleRate);
+    for (int c = 0; c < numCapacitors; ++c)
+        k.gC[std::size_t(c)] = 2.0 * componentValues[std::size_t(capacitors[c].component)] * fs;
 
     for (auto& row : k.linearJacobian)
         row.fill(0.0);
@@ -398,64 +513,30 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
 
 void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
 {
-    // Gaussian elimination with partial pivoting; F becomes the solution. The matrix is banded (jacobianShape):
-    // below the diagonal only `lowerBandwidth` rows can be non-zero in a column, pivoting keeps it so, and each row
-    // keeps the end of its non-zero part, where the updates stop. Only structural zeros are skipped, so the result
-    // is the full elimination's. A singular or non-finite system gives a non-finite step, which never meets the
-    // tolerance.
-    constexpr int n = numNewtonNodes;
-    double* rows[n];
-    int rowEnd[n];
-    double rhs[n];
-    for (int r = 0; r < n; ++r)
+    // Gaussian elimination with partial pivoting; F becomes the solution. The loops are unrolled per column and skip
+    // only structural zeros (eliminationPlan), so the result is the full elimination's up to the sign of a zero. A
+    // singular or non-finite system gives a non-finite step, which never meets the tolerance.
+    double* rows[numNewtonNodes];
+    double rhs[numNewtonNodes];
+    for (int r = 0; r < numNewtonNodes; ++r)
     {
         rows[r] = J[std::size_t(r)].data();
-        rowEnd[r] = shape.rowEnd[std::size_t(r)];
         rhs[r] = F[std::size_t(r)];
     }
 
-    for (int col = 0; col < n; ++col)
+    [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        const int lastRow = std::min(n - 1, col + shape.lowerBandwidth);
-        int pivot = col;
-        double largest = std::abs(rows[col][col]);
-        for (int row = col + 1; row <= lastRow; ++row)
-        {
-            const double magnitude = std::abs(rows[row][col]);
-            if (magnitude > largest)
-            {
-                largest = magnitude;
-                pivot = row;
-            }
-        }
-        std::swap(rows[pivot], rows[col]);
-        std::swap(rowEnd[pivot], rowEnd[col]);
-        std::swap(rhs[pivot], rhs[col]);
+        (eliminateColumn<int(columns)>(rows, rhs), ...);
+    }
+    (std::make_index_sequence<numNewtonNodes>());
 
-        const double* pivotRow = rows[col];
-        const int pivotEnd = rowEnd[col];
-        const double inverse = 1.0 / pivotRow[col];
-        for (int row = col + 1; row <= lastRow; ++row)
-        {
-            double* target = rows[row];
-            if (target[col] == 0.0)
-                continue;
-            const double factor = target[col] * inverse;
-            for (int k = col + 1; k < pivotEnd; ++k)
-                target[k] -= factor * pivotRow[k];
-            rowEnd[row] = std::max(rowEnd[row], pivotEnd);
-            rhs[row] -= factor * rhs[col];
-        }
-    }
-    for (int row = n - 1; row >= 0; --row)
+    [&]<std::size_t... steps>(std::index_sequence<steps...>)
     {
-        const double* r = rows[row];
-        double sum = rhs[row];
-        for (int k = row + 1; k < rowEnd[row]; ++k)
-            sum -= r[k] * rhs[k];
-        rhs[row] = sum / r[row];
+        (substituteRow<numNewtonNodes - 1 - int(steps)>(rows, rhs), ...);
     }
-    for (int r = 0; r < n; ++r)
+    (std::make_index_sequence<numNewtonNodes>());
+
+    for (int r = 0; r < numNewtonNodes; ++r)
         F[std::size_t(r)] = rhs[r];
 }
 
@@ -463,6 +544,7 @@ std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::ar
                                                                    double input) const noexcept
 {
     SampleConstants constants;
+    prepareLinearPart(constants);
     prepareSample(input, constants);
     Terminals v;
     fillTerminals(v, voltages, input);
@@ -494,7 +576,13 @@ double Circuit::solveSample(double input) noexcept
         return giveUp();
     }
 
-    SampleConstants constants;
+    // g_C and the linear stamps follow the components and the rate; they are formed again at the first sample after
+    // a setter, so a knob or rate change between two samples takes effect at once, on the running histories.
+    if (linearPartIsStale)
+    {
+        prepareLinearPart(constants);
+        linearPartIsStale = false;
+    }
     prepareSample(input, constants);
 
     for (int node : newtonNodes)

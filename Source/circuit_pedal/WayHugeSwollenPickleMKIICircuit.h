@@ -140,7 +140,11 @@ public:
     [[nodiscard]] double getComponentValue(int component) const noexcept;
 
     /** g_C = 2 C fs follows at the next sample; the histories stay. */
-    void setSampleRate(float newSampleRate) noexcept { sampleRate = newSampleRate; }
+    void setSampleRate(float newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        linearPartIsStale = true;
+    }
     [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
 
     //==============================================================================
@@ -175,11 +179,14 @@ private:
 
     struct SampleConstants
     {
-        std::array<double, numCapacitors> gC;
+        std::array<double, numCapacitors> gC;      // 2 C fs
         std::array<double, numCapacitors> history; // g_C (v_p - v_q)[n-1] + i[n-1]
         Matrix linearJacobian;
     };
 
+    /** gC and linearJacobian from the components and the rate. */
+    void prepareLinearPart(SampleConstants& constants) const noexcept;
+    /** The companion histories of the current state; needs gC. */
     void prepareSample(double input, SampleConstants& constants) const noexcept;
     void fillTerminals(Terminals& v, const std::array<double, numNodes>& nodes, double input) const noexcept;
     void solveInternalNodes(Terminals& v, const SampleConstants& constants) const noexcept;
@@ -200,6 +207,8 @@ private:
     std::array<double, numNodes> x2 {};
     std::array<double, numCapacitors> capacitorCurrents {};
     std::array<double, numNodes> solution {};
+    SampleConstants constants {};
+    bool linearPartIsStale = true;
     double iterationCount = 0.0;
     Statistics statistics;
 };
