@@ -208,7 +208,7 @@ void MultiModelPedal::refreshAll()
     applySyncVisibility();
 
     // A user choice still on its way to the change callback is never overwritten.
-    if (modelComboBox.getSelectedId() != deliveredItemId)
+    if (isModelChangePending())
         return;
     const Ferrox::String value = processor.getAudioApplication().getProgramMetadata(metadataKey).getString();
     if (value.isNull())

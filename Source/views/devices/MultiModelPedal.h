@@ -107,6 +107,8 @@ public:
     /** The index of the metadata's model in the table, -1 when unlisted. */
     [[nodiscard]] int currentModelIndex();
     [[nodiscard]] juce::String currentModelValue();
+    /** A selection of the combo box has not reached its change callback yet. */
+    [[nodiscard]] bool isModelChangePending() const { return modelComboBox.getSelectedId() != deliveredItemId; }
     [[nodiscard]] BrevantBoldComboBoxLookAndFeel& getComboLookAndFeel() const noexcept { return *comboLookAndFeel; }
 
 protected:
