@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -356,6 +357,89 @@ juce::MemoryBlock encode(const juce::Image& image, bool jpeg)
     return out.getMemoryBlock();
 }
 
+
+// Effect-pedal artwork. Each pedal is drawn in its base coordinates (W0 x H0, the image x 0.35) and scaled
+// up, so the printed names sit 35 units under the knob centres of the pedal's table.
+struct PedalPrint
+{
+    const char* text;
+    float dx; ///< from the pedal's centre line
+    float y;
+};
+
+struct EffectPedalArt
+{
+    const char* file;
+    int width, height; ///< pixels; x 0.35 in single precision gives the base size
+    juce::uint32 body;
+    const char* title; ///< printed at (cx, 195); empty on the pedals whose views caption themselves
+    std::vector<PedalPrint> prints;
+};
+
+void drawEffectPedal(juce::Graphics& g, const EffectPedalArt& art)
+{
+    constexpr float baseScale = 0.35f;
+    const float w = (float)art.width * baseScale, h = (float)art.height * baseScale, cx = (float)(int)w * 0.5f;
+    g.addTransform(juce::AffineTransform::scale(1.0f / baseScale));
+    const auto body = juce::Colour(art.body);
+    const auto shell = juce::Rectangle<float>(2.0f, 2.0f, w - 4.0f, h - 4.0f);
+    g.setGradientFill(juce::ColourGradient(body.brighter(0.25f), 0.0f, 0.0f, body.darker(0.35f), 0.0f, h, false));
+    g.fillRoundedRectangle(shell, 12.0f);
+    g.setColour(body.darker(0.8f));
+    g.drawRoundedRectangle(shell, 12.0f, 2.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.18f));
+    g.fillRoundedRectangle(juce::Rectangle<float>(12.0f, 210.0f, w - 24.0f, h - 222.0f), 8.0f);
+    if (*art.title != 0)
+        drawBaseText(g, art.title, cx, 195.0f, 20.0f, juce::Colours::black);
+    for (const auto& print : art.prints)
+        drawBaseText(g, print.text, cx + print.dx, print.y, 8.5f, juce::Colours::black);
+}
+
+void addEffectPedalArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    const Palette dark = paletteFor(false);
+    const std::vector<EffectPedalArt> pedals {
+        { "PedalDelayBlank.png", 801, 801, 0xff89a7aa, "", {} },
+        { "PedalChorusBlank.png", 572, 801, 0xffc6aa57, "", {} },
+        { "PedalTremoloBlank.png", 572, 801, 0xff97bd58, "", {} },
+        { "PedalReverb.png", 915, 801, 0xff6f8fb8, "REVERB",
+          { { "WET", -128, 81 }, { "DRY", -65, 81 }, { "PRE DELAY", 65, 81 }, { "TIME", 128, 81 },
+            { "MOD DEPTH", -128, 198 }, { "MOD RATE", -65, 198 }, { "HP FILTER", 65, 198 }, { "LP FILTER", 128, 198 },
+            { "PLATE       HALL", 0, 145 }, { "PRE       POST", 0, 52 } } },
+        { "PedalFlanger.png", 572, 801, 0xffb07ac4, "FLANGER",
+          { { "RATE", -38, 94 }, { "DEPTH", 38, 94 }, { "FEEDBACK", -38, 170 }, { "LEVEL", 38, 170 } } },
+        { "PedalPhaser.png", 572, 801, 0xffe08a4a, "PHASER",
+          { { "RATE", -38, 94 }, { "DEPTH", 38, 94 }, { "LEVEL", 0, 170 } } },
+        { "PedalRirodiviz.png", 915, 801, 0xff5d6fa8, "SPACE",
+          { { "WET", -128, 81 }, { "DRY", -65, 81 }, { "PRE DELAY", 65, 81 }, { "TIME", 128, 81 },
+            { "SHIMMER", -65, 124 }, { "MODE", 0, 124 }, { "S. DELAY", 65, 124 }, { "MOD DEPTH", -128, 198 },
+            { "MOD RATE", -65, 198 }, { "HP FILTER", 65, 198 }, { "LP FILTER", 128, 198 } } },
+        { "PedalDoubler.png", 572, 801, 0xffd0d0c8, "DOUBLER",
+          { { "BALANCE", -38, 94 }, { "TIGHTNESS", 38, 94 }, { "FOCUS", -38, 170 }, { "STABILITY", 38, 170 },
+            { "SPREAD", 0, 119 } } },
+    };
+    for (const auto& art : pedals)
+        add(art.file, paint(art.width, art.height, dark,
+                            [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
+
+    // A pointer knob with two positions (left, right), and a small horizontal lever switch (frame 0 on: right).
+    add("KnobPedal2StepsV3.png",
+        filmStrip(96, 96, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 96.0f, f == 0 ? 0.25f : 0.75f, juce::Colour(0xff55555c), juce::Colours::white); }));
+    add("ButtonMetalToggleHorizontal.png",
+        filmStrip(90, 50, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  {
+                      const auto plate = juce::Rectangle<float>(10.0f, 12.0f, 70.0f, 26.0f);
+                      g.setColour(juce::Colour(0xff2a2a2e));
+                      g.fillRoundedRectangle(plate, 13.0f);
+                      g.setColour(juce::Colour(0xffc8c8cc));
+                      const float x = f == 0 ? 52.0f : 14.0f;
+                      g.fillEllipse(x, 10.0f, 24.0f, 30.0f);
+                  }));
+}
+
 std::vector<Entry> drawAll()
 {
     std::vector<Entry> entries;
@@ -473,6 +557,7 @@ std::vector<Entry> drawAll()
                   [on](juce::Graphics& g, const Palette&) { drawPostEq(g, on); }));
     add("FaderBoost.png",
         paint(40, 24, dark, [](juce::Graphics& g, const Palette&) { drawFaderThumb(g, 40.0f, 24.0f); }));
+    addEffectPedalArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "IconPower.svg", powerIconSvg() });
     return entries;
 }
