@@ -150,7 +150,9 @@ TEST_F(StompPedalTest, OctaverShowsOneShiftKnobByMode)
         EXPECT_EQ(labelAt(octaver, PedalOctaverComponent::steppedShift, v), steppedText);
         // The shared mapper prints the value 0 as "0" (its zero rule), not "0.0".
         if (v < 1.0f)
+        {
             EXPECT_EQ(octaver.getValueLabel(PedalOctaverComponent::continuousShift)->getText(), continuousText);
+        }
     }
     EXPECT_EQ(labelAt(octaver, PedalOctaverComponent::dry, 0.5f), "50 %");
 }
