@@ -1,7 +1,9 @@
 #include "ViewTestFixtures.h"
 #include "views/support/FakeBrevantProcessor.h"
 
-#include "views/devices/StompPedals.h"
+#include "framework/Program.h"
+#include "views/devices/DeviceViewNavigation.h"
+#include "views/devices/StompsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +28,11 @@ std::map<String, Image> stompImages()
         { "KnobPedalVolume.png", Ferrox::test::numberedStrip(10, 300, 600) },
         { "KnobPedalWah.png", Ferrox::test::numberedStrip(10, 300, 600) },
         { "ButtonMetalToggleVolWahV2.png", Ferrox::test::numberedStrip(2, 200, 200) },
+        { "FaderBoost.png", Image(Image::ARGB, 40, 24, true) },
     };
     for (const char* name : { "PedalCompressor.png", "PedalFuzz.png", "PedalOctaver.png", "PedalOD1.png",
-                              "PedalOD2.png", "PedalOD3.png", "PedalOD4.png", "PedalOD5.png", "PedalOD6.png" })
+                              "PedalOD2.png", "PedalOD3.png", "PedalOD4.png", "PedalOD5.png", "PedalOD6.png", "PedalGraphicEQ.png",
+                              "PedalTracer3Knobs.png", "PedalTracer5Knobs.png" })
         images[name] = Image(Image::ARGB, 572, 800, true);
     images["PedalVolume.png"] = Image(Image::ARGB, 706, 1404, true);
     images["PedalWah.png"] = Image(Image::ARGB, 706, 1404, true);
@@ -173,5 +177,110 @@ TEST_F(StompPedalTest, RockersUseTheirOwnScaleAndColumn)
     PedalVolumeComponent volume(processor, "PedalVolumeComponent");
     EXPECT_EQ(volume.getNumControls(), 3);
     EXPECT_EQ(labelAt(volume, PedalRockerComponent::treadle, 0.5f), "50 %");
+}
+
+TEST_F(StompPedalTest, GraphicEqFadersReadDecibelsAndSitOffCentre)
+{
+    PedalGraphicEqComponent eq(processor, "PedalGraphicEqComponent");
+    // (The middle, exactly 0 dB, prints as "0 dB" under the core's zero rule.)
+    for (const auto& [v, text] : { std::pair { 0.25f, "-9.0 dB" },
+                                   std::pair { 1.0f, "18.0 dB" }, std::pair { 0.0f, "-18.0 dB" } })
+    {
+        processor.setHostParameter(119, v);
+        eq.refreshAll();
+        EXPECT_EQ(eq.getFaderLabel(2).getText(), text);
+    }
+    // Bands 3 and 4 sit 13 left and 12 right of the centre line.
+    EXPECT_EQ(eq.getFaderLabel(2).getBounds().getCentre(), Point<int>(cx - 13, 27));
+    EXPECT_EQ(eq.getFaderLabel(3).getBounds().getCentre(), Point<int>(cx + 12, 27));
+    eq.getFader(5).setValue(0.75, sendNotificationSync);
+    EXPECT_FLOAT_EQ(processor.hostParameter(122), 0.75f);
+}
+
+/** The editor as the tracer pedals see it. */
+class RecordingNavigation : public Component, public DeviceViewNavigation
+{
+public:
+    void showTraceBrowser(bool shown, int slot, bool reset) override { calls.add(String((int)shown) + String(slot) + String((int)reset)); }
+    void selectTraceInBrowser(const String& uuid) override { calls.add("select " + uuid); }
+    StringArray calls;
+};
+
+class TracerPedalTest : public StompPedalTest
+{
+protected:
+    void loadTrace(const char* key, const char* name)
+    {
+        auto trace = std::make_unique<Ferrox::Program>(name, 0, "Trace");
+        trace->addMetadata("TraceUuid", Ferrox::Variant("uuid-1"));
+        processor.setTraceSlotProgram(key, std::move(trace));
+        ASSERT_TRUE(processor.setProgramMetadata(key, Ferrox::Variant(name)).ok);
+    }
+};
+
+TEST_F(TracerPedalTest, SlotRowsAndTheButtonText)
+{
+    PedalNeuralTracerComponent second(processor, 1, "pedalNeuralTracer2View");
+    int parameters[7];
+    for (int row = 0; row < 7; ++row)
+        parameters[row] = second.getControlTable()[(size_t)row].parameter;
+    EXPECT_EQ(parameters[0], 168);
+    for (int row = 2; row < 7; ++row)
+        EXPECT_TRUE(parameters[row] >= 169 && parameters[row] <= 173) << row;
+    EXPECT_EQ(parameters[PedalNeuralTracerComponent::treble], 171); // "Tone1"
+    EXPECT_EQ(placedCentre(second, PedalNeuralTracerComponent::bass), Point<int>(cx - 48, 142));
+
+    second.refreshAll();
+    EXPECT_EQ(second.getTraceModelButton().getButtonText(), "<Empty>");
+    loadTrace("TracerStomp2Trace", "Fuzz Face");
+    second.refreshAll();
+    EXPECT_EQ(second.getTraceModelButton().getButtonText(), "Fuzz Face");
+}
+
+TEST_F(TracerPedalTest, LeftClickOpensTheBrowserOnTheSlotsTrace)
+{
+    RecordingNavigation editor;
+    PedalNeuralTracerComponent third(processor, 2, "pedalNeuralTracer3View");
+    editor.addAndMakeVisible(third);
+    loadTrace("TracerStomp3Trace", "Tube Screamer");
+    third.onButtonTraceModelClick(Ferrox::test::mouseEventOn(third, ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(editor.calls, StringArray({ "130", "select uuid-1" }));
+}
+
+//==============================================================================
+TEST_F(StompPedalTest, RackPlacesEachPedalAtItsCentreAndOwnSize)
+{
+    StompsComponent rack(processor, "StompsView");
+    ASSERT_EQ(rack.getWidth(), 1089);
+    ASSERT_EQ(rack.getHeight(), 1236);
+    EXPECT_EQ(rack.getPedal(0).getBounds().getCentre(), Point<int>(136, 154));
+    EXPECT_EQ(StompsComponent::pedalCentre(12), Point<int>(136, 1078));
+    EXPECT_EQ(StompsComponent::pedalCentre(13), Point<int>(387, 1077));
+    EXPECT_EQ(StompsComponent::pedalCentre(14), Point<int>(659, 1077));
+    EXPECT_EQ(StompsComponent::pedalCentre(11), Point<int>(952, 770));
+    EXPECT_EQ(rack.getPedal(0).getWidth(), rack.getPedal(0).getBaseWidth());
+
+    rack.setSize(817, roundToInt(1236.0 * 817 / 1089));
+    const double f = 817.0 / 1089.0;
+    for (int i = 0; i < StompsComponent::numPedals; ++i)
+    {
+        auto& pedal = rack.getPedal(i);
+        const auto c = StompsComponent::pedalCentre(i);
+        const auto placed = pedal.getBounds().getCentre();
+        EXPECT_NEAR(placed.x, c.x * f, 1.0) << i;
+        EXPECT_NEAR(placed.y, c.y * f, 1.0) << i;
+        EXPECT_EQ(pedal.getWidth(), roundToInt(pedal.getBaseWidth() * f)) << i;
+    }
+}
+
+TEST_F(StompPedalTest, ARackNotOnScreenLeavesItsPedalsAlone)
+{
+    StompsComponent rack(processor, "StompsView");
+    processor.setHostParameter(11, 1.0f);
+    rack.refreshControls(false);
+    rack.refreshAll(); // forwards without force: pedals that are not showing are skipped
+    EXPECT_FALSE(rack.getPedal(0).getToggle(0)->getToggleState());
+    rack.getPedal(0).refreshControls(true);
+    EXPECT_TRUE(rack.getPedal(0).getToggle(0)->getToggleState());
 }
 } // namespace
