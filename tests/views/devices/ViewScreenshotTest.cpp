@@ -10,6 +10,7 @@
 #include "views/devices/PedalTremoloComponent.h"
 #include "views/devices/PostEqComponent.h"
 #include "views/devices/SimpleEffectPedals.h"
+#include "views/devices/StompsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -118,5 +119,23 @@ TEST(ViewScreenshotTest, EffectPedalsInEachModel)
                               combo.getItemText(i).removeCharacters("' "));
         }
     }
+}
+
+/** The whole stomp rack at scale 1.0, every pedal switched on. */
+TEST(ViewScreenshotTest, StompRack)
+{
+    Ferrox::test::ScopedArchiveImages archive;
+    Ferrox::test::FakeBrevantProcessor processor;
+    for (const int status : { 11, 21, 25, 17, 114, 123, 128, 192, 116, 151, 145, 147, 162, 168, 174 })
+        processor.setHostParameter(status, 1.0f);
+    StompsComponent rack(processor, "StompsView");
+    for (int i = 0; i < StompsComponent::numPedals; ++i)
+    {
+        rack.getPedal(i).refreshControls(true);
+        EXPECT_GT(rack.getPedal(i).getWidth(), 0) << i;
+        EXPECT_LE(rack.getPedal(i).getWidth(), 272) << i;
+        EXPECT_LE(rack.getPedal(i).getHeight(), 309) << i;
+    }
+    save(rack, "StompsView_100");
 }
 } // namespace
