@@ -187,7 +187,7 @@ TEST_F(EffectPedalTest, ReverbAlgorithmKnobFollowsAndWritesTheMetadata)
     reverb.refreshAll();
     EXPECT_EQ(knob.getValue(), 0.3); // an unknown algorithm leaves the knob
 
-    processor.undoRedoHandler.undo(); // back to "Hall"? no: the last undoable step was "LongPlate"
+    processor.undoRedoHandler.undo(); // the last undoable step, "Hall" -> "LongPlate", is taken back
     reverb.refreshAll();
     EXPECT_EQ(metadata("ReverbAlgorithm"), "Hall");
     EXPECT_EQ(knob.getValue(), 1.0);

@@ -247,6 +247,24 @@ TEST_F(TracerPedalTest, LeftClickOpensTheBrowserOnTheSlotsTrace)
     EXPECT_EQ(editor.calls, StringArray({ "130", "select uuid-1" }));
 }
 
+TEST_F(TracerPedalTest, RemoveTraceIsEnabledOnlyWithATraceAndScalesItsItems)
+{
+    PedalNeuralTracerComponent first(processor, 0, "pedalNeuralTracer1View");
+    first.setSize(250, 350); // scale 1.25
+    EXPECT_EQ(first.menuItemHeight(), 27);
+
+    auto removeItem = [&]
+    {
+        const auto menu = first.makeTraceMenu();
+        PopupMenu::MenuItemIterator it(menu);
+        EXPECT_TRUE(it.next());
+        return std::pair { it.getItem().text, it.getItem().isEnabled };
+    };
+    EXPECT_EQ(removeItem(), std::pair(String("Remove Trace"), false)); // empty slot
+    loadTrace("TracerStomp1Trace", "Klon");
+    EXPECT_EQ(removeItem(), std::pair(String("Remove Trace"), true));
+}
+
 //==============================================================================
 TEST_F(StompPedalTest, RackPlacesEachPedalAtItsCentreAndOwnSize)
 {
