@@ -47,11 +47,10 @@ Result BrowserFilterComponentSettings::writeToVariant(Variant& value) const
     return Result::success();
 }
 
-void BrowserFilterComponentSettings::setListSettings(const ListSettings& list, bool save)
+Result BrowserFilterComponentSettings::setListSettings(const ListSettings& list, bool save)
 {
     lists.put(list.id, list);
-    if (save)
-        (void)this->save();
+    return save ? this->save() : Result::success();
 }
 
 const BrowserFilterComponentSettings::ListSettings* BrowserFilterComponentSettings::getListSettings(int id) const

@@ -40,8 +40,9 @@ public:
     [[nodiscard]] Ferrox::Result writeToVariant(Ferrox::Variant& value) const override;
 
     /** Stores a record under its id (a known id keeps its position); with `save`, writes the entry to the settings
-        file, ignoring the outcome. */
-    void setListSettings(const ListSettings& list, bool save);
+        file.
+        Returns the save's outcome (success without `save`); the record stays stored either way. */
+    Ferrox::Result setListSettings(const ListSettings& list, bool save);
 
     /** The record of a column id, or null. Valid until the records are replaced. */
     [[nodiscard]] const ListSettings* getListSettings(int id) const;

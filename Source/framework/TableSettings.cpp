@@ -50,11 +50,10 @@ Result TableSettings::writeToVariant(Variant& value) const
     return Result::success();
 }
 
-void TableSettings::setColumnSettings(const ColumnSettings& column, bool save)
+Result TableSettings::setColumnSettings(const ColumnSettings& column, bool save)
 {
     columns.put(column.id, column);
-    if (save)
-        (void)this->save();
+    return save ? this->save() : Result::success();
 }
 
 const TableSettings::ColumnSettings* TableSettings::getColumnSettings(int id) const

@@ -51,8 +51,9 @@ public:
     [[nodiscard]] Ferrox::Result writeToVariant(Ferrox::Variant& value) const override;
 
     /** Stores a record under its id (a known id keeps its position); with `save`, writes the entry to the settings
-        file, ignoring the outcome. */
-    void setColumnSettings(const ColumnSettings& column, bool save);
+        file.
+        Returns the save's outcome (success without `save`); the record stays stored either way. */
+    Ferrox::Result setColumnSettings(const ColumnSettings& column, bool save);
 
     /** The record of a column id, or null. Valid until the records are replaced. */
     [[nodiscard]] const ColumnSettings* getColumnSettings(int id) const;

@@ -106,8 +106,8 @@ TEST_F(PluginGlobalSettingsTest, EveryKindOfEntryRoundTripsThroughTheFile)
         ASSERT_TRUE(settings.getFavoritePackSettings()->addFavoritePack(String("Metal")).ok);
         settings.getGuiTheme()->setValue(1);
         settings.getTracerCloseAlertBypass()->setValue(1);
-        settings.getTraceTableSettings()->setColumnSettings(column, false);
-        settings.getFavoritePresetsFilterComponentSettings()->setListSettings(filter, false);
+        (void)settings.getTraceTableSettings()->setColumnSettings(column, false);
+        (void)settings.getFavoritePresetsFilterComponentSettings()->setListSettings(filter, false);
         ASSERT_TRUE(settings.save().ok);
     }
 

@@ -71,8 +71,8 @@ class BrowserSettingsReadTest : public BrowserSettingsTest, public testing::With
 TEST_P(BrowserSettingsReadTest, FailuresKeepTheHeldRecords)
 {
     const auto& row = GetParam();
-    table.setColumnSettings({ 4, 0, String("Pack"), 80, true, 1 }, false);
-    lists.setListSettings({ 4, 0, 120, true }, false);
+    (void)table.setColumnSettings({ 4, 0, String("Pack"), 80, true, 1 }, false);
+    (void)lists.setListSettings({ 4, 0, 120, true }, false);
 
     const auto value = parse(row.json);
     const auto result = row.forTable ? table.readFromVariant(value) : lists.readFromVariant(value);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 //==============================================================================
 TEST_F(BrowserSettingsTest, EmptyArrayEmptiesTheEntry)
 {
-    table.setColumnSettings({ 4, 0, String("Pack"), 80, true, 1 }, false);
+    (void)table.setColumnSettings({ 4, 0, String("Pack"), 80, true, 1 }, false);
     EXPECT_TRUE(table.readFromVariant(parse("[]")).ok);
     EXPECT_TRUE(table.isEmpty());
 }
@@ -133,10 +133,10 @@ TEST_F(BrowserSettingsTest, RepeatedIdKeepsTheFirstPositionWithTheLaterValues)
 
 TEST_F(BrowserSettingsTest, InsertionOrderRoundTripsAndWritingNeedsAnEmptyArray)
 {
-    table.setColumnSettings({ 5, 0, String("Five"), 50, true, 0 }, false);
-    table.setColumnSettings({ 2, 1, String("Two"), 20, false, -1 }, false);
-    table.setColumnSettings({ 9, 2, String("Nine & \"x\""), 90, true, 0 }, false);
-    table.setColumnSettings({ 2, 3, String("Two again"), 22, true, 1 }, false);
+    (void)table.setColumnSettings({ 5, 0, String("Five"), 50, true, 0 }, false);
+    (void)table.setColumnSettings({ 2, 1, String("Two"), 20, false, -1 }, false);
+    (void)table.setColumnSettings({ 9, 2, String("Nine & \"x\""), 90, true, 0 }, false);
+    (void)table.setColumnSettings({ 2, 3, String("Two again"), 22, true, 1 }, false);
 
     Variant written(Variant::Type::array);
     ASSERT_TRUE(table.writeToVariant(written).ok);
@@ -167,10 +167,10 @@ TEST_F(BrowserSettingsTest, InsertionOrderRoundTripsAndWritingNeedsAnEmptyArray)
 TEST_F(BrowserSettingsTest, SaveFlagWritesTheFileOnlyWhenSet)
 {
     const auto before = fileText();
-    lists.setListSettings({ 1, 0, 150, true }, false);
-    lists.setListSettings({ 2, 1, 60, false }, false);
+    (void)lists.setListSettings({ 1, 0, 150, true }, false);
+    (void)lists.setListSettings({ 2, 1, 60, false }, false);
     EXPECT_EQ(fileText(), before);
-    lists.setListSettings({ 3, 2, 150, true }, true);
+    (void)lists.setListSettings({ 3, 2, 150, true }, true);
     EXPECT_NE(fileText().find("\"Preset Filter Component Settings\""), std::string::npos);
 
     PluginGlobalSettings reopened(settingsFile);
