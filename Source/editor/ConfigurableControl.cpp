@@ -45,10 +45,8 @@ bool ConfigurableControl::isMenuTrigger(juce::ModifierKeys modifiers) const
 
 juce::PopupMenu::Options ConfigurableControl::menuOptions() const
 {
-    auto options = juce::PopupMenu::Options()
-                       .withItemThatMustBeVisible(0)
-                       .withMinimumWidth(128)
-                       .withMaximumNumColumns(28);
+    auto options =
+        juce::PopupMenu::Options().withItemThatMustBeVisible(0).withMinimumWidth(128).withMaximumNumColumns(28);
     // The menu is dismissed, running nothing, when its control goes away.
     if (auto* component = dynamic_cast<const juce::Component*>(this))
         options = options.withDeletionCheck(*const_cast<juce::Component*>(component));

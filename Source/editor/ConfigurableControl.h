@@ -53,7 +53,7 @@ public:
 private:
     [[nodiscard]] juce::PopupMenu::Options menuOptions() const;
 
-    juce::ModifierKeys menuTrigger{juce::ModifierKeys::rightButtonModifier};
+    juce::ModifierKeys menuTrigger { juce::ModifierKeys::rightButtonModifier };
     juce::PopupMenu menu;
     const ConfigurationMenuItemStatusChecker* statusChecker = nullptr;
     int numItemsAdded = 0;

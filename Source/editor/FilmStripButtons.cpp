@@ -97,7 +97,6 @@ void TextButtonMidiAware::mouseUp(const juce::MouseEvent& e)
         juce::TextButton::mouseUp(e);
 }
 
-
 FilmStripToggleButton::FilmStripToggleButton(const juce::Image& strip, bool onFirst, const juce::String& componentName)
     : juce::ToggleButton(componentName)
 {

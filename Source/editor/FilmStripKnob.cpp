@@ -1,7 +1,6 @@
 #include "editor/FilmStripKnob.h"
 
-FilmStripKnob::FilmStripKnob(const juce::Image& stripIn, int frames, bool reversedIn,
-                             const juce::String& componentName)
+FilmStripKnob::FilmStripKnob(const juce::Image& stripIn, int frames, bool reversedIn, const juce::String& componentName)
     : SliderMidiAware(juce::Slider::RotaryVerticalDrag, componentName)
 {
     setFilmStrip(stripIn, frames, reversedIn);

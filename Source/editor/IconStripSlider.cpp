@@ -5,7 +5,7 @@ juce::Slider::SliderLayout IconStripSlider::SliderLookAndFeel::getSliderLayout(j
     const int n = juce::jmax(1, (int)slider.getMaximum());
     const int w = slider.getWidth() / (n + 2);
     juce::Slider::SliderLayout layout;
-    layout.sliderBounds = {w / 2, 0, n * w, slider.getHeight()};
+    layout.sliderBounds = { w / 2, 0, n * w, slider.getHeight() };
     return layout;
 }
 
@@ -63,7 +63,8 @@ void IconStripSlider::paint(juce::Graphics& g)
         else
             wanted = !activeId.isTransparent() ? activeId : activeColour;
         recolour(drawable, current, wanted);
-        drawable.drawWithin(g, {(float)((i + 1) * w) - side, top, side, side}, juce::RectanglePlacement::centred, 1.0f);
+        drawable.drawWithin(g, { (float)((i + 1) * w) - side, top, side, side }, juce::RectanglePlacement::centred,
+                            1.0f);
     }
 }
 

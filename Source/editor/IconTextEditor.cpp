@@ -4,9 +4,9 @@ IconTextEditor::IconTextEditor(const juce::String& componentName)
     : juce::TextEditor(componentName, 0)
 {
     setMultiLine(false);
-    for (const int id : {(int)iconFocusedColourId, (int)iconColourId, (int)clearButtonColourId,
-                         (int)juce::TextEditor::backgroundColourId, (int)juce::TextEditor::outlineColourId,
-                         (int)juce::TextEditor::focusedOutlineColourId})
+    for (const int id : { (int)iconFocusedColourId, (int)iconColourId, (int)clearButtonColourId,
+                          (int)juce::TextEditor::backgroundColourId, (int)juce::TextEditor::outlineColourId,
+                          (int)juce::TextEditor::focusedOutlineColourId })
         setColour(id, juce::Colours::transparentBlack);
     setJustification(juce::Justification::centredLeft);
     setIndents(0, 0);
@@ -61,8 +61,8 @@ void IconTextEditor::setBorder(juce::BorderSize<int> border)
 {
     userBorderLeft = border.getLeft();
     userBorderRight = border.getRight();
-    juce::TextEditor::setBorder(juce::BorderSize<int>(border.getTop(), border.getLeft() + leftInset,
-                                                      border.getBottom(), border.getRight() + rightInset));
+    juce::TextEditor::setBorder(juce::BorderSize<int>(border.getTop(), border.getLeft() + leftInset, border.getBottom(),
+                                                      border.getRight() + rightInset));
 }
 
 void IconTextEditor::setIconSizeProportion(float proportionOfHeight)
@@ -118,7 +118,7 @@ void IconTextEditor::resized()
     if (icon != nullptr)
     {
         const float side = iconSizeProportion * h;
-        iconBounds = {padding, (1.0f - iconSizeProportion) * 0.5f * h, side, side};
+        iconBounds = { padding, (1.0f - iconSizeProportion) * 0.5f * h, side, side };
         leftInset = (int)(2.0f * padding + side);
     }
     else
@@ -210,8 +210,8 @@ void IconTextEditor::updateClearButtonVisibility()
 {
     if (clearButton == nullptr)
         return;
-    const bool show = !isEmpty() && !isReadOnly() && isEnabled()
-                      && (clearButtonShownUnfocused || hasKeyboardFocus(true));
+    const bool show =
+        !isEmpty() && !isReadOnly() && isEnabled() && (clearButtonShownUnfocused || hasKeyboardFocus(true));
     clearButton->setVisible(show);
 }
 

@@ -76,8 +76,8 @@ private:
     [[nodiscard]] bool isColourSet(int colourId) const;
 
     std::unique_ptr<juce::Drawable> icon;
-    juce::Colour iconColour{juce::Colours::transparentBlack};
-    juce::Colour iconCurrentColour{juce::Colours::transparentBlack};
+    juce::Colour iconColour { juce::Colours::transparentBlack };
+    juce::Colour iconCurrentColour { juce::Colours::transparentBlack };
     juce::Rectangle<float> iconBounds;
     int leftInset = 0;
     int rightInset = 0;
@@ -88,9 +88,9 @@ private:
     float clearButtonSizeProportion = 0.5f;
     static constexpr float paddingProportion = 0.025f;
     std::unique_ptr<juce::DrawableButton> clearButton;
-    juce::Colour clearButtonCurrentColour{juce::Colours::transparentBlack};
+    juce::Colour clearButtonCurrentColour { juce::Colours::transparentBlack };
     bool clearButtonShownUnfocused = true;
     juce::String placeholderText;
-    juce::Colour placeholderColour{juce::Colours::white};
+    juce::Colour placeholderColour { juce::Colours::white };
     bool inLayout = false;
 };

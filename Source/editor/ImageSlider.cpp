@@ -38,11 +38,11 @@ juce::Rectangle<int> ImageSlider::getThumbBounds() const
     {
         const int h = (int)((double)getWidth() / thumb.getWidth() * thumb.getHeight());
         const int y = juce::jlimit(0, juce::jmax(0, getHeight() - h), (int)((1.0 - p) * (getHeight() - h)));
-        return {0, y, getWidth(), h};
+        return { 0, y, getWidth(), h };
     }
     const int w = (int)((double)getHeight() / thumb.getHeight() * thumb.getWidth());
     const int x = juce::jlimit(0, juce::jmax(0, getWidth() - w), (int)(p * (getWidth() - w)));
-    return {x, 0, w, getHeight()};
+    return { x, 0, w, getHeight() };
 }
 
 void ImageSlider::paint(juce::Graphics& g)

@@ -13,7 +13,8 @@ public:
                 const juce::String& componentName);
 
     void setValueLabel(KnobListeningValueLabel* label);
-    void setValueLabelAndMapper(KnobListeningValueLabel* label, std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper);
+    void setValueLabelAndMapper(KnobListeningValueLabel* label,
+                                std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper);
     [[nodiscard]] KnobListeningValueLabel* getValueLabel() const noexcept { return valueLabel.getComponent(); }
 
     /** Where the thumb is drawn for the current value (empty for an invalid image). */

@@ -23,10 +23,11 @@ juce::DialogWindow* launchOwnedDialog(juce::Component*& ownerSlot, const juce::S
     // The slot is cleared when the window leaves its modal state (the window deletes itself afterwards).
     // Only the pointer values are compared: a later launch may have put another window in the slot.
     auto** slot = &ownerSlot;
-    juce::ModalComponentManager::getInstance()->attachCallback(
-        window, juce::ModalCallbackFunction::create([slot, window](int) {
-            if (*slot == window)
-                *slot = nullptr;
-        }));
+    juce::ModalComponentManager::getInstance()->attachCallback(window, juce::ModalCallbackFunction::create(
+                                                                           [slot, window](int)
+                                                                           {
+                                                                               if (*slot == window)
+                                                                                   *slot = nullptr;
+                                                                           }));
     return window;
 }

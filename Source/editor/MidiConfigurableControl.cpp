@@ -45,7 +45,8 @@ void MidiConfigurableControl::requestMidiLearn(int scope)
 const ConfigurableControl::ConfigurationMenuItemStatusChecker&
 MidiConfigurableControl::getGlobalOnlyMenuItemStatusChecker()
 {
-    static const ConfigurationMenuItemStatusChecker checker{
-        [](int, const juce::String& text) { return text != presetItemText; }, {}};
+    static const ConfigurationMenuItemStatusChecker checker { [](int, const juce::String& text)
+                                                              { return text != presetItemText; },
+                                                              {} };
     return checker;
 }

@@ -1,7 +1,8 @@
 #include "editor/SliderMidiAware.h"
 
-void attachValueLabel(juce::Slider& slider, juce::Component::SafePointer<KnobListeningValueLabel>& slot, KnobListeningValueLabel* label,
-                      std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper, bool withMapper)
+void attachValueLabel(juce::Slider& slider, juce::Component::SafePointer<KnobListeningValueLabel>& slot,
+                      KnobListeningValueLabel* label, std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper,
+                      bool withMapper)
 {
     if (label == nullptr)
         return;
@@ -50,7 +51,8 @@ void SliderMidiAware::mouseDown(const juce::MouseEvent& e)
 {
     if (isMenuTrigger(e.mods))
         return;
-    const auto rightCtrl = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
+    const auto rightCtrl =
+        juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
     if (e.mods.getRawFlags() == rightCtrl.getRawFlags())
     {
         openValueEditor();

@@ -22,7 +22,8 @@ public:
     void setValueLabel(KnobListeningValueLabel* label);
 
     /** setValueLabel(), then the label takes the mapper, refreshes its text and drops its valueToText. */
-    void setValueLabelAndMapper(KnobListeningValueLabel* label, std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper);
+    void setValueLabelAndMapper(KnobListeningValueLabel* label,
+                                std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper);
 
     [[nodiscard]] KnobListeningValueLabel* getValueLabel() const noexcept { return valueLabel.getComponent(); }
 
@@ -42,5 +43,6 @@ protected:
 };
 
 /** Attaches a label and mapper to any slider (the shared body of the sliders' setValueLabelAndMapper). */
-void attachValueLabel(juce::Slider& slider, juce::Component::SafePointer<KnobListeningValueLabel>& slot, KnobListeningValueLabel* label,
-                      std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper, bool withMapper);
+void attachValueLabel(juce::Slider& slider, juce::Component::SafePointer<KnobListeningValueLabel>& slot,
+                      KnobListeningValueLabel* label, std::unique_ptr<Ferrox::ParameterTextToValueMapper> mapper,
+                      bool withMapper);

@@ -27,7 +27,7 @@ void TunerDisplayButton::setMiniTunerEnabled(bool enabled)
 
 juce::String TunerDisplayButton::noteName(int noteIndex)
 {
-    static const char* const names[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+    static const char* const names[] = { "A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#" };
     return noteIndex >= 0 && noteIndex < 12 ? juce::String(names[noteIndex]) : juce::String("Error");
 }
 

@@ -60,7 +60,7 @@ void VectorSimpleTunerMeter::updateOpacity()
 
 VectorSimpleTunerMeter::Geometry VectorSimpleTunerMeter::geometry(float w, float h) const noexcept
 {
-    Geometry geo{};
+    Geometry geo {};
     geo.barWidth = 0.05f * w;
     geo.halfBar = geo.barWidth * 0.5f;
     geo.boxX = w * 0.5f - geo.halfBar;
@@ -78,8 +78,8 @@ bool VectorSimpleTunerMeter::isInTune(float w) const noexcept
     const auto geo = geometry(w, 1.0f);
     if (!softNeedle)
         return overlaps(geo.boxX, geo.barWidth, geo.centre - geo.halfBar, geo.barWidth);
-    return overlaps(geo.boxX, geo.barWidth, geo.leftX, geo.halfBar)
-           || overlaps(geo.boxX, geo.barWidth, geo.rightX, geo.halfBar);
+    return overlaps(geo.boxX, geo.barWidth, geo.leftX, geo.halfBar) ||
+           overlaps(geo.boxX, geo.barWidth, geo.rightX, geo.halfBar);
 }
 
 void VectorSimpleTunerMeter::paint(juce::Graphics& g)
@@ -102,8 +102,7 @@ void VectorSimpleTunerMeter::paint(juce::Graphics& g)
         const auto clear = juce::Colours::transparentBlack;
         g.setGradientFill(juce::ColourGradient(clear, geo.leftX, 0.0f, colour, geo.leftX + geo.halfBar, 0.0f, false));
         g.fillRect(geo.leftX, geo.top, geo.halfBar, geo.barHeight);
-        g.setGradientFill(
-            juce::ColourGradient(colour, geo.rightX, 0.0f, clear, geo.rightX + geo.halfBar, 0.0f, false));
+        g.setGradientFill(juce::ColourGradient(colour, geo.rightX, 0.0f, clear, geo.rightX + geo.halfBar, 0.0f, false));
         g.fillRect(geo.rightX, geo.top, geo.halfBar, geo.barHeight);
     }
     g.setColour(centreBoxColour);

@@ -36,9 +36,9 @@ private:
     float position = 0.0f;
     bool softNeedle = true;
     juce::Colour needleColour;
-    juce::Colour inTuneColour{0xff008000};
-    juce::Colour centreBoxColour{juce::Colours::white};
-    juce::Colour outlineColour{juce::Colours::white};
-    juce::Colour backgroundColour{juce::Colours::black};
+    juce::Colour inTuneColour { 0xff008000 };
+    juce::Colour centreBoxColour { juce::Colours::white };
+    juce::Colour outlineColour { juce::Colours::white };
+    juce::Colour backgroundColour { juce::Colours::black };
     juce::NormalisableRange<float> range;
 };

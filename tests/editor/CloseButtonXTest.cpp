@@ -15,7 +15,7 @@ TEST(CloseButtonXTest, PaintsALightDiscWithADarkCrossOrTheReverse)
     auto image = Ferrox::test::paintComponent(button);
     EXPECT_EQ(image.getPixelAt(11, 11).getARGB(), 0xff030303u); // the crossing point
     EXPECT_EQ(image.getPixelAt(11, 4).getARGB(), 0xffe3e3e3u);  // disc between the arms
-    EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);             // outside the disc
+    EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);            // outside the disc
 
     button.setDarkBackground(true);
     image = Ferrox::test::paintComponent(button);

@@ -44,7 +44,7 @@ TEST_F(ControlsWindowTest, EscapeClicksACloseButtonThatAskedForIt)
 
 TEST_F(ControlsWindowTest, MidiLearnAlertCancelsWithOneOnEscapeOrAClickOutside)
 {
-    for (const bool byEscape : {true, false})
+    for (const bool byEscape : { true, false })
     {
         auto alert = std::make_unique<MidiLearnAlertWindow>();
         EXPECT_EQ(alert->getName(), "MIDI Learn");
@@ -64,10 +64,10 @@ TEST_F(ControlsWindowTest, MidiLearnAlertCancelsWithOneOnEscapeOrAClickOutside)
             auto* peer = window.getPeer();
             ASSERT_NE(peer, nullptr);
             const auto now = Time::currentTimeMillis();
-            peer->handleMouseEvent(MouseInputSource::InputSourceType::mouse, {5.0f, 5.0f},
+            peer->handleMouseEvent(MouseInputSource::InputSourceType::mouse, { 5.0f, 5.0f },
                                    ModifierKeys(ModifierKeys::leftButtonModifier), MouseInputSource::defaultPressure,
                                    MouseInputSource::defaultOrientation, now);
-            peer->handleMouseEvent(MouseInputSource::InputSourceType::mouse, {5.0f, 5.0f}, ModifierKeys(),
+            peer->handleMouseEvent(MouseInputSource::InputSourceType::mouse, { 5.0f, 5.0f }, ModifierKeys(),
                                    MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation, now + 1);
         }
         EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return result != -1; })) << byEscape;
@@ -109,7 +109,8 @@ TEST_F(ControlsWindowTest, IconTextEditorShowsClearButtonAndPlaceholderByFocus)
     editor.setText({}, false);
     editor.setPlaceholderText("Search");
     editor.setPlaceholderColour(Colours::white);
-    auto brightPixels = [&] {
+    auto brightPixels = [&]
+    {
         const auto painted = Ferrox::test::paintComponent(editor, Colours::black);
         int bright = 0;
         for (int y = 0; y < painted.getHeight(); ++y)
@@ -129,8 +130,8 @@ TEST_F(ControlsWindowTest, OwnedDialogIsHeldInItsSlotUntilDismissed)
     Component* slot = nullptr;
     Component content;
     content.setSize(120, 80);
-    auto* first = launchOwnedDialog(slot, "Input Level Listener", &content, &window, Colours::black, true, false,
-                                    false, true);
+    auto* first =
+        launchOwnedDialog(slot, "Input Level Listener", &content, &window, Colours::black, true, false, false, true);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(slot, first);
     EXPECT_EQ(first->getName(), "Input Level Listener");
@@ -138,8 +139,8 @@ TEST_F(ControlsWindowTest, OwnedDialogIsHeldInItsSlotUntilDismissed)
 
     // A second launch replaces (and deletes) the first.
     Component::SafePointer<Component> firstAlive(first);
-    auto* second = launchOwnedDialog(slot, "Transpose Settings", &content, &window, Colours::black, true, false,
-                                     false, true);
+    auto* second =
+        launchOwnedDialog(slot, "Transpose Settings", &content, &window, Colours::black, true, false, false, true);
     EXPECT_EQ(firstAlive, nullptr);
     EXPECT_EQ(slot, second);
 

@@ -16,7 +16,7 @@ Image numberedStrip(int frames, int width = 4, int frameHeight = 2)
 {
     Image strip(Image::ARGB, width, juce::jmax(1, frames * frameHeight), true, SoftwareImageType());
     for (int i = 0; i < frames; ++i)
-        strip.clear({0, i * frameHeight, width, frameHeight}, Colour::greyLevel((float)i / 255.0f).withAlpha(1.0f));
+        strip.clear({ 0, i * frameHeight, width, frameHeight }, Colour::greyLevel((float)i / 255.0f).withAlpha(1.0f));
     return strip;
 }
 
@@ -46,18 +46,16 @@ TEST_P(FilmStripFrameTest, ValuePicksTheFrame)
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, FilmStripFrameTest,
-    ::testing::Values(FrameRow{"ContinuousZero", 111, 0, false, 0.0, 0}, FrameRow{"ContinuousHalf", 111, 0, false, 0.5, 55},
-                      FrameRow{"ContinuousOneIsLastFrame", 111, 0, false, 1.0, 110},
-                      FrameRow{"ReversedZero", 111, 0, true, 0.0, 110},
-                      FrameRow{"ThreeStepsHalf", 111, 3, false, 0.5, 55},
-                      FrameRow{"ThreeStepsOne", 111, 3, false, 1.0, 110},
-                      FrameRow{"FiveSteps0", 111, 5, false, 0.0, 0}, FrameRow{"FiveSteps02", 111, 5, false, 0.2, 27},
-                      FrameRow{"FiveSteps04", 111, 5, false, 0.4, 55}, FrameRow{"FiveSteps06", 111, 5, false, 0.6, 83},
-                      FrameRow{"FiveSteps08", 111, 5, false, 0.8, 110},
-                      FrameRow{"FiveSteps10", 111, 5, false, 1.0, 110},
-                      FrameRow{"OneStepZero", 111, 1, false, 0.0, 0}, FrameRow{"OneStepHalf", 111, 1, false, 0.5, 0},
-                      FrameRow{"OneStepOne", 111, 1, false, 1.0, 0},
-                      FrameRow{"NoFrames", 0, 0, false, 0.5, -1}),
+    ::testing::Values(
+        FrameRow { "ContinuousZero", 111, 0, false, 0.0, 0 }, FrameRow { "ContinuousHalf", 111, 0, false, 0.5, 55 },
+        FrameRow { "ContinuousOneIsLastFrame", 111, 0, false, 1.0, 110 },
+        FrameRow { "ReversedZero", 111, 0, true, 0.0, 110 }, FrameRow { "ThreeStepsHalf", 111, 3, false, 0.5, 55 },
+        FrameRow { "ThreeStepsOne", 111, 3, false, 1.0, 110 }, FrameRow { "FiveSteps0", 111, 5, false, 0.0, 0 },
+        FrameRow { "FiveSteps02", 111, 5, false, 0.2, 27 }, FrameRow { "FiveSteps04", 111, 5, false, 0.4, 55 },
+        FrameRow { "FiveSteps06", 111, 5, false, 0.6, 83 }, FrameRow { "FiveSteps08", 111, 5, false, 0.8, 110 },
+        FrameRow { "FiveSteps10", 111, 5, false, 1.0, 110 }, FrameRow { "OneStepZero", 111, 1, false, 0.0, 0 },
+        FrameRow { "OneStepHalf", 111, 1, false, 0.5, 0 }, FrameRow { "OneStepOne", 111, 1, false, 1.0, 0 },
+        FrameRow { "NoFrames", 0, 0, false, 0.5, -1 }),
     rowName);
 
 TEST(FilmStripKnobTest, PaintsTheFrameOfItsValueAtOneFrameSize)
@@ -68,7 +66,7 @@ TEST(FilmStripKnobTest, PaintsTheFrameOfItsValueAtOneFrameSize)
     EXPECT_EQ(knob.getMinimum(), 0.0);
     EXPECT_EQ(knob.getMaximum(), 1.0);
     EXPECT_EQ(knob.getSliderStyle(), Slider::RotaryVerticalDrag);
-    for (const auto& [value, frame] : {std::pair{0.0, 0}, std::pair{0.5, 55}, std::pair{1.0, 110}})
+    for (const auto& [value, frame] : { std::pair { 0.0, 0 }, std::pair { 0.5, 55 }, std::pair { 1.0, 110 } })
     {
         knob.setValue(value, dontSendNotification);
         EXPECT_EQ(shownFrame(knob), frame) << value;
@@ -154,7 +152,7 @@ TEST(FilmStripAnimationTest, AdvancesOnceTheFrameTimeHasPassedAndWraps)
             advancedAt.push_back(tick);
         last = spinner.getValue();
     }
-    EXPECT_EQ(advancedAt, (std::vector<int>{3, 6, 9}));
+    EXPECT_EQ(advancedAt, (std::vector<int> { 3, 6, 9 }));
     EXPECT_NEAR(spinner.getValue(), 3.0 / 24.0, 1e-9);
 
     spinner.setValue(1.0 - 0.5 / 24.0, dontSendNotification);
@@ -210,8 +208,8 @@ TEST(ImageSliderTest, ThumbTravelsTheTrackAndCtrlShiftRightClickOpensTheLabel)
     parent.addChildComponent(label);
     parent.addAndMakeVisible(fader);
     fader.setValueLabelAndMapper(&label, nullptr);
-    const ModifierKeys ctrlShiftRight(ModifierKeys::rightButtonModifier | ModifierKeys::ctrlModifier
-                                      | ModifierKeys::shiftModifier);
+    const ModifierKeys ctrlShiftRight(ModifierKeys::rightButtonModifier | ModifierKeys::ctrlModifier |
+                                      ModifierKeys::shiftModifier);
     fader.mouseDown(Ferrox::test::mouseEventOn(fader, ctrlShiftRight));
     EXPECT_TRUE(label.isVisible());
     EXPECT_TRUE(label.isBeingEdited());
@@ -224,8 +222,8 @@ TEST(ImageSliderTest, ThumbTravelsTheTrackAndCtrlShiftRightClickOpensTheLabel)
     knob.mouseDown(Ferrox::test::mouseEventOn(knob, ctrlShiftRight));
     EXPECT_FALSE(knobLabel.isBeingEdited());
     knob.mouseUp(Ferrox::test::mouseEventOn(knob, ctrlShiftRight));
-    knob.mouseDown(Ferrox::test::mouseEventOn(
-        knob, ModifierKeys(ModifierKeys::rightButtonModifier | ModifierKeys::ctrlModifier)));
+    knob.mouseDown(
+        Ferrox::test::mouseEventOn(knob, ModifierKeys(ModifierKeys::rightButtonModifier | ModifierKeys::ctrlModifier)));
     EXPECT_TRUE(knobLabel.isBeingEdited());
 }
 } // namespace

@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<Drawable> icon = squareIcon(Colours::red);
     std::unique_ptr<Drawable> cross = squareIcon(Colours::blue);
-    IconTextEditor editor{"search"};
+    IconTextEditor editor { "search" };
 };
 
 TEST_F(IconTextEditorTest, LaysOutIconClearButtonInsetsAndFontFromTheHeight)
@@ -58,8 +58,8 @@ TEST_F(IconTextEditorTest, LaysOutIconClearButtonInsetsAndFontFromTheHeight)
 
 TEST_F(IconTextEditorTest, StartsWithItsColourIdsUnsetAndTransparentFrame)
 {
-    for (const int id : {1000, 1001, 1002, (int)TextEditor::backgroundColourId, (int)TextEditor::outlineColourId,
-                         (int)TextEditor::focusedOutlineColourId})
+    for (const int id : { 1000, 1001, 1002, (int)TextEditor::backgroundColourId, (int)TextEditor::outlineColourId,
+                          (int)TextEditor::focusedOutlineColourId })
         EXPECT_TRUE(editor.findColour(id).isTransparent()) << id;
     EXPECT_FALSE(editor.isMultiLine());
 }

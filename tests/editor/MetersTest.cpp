@@ -79,11 +79,11 @@ TEST_P(TunerNeedleTest, InTuneWhileTouchingTheCentreBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Needles, TunerNeedleTest,
-                         ::testing::Values(NeedleRow{"SolidCentre", false, 0.5f, true},
-                                           NeedleRow{"SolidEdge", false, 0.54f, true},
-                                           NeedleRow{"SolidOut", false, 0.55f, false},
-                                           NeedleRow{"SoftEdge", true, 0.53f, true},
-                                           NeedleRow{"SoftOut", true, 0.55f, false}),
+                         ::testing::Values(NeedleRow { "SolidCentre", false, 0.5f, true },
+                                           NeedleRow { "SolidEdge", false, 0.54f, true },
+                                           NeedleRow { "SolidOut", false, 0.55f, false },
+                                           NeedleRow { "SoftEdge", true, 0.53f, true },
+                                           NeedleRow { "SoftOut", true, 0.55f, false }),
                          rowName);
 
 TEST(VectorSimpleTunerMeterTest, RepaintsOnQuantisedChangesAndTracksOpacity)

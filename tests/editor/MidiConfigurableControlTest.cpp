@@ -51,7 +51,7 @@ std::vector<ItemView> items(const ConfigurableControl& control)
     for (PopupMenu::MenuItemIterator it(control.getMenu()); it.next();)
     {
         const auto& item = it.getItem();
-        out.push_back({item.text, item.isSeparator, item.isEnabled, item.isTicked});
+        out.push_back({ item.text, item.isSeparator, item.isEnabled, item.isTicked });
     }
     return out;
 }
@@ -71,7 +71,7 @@ class MidiConfigurableControlTest : public ::testing::Test
 {
 protected:
     RecordingListener listener;
-    MenuProbe<SliderMidiAware> knob{Slider::RotaryVerticalDrag, "knob"};
+    MenuProbe<SliderMidiAware> knob { Slider::RotaryVerticalDrag, "knob" };
 };
 
 TEST_F(MidiConfigurableControlTest, RightClickAloneOpensTheMenuOnReleaseAndIsSwallowedBefore)
@@ -94,7 +94,7 @@ TEST_F(MidiConfigurableControlTest, RightClickAloneOpensTheMenuOnReleaseAndIsSwa
     EXPECT_EQ(knob.menusShown, 1);
     EXPECT_EQ(drags.starts, 1) << "the trigger's press never reached the slider";
 
-    for (const auto extra : {ModifierKeys::shiftModifier, ModifierKeys::ctrlModifier})
+    for (const auto extra : { ModifierKeys::shiftModifier, ModifierKeys::ctrlModifier })
     {
         const ModifierKeys mods(ModifierKeys::rightButtonModifier | extra);
         knob.mouseDown(Ferrox::test::mouseEventOn(knob, mods));
@@ -107,10 +107,10 @@ TEST_F(MidiConfigurableControlTest, RightClickAloneOpensTheMenuOnReleaseAndIsSwa
 
 TEST_F(MidiConfigurableControlTest, ButtonsFollowTheSameProtocol)
 {
-    MenuProbe<FilmStripToggleButton> button{Image(), true, "switch"};
+    MenuProbe<FilmStripToggleButton> button { Image(), true, "switch" };
     button.setSize(20, 20);
     button.setClickingTogglesState(true);
-    button.bindMidiLearn(&listener, {7}, nullptr);
+    button.bindMidiLearn(&listener, { 7 }, nullptr);
     button.mouseDown(Ferrox::test::mouseEventOn(button, right));
     button.mouseUp(Ferrox::test::mouseEventOn(button, right));
     EXPECT_EQ(button.menusShown, 1);
@@ -128,10 +128,10 @@ TEST_F(MidiConfigurableControlTest, ListenerEntriesAreAddedOnceFramedBySeparator
     EXPECT_EQ(menu[1].text, "MIDI Learn - Global");
     EXPECT_TRUE(menu[2].separator);
 
-    MenuProbe<SliderMidiAware> withOwnItem{Slider::RotaryVerticalDrag, "k"};
+    MenuProbe<SliderMidiAware> withOwnItem { Slider::RotaryVerticalDrag, "k" };
     withOwnItem.addMenuItem("Reset", [] {});
-    withOwnItem.bindMidiLearn(&listener, {3}, nullptr);
-    withOwnItem.bindMidiLearn(&listener, {4}, nullptr);
+    withOwnItem.bindMidiLearn(&listener, { 3 }, nullptr);
+    withOwnItem.bindMidiLearn(&listener, { 4 }, nullptr);
     menu = items(withOwnItem);
     ASSERT_EQ(menu.size(), 5u);
     EXPECT_TRUE(menu[1].separator);
@@ -173,7 +173,8 @@ TEST_F(MidiConfigurableControlTest, EntriesSendTheirScopeWithACopyOfTheTargetThr
     target.data = Ferrox::Variant(12);
     target.tap = true;
     int hookCalls = 0;
-    const MidiLearnHook hook = [&](Ferrox::MidiLearnRequest& request) {
+    const MidiLearnHook hook = [&](Ferrox::MidiLearnRequest& request)
+    {
         ++hookCalls;
         EXPECT_TRUE(listener.requests.empty() || listener.requests.size() == 1u) << "the hook runs first";
         EXPECT_EQ(request.target, 0x10003);

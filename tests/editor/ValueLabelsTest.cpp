@@ -43,7 +43,7 @@ protected:
     };
 
     Component parent;
-    SliderMidiAware knob{Slider::RotaryVerticalDrag, {}};
+    SliderMidiAware knob { Slider::RotaryVerticalDrag, {} };
     OpenLabel label;
 };
 
@@ -77,7 +77,8 @@ TEST_F(ValueLabelTest, TextToValueGetsTheTypedTextUnchanged)
 {
     knob.setValueLabel(&label);
     String seen;
-    label.textToValue = [&](const String& text) {
+    label.textToValue = [&](const String& text)
+    {
         seen = text;
         return 0.75f;
     };
@@ -89,7 +90,7 @@ TEST_F(ValueLabelTest, TextToValueGetsTheTypedTextUnchanged)
 
 TEST_F(ValueLabelTest, FollowsOneSliderShowsWhileDraggedAndRefreshes)
 {
-    SliderMidiAware other{Slider::RotaryVerticalDrag, {}};
+    SliderMidiAware other { Slider::RotaryVerticalDrag, {} };
     parent.addAndMakeVisible(other);
     knob.setValue(0.3, dontSendNotification);
     other.setValueLabelAndMapper(&label, mapper(0.0f, 10.0f, 1, ""));
@@ -118,7 +119,7 @@ TEST_F(ValueLabelTest, WheelShowsTheLabelUntilThePointerLeaves)
 {
     knob.setSize(40, 40);
     knob.setValueLabel(&label);
-    MouseWheelDetails wheel{0.0f, 0.1f, false, false, false};
+    MouseWheelDetails wheel { 0.0f, 0.1f, false, false, false };
     knob.mouseWheelMove(Ferrox::test::mouseEventOn(knob, {}), wheel);
     EXPECT_TRUE(label.isVisible());
     knob.mouseExit(Ferrox::test::mouseEventOn(knob, {}));

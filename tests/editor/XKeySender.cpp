@@ -14,7 +14,7 @@ bool sendKeyToWindow(void* nativeWindowHandle, unsigned long keysym)
     if (display == nullptr)
         return false;
     const auto window = (Window)(std::uintptr_t)nativeWindowHandle;
-    XKeyEvent event{};
+    XKeyEvent event {};
     event.display = display;
     event.window = window;
     event.root = DefaultRootWindow(display);

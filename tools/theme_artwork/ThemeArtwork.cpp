@@ -161,8 +161,6 @@ juce::Path sidebarGlyph(SidebarIcon icon, float s)
     return path;
 }
 
-
-
 // The device views are laid out on a 1089 x 637 base; their artwork is drawn at half that size.
 constexpr float deviceArtScale = 0.5f;
 constexpr int deviceArtWidth = 545, deviceArtHeight = 319;
@@ -175,7 +173,8 @@ void drawPanelKnob(juce::Graphics& g, float size, float proportion, juce::Colour
     constexpr float start = -2.356194f, end = 2.356194f;
     const float angle = start + proportion * (end - start);
     g.setColour(juce::Colours::black.withAlpha(0.45f));
-    g.fillEllipse(juce::Rectangle<float>(radius * 2.1f, radius * 2.1f).withCentre(centre.translated(0.0f, size * 0.03f)));
+    g.fillEllipse(
+        juce::Rectangle<float>(radius * 2.1f, radius * 2.1f).withCentre(centre.translated(0.0f, size * 0.03f)));
     g.setGradientFill(juce::ColourGradient(cap.brighter(0.6f), centre.x - radius, centre.y - radius, cap.darker(0.6f),
                                            centre.x + radius, centre.y + radius, false));
     g.fillEllipse(juce::Rectangle<float>(radius * 2.0f, radius * 2.0f).withCentre(centre));
@@ -236,7 +235,7 @@ void drawBaseText(juce::Graphics& g, const juce::String& text, float x, float y,
 {
     g.setColour(colour);
     g.setFont(makeFont(getInterBoldTypeface(), height));
-    g.drawText(text, juce::Rectangle<float>(200.0f, height * 1.6f).withCentre({x, y}), juce::Justification::centred,
+    g.drawText(text, juce::Rectangle<float>(200.0f, height * 1.6f).withCentre({ x, y }), juce::Justification::centred,
                false);
 }
 
@@ -257,8 +256,8 @@ void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
                                            panel.getX(), panel.getBottom(), false));
     g.fillRoundedRectangle(panel, 6.0f);
     const auto ink = tracerVariant > 0 ? p.accent : juce::Colour(0xff2a2016);
-    const char* labels[] = {"GAIN", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "RESONANCE", "MASTER", "LEVEL"};
-    const float xs[] = {261.0f, 341.0f, 422.0f, 503.0f, 584.0f, 666.0f, 747.0f, 828.0f};
+    const char* labels[] = { "GAIN", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "RESONANCE", "MASTER", "LEVEL" };
+    const float xs[] = { 261.0f, 341.0f, 422.0f, 503.0f, 584.0f, 666.0f, 747.0f, 828.0f };
     for (int i = 0; i < 8; ++i)
         drawBaseText(g, labels[i], xs[i], 237.0f, 13.0f, ink);
     if (tracerVariant == 0)
@@ -310,14 +309,15 @@ void drawPostEq(juce::Graphics& g, bool on)
     const auto ink = on ? juce::Colours::white : juce::Colour(0xff8a8a90);
     drawBaseText(g, "POST EQ", 590.0f, 160.0f, 26.0f, ink);
     g.setColour(ink.withAlpha(0.12f));
-    for (const float x : {321.0f, 424.0f, 530.0f, 638.0f, 746.0f, 851.0f})
+    for (const float x : { 321.0f, 424.0f, 530.0f, 638.0f, 746.0f, 851.0f })
         g.fillRect(x - 1.0f, 200.0f, 2.0f, 220.0f);
 }
 
 /** The graphic EQ's fader cap. */
 void drawFaderThumb(juce::Graphics& g, float w, float h)
 {
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xffe0e0e4), 0.0f, 0.0f, juce::Colour(0xff6a6a70), 0.0f, h, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xffe0e0e4), 0.0f, 0.0f, juce::Colour(0xff6a6a70), 0.0f, h, false));
     g.fillRoundedRectangle(1.0f, 1.0f, w - 2.0f, h - 2.0f, 3.0f);
     g.setColour(juce::Colours::black);
     g.fillRect(2.0f, h * 0.5f - 1.0f, w - 4.0f, 2.0f);
@@ -441,34 +441,39 @@ std::vector<Entry> drawAll()
     // Device-view artwork (not themed). Knob frames are drawn large enough for their table scale at 1.25.
     const auto dark = paletteFor(false);
     // Mid-grey caps: near-black gradients compress several times worse.
-    add("KnobPedalV3.png", filmStrip(96, 96, 111, dark,
-                                     [](juce::Graphics& g, const Palette&, int f) {
-                                         drawPanelKnob(g, 96.0f, (float)f / 110.0f, juce::Colour(0xff55555c),
-                                                       juce::Colours::white);
-                                     }));
+    add("KnobPedalV3.png",
+        filmStrip(96, 96, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 96.0f, (float)f / 110.0f, juce::Colour(0xff55555c), juce::Colours::white); }));
     add("ButtonFootswitchV3.png", filmStrip(180, 180, 2, dark,
-                                            [](juce::Graphics& g, const Palette&, int f) {
+                                            [](juce::Graphics& g, const Palette&, int f)
+                                            {
                                                 drawFootswitch(g, 180.0f, f == 0); // the "on" frame first
                                             }));
-    add("IndicatorGreenLed.png", filmStrip(40, 40, 2, dark,
-                                           [](juce::Graphics& g, const Palette&, int f) { drawLed(g, 40.0f, f == 0); }));
-    const char* ampKnobs[] = {"Gain", "Bass", "Mids", "Treble", "Master", "Resonance", "Presence", "Level", "Bias",
-                              "Sag"};
+    add("IndicatorGreenLed.png",
+        filmStrip(40, 40, 2, dark, [](juce::Graphics& g, const Palette&, int f) { drawLed(g, 40.0f, f == 0); }));
+    const char* ampKnobs[] = { "Gain",      "Bass",     "Mids",  "Treble", "Master",
+                               "Resonance", "Presence", "Level", "Bias",   "Sag" };
     for (const auto* knob : ampKnobs)
-        add(juce::String("KnobAmp") + knob + "V2.png",
-            filmStrip(90, 90, 129, dark, [](juce::Graphics& g, const Palette&, int f) {
-                drawPanelKnob(g, 90.0f, (float)f / 128.0f, juce::Colour(0xff4a4a50), juce::Colour(0xfff0e6c8));
-            }));
-    add("KnobEqV2.png", filmStrip(90, 90, 111, dark, [](juce::Graphics& g, const Palette&, int f) {
-            drawPanelKnob(g, 90.0f, (float)f / 110.0f, juce::Colour(0xff4a4a50), juce::Colour(0xff43fe65));
-        }));
-    add("ButtonEqV2.png", filmStrip(80, 80, 2, dark,
-                                    [](juce::Graphics& g, const Palette&, int f) { drawEqSwitch(g, 80.0f, f == 1); }));
-    for (const bool on : {true, false})
+        add(juce::String("KnobAmp") + knob + "V2.png", filmStrip(90, 90, 129, dark,
+                                                                 [](juce::Graphics& g, const Palette&, int f) {
+                                                                     drawPanelKnob(g, 90.0f, (float)f / 128.0f,
+                                                                                   juce::Colour(0xff4a4a50),
+                                                                                   juce::Colour(0xfff0e6c8));
+                                                                 }));
+    add("KnobEqV2.png",
+        filmStrip(90, 90, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 90.0f, (float)f / 110.0f, juce::Colour(0xff4a4a50), juce::Colour(0xff43fe65)); }));
+    add("ButtonEqV2.png",
+        filmStrip(80, 80, 2, dark, [](juce::Graphics& g, const Palette&, int f) { drawEqSwitch(g, 80.0f, f == 1); }));
+    for (const bool on : { true, false })
         add(on ? "PostEqViewOn.png" : "PostEqViewOff.png",
-            paint(deviceArtWidth, deviceArtHeight, dark, [on](juce::Graphics& g, const Palette&) { drawPostEq(g, on); }));
-    add("FaderBoost.png", paint(40, 24, dark, [](juce::Graphics& g, const Palette&) { drawFaderThumb(g, 40.0f, 24.0f); }));
-    entries.push_back({"IconPower.svg", powerIconSvg()});
+            paint(deviceArtWidth, deviceArtHeight, dark,
+                  [on](juce::Graphics& g, const Palette&) { drawPostEq(g, on); }));
+    add("FaderBoost.png",
+        paint(40, 24, dark, [](juce::Graphics& g, const Palette&) { drawFaderThumb(g, 40.0f, 24.0f); }));
+    entries.push_back({ "IconPower.svg", powerIconSvg() });
     return entries;
 }
 } // namespace

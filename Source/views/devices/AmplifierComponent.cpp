@@ -25,8 +25,8 @@ DeviceControlRow knob(const char* role, const char* image, int parameter, Device
     row.parameter = parameter;
     row.valueLabel = label;
     row.scale = scale;
-    row.centre = {x, y};
-    row.labelCentre = {x, labelY};
+    row.centre = { x, y };
+    row.labelCentre = { x, labelY };
     return row;
 }
 
@@ -38,8 +38,8 @@ juce::String textOf(const Ferrox::Variant& value)
 
 DeviceControlTable AmplifierComponent::makeControlTable()
 {
-    const DeviceValueLabelSpec zeroToTen{0.0f, 10.0f, 0, 1, ""};
-    const DeviceValueLabelSpec percent{0.0f, 100.0f, 0, 1, "%"};
+    const DeviceValueLabelSpec zeroToTen { 0.0f, 10.0f, 0, 1, "" };
+    const DeviceValueLabelSpec percent { 0.0f, 100.0f, 0, 1, "%" };
     return {
         knob("gain", "KnobAmpGainV2.png", 30, zeroToTen, 0.46f, 261, 194, 144),
         knob("bass", "KnobAmpBassV2.png", 31, zeroToTen, 0.46f, 341, 194, 144),
@@ -55,11 +55,11 @@ DeviceControlTable AmplifierComponent::makeControlTable()
 }
 
 AmplifierComponent::AmplifierComponent(BrevantProcessorInterface& processorIn, Services services)
-    : DeviceView(processorIn, "AmpView", makeControlTable(), {}, BaseSize{0.0f, baseWidth, baseHeight})
+    : DeviceView(processorIn, "AmpView", makeControlTable(), {}, BaseSize { 0.0f, baseWidth, baseHeight })
     , cabinets(services.cabinetViews ? services.cabinetViews(processorIn) : makePlaceholderCabinetViews(processorIn))
     , toneControlCount(std::move(services.toneControlCount))
 {
-    for (auto* cabinet : {cabinets.single.get(), cabinets.dual.get()})
+    for (auto* cabinet : { cabinets.single.get(), cabinets.dual.get() })
     {
         addAndMakeVisible(cabinet);
         cabinet->toBack();
@@ -144,7 +144,8 @@ void AmplifierComponent::refreshAll()
         bassEnabled = n == 1 || n == 2;
         middleEnabled = n == 2;
     }
-    for (const auto& [row, enabled] : {std::pair{(int)bass, bassEnabled}, std::pair{(int)middle, middleEnabled}})
+    for (const auto& [row, enabled] :
+         { std::pair { (int)bass, bassEnabled }, std::pair { (int)middle, middleEnabled } })
     {
         getKnob(row)->setEnabled(enabled);
         getKnob(row)->setAlpha(enabled ? 1.0f : 0.3f);

@@ -75,7 +75,8 @@ public:
     [[nodiscard]] static DeviceControlTable makeControlTable();
 
 private:
-    DrawableButtonMidiAware statusSwitch{"buttonNeuralTracerAmpStatus", juce::DrawableButton::ImageOnButtonBackground};
+    DrawableButtonMidiAware statusSwitch { "buttonNeuralTracerAmpStatus",
+                                           juce::DrawableButton::ImageOnButtonBackground };
     juce::TextButton traceButton;
     CabinetViews cabinets;
     std::function<int(const Ferrox::Program*)> toneControlCount;

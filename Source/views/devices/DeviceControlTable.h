@@ -40,15 +40,62 @@ struct DeviceControlRow
     const char* role = "";
     Kind kind = Kind::knob;
     const char* image = "";
-    int frames = 111;          ///< knobs: frames of the strip
-    bool reversed = false;     ///< knobs
-    bool onFrameFirst = true;  ///< toggles and LEDs
-    int parameter = -1;        ///< host parameter index
+    int frames = 111;         ///< knobs: frames of the strip
+    bool reversed = false;    ///< knobs
+    bool onFrameFirst = true; ///< toggles and LEDs
+    int parameter = -1;       ///< host parameter index
     std::optional<DeviceValueLabelSpec> valueLabel;
-    float scale = 0.0f;        ///< the control's transform factor; 0: none
+    float scale = 0.0f; ///< the control's transform factor; 0: none
     DeviceTablePoint centre;
     DeviceTablePoint labelCentre;
-    bool midiLearn = true;     ///< learn target: the row's own parameter
+    bool midiLearn = true; ///< learn target: the row's own parameter
 };
 
 using DeviceControlTable = std::vector<DeviceControlRow>;
+
+/** The rows every standard pedal shares and its knobs: the footswitch ("ButtonFootswitchV3.png", factor 0.175,
+    at (cx, 235)) and the LED ("IndicatorGreenLed.png", factor 0.35, at (cx + 30, 235)) on the status parameter,
+    and "KnobPedalV3.png" knobs (111 frames, factor 0.35). */
+namespace PedalRows
+{
+[[nodiscard]] inline DeviceControlRow footswitch(int statusParameter)
+{
+    DeviceControlRow row;
+    row.role = "footswitch";
+    row.kind = DeviceControlRow::Kind::toggle;
+    row.image = "ButtonFootswitchV3.png";
+    row.parameter = statusParameter;
+    row.scale = 0.175f;
+    row.centre = { 0.0f, 235.0f, true };
+    return row;
+}
+
+[[nodiscard]] inline DeviceControlRow led(int statusParameter)
+{
+    DeviceControlRow row;
+    row.role = "LED";
+    row.kind = DeviceControlRow::Kind::led;
+    row.image = "IndicatorGreenLed.png";
+    row.parameter = statusParameter;
+    row.scale = 0.35f;
+    row.centre = { 30.0f, 235.0f, true };
+    row.midiLearn = false;
+    return row;
+}
+
+[[nodiscard]] inline DeviceControlRow knob(const char* role, int parameter, DeviceValueLabelSpec label,
+                                           DeviceTablePoint centre, DeviceTablePoint labelCentre)
+{
+    DeviceControlRow row;
+    row.role = role;
+    row.kind = DeviceControlRow::Kind::knob;
+    row.image = "KnobPedalV3.png";
+    row.frames = 111;
+    row.parameter = parameter;
+    row.valueLabel = label;
+    row.scale = 0.35f;
+    row.centre = centre;
+    row.labelCentre = labelCentre;
+    return row;
+}
+} // namespace PedalRows

@@ -46,8 +46,9 @@ DeviceView::DeviceView(BrevantProcessorInterface& processorIn, const juce::Strin
         {
             const auto& spec = *table[i].valueLabel;
             controls[i].knob->setValueLabelAndMapper(
-                controls[i].label.get(), std::make_unique<Ferrox::ParameterTextToValueMapper>(
-                                             spec.start, spec.end, spec.curve, spec.decimals, Ferrox::String(spec.unit)));
+                controls[i].label.get(),
+                std::make_unique<Ferrox::ParameterTextToValueMapper>(spec.start, spec.end, spec.curve, spec.decimals,
+                                                                     Ferrox::String(spec.unit)));
             addChildComponent(*controls[i].label, -1);
         }
 

@@ -85,10 +85,10 @@ TEST_P(AmplifierModeTest, ControlsFollowTheTracerAmpAndTheAmpMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AmplifierModeTest,
-                         ::testing::Values(ModeRow{"ProductAmp", false, 0, true, false},
-                                           ModeRow{"TracerOnPackPresetMode0", true, 0, false, true},
-                                           ModeRow{"TracerPackPresetMode1", true, 1, false, false},
-                                           ModeRow{"TraceWithoutPresetMode3", true, 3, false, true}),
+                         ::testing::Values(ModeRow { "ProductAmp", false, 0, true, false },
+                                           ModeRow { "TracerOnPackPresetMode0", true, 0, false, true },
+                                           ModeRow { "TracerPackPresetMode1", true, 1, false, false },
+                                           ModeRow { "TraceWithoutPresetMode3", true, 3, false, true }),
                          rowName);
 
 TEST_F(AmplifierComponentTest, StatusOffDisablesTheTraceButtonAndADefaultTraceShowsEmpty)
@@ -124,14 +124,16 @@ class AmplifierToneStackTest : public AmplifierComponentTest, public ::testing::
 TEST_P(AmplifierToneStackTest, BassAndMiddleFollowTheTraceToneStack)
 {
     const auto& row = GetParam();
-    auto& amp = makeView([&](const Ferrox::Program* trace) {
-        EXPECT_NE(trace, nullptr);
-        return row.controls;
-    });
+    auto& amp = makeView(
+        [&](const Ferrox::Program* trace)
+        {
+            EXPECT_NE(trace, nullptr);
+            return row.controls;
+        });
     selectTracerAmp(true);
     amp.refreshAll();
-    for (const auto& [knob, enabled] : {std::pair{(int)AmplifierComponent::bass, row.bass},
-                                       std::pair{(int)AmplifierComponent::middle, row.middle}})
+    for (const auto& [knob, enabled] : { std::pair { (int)AmplifierComponent::bass, row.bass },
+                                         std::pair { (int)AmplifierComponent::middle, row.middle } })
     {
         EXPECT_EQ(amp.getKnob(knob)->isEnabled(), enabled) << knob;
         EXPECT_NEAR(amp.getKnob(knob)->getAlpha(), enabled ? 1.0f : 0.3f, 0.005f) << knob; // alpha is 8-bit
@@ -144,8 +146,8 @@ TEST_P(AmplifierToneStackTest, BassAndMiddleFollowTheTraceToneStack)
 }
 
 INSTANTIATE_TEST_SUITE_P(ToneStacks, AmplifierToneStackTest,
-                         ::testing::Values(ToneRow{"None", 0, false, false}, ToneRow{"One", 1, true, false},
-                                           ToneRow{"Two", 2, true, true}),
+                         ::testing::Values(ToneRow { "None", 0, false, false }, ToneRow { "One", 1, true, false },
+                                           ToneRow { "Two", 2, true, true }),
                          rowName);
 
 TEST_F(AmplifierComponentTest, DoubleClickSetsSagToZeroAndTheOthersToTheMiddle)
@@ -172,8 +174,8 @@ TEST_F(AmplifierComponentTest, LaysOutAtTheTablePositions)
     EXPECT_TRUE(amp.isOpaque());
     EXPECT_EQ(amp.getValueLabel(AmplifierComponent::bias)->getBounds().getCentre(), Point<int>(895, 144));
     EXPECT_EQ(amp.getValueLabel(AmplifierComponent::sag)->getBounds().getCentre(), Point<int>(895, 144));
-    EXPECT_EQ(amp.getStatusSwitch().getBounds(), Rectangle<int>(18, 18).withCentre({381, 19}));
-    EXPECT_EQ(amp.getTraceButton().getBounds(), Rectangle<int>(300, 18).withCentre({544, 19}));
+    EXPECT_EQ(amp.getStatusSwitch().getBounds(), Rectangle<int>(18, 18).withCentre({ 381, 19 }));
+    EXPECT_EQ(amp.getTraceButton().getBounds(), Rectangle<int>(300, 18).withCentre({ 544, 19 }));
     EXPECT_EQ(amp.getStatusSwitch().getName(), "buttonNeuralTracerAmpStatus");
     EXPECT_EQ(amp.getStatusSwitch().getMidiLearnTarget().parameterIndex, 40);
     // The cabinet views fill the view behind everything else.
@@ -212,7 +214,7 @@ TEST_F(AmplifierComponentTest, TraceButtonOpensTheBrowserForTheAmpSlot)
     processor.setTraceSlotProgram("TracerAmpTrace", traceProgram("Lead", "Amp", "uuid-4"));
     ASSERT_TRUE(processor.setProgramMetadata("TracerAmpTrace", Ferrox::Variant("Lead")).ok);
     amp.buttonClicked(&amp.getTraceButton());
-    EXPECT_EQ(editor.calls, StringArray({"show 1 4 1", "select ''", "show 1 4 1", "select 'uuid-4'"}));
+    EXPECT_EQ(editor.calls, StringArray({ "show 1 4 1", "select ''", "show 1 4 1", "select 'uuid-4'" }));
     editor.removeChildComponent(&amp);
 }
 } // namespace

@@ -12,8 +12,8 @@ using Ferrox::test::FakeBrevantProcessor;
 
 namespace
 {
-constexpr int statusParameter = 11;  // "Comp Status", default off
-constexpr int knobParameter = 12;    // "Comp Threshold", default 0.5
+constexpr int statusParameter = 11;      // "Comp Status", default off
+constexpr int knobParameter = 12;        // "Comp Threshold", default 0.5
 constexpr int zeroDefaultParameter = 26; // "Od3 Gain", default 0
 
 enum Row
@@ -30,20 +30,35 @@ DeviceControlTable testTable()
 {
     using Kind = DeviceControlRow::Kind;
     DeviceControlTable table(6);
-    table[footswitch] = {"footswitch", Kind::toggle, "ButtonFootswitchV3.png", 0, false, true, statusParameter, {},
-                         0.175f, {0.0f, 235.0f, true}, {}};
-    table[led] = {"LED", Kind::led, "IndicatorGreenLed.png", 0, false, true, statusParameter, {}, 0.35f,
-                  {30.0f, 235.0f, true}, {}};
-    table[threshold] = {"threshold", Kind::knob, "KnobPedalV3.png", 111, false, true, knobParameter,
-                        DeviceValueLabelSpec{-24.0f, 6.0f, 0, 1, "dB"}, 0.35f, {262.0f, 100.0f}, {262.0f, 60.0f}};
+    table[footswitch] = PedalRows::footswitch(statusParameter);
+    table[led] = PedalRows::led(statusParameter);
+    table[threshold] = PedalRows::knob("threshold", knobParameter, { -24.0f, 6.0f, 0, 1, "dB" }, { 262.0f, 100.0f },
+                                       { 262.0f, 60.0f });
     // Untransformed rows whose products at 0.75 and 1.25 end in .5: 262 x 0.75 = 196.5, 266 x 1.25 = 332.5.
-    table[gainKnob] = {"gain", Kind::knob, "KnobPlain.png", 10, false, true, zeroDefaultParameter,
-                       DeviceValueLabelSpec{0.0f, 10.0f, 0, 1, ""}, 0.0f, {266.0f, 150.0f}, {266.0f, 122.0f}};
-    table[plainSwitch] = {"switch", Kind::toggle, "SwitchPlain.png", 0, false, false, 3, {}, 0.0f,
-                          {262.0f, 202.0f}, {}};
-    table[centredKnob] = {"centred", Kind::knob, "KnobPlain.png", 10, false, true, 13,
-                          DeviceValueLabelSpec{1.0f, 4.0f, 0, 1, ": 1"}, 0.0f, {-38.0f, 50.0f, true},
-                          {-38.0f, 30.0f, true}};
+    table[gainKnob] = { "gain",
+                        Kind::knob,
+                        "KnobPlain.png",
+                        10,
+                        false,
+                        true,
+                        zeroDefaultParameter,
+                        DeviceValueLabelSpec { 0.0f, 10.0f, 0, 1, "" },
+                        0.0f,
+                        { 266.0f, 150.0f },
+                        { 266.0f, 122.0f } };
+    table[plainSwitch] = { "switch", Kind::toggle, "SwitchPlain.png",  0, false, false, 3,
+                           {},       0.0f,         { 262.0f, 202.0f }, {} };
+    table[centredKnob] = { "centred",
+                           Kind::knob,
+                           "KnobPlain.png",
+                           10,
+                           false,
+                           true,
+                           13,
+                           DeviceValueLabelSpec { 1.0f, 4.0f, 0, 1, ": 1" },
+                           0.0f,
+                           { -38.0f, 50.0f, true },
+                           { -38.0f, 30.0f, true } };
     return table;
 }
 
@@ -63,12 +78,12 @@ protected:
 
 std::map<String, Image> testImages(bool withBackground)
 {
-    std::map<String, Image> images{
-        {"ButtonFootswitchV3.png", Ferrox::test::numberedStrip(2, 200, 200)},
-        {"IndicatorGreenLed.png", Ferrox::test::numberedStrip(2, 40, 40)},
-        {"KnobPedalV3.png", Ferrox::test::numberedStrip(111, 128, 128)},
-        {"KnobPlain.png", Ferrox::test::numberedStrip(10, 30, 30)},
-        {"SwitchPlain.png", Ferrox::test::numberedStrip(2, 23, 17)},
+    std::map<String, Image> images {
+        { "ButtonFootswitchV3.png", Ferrox::test::numberedStrip(2, 200, 200) },
+        { "IndicatorGreenLed.png", Ferrox::test::numberedStrip(2, 40, 40) },
+        { "KnobPedalV3.png", Ferrox::test::numberedStrip(111, 128, 128) },
+        { "KnobPlain.png", Ferrox::test::numberedStrip(10, 30, 30) },
+        { "SwitchPlain.png", Ferrox::test::numberedStrip(2, 23, 17) },
     };
     if (withBackground)
         images["PedalTest.png"] = Image(Image::ARGB, 800, 700, true);
@@ -78,9 +93,9 @@ std::map<String, Image> testImages(bool withBackground)
 class DeviceViewTest : public ::testing::Test
 {
 protected:
-    Ferrox::test::ScopedImageProvider images{testImages(true)};
+    Ferrox::test::ScopedImageProvider images { testImages(true) };
     FakeBrevantProcessor processor;
-    TestPedal view{processor};
+    TestPedal view { processor };
 };
 
 TEST_F(DeviceViewTest, BaseSizeIsTheArtworkTimesTheBaseScale)
@@ -95,7 +110,7 @@ TEST_F(DeviceViewTest, BaseSizeIsTheArtworkTimesTheBaseScale)
 
 TEST_F(DeviceViewTest, StatusFromHalfUpShowsFootswitchAndLedOn)
 {
-    for (const auto& [value, on] : {std::pair{0.5f, true}, std::pair{0.49f, false}, std::pair{1.0f, true}})
+    for (const auto& [value, on] : { std::pair { 0.5f, true }, std::pair { 0.49f, false }, std::pair { 1.0f, true } })
     {
         processor.setHostParameter(statusParameter, value);
         view.refreshAll();
@@ -223,17 +238,16 @@ TEST_P(DeviceViewScaleTest, CentresAndSizesScaleWithTheWidthRoundedHalfToEven)
         if (auto* label = view.getValueLabel(row))
         {
             EXPECT_EQ(label->getWidth(), 60) << "labels keep their size";
-            EXPECT_EQ(label->getBounds().getCentre(),
-                      Point<int>(roundHalfEven(spec.labelCentre.resolveX(cx) * actual),
-                                 roundHalfEven(spec.labelCentre.resolveY() * actual)))
+            EXPECT_EQ(label->getBounds().getCentre(), Point<int>(roundHalfEven(spec.labelCentre.resolveX(cx) * actual),
+                                                                 roundHalfEven(spec.labelCentre.resolveY() * actual)))
                 << spec.role;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, DeviceViewScaleTest,
-                         ::testing::Values(ScaleRow{"ThreeQuarters", 0.75}, ScaleRow{"Base", 1.0},
-                                           ScaleRow{"FiveQuarters", 1.25}),
+                         ::testing::Values(ScaleRow { "ThreeQuarters", 0.75 }, ScaleRow { "Base", 1.0 },
+                                           ScaleRow { "FiveQuarters", 1.25 }),
                          rowName);
 
 TEST(CentredPlacementTest, HalvesRoundToEven)
@@ -247,7 +261,7 @@ TEST(CentredPlacementTest, HalvesRoundToEven)
 
 TEST(DeviceViewMissingArtworkTest, GivesAnEmptyViewThatPaintsNothing)
 {
-    Ferrox::test::ScopedImageProvider none{{}};
+    Ferrox::test::ScopedImageProvider none { {} };
     FakeBrevantProcessor processor;
     TestPedal view(processor);
     EXPECT_EQ(view.getWidth(), 0);

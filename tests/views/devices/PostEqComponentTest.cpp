@@ -15,7 +15,7 @@ class PostEqComponentTest : public ::testing::Test
 protected:
     Ferrox::test::ScopedArchiveImages archive;
     FakeBrevantProcessor processor;
-    PostEqComponent view{processor, "PostEqView"};
+    PostEqComponent view { processor, "PostEqView" };
 };
 
 TEST_F(PostEqComponentTest, CompactLayoutMovesTheRowsUpAndShowsTheMiddleHalf)

@@ -22,7 +22,7 @@ TEST(TunerDisplayButtonTest, NamesTheNoteAndColoursItInTune)
     EXPECT_FALSE(clicks);
     EXPECT_FALSE(childClicks);
 
-    for (const int index : {12, -1})
+    for (const int index : { 12, -1 })
     {
         button.showReading(index, 0.5);
         EXPECT_EQ(button.getNoteLabel().getText(), "Error") << index;
@@ -33,8 +33,8 @@ TEST(TunerDisplayButtonTest, NamesTheNoteAndColoursItInTune)
     EXPECT_EQ(button.getNoteLabel().getText(), "G#");
 
     const auto& laf = BrevantLookAndFeel::getInstance();
-    for (const auto& [position, inTune] : {std::pair{0.46, true}, std::pair{0.54, true}, std::pair{0.459, false},
-                                          std::pair{0.541, false}})
+    for (const auto& [position, inTune] :
+         { std::pair { 0.46, true }, std::pair { 0.54, true }, std::pair { 0.459, false }, std::pair { 0.541, false } })
     {
         button.showReading(7, position);
         EXPECT_EQ(button.getNoteLabel().findColour(Label::textColourId),
@@ -51,6 +51,6 @@ TEST(TunerDisplayButtonTest, NamesTheNoteAndColoursItInTune)
     button.showReading(3, 0.5);
     button.setSize(100, 40);
     button.setMiniTunerEnabled(true);
-    EXPECT_EQ(button.getNoteLabel().getBounds(), Rectangle<int>(74, 29).withCentre({50, 20}));
+    EXPECT_EQ(button.getNoteLabel().getBounds(), Rectangle<int>(74, 29).withCentre({ 50, 20 }));
 }
 } // namespace

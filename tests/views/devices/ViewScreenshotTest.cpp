@@ -30,14 +30,14 @@ TEST(ViewScreenshotTest, AmpAndPostEqInBothThemesAndScales)
 {
     Ferrox::test::ScopedArchiveImages archive;
     auto& laf = BrevantLookAndFeel::getInstance();
-    for (const int theme : {0, 1})
+    for (const int theme : { 0, 1 })
     {
         laf.setThemeMode(theme, false);
         const String themeName = theme == 0 ? "dark" : "light";
-        for (const double scale : {0.75, 1.0, 1.25})
+        for (const double scale : { 0.75, 1.0, 1.25 })
         {
             const String scaleName = String(roundToInt(scale * 100));
-            for (const int ampMode : {0, 3})
+            for (const int ampMode : { 0, 3 })
             {
                 Ferrox::test::FakeBrevantProcessor processor;
                 processor.ampMode = ampMode;
@@ -57,7 +57,7 @@ TEST(ViewScreenshotTest, AmpAndPostEqInBothThemesAndScales)
                 EXPECT_LT(Ferrox::test::darkestLuminance(image, image.getBounds()), 250);
                 save(amp, "AmpView_mode" + String(ampMode) + "_" + themeName + "_" + scaleName);
             }
-            for (const bool compact : {false, true})
+            for (const bool compact : { false, true })
             {
                 Ferrox::test::FakeBrevantProcessor processor;
                 processor.setHostParameter(PostEqComponent::statusParameter, 1.0f);

@@ -7,10 +7,12 @@ namespace Ferrox::test
 ScopedImageProvider::ScopedImageProvider(std::map<juce::String, juce::Image> imagesIn)
     : images(std::move(imagesIn))
 {
-    ThemeImageSource::setProvider([this](const juce::String& name) {
-        const auto found = images.find(name);
-        return found != images.end() ? found->second : juce::Image();
-    });
+    ThemeImageSource::setProvider(
+        [this](const juce::String& name)
+        {
+            const auto found = images.find(name);
+            return found != images.end() ? found->second : juce::Image();
+        });
 }
 
 ScopedImageProvider::~ScopedImageProvider()
@@ -35,7 +37,7 @@ juce::Image numberedStrip(int frames, int width, int frameHeight)
 {
     juce::Image strip(juce::Image::ARGB, width, juce::jmax(1, frames * frameHeight), true, juce::SoftwareImageType());
     for (int i = 0; i < frames; ++i)
-        strip.clear({0, i * frameHeight, width, frameHeight}, juce::Colour((juce::uint8)i, 0, 0, (juce::uint8)255));
+        strip.clear({ 0, i * frameHeight, width, frameHeight }, juce::Colour((juce::uint8)i, 0, 0, (juce::uint8)255));
     return strip;
 }
 

@@ -71,7 +71,7 @@ public:
     bool previewSuspended = false;
     bool previewPlaying = false;
     int inputChannels = 2;
-    std::array<float, 4> levels{};
+    std::array<float, 4> levels {};
     float rawInputPeak = 0.0f;
     int viewBeforeTuner = 1;
     std::vector<MidiLearnRequest> learnRequests;
