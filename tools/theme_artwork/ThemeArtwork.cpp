@@ -351,27 +351,29 @@ juce::MemoryBlock svgIcon(const juce::String& body)
 
 void addBrowserIcons(std::vector<Entry>& entries)
 {
-    const char* heart = "M12 21l-1.5-1.4C5.4 15 2 12 2 8.3 2 5.3 4.4 3 7.4 3c1.7 0 3.4.8 4.6 2.1C13.2 3.8 14.9 3 16.6 3 "
-                        "19.6 3 22 5.3 22 8.3c0 3.7-3.4 6.7-8.5 11.3z";
-    entries.push_back({ "IconStar.svg", svgIcon("<path d=\"M12 2l3.1 6.3 6.9 1-5 4.9 1.2 6.8L12 17.8 5.8 21l1.2-6.8-5-4.9 "
-                                                 "6.9-1z\" fill=\"#000000\"/>") });
+    const char* heart =
+        "M12 21l-1.5-1.4C5.4 15 2 12 2 8.3 2 5.3 4.4 3 7.4 3c1.7 0 3.4.8 4.6 2.1C13.2 3.8 14.9 3 16.6 3 "
+        "19.6 3 22 5.3 22 8.3c0 3.7-3.4 6.7-8.5 11.3z";
+    entries.push_back(
+        { "IconStar.svg", svgIcon("<path d=\"M12 2l3.1 6.3 6.9 1-5 4.9 1.2 6.8L12 17.8 5.8 21l1.2-6.8-5-4.9 "
+                                  "6.9-1z\" fill=\"#000000\"/>") });
     entries.push_back({ "IconHeart.svg", svgIcon(juce::String("<path d=\"") + heart +
                                                  "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"/>") });
     entries.push_back({ "IconHeartFilled.svg", svgIcon(juce::String("<path d=\"") + heart + "\" fill=\"#000000\"/>") });
-    entries.push_back({ "IconDice.svg",
-                        svgIcon("<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" rx=\"3\" fill=\"none\" "
-                                "stroke=\"#000000\" stroke-width=\"2\"/><circle cx=\"8\" cy=\"8\" r=\"1.6\" "
-                                "fill=\"#000000\"/><circle cx=\"12\" cy=\"12\" r=\"1.6\" fill=\"#000000\"/>"
-                                "<circle cx=\"16\" cy=\"16\" r=\"1.6\" fill=\"#000000\"/>") });
-    entries.push_back({ "IconBrowserFilter.svg",
-                        svgIcon("<path d=\"M3 4h18l-7 8v6l-4 2v-8z\" fill=\"none\" stroke=\"#000000\" "
-                                "stroke-width=\"2\" stroke-linejoin=\"round\"/>") });
+    entries.push_back(
+        { "IconDice.svg", svgIcon("<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" rx=\"3\" fill=\"none\" "
+                                  "stroke=\"#000000\" stroke-width=\"2\"/><circle cx=\"8\" cy=\"8\" r=\"1.6\" "
+                                  "fill=\"#000000\"/><circle cx=\"12\" cy=\"12\" r=\"1.6\" fill=\"#000000\"/>"
+                                  "<circle cx=\"16\" cy=\"16\" r=\"1.6\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconBrowserFilter.svg", svgIcon("<path d=\"M3 4h18l-7 8v6l-4 2v-8z\" fill=\"none\" stroke=\"#000000\" "
+                                           "stroke-width=\"2\" stroke-linejoin=\"round\"/>") });
     entries.push_back({ "IconReset.svg", svgIcon("<path d=\"M6 6l12 12M18 6L6 18\" stroke=\"#000000\" "
                                                  "stroke-width=\"2.4\" stroke-linecap=\"round\"/>") });
-    entries.push_back({ "IconSearch.svg",
-                        svgIcon("<circle cx=\"10\" cy=\"10\" r=\"6.5\" fill=\"none\" stroke=\"#000000\" "
-                                "stroke-width=\"2.2\"/><path d=\"M15 15l6 6\" stroke=\"#000000\" "
-                                "stroke-width=\"2.4\" stroke-linecap=\"round\"/>") });
+    entries.push_back(
+        { "IconSearch.svg", svgIcon("<circle cx=\"10\" cy=\"10\" r=\"6.5\" fill=\"none\" stroke=\"#000000\" "
+                                    "stroke-width=\"2.2\"/><path d=\"M15 15l6 6\" stroke=\"#000000\" "
+                                    "stroke-width=\"2.4\" stroke-linecap=\"round\"/>") });
 }
 
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
@@ -390,7 +392,6 @@ juce::Image loadingAnimationStrip(const Palette& p)
                          }
                      });
 }
-
 
 juce::MemoryBlock encode(const juce::Image& image, bool jpeg)
 {

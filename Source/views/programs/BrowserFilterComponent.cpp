@@ -422,7 +422,8 @@ void BrowserFilterComponent::dragStep(const juce::MouseEvent& event)
             {
                 if (lists[p]->isShown())
                 {
-                    if (std::abs(lists[p]->getX() - overlay->getX()) < std::abs(overlay->getRight() - moved->getRight()))
+                    if (std::abs(lists[p]->getX() - overlay->getX()) <
+                        std::abs(overlay->getRight() - moved->getRight()))
                         target = d - 1;
                     break;
                 }

@@ -80,8 +80,7 @@ void BrowserFilterListComponent::HeaderComponent::mouseExit(const juce::MouseEve
 
 void BrowserFilterListComponent::HeaderComponent::updateCursor()
 {
-    setMouseCursor(nearEdge || resizing ? juce::MouseCursor::LeftRightResizeCursor
-                                        : juce::MouseCursor::NormalCursor);
+    setMouseCursor(nearEdge || resizing ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
 }
 
 //==============================================================================

@@ -7,9 +7,9 @@ namespace PackBrowserColumns
 {
 namespace
 {
-constexpr const char* titles[numColumns] = { "Preset", "Pack",  "Amplifier", "Cabinet",    "Microphone",
-                                             "Guitar", "Pickup", "Notes",    "Instrument", "Gain Type",
-                                             "Gain Level", "Stomp", "My Rating", "Favourite" };
+constexpr const char* titles[numColumns] = { "Preset",     "Pack",   "Amplifier", "Cabinet",    "Microphone",
+                                             "Guitar",     "Pickup", "Notes",     "Instrument", "Gain Type",
+                                             "Gain Level", "Stomp",  "My Rating", "Favourite" };
 constexpr int factoryOrder[numColumns] = { 14, 1, 2, 3, 4, 5, 12, 6, 7, 10, 11, 9, 13, 8 };
 } // namespace
 
@@ -98,8 +98,7 @@ void buildColumns(BrowserTableHeader& header, const TableSettings::ColumnMap* se
         column.name = Ferrox::String(getHeaderTitle(id));
         columns.push_back(column);
     }
-    std::stable_sort(columns.begin(), columns.end(),
-                     [](const auto& a, const auto& b) { return a.index < b.index; });
+    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
 
     header.removeAllBrowserColumns();
     for (const auto& column : columns)

@@ -84,9 +84,8 @@ bool passesFilters(const juce::XmlElement& row, const SelectionOf& selectionOf)
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> filterRows(const juce::XmlElement& all, const juce::String& search,
-                                             bool anySelection, const SelectionOf& selectionOf, int sortColumnId,
-                                             bool forwards)
+std::unique_ptr<juce::XmlElement> filterRows(const juce::XmlElement& all, const juce::String& search, bool anySelection,
+                                             const SelectionOf& selectionOf, int sortColumnId, bool forwards)
 {
     std::unique_ptr<juce::XmlElement> visible;
     if (search.isEmpty() && !anySelection)

@@ -37,8 +37,7 @@ using SelectionOf = std::function<juce::StringArray(int columnId)>;
 
 /** The row a typed key jumps to: the first whose `attribute` starts with the character's upper-case form,
     else with the next code that has one, up to 126; -1 when none (also for a form above 126). */
-[[nodiscard]] int findJumpRow(const juce::XmlElement& visible, const juce::String& attribute,
-                              juce::juce_wchar typed);
+[[nodiscard]] int findJumpRow(const juce::XmlElement& visible, const juce::String& attribute, juce::juce_wchar typed);
 
 /** The row after (or before) `selected`, wrapping at both ends; -1 when nothing is selected or there are no
     rows (the browser then asks the processor to step through the current pack). */

@@ -201,10 +201,9 @@ Result PackRatingsStore::savePresetRating(const String& key, const String& prese
     for (int i = 0; i < elements.size();)
     {
         const auto& element = elements[i];
-        const bool isThisPreset = element.isObject() &&
-                                  element.getObjectReference().getValue(String("profile")).isString() &&
-                                  element.getObjectReference().getValue(String("profile")).getStringReference() ==
-                                      presetName;
+        const bool isThisPreset =
+            element.isObject() && element.getObjectReference().getValue(String("profile")).isString() &&
+            element.getObjectReference().getValue(String("profile")).getStringReference() == presetName;
         if (!isThisPreset)
         {
             ++i;

@@ -12,10 +12,9 @@ namespace
 using Ferrox::String;
 using ListSettings = BrowserFilterComponentSettings::ListSettings;
 
-const std::vector<BrowserFilterComponent::Column> fourColumns { { 1, "Pack" },
-                                                                { 2, "Amplifier" },
-                                                                { 3, "Cabinet" },
-                                                                { 4, "Guitar" } };
+const std::vector<BrowserFilterComponent::Column> fourColumns {
+    { 1, "Pack" }, { 2, "Amplifier" }, { 3, "Cabinet" }, { 4, "Guitar" }
+};
 
 std::vector<int> order(const BrowserFilterComponent& panel)
 {

@@ -22,7 +22,10 @@ struct FakeOwner : BrowserTableHeader::Owner
     int autoWidth = 222;
     BrowserTableHeader* header = nullptr;
 
-    int getColumnAutoSizeWidth(int id) override { return Columns::getFixedWidth(id) > 0 ? Columns::getFixedWidth(id) : autoWidth; }
+    int getColumnAutoSizeWidth(int id) override
+    {
+        return Columns::getFixedWidth(id) > 0 ? Columns::getFixedWidth(id) : autoWidth;
+    }
     void restoreFactoryColumns() override
     {
         ++restores;

@@ -12,15 +12,17 @@ using namespace PackBrowserRows;
 std::unique_ptr<juce::XmlElement> catalogue()
 {
     auto data = std::make_unique<juce::XmlElement>("data");
-    addIndexRow(*data, { "\"Lead & <1>\"", "Blues", "Tweed", "Open", "SM57", "Strat", "Neck", "warm 'n' \"round\"",
-                         "Guitar", "Crunch", "10", "Tube Screamer, Delay" },
+    addIndexRow(*data,
+                { "\"Lead & <1>\"", "Blues", "Tweed", "Open", "SM57", "Strat", "Neck", "warm 'n' \"round\"", "Guitar",
+                  "Crunch", "10", "Tube Screamer, Delay" },
                 true, 3, false);
-    addIndexRow(*data, { "Rhythm", "Blues", "Tweed, Plexi", "Closed", "R121", "LP", "Bridge", "", "Guitar", "Clean",
-                         "2", "" },
+    addIndexRow(*data,
+                { "Rhythm", "Blues", "Tweed, Plexi", "Closed", "R121", "LP", "Bridge", "", "Guitar", "Clean", "2", "" },
                 true, 0, true);
-    addIndexRow(*data, { "Heavy", "Metal", "Recto", "Closed", "SM57", "Ibanez", "Bridge", "", "Bass", "High Gain", "2",
-                         "Delay" },
-                true, 5, false);
+    addIndexRow(
+        *data,
+        { "Heavy", "Metal", "Recto", "Closed", "SM57", "Ibanez", "Bridge", "", "Bass", "High Gain", "2", "Delay" },
+        true, 5, false);
     addIndexRow(*data, { "Old", "Vintage", "'AC'", "Small", "U87", "Tele", "", "notes", "", "", "", "" }, false, 0,
                 false);
     return data;
@@ -83,8 +85,7 @@ TEST(PackBrowserRowsTest, FiltersAreAndAcrossListsAndOrWithinOne)
               "Rhythm,Heavy");
     EXPECT_EQ(presets(*filterRows(*data, "", true, selections({ { 3, { "Tweed" } }, { 4, { "Closed" } } }), 0, true)),
               "Rhythm");
-    EXPECT_EQ(presets(*filterRows(*data, "", true, selections({ { 12, { "Delay" } } }), 0, true)),
-              "Lead & <1>,Heavy");
+    EXPECT_EQ(presets(*filterRows(*data, "", true, selections({ { 12, { "Delay" } } }), 0, true)), "Lead & <1>,Heavy");
     EXPECT_EQ(presets(*filterRows(*data, "", true, selections({ { 12, { "delay" } } }), 0, true)), "");
     EXPECT_EQ(presets(*filterRows(*data, "heavy", true, selections({ { 12, { "Delay" } } }), 0, true)), "Heavy");
 }

@@ -143,8 +143,7 @@ TEST_F(PackRatingsStoreTest, OnlyPackFilesAreReadAndLoadReportsItsFailures)
 
     EXPECT_EQ(store->loadPackSettings(String("Missing")).message, String("File doesn't exist"));
     EXPECT_EQ(store->loadPackSettings(String("NoMember")).message, String("Expected Variant object not found"));
-    EXPECT_EQ(store->loadPackSettings(String("NotArray")).message,
-              String("Expected Variant object type not matching"));
+    EXPECT_EQ(store->loadPackSettings(String("NotArray")).message, String("Expected Variant object type not matching"));
     EXPECT_EQ(store->loadPackSettings(String("Array")).message, String("JSON root is not an Object"));
 }
 
