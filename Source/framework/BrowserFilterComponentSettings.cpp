@@ -12,16 +12,16 @@ Result BrowserFilterComponentSettings::readFromVariant(const Variant& value)
     if (!value.isArray())
         return Result::failure(String(notAnArrayMessage));
 
-    Ferrox::Array<Filter> read;
+    ListMap read { 16, 0.75f, false };
     for (const auto& element : value.getArrayReference())
     {
-        Filter filter;
-        if (!element.isObject() || !readInt(element, "id", filter.id) || !readInt(element, "index", filter.index) ||
-            !readInt(element, "width", filter.width) || !readBool(element, "visible", filter.visible))
+        ListSettings list;
+        if (!element.isObject() || !readInt(element, "id", list.id) || !readInt(element, "index", list.index) ||
+            !readInt(element, "width", list.width) || !readBool(element, "visible", list.visible))
             return Result::failure(String(invalidFormatMessage));
-        read.add(filter);
+        read.put(list.id, list);
     }
-    filters = read;
+    lists = read;
     return Result::success();
 }
 
@@ -29,16 +29,32 @@ Result BrowserFilterComponentSettings::writeToVariant(Variant& value) const
 {
     if (!value.isArray())
         return Result::failure(String(notAnArrayMessage));
+    if (value.getArrayReference().size() != 0)
+        return Result::failure(String(notEmptyMessage));
 
-    for (const auto& filter : filters)
-    {
-        Variant object(Variant::Type::object);
-        auto& members = object.getObjectReference();
-        members.setValue(String("id"), Variant(filter.id));
-        members.setValue(String("index"), Variant(filter.index));
-        members.setValue(String("width"), Variant(filter.width));
-        members.setValue(String("visible"), Variant(filter.visible));
-        value.getArrayReference().add(object);
-    }
+    lists.forEachEntry(
+        [&value](const ListMap::Entry& entry)
+        {
+            const auto& list = entry.value;
+            Variant object(Variant::Type::object);
+            auto& members = object.getObjectReference();
+            members.setValue(String("id"), Variant(list.id));
+            members.setValue(String("index"), Variant(list.index));
+            members.setValue(String("width"), Variant(list.width));
+            members.setValue(String("visible"), Variant(list.visible));
+            value.getArrayReference().add(object);
+        });
     return Result::success();
+}
+
+Result BrowserFilterComponentSettings::setListSettings(const ListSettings& list, bool save)
+{
+    lists.put(list.id, list);
+    return save ? this->save() : Result::success();
+}
+
+const BrowserFilterComponentSettings::ListSettings* BrowserFilterComponentSettings::getListSettings(int id) const
+{
+    const auto* entry = lists.findEntry(id);
+    return entry != nullptr ? &entry->value : nullptr;
 }

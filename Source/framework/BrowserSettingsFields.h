@@ -7,18 +7,16 @@ namespace BrowserSettingsFields
 {
 
 inline constexpr const char* notAnArrayMessage = "Supplied Variant object must be of type Array";
+inline constexpr const char* notEmptyMessage = "Supplied Variant array must be empty";
 inline constexpr const char* invalidFormatMessage = "Supplied Variant format is not valid";
 
-/** An int member; a double is truncated. False when it is missing or not a number. */
+/** An int member. A floating-point number is not an integer, even 150.0. False when missing or of another type. */
 inline bool readInt(const Ferrox::Variant& object, const char* name, int& value)
 {
     const auto& member = object.getObjectReference().getValue(Ferrox::String(name));
-    if (member.isInt())
-        value = member.getInt();
-    else if (member.isDouble())
-        value = (int)member.getDouble();
-    else
+    if (!member.isInt())
         return false;
+    value = member.getInt();
     return true;
 }
 

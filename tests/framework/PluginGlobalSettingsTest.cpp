@@ -98,20 +98,16 @@ TEST_F(PluginGlobalSettingsTest, FirstStartCreatesTheFileWithEveryDefault)
 
 TEST_F(PluginGlobalSettingsTest, EveryKindOfEntryRoundTripsThroughTheFile)
 {
-    const TableSettings::Column column { 3, 1, String("Name"), 240, false, 2 };
-    const BrowserFilterComponentSettings::Filter filter { 7, 2, 120, true };
+    const TableSettings::ColumnSettings column { 3, 1, String("Name"), 240, false, -1 };
+    const BrowserFilterComponentSettings::ListSettings filter { 7, 2, 120, true };
     {
         PluginGlobalSettings settings(settingsFile);
         ASSERT_TRUE(settings.getFavoritePackSettings()->addFavoritePack(String("Blues Vol 2")).ok);
         ASSERT_TRUE(settings.getFavoritePackSettings()->addFavoritePack(String("Metal")).ok);
         settings.getGuiTheme()->setValue(1);
         settings.getTracerCloseAlertBypass()->setValue(1);
-        Ferrox::Array<TableSettings::Column> columns;
-        columns.add(column);
-        settings.getTraceTableSettings()->setColumns(columns);
-        Ferrox::Array<BrowserFilterComponentSettings::Filter> filters;
-        filters.add(filter);
-        settings.getFavoritePresetsFilterComponentSettings()->setFilters(filters);
+        (void)settings.getTraceTableSettings()->setColumnSettings(column, false);
+        (void)settings.getFavoritePresetsFilterComponentSettings()->setListSettings(filter, false);
         ASSERT_TRUE(settings.save().ok);
     }
 
@@ -124,11 +120,11 @@ TEST_F(PluginGlobalSettingsTest, EveryKindOfEntryRoundTripsThroughTheFile)
     EXPECT_EQ(reopened.getGuiTheme()->getValue(), 1);
     EXPECT_EQ(reopened.getTracerCloseAlertBypass()->getValue(), 1);
     EXPECT_EQ(reopened.getLoadingAmpTraceAlertBypass()->getValue(), 0);
-    ASSERT_EQ(reopened.getTraceTableSettings()->getColumns().size(), 1);
-    EXPECT_TRUE(reopened.getTraceTableSettings()->getColumns()[0] == column);
-    ASSERT_EQ(reopened.getFavoritePresetsFilterComponentSettings()->getFilters().size(), 1);
-    EXPECT_TRUE(reopened.getFavoritePresetsFilterComponentSettings()->getFilters()[0] == filter);
-    EXPECT_EQ(reopened.getPresetTableSettings()->getColumns().size(), 0);
+    ASSERT_NE(reopened.getTraceTableSettings()->getColumnSettings(3), nullptr);
+    EXPECT_TRUE(*reopened.getTraceTableSettings()->getColumnSettings(3) == column);
+    ASSERT_NE(reopened.getFavoritePresetsFilterComponentSettings()->getListSettings(7), nullptr);
+    EXPECT_TRUE(*reopened.getFavoritePresetsFilterComponentSettings()->getListSettings(7) == filter);
+    EXPECT_TRUE(reopened.getPresetTableSettings()->isEmpty());
 }
 
 //==============================================================================

@@ -4,9 +4,9 @@
 //
 // Given: the entry names, the frame counts of the film strips (footer knob 111, transpose knob 25, three-way
 // toggle 3, view and tuner buttons 2 with the "on" frame first; pedal and EQ knobs 111, amp knobs 129, footswitch
-// and LED 2 with the "on" frame first, EQ switch 2 with the "on" frame last), the device views' base size
-// (1089 x 637) with the control centres their tables place on the artwork, and the theme colours. Everything
-// else (sizes, shapes) is this tool's own design. Images are kept small; the views scale them.
+// and LED 2 with the "on" frame first, EQ switch 2 with the "on" frame last; the loading animation 24), the
+// device views' base size (1089 x 637) with the control centres their tables place on the artwork, and the theme
+// colours. Everything else (sizes, shapes) is this tool's own design. Images are kept small; the views scale them.
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
@@ -341,6 +341,59 @@ struct Entry
     juce::MemoryBlock data;
 };
 
+/** The browser icons, in opaque black (the views recolour them). */
+juce::MemoryBlock svgIcon(const juce::String& body)
+{
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                             "viewBox=\"0 0 24 24\">" +
+                             body + "</svg>\n";
+    return juce::MemoryBlock(svg.toRawUTF8(), svg.getNumBytesAsUTF8());
+}
+
+void addBrowserIcons(std::vector<Entry>& entries)
+{
+    const char* heart =
+        "M12 21l-1.5-1.4C5.4 15 2 12 2 8.3 2 5.3 4.4 3 7.4 3c1.7 0 3.4.8 4.6 2.1C13.2 3.8 14.9 3 16.6 3 "
+        "19.6 3 22 5.3 22 8.3c0 3.7-3.4 6.7-8.5 11.3z";
+    entries.push_back(
+        { "IconStar.svg", svgIcon("<path d=\"M12 2l3.1 6.3 6.9 1-5 4.9 1.2 6.8L12 17.8 5.8 21l1.2-6.8-5-4.9 "
+                                  "6.9-1z\" fill=\"#000000\"/>") });
+    entries.push_back({ "IconHeart.svg", svgIcon(juce::String("<path d=\"") + heart +
+                                                 "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"/>") });
+    entries.push_back({ "IconHeartFilled.svg", svgIcon(juce::String("<path d=\"") + heart + "\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconDice.svg", svgIcon("<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" rx=\"3\" fill=\"none\" "
+                                  "stroke=\"#000000\" stroke-width=\"2\"/><circle cx=\"8\" cy=\"8\" r=\"1.6\" "
+                                  "fill=\"#000000\"/><circle cx=\"12\" cy=\"12\" r=\"1.6\" fill=\"#000000\"/>"
+                                  "<circle cx=\"16\" cy=\"16\" r=\"1.6\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconBrowserFilter.svg", svgIcon("<path d=\"M3 4h18l-7 8v6l-4 2v-8z\" fill=\"none\" stroke=\"#000000\" "
+                                           "stroke-width=\"2\" stroke-linejoin=\"round\"/>") });
+    entries.push_back({ "IconReset.svg", svgIcon("<path d=\"M6 6l12 12M18 6L6 18\" stroke=\"#000000\" "
+                                                 "stroke-width=\"2.4\" stroke-linecap=\"round\"/>") });
+    entries.push_back(
+        { "IconSearch.svg", svgIcon("<circle cx=\"10\" cy=\"10\" r=\"6.5\" fill=\"none\" stroke=\"#000000\" "
+                                    "stroke-width=\"2.2\"/><path d=\"M15 15l6 6\" stroke=\"#000000\" "
+                                    "stroke-width=\"2.4\" stroke-linecap=\"round\"/>") });
+}
+
+/** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
+juce::Image loadingAnimationStrip(const Palette& p)
+{
+    return filmStrip(64, 64, 24, p,
+                     [](juce::Graphics& g, const Palette& pal, int frame)
+                     {
+                         for (int dot = 0; dot < 12; ++dot)
+                         {
+                             const float angle = juce::MathConstants<float>::twoPi * (float)dot / 12.0f;
+                             const int age = (frame / 2 - dot + 12) % 12;
+                             g.setColour(pal.accent.withAlpha(1.0f - (float)age / 13.0f));
+                             g.fillEllipse(32.0f + 22.0f * std::sin(angle) - 4.0f,
+                                           32.0f - 22.0f * std::cos(angle) - 4.0f, 8.0f, 8.0f);
+                         }
+                     });
+}
+
 juce::MemoryBlock encode(const juce::Image& image, bool jpeg)
 {
     juce::MemoryOutputStream out;
@@ -662,6 +715,8 @@ std::vector<Entry> drawAll()
     addEffectPedalArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     addStompArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "IconPower.svg", powerIconSvg() });
+    addBrowserIcons(entries);
+    entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     return entries;
 }
 } // namespace

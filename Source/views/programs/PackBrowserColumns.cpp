@@ -1,0 +1,113 @@
+#include "views/programs/PackBrowserColumns.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace PackBrowserColumns
+{
+namespace
+{
+constexpr const char* titles[numColumns] = { "Preset",     "Pack",   "Amplifier", "Cabinet",    "Microphone",
+                                             "Guitar",     "Pickup", "Notes",     "Instrument", "Gain Type",
+                                             "Gain Level", "Stomp",  "My Rating", "Favourite" };
+constexpr int factoryOrder[numColumns] = { 14, 1, 2, 3, 4, 5, 12, 6, 7, 10, 11, 9, 13, 8 };
+} // namespace
+
+juce::String getTitle(int columnId)
+{
+    return juce::isPositiveAndNotGreaterThan(columnId, numColumns) && columnId > 0 ? titles[columnId - 1]
+                                                                                   : juce::String();
+}
+
+juce::String getHeaderTitle(int columnId)
+{
+    return columnId == favourite ? juce::String() : getTitle(columnId);
+}
+
+juce::String getAttributeName(int columnId)
+{
+    const auto title = getTitle(columnId);
+    return juce::XmlElement::isValidXmlName(title) ? title : title.removeCharacters(" /");
+}
+
+BrowserTableHeader::ColumnKind getKind(int columnId)
+{
+    if (columnId == favourite)
+        return BrowserTableHeader::ColumnKind::favourite;
+    if (columnId == gainLevel || columnId == myRating)
+        return BrowserTableHeader::ColumnKind::fixedWidth;
+    return BrowserTableHeader::ColumnKind::normal;
+}
+
+int getFixedWidth(int columnId)
+{
+    switch (columnId)
+    {
+        case gainLevel:
+            return 110;
+        case myRating:
+            return 80;
+        case favourite:
+            return 20;
+        default:
+            return 0;
+    }
+}
+
+void addFactoryColumns(BrowserTableHeader& header, int browserWidth)
+{
+    header.removeAllBrowserColumns();
+    for (const int id : factoryOrder)
+    {
+        int width = (int)(0.125 * browserWidth);
+        if (id == notes)
+            width = (int)(0.375 * browserWidth);
+        if (getFixedWidth(id) > 0)
+            width = getFixedWidth(id);
+        header.addBrowserColumn(id, getHeaderTitle(id), width, getKind(id));
+    }
+}
+
+void buildColumns(BrowserTableHeader& header, const TableSettings::ColumnMap* session, const TableSettings* defaults,
+                  int browserWidth)
+{
+    const bool fromSession = session != nullptr && session->containsKey(preset);
+    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
+    {
+        addFactoryColumns(header, browserWidth);
+        return;
+    }
+
+    std::vector<TableSettings::ColumnSettings> columns;
+    for (int id = 1; id <= numColumns; ++id)
+    {
+        TableSettings::ColumnSettings column { id, id == favourite ? -1 : 13, {}, browserWidth / 8, true, 0 };
+        const TableSettings::ColumnSettings* stored = nullptr;
+        if (fromSession)
+        {
+            if (auto* entry = session->findEntry(id))
+                stored = &entry->value;
+        }
+        else
+        {
+            stored = defaults->getColumnSettings(id);
+        }
+        if (stored != nullptr)
+            column = *stored;
+        column.id = id;
+        column.name = Ferrox::String(getHeaderTitle(id));
+        columns.push_back(column);
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+
+    header.removeAllBrowserColumns();
+    for (const auto& column : columns)
+    {
+        const int width = getFixedWidth(column.id) > 0 ? getFixedWidth(column.id) : column.width;
+        header.addBrowserColumn(column.id, getHeaderTitle(column.id), width, getKind(column.id));
+        header.setColumnVisible(column.id, column.visible);
+        if (column.sorting != 0)
+            header.setSortColumnId(column.id, column.sorting == 1);
+    }
+}
+} // namespace PackBrowserColumns
