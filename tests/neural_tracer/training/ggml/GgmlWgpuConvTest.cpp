@@ -267,9 +267,9 @@ TEST(WgpuConvChoice, HalfPrecisionTakesTheWordKernelOnlyForEvenDilationsAndExact
     const ConvCase even { 2, 3, true, true, false, 1, false, 5 };
     const ConvCase longer { 2, 3, true, true, false, 1, true, 5 };
     const ConvCase odd { 3, 3, true, true, false, 1, false, 5 };
-    for (const auto& [c, kernel] : { std::pair { even, "conv_1d_small_kern_div_no_offs_pf16" },
-                                     std::pair { longer, "conv_1d_small_kern_pf16" },
-                                     std::pair { odd, "conv_1d_small_kern_pf16" } })
+    for (const auto& [c, kernel] :
+         { std::pair { even, "conv_1d_small_kern_div_no_offs_pf16" }, std::pair { longer, "conv_1d_small_kern_pf16" },
+           std::pair { odd, "conv_1d_small_kern_pf16" } })
     {
         const Build build = [&](Inputs& in) { return forward(in, c); };
         std::vector<const char*> kernels;

@@ -109,8 +109,15 @@ Dispatch chooseBackFilter(const ggml_tensor* dst)
     GGML_ASSERT((ggml_nbytes(dst)*dst->src[0]->ne[2]) <= PLACEHOLDER_BUFFER_SIZE);
     // clang-format on
     const auto batches = static_cast<std::uint64_t>(dst->src[0]->ne[2]);
-    return { "conv_1d_small_kern_back_filter_stage1", ne2, ne0, batches * ne1, false,
-             "conv_1d_small_kern_back_filter_stage2", ne2, ne0, ne1 };
+    return { "conv_1d_small_kern_back_filter_stage1",
+             ne2,
+             ne0,
+             batches * ne1,
+             false,
+             "conv_1d_small_kern_back_filter_stage2",
+             ne2,
+             ne0,
+             ne1 };
 }
 
 Dispatch chooseBackBias(const ggml_tensor* dst)
@@ -124,8 +131,15 @@ Dispatch chooseBackBias(const ggml_tensor* dst)
     // clang-format off
     GGML_ASSERT((4*dst->ne[1]*dst->src[0]->ne[2] *ggml_element_size(dst)) <= PLACEHOLDER_BUFFER_SIZE);
     // clang-format on
-    return { "conv_1d_small_kern_back_bias_stage1", ne1, static_cast<std::uint64_t>(dst->src[0]->ne[2]), 1, false,
-             "conv_1d_small_kern_back_bias_stage2", ne1, 1, 1 };
+    return { "conv_1d_small_kern_back_bias_stage1",
+             ne1,
+             static_cast<std::uint64_t>(dst->src[0]->ne[2]),
+             1,
+             false,
+             "conv_1d_small_kern_back_bias_stage2",
+             ne1,
+             1,
+             1 };
 }
 
 void checkContiguous(const ggml_tensor* dst, int sources)
@@ -444,9 +458,9 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
                 GGML_ASSERT(compute_pass_encoder);
                 api.computePassEncoderSetPipeline(compute_pass_encoder, ctx->pipelines[k2]);
                 api.computePassEncoderSetBindGroup(compute_pass_encoder, 0, bind_group, 0, nullptr);
-                api.computePassEncoderDispatchWorkgroups(
-                    compute_pass_encoder, static_cast<std::uint32_t>(dispatch.x2),
-                    static_cast<std::uint32_t>(dispatch.y2), static_cast<std::uint32_t>(dispatch.z2));
+                api.computePassEncoderDispatchWorkgroups(compute_pass_encoder, static_cast<std::uint32_t>(dispatch.x2),
+                                                         static_cast<std::uint32_t>(dispatch.y2),
+                                                         static_cast<std::uint32_t>(dispatch.z2));
                 api.computePassEncoderEnd(compute_pass_encoder);
                 api.computePassEncoderRelease(compute_pass_encoder);
             }
