@@ -2,6 +2,7 @@
 
 #include "neural_tracer/training/ggml/GgmlAdam.h"
 #include "neural_tracer/training/ggml/GgmlBackward.h"
+#include "platform/webgpu/WebGpuLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -181,33 +182,29 @@ protected:
     }
 };
 
-TEST_P(WgpuConvTest, ForwardMatchesTheCpuKernel)
+// One test per row for all four operations: every device test process pays for building the pipelines.
+TEST_P(WgpuConvTest, EveryOperationMatchesTheCpuKernel)
 {
     REQUIRE_DEVICE();
     const ConvCase c = GetParam();
-    // An F32 convolution with several taps refuses a longer input (tested with the refusals).
-    const bool f32Runs = c.taps == 1 || !c.shorter;
-    check(forward, f32Runs ? forwardKernel(c, GGML_TYPE_F32) : nullptr, forwardKernel(c, GGML_TYPE_F16));
-}
-
-TEST_P(WgpuConvTest, BackInputMatchesTheCpuKernel)
-{
-    REQUIRE_DEVICE();
-    const ConvCase c = GetParam();
-    check(backInput, backInputKernel(c, GGML_TYPE_F32), backInputKernel(c, GGML_TYPE_F16));
-}
-
-TEST_P(WgpuConvTest, BackFilterMatchesTheCpuKernel)
-{
-    REQUIRE_DEVICE();
-    const ConvCase c = GetParam();
-    check(backFilter, backFilterKernel(c, GGML_TYPE_F32), backFilterKernel(c, GGML_TYPE_F16), true);
-}
-
-TEST_P(WgpuConvTest, BackBiasMatchesTheCpuKernel)
-{
-    REQUIRE_DEVICE();
-    check(backBias, "conv_1d_small_kern_back_bias_stage1", "conv_1d_small_kern_back_bias_pf16", true);
+    {
+        SCOPED_TRACE("forward");
+        // An F32 convolution with several taps refuses a longer input (tested with the refusals).
+        const bool f32Runs = c.taps == 1 || !c.shorter;
+        check(forward, f32Runs ? forwardKernel(c, GGML_TYPE_F32) : nullptr, forwardKernel(c, GGML_TYPE_F16));
+    }
+    {
+        SCOPED_TRACE("back input");
+        check(backInput, backInputKernel(c, GGML_TYPE_F32), backInputKernel(c, GGML_TYPE_F16));
+    }
+    {
+        SCOPED_TRACE("back filter");
+        check(backFilter, backFilterKernel(c, GGML_TYPE_F32), backFilterKernel(c, GGML_TYPE_F16), true);
+    }
+    {
+        SCOPED_TRACE("back bias");
+        check(backBias, "conv_1d_small_kern_back_bias_stage1", "conv_1d_small_kern_back_bias_pf16", true);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WgpuConvTest, ::testing::ValuesIn(convCases()),
@@ -558,7 +555,67 @@ TEST(WgpuTraining, FiftyStepsLowerTheLossLikeTheCpu)
     expectNear(gpuLosses, cpuLosses, 1e-2f);
 }
 
-TEST(WgpuLifecycle, RepeatedCreateAndFreeReleasesEveryObject)
+/** Every release the backend makes while freeing, in order, through a copy of the call table. */
+struct ReleaseLog
+{
+    static inline const Ferrox::webgpu::Functions* real = nullptr;
+    static inline std::vector<std::pair<std::string, const void*>> calls;
+
+    static Ferrox::webgpu::Functions wrap(const Ferrox::webgpu::Functions& api)
+    {
+        real = &api;
+        calls.clear();
+        Ferrox::webgpu::Functions counted = api;
+        counted.computePipelineRelease = [](WGPUComputePipeline p)
+        {
+            calls.emplace_back("pipeline", p);
+            real->computePipelineRelease(p);
+        };
+        counted.shaderModuleRelease = [](WGPUShaderModule m)
+        {
+            calls.emplace_back("module", m);
+            real->shaderModuleRelease(m);
+        };
+        counted.bufferRelease = [](WGPUBuffer b)
+        {
+            calls.emplace_back("buffer", b);
+            real->bufferRelease(b);
+        };
+        counted.pipelineLayoutRelease = [](WGPUPipelineLayout l)
+        {
+            calls.emplace_back("pipeline layout", l);
+            real->pipelineLayoutRelease(l);
+        };
+        counted.bindGroupLayoutRelease = [](WGPUBindGroupLayout l)
+        {
+            calls.emplace_back("bind group layout", l);
+            real->bindGroupLayoutRelease(l);
+        };
+        counted.queueRelease = [](WGPUQueue q)
+        {
+            calls.emplace_back("queue", q);
+            real->queueRelease(q);
+        };
+        counted.deviceRelease = [](WGPUDevice d)
+        {
+            calls.emplace_back("device", d);
+            real->deviceRelease(d);
+        };
+        counted.adapterRelease = [](WGPUAdapter a)
+        {
+            calls.emplace_back("adapter", a);
+            real->adapterRelease(a);
+        };
+        counted.instanceRelease = [](WGPUInstance i)
+        {
+            calls.emplace_back("instance", i);
+            real->instanceRelease(i);
+        };
+        return counted;
+    }
+};
+
+TEST(WgpuLifecycle, RepeatedCreateAndFreeReleasesEveryObjectInTableOrder)
 {
     REQUIRE_DEVICE();
     for (int round = 0; round < 3; ++round)
@@ -566,13 +623,36 @@ TEST(WgpuLifecycle, RepeatedCreateAndFreeReleasesEveryObject)
         ggml_backend* backend = ggml_backend_wgpu_init();
         ASSERT_NE(backend, nullptr) << ggml_wgpu_last_init_error();
         ggml_wgpu_context* ctx = ggml_backend_wgpu_get_context(backend);
-        for (int k = 0; k < GGML_WGPU_KERNEL_COUNT; ++k)
-            EXPECT_NE(ctx->pipelines[k], nullptr) << ggml_wgpu_kernel_name(k);
         WaveNetStep net;
         ASSERT_TRUE(ggml_backend_add_buffer(backend, "mBuffNet", net.arena.base, net.arena.size, net.arena.size));
         net.setStep(1);
         EXPECT_EQ(ggml_backend_graph_compute(backend, net.gb.get()), GGML_EXIT_SUCCESS);
+
+        // What must be released, in order: registry buffers, each kernel's pipeline then module, the
+        // layouts, placeholders 0 to 5, the parameter buffer, queue, device, adapter, instance.
+        std::vector<std::pair<std::string, const void*>> expected;
+        for (int i = 0; i < ctx->n_buffers; ++i)
+            expected.emplace_back("buffer", ctx->buffers[i].buffer);
+        for (int k = 0; k < GGML_WGPU_KERNEL_COUNT; ++k)
+        {
+            ASSERT_NE(ctx->pipelines[k], nullptr) << ggml_wgpu_kernel_name(k);
+            expected.emplace_back("pipeline", ctx->pipelines[k]);
+            expected.emplace_back("module", ctx->shader_modules[k]);
+        }
+        expected.emplace_back("pipeline layout", ctx->pipeline_layout);
+        expected.emplace_back("bind group layout", ctx->bind_group_layout);
+        for (int k = 0; k < 6; ++k)
+            expected.emplace_back("buffer", ctx->placeholder_buffer[k]);
+        expected.emplace_back("buffer", ctx->tensor_dimension_operation_params);
+        expected.emplace_back("queue", ctx->queue);
+        expected.emplace_back("device", ctx->device);
+        expected.emplace_back("adapter", ctx->adapter);
+        expected.emplace_back("instance", ctx->instance);
+
+        const Ferrox::webgpu::Functions counted = ReleaseLog::wrap(*ctx->api);
+        ctx->api = &counted;
         ggml_backend_free(backend);
+        EXPECT_EQ(ReleaseLog::calls, expected) << "round " << round;
     }
 }
 } // namespace
