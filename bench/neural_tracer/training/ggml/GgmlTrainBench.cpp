@@ -4,11 +4,14 @@
 #include "neural_tracer/training/ggml/GgmlBlas.h"
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
 #include "neural_tracer/training/ggml/GgmlForward.h"
+#include "neural_tracer/training/ggml/wgpu/GgmlWgpu.h"
 
 #include "GgmlBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -16,7 +19,9 @@
 
 // Matrix products through graphs (BLAS path and own path, F32 and F16 src0) beside a direct
 // cblas_sgemm of the same product, and one whole training step (forward, backward, Adam) of the
-// convolution benchmark's WaveNet stack placed by the graph allocator on the CPU backend.
+// convolution benchmark's WaveNet stack placed by the graph allocator on the CPU backend, and the
+// same step on the WebGPU backend. On a CPU Vulkan driver (lavapipe) the WebGPU figure measures the
+// backend's overhead and checks that the step runs, not the speed of a GPU.
 
 namespace
 {
@@ -155,15 +160,21 @@ struct WaveNet
     ggml_tensor* loss = nullptr;
     std::unique_ptr<ggml_cgraph> gb = std::make_unique<ggml_cgraph>();
 
-    WaveNet()
+    /** exactInjects: one injected signal per layer, exactly as long as its output (the device needs it). */
+    explicit WaveNet(bool exactInjects = false)
         : ctx(ggml_init({ std::size_t(64) << 20, nullptr, true }))
     {
         ggml_context* const c = ctx.get();
         ggml_tensor* x = ggml_new_tensor_3d(c, GGML_TYPE_F32, inputLen(), channels, batches);
-        ggml_tensor* const inject = ggml_new_tensor_3d(c, GGML_TYPE_F32, outputLen + 2046, channels, batches);
+        ggml_tensor* inject = ggml_new_tensor_3d(c, GGML_TYPE_F32, outputLen + 2046, channels, batches);
         persistent = { x, inject };
         for (int layer = 0; layer < numLayers; ++layer)
         {
+            if (exactInjects)
+            {
+                inject = ggml_new_tensor_3d(c, GGML_TYPE_F32, x->ne[0] - 2 * (1 << layer), channels, batches);
+                persistent.push_back(inject);
+            }
             ggml_tensor* const filter = ggml_new_tensor_3d(c, GGML_TYPE_F32, channels, channels, 3);
             ggml_tensor* const bias = ggml_new_tensor_4d(c, GGML_TYPE_F32, 1, channels, 1, 1);
             ggml_set_param(c, filter);
@@ -248,4 +259,163 @@ void BM_GgmlTrain_WaveNetStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_GgmlTrain_WaveNetStep)->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct AlignedFree
+{
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+
+std::unique_ptr<char, AlignedFree> hostRange(std::size_t bytes)
+{
+    return std::unique_ptr<char, AlignedFree>(static_cast<char*>(std::aligned_alloc(256, (bytes + 255) / 256 * 256)));
+}
+
+const char* convolutionKind(ggml_op op)
+{
+    switch (op)
+    {
+        case GGML_OP_CONV_1D_SMALL_KERN:
+            return "forward";
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+            return "back input";
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            return "back filter";
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+            return "back bias";
+        default:
+            return nullptr;
+    }
+}
+
+// The same training step on the WebGPU backend (lavapipe on the build machines: a CPU driver, so
+// this shows the backend's overhead, not GPU speed). The graph lives in host memory registered with
+// the device; each iteration is one submission and one wait. Afterwards every convolution node is
+// run alone and its time per run printed (a one-node graph: dispatch, submission and wait).
+void BM_GgmlTrain_WaveNetStepWebGpu(benchmark::State& state)
+{
+    ggml_backend* const gpu = ggml_backend_wgpu_init();
+    if (gpu == nullptr)
+    {
+        state.SkipWithError(ggml_wgpu_last_init_error());
+        return;
+    }
+    ggml_wgpu_context* const device = ggml_backend_wgpu_get_context(gpu);
+
+    std::size_t needed = 0;
+    std::size_t largest = 0;
+    {
+        WaveNet measured(true);
+        ggml_allocr* const inputs = ggml_allocr_new_measure(256);
+        for (ggml_tensor* t : measured.persistent)
+            ggml_allocr_alloc(inputs, t);
+        ggml_allocr* const measure = ggml_allocr_new_measure(256);
+        ggml_cgraph* graphs[] = { measured.gb.get() };
+        needed = ggml_allocr_alloc_graph(measure, graphs, 1, nullptr, nullptr);
+        largest = std::max(ggml_allocr_max_tensor_size(measure), ggml_allocr_max_tensor_size(inputs));
+        ggml_allocr_free(measure);
+        ggml_allocr_free(inputs);
+    }
+
+    WaveNet net(true);
+    const std::size_t inputBytes = persistentBytes(net);
+    auto inputMemory = hostRange(inputBytes);
+    auto computeMemory = hostRange(needed);
+    ggml_allocr* const inputs = ggml_allocr_new(inputMemory.get(), inputBytes, 256);
+    ggml_allocr* const compute = ggml_allocr_new(computeMemory.get(), needed, 256);
+    for (ggml_tensor* t : net.persistent)
+        ggml_allocr_alloc(inputs, t);
+    ggml_cgraph* graphs[] = { net.gb.get() };
+    ggml_allocr_alloc_graph(compute, graphs, 1, nullptr, nullptr);
+    std::uint32_t seed = 1;
+    for (ggml_tensor* t : net.persistent)
+        fill(t, t->ne[0] <= channels ? 0.3f : 0.5f, seed++);
+    ggml_set_f32(net.loss->grad, 1.0f);
+
+    // Constants the backward pass made in the context's own memory move to a third registered range.
+    const auto inRanges = [&](const ggml_tensor* t)
+    {
+        const char* const p = static_cast<const char*>(t->data);
+        return (p >= inputMemory.get() && p < inputMemory.get() + inputBytes) ||
+               (p >= computeMemory.get() && p < computeMemory.get() + needed);
+    };
+    std::vector<ggml_tensor*> constants;
+    std::size_t constantBytes = 256;
+    for (int i = 0; i < net.gb->n_leafs; ++i)
+    {
+        ggml_tensor* const leaf = net.gb->leafs[i];
+        if (leaf->data != nullptr && leaf->view_src == nullptr && !inRanges(leaf))
+        {
+            constants.push_back(leaf);
+            constantBytes += (ggml_nbytes(leaf) + 255) / 256 * 256;
+        }
+    }
+    auto constantMemory = hostRange(constantBytes);
+    std::size_t used = 0;
+    for (ggml_tensor* leaf : constants)
+    {
+        std::memcpy(constantMemory.get() + used, leaf->data, ggml_nbytes(leaf));
+        leaf->data = constantMemory.get() + used;
+        used += (ggml_nbytes(leaf) + 255) / 256 * 256;
+    }
+
+    if (!ggml_backend_add_buffer(gpu, "mBuffInputs", inputMemory.get(), inputBytes, largest) ||
+        !ggml_backend_add_buffer(gpu, "mBuffNet", computeMemory.get(), needed, largest) ||
+        !ggml_backend_add_buffer(gpu, "mBuffConsts", constantMemory.get(), constantBytes, constantBytes))
+    {
+        state.SkipWithError("the device cannot hold the graph");
+        ggml_backend_free(gpu);
+        return;
+    }
+
+    int step = 0;
+    bool failed = false;
+    auto runStep = [&]
+    {
+        ggml_graph_set_adam_params(net.gb.get(), 1.0f, 0.004f, 0.9f, 0.999f, 1e-8f, ++step, 1.0f);
+        if (ggml_backend_graph_compute(gpu, net.gb.get()) != GGML_EXIT_SUCCESS && !failed)
+        {
+            failed = true;
+            state.SkipWithError(ggml_backend_wgpu_get_failure(gpu));
+        }
+    };
+    runStep(); // pipelines warm, untimed
+    for (auto _ : state)
+        runStep();
+    ggml_backend_get_tensor(gpu, net.loss);
+    state.counters["loss"] = ggml_get_f32_1d(net.loss, 0);
+    state.counters["computeMB"] = static_cast<double>(needed) / (1 << 20);
+    state.counters["nodes"] = net.gb->n_nodes;
+
+    // Each convolution node alone.
+    double convolutionMs = 0.0;
+    auto single = std::make_unique<ggml_cgraph>();
+    for (int i = 0; i < net.gb->n_nodes && !failed; ++i)
+    {
+        ggml_tensor* const node = net.gb->nodes[i];
+        const char* const kind = convolutionKind(node->op);
+        if (kind == nullptr)
+            continue;
+        std::memset(single.get(), 0, sizeof(ggml_cgraph));
+        single->n_nodes = 1;
+        single->nodes[0] = node;
+        constexpr int runs = 3;
+        ggml_wgpu_graph_compute(device, single.get());
+        const auto start = std::chrono::steady_clock::now();
+        for (int r = 0; r < runs; ++r)
+            ggml_wgpu_graph_compute(device, single.get());
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+        convolutionMs += ms;
+        std::printf("  node %4d %-11s %-40s (%lld, %lld, %lld) d=%d: %8.2f ms\n", i, kind, device->last_kernels[0],
+                    static_cast<long long>(node->ne[0]), static_cast<long long>(node->ne[1]),
+                    static_cast<long long>(node->ne[2]), node->op_params[2], ms);
+    }
+    state.counters["convNodesMs"] = convolutionMs;
+
+    ggml_allocr_free(compute);
+    ggml_allocr_free(inputs);
+    ggml_backend_free(gpu);
+}
+
+BENCHMARK(BM_GgmlTrain_WaveNetStepWebGpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 } // namespace

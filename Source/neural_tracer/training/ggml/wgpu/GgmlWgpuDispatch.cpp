@@ -50,7 +50,97 @@ struct Dispatch
     const char* kernel;
     std::uint64_t x, y, z;
     bool flat; // the kernel reads a flat index: a large x may fold into y and z
+    /** Staged reductions: the summing pass, run after the first with the same bindings. */
+    const char* second = nullptr;
+    std::uint64_t x2 = 1, y2 = 1, z2 = 1;
 };
+
+/** The vec4 convolution kernels read aligned groups: exact only for a dilation that is a multiple of 4. */
+bool vec4Dilation(std::int32_t d)
+{
+    return d >= 4 && d % 4 == 0;
+}
+
+Dispatch chooseConvolution(const ggml_tensor* dst)
+{
+    GGML_ASSERT(1 == dst->op_params[0]);
+    GGML_ASSERT(0 == dst->op_params[1]);
+    const std::int32_t d = dst->op_params[2];
+    const std::int64_t output_len = dst->ne[0];
+    const std::int64_t nk = dst->src[0]->ne[2];
+    const std::int64_t real_input_len = output_len + static_cast<std::int64_t>(d) * (nk - 1);
+    const auto L = static_cast<std::uint64_t>(output_len);
+    const auto ne1 = static_cast<std::uint64_t>(dst->ne[1]);
+    const auto ne2 = static_cast<std::uint64_t>(dst->ne[2]);
+    if (dst->type == GGML_TYPE_F16)
+    {
+        const bool exact = real_input_len == dst->src[1]->ne[0] && d % 2 == 0 &&
+                           (dst->src[3] == nullptr || dst->src[3]->ne[0] == output_len);
+        return { exact ? "conv_1d_small_kern_div_no_offs_pf16" : "conv_1d_small_kern_pf16", divUp(L, 512), ne1, ne2,
+                 false };
+    }
+    if (nk == 1)
+    {
+        GGML_ASSERT(0 == dst->op_params[3]);
+        return { "conv_1d_small_kern_simpl", divUp(L, 256), ne1, ne2, false };
+    }
+    GGML_ASSERT(real_input_len == dst->src[1]->ne[0]);
+    if (dst->src[3] != nullptr)
+        GGML_ASSERT(output_len == dst->src[3]->ne[0]);
+    if (vec4Dilation(d))
+        return { "conv_1d_small_kern_no_offsets", divUp(L, 1024), ne1, ne2, false };
+    return { "conv_1d_small_kern_no_offset_small_dil", divUp(L, 256), ne1, ne2, false };
+}
+
+Dispatch chooseBackFilter(const ggml_tensor* dst)
+{
+    GGML_ASSERT(dst->ne[3] == 1);
+    const auto ne0 = static_cast<std::uint64_t>(dst->ne[0]);
+    const auto ne1 = static_cast<std::uint64_t>(dst->ne[1]);
+    const auto ne2 = static_cast<std::uint64_t>(dst->ne[2]);
+    if (dst->type == GGML_TYPE_F16)
+        return { "conv_1d_small_kern_back_filter_pf16", ne2, divUp(ne0, 2), ne1, false };
+    if (ne2 > 1)
+        return { "conv_1d_small_kern_back_filter", ne2, ne0, ne1, false };
+    if (ne0 * ne1 > 32)
+        return { "conv_1d_small_kern_back_filter_nk1", ne0, ne1, 1, false };
+    // Few workgroups: one per batch item first, then a short summing pass.
+    // clang-format off
+    GGML_ASSERT((ggml_nbytes(dst)*dst->src[0]->ne[2]) <= PLACEHOLDER_BUFFER_SIZE);
+    // clang-format on
+    const auto batches = static_cast<std::uint64_t>(dst->src[0]->ne[2]);
+    return { "conv_1d_small_kern_back_filter_stage1",
+             ne2,
+             ne0,
+             batches * ne1,
+             false,
+             "conv_1d_small_kern_back_filter_stage2",
+             ne2,
+             ne0,
+             ne1 };
+}
+
+Dispatch chooseBackBias(const ggml_tensor* dst)
+{
+    GGML_ASSERT(dst->ne[0] == 1);
+    GGML_ASSERT(dst->ne[2] == 1);
+    GGML_ASSERT(dst->ne[3] == 1);
+    const auto ne1 = static_cast<std::uint64_t>(dst->ne[1]);
+    if (dst->type == GGML_TYPE_F16)
+        return { "conv_1d_small_kern_back_bias_pf16", ne1, 1, 1, false };
+    // clang-format off
+    GGML_ASSERT((4*dst->ne[1]*dst->src[0]->ne[2] *ggml_element_size(dst)) <= PLACEHOLDER_BUFFER_SIZE);
+    // clang-format on
+    return { "conv_1d_small_kern_back_bias_stage1",
+             ne1,
+             static_cast<std::uint64_t>(dst->src[0]->ne[2]),
+             1,
+             false,
+             "conv_1d_small_kern_back_bias_stage2",
+             ne1,
+             1,
+             1 };
+}
 
 void checkContiguous(const ggml_tensor* dst, int sources)
 {
@@ -130,6 +220,19 @@ Dispatch choose(int i, const ggml_tensor* dst, bool inplace)
             if (half)
                 return rows("special_adam_step_pf16", "special_adam_step_pf16");
             return { inplace ? "special_adam_step_inplace" : "special_adam_step", divUp(padded, 256), 1, 1, true };
+        case GGML_OP_CONV_1D_SMALL_KERN:
+            return chooseConvolution(dst);
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+            GGML_ASSERT(dst->ne[3] == 1);
+            if (half)
+                return { "conv_1d_small_kern_back_input_pf16", divUp(ne0, 512), ne1, ne2, false };
+            if (vec4Dilation(dst->op_params[2]))
+                return { "conv_1d_small_kern_back_input_large_dil", divUp(ne0, 1024), ne1, ne2, false };
+            return { "conv_1d_small_kern_back_input", divUp(ne0, 256), ne1, ne2, false };
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            return chooseBackFilter(dst);
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+            return chooseBackBias(dst);
         case GGML_OP_UNARY:
             // Only a single-precision kernel exists for SILU.
             if (ggml_get_unary_op(dst) == GGML_UNARY_OP_SILU && !half)
@@ -154,7 +257,7 @@ void fitLimits(int i, Dispatch& dispatch, std::uint64_t limit)
             dispatch.y = limit;
         }
     }
-    for (const std::uint64_t count : { dispatch.x, dispatch.y, dispatch.z })
+    for (const std::uint64_t count : { dispatch.x, dispatch.y, dispatch.z, dispatch.x2, dispatch.y2, dispatch.z2 })
     {
         if (count > limit)
         {
@@ -316,6 +419,9 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
             fitLimits(i, dispatch, limit);
             const int k = ggml_wgpu_kernel_index(dispatch.kernel);
             GGML_ASSERT(k >= 0 && ctx->pipelines[k] != NULL);
+            const int k2 = dispatch.second != nullptr ? ggml_wgpu_kernel_index(dispatch.second) : -1;
+            if (dispatch.second != nullptr)
+                GGML_ASSERT(k2 >= 0 && ctx->pipelines[k2] != NULL);
             ctx->last_kernels[i] = ggml_wgpu_kernel_name(k);
 
             char label[32];
@@ -343,6 +449,21 @@ ggml_status ggml_wgpu_graph_compute(ggml_wgpu_context* ctx, ggml_cgraph* graph)
                                                      static_cast<std::uint32_t>(dispatch.z));
             api.computePassEncoderEnd(compute_pass_encoder);
             api.computePassEncoderRelease(compute_pass_encoder);
+            if (dispatch.second != nullptr)
+            {
+                // The summing pass reads the first pass's partial sums from binding 5.
+                compute_pass_encoder = api.commandEncoderBeginComputePass(command_encoder, &passDescriptor);
+                if (compute_pass_encoder == nullptr)
+                    api.bindGroupRelease(bind_group);
+                GGML_ASSERT(compute_pass_encoder);
+                api.computePassEncoderSetPipeline(compute_pass_encoder, ctx->pipelines[k2]);
+                api.computePassEncoderSetBindGroup(compute_pass_encoder, 0, bind_group, 0, nullptr);
+                api.computePassEncoderDispatchWorkgroups(compute_pass_encoder, static_cast<std::uint32_t>(dispatch.x2),
+                                                         static_cast<std::uint32_t>(dispatch.y2),
+                                                         static_cast<std::uint32_t>(dispatch.z2));
+                api.computePassEncoderEnd(compute_pass_encoder);
+                api.computePassEncoderRelease(compute_pass_encoder);
+            }
             api.bindGroupRelease(bind_group);
         }
 
