@@ -9,17 +9,17 @@ function(ferrox_add_library name)
     target_link_libraries(ferrox_${name} PUBLIC ferrox_options ferrox_juce ${ARG_LINKS})
 endfunction()
 
-# ferrox_add_tests(<library> SOURCES ... [LINKS ...])
-#   One GoogleTest executable per library, discovered by CTest.
+# ferrox_add_tests(<library> SOURCES ... [LINKS ...] [PROPERTIES <name> <value> ...])
+#   One GoogleTest executable per library, discovered by CTest; PROPERTIES are added to each test.
 function(ferrox_add_tests library)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
     set(exe ferrox_${library}_tests)
     add_executable(${exe} ${ARG_SOURCES})
     target_link_libraries(${exe} PRIVATE ferrox_test_support ferrox_${library} ${ARG_LINKS})
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${library} ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES LABELS ${library} ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_PROPERTIES})
 endfunction()
 
 # ferrox_add_thread_tests(<library> SOURCES ... [LINKS ...])
