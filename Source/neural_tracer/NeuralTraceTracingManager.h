@@ -92,6 +92,8 @@ public:
     [[nodiscard]] double getBatchProgress() const noexcept { return batchProgress; }
 
     [[nodiscard]] const juce::String& getBatchName() const noexcept { return batchName; }
+    /** The folder the next trace is saved into (the save page's choice); not during a batch. */
+    void setBatchName(const juce::String& name) { batchName = name; }
     void setNewFolderName(const juce::String& name) { newFolderName = name; }
     [[nodiscard]] const juce::String& getNewFolderName() const noexcept { return newFolderName; }
     [[nodiscard]] const juce::File& getReferenceFile() const noexcept { return referenceFile; }
