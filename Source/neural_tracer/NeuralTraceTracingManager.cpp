@@ -63,11 +63,11 @@ const std::pair<const juce::String*, const juce::String*> mergedFields[] = {
 const juce::String* const gearFields[] = { &Ids::Trace::Amplifier, &Ids::Trace::Cabinet, &Ids::Trace::Microphone,
                                            &Ids::Trace::Stomp };
 
-const juce::String* const knownTraceTypes[] = { &Ids::Trace::TypeAmp,          &Ids::Trace::TypeAmpCab,
-                                                &Ids::Trace::TypeStomp,        &Ids::Trace::TypeStompAmp,
-                                                &Ids::Trace::TypeStompAmpCab,  &Ids::Trace::TypeMergedAmp,
-                                                &Ids::Trace::TypeMergedAmpCab, &Ids::Trace::TypeMergedStompAmp,
-                                                &Ids::Trace::TypeMergedStompAmpCab };
+const juce::String* const knownTraceTypes[] = {
+    &Ids::Trace::TypeAmp,          &Ids::Trace::TypeAmpCab,         &Ids::Trace::TypeStomp,
+    &Ids::Trace::TypeStompAmp,     &Ids::Trace::TypeStompAmpCab,    &Ids::Trace::TypeMergedAmp,
+    &Ids::Trace::TypeMergedAmpCab, &Ids::Trace::TypeMergedStompAmp, &Ids::Trace::TypeMergedStompAmpCab
+};
 
 Ferrox::Variant text(const juce::String& value)
 {
@@ -241,8 +241,10 @@ juce::String NeuralTraceTracingManager::addBatchFiles(const juce::StringArray& p
         const juce::ScopedLock lock(filesLock);
         for (const auto& path : paths)
         {
-            const bool present = std::any_of(batchFiles.begin(), batchFiles.end(), [&path](const BatchFile& entry)
-                                             { return entry.file.getFullPathName() == juce::File(path).getFullPathName(); });
+            const bool present =
+                std::any_of(batchFiles.begin(), batchFiles.end(),
+                            [&path](const BatchFile& entry)
+                            { return entry.file.getFullPathName() == juce::File(path).getFullPathName(); });
             if (present)
                 result = duplicateFilesMessage;
             else
@@ -419,9 +421,8 @@ juce::Result NeuralTraceTracingManager::startTracing(int index)
     loadPreviousModel(nullptr);
 
     const int config = configIndex;
-    const char* configName = Ferrox::predefinedConfigNames[(size_t)(config >= 0 && config < Ferrox::numPredefinedConfigs
-                                                                        ? config
-                                                                        : Ferrox::standardConfigIndex)];
+    const char* configName = Ferrox::predefinedConfigNames[(
+        size_t)(config >= 0 && config < Ferrox::numPredefinedConfigs ? config : Ferrox::standardConfigIndex)];
     return trainingWrapper.initiateNewTraining(referenceFile.getFullPathName(), entry->file.getFullPathName(),
                                                sampleRate, configName,
                                                (Ferrox::GlobalTrainingWrapper::TrainingBackend)backend.load(),
@@ -688,9 +689,9 @@ juce::String NeuralTraceTracingManager::matchAndSave(int index, float base, floa
     (void)player.setMetadata(Ids::Player::CabMatchingAudioFileEndTime,
                              traceProgram.getMetadata(key(Ids::Trace::CabMatchingAudioFileEndTime)));
 
-    const auto matched = player.match(Ferrox::String(whiteNoiseFile.getFullPathName()),
-                                      Ferrox::String(entry->file.getFullPathName()),
-                                      Ferrox::String(referenceFile.getFullPathName()));
+    const auto matched =
+        player.match(Ferrox::String(whiteNoiseFile.getFullPathName()), Ferrox::String(entry->file.getFullPathName()),
+                     Ferrox::String(referenceFile.getFullPathName()));
     if (!matched.ok)
         return matched.message.toJuceString();
 
@@ -702,8 +703,8 @@ juce::String NeuralTraceTracingManager::matchAndSave(int index, float base, floa
     traceProgram.setMetadata(key(Ids::Trace::ProcessedTracerAudioFileSpectrum),
                              player.getMetadata(Ids::Player::ProcessedTracerAudioFileSpectrum));
     traceProgram.setMetadata(key(Ids::Trace::TraceType), text(entry->traceType));
-    traceProgram.setName(Ferrox::ProgramFiles::makeLegalName(key(entry->file.getFileNameWithoutExtension()),
-                                                             key("Untitled")));
+    traceProgram.setName(
+        Ferrox::ProgramFiles::makeLegalName(key(entry->file.getFileNameWithoutExtension()), key("Untitled")));
 
     if (auto saved = buildTraceProgram(index, 2); saved.failed())
         return saved.getErrorMessage();

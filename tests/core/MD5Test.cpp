@@ -64,8 +64,7 @@ TEST(MD5Test, HashesAFileAndGivesTheEmptyDigestForAMissingOne)
     std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
 
     EXPECT_EQ(MD5::hashFile(path), MD5::hashString(bytes.data(), bytes.size()));
-    EXPECT_EQ(MD5::toHex(MD5::hashFile(folder.child("missing.bin"))),
-              "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(MD5::toHex(MD5::hashFile(folder.child("missing.bin"))), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 } // namespace

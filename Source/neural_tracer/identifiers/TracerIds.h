@@ -49,26 +49,26 @@ struct NumberedValue
 namespace Chain
 {
 inline const String PreampModel { "PreampModel" };
-inline constexpr NumberedValue preampModels[] = { { "FenderBassman", 0 },     { "Wizard", 1 },
-                                                  { "Wizard Low", 2 },        { "EVH5150III", 3 },
-                                                  { "VoxAC30", 4 },           { "BognerUberschall", 5 },
-                                                  { "Peavey5150", 6 },        { "MesaTripleCrown", 7 },
-                                                  { "DiezelVH4", 8 },         { "AmpegSVT", 9 },
-                                                  { "Calvex", 10 } };
+inline constexpr NumberedValue preampModels[] = {
+    { "FenderBassman", 0 }, { "Wizard", 1 },           { "Wizard Low", 2 }, { "EVH5150III", 3 },
+    { "VoxAC30", 4 },       { "BognerUberschall", 5 }, { "Peavey5150", 6 }, { "MesaTripleCrown", 7 },
+    { "DiezelVH4", 8 },     { "AmpegSVT", 9 },         { "Calvex", 10 }
+};
 
 inline const String TonestackModel { "TonestackModel" };
-inline constexpr NumberedValue tonestackModels[] = { { "FenderBassman", 0 },    { "JCM800", 1 },
-                                                     { "VoxAC30", 2 },          { "BognerUberschall", 3 },
-                                                     { "EVH5150III", 4 },       { "Peavey5150", 5 },
-                                                     { "MesaTripleCrown", 6 },  { "DiezelVH4", 7 },
+inline constexpr NumberedValue tonestackModels[] = { { "FenderBassman", 0 },   { "JCM800", 1 },
+                                                     { "VoxAC30", 2 },         { "BognerUberschall", 3 },
+                                                     { "EVH5150III", 4 },      { "Peavey5150", 5 },
+                                                     { "MesaTripleCrown", 6 }, { "DiezelVH4", 7 },
                                                      { "AmpegSVT", 8 } };
 
 inline const String PowerampModel { "PowerampModel" };
 inline constexpr NumberedValue powerampModels[] = { { "Default", 0 } };
 
 inline const String PowerampTubes { "PowerampTubes" };
-inline constexpr NumberedValue powerampTubes[] = { { "EL34", 0 }, { "6L6", 1 }, { "KT88", 2 }, { "KT77", 3 },
-                                                   { "EL84", 4 } };
+inline constexpr NumberedValue powerampTubes[] = {
+    { "EL34", 0 }, { "6L6", 1 }, { "KT88", 2 }, { "KT77", 3 }, { "EL84", 4 }
+};
 
 inline const String AudioReference { "AudioReference" };
 inline const String AudioDirect { "AudioDirect" };
@@ -194,8 +194,8 @@ struct TonestackModelInfo
     juce::String traceValue;
     int index;
     juce::String displayName;
-    int kind;         // 0 amp, 1 stomp
-    int toneControls; // 0, 1 or 2 optional tone knobs in use
+    int kind;              // 0 amp, 1 stomp
+    int toneControls;      // 0, 1 or 2 optional tone knobs in use
     juce::String chainId;  // empty for the generic amp row: it takes the chain's default
     juce::String playerId; // empty for the generic amp row: it takes the player's default
 };

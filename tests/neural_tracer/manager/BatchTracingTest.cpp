@@ -57,6 +57,9 @@ TEST_F(BatchTracingTest, TracesEachRecordingReportsFailuresAndRestartsClean)
     EXPECT_EQ(tracing.getBatchFileError(1), "Please load a processed audio file");
     EXPECT_EQ(reportOf(tracing.getBatchName()).loadFileAsString(),
               path("Amp Two.wav") + ": Please load a processed audio file\r\n");
+    // The missing second recording never started: the progress stays where the first one's save left it.
+    EXPECT_EQ(tracing.getBatchProgress(), 0.5);
+    EXPECT_EQ(tracing.getFileProgress(), 1.0);
     EXPECT_TRUE(std::is_sorted(seenProgress.begin(), seenProgress.end()));
     EXPECT_LE(seenProgress.back(), 1.0);
 

@@ -50,7 +50,8 @@ TEST_F(BatchTracingThreadTest, PollingAndResetDuringABatch)
     // Second batch is reset while its first training runs.
     tracing.setClock([] { return juce::Time(2025, 0, 1, 10, 0, 1); });
     ASSERT_TRUE(tracing.startBatchTracing().wasOk());
-    EXPECT_TRUE(pumpWhile([&] { return !tracing.getTrainingWrapper().isTrainingRunning() && tracing.isThreadRunning(); }));
+    EXPECT_TRUE(
+        pumpWhile([&] { return !tracing.getTrainingWrapper().isTrainingRunning() && tracing.isThreadRunning(); }));
     tracing.resetTracerProgram();
     EXPECT_FALSE(tracing.isThreadRunning());
     EXPECT_EQ(tracing.getBatchState(), 0);

@@ -87,7 +87,8 @@ TEST_F(TraceBuildingTest, RefusesWithoutModelIndexFolderOrSafeName)
         EXPECT_TRUE(tracing.buildTraceProgram(0, 3).failed()) << unsafe;
     }
     EXPECT_EQ(tracesFolder().getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.qrvtrc").size(), 0);
-    EXPECT_EQ(tracesFolder().getChildFile(tracing.getBatchName())
+    EXPECT_EQ(tracesFolder()
+                  .getChildFile(tracing.getBatchName())
                   .findChildFiles(juce::File::findFiles, true, "*.qrvtrc")
                   .size(),
               0);
@@ -97,7 +98,7 @@ TEST_F(TraceBuildingTest, ClearsOnlyTheFieldsATypeDoesNotCarry)
 {
     auto& tracing = makeManager();
     const std::pair<const char*, const char*> rows[] = {
-        { "Amp", "A---" },        { "Merged Amp + Cab", "ACM-" }, { "Stomp", "---S" },
+        { "Amp", "A---" },         { "Merged Amp + Cab", "ACM-" },  { "Stomp", "---S" },
         { "Stomp + Amp", "A--S" }, { "Stomp + Amp + Cab", "ACMS" }, { "Other", "ACMS" },
     };
     const char* const fields[] = { "Amplifier", "Cabinet", "Microphone", "Stomp" };

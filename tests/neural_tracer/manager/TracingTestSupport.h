@@ -112,9 +112,9 @@ protected:
     {
         Ferrox::Program program("Default", 1, "Brevant");
         program.addParameter(0, "Gain", 0.5f, Ferrox::ParameterRange { 0.0f, 1.0f });
-        for (const char* key : { "AmpType", "TraceUserId", "TraceUserName", "TraceType", "TraceUuid", "TraceMvId",
-                                 "TraceInstrumentType", "TraceGainType", "TraceNotes", "TraceAmplifier", "TraceCabinet",
-                                 "TraceMicrophone", "TraceStomp" })
+        for (const char* key :
+             { "AmpType", "TraceUserId", "TraceUserName", "TraceType", "TraceUuid", "TraceMvId", "TraceInstrumentType",
+               "TraceGainType", "TraceNotes", "TraceAmplifier", "TraceCabinet", "TraceMicrophone", "TraceStomp" })
             program.addMetadata(key, Ferrox::Variant(Ferrox::String("")));
         program.addMetadata("TracerAmpTrace", Ferrox::Variant());
         program.storeDefaults();
