@@ -12,6 +12,7 @@
 #include "models/neural/MatchingTransforms.h"
 #include "models/neural/NeuralTraceDefaultStages.h"
 #include "models/tonestacks/PotentiometerTaper.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,15 +31,15 @@ namespace
 {
 namespace Keys
 {
-const String modelData("NamModelData");
-const String traceType("TraceType");
-const String tonestackModel("TonestackModel");
-const String compensationSpectrum("CompensationSpectrum");
-const String inputLevelScalingFactor("InputLevelScalingFactor");
-const String processedSpectrum("ProcessedTracerAudioFileSpectrum");
-const String previewRawTrace("PreviewRawTrace");
-const String matchingStart("CabMatchingAudioFileStartTime");
-const String matchingEnd("CabMatchingAudioFileEndTime");
+const String& modelData = TracerIds::Player::NamModelData;
+const String& traceType = TracerIds::Player::TraceType;
+const String& tonestackModel = TracerIds::Player::TonestackModel;
+const String& compensationSpectrum = TracerIds::Player::CompensationSpectrum;
+const String& inputLevelScalingFactor = TracerIds::Player::InputLevelScalingFactor;
+const String& processedSpectrum = TracerIds::Player::ProcessedTracerAudioFileSpectrum;
+const String& previewRawTrace = TracerIds::Player::PreviewRawTrace;
+const String& matchingStart = TracerIds::Player::CabMatchingAudioFileStartTime;
+const String& matchingEnd = TracerIds::Player::CabMatchingAudioFileEndTime;
 } // namespace Keys
 
 constexpr int bassBand = 0;
@@ -178,7 +179,7 @@ void NeuralTracePlayer::registerParametersAndMetadata()
     addParameter(gateThresholdParameter, "NamPlayerGateThreshold", 0.0f, ParameterRange { -92.0f, 0.0f });
 
     addMetadata(Keys::modelData, Variant(String("")));
-    addMetadata(Keys::traceType, Variant("AmpCab"));
+    addMetadata(Keys::traceType, Variant(TracerIds::Player::AmpCab));
     addMetadata(Keys::tonestackModel, Variant("BognerUberschall"));
     addMetadata(Keys::compensationSpectrum, Variant(String("")));
     addMetadata(Keys::inputLevelScalingFactor, Variant(1.0));
@@ -476,10 +477,11 @@ void NeuralTracePlayer::onMetadataChanged(const String& key, const Variant& valu
     else if (key == Keys::traceType)
     {
         const auto type = textOf(value);
-        const bool stomp = type == String("Stomp");
+        const bool stomp = type == TracerIds::Player::Stomp;
         stompMode.store(stomp, std::memory_order_relaxed);
         powerAmpOn.store(!stomp, std::memory_order_relaxed);
-        cabinetOn.store(type == String("AmpCab") || type == String("StompAmpCab"), std::memory_order_relaxed);
+        cabinetOn.store(type == TracerIds::Player::AmpCab || type == TracerIds::Player::StompAmpCab,
+                        std::memory_order_relaxed);
     }
     else if (key == Keys::tonestackModel)
     {
@@ -527,7 +529,7 @@ void NeuralTracePlayer::installModel(const String& modelJson)
 void NeuralTracePlayer::applyCompensation(const Variant& value)
 {
     const auto text = textOf(value);
-    silent.store(text.isNullOrEmpty() && textOf(getMetadata(Keys::traceType)) != String("Stomp"),
+    silent.store(text.isNullOrEmpty() && textOf(getMetadata(Keys::traceType)) != TracerIds::Player::Stomp,
                  std::memory_order_relaxed);
     updateToneSection();
 
