@@ -155,6 +155,9 @@ void TrainingSession::setStatusCallback(StatusCallback callback)
 
 int TrainingSession::start()
 {
+    // Under the wake lock: the worker cannot finish the run (and its owner destroy the session) while
+    // this thread is still inside the notification.
+    const std::lock_guard<std::mutex> guard(wakeLock);
     const int previous = epochsToRun.exchange(-1);
     wake.notify_all();
     return previous;
@@ -162,6 +165,7 @@ int TrainingSession::start()
 
 int TrainingSession::runEpochs(int count)
 {
+    const std::lock_guard<std::mutex> guard(wakeLock);
     const int previous = epochsToRun.exchange(std::max(0, count));
     wake.notify_all();
     return previous;
