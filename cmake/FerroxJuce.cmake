@@ -46,3 +46,6 @@ target_include_directories(brevant_plugin INTERFACE $<TARGET_PROPERTY:brevant_pl
 add_library(ferrox_juce INTERFACE)
 add_library(Ferrox::juce ALIAS ferrox_juce)
 target_link_libraries(ferrox_juce INTERFACE brevant_plugin)
+
+# The Standalone wrapper runs the product's own application (Source/standalone) in place of JUCE's.
+target_compile_definitions(brevant_plugin_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
