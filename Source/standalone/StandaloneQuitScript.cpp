@@ -15,6 +15,16 @@ StandaloneQuitScript::StandaloneQuitScript()
         reportFile = juce::File(report);
 }
 
+namespace
+{
+juce::Rectangle<int> displayArea(const juce::Component& window)
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getScreenBounds()))
+        return display->userArea;
+    return {};
+}
+} // namespace
+
 std::optional<int> StandaloneQuitScript::takeNextAnswer()
 {
     if (answers.isEmpty())
@@ -46,6 +56,8 @@ void StandaloneQuitScript::writeReport(const StandalonePluginEditor& window, int
          << "notificationText=" << (content != nullptr ? content->getNotificationText() : juce::String()) << "\n"
          << "muted=" << int(holder != nullptr && bool(holder->getMuteInputValue().getValue())) << "\n"
          << "stateRestored=" << int(holder != nullptr && holder->wasStateRestored()) << "\n"
+         << "window=" << window.getBounds().toString() << "\n"
+         << "display=" << displayArea(window).toString() << "\n"
          << "---\n";
     reportFile.appendText(text);
 }
