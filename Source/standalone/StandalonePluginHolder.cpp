@@ -173,6 +173,7 @@ void StandalonePluginHolder::reloadAudioDeviceState(
     {
         savedState = settings->getXmlValue("audioSetup");
         shouldMuteInput.setValue(settings->getBoolValue("shouldMuteInput", true));
+        muteInput.store(bool(shouldMuteInput.getValue()), std::memory_order_relaxed);
     }
 
     // The device manager falls back to the default device; its error text is not shown.
