@@ -24,8 +24,10 @@ public:
                                    .withOutput("Output", juce::AudioChannelSet::stereo()))
         , mode(juce::SystemStats::getEnvironmentVariable("BREVANT_BROKEN_PLUGIN_MODE", {}))
     {
-        addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain", 0.0f, 1.0f, 0.5f));
-        addParameter(mix = new juce::AudioParameterFloat(juce::ParameterID("mix", 1), "Mix", 0.0f, 1.0f, 1.0f));
+        // Continuous ranges: a snapping interval would make restored values differ from the ones a host set.
+        const juce::NormalisableRange<float> range(0.0f, 1.0f);
+        addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain", range, 0.5f));
+        addParameter(mix = new juce::AudioParameterFloat(juce::ParameterID("mix", 1), "Mix", range, 1.0f));
     }
 
     const juce::String getName() const override { return "Broken Test Plugin"; }
@@ -73,18 +75,21 @@ public:
 
     void getStateInformation(juce::MemoryBlock& data) override
     {
-        juce::MemoryOutputStream stream(data, false);
-        stream.writeFloat(gain->get());
-        stream.writeFloat(mix->get());
+        juce::XmlElement state("BrokenTestState");
+        state.setAttribute("gain", double(gain->get()));
+        state.setAttribute("mix", double(mix->get()));
+        copyXmlToBinary(state, data);
     }
 
     void setStateInformation(const void* data, int size) override
     {
-        if (mode == "state" || size < 8)
+        if (mode == "state")
             return;
-        juce::MemoryInputStream stream(data, size_t(size), false);
-        *gain = stream.readFloat();
-        *mix = stream.readFloat();
+        if (const auto state = getXmlFromBinary(data, size))
+        {
+            *gain = float(state->getDoubleAttribute("gain", gain->get()));
+            *mix = float(state->getDoubleAttribute("mix", mix->get()));
+        }
     }
 
 private:

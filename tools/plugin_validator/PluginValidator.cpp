@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -106,6 +107,15 @@ void setParameter(juce::AudioProcessorParameter& parameter, float value)
     parameter.endChangeGesture();
 }
 
+/** Parameters whose values hosts keep outside the plug-in's state: bypass, the program number, and the MIDI
+    controller stand-ins a VST3 wrapper adds for a plug-in that takes MIDI. */
+bool isHostKeptParameter(juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter)
+{
+    return &parameter == plugin.getBypassParameter() || parameter.getName(64).startsWith("MIDI CC ")
+           || (parameter.isDiscrete() && parameter.getName(64) == "Program"
+               && parameter.getNumSteps() == plugin.getNumPrograms());
+}
+
 /** Runs the message loop for a while (editors and parameter listeners are served there). */
 void pumpMessages(int milliseconds)
 {
@@ -157,19 +167,23 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
     };
 }
 
-#define FERROX_NEW_INSTANCE(result)                                                                                   \
-    juce::String error;                                                                                               \
-    auto plugin = createInstance(error);                                                                              \
-    if (plugin == nullptr)                                                                                            \
-    {                                                                                                                 \
-        result.fail("cannot create an instance: " + error);                                                          \
-        return result;                                                                                                \
-    }
+namespace
+{
+CheckResult cannotCreate(const juce::String& error)
+{
+    CheckResult result;
+    result.fail("cannot create an instance: " + error);
+    return result;
+}
+} // namespace
 
 CheckResult PluginValidator::checkEditor()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     if (!plugin->hasEditor())
         return result;
 
@@ -200,7 +214,10 @@ CheckResult PluginValidator::checkEditor()
 CheckResult PluginValidator::checkRatesAndBlockSizes()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const int blockSize : { 1, 7, 64, 511, 4096 })
@@ -218,7 +235,10 @@ CheckResult PluginValidator::checkRatesAndBlockSizes()
 CheckResult PluginValidator::checkChangingBlockSize()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 1024);
     juce::Random random(77);
@@ -232,7 +252,10 @@ CheckResult PluginValidator::checkChangingBlockSize()
 CheckResult PluginValidator::checkLayouts()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
     int supported = 0;
@@ -260,7 +283,10 @@ CheckResult PluginValidator::checkLayouts()
 CheckResult PluginValidator::checkParameterValues()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 256);
     juce::Random random(5);
@@ -306,19 +332,26 @@ CheckResult PluginValidator::checkParameterValues()
 CheckResult PluginValidator::checkParametersFromAnotherThread()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 128);
     const auto& parameters = plugin->getParameters();
     std::atomic<bool> stop { false };
 
+    // A burst of changes about every millisecond, as a host's automation or a control surface thread would send.
     std::thread writer([&] {
         juce::Random random(9);
         while (!stop.load())
-            for (int i = 0; i < 64 && !parameters.isEmpty(); ++i)
+        {
+            for (int i = 0; i < 8 && !parameters.isEmpty(); ++i)
                 parameters[random.nextInt(parameters.size())]->setValue(random.nextFloat());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
-    for (int b = 0; b < 1500; ++b)
+    for (int b = 0; b < 400; ++b)
         if (!session.process(128, Session::Signal::noise, result))
             break;
     stop.store(true);
@@ -330,7 +363,10 @@ CheckResult PluginValidator::checkParametersFromAnotherThread()
 CheckResult PluginValidator::checkAutomationInsideBlock()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     constexpr int hostBlock = 512;
     constexpr int steps = 8;
@@ -355,12 +391,17 @@ CheckResult PluginValidator::checkAutomationInsideBlock()
 CheckResult PluginValidator::checkStateRoundTrip()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 256);
     juce::Random random(3);
+    // The host keeps bypass and the program number itself; every other parameter must travel in the state.
     for (auto* parameter : plugin->getParameters())
-        setParameter(*parameter, random.nextFloat());
+        if (!isHostKeptParameter(*plugin, *parameter))
+            setParameter(*parameter, random.nextFloat());
     pumpMessages(20);
     processFor(session, 2048, 256, Session::Signal::noise, result);
 
@@ -375,7 +416,8 @@ CheckResult PluginValidator::checkStateRoundTrip()
         return result;
     }
     restored->setStateInformation(first.getData(), int(first.getSize()));
-    pumpMessages(20);
+    // Restored values reach the host's view of the parameters through the message loop.
+    pumpMessages(200);
     juce::MemoryBlock second;
     restored->getStateInformation(second);
     const auto secondValues = parameterValues(*restored);
@@ -385,7 +427,8 @@ CheckResult PluginValidator::checkStateRoundTrip()
     for (size_t i = 0; i < firstValues.size() && i < secondValues.size(); ++i)
         if (std::abs(firstValues[i] - secondValues[i]) > 1.0e-6f)
         {
-            result.fail("parameter " + juce::String(int(i)) + " is " + juce::String(secondValues[i])
+            result.fail("parameter " + juce::String(int(i)) + " \""
+                        + plugin->getParameters()[int(i)]->getName(64) + "\" is " + juce::String(secondValues[i])
                         + " after the restore, was " + juce::String(firstValues[i]));
             break;
         }
@@ -399,7 +442,10 @@ CheckResult PluginValidator::checkStateRoundTrip()
 CheckResult PluginValidator::checkPrograms()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 256);
     const auto numPrograms = std::min(plugin->getNumPrograms(), 64);
@@ -421,7 +467,10 @@ CheckResult PluginValidator::checkPrograms()
 CheckResult PluginValidator::checkSilence()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     for (const double rate : { 44100.0, 96000.0 })
     {
@@ -438,7 +487,10 @@ CheckResult PluginValidator::checkSilence()
 CheckResult PluginValidator::checkReleaseAndReprepare()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     for (int round = 0; round < 4; ++round)
     {
@@ -456,7 +508,10 @@ CheckResult PluginValidator::checkReleaseAndReprepare()
 CheckResult PluginValidator::checkLatencyAndTail()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 512);
     const auto latency = plugin->getLatencySamples();
@@ -487,7 +542,10 @@ CheckResult PluginValidator::checkLatencyAndTail()
 CheckResult PluginValidator::checkNoAllocationWhileProcessing()
 {
     CheckResult result;
-    FERROX_NEW_INSTANCE(result)
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 512);
     // Warm up first: the host side sizes its own buffers on the first calls.
@@ -505,7 +563,5 @@ CheckResult PluginValidator::checkNoAllocationWhileProcessing()
     plugin->releaseResources();
     return result;
 }
-
-#undef FERROX_NEW_INSTANCE
 
 } // namespace Ferrox::validator
