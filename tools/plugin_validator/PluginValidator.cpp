@@ -116,6 +116,26 @@ bool isHostKeptParameter(juce::AudioPluginInstance& plugin, juce::AudioProcessor
                && parameter.getNumSteps() == plugin.getNumPrograms());
 }
 
+/** Where two chunks first differ, with a few printable bytes of each from there. */
+juce::String describeDifference(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto* x = static_cast<const char*>(a.getData());
+    const auto* y = static_cast<const char*>(b.getData());
+    size_t at = 0;
+    while (at < a.getSize() && at < b.getSize() && x[at] == y[at])
+        ++at;
+    const auto excerpt = [at](const char* data, size_t size)
+    {
+        juce::String text;
+        const auto from = at >= 24 ? at - 24 : 0;
+        for (size_t i = from; i < size && i < at + 40; ++i)
+            text << (data[i] >= 32 && data[i] < 127 ? juce::String::charToString(juce::juce_wchar(data[i])) : juce::String("."));
+        return text;
+    };
+    return "first difference at byte " + juce::String(int(at)) + ": [" + excerpt(x, a.getSize()) + "] then ["
+           + excerpt(y, b.getSize()) + "]";
+}
+
 /** Runs the message loop for a while (editors and parameter listeners are served there). */
 void pumpMessages(int milliseconds)
 {
@@ -434,7 +454,7 @@ CheckResult PluginValidator::checkStateRoundTrip()
         }
     if (first != second)
         result.fail("the state saved after a restore differs from the one restored (" + juce::String(first.getSize())
-                    + " and " + juce::String(second.getSize()) + " bytes)");
+                    + " and " + juce::String(second.getSize()) + " bytes): " + describeDifference(first, second));
     plugin->releaseResources();
     return result;
 }
