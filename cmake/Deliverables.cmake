@@ -1,7 +1,8 @@
 # The deliverables: `Qorvane Brevant` (Standalone) and `Qorvane Brevant.vst3`, both wrappers
 # of the one shared-code target, linked to the audio processor library, which provides
-# createPluginFilter.
+# createPluginFilter. Only the Standalone links the standalone application (window, holder, settings dialog).
 if(TARGET ferrox_processor)
+    target_link_libraries(brevant_plugin_Standalone PRIVATE ferrox_standalone)
     foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
         target_link_libraries(${wrapper} PRIVATE ferrox_processor)
         # A wrapper compiles only JUCE's plug-in client sources (and the VST3 SDK's); their warnings are

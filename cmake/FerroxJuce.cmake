@@ -46,3 +46,15 @@ target_include_directories(brevant_plugin INTERFACE $<TARGET_PROPERTY:brevant_pl
 add_library(ferrox_juce INTERFACE)
 add_library(Ferrox::juce ALIAS ferrox_juce)
 target_link_libraries(ferrox_juce INTERFACE brevant_plugin)
+
+# The Standalone wrapper runs the product's own application (Source/standalone) in place of JUCE's.
+target_compile_definitions(brevant_plugin_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
+# JUCE's VST3 hosting, for the plug-in validator (tools/plugin_validator): compiled into the audio-processors
+# module's source only, so nothing else recompiles; the wrappers must see it too, since they then take the
+# VST3 SDK's sources from that module instead of compiling them again.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
+    TARGET_DIRECTORY brevant_plugin PROPERTIES COMPILE_DEFINITIONS JUCE_PLUGINHOST_VST3=1)
+foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
+    target_compile_definitions(${wrapper} PRIVATE JUCE_PLUGINHOST_VST3=1)
+endforeach()

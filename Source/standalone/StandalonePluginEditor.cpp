@@ -1,0 +1,198 @@
+#include "standalone/StandalonePluginEditor.h"
+
+#include "editor/BrevantLookAndFeel.h"
+
+//==============================================================================
+/** The bar that tells the user the input is muted, with a button to the settings dialog. */
+class StandalonePluginEditor::MainContentComponent::NotificationArea : public juce::Component
+{
+public:
+    explicit NotificationArea(juce::Button::Listener* settingsButtonListener)
+        : notification("notification", "Audio input is muted to avoid feedback loop")
+        , settingsButton("Settings...")
+    {
+        setOpaque(true);
+        notification.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour(true));
+        settingsButton.addListener(settingsButtonListener);
+        addAndMakeVisible(notification);
+        addAndMakeVisible(settingsButton);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto highlight = BrevantLookAndFeel::getInstance().getHighlightColour(true);
+        auto r = getLocalBounds();
+        g.setColour(highlight.darker(0.4f));
+        g.fillRect(r.removeFromBottom(1));
+        g.setColour(highlight);
+        g.fillRect(r);
+    }
+
+    void resized() override
+    {
+        auto r = getLocalBounds().reduced(5);
+        settingsButton.setBounds(r.removeFromRight(70));
+        notification.setBounds(r);
+    }
+
+    [[nodiscard]] juce::String getText() const { return notification.getText(); }
+
+private:
+    juce::Label notification;
+    juce::TextButton settingsButton;
+};
+
+//==============================================================================
+StandalonePluginEditor::MainContentComponent::MainContentComponent(StandalonePluginEditor& filterWindow)
+    : owner(filterWindow)
+    , notification(std::make_unique<NotificationArea>(static_cast<juce::Button::Listener*>(this)))
+{
+    auto* holder = owner.getPluginHolder();
+    editor.reset(holder->getProcessor()->createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->addComponentListener(this);
+        updateContentSize();
+        addAndMakeVisible(editor.get());
+    }
+
+    addChildComponent(notification.get());
+
+    if (holder->getProcessorHasPotentialFeedbackLoop())
+    {
+        holder->getMuteInputValue().addListener(this);
+        shouldShowNotification = bool(holder->getMuteInputValue().getValue());
+    }
+
+    inputMutedChanged(shouldShowNotification);
+}
+
+StandalonePluginEditor::MainContentComponent::~MainContentComponent()
+{
+    if (auto* holder = owner.getPluginHolder())
+        holder->getMuteInputValue().removeListener(this);
+
+    if (editor != nullptr)
+    {
+        editor->removeComponentListener(this);
+        if (auto* processor = owner.getPluginHolder()->getProcessor())
+            processor->editorBeingDeleted(editor.get());
+        editor = nullptr;
+    }
+}
+
+juce::String StandalonePluginEditor::MainContentComponent::getNotificationText() const
+{
+    return notification->getText();
+}
+
+void StandalonePluginEditor::MainContentComponent::resized()
+{
+    auto r = getLocalBounds();
+
+    if (shouldShowNotification)
+        notification->setBounds(r.removeFromTop(notificationHeight));
+
+    if (editor != nullptr)
+        editor->setBounds(r);
+}
+
+void StandalonePluginEditor::MainContentComponent::inputMutedChanged(bool newInputMutedValue)
+{
+    shouldShowNotification = newInputMutedValue;
+    notification->setVisible(shouldShowNotification);
+    updateContentSize();
+    resized();
+}
+
+void StandalonePluginEditor::MainContentComponent::updateContentSize()
+{
+    if (editor == nullptr)
+        return;
+    setSize(editor->getWidth(), editor->getHeight() + (shouldShowNotification ? notificationHeight : 0));
+}
+
+void StandalonePluginEditor::MainContentComponent::valueChanged(juce::Value& value)
+{
+    inputMutedChanged(bool(value.getValue()));
+}
+
+void StandalonePluginEditor::MainContentComponent::buttonClicked(juce::Button*)
+{
+    owner.getPluginHolder()->showAudioSettingsDialog();
+}
+
+void StandalonePluginEditor::MainContentComponent::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        updateContentSize();
+}
+
+//==============================================================================
+StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::Colour backgroundColour,
+                                               juce::PropertySet* settingsToUse, bool takeOwnershipOfSettings,
+                                               const juce::String& preferredDefaultDeviceName,
+                                               const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
+                                               const juce::Array<StandalonePluginHolder::PluginInOuts>& constrainToConfiguration,
+                                               bool autoOpenMidiDevices, StandalonePluginHolder::ProcessorFactory factory)
+    : juce::DocumentWindow(title, backgroundColour,
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+{
+    setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    Component::addAndMakeVisible(optionsButton);
+    optionsButton.addListener(this);
+    optionsButton.setTriggeredOnMouseDown(true);
+    setUsingNativeTitleBar(true);
+
+    pluginHolder = std::make_unique<StandalonePluginHolder>(settingsToUse, takeOwnershipOfSettings,
+                                                            preferredDefaultDeviceName, preferredSetupOptions,
+                                                            constrainToConfiguration, autoOpenMidiDevices,
+                                                            std::move(factory));
+
+    setContentOwned(new MainContentComponent(*this), true);
+
+    const auto* settings = pluginHolder->getSettings();
+    const auto x = settings != nullptr ? settings->getIntValue("windowX", noStoredPosition) : noStoredPosition;
+    const auto y = settings != nullptr ? settings->getIntValue("windowY", noStoredPosition) : noStoredPosition;
+
+    if (x != noStoredPosition && y != noStoredPosition)
+        setBoundsConstrained({ x, y, getWidth(), getHeight() });
+    else
+        centreWithSize(getWidth(), getHeight());
+}
+
+StandalonePluginEditor::~StandalonePluginEditor()
+{
+    if (auto* settings = pluginHolder->getSettings())
+    {
+        settings->setValue("windowX", getX());
+        settings->setValue("windowY", getY());
+    }
+
+    pluginHolder->stopPlaying();
+    clearContentComponent();
+    pluginHolder = nullptr;
+}
+
+StandalonePluginEditor::MainContentComponent* StandalonePluginEditor::getMainContent() const
+{
+    return dynamic_cast<MainContentComponent*>(getContentComponent());
+}
+
+void StandalonePluginEditor::resized()
+{
+    juce::DocumentWindow::resized();
+    optionsButton.setBounds(8, 6, 60, getTitleBarHeight() - 8);
+}
+
+void StandalonePluginEditor::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+void StandalonePluginEditor::buttonClicked(juce::Button*)
+{
+    pluginHolder->showAudioSettingsDialog();
+}

@@ -1,0 +1,587 @@
+#include "PluginValidator.h"
+
+#include "support/AllocationCounter.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace Ferrox::validator
+{
+namespace
+{
+/** One instance being processed: a buffer sized at prepare time, a test signal, and the output check. */
+class Session
+{
+public:
+    enum class Signal
+    {
+        noise,
+        silence
+    };
+
+    explicit Session(juce::AudioPluginInstance& pluginToUse)
+        : plugin(pluginToUse)
+    {
+    }
+
+    void prepare(double sampleRate, int maxBlockSize)
+    {
+        plugin.setRateAndBufferSizeDetails(sampleRate, maxBlockSize);
+        plugin.prepareToPlay(sampleRate, maxBlockSize);
+        const auto channels = std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        buffer.setSize(std::max(1, channels), maxBlockSize);
+        midi.ensureSize(256);
+        rate = sampleRate;
+    }
+
+    /** Processes one block of numSamples (at most the prepared size) and checks its output. */
+    bool process(int numSamples, Signal signal, CheckResult& result, float limit = PluginValidator::maxAbsoluteOutput)
+    {
+        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            auto* data = block.getWritePointer(ch);
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = signal == Signal::noise ? 0.25f * (random.nextFloat() * 2.0f - 1.0f) : 0.0f;
+        }
+        midi.clear();
+        plugin.processBlock(block, midi);
+        return checkOutput(block, limit, result);
+    }
+
+    bool checkOutput(const juce::AudioBuffer<float>& block, float limit, CheckResult& result) const
+    {
+        for (int ch = 0; ch < plugin.getTotalNumOutputChannels() && ch < block.getNumChannels(); ++ch)
+        {
+            const auto* data = block.getReadPointer(ch);
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                if (!std::isfinite(data[i]))
+                {
+                    result.fail("non-finite output at " + juce::String(rate) + " Hz, block "
+                                + juce::String(block.getNumSamples()) + ", channel " + juce::String(ch));
+                    return false;
+                }
+                if (std::abs(data[i]) > limit)
+                {
+                    result.fail("output " + juce::String(data[i]) + " beyond " + juce::String(limit) + " at "
+                                + juce::String(rate) + " Hz, block " + juce::String(block.getNumSamples()));
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    juce::Random random { 1234 };
+    double rate = 44100.0;
+};
+
+/** Processes about totalSamples in blocks of blockSize (at least four blocks). */
+bool processFor(Session& session, int totalSamples, int blockSize, Session::Signal signal, CheckResult& result)
+{
+    const auto numBlocks = std::max(4, totalSamples / blockSize);
+    for (int b = 0; b < numBlocks; ++b)
+        if (!session.process(blockSize, signal, result))
+            return false;
+    return true;
+}
+
+std::vector<float> parameterValues(juce::AudioProcessor& plugin)
+{
+    std::vector<float> values;
+    for (auto* parameter : plugin.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+void setParameter(juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost(value);
+    parameter.endChangeGesture();
+}
+
+/** Parameters whose values hosts keep outside the plug-in's state: bypass, the program number, and the MIDI
+    controller stand-ins a VST3 wrapper adds for a plug-in that takes MIDI. */
+bool isHostKeptParameter(juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter)
+{
+    return &parameter == plugin.getBypassParameter() || parameter.getName(64).startsWith("MIDI CC ")
+           || (parameter.isDiscrete() && parameter.getName(64) == "Program"
+               && parameter.getNumSteps() == plugin.getNumPrograms());
+}
+
+/** Where two chunks first differ, with a few printable bytes of each from there. */
+juce::String describeDifference(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto* x = static_cast<const char*>(a.getData());
+    const auto* y = static_cast<const char*>(b.getData());
+    size_t at = 0;
+    while (at < a.getSize() && at < b.getSize() && x[at] == y[at])
+        ++at;
+    const auto excerpt = [at](const char* data, size_t size)
+    {
+        juce::String text;
+        const auto from = at >= 24 ? at - 24 : 0;
+        for (size_t i = from; i < size && i < at + 40; ++i)
+            text << (data[i] >= 32 && data[i] < 127 ? juce::String::charToString(juce::juce_wchar(data[i])) : juce::String("."));
+        return text;
+    };
+    return "first difference at byte " + juce::String(int(at)) + ": [" + excerpt(x, a.getSize()) + "] then ["
+           + excerpt(y, b.getSize()) + "]";
+}
+
+/** Runs the message loop for a while (editors and parameter listeners are served there). */
+void pumpMessages(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+} // namespace
+
+PluginValidator::PluginValidator(const juce::File& bundleToLoad)
+    : bundle(bundleToLoad)
+{
+}
+
+bool PluginValidator::load(juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, bundle.getFullPathName());
+    if (found.isEmpty())
+    {
+        error = "no plug-in found in " + bundle.getFullPathName();
+        return false;
+    }
+    description = *found[0];
+    return createInstance(error) != nullptr;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginValidator::createInstance(juce::String& error) const
+{
+    auto instance = const_cast<juce::VST3PluginFormat&>(format).createInstanceFromDescription(description, 44100.0,
+                                                                                               512, error);
+    return instance;
+}
+
+std::vector<PluginValidator::Check> PluginValidator::getChecks()
+{
+    return {
+        { "editor open and close", [this] { return checkEditor(); } },
+        { "rates and block sizes", [this] { return checkRatesAndBlockSizes(); } },
+        { "changing block size", [this] { return checkChangingBlockSize(); } },
+        { "mono and stereo layouts", [this] { return checkLayouts(); } },
+        { "parameters random and at their ends", [this] { return checkParameterValues(); } },
+        { "parameters from another thread", [this] { return checkParametersFromAnotherThread(); } },
+        { "automation inside a block", [this] { return checkAutomationInsideBlock(); } },
+        { "state round trip", [this] { return checkStateRoundTrip(); } },
+        { "program changes", [this] { return checkPrograms(); } },
+        { "silence in, bounded output", [this] { return checkSilence(); } },
+        { "release and re-prepare", [this] { return checkReleaseAndReprepare(); } },
+        { "latency and tail stable", [this] { return checkLatencyAndTail(); } },
+        { "no allocation while processing", [this] { return checkNoAllocationWhileProcessing(); } },
+    };
+}
+
+namespace
+{
+CheckResult cannotCreate(const juce::String& error)
+{
+    CheckResult result;
+    result.fail("cannot create an instance: " + error);
+    return result;
+}
+} // namespace
+
+CheckResult PluginValidator::checkEditor()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    if (!plugin->hasEditor())
+        return result;
+
+    Session session(*plugin);
+    session.prepare(48000.0, 512);
+    for (int cycle = 0; cycle < editorCycles; ++cycle)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            result.fail("hasEditor is true but no editor was created (cycle " + juce::String(cycle) + ")");
+            break;
+        }
+        if (editor->getWidth() <= 0 || editor->getHeight() <= 0)
+            result.fail("the editor has no size");
+        editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible(true);
+        pumpMessages(100);
+        session.process(512, Session::Signal::noise, result);
+        plugin->editorBeingDeleted(editor.get());
+        editor = nullptr;
+        pumpMessages(20);
+    }
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkRatesAndBlockSizes()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const int blockSize : { 1, 7, 64, 511, 4096 })
+        {
+            session.prepare(rate, blockSize);
+            // A tenth of a second (fewer for one-sample blocks, which cost a call each).
+            const auto total = blockSize == 1 ? 2048 : int(rate / 10);
+            if (!processFor(session, total, blockSize, Session::Signal::noise, result))
+                return result;
+            plugin->releaseResources();
+        }
+    return result;
+}
+
+CheckResult PluginValidator::checkChangingBlockSize()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 1024);
+    juce::Random random(77);
+    for (int b = 0; b < 200; ++b)
+        if (!session.process(1 + random.nextInt(1024), Session::Signal::noise, result))
+            break;
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkLayouts()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    int supported = 0;
+    for (const auto& [in, out] : { std::pair { mono, mono }, std::pair { mono, stereo }, std::pair { stereo, stereo } })
+    {
+        auto layout = plugin->getBusesLayout();
+        if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
+            break;
+        layout.inputBuses.getReference(0) = in;
+        layout.outputBuses.getReference(0) = out;
+        if (!plugin->checkBusesLayoutSupported(layout) || !plugin->setBusesLayout(layout))
+            continue;
+        ++supported;
+        Session session(*plugin);
+        session.prepare(48000.0, 256);
+        if (!processFor(session, 4800, 256, Session::Signal::noise, result))
+            break;
+        plugin->releaseResources();
+    }
+    if (supported == 0)
+        result.fail("neither a mono nor a stereo layout is accepted");
+    return result;
+}
+
+CheckResult PluginValidator::checkParameterValues()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 256);
+    juce::Random random(5);
+    const auto& parameters = plugin->getParameters();
+
+    for (const float end : { 0.0f, 1.0f })
+    {
+        for (auto* parameter : parameters)
+            setParameter(*parameter, end);
+        pumpMessages(10);
+        if (!processFor(session, 4800, 256, Session::Signal::noise, result))
+            return result;
+    }
+    for (int round = 0; round < 20; ++round)
+    {
+        for (auto* parameter : parameters)
+            setParameter(*parameter, random.nextFloat());
+        pumpMessages(5);
+        if (!processFor(session, 1024, 256, Session::Signal::noise, result))
+            return result;
+    }
+    // Each parameter alone at its ends, the rest at their defaults.
+    for (auto* parameter : parameters)
+        setParameter(*parameter, parameter->getDefaultValue());
+    for (auto* parameter : parameters)
+    {
+        for (const float end : { 0.0f, 1.0f })
+        {
+            setParameter(*parameter, end);
+            if (!session.process(256, Session::Signal::noise, result))
+            {
+                result.detail << " (parameter " << parameter->getParameterIndex() << " \"" << parameter->getName(64)
+                              << "\")";
+                return result;
+            }
+        }
+        setParameter(*parameter, parameter->getDefaultValue());
+    }
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkParametersFromAnotherThread()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 128);
+    const auto& parameters = plugin->getParameters();
+    std::atomic<bool> stop { false };
+
+    // A burst of changes about every millisecond, as a host's automation or a control surface thread would send.
+    std::thread writer([&] {
+        juce::Random random(9);
+        while (!stop.load())
+        {
+            for (int i = 0; i < 8 && !parameters.isEmpty(); ++i)
+                parameters[random.nextInt(parameters.size())]->setValue(random.nextFloat());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int b = 0; b < 400; ++b)
+        if (!session.process(128, Session::Signal::noise, result))
+            break;
+    stop.store(true);
+    writer.join();
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkAutomationInsideBlock()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    constexpr int hostBlock = 512;
+    constexpr int steps = 8;
+    session.prepare(48000.0, hostBlock);
+    const auto& parameters = plugin->getParameters();
+
+    // A ramp per parameter across each host block: the block is delivered in slices with a new value before each.
+    for (int index = 0; index < parameters.size(); ++index)
+        for (int step = 0; step < steps; ++step)
+        {
+            parameters[index]->setValue(float(step) / float(steps - 1));
+            if (!session.process(hostBlock / steps, Session::Signal::noise, result))
+            {
+                result.detail << " (parameter " << index << ")";
+                return result;
+            }
+        }
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkStateRoundTrip()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 256);
+    juce::Random random(3);
+    // The host keeps bypass and the program number itself; every other parameter must travel in the state.
+    for (auto* parameter : plugin->getParameters())
+        if (!isHostKeptParameter(*plugin, *parameter))
+            setParameter(*parameter, random.nextFloat());
+    pumpMessages(20);
+    processFor(session, 2048, 256, Session::Signal::noise, result);
+
+    juce::MemoryBlock first;
+    plugin->getStateInformation(first);
+    const auto firstValues = parameterValues(*plugin);
+
+    auto restored = createInstance(error);
+    if (restored == nullptr)
+    {
+        result.fail("cannot create a second instance: " + error);
+        return result;
+    }
+    restored->setStateInformation(first.getData(), int(first.getSize()));
+    // Restored values reach the host's view of the parameters through the message loop.
+    pumpMessages(200);
+    juce::MemoryBlock second;
+    restored->getStateInformation(second);
+    const auto secondValues = parameterValues(*restored);
+
+    if (firstValues.size() != secondValues.size())
+        result.fail("the restored instance has another number of parameters");
+    for (size_t i = 0; i < firstValues.size() && i < secondValues.size(); ++i)
+        if (std::abs(firstValues[i] - secondValues[i]) > 1.0e-6f)
+        {
+            result.fail("parameter " + juce::String(int(i)) + " \""
+                        + plugin->getParameters()[int(i)]->getName(64) + "\" is " + juce::String(secondValues[i])
+                        + " after the restore, was " + juce::String(firstValues[i]));
+            break;
+        }
+    if (first != second)
+        result.fail("the state saved after a restore differs from the one restored (" + juce::String(first.getSize())
+                    + " and " + juce::String(second.getSize()) + " bytes): " + describeDifference(first, second));
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkPrograms()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 256);
+    const auto numPrograms = std::min(plugin->getNumPrograms(), 64);
+    for (int program = 0; program < numPrograms; ++program)
+    {
+        plugin->setCurrentProgram(program);
+        juce::ignoreUnused(plugin->getProgramName(program));
+        pumpMessages(5);
+        if (!processFor(session, 1024, 256, Session::Signal::noise, result))
+        {
+            result.detail << " (program " << program << ")";
+            break;
+        }
+    }
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkSilence()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        session.prepare(rate, 512);
+        const auto numBlocks = int(rate) / 512;
+        for (int b = 0; b < numBlocks; ++b)
+            if (!session.process(512, Session::Signal::silence, result, maxSilenceOutput))
+                return result;
+        plugin->releaseResources();
+    }
+    return result;
+}
+
+CheckResult PluginValidator::checkReleaseAndReprepare()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    for (int round = 0; round < 4; ++round)
+    {
+        session.prepare(round % 2 == 0 ? 48000.0 : 96000.0, round % 2 == 0 ? 256 : 1024);
+        if (!processFor(session, 4096, round % 2 == 0 ? 256 : 1024, Session::Signal::noise, result))
+            return result;
+        plugin->releaseResources();
+    }
+    session.prepare(48000.0, 256);
+    processFor(session, 4096, 256, Session::Signal::noise, result);
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkLatencyAndTail()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 512);
+    const auto latency = plugin->getLatencySamples();
+    const auto tail = plugin->getTailLengthSeconds();
+    if (latency < 0)
+        result.fail("negative latency " + juce::String(latency));
+    if (!std::isfinite(tail) || tail < 0.0)
+        result.fail("tail length " + juce::String(tail) + " s");
+
+    for (int b = 0; b < 100 && result.passed; ++b)
+    {
+        session.process(512, Session::Signal::noise, result);
+        if (plugin->getLatencySamples() != latency)
+            result.fail("latency changed while processing: " + juce::String(latency) + " then "
+                        + juce::String(plugin->getLatencySamples()));
+        if (plugin->getTailLengthSeconds() != tail)
+            result.fail("tail changed while processing: " + juce::String(tail) + " then "
+                        + juce::String(plugin->getTailLengthSeconds()));
+    }
+    plugin->releaseResources();
+    session.prepare(48000.0, 512);
+    if (plugin->getLatencySamples() != latency)
+        result.fail("latency differs after re-preparing at the same settings");
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkNoAllocationWhileProcessing()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    session.prepare(48000.0, 512);
+    // Warm up first: the host side sizes its own buffers on the first calls.
+    processFor(session, 8192, 512, Session::Signal::noise, result);
+
+    std::int64_t allocations = 0;
+    for (int b = 0; b < 50; ++b)
+    {
+        Ferrox::test::AllocationCounter counter;
+        session.process(512, Session::Signal::noise, result);
+        allocations += counter.getNumAllocations();
+    }
+    if (allocations > 0)
+        result.fail(juce::String(allocations) + " allocations in 50 blocks");
+    plugin->releaseResources();
+    return result;
+}
+
+} // namespace Ferrox::validator

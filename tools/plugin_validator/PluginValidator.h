@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Ferrox::validator
+{
+
+/** The outcome of one check: passed, with a line of detail on failure. */
+struct CheckResult
+{
+    bool passed = true;
+    juce::String detail;
+
+    void fail(const juce::String& why)
+    {
+        if (passed)
+            detail = why;
+        passed = false;
+    }
+};
+
+/** Runs the checks a plug-in host expects a VST3 plug-in to survive on one bundle, each on a fresh instance.
+    Every block's output is checked: a non-finite sample, or one beyond maxAbsoluteOutput, fails the check that
+    produced it. @messageThread */
+class PluginValidator
+{
+public:
+    /** Largest absolute output sample accepted from any block (+24 dBFS). */
+    static constexpr float maxAbsoluteOutput = 16.0f;
+    /** Largest absolute output sample accepted while the input is silent (0 dBFS). */
+    static constexpr float maxSilenceOutput = 1.0f;
+
+    explicit PluginValidator(const juce::File& bundle);
+
+    /** Loads the bundle's first plug-in; false (with the reason) when it cannot. */
+    [[nodiscard]] bool load(juce::String& error);
+
+    struct Check
+    {
+        juce::String name;
+        std::function<CheckResult()> run;
+    };
+    /** The checks, in the order they run. */
+    [[nodiscard]] std::vector<Check> getChecks();
+
+    /** Editor open/close cycles (the editor checks need a display). */
+    int editorCycles = 5;
+
+private:
+    [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
+
+    CheckResult checkEditor();
+    CheckResult checkRatesAndBlockSizes();
+    CheckResult checkChangingBlockSize();
+    CheckResult checkLayouts();
+    CheckResult checkParameterValues();
+    CheckResult checkParametersFromAnotherThread();
+    CheckResult checkAutomationInsideBlock();
+    CheckResult checkStateRoundTrip();
+    CheckResult checkPrograms();
+    CheckResult checkSilence();
+    CheckResult checkReleaseAndReprepare();
+    CheckResult checkLatencyAndTail();
+    CheckResult checkNoAllocationWhileProcessing();
+
+    juce::File bundle;
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+};
+
+} // namespace Ferrox::validator

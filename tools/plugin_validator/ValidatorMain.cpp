@@ -1,0 +1,71 @@
+// Command-line VST3 validator: loads a bundle by path, runs every check on fresh instances and reports each by
+// name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
+//
+//   ferrox_plugin_validator [--editor-cycles N] [--skip-editor] /absolute/path/Plugin.vst3
+#include "PluginValidator.h"
+
+#include <X11/Xlib.h>
+
+#include <iostream>
+
+namespace
+{
+// Under a bare Xvfb, Xlib's default handler ends the process on harmless BadAtom errors.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    XSetErrorHandler(ignoreXErrors);
+
+    juce::String path;
+    int editorCycles = 5;
+    bool skipEditor = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg(argv[i]);
+        if (arg == "--editor-cycles" && i + 1 < argc)
+            editorCycles = juce::String(argv[++i]).getIntValue();
+        else if (arg == "--skip-editor")
+            skipEditor = true;
+        else
+            path = arg;
+    }
+    if (path.isEmpty())
+    {
+        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--skip-editor] Plugin.vst3\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    Ferrox::validator::PluginValidator validator(bundle);
+    validator.editorCycles = editorCycles;
+
+    juce::String error;
+    if (!validator.load(error))
+    {
+        std::cout << "FAIL  load  " << error << std::endl;
+        return 2;
+    }
+    std::cout << "PASS  load" << std::endl;
+
+    int failures = 0;
+    for (const auto& check : validator.getChecks())
+    {
+        if (skipEditor && check.name.startsWith("editor"))
+            continue;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto result = check.run();
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        std::cout << (result.passed ? "PASS  " : "FAIL  ") << check.name << "  ("
+                  << juce::String(seconds, 2) << " s)" << (result.passed ? "" : "  ") << result.detail << std::endl;
+        if (!result.passed)
+            ++failures;
+    }
+    std::cout << (failures == 0 ? "all checks passed" : juce::String(failures) + " check(s) failed") << std::endl;
+    return failures == 0 ? 0 : 1;
+}
