@@ -897,7 +897,9 @@ int PackBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (const int fixed = Columns::getFixedWidth(columnId); fixed > 0)
         return fixed;
-    juce::Font headerFont(juce::FontOptions(juce::jmin(16.0f, (float)headerHeight * 0.5f)));
+    // The look-and-feel draws header titles in Inter Bold at three quarters of the header height.
+    const int height = header->getHeight() > 0 ? header->getHeight() : headerHeight;
+    const juce::Font headerFont(juce::FontOptions(getInterBoldTypeface()).withHeight((float)height * 0.75f));
     int widest = juce::GlyphArrangement::getStringWidthInt(headerFont, Columns::getHeaderTitle(columnId)) + 21;
     const juce::Font cellFont(juce::FontOptions(14.0f));
     if (visibleRows != nullptr)

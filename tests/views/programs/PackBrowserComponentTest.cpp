@@ -353,6 +353,17 @@ TEST_F(PackBrowserComponentTest, StarsStoreThreeAndZeroRemovesAndRowsReReadThem)
     b.setRowRating(1, 0);
     EXPECT_EQ(processor.ratings.getRating(Ferrox::String("Alpha"), Ferrox::String("Clean")), 0);
     EXPECT_TRUE(errors.isEmpty());
+
+    // A pack file that cannot be read back fails the save: the "Error" box, and the stars show the stored 0.
+    juce::File(processor.folder.child("Pack Settings/Bravo.bvps")).replaceWithText("{ nope");
+    b.setRowRating(3, 4);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(b.getRowRating(3), 0);
+    auto* cell = dynamic_cast<RatingColumnComponent*>(b.getTable().getCellComponent(Columns::myRating, 3));
+    if (cell != nullptr)
+    {
+        EXPECT_EQ(cell->getStars().getValue(), 0.0);
+    }
 }
 
 TEST_F(PackBrowserComponentTest, NamesWithMarkupCharactersSurviveRowsSearchAndLoads)
