@@ -450,6 +450,27 @@ TEST_F(PackBrowserComponentTest, TheCurrentProgramsRowIsSelectedAtTheFirstRefres
     EXPECT_EQ(b.getTable().getSelectedRow(), 4);
 }
 
+TEST_F(PackBrowserComponentTest, GainLevelsDrawAWedgeUpToTheirLevelAndUnknownAsText)
+{
+    auto& b = open();
+    auto paintLevel = [&b](int row)
+    {
+        juce::Image image(juce::Image::ARGB, 110, 22, true);
+        juce::Graphics g(image);
+        b.paintCell(g, row, Columns::gainLevel, 110, 22, false);
+        return image;
+    };
+    const auto full = paintLevel(0);    // "10"
+    const auto low = paintLevel(1);     // "2"
+    const auto unknown = paintLevel(3); // "Unknown"
+    // Right part of the box, below the wedge's diagonal: filled at level 10, faint at level 2.
+    EXPECT_GT(full.getPixelAt(90, 16).getAlpha(), 200);
+    EXPECT_LT(low.getPixelAt(90, 16).getAlpha(), 100);
+    EXPECT_GT(low.getPixelAt(15, 17).getAlpha(), 200);
+    // No wedge at all: the faint box is missing where the text leaves the cell empty.
+    EXPECT_EQ(unknown.getPixelAt(100, 17).getAlpha(), 0);
+}
+
 TEST_F(PackBrowserComponentTest, FactoryHeaderWithoutStoredLayouts)
 {
     auto& b = open();
