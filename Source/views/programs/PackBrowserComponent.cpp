@@ -70,14 +70,10 @@ juce::String metadataText(const Ferrox::Program& program, const char* key)
 /** The program's fields in the order of a pack index row. */
 juce::StringArray programFields(const Ferrox::Program& program)
 {
-    juce::StringArray fields { program.getName().toJuceString(),
-                               program.getBankName().toJuceString(),
-                               metadataText(program, "TraceAmplifier"),
-                               metadataText(program, "TraceCabinet"),
-                               metadataText(program, "TraceMicrophone"),
-                               metadataText(program, "TraceGuitar"),
-                               metadataText(program, "TracePickup"),
-                               metadataText(program, "TraceNotes") };
+    juce::StringArray fields { program.getName().toJuceString(),         program.getBankName().toJuceString(),
+                               metadataText(program, "TraceAmplifier"),  metadataText(program, "TraceCabinet"),
+                               metadataText(program, "TraceMicrophone"), metadataText(program, "TraceGuitar"),
+                               metadataText(program, "TracePickup"),     metadataText(program, "TraceNotes") };
     fields.add(metadataText(program, "TraceInstrumentType"));
     fields.add(metadataText(program, "TraceGainType"));
     fields.add(metadataText(program, "TraceGainLevel"));
@@ -96,8 +92,8 @@ std::unique_ptr<juce::Drawable> recoloured(const juce::String& entry, juce::Colo
 /** Overlays black on light colours and white on dark ones with the given alpha. */
 juce::Colour contrasting(juce::Colour colour, float amount)
 {
-    return colour.overlaidWith((colour.getPerceivedBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white)
-                                   .withAlpha(amount));
+    return colour.overlaidWith(
+        (colour.getPerceivedBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white).withAlpha(amount));
 }
 } // namespace
 
@@ -347,9 +343,9 @@ void PackBrowserComponent::refreshAll()
                     loadDone = true;
                     break;
                 case State::needsNewerVersion:
-                    showMessage("This operation requires an updated " + processor.getProductName()
-                                + " version.\nPlease update to the latest version and reload your project.\nIf the "
-                                  "problem persists, contact the support.");
+                    showMessage("This operation requires an updated " + processor.getProductName() +
+                                " version.\nPlease update to the latest version and reload your project.\nIf the "
+                                "problem persists, contact the support.");
                     loadDone = true;
                     break;
             }
@@ -378,9 +374,9 @@ void PackBrowserComponent::refreshAll()
                     loadDone = true;
                     break;
                 case State::needsNewerVersion:
-                    showMessage("This Preset Pack needs an updated " + processor.getProductName()
-                                + " version to be loaded.\nPlease update to the latest version and reload your "
-                                  "project.\nIf the problem persists, contact the support.");
+                    showMessage("This Preset Pack needs an updated " + processor.getProductName() +
+                                " version to be loaded.\nPlease update to the latest version and reload your "
+                                "project.\nIf the problem persists, contact the support.");
                     loadDone = true;
                     break;
             }
@@ -481,8 +477,8 @@ void PackBrowserComponent::rebuildFilterValues(bool force, bool dropSelections)
                                   true);
         if (row->hasAttribute(instrument))
             for (const int id : { Columns::instrument, Columns::stomp, Columns::gainType })
-                filterPanel->addValue(id, row->getStringAttribute(Columns::getAttributeName(id)), force,
-                                      dropSelections, true);
+                filterPanel->addValue(id, row->getStringAttribute(Columns::getAttributeName(id)), force, dropSelections,
+                                      true);
     }
     filterPanel->endValueUpdate(force, dropSelections);
 }
@@ -729,8 +725,8 @@ void PackBrowserComponent::onResized()
     const double scale = getResizeHelper() != nullptr ? getResizeHelper()->getScaleFactor() : 1.0;
     const auto centre = juce::Point<int>(getWidth() / 2, getHeight() / 2);
     loadingAnimation->setTransform(juce::AffineTransform::scale((float)(scale * 0.5)));
-    loadingAnimation->setCentrePosition(
-        juce::roundToInt(centre.x / (scale * 0.5)), juce::roundToInt(centre.y / (scale * 0.5)));
+    loadingAnimation->setCentrePosition(juce::roundToInt(centre.x / (scale * 0.5)),
+                                        juce::roundToInt(centre.y / (scale * 0.5)));
     loadingLabel.setSize(juce::roundToInt(800 * scale), juce::roundToInt(72 * scale));
     loadingLabel.setCentrePosition(centre.x, centre.y + juce::roundToInt(72 * scale));
     messageLabel.setSize(juce::roundToInt(800 * scale), juce::roundToInt(280 * scale));
@@ -822,8 +818,7 @@ void PackBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, i
     g.drawVerticalLine(width - 1, 0.0f, h - 1.0f);
 }
 
-juce::Component* PackBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
-                                                                 juce::Component* existing)
+juce::Component* PackBrowserComponent::refreshComponentForCell(int row, int columnId, bool, juce::Component* existing)
 {
     auto& laf = BrevantLookAndFeel::getInstance();
     const bool current = isCurrentRow(row);
@@ -905,8 +900,8 @@ int PackBrowserComponent::getColumnAutoSizeWidth(int columnId)
     if (visibleRows != nullptr)
         for (const auto* row : visibleRows->getChildIterator())
             widest = juce::jmax(widest, juce::GlyphArrangement::getStringWidthInt(
-                                            cellFont, row->getStringAttribute(Columns::getAttributeName(columnId)))
-                                            + 8);
+                                            cellFont, row->getStringAttribute(Columns::getAttributeName(columnId))) +
+                                            8);
     return widest;
 }
 

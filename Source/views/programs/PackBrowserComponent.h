@@ -114,8 +114,7 @@ public:
     int getNumRows() override;
     void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
-    juce::Component* refreshComponentForCell(int row, int columnId, bool selected,
-                                             juce::Component* existing) override;
+    juce::Component* refreshComponentForCell(int row, int columnId, bool selected, juce::Component* existing) override;
     void cellClicked(int row, int columnId, const juce::MouseEvent& event) override;
     void cellDoubleClicked(int row, int columnId, const juce::MouseEvent& event) override;
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;

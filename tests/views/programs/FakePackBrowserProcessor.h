@@ -47,8 +47,8 @@ public:
     void makeBank(Pack& pack)
     {
         pack.bank = std::make_unique<ProgramBank>(String(pack.name), *app.getApplicationDescriptor());
-        static const char* keys[] = { "TraceAmplifier", "TraceCabinet", "TraceMicrophone", "TraceGuitar",
-                                      "TracePickup", "TraceNotes", "TraceInstrumentType", "TraceGainType",
+        static const char* keys[] = { "TraceAmplifier", "TraceCabinet", "TraceMicrophone",     "TraceGuitar",
+                                      "TracePickup",    "TraceNotes",   "TraceInstrumentType", "TraceGainType",
                                       "TraceGainLevel", "TracePedals" };
         while (pack.bank->getNumPrograms() > 0)
             pack.bank->removeProgram(0);

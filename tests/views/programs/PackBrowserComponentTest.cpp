@@ -43,10 +43,10 @@ void addCatalogue(FakePackBrowserProcessor& processor)
                                        "Clean", "2", "None" }),
                                  row({ "Lead", "Alpha", "Plexi", "4x12", "SM57", "Les Paul", "Bridge", "", "Guitar",
                                        "High Gain", "10", "Boost" }) });
-    processor.addPack("Bravo", { row({ "Bass Grit", "Bravo", "SVT", "8x10", "D112", "P-Bass", "", "", "Bass",
-                                       "Crunch", "Unknown", "Fuzz" }),
-                                 row({ "Air", "Bravo", "Twin", "2x12", "SM57", "Tele", "", "", "Guitar", "Clean",
-                                       "2", "None" }) });
+    processor.addPack(
+        "Bravo",
+        { row({ "Bass Grit", "Bravo", "SVT", "8x10", "D112", "P-Bass", "", "", "Bass", "Crunch", "Unknown", "Fuzz" }),
+          row({ "Air", "Bravo", "Twin", "2x12", "SM57", "Tele", "", "", "Guitar", "Clean", "2", "None" }) });
 }
 
 std::vector<juce::String> presets(const PackBrowserComponent& browser)
@@ -126,26 +126,30 @@ TEST_F(PackBrowserComponentTest, EachFailureShowsItsMessageAndOnlyTheCloseButton
     };
     const juce::String tail = "\nIf the problem persists, contact the support.";
     const std::vector<Case> cases {
-        { Mode::AllPacks, {}, LoadState::failed,
+        { Mode::AllPacks,
+          {},
+          LoadState::failed,
           "An error has occurred when trying to fetch the Presets list.\nPlease try to reinstall your Profile Packs "
-          "and reload your project."
-              + tail },
-        { Mode::AllPacks, {}, LoadState::needsNewerVersion,
+          "and reload your project." +
+              tail },
+        { Mode::AllPacks,
+          {},
+          LoadState::needsNewerVersion,
           "This operation requires an updated Brevant version.\nPlease update to the latest version and reload your "
-          "project."
-              + tail },
+          "project." +
+              tail },
         { Mode::SinglePack, "Alpha", LoadState::failed,
           "An error has occurred when trying to load the selected Preset Pack.\nPlease try to reinstall it and "
-          "reload your project."
-              + tail },
+          "reload your project." +
+              tail },
         { Mode::SinglePack, "Alpha", LoadState::needsNewerVersion,
           "This Preset Pack needs an updated Brevant version to be loaded.\nPlease update to the latest version and "
-          "reload your project."
-              + tail },
+          "reload your project." +
+              tail },
         { Mode::SinglePack, "No Such Pack", LoadState::loaded,
           "An error has occurred when trying to load the selected Preset Pack.\nPlease try to reinstall it and "
-          "reload your project."
-              + tail },
+          "reload your project." +
+              tail },
     };
     for (const auto& c : cases)
     {
@@ -157,9 +161,9 @@ TEST_F(PackBrowserComponentTest, EachFailureShowsItsMessageAndOnlyTheCloseButton
         EXPECT_TRUE(b.isLoadDone());
         EXPECT_TRUE(b.getMessageLabel().isVisible());
         EXPECT_EQ(b.getMessageLabel().getText(), c.message);
-        const std::vector<juce::Component*> hiddenControls { &b.getTable(),        &b.getSearchBox(),
-                                                             &b.getRandomButton(), &b.getFilterToggle(),
-                                                             &b.getResetButton(),  &b.getFilterViewport(),
+        const std::vector<juce::Component*> hiddenControls { &b.getTable(),           &b.getSearchBox(),
+                                                             &b.getRandomButton(),    &b.getFilterToggle(),
+                                                             &b.getResetButton(),     &b.getFilterViewport(),
                                                              &b.getLoadingAnimation() };
         for (auto* hidden : hiddenControls)
             EXPECT_FALSE(hidden->isVisible()) << hidden->getName();
@@ -294,7 +298,7 @@ TEST_F(PackBrowserComponentTest, LetterJumpTriesLaterCodesAndConsumesTheKey)
     EXPECT_EQ(b.getRowValue(table.getSelectedRow(), Columns::preset), "Lead");
     EXPECT_FALSE(b.keyPressed(juce::KeyPress(' ', 0, ' '), &table));
     EXPECT_FALSE(b.keyPressed(juce::KeyPress('x', 0, 'x'), &b)); // keys of other components
-    EXPECT_TRUE(processor.loads.empty());                // jumps select without loading
+    EXPECT_TRUE(processor.loads.empty());                        // jumps select without loading
 }
 
 TEST_F(PackBrowserComponentTest, RandomLoadsNothingWithoutRowsAndTheOnlyRowWithOne)
@@ -368,9 +372,8 @@ TEST_F(PackBrowserComponentTest, StarsStoreThreeAndZeroRemovesAndRowsReReadThem)
 
 TEST_F(PackBrowserComponentTest, NamesWithMarkupCharactersSurviveRowsSearchAndLoads)
 {
-    processor.addPack("Tom & Jerry's <\"Best\">",
-                      { row({ "A&B <1> \"quoted\"", "Tom & Jerry's <\"Best\">", "Amp's", "", "", "", "", "", "Guitar",
-                              "Clean", "3", "" }) });
+    processor.addPack("Tom & Jerry's <\"Best\">", { row({ "A&B <1> \"quoted\"", "Tom & Jerry's <\"Best\">", "Amp's", "",
+                                                          "", "", "", "", "Guitar", "Clean", "3", "" }) });
     auto& b = open();
     b.setSearchText("<1>");
     ASSERT_EQ(presets(b), std::vector<juce::String> { "A&B <1> \"quoted\"" });

@@ -13,8 +13,8 @@ namespace
 juce::StringArray row(const juce::String& preset, const juce::String& pack, const juce::String& amp,
                       const juce::String& level)
 {
-    return { preset, pack, amp, "4x12", "SM57", "Strat", "Neck", "Recorded at the studio", "Guitar", "Crunch", level,
-             "Drive" };
+    return { preset,   pack,     amp,   "4x12", "SM57", "Strat", "Neck", "Recorded at the studio",
+             "Guitar", "Crunch", level, "Drive" };
 }
 
 /** Screenshots at the base size with the filter panel shown and hidden in both themes: a look at the browser,
@@ -29,11 +29,11 @@ TEST(PackBrowserScreenshotTest, FilterShownAndHiddenInBothThemes)
         {
             laf.setThemeMode(theme, false);
             Ferrox::test::FakePackBrowserProcessor processor;
-            processor.addPack("Studio Pack", { row("Crunch", "Studio Pack", "Plexi", "7"),
-                                               row("Clean", "Studio Pack", "Twin", "2"),
-                                               row("Lead", "Studio Pack", "Plexi, Bassman", "10"),
-                                               row("Bass", "Studio Pack", "SVT", "Unknown"),
-                                               row("Zero", "Studio Pack", "Twin", "0") });
+            processor.addPack("Studio Pack",
+                              { row("Crunch", "Studio Pack", "Plexi", "7"), row("Clean", "Studio Pack", "Twin", "2"),
+                                row("Lead", "Studio Pack", "Plexi, Bassman", "10"),
+                                row("Bass", "Studio Pack", "SVT", "Unknown"),
+                                row("Zero", "Studio Pack", "Twin", "0") });
             processor.favourites.insert("Studio Pack;Clean");
             (void)processor.ratings.setRating(Ferrox::String("Studio Pack"), Ferrox::String("Crunch"), 4);
             processor.setCurrent("Studio Pack", "Lead");
@@ -46,8 +46,8 @@ TEST(PackBrowserScreenshotTest, FilterShownAndHiddenInBothThemes)
             ASSERT_EQ(browser.getBounds(), juce::Rectangle<int>(0, 0, 1089, 318));
             const auto image = Ferrox::test::paintComponent(browser);
             browser.setLookAndFeel(nullptr);
-            const auto name = juce::String("PackBrowser_") + (filterShown ? "filter" : "nofilter") + "_"
-                              + (theme == 0 ? "dark" : "light");
+            const auto name = juce::String("PackBrowser_") + (filterShown ? "filter" : "nofilter") + "_" +
+                              (theme == 0 ? "dark" : "light");
             const auto file = juce::File(BREVANT_SCREENSHOT_DIR).getChildFile(name + ".png");
             file.getParentDirectory().createDirectory();
             file.deleteFile();

@@ -41,7 +41,8 @@ TEST(PackBrowserThreadTest, RefreshesPollLoadStatesThatALoadingThreadMoves)
             pack.state.store(LoadState::loaded);
         });
 
-    for (const auto mode : { PackBrowserComponent::BrowserMode::AllPacks, PackBrowserComponent::BrowserMode::SinglePack })
+    for (const auto mode :
+         { PackBrowserComponent::BrowserMode::AllPacks, PackBrowserComponent::BrowserMode::SinglePack })
     {
         PackBrowserComponent browser(processor, mode);
         for (int i = 0; i < 300; ++i)
