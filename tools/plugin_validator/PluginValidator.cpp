@@ -452,9 +452,30 @@ CheckResult PluginValidator::checkStateRoundTrip()
                         + " after the restore, was " + juce::String(firstValues[i]));
             break;
         }
-    if (first != second)
-        result.fail("the state saved after a restore differs from the one restored (" + juce::String(first.getSize())
-                    + " and " + juce::String(second.getSize()) + " bytes): " + describeDifference(first, second));
+    // A restore may file the state's program where the plug-in keeps its programs (an unsaved "Default"
+    // program becomes a user program), so the first state saved after a restore may differ from the one
+    // restored; from then on a state must restore to exactly itself.
+    auto again = createInstance(error);
+    if (again == nullptr)
+    {
+        result.fail("cannot create a third instance: " + error);
+        return result;
+    }
+    again->setStateInformation(second.getData(), int(second.getSize()));
+    pumpMessages(200);
+    juce::MemoryBlock third;
+    again->getStateInformation(third);
+    const auto thirdValues = parameterValues(*again);
+    for (size_t i = 0; i < firstValues.size() && i < thirdValues.size(); ++i)
+        if (std::abs(firstValues[i] - thirdValues[i]) > 1.0e-6f)
+        {
+            result.fail("parameter " + juce::String(int(i)) + " is " + juce::String(thirdValues[i])
+                        + " after a second restore, was " + juce::String(firstValues[i]));
+            break;
+        }
+    if (second != third)
+        result.fail("the state saved after a restore differs from the one restored (" + juce::String(second.getSize())
+                    + " and " + juce::String(third.getSize()) + " bytes): " + describeDifference(second, third));
     plugin->releaseResources();
     return result;
 }
