@@ -206,7 +206,7 @@ void EffectsComponent::onResized()
         { &spaceReverb, { 272, 770 } }, { &doubler, { 816, 770 } },
     };
     for (const auto& [pedal, centre] : pedals)
-        CentredPlacement::setScaledPosition(*helper, *pedal, centre.x, centre.y);
+        CentredPlacement::setScaledBounds(*helper, *pedal, centre.x, centre.y);
     helper->setScaledBoundsStretched(buttonOptions, 8, 8);
     helper->setScaledBoundsStretched(tempoCaption, 494, 0);
     helper->setScaledBoundsStretched(tempoField, 493, 26);
