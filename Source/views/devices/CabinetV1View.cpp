@@ -22,8 +22,8 @@ struct KnobSpec
 
 // Distance, angle, resonance, high-pass, low-pass.
 constexpr KnobSpec knobSpecs[CabinetV1View::numKnobs] = {
-    { 43, 0.0f, 100.0f, "%", 0, 759, 451, 759, 417 },     { 44, 0.0f, 45.0f, "\xc2\xb0", 0, 693, 451, 693, 417 },
-    { 45, 0.0f, 100.0f, "%", 0, 726, 580, 726, 546 },     { 46, 10.0f, 400.0f, "Hz", 0, 693, 516, 693, 482 },
+    { 43, 0.0f, 100.0f, "%", 0, 759, 451, 759, 417 },   { 44, 0.0f, 45.0f, "\xc2\xb0", 0, 693, 451, 693, 417 },
+    { 45, 0.0f, 100.0f, "%", 0, 726, 580, 726, 546 },   { 46, 10.0f, 400.0f, "Hz", 0, 693, 516, 693, 482 },
     { 47, 6.0f, 22.05f, "KHz", 1, 759, 516, 759, 482 },
 };
 
@@ -51,9 +51,9 @@ CabinetV1View::CabinetV1View(BrevantProcessorInterface& p)
         knobs[(size_t)i] = std::make_unique<FilmStripKnob>(strip, 111, false, juce::String());
         labels[(size_t)i] = std::make_unique<KnobListeningValueLabel>();
         addMakeVisibleAndBind(knobs[(size_t)i].get(), spec.parameter);
-        knobs[(size_t)i]->setValueLabelAndMapper(labels[(size_t)i].get(),
-                                                 std::make_unique<Ferrox::ParameterTextToValueMapper>(
-                                                     spec.start, spec.end, 0, spec.decimals, Ferrox::String(spec.unit)));
+        knobs[(size_t)i]->setValueLabelAndMapper(
+            labels[(size_t)i].get(), std::make_unique<Ferrox::ParameterTextToValueMapper>(
+                                         spec.start, spec.end, 0, spec.decimals, Ferrox::String(spec.unit)));
         addChildComponent(*labels[(size_t)i]);
         MidiLearnTarget target;
         target.parameterIndex = spec.parameter;
@@ -92,7 +92,8 @@ void CabinetV1View::placeMicrophones()
     const double d = value(distanceParameter);
     const auto centre = pointerCentre(value(xParameter), value(yParameter));
     CentredPlacement::setScaledPosition(*helper, pointer, (int)std::lround(centre.x), (int)std::lround(centre.y));
-    CentredPlacement::setScaledPosition(*helper, sideMicrophone, (int)std::lround((centre.x - padLeft) / padSize * sideWidth + sideLeft),
+    CentredPlacement::setScaledPosition(*helper, sideMicrophone,
+                                        (int)std::lround((centre.x - padLeft) / padSize * sideWidth + sideLeft),
                                         (int)std::lround(d * sideTravel + sideTop));
 }
 
@@ -179,7 +180,8 @@ void CabinetV1View::mouseDrag(const juce::MouseEvent& e)
     }
     else if (sideDrag)
     {
-        const double d = std::clamp(startDistance + 2.0 * travel(e.getDistanceFromDragStartY(), sideTravel * f), 0.0, 1.0);
+        const double d =
+            std::clamp(startDistance + 2.0 * travel(e.getDistanceFromDragStartY(), sideTravel * f), 0.0, 1.0);
         setParameterInGesture(app, distanceParameter, (float)d);
         const double x = std::clamp(startX + 2.0 * travel(e.getDistanceFromDragStartX(), sideWidth * f), 0.0, 1.0);
         const double u = (startY - 0.5) * 2.0, v = (x - 0.5) * 2.0;
@@ -216,8 +218,11 @@ void CabinetV1View::mouseDoubleClick(const juce::MouseEvent& e)
 void CabinetV1View::showPadMenu()
 {
     juce::Component::SafePointer<CabinetV1View> safe(this);
-    CabinetPadMenu::make().showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [safe](int result) {
-        if (safe != nullptr)
-            CabinetPadMenu::apply(safe->processor.getAudioApplication(), result, xParameter, yParameter);
-    });
+    CabinetPadMenu::make().showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
+                                         [safe](int result)
+                                         {
+                                             if (safe != nullptr)
+                                                 CabinetPadMenu::apply(safe->processor.getAudioApplication(), result,
+                                                                       xParameter, yParameter);
+                                         });
 }

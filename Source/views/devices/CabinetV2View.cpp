@@ -78,7 +78,8 @@ CabinetV2View::CabinetV2View(BrevantProcessorInterface& p, InternalCabIRComboBox
     , balance(juce::Slider::LinearHorizontal, juce::String())
 {
     auto& listener = processor.getMidiLearnListener();
-    const auto learn = [&](MidiConfigurableControl& control, int parameter) {
+    const auto learn = [&](MidiConfigurableControl& control, int parameter)
+    {
         MidiLearnTarget target;
         target.parameterIndex = parameter;
         control.bindMidiLearn(&listener, target, nullptr);
@@ -133,7 +134,8 @@ CabinetV2View::CabinetV2View(BrevantProcessorInterface& p, InternalCabIRComboBox
         addAndMakeVisible(slot.externalBox);
         addAndMakeVisible(slot.internalCycle);
         addAndMakeVisible(slot.externalCycle);
-        slot.internalBox.onChange = [this, s] {
+        slot.internalBox.onChange = [this, s]
+        {
             auto& box = slots[(size_t)s]->internalBox;
             (void)processor.getAudioApplication().setProgramMetadataUndoable(internalKey(s),
                                                                              Ferrox::String(box.getText()));
@@ -222,8 +224,8 @@ juce::Point<double> CabinetV2View::pointerCentre(int slot, double x, double y)
 juce::String CabinetV2View::pointerImageFor(const juce::String& name)
 {
     static const std::pair<const char*, const char*> strips[] = {
-        { "57", "KnobMicrophonePointerSM57Tilted.png" }, { "87", "KnobMicrophonePointerU87.png" },
-        { "121", "KnobMicrophonePointerR121.png" },      { "421", "KnobMicrophonePointerMD421Tilted.png" },
+        { "57", "KnobMicrophonePointerSM57Tilted.png" },   { "87", "KnobMicrophonePointerU87.png" },
+        { "121", "KnobMicrophonePointerR121.png" },        { "421", "KnobMicrophonePointerMD421Tilted.png" },
         { "184", "KnobMicrophonePointerKM184Tilted.png" }, { "112", "KnobMicrophonePointerD112.png" },
         { "52", "KnobMicrophonePointerB52.png" },
     };
@@ -300,7 +302,8 @@ void CabinetV2View::handleExternalIRChoice(int s)
         }
         juce::Component::SafePointer<CabinetV2View> safe(this);
         dialogs.choose({ "Select an Impulse Response .wav file to load...", juce::File(), "*.wav", false },
-                       [safe, s](const juce::File& chosen) {
+                       [safe, s](const juce::File& chosen)
+                       {
                            if (safe == nullptr)
                                return;
                            if (chosen != juce::File())
@@ -323,9 +326,8 @@ void CabinetV2View::handleExternalIRChoice(int s)
     else if (id >= 4 && juce::File::isAbsolutePath(stored))
     {
         const auto folder = juce::File(stored).getParentDirectory().getFullPathName();
-        (void)app.setProgramMetadataUndoable(
-            externalKey(s),
-            Ferrox::String(folder + juce::File::getSeparatorString() + slot.externalBox.getText() + ".wav"));
+        (void)app.setProgramMetadataUndoable(externalKey(s), Ferrox::String(folder + juce::File::getSeparatorString() +
+                                                                            slot.externalBox.getText() + ".wav"));
     }
 }
 
@@ -417,7 +419,8 @@ void CabinetV2View::refreshAll()
 
         const bool internalOn = on[s] && internal[s];
         const bool externalOn = on[s] && !internal[s];
-        const auto enable = [](juce::Component& c, bool enabled, bool fade) {
+        const auto enable = [](juce::Component& c, bool enabled, bool fade)
+        {
             c.setEnabled(enabled);
             if (fade)
                 c.setAlpha(enabled ? 1.0f : disabledAlpha);
@@ -513,13 +516,15 @@ void CabinetV2View::updateTheme()
     const auto text = laf.getTextColour();
     const auto back = laf.getBackgroundColour();
     const auto knobStrip = laf.getKnobFooterImage();
-    const auto icon = [](const char* name, juce::Colour colour) {
+    const auto icon = [](const char* name, juce::Colour colour)
+    {
         auto d = ThemeImageSource::getDrawable(name);
         if (d != nullptr)
             d->replaceColour(juce::Colours::black, colour);
         return d;
     };
-    const auto styleToggle = [&](juce::DrawableButton& button, const char* name) {
+    const auto styleToggle = [&](juce::DrawableButton& button, const char* name)
+    {
         auto normal = icon(name, text);
         auto lit = icon(name, laf.getAccentColour());
         if (normal != nullptr || lit != nullptr)
@@ -615,8 +620,8 @@ void CabinetV2View::mouseDrag(const juce::MouseEvent& e)
 void CabinetV2View::mouseUp(const juce::MouseEvent& e)
 {
     for (auto& slot : slots)
-        if (!slot->angleDragged && e.mods.isRightButtonDown()
-            && slot->pointer.getBoundsInParent().contains(e.getPosition()))
+        if (!slot->angleDragged && e.mods.isRightButtonDown() &&
+            slot->pointer.getBoundsInParent().contains(e.getPosition()))
         {
             showPadMenu(slot->index);
             break;
@@ -641,8 +646,11 @@ void CabinetV2View::showPadMenu(int s)
 {
     juce::Component::SafePointer<CabinetV2View> safe(this);
     const int x = slots[(size_t)s]->parameter(0), y = slots[(size_t)s]->parameter(1);
-    CabinetPadMenu::make().showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [safe, x, y](int result) {
-        if (safe != nullptr)
-            CabinetPadMenu::apply(safe->processor.getAudioApplication(), result, x, y);
-    });
+    CabinetPadMenu::make().showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
+                                         [safe, x, y](int result)
+                                         {
+                                             if (safe != nullptr)
+                                                 CabinetPadMenu::apply(safe->processor.getAudioApplication(), result, x,
+                                                                       y);
+                                         });
 }

@@ -42,9 +42,9 @@ public:
     {
         Slot(BrevantProcessorInterface& processor, InternalCabIRComboBox::CabinetNames names, int index);
 
-        int index;           ///< 0 or 1
-        int firstParameter;  ///< 41 or 51: X; then Y, distance, angle, resonance, hipass, lopass, level, phase, status
-        int padLeft;         ///< the pad's left edge in base pixels
+        int index;          ///< 0 or 1
+        int firstParameter; ///< 41 or 51: X; then Y, distance, angle, resonance, hipass, lopass, level, phase, status
+        int padLeft;        ///< the pad's left edge in base pixels
         std::array<std::unique_ptr<FilmStripKnob>, numKnobs> knobs;
         std::array<std::unique_ptr<KnobListeningValueLabel>, numKnobs> labels;
         SliderMidiAware level;

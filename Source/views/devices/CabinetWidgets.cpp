@@ -57,7 +57,8 @@ void ComboBoxCycleButtons::updateIcons()
 {
     auto& laf = BrevantLookAndFeel::getInstance();
     const auto text = laf.getTextColour();
-    const auto setIcon = [&](juce::DrawableButton& button, const char* name) {
+    const auto setIcon = [&](juce::DrawableButton& button, const char* name)
+    {
         if (auto icon = ThemeImageSource::getDrawable(name))
         {
             icon->replaceColour(juce::Colours::black, text);
@@ -166,8 +167,8 @@ void InternalCabIRComboBox::addCabinetSubMenus(const juce::StringArray& cabinetN
         {
             juce::StringArray mics;
             for (const auto& name : cabinetNames)
-                if (NeuralTraceCabinetManager::getCabinetSizeName(name) == size
-                    && NeuralTraceCabinetManager::getCabinetModelName(name) == model)
+                if (NeuralTraceCabinetManager::getCabinetSizeName(name) == size &&
+                    NeuralTraceCabinetManager::getCabinetModelName(name) == model)
                     mics.addIfNotAlreadyThere(NeuralTraceCabinetManager::getCabinetMicName(name));
 
             juce::PopupMenu modelMenu;
@@ -207,10 +208,12 @@ void InternalCabIRComboBox::showPopup()
     getLookAndFeel().positionComboBoxText(*this, scratch);
     auto menu = buildPopupMenu(scratch.getHeight());
     juce::Component::SafePointer<InternalCabIRComboBox> safe(this);
-    menu.showMenuAsync(getLookAndFeel().getOptionsForComboBoxPopupMenu(*this, scratch), [safe](int result) {
-        if (safe != nullptr)
-            safe->popupClosed(result);
-    });
+    menu.showMenuAsync(getLookAndFeel().getOptionsForComboBoxPopupMenu(*this, scratch),
+                       [safe](int result)
+                       {
+                           if (safe != nullptr)
+                               safe->popupClosed(result);
+                       });
 }
 
 void InternalCabIRComboBox::popupClosed(int result)
@@ -232,8 +235,7 @@ juce::PopupMenu CabinetPadMenu::make()
     return menu;
 }
 
-void CabinetPadMenu::apply(Ferrox::juce_ext::AudioApplication& application, int result, int xParameter,
-                           int yParameter)
+void CabinetPadMenu::apply(Ferrox::juce_ext::AudioApplication& application, int result, int xParameter, int yParameter)
 {
     if (result < 1 || result > 4)
         return;

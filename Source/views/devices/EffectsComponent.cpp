@@ -73,7 +73,8 @@ EffectsComponent::EffectsComponent(BrevantProcessorInterface& p, const juce::Str
     tempoField.setColour(juce::Label::textColourId, juce::Colours::white);
     tempoField.setColour(juce::Label::outlineColourId, juce::Colours::white);
     tempoField.setColour(juce::Label::outlineWhenEditingColourId, BrevantLookAndFeel::getSliderThumbColour());
-    tempoField.onEditorShow = [this] {
+    tempoField.onEditorShow = [this]
+    {
         if (auto* editor = tempoField.getCurrentTextEditor())
         {
             editor->setInputRestrictions(0, "1234567890.");
@@ -87,21 +88,23 @@ EffectsComponent::EffectsComponent(BrevantProcessorInterface& p, const juce::Str
     tapButton.setButtonText("TAP");
     tapButton.setSize(42, 26);
     tapButton.setLookAndFeel(&boldButtonLookAndFeel());
-    tapButton.setColour(juce::TextButton::buttonColourId,
-                        BrevantLookAndFeel::getInstance().getTransparentColour(true));
+    tapButton.setColour(juce::TextButton::buttonColourId, BrevantLookAndFeel::getInstance().getTransparentColour(true));
     tapButton.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
     tapButton.setColour(juce::ComboBox::outlineColourId, juce::Colours::white);
     MidiLearnTarget tapTarget;
     tapTarget.parameterIndex = Ferrox::MidiBinding::tapTempo;
     tapButton.bindMidiLearn(&processor.getMidiLearnListener(), tapTarget, nullptr);
     tapButton.setMenuItemStatusChecker(&MidiConfigurableControl::getGlobalOnlyMenuItemStatusChecker());
-    tapButton.onClick = [this] {
+    tapButton.onClick = [this]
+    {
         const auto now = PedalClock::nowMs();
         juce::Component::SafePointer<EffectsComponent> safe(this);
-        juce::MessageManager::callAsync([safe, now] {
-            if (safe != nullptr)
-                safe->handleTap(now);
-        });
+        juce::MessageManager::callAsync(
+            [safe, now]
+            {
+                if (safe != nullptr)
+                    safe->handleTap(now);
+            });
     };
 
     if (standalone)
@@ -137,8 +140,8 @@ void EffectsComponent::setTempo(double bpm)
 void EffectsComponent::commitTempoText(const juce::String& text)
 {
     const auto trimmed = text.trim();
-    const bool readable = trimmed.containsAnyOf("0123456789") && trimmed.containsOnly("0123456789.")
-                          && trimmed.indexOfChar('.') == trimmed.lastIndexOfChar('.');
+    const bool readable = trimmed.containsAnyOf("0123456789") && trimmed.containsOnly("0123456789.") &&
+                          trimmed.indexOfChar('.') == trimmed.lastIndexOfChar('.');
     if (readable)
         setTempo(trimmed.getDoubleValue());
     tempoField.setText(storedTempoText(), juce::dontSendNotification);
@@ -171,25 +174,23 @@ void EffectsComponent::showOptionsMenu()
     const bool ticked = parameterValueOf(processor.getAudioApplication(), spilloverParameter) >= 0.5f;
     const auto scale = getResizeHelper() != nullptr ? getResizeHelper()->getScaleFactor() : 1.0;
     juce::Component::SafePointer<EffectsComponent> safe(this);
-    buildOptionsMenu().showMenuAsync(juce::PopupMenu::Options()
-                                         .withTargetComponent(&buttonOptions)
-                                         .withStandardItemHeight((int)(scale * 22)),
-                                     [safe, ticked](int result) {
-                                         if (safe != nullptr)
-                                             safe->applyOptionsChoice(result, ticked);
-                                     });
+    buildOptionsMenu().showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(&buttonOptions).withStandardItemHeight((int)(scale * 22)),
+        [safe, ticked](int result)
+        {
+            if (safe != nullptr)
+                safe->applyOptionsChoice(result, ticked);
+        });
 }
 
 void EffectsComponent::refreshAll()
 {
-    for (auto* pedal : { (Ferrox::juce_ext::AudioApplicationEditor*)&delay,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&reverb,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&tremolo,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&chorus,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&flanger,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&phaser,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&spaceReverb,
-                         (Ferrox::juce_ext::AudioApplicationEditor*)&doubler })
+    for (auto* pedal :
+         { (Ferrox::juce_ext::AudioApplicationEditor*)&delay, (Ferrox::juce_ext::AudioApplicationEditor*)&reverb,
+           (Ferrox::juce_ext::AudioApplicationEditor*)&tremolo, (Ferrox::juce_ext::AudioApplicationEditor*)&chorus,
+           (Ferrox::juce_ext::AudioApplicationEditor*)&flanger, (Ferrox::juce_ext::AudioApplicationEditor*)&phaser,
+           (Ferrox::juce_ext::AudioApplicationEditor*)&spaceReverb,
+           (Ferrox::juce_ext::AudioApplicationEditor*)&doubler })
         pedal->refreshControls(false);
     if (standalone && !tempoField.isBeingEdited())
         tempoField.setText(storedTempoText(), juce::dontSendNotification);
@@ -201,8 +202,8 @@ void EffectsComponent::onResized()
     if (helper == nullptr)
         return;
     const std::pair<juce::Component*, juce::Point<int>> pedals[] = {
-        { &delay, { 272, 154 } },   { &reverb, { 816, 154 } },      { &chorus, { 136, 462 } },
-        { &flanger, { 408, 462 } }, { &phaser, { 680, 462 } },      { &tremolo, { 952, 462 } },
+        { &delay, { 272, 154 } },       { &reverb, { 816, 154 } },  { &chorus, { 136, 462 } },
+        { &flanger, { 408, 462 } },     { &phaser, { 680, 462 } },  { &tremolo, { 952, 462 } },
         { &spaceReverb, { 272, 770 } }, { &doubler, { 816, 770 } },
     };
     for (const auto& [pedal, centre] : pedals)

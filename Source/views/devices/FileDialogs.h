@@ -12,9 +12,9 @@ struct FileDialogs
     struct ChooserRequest
     {
         juce::String title;
-        juce::File start;       ///< where the chooser opens (no location when empty)
-        juce::String pattern;   ///< e.g. "*.wav"
-        bool save = false;      ///< saving (warns before overwriting) or opening one existing file
+        juce::File start;     ///< where the chooser opens (no location when empty)
+        juce::String pattern; ///< e.g. "*.wav"
+        bool save = false;    ///< saving (warns before overwriting) or opening one existing file
     };
 
     /** Calls back with the chosen file, or with an empty File when cancelled. */

@@ -43,9 +43,9 @@ MidiSettingsComponent::MidiSettingsComponent(BrevantProcessorInterface& p, int* 
     note.setJustificationType(juce::Justification::topLeft);
     note.setText("* Remember to save the current Preset to persist the MIDI Bindings", juce::dontSendNotification);
 
-    for (juce::Component* c : { (juce::Component*)&globalButton, (juce::Component*)&presetButton,
-                                (juce::Component*)&importButton, (juce::Component*)&exportButton,
-                                (juce::Component*)&globalTable, (juce::Component*)&specialTable })
+    for (juce::Component* c :
+         { (juce::Component*)&globalButton, (juce::Component*)&presetButton, (juce::Component*)&importButton,
+           (juce::Component*)&exportButton, (juce::Component*)&globalTable, (juce::Component*)&specialTable })
         addAndMakeVisible(*c);
     addChildComponent(presetTable);
     addChildComponent(note);
@@ -103,16 +103,19 @@ void MidiSettingsComponent::exportGlobalBindings()
     const auto start = properties.getGlobalMidiBindingsFile().getParentDirectory().toJuceFile();
     const auto pattern = "*." + properties.getMidiBindingsFileExtension().toJuceString();
     juce::Component::SafePointer<MidiSettingsComponent> safe(this);
-    dialogs.choose({ "Save Global MIDI Bindings to file...", start, pattern, true }, [safe](const juce::File& file) {
-        if (safe == nullptr || file == juce::File())
-            return;
-        auto* handler = safe->processor.getMidiLearnHandler();
-        if (handler == nullptr)
-            return;
-        const auto result = handler->exportGlobalBindings(Ferrox::File(Ferrox::String(file.getFullPathName())));
-        if (!result.ok && safe->dialogs.showMessage)
-            safe->dialogs.showMessage("Error", result.message.toJuceString());
-    });
+    dialogs.choose({ "Save Global MIDI Bindings to file...", start, pattern, true },
+                   [safe](const juce::File& file)
+                   {
+                       if (safe == nullptr || file == juce::File())
+                           return;
+                       auto* handler = safe->processor.getMidiLearnHandler();
+                       if (handler == nullptr)
+                           return;
+                       const auto result =
+                           handler->exportGlobalBindings(Ferrox::File(Ferrox::String(file.getFullPathName())));
+                       if (!result.ok && safe->dialogs.showMessage)
+                           safe->dialogs.showMessage("Error", result.message.toJuceString());
+                   });
 }
 
 void MidiSettingsComponent::importGlobalBindings()
@@ -124,7 +127,8 @@ void MidiSettingsComponent::importGlobalBindings()
     const auto pattern = "*." + properties.getMidiBindingsFileExtension().toJuceString();
     juce::Component::SafePointer<MidiSettingsComponent> safe(this);
     dialogs.choose({ "Select a Global MIDI Bindings file to import...", start, pattern, false },
-                   [safe](const juce::File& file) {
+                   [safe](const juce::File& file)
+                   {
                        if (safe == nullptr || file == juce::File())
                            return;
                        auto* handler = safe->processor.getMidiLearnHandler();

@@ -15,11 +15,20 @@ juce::String DataEntry::getMessageText() const
     juce::String kind;
     switch (messageKind)
     {
-        case 0: kind = "CC"; break;
-        case 1: kind = "PC"; break;
-        case 2: kind = "EXP"; break;
-        case 3: break;
-        default: kind = "N.A."; break;
+        case 0:
+            kind = "CC";
+            break;
+        case 1:
+            kind = "PC";
+            break;
+        case 2:
+            kind = "EXP";
+            break;
+        case 3:
+            break;
+        default:
+            kind = "N.A.";
+            break;
     }
     return kind + " # " + juce::String::formatted("%03u", (unsigned)messageNumber);
 }
@@ -80,8 +89,8 @@ const juce::Colour rowColour = juce::Colours::black.withAlpha(0.09f);
 
 bool isBindingMember(const Ferrox::String& name)
 {
-    return name == Ferrox::String("Min") || name == Ferrox::String("Max") || name == Ferrox::String("Data")
-           || name == Ferrox::String("Tap");
+    return name == Ferrox::String("Min") || name == Ferrox::String("Max") || name == Ferrox::String("Data") ||
+           name == Ferrox::String("Tap");
 }
 
 double numberOf(const Ferrox::Variant& v)
@@ -299,8 +308,10 @@ juce::Component* MidiSettingsTableListBox::refreshComponentForCell(int row, int 
     const auto& entry = rows[row];
     switch (columnId)
     {
-        case 1: return makeLabel(entry.name.toJuceString() + (entry.tap ? " [TAP]" : ""));
-        case 2: return makeMessageButton(row);
+        case 1:
+            return makeLabel(entry.name.toJuceString() + (entry.tap ? " [TAP]" : ""));
+        case 2:
+            return makeMessageButton(row);
         case 3:
         case 4:
         {
@@ -314,8 +325,10 @@ juce::Component* MidiSettingsTableListBox::refreshComponentForCell(int row, int 
             slider->addListener(this);
             return slider;
         }
-        case 5: return makeRemoveButton(row);
-        default: return nullptr;
+        case 5:
+            return makeRemoveButton(row);
+        default:
+            return nullptr;
     }
 }
 
@@ -323,12 +336,16 @@ float MidiSettingsTableListBox::columnProportion(int columnId) const
 {
     switch (columnId)
     {
-        case 1: return 0.3f;
+        case 1:
+            return 0.3f;
         case 2:
         case 3:
-        case 4: return 0.2f;
-        case 5: return 0.1f;
-        default: return 0.0f;
+        case 4:
+            return 0.2f;
+        case 5:
+            return 0.1f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -387,12 +404,18 @@ juce::String MidiSettingsSpecialBindingsTableListBox::featureName(int target)
 {
     switch (target)
     {
-        case Ferrox::MidiBinding::presetNext: return "Preset - Next";
-        case Ferrox::MidiBinding::presetPrevious: return "Preset - Previous";
-        case Ferrox::MidiBinding::presetUserSelected: return "Preset - User selected";
-        case Ferrox::MidiBinding::tunerShowHide: return "Tuner - Show/Hide";
-        case Ferrox::MidiBinding::tapTempo: return "Tap Tempo";
-        default: return {};
+        case Ferrox::MidiBinding::presetNext:
+            return "Preset - Next";
+        case Ferrox::MidiBinding::presetPrevious:
+            return "Preset - Previous";
+        case Ferrox::MidiBinding::presetUserSelected:
+            return "Preset - User selected";
+        case Ferrox::MidiBinding::tunerShowHide:
+            return "Tuner - Show/Hide";
+        case Ferrox::MidiBinding::tapTempo:
+            return "Tap Tempo";
+        default:
+            return {};
     }
 }
 
@@ -441,11 +464,16 @@ juce::Component* MidiSettingsSpecialBindingsTableListBox::refreshComponentForCel
         return nullptr;
     switch (columnId)
     {
-        case 1: return makeLabel(rows[row].name.toJuceString());
-        case 2: return makeMessageButton(row);
-        case 3: return makeLabel(contentText(rows[row].data));
-        case 4: return makeRemoveButton(row);
-        default: return nullptr;
+        case 1:
+            return makeLabel(rows[row].name.toJuceString());
+        case 2:
+            return makeMessageButton(row);
+        case 3:
+            return makeLabel(contentText(rows[row].data));
+        case 4:
+            return makeRemoveButton(row);
+        default:
+            return nullptr;
     }
 }
 
@@ -453,11 +481,16 @@ float MidiSettingsSpecialBindingsTableListBox::columnProportion(int columnId) co
 {
     switch (columnId)
     {
-        case 1: return 0.3f;
-        case 2: return 0.2f;
-        case 3: return 0.4f;
-        case 4: return 0.1f;
-        default: return 0.0f;
+        case 1:
+            return 0.3f;
+        case 2:
+            return 0.2f;
+        case 3:
+            return 0.4f;
+        case 4:
+            return 0.1f;
+        default:
+            return 0.0f;
     }
 }
 

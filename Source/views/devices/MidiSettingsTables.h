@@ -19,7 +19,7 @@ struct DataEntry
 {
     int target = -1;
     Ferrox::String name;
-    int messageKind = 3;              ///< 0 CC, 1 PC, 2 EXP, 3 none
+    int messageKind = 3;               ///< 0 CC, 1 PC, 2 EXP, 3 none
     unsigned char messageNumber = 255; ///< 128 or more: unassigned
     float minimum = 0.0f;
     float maximum = 1.0f;

@@ -154,8 +154,7 @@ void TunerComponent::commitFrequency()
     if (Ferrox::isIntegerText(text))
     {
         const auto& range = processor.getGuitarTuner().getParameterRange(Ferrox::GuitarTuner::calibrationFrequency);
-        const double hz = std::clamp((double)text.getLargeIntValue(), (double)range.start,
-                                     (double)range.end);
+        const double hz = std::clamp((double)text.getLargeIntValue(), (double)range.start, (double)range.end);
         (void)processor.getAudioApplication().setSessionMetadata(StateIds::TunerFrequency, Ferrox::Variant(hz));
         frequencyField.giveAwayKeyboardFocus();
     }
@@ -187,7 +186,8 @@ void TunerComponent::onResized()
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    const auto place = [&](juce::Component& c, const Placement& at) {
+    const auto place = [&](juce::Component& c, const Placement& at)
+    {
         const int x = (int)(baseWidth * at.fx);
         const int y = (int)(baseHeight * (compact ? at.fyCompact : at.fyNormal));
         CentredPlacement::setScaledBounds(*helper, c, x, y);
@@ -198,8 +198,7 @@ void TunerComponent::onResized()
     place(noteLabel, notePlace);
     place(buttonMute, mutePlace);
     place(frequencyField, fieldPlace);
-    frequencyField.applyFontToAllText(
-        makeFont(getAlarmClockTypeface(), (float)frequencyField.getHeight() * 0.65f));
+    frequencyField.applyFontToAllText(makeFont(getAlarmClockTypeface(), (float)frequencyField.getHeight() * 0.65f));
 }
 
 void TunerComponent::paint(juce::Graphics& g)

@@ -38,8 +38,12 @@ TEST(ClampToUnitCircleTest, InsideStaysOutsideMovesOntoTheCircle)
     const struct
     {
         double x, y, ex, ey;
-    } cases[] = { { 0.5, 0.5, 0.5, 0.5 }, { 0.9, 0.5, 0.9, 0.5 }, { 1.0, 0.5, 1.0, 0.5 },
-                  { 1.0, 1.0, 0.853553, 0.853553 }, { 0.0, 0.5 - 1e-9, 0.0, 0.5 - 1e-9 }, { 0.5, 2.0, 0.5, 1.0 } };
+    } cases[] = { { 0.5, 0.5, 0.5, 0.5 },
+                  { 0.9, 0.5, 0.9, 0.5 },
+                  { 1.0, 0.5, 1.0, 0.5 },
+                  { 1.0, 1.0, 0.853553, 0.853553 },
+                  { 0.0, 0.5 - 1e-9, 0.0, 0.5 - 1e-9 },
+                  { 0.5, 2.0, 0.5, 1.0 } };
     for (const auto& c : cases)
     {
         double x = c.x, y = c.y;
@@ -136,7 +140,8 @@ TEST_F(CabinetV1ViewTest, SideDragOutsideTheCircleMovesOnlyTheDistance)
     processor.setHostParameter(43, 0.2f);
     view.refreshAll();
     drag(view, sideCentre(), sideCentre() + Point<float>(70.0f, 36.0f), left);
-    EXPECT_NEAR(processor.hostParameter(43), 0.2 + 2.0 * ((36.0 + 71.0) / 142.0 - 0.5), 1e-5) << "down raises the distance";
+    EXPECT_NEAR(processor.hostParameter(43), 0.2 + 2.0 * ((36.0 + 71.0) / 142.0 - 0.5), 1e-5)
+        << "down raises the distance";
     EXPECT_NEAR(processor.hostParameter(41), 0.9f, 1e-6) << "X would leave the circle";
 
     processor.setHostParameter(42, 0.5f);
@@ -178,15 +183,18 @@ TEST_F(CabinetFixture, PadMenuLearnsXOrYInEachScope)
 {
     processor.setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(
         Ferrox::Program("Test", 201, "Test"), Ferrox::File(File::getSpecialLocation(File::tempDirectory)
-                                            .getChildFile("brevant_pad_menu_bindings.json")
-                                            .getFullPathName())));
+                                                               .getChildFile("brevant_pad_menu_bindings.json")
+                                                               .getFullPathName())));
     auto& handler = *processor.getMidiLearnHandler();
     const struct
     {
         int id, xParameter, yParameter, target;
         bool global;
-    } cases[] = { { 1, 41, 42, 41, false }, { 2, 41, 42, 41, true }, { 3, 41, 42, 42, false },
-                  { 4, 51, 52, 52, true }, { 1, 51, 52, 51, false } };
+    } cases[] = { { 1, 41, 42, 41, false },
+                  { 2, 41, 42, 41, true },
+                  { 3, 41, 42, 42, false },
+                  { 4, 51, 52, 52, true },
+                  { 1, 51, 52, 51, false } };
     int number = 1;
     for (const auto& c : cases)
     {
@@ -213,10 +221,13 @@ namespace
 struct V2 : CabinetV2View
 {
     V2(FakeBrevantProcessor& p, FileDialogs d)
-        : CabinetV2View(p, { [] { return StringArray { "1x12 Blue - Dyn 57", "4x12 Cali V30 - Dyn 57",
-                                                       "4x12 Cali V30 - Ribbon 121" }; },
-                             [] { return StringArray { "8x10 Bass Stack - Dyn 52" }; } },
-                        std::move(d))
+        : CabinetV2View(
+              p,
+              { [] {
+                   return StringArray { "1x12 Blue - Dyn 57", "4x12 Cali V30 - Dyn 57", "4x12 Cali V30 - Ribbon 121" };
+               },
+                [] { return StringArray { "8x10 Bass Stack - Dyn 52" }; } },
+              std::move(d))
     {
     }
     void showPadMenu(int slot) override { menus.push_back(slot); }
@@ -228,7 +239,8 @@ class CabinetV2ViewTest : public CabinetFixture
 protected:
     CabinetV2ViewTest()
     {
-        dialogs.choose = [this](const FileDialogs::ChooserRequest& r, std::function<void(const File&)> done) {
+        dialogs.choose = [this](const FileDialogs::ChooserRequest& r, std::function<void(const File&)> done)
+        {
             requests.push_back(r);
             pending = std::move(done);
         };
@@ -317,9 +329,9 @@ TEST_F(CabinetV2ViewTest, BothSlotsOffDisablesAllButTheStatusToggles)
             EXPECT_FALSE(c->isEnabled());
             EXPECT_FLOAT_EQ(c->getAlpha(), 0.4f);
         }
-        for (Component* c : { (Component*)&slot.phase, (Component*)&slot.internalBox, (Component*)&slot.externalBox,
-                              (Component*)&slot.internalCycle, (Component*)&slot.externalCycle,
-                              (Component*)&slot.levelText })
+        for (Component* c :
+             { (Component*)&slot.phase, (Component*)&slot.internalBox, (Component*)&slot.externalBox,
+               (Component*)&slot.internalCycle, (Component*)&slot.externalCycle, (Component*)&slot.levelText })
             EXPECT_FALSE(c->isEnabled());
         EXPECT_TRUE(slot.internalStatus.isEnabled());
         EXPECT_TRUE(slot.externalStatus.isEnabled());
@@ -356,8 +368,8 @@ public:
         folder.getChildFile("sub.wav").createDirectory();
     }
     ~ExternalIRFolder() { folder.deleteRecursively(); }
-    File folder { File::getSpecialLocation(File::tempDirectory).getChildFile("brevant_external_irs_" +
-                                                                             String(Random::getSystemRandom().nextInt())) };
+    File folder { File::getSpecialLocation(File::tempDirectory)
+                      .getChildFile("brevant_external_irs_" + String(Random::getSystemRandom().nextInt())) };
 };
 
 TEST_F(CabinetV2ViewTest, ExternalMenuListsTheFolderOfAnExistingWavOnly)

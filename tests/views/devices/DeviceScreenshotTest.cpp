@@ -91,13 +91,13 @@ TEST(DeviceScreenshotTest, RackTunerCabinetsAndMidiPages)
             processor.setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(
                 *processor.findCurrentProgram(), Ferrox::File(Ferrox::String(bindings.getFullPathName()))));
             Ferrox::Variant json;
-            ASSERT_TRUE(Ferrox::JSON::parse(
-                            Ferrox::String(R"({ "CC": [ { "7": "Noise Gate Threshold", "Min": 0.1, "Max": 0.9,
+            ASSERT_TRUE(
+                Ferrox::JSON::parse(Ferrox::String(R"({ "CC": [ { "7": "Noise Gate Threshold", "Min": 0.1, "Max": 0.9,
                                                            "Data": null, "Tap": false },
                                                          { "64": "Tap Tempo", "Min": 0, "Max": 1, "Data": null,
                                                            "Tap": true } ] })"),
-                            json)
-                            .ok);
+                                    json)
+                    .ok);
             ASSERT_TRUE(processor.getMidiLearnHandler()->readBindingsFromJSON(json, false).ok);
             ASSERT_TRUE(processor.getMidiLearnHandler()->readBindingsFromJSON(json, true).ok);
             int tab = 0;

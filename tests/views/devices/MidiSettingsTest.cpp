@@ -56,8 +56,8 @@ TEST(MidiDataEntryTest, MessageTexts)
     {
         int kind, number;
         const char* text;
-    } cases[] = { { 0, 7, "CC # 007" }, { 1, 12, "PC # 012" }, { 2, 100, "EXP # 100" }, { 3, 5, " # 005" },
-                  { 9, 1, "N.A. # 001" }, { 0, 128, "None" }, { 1, 255, "None" }, { 0, 127, "CC # 127" } };
+    } cases[] = { { 0, 7, "CC # 007" },   { 1, 12, "PC # 012" }, { 2, 100, "EXP # 100" }, { 3, 5, " # 005" },
+                  { 9, 1, "N.A. # 001" }, { 0, 128, "None" },    { 1, 255, "None" },      { 0, 127, "CC # 127" } };
     for (const auto& c : cases)
     {
         DataEntry entry;
@@ -167,8 +167,7 @@ TEST_F(MidiTablesTest, SpecialRowsOfferPresetSteppingUntilBound)
 
 TEST_F(MidiTablesTest, RebindReplacesAndRemoveRemovesInTheTablesScope)
 {
-    load(R"({ "CC": [ { "7": "Noise Gate Threshold", "Min": 0.2, "Max": 0.8, "Data": null, "Tap": false } ] })",
-         true);
+    load(R"({ "CC": [ { "7": "Noise Gate Threshold", "Min": 0.2, "Max": 0.8, "Data": null, "Tap": false } ] })", true);
     MidiSettingsTableListBox table(processor, 0, 1023, 220);
     ASSERT_EQ(table.getRows().size(), 1);
     std::unique_ptr<Component> rebind(table.refreshComponentForCell(0, 2, false, nullptr));
@@ -217,13 +216,13 @@ class MidiPageTest : public MidiTablesTest
 protected:
     MidiPageTest()
     {
-        dialogs.choose = [this](const FileDialogs::ChooserRequest& r, std::function<void(const File&)> done) {
+        dialogs.choose = [this](const FileDialogs::ChooserRequest& r, std::function<void(const File&)> done)
+        {
             requests.push_back(r);
             pending = std::move(done);
         };
-        dialogs.showMessage = [this](const String& title, const String& message) {
-            messages.push_back(title + ": " + message);
-        };
+        dialogs.showMessage = [this](const String& title, const String& message)
+        { messages.push_back(title + ": " + message); };
     }
     FileDialogs dialogs;
     std::vector<FileDialogs::ChooserRequest> requests;

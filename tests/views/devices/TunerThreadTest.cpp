@@ -20,20 +20,22 @@ TEST(TunerThreadTest, PageRefreshesWhileTheAudioThreadRunsTheTuner)
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio([&] {
-        std::vector<float> in(512), out(512);
-        double phase = 0.0;
-        while (!stop.load())
+    std::thread audio(
+        [&]
         {
-            for (auto& s : in)
+            std::vector<float> in(512), out(512);
+            double phase = 0.0;
+            while (!stop.load())
             {
-                s = (float)(0.5 * std::sin(phase));
-                phase += juce::MathConstants<double>::twoPi * 110.0 / 48000.0;
+                for (auto& s : in)
+                {
+                    s = (float)(0.5 * std::sin(phase));
+                    phase += juce::MathConstants<double>::twoPi * 110.0 / 48000.0;
+                }
+                tuner.process(in.data(), out.data(), (int)in.size());
+                blocks.fetch_add(1);
             }
-            tuner.process(in.data(), out.data(), (int)in.size());
-            blocks.fetch_add(1);
-        }
-    });
+        });
 
     // Refreshes overlap the audio for as long as it takes the thread to process 100 blocks.
     for (int i = 0; i < 400 || blocks.load() < 100; ++i)
