@@ -410,7 +410,6 @@ juce::MemoryBlock encode(const juce::Image& image, bool jpeg)
     return out.getMemoryBlock();
 }
 
-
 // Effect-pedal artwork. Each pedal is drawn in its base coordinates (W0 x H0, the image x 0.35) and scaled
 // up, so the printed names sit 35 units under the knob centres of the pedal's table.
 struct PedalPrint
@@ -455,42 +454,211 @@ void addEffectPedalArtwork(const std::function<void(const juce::String&, const j
         { "PedalDelayBlank.png", 801, 801, 0xff89a7aa, "", {} },
         { "PedalChorusBlank.png", 572, 801, 0xffc6aa57, "", {} },
         { "PedalTremoloBlank.png", 572, 801, 0xff97bd58, "", {} },
-        { "PedalReverb.png", 915, 801, 0xff6f8fb8, "REVERB",
-          { { "WET", -128, 81 }, { "DRY", -65, 81 }, { "PRE DELAY", 65, 81 }, { "TIME", 128, 81 },
-            { "MOD DEPTH", -128, 198 }, { "MOD RATE", -65, 198 }, { "HP FILTER", 65, 198 }, { "LP FILTER", 128, 198 },
-            { "PLATE       HALL", 0, 145 }, { "PRE       POST", 0, 52 } } },
-        { "PedalFlanger.png", 572, 801, 0xffb07ac4, "FLANGER",
+        { "PedalReverb.png",
+          915,
+          801,
+          0xff6f8fb8,
+          "REVERB",
+          { { "WET", -128, 81 },
+            { "DRY", -65, 81 },
+            { "PRE DELAY", 65, 81 },
+            { "TIME", 128, 81 },
+            { "MOD DEPTH", -128, 198 },
+            { "MOD RATE", -65, 198 },
+            { "HP FILTER", 65, 198 },
+            { "LP FILTER", 128, 198 },
+            { "PLATE       HALL", 0, 145 },
+            { "PRE       POST", 0, 52 } } },
+        { "PedalFlanger.png",
+          572,
+          801,
+          0xffb07ac4,
+          "FLANGER",
           { { "RATE", -38, 94 }, { "DEPTH", 38, 94 }, { "FEEDBACK", -38, 170 }, { "LEVEL", 38, 170 } } },
-        { "PedalPhaser.png", 572, 801, 0xffe08a4a, "PHASER",
+        { "PedalPhaser.png",
+          572,
+          801,
+          0xffe08a4a,
+          "PHASER",
           { { "RATE", -38, 94 }, { "DEPTH", 38, 94 }, { "LEVEL", 0, 170 } } },
-        { "PedalRirodiviz.png", 915, 801, 0xff5d6fa8, "SPACE",
-          { { "WET", -128, 81 }, { "DRY", -65, 81 }, { "PRE DELAY", 65, 81 }, { "TIME", 128, 81 },
-            { "SHIMMER", -65, 124 }, { "MODE", 0, 124 }, { "S. DELAY", 65, 124 }, { "MOD DEPTH", -128, 198 },
-            { "MOD RATE", -65, 198 }, { "HP FILTER", 65, 198 }, { "LP FILTER", 128, 198 } } },
-        { "PedalDoubler.png", 572, 801, 0xffd0d0c8, "DOUBLER",
-          { { "BALANCE", -38, 94 }, { "TIGHTNESS", 38, 94 }, { "FOCUS", -38, 170 }, { "STABILITY", 38, 170 },
+        { "PedalRirodiviz.png",
+          915,
+          801,
+          0xff5d6fa8,
+          "SPACE",
+          { { "WET", -128, 81 },
+            { "DRY", -65, 81 },
+            { "PRE DELAY", 65, 81 },
+            { "TIME", 128, 81 },
+            { "SHIMMER", -65, 124 },
+            { "MODE", 0, 124 },
+            { "S. DELAY", 65, 124 },
+            { "MOD DEPTH", -128, 198 },
+            { "MOD RATE", -65, 198 },
+            { "HP FILTER", 65, 198 },
+            { "LP FILTER", 128, 198 } } },
+        { "PedalDoubler.png",
+          572,
+          801,
+          0xffd0d0c8,
+          "DOUBLER",
+          { { "BALANCE", -38, 94 },
+            { "TIGHTNESS", 38, 94 },
+            { "FOCUS", -38, 170 },
+            { "STABILITY", 38, 170 },
             { "SPREAD", 0, 119 } } },
     };
     for (const auto& art : pedals)
-        add(art.file, paint(art.width, art.height, dark,
-                            [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
+        add(art.file,
+            paint(art.width, art.height, dark, [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
 
     // A pointer knob with two positions (left, right), and a small horizontal lever switch (frame 0 on: right).
-    add("KnobPedal2StepsV3.png",
-        filmStrip(96, 96, 2, dark,
+    add("KnobPedal2StepsV3.png", filmStrip(96, 96, 2, dark,
+                                           [](juce::Graphics& g, const Palette&, int f) {
+                                               drawPanelKnob(g, 96.0f, f == 0 ? 0.25f : 0.75f, juce::Colour(0xff55555c),
+                                                             juce::Colours::white);
+                                           }));
+    add("ButtonMetalToggleHorizontal.png", filmStrip(90, 50, 2, dark,
+                                                     [](juce::Graphics& g, const Palette&, int f)
+                                                     {
+                                                         const auto plate =
+                                                             juce::Rectangle<float>(10.0f, 12.0f, 70.0f, 26.0f);
+                                                         g.setColour(juce::Colour(0xff2a2a2e));
+                                                         g.fillRoundedRectangle(plate, 13.0f);
+                                                         g.setColour(juce::Colour(0xffc8c8cc));
+                                                         const float x = f == 0 ? 52.0f : 14.0f;
+                                                         g.fillEllipse(x, 10.0f, 24.0f, 30.0f);
+                                                     }));
+}
+
+/** A small icon in opaque black (views recolour it): an SVG document around the given elements. */
+juce::MemoryBlock iconSvg(const char* body)
+{
+    const juce::String svg = juce::String("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                          "viewBox=\"0 0 24 24\">") +
+                             body + "</svg>\n";
+    return juce::MemoryBlock(svg.toRawUTF8(), svg.getNumBytesAsUTF8());
+}
+
+/** The speaker front: basket, surround, cone rings and dust cap, in greys. */
+void drawSpeaker(juce::Graphics& g, float size)
+{
+    const auto c = size * 0.5f;
+    g.setColour(juce::Colour(0xff1c1c1e));
+    g.fillEllipse(0.0f, 0.0f, size, size);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff4a4a4e), c, c, juce::Colour(0xff18181a), c, 0.0f, true));
+    g.fillEllipse(size * 0.04f, size * 0.04f, size * 0.92f, size * 0.92f);
+    g.setColour(juce::Colour(0xff2e2e32));
+    for (int ring = 1; ring <= 5; ++ring)
+    {
+        const float r = size * (0.08f * (float)ring + 0.04f);
+        g.drawEllipse(c - r, c - r, 2.0f * r, 2.0f * r, size * 0.006f);
+    }
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff707076), c - size * 0.04f, c - size * 0.04f,
+                                           juce::Colour(0xff26262a), c + size * 0.1f, c + size * 0.1f, true));
+    g.fillEllipse(c - size * 0.12f, c - size * 0.12f, size * 0.24f, size * 0.24f);
+}
+
+/** A microphone seen from the front: a round grille with a rim in `rim`, its pointer turned by the angle. */
+void drawMicPointer(juce::Graphics& g, float size, float angleProportion, juce::Colour rim)
+{
+    const auto c = size * 0.5f;
+    g.setColour(rim);
+    g.fillEllipse(size * 0.1f, size * 0.1f, size * 0.8f, size * 0.8f);
+    g.setColour(juce::Colour(0xff2a2a2e));
+    g.fillEllipse(size * 0.2f, size * 0.2f, size * 0.6f, size * 0.6f);
+    g.setColour(juce::Colour(0xff8a8a90));
+    for (int i = 0; i < 5; ++i)
+    {
+        const float y = size * (0.3f + 0.1f * (float)i);
+        g.drawLine(size * 0.28f, y, size * 0.72f, y, size * 0.015f);
+    }
+    const float a = juce::MathConstants<float>::pi * (0.75f + 0.5f * angleProportion);
+    g.setColour(juce::Colours::white);
+    g.drawLine(c, c, c + std::cos(a) * size * 0.38f, c + std::sin(a) * size * 0.38f, size * 0.04f);
+}
+
+/** The tuner page, the cabinet views and their widgets. */
+void addTunerAndCabinetArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add,
+                               const std::function<void(const juce::String&, juce::MemoryBlock)>& addData)
+{
+    const Palette dark = paletteFor(false);
+    add("KnobTuner.png",
+        filmStrip(200, 200, 129, dark,
                   [](juce::Graphics& g, const Palette&, int f)
-                  { drawPanelKnob(g, 96.0f, f == 0 ? 0.25f : 0.75f, juce::Colour(0xff55555c), juce::Colours::white); }));
-    add("ButtonMetalToggleHorizontal.png",
-        filmStrip(90, 50, 2, dark,
-                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 200.0f, (float)f / 128.0f, juce::Colour(0xff4a4a50), juce::Colour(0xffc78bd5)); }));
+    add("TunerView.png",
+        paint(deviceArtWidth, deviceArtHeight, dark,
+              [](juce::Graphics& g, const Palette&)
+              {
+                  const auto w = (float)deviceArtWidth, h = (float)deviceArtHeight;
+                  g.setGradientFill(juce::ColourGradient(juce::Colour(0xff262628), 0.0f, 0.0f, juce::Colour(0xff101012),
+                                                         0.0f, h, false));
+                  g.fillAll();
+                  const float meterY = h * 0.426f, left = w * 0.5f - w * 0.26f, right = w * 0.5f + w * 0.26f;
+                  g.setColour(juce::Colour(0xff3a3a3e));
+                  g.fillRoundedRectangle(left - 6.0f, meterY - 12.0f, right - left + 12.0f, 24.0f, 5.0f);
+                  g.setColour(juce::Colour(0xff8a8a90));
+                  for (int i = 0; i <= 20; ++i)
                   {
-                      const auto plate = juce::Rectangle<float>(10.0f, 12.0f, 70.0f, 26.0f);
-                      g.setColour(juce::Colour(0xff2a2a2e));
-                      g.fillRoundedRectangle(plate, 13.0f);
-                      g.setColour(juce::Colour(0xffc8c8cc));
-                      const float x = f == 0 ? 52.0f : 14.0f;
-                      g.fillEllipse(x, 10.0f, 24.0f, 30.0f);
-                  }));
+                      const float x = left + (right - left) * (float)i / 20.0f;
+                      const float tick = i % 5 == 0 ? 8.0f : 4.0f;
+                      g.fillRect(x - 0.5f, meterY - 11.0f, 1.0f, tick);
+                  }
+                  drawBaseText(g, "-50", left, meterY + 20.0f, 9.0f, juce::Colour(0xff8a8a90));
+                  drawBaseText(g, "0", w * 0.5f, meterY + 20.0f, 9.0f, juce::Colour(0xff8a8a90));
+                  drawBaseText(g, "+50", right, meterY + 20.0f, 9.0f, juce::Colour(0xff8a8a90));
+                  drawBaseText(g, "SENSITIVITY", w * 0.838f, h * 0.5f + 30.0f, 9.0f, juce::Colour(0xffb0b0b6));
+                  drawBaseText(g, "CALIBRATION (Hz)", w * 0.725f, h * 0.56f + 24.0f, 9.0f, juce::Colour(0xffb0b0b6));
+                  drawBaseText(g, "MUTE", w * 0.26f, h * 0.56f + 16.0f, 9.0f, juce::Colour(0xffb0b0b6));
+              }));
+    add("CabSpeakerFull.png", paint(900, 900, dark, [](juce::Graphics& g, const Palette&) { drawSpeaker(g, 900.0f); }));
+    add("KnobCabV2.png",
+        filmStrip(160, 160, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 160.0f, (float)f / 110.0f, juce::Colour(0xff4a4a50), juce::Colours::white); }));
+    // The side view of the microphone: a body tilting with the angle (frame 0 straight).
+    add("KnobMicrophone.png", filmStrip(160, 160, 16, dark,
+                                        [](juce::Graphics& g, const Palette&, int f)
+                                        {
+                                            const float tilt = -0.6f * (float)f / 15.0f;
+                                            g.addTransform(juce::AffineTransform::rotation(tilt, 80.0f, 80.0f));
+                                            g.setColour(juce::Colour(0xff9a9aa0));
+                                            g.fillRoundedRectangle(20.0f, 66.0f, 110.0f, 28.0f, 8.0f);
+                                            g.setColour(juce::Colour(0xff505056));
+                                            g.fillRoundedRectangle(118.0f, 62.0f, 24.0f, 36.0f, 6.0f);
+                                        }));
+    const std::pair<const char*, juce::uint32> pointers[] = {
+        { "KnobMicrophonePointer.png", 0xff9a9aa0 },
+        { "KnobMicrophonePointerSM57Tilted.png", 0xff5a5a60 },
+        { "KnobMicrophonePointerU87.png", 0xffb8b0a0 },
+        { "KnobMicrophonePointerR121.png", 0xff8a6a4a },
+        { "KnobMicrophonePointerMD421Tilted.png", 0xff3a3a40 },
+        { "KnobMicrophonePointerKM184Tilted.png", 0xffc0c0c6 },
+        { "KnobMicrophonePointerD112.png", 0xff2a4a8a },
+        { "KnobMicrophonePointerB52.png", 0xff7a2a2a },
+    };
+    for (const auto& [name, rim] : pointers)
+        add(name, filmStrip(120, 120, 45, dark,
+                            [rim = rim](juce::Graphics& g, const Palette&, int f)
+                            { drawMicPointer(g, 120.0f, (float)f / 44.0f, juce::Colour(rim)); }));
+    addData("IconDropDown.svg", iconSvg("<path d=\"M5 9l7 7 7-7\" stroke=\"#000000\" stroke-width=\"2.4\" "
+                                        "fill=\"none\" stroke-linecap=\"round\"/>"));
+    addData("IconArrowLeft.svg", iconSvg("<path d=\"M15 5l-7 7 7 7\" stroke=\"#000000\" stroke-width=\"2.4\" "
+                                         "fill=\"none\" stroke-linecap=\"round\"/>"));
+    addData("IconArrowRight.svg", iconSvg("<path d=\"M9 5l7 7-7 7\" stroke=\"#000000\" stroke-width=\"2.4\" "
+                                          "fill=\"none\" stroke-linecap=\"round\"/>"));
+    addData("IconNull.svg", iconSvg("<circle cx=\"12\" cy=\"12\" r=\"7\" stroke=\"#000000\" stroke-width=\"2.2\" "
+                                    "fill=\"none\"/><path d=\"M5 19L19 5\" stroke=\"#000000\" stroke-width=\"2.2\"/>"));
+    const char* speakerBody = "<path d=\"M3 9h4l5-4v14l-5-4H3z\" fill=\"#000000\"/>";
+    addData("IconTunerMuteOff.svg",
+            iconSvg((juce::String(speakerBody) + "<path d=\"M15 9a4 4 0 0 1 0 6M17.5 6.5a8 8 0 0 1 0 11\" "
+                                                 "stroke=\"#000000\" stroke-width=\"2\" fill=\"none\"/>")
+                        .toRawUTF8()));
+    addData("IconTunerMuteOn.svg",
+            iconSvg((juce::String(speakerBody) + "<path d=\"M15 9l6 6M21 9l-6 6\" stroke=\"#000000\" "
+                                                 "stroke-width=\"2\" stroke-linecap=\"round\"/>")
+                        .toRawUTF8()));
 }
 
 
@@ -717,6 +885,10 @@ std::vector<Entry> drawAll()
     entries.push_back({ "IconPower.svg", powerIconSvg() });
     addBrowserIcons(entries);
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
+    addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
+                              [&](const juce::String& name, juce::MemoryBlock data) {
+                                  entries.push_back({ name, std::move(data) });
+                              });
     return entries;
 }
 } // namespace

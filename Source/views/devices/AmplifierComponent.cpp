@@ -56,7 +56,7 @@ DeviceControlTable AmplifierComponent::makeControlTable()
 
 AmplifierComponent::AmplifierComponent(BrevantProcessorInterface& processorIn, Services services)
     : DeviceView(processorIn, "AmpView", makeControlTable(), {}, BaseSize { 0.0f, baseWidth, baseHeight })
-    , cabinets(services.cabinetViews ? services.cabinetViews(processorIn) : makePlaceholderCabinetViews(processorIn))
+    , cabinets(services.cabinetViews ? services.cabinetViews(processorIn) : makeCabinetViews(processorIn))
     , toneControlCount(std::move(services.toneControlCount))
 {
     for (auto* cabinet : { cabinets.single.get(), cabinets.dual.get() })

@@ -24,7 +24,7 @@ public:
     /** The seams to what lives outside this library. */
     struct Services
     {
-        /** The cabinet views; placeholders when empty. */
+        /** The cabinet views; the single-cabinet and two-slot views (no internal cabinets listed) when empty. */
         CabinetViewFactory cabinetViews;
         /** Tone controls (0, 1 or 2) of a trace's tone stack; 2 when empty. */
         std::function<int(const Ferrox::Program* trace)> toneControlCount;

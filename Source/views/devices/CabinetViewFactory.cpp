@@ -1,6 +1,8 @@
 #include "views/devices/CabinetViewFactory.h"
 
 #include "processor/BrevantProcessorInterface.h"
+#include "views/devices/CabinetV1View.h"
+#include "views/devices/CabinetV2View.h"
 
 namespace
 {
@@ -22,5 +24,16 @@ CabinetViews makePlaceholderCabinetViews(BrevantProcessorInterface& processor)
     views.single = std::make_unique<PlaceholderCabinetView>(processor, "CabinetV1View");
     views.dual = std::make_unique<PlaceholderCabinetView>(processor, "CabinetV2View");
     views.updateDualTheme = [] {};
+    return views;
+}
+
+CabinetViews makeCabinetViews(BrevantProcessorInterface& processor, InternalCabIRComboBox::CabinetNames names)
+{
+    CabinetViews views;
+    views.single = std::make_unique<CabinetV1View>(processor);
+    auto dual = std::make_unique<CabinetV2View>(processor, std::move(names));
+    auto* dualView = dual.get();
+    views.dual = std::move(dual);
+    views.updateDualTheme = [dualView] { dualView->updateTheme(); };
     return views;
 }

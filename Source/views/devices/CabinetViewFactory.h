@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/AudioApplicationEditor.h"
+#include "views/devices/CabinetWidgets.h"
 
 #include <functional>
 #include <memory>
@@ -21,3 +22,7 @@ using CabinetViewFactory = std::function<CabinetViews(BrevantProcessorInterface&
 
 /** Empty, transparent stand-ins named "CabinetV1View" and "CabinetV2View", for builds without the cabinet views. */
 [[nodiscard]] CabinetViews makePlaceholderCabinetViews(BrevantProcessorInterface& processor);
+
+/** The single-cabinet view and the two-slot view, the internal cabinets listed from `names`. */
+[[nodiscard]] CabinetViews makeCabinetViews(BrevantProcessorInterface& processor,
+                                            InternalCabIRComboBox::CabinetNames names = {});

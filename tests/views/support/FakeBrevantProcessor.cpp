@@ -242,6 +242,13 @@ Program makePrototype()
                              "TracerStomp3Trace", "Routing", "ProfilePack" })
         program.addMetadata(key, Variant(""));
     program.setMetadata("AmpType", Variant("BrevantAmp"));
+    // The cabinet slots and the tempo, with the processor's defaults.
+    for (const char* key : { "TracerAmpCabIRMode1", "TracerAmpCabIRMode2" })
+        program.addMetadata(key, Variant("TracerAmpCabIRModeInternal"));
+    for (const char* key : { "TracerAmpInternalCabIR1", "TracerAmpInternalCabIR2", "TracerAmpExternalCabIR1",
+                             "TracerAmpExternalCabIR2" })
+        program.addMetadata(key, Variant(""));
+    program.addMetadata("TempoBpm", Variant(120.0));
     // The effect models and the reverb algorithm, with the processor's defaults.
     program.addMetadata("DelayModel", Variant("DelayModelDigital"));
     program.addMetadata("ChorusModel", Variant("ChorusModelDigital"));
