@@ -8,6 +8,7 @@
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
 #include "processor/EmbeddedProgramCodec.h"
 #include "processor/StateIds.h"
+#include "processor/TraceSlotTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +35,9 @@ float numberOf(const Variant& value)
     return value.isInt() ? float(value.getInt()) : float(value.getDouble());
 }
 
-/** Base64 (standard alphabet, "=" padding) of a text's UTF-8 bytes. */
-juce::String base64Of(const juce::String& text)
-{
-    return juce::Base64::toBase64(text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
 juce::String profileReferenceOf(const juce::String& pack, const juce::String& preset)
 {
-    return base64Of(pack) + "|" + base64Of(preset);
+    return TraceSlotTables::encodeProfileReference(pack, preset);
 }
 
 /** The delay models and the "Model" text of the model delays (an empty text leaves the model alone). */
@@ -483,8 +478,16 @@ void BrevantProfilerAudioProcessor::programSaved()
 
 void BrevantProfilerAudioProcessor::actionListenerCallback(const juce::String& message)
 {
-    if (message == "USER_ID_CHANGED")
-        reloadUserData();
+    if (message != "USER_ID_CHANGED")
+        return;
+    // The account's broadcaster forgets this processor first; reloadUserData() listens again while offline.
+    if (mListeningToAccount)
+    {
+        auto account = mOnlineManager->getAccount();
+        account->getBroadcaster().removeActionListener(this);
+        mListeningToAccount = false;
+    }
+    reloadUserData();
 }
 
 void BrevantProfilerAudioProcessor::reloadUserData()
@@ -1160,6 +1163,11 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
             (void)mTracer.setMetadata(tracerKey, Variant(String("")));
         }
     }
+    else if (key == StateIds::TracerAmpTrace)
+        applyAmpTrace(textOf(value), false);
+    else if (key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+             key == StateIds::TracerStomp3Trace)
+        applyStompTrace(key, textOf(value), false);
     else if (key == StateIds::ChorusModel)
         applyChorusModel();
     else if (key == StateIds::DelayModel)
@@ -1232,10 +1240,230 @@ void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, 
 //==============================================================================
 void BrevantProfilerAudioProcessor::applyCurrentProgram()
 {
+    auto* program = findCurrentProgram();
+    if (program == nullptr)
+        return;
+
+    const String ampType = textOf(program->getMetadata(StateIds::AmpType));
+    const juce::String reference = textOf(program->getMetadata(StateIds::ProfileReference)).toJuceString();
+    if (ampType == StateIds::BrevantAmp && reference.isNotEmpty())
+        mAmpMode = 0;
+    else if (ampType == StateIds::TracerAmp)
+        mAmpMode = reference.isEmpty() ? 3 : 1;
+
+    if (auto* handler = getMidiLearnHandler(); handler != nullptr && program->hasMetadata(handler->getMetadataKey()))
+    {
+        const auto& bindings = program->getMetadata(handler->getMetadataKey());
+        if (bindings.isNull() || !handler->loadProgramBindings(bindings).ok)
+            handler->clearProgramBindings();
+    }
+
+    // The pack preset comes first; the program's own values then override it. When the pack or preset is gone,
+    // the program's own values still reach the host parameters, so that a restored state plays and reports what
+    // it stores.
+    bool presetApplied = false;
+    if (reference.isNotEmpty())
+    {
+        const auto names = TraceSlotTables::decodeProfileReference(reference);
+        Ferrox::Result loaded = Ferrox::Result::success();
+        if (const Program* preset = findPackPreset(
+                loaded, String(TraceSlotTables::currentPackName(names.packName)), String(names.presetName)))
+        {
+            loadProgram(loaded, *preset, true, false);
+            presetApplied = true;
+            program = findCurrentProgram();
+            if (program == nullptr)
+                return;
+        }
+    }
+
     mApplyingProgram = true;
-    AudioApplication::applyCurrentProgram();
+    for (int i = 0; i < program->getNumParameters(); ++i)
+        if (auto* parameter = getHostParameter(i))
+            parameter->setValueNotifyingHost(program->getParameterValue(i));
     mApplyingProgram = false;
+
+    // Copied first: the dispatch may write the current program's metadata while it runs.
+    std::vector<std::pair<String, Variant>> entries;
+    program->getMetadataMap().forEachEntry([&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                                           { entries.emplace_back(entry.key, entry.value.value); });
+    for (const auto& [key, value] : entries)
+    {
+        if (key == StateIds::ProfileReference)
+            continue;
+        const bool traceKey = key == StateIds::TracerAmpTrace || key == StateIds::TracerStomp1Trace ||
+                              key == StateIds::TracerStomp2Trace || key == StateIds::TracerStomp3Trace;
+        if (traceKey && presetApplied && textOf(value).isNullOrEmpty())
+            continue;
+        onProgramMetadataChanged(key, value);
+    }
+
+    undoRedoHandler.clear();
+    if (mProgramApplied)
+        for (const auto* key : { &StateIds::SectionLockStomps, &StateIds::SectionLockEq, &StateIds::SectionLockEffects })
+            (void)setSessionMetadata(*key, Variant(false));
     mProgramApplied = true;
+}
+
+const Program* BrevantProfilerAudioProcessor::findPackPreset(Ferrox::Result& result, const String& packName,
+                                                            const String& presetName)
+{
+    const int packIndex = mProfilesManager->indexOfPack(packName);
+    if (packIndex < 0)
+    {
+        result = Ferrox::Result::failure(String("Pack not found"));
+        return nullptr;
+    }
+    auto* bank = mProfilesManager->getPackBank(packIndex);
+    const int presetIndex = bank != nullptr ? bank->indexOfProgram(presetName) : -1;
+    if (presetIndex < 0)
+    {
+        result = Ferrox::Result::failure(String("Preset not found in selected Pack"));
+        return nullptr;
+    }
+    bank = mProfilesManager->getPackBank(packIndex);
+    return bank != nullptr ? bank->getProgram(presetIndex) : nullptr;
+}
+
+Ferrox::Result& BrevantProfilerAudioProcessor::loadPackPreset(Ferrox::Result& result, const String& packName,
+                                                              const String& presetName, bool keepTraceMetadata,
+                                                              bool notifyHost)
+{
+    if (const Program* preset = findPackPreset(result, packName, presetName))
+        loadProgram(result, *preset, keepTraceMetadata, notifyHost);
+    return result;
+}
+
+void BrevantProfilerAudioProcessor::selectPackPreset(const std::string& packName, const std::string& presetName,
+                                                     bool keepTraceMetadata)
+{
+    const juce::String preset =
+        juce::String::fromUTF8(presetName.c_str()).replace(juce::String::charToString(juce::juce_wchar(0x2019)), "'");
+    Ferrox::Result result = Ferrox::Result::success();
+    const Program* program = findPackPreset(result, String(juce::String::fromUTF8(packName.c_str())), String(preset));
+    if (program == nullptr)
+        return;
+    loadProgram(result, *program, keepTraceMetadata, true);
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}
+
+Ferrox::Result& BrevantProfilerAudioProcessor::loadPresetOfCurrentPack(Ferrox::Result& result, const String& presetName,
+                                                                       bool keepTraceMetadata)
+{
+    const String pack = textOf(getProgramMetadata(StateIds::ProfilePack));
+    if (mProfilesManager->hasPack(pack))
+        return loadPackPreset(result, pack, presetName, keepTraceMetadata, true);
+    result = Ferrox::Result::failure(String("Current Pack: " + pack.toJuceString() + " is missing"));
+    return result;
+}
+
+Ferrox::Result& BrevantProfilerAudioProcessor::loadAdjacentPackPreset(Ferrox::Result& result, bool next,
+                                                                      bool keepTraceMetadata)
+{
+    const String pack = textOf(getProgramMetadata(StateIds::ProfilePack));
+    const String name = textOf(getProgramMetadata(StateIds::ProfileName));
+    const int packIndex = mProfilesManager->indexOfPack(pack);
+    auto* bank = mProfilesManager->getPackBank(packIndex);
+    const int n = bank != nullptr ? bank->getNumPrograms() : 0;
+    if (n <= 0)
+    {
+        result = Ferrox::Result::failure(String("Current Pack: " + pack.toJuceString() + " is missing"));
+        return result;
+    }
+    const int i = bank->indexOfProgram(name);
+    const int target = next ? (i + 1 < n ? i + 1 : 0) : (i - 1 >= 0 ? i - 1 : n - 1);
+    return loadPresetOfCurrentPack(result, bank->getProgram(target)->getName(), keepTraceMetadata);
+}
+
+bool BrevantProfilerAudioProcessor::isPresetAvailable(const std::string& packName, const std::string& presetName)
+{
+    const int packIndex = mProfilesManager->indexOfPack(String(juce::String::fromUTF8(packName.c_str())));
+    if (packIndex < 0)
+        return false;
+    auto* bank = mProfilesManager->getPackBank(packIndex);
+    return bank != nullptr && bank->indexOfProgram(String(juce::String::fromUTF8(presetName.c_str()))) >= 0;
+}
+
+bool BrevantProfilerAudioProcessor::isPackAvailable(const std::string& packName)
+{
+    return mProfilesManager->hasPack(String(juce::String::fromUTF8(packName.c_str())));
+}
+
+float BrevantProfilerAudioProcessor::levelFromLinearGain(float gain) noexcept
+{
+    if (!(gain > 0.0f))
+        return 0.0f;
+    const double db = 20.0 * std::log10(2.0 * double(gain));
+    return float(std::clamp((db + 24.0) / 48.0, 0.0, 1.0));
+}
+
+void BrevantProfilerAudioProcessor::upgradeProgram(Program& program, int applicationVersion)
+{
+    if (program.getVersion() == applicationVersion)
+        return;
+    if (program.getVersion() < 1100 && program.getNumParameters() > 0)
+        program.setValue(0, levelFromLinearGain(program.getParameterValue(0)));
+    if (program.getVersion() < 1400 && program.getNumParameters() > P::chorusRate)
+    {
+        const float v = program.getParameterValue(P::chorusRate);
+        program.setValue(P::chorusRate, 9.0f * v / (8.0f * v + 1.0f));
+    }
+    if (program.getVersion() < 1620 && program.getNumParameters() > P::outputLevel)
+        program.setValue(P::outputLevel, levelFromLinearGain(program.getParameterValue(P::outputLevel)));
+    if (!program.isReadOnly())
+    {
+        program.storeDefaults();
+        program.setModified(false);
+    }
+    program.setBank(program.getBankName(), applicationVersion);
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& program)
+{
+    // The framework hands over programs it owns (restored states, bank entries) for checking; the upgrade
+    // rewrites them in place so that they are converted once.
+    upgradeProgram(const_cast<Program&>(program), getApplicationDescriptor()->getVersionNumber());
+    return Ferrox::Result::success();
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgramBank(const Ferrox::ProgramBank& bank)
+{
+    for (int i = 0; i < bank.getNumPrograms(); ++i)
+        if (auto* program = bank.getProgram(i))
+            (void)validateProgram(*program);
+    return Ferrox::Result::success();
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgramMetadata(const String& key, const Variant& value)
+{
+    if (!(key == StateIds::ProfileReference) || mAmpMode.load() > 1)
+        return Ferrox::Result::success();
+    if (value.isString())
+    {
+        const juce::String text = value.getString().toJuceString();
+        const int bar = text.indexOfChar('|');
+        if (bar >= 0 && text.indexOfChar(bar + 1, '|') < 0)
+            return Ferrox::Result::success();
+    }
+    return Ferrox::Result::failure(String("ProfileReference is not valid"));
+}
+
+std::map<uint32_t, juce::String>
+BrevantProfilerAudioProcessor::BrevantVST3ClientExtensions::getCompatibleParameterIds(const InterfaceId&) const
+{
+    std::map<uint32_t, juce::String> ids;
+    const auto& program = processor.getProgramTemplate();
+    for (int i = 0; i < program.getNumParameters(); ++i)
+        ids[uint32_t(i)] = program.getParameterName(i).toJuceString();
+    return ids;
+}
+
+juce::VST3ClientExtensions* BrevantProfilerAudioProcessor::getVST3ClientExtensions()
+{
+    if (mVST3ClientExtensions == nullptr)
+        mVST3ClientExtensions = std::make_unique<BrevantVST3ClientExtensions>(*this);
+    return mVST3ClientExtensions.get();
 }
 
 void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Program& program, bool keepTraceMetadata,
@@ -1319,20 +1547,10 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
         });
 
     // The trace slots take the preset's embedded traces (an undecodable or absent trace empties the slot).
-    const auto applyTrace = [&](Program& slot, const Variant& text)
-    {
-        const auto json = decodeEmbeddedProgram(textOf(text));
-        slot = Program(mTraceManager.getTraceTemplate());
-        if (!json.isNull())
-            (void)slot.readFromJSON(json, nullptr);
-    };
-    applyTrace(mAmpTraceProgram, program.getMetadata(StateIds::TracerAmpTrace));
+    applyAmpTrace(textOf(program.getMetadata(StateIds::TracerAmpTrace)), true);
     if (!lockStomps)
-    {
-        applyTrace(mStomp1TraceProgram, program.getMetadata(StateIds::TracerStomp1Trace));
-        applyTrace(mStomp2TraceProgram, program.getMetadata(StateIds::TracerStomp2Trace));
-        applyTrace(mStomp3TraceProgram, program.getMetadata(StateIds::TracerStomp3Trace));
-    }
+        for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace, &StateIds::TracerStomp3Trace })
+            applyStompTrace(*key, textOf(program.getMetadata(*key)), true);
 
     mLoadingProgram = true;
     const int version = program.getVersion();
@@ -1722,4 +1940,141 @@ bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexce
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new BrevantProfilerAudioProcessor();
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::startTracerFade() noexcept
+{
+    post(P::numParameters + ampFadeSlot, 1.0f);
+}
+
+bool BrevantProfilerAudioProcessor::fillTraceSlot(Program& slot, const String& text)
+{
+    const auto json = decodeEmbeddedProgram(text);
+    Program filled(mTraceManager.getTraceTemplate());
+    const bool decoded = json.isObject();
+    if (decoded)
+        (void)filled.readFromJSON(json, nullptr);
+    slot = filled;
+    return decoded;
+}
+
+namespace
+{
+/** The chain keys one trace slot feeds. */
+struct SlotKeys
+{
+    const char* modelData;
+    const char* traceType;
+    const char* tonestack;
+    const char* spectrum;
+};
+
+constexpr SlotKeys ampSlotKeys { "NeuralTracerAmpNamModelData", "NeuralTracerAmpTraceType",
+                                 "NeuralTracerAmpTonestackModel", "NeuralTracerAmpCompensationSpectrum" };
+constexpr std::array<SlotKeys, 3> stompSlotKeys { {
+    { "NeuralTracerStomp1NamModelData", nullptr, "NeuralTracerStomp1TonestackModel",
+      "NeuralTracerStomp1CompensationSpectrum" },
+    { "NeuralTracerStomp2NamModelData", nullptr, "NeuralTracerStomp2TonestackModel",
+      "NeuralTracerStomp2CompensationSpectrum" },
+    { "NeuralTracerStomp3NamModelData", nullptr, "NeuralTracerStomp3TonestackModel",
+      "NeuralTracerStomp3CompensationSpectrum" },
+} };
+
+void feedSlot(Ferrox::BrevantTracer& tracer, const SlotKeys& keys, const Program* slot)
+{
+    const auto meta = [slot](const char* key)
+    { return slot != nullptr ? textOf(slot->getMetadata(String(key))).toJuceString() : juce::String(); };
+
+    (void)tracer.setMetadata(String(keys.modelData),
+                             Variant(String(TraceSlotTables::decodeBase64Text(meta("TraceData")))));
+    if (keys.traceType != nullptr && slot != nullptr)
+        if (const auto type = TraceSlotTables::playerTraceType(meta("TraceType")); type.isNotEmpty())
+            (void)tracer.setMetadata(String(keys.traceType), Variant(String(type)));
+    (void)tracer.setMetadata(String(keys.tonestack),
+                             Variant(String(TraceSlotTables::translateTonestackModel(
+                                 slot != nullptr ? meta("TonestackModel") : juce::String("TonestackModelGenericAmp")))));
+    (void)tracer.setMetadata(String(keys.spectrum), Variant(String(meta("CompensationSpectrum"))));
+}
+} // namespace
+
+void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromPreset)
+{
+    const auto json = decodeEmbeddedProgram(text);
+    if (json.isObject())
+        startTracerFade();
+    const bool decoded = fillTraceSlot(mAmpTraceProgram, text);
+    feedSlot(mTracer, ampSlotKeys, decoded ? &mAmpTraceProgram : nullptr);
+
+    if (!fromPreset && !mApplyingTrace)
+        if (auto* bank = mTraceManager.getAggregator().getCurrentProgramBank())
+            if (auto* program = bank->getCurrentProgram())
+            {
+                Variant object;
+                if (decoded)
+                    object = json;
+                else
+                    mTraceManager.getTraceTemplate().writeToJSON(object);
+                program->setMetadata(StateIds::TracerAmpTrace, object);
+            }
+}
+
+void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const String& text, bool fromPreset)
+{
+    const std::size_t k = key == StateIds::TracerStomp2Trace ? 1 : key == StateIds::TracerStomp3Trace ? 2 : 0;
+    Program* slot = key == StateIds::TracerStomp1Trace   ? &mStomp1TraceProgram
+                    : key == StateIds::TracerStomp2Trace ? &mStomp2TraceProgram
+                    : key == StateIds::TracerStomp3Trace ? &mStomp3TraceProgram
+                                                         : nullptr;
+    const auto json = decodeEmbeddedProgram(text);
+    const bool decoded = json.isObject();
+    if (decoded)
+        startTracerFade();
+    Program scratch(mTraceManager.getTraceTemplate());
+    Program& target = slot != nullptr ? *slot : scratch;
+    (void)fillTraceSlot(target, text);
+    feedSlot(mTracer, stompSlotKeys[k], decoded ? &target : nullptr);
+
+    if (!fromPreset && !mApplyingTrace)
+        if (auto* bank = mTraceManager.getAggregator().getCurrentProgramBank())
+            if (auto* program = bank->getCurrentProgram())
+            {
+                Variant object;
+                if (decoded)
+                    object = json;
+                else
+                    mTraceManager.getTraceTemplate().writeToJSON(object);
+                program->setMetadata(key, object);
+            }
+}
+
+bool BrevantProfilerAudioProcessor::hasAnyTraceLoaded()
+{
+    for (const auto* key :
+         { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace, &StateIds::TracerStomp3Trace })
+        if (!textOf(getProgramMetadata(*key)).isNullOrEmpty())
+            return true;
+    return false;
+}
+
+bool BrevantProfilerAudioProcessor::isTracerAmpSelected()
+{
+    return textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp;
+}
+
+bool BrevantProfilerAudioProcessor::ampTraceIncludesAmp()
+{
+    const String type = textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType));
+    return isTracerAmpSelected() && (type == String("Amp") || type == String("Stomp + Amp"));
+}
+
+const Program& BrevantProfilerAudioProcessor::getTraceSlotProgram(const String& key) const noexcept
+{
+    if (key == StateIds::TracerAmpTrace)
+        return mAmpTraceProgram;
+    if (key == StateIds::TracerStomp1Trace)
+        return mStomp1TraceProgram;
+    if (key == StateIds::TracerStomp2Trace)
+        return mStomp2TraceProgram;
+    return mStomp3TraceProgram;
 }

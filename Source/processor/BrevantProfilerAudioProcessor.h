@@ -24,10 +24,12 @@
 #include "models/modulation/Phaser.h"
 #include "models/modulation/Tremolo.h"
 #include "models/neural/NeuralTracePlayer.h"
+#include "processor/BrevantProcessorInterface.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
 #include "processor/ProgramParameters.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -99,6 +101,84 @@ public:
 
     void handleAsyncUpdate() override {}
     void actionListenerCallback(const juce::String& message) override;
+
+    //==============================================================================
+    /** Finds a pack preset by exact pack name and case-insensitive preset name and loads it; fails with "Pack not
+        found" or "Preset not found in selected Pack", leaving the processor untouched. @messageThread */
+    Ferrox::Result& loadPackPreset(Ferrox::Result& result, const String& packName, const String& presetName,
+                                   bool keepTraceMetadata, bool notifyHost);
+
+    /** The online views' preset selection: typographic apostrophes in the preset name become ASCII ones; a
+        missing pack or preset does nothing. Refreshes an open editor. @messageThread */
+    void selectPackPreset(const std::string& packName, const std::string& presetName, bool keepTraceMetadata);
+
+    /** Loads another preset of the pack the current program came from ("ProfilePack"); fails with "Current
+        Pack: <name> is missing" when that pack is not installed. @messageThread */
+    Ferrox::Result& loadPresetOfCurrentPack(Ferrox::Result& result, const String& presetName,
+                                            bool keepTraceMetadata);
+
+    /** Steps to the next (or previous) preset of the current pack, wrapping at both ends; a name not in the pack
+        steps to the first (next) or last (previous) preset; an empty pack fails and changes nothing. */
+    Ferrox::Result& loadAdjacentPackPreset(Ferrox::Result& result, bool next, bool keepTraceMetadata);
+
+    /** Whether an installed pack holds a preset of that name (case-insensitive). @messageThread */
+    [[nodiscard]] bool isPresetAvailable(const std::string& packName, const std::string& presetName);
+    /** Whether the profiles manager knows a pack of that name. @messageThread */
+    [[nodiscard]] bool isPackAvailable(const std::string& packName);
+
+    /** The upgrade of a program saved by an older version (below 1100: parameter 0 from linear gain; below 1400:
+        "Chorus Rate"; below 1620: "Output Level" from linear gain), then its defaults stored and its version set
+        to applicationVersion. A program at applicationVersion is untouched. */
+    static void upgradeProgram(Program& program, int applicationVersion);
+
+    /** A linear gain of the old format on the level law: clamp((20 log10(2 v) + 24) / 48, 0, 1). */
+    [[nodiscard]] static float levelFromLinearGain(float gain) noexcept;
+
+    /** "ProfileReference" must hold exactly one "|" unless a user trace plays (amp mode above 1). */
+    [[nodiscard]] Ferrox::Result validateProgramMetadata(const String& key, const Variant& value) override;
+    /** upgradeProgram() to the application's version, in place; always "OK". */
+    [[nodiscard]] Ferrox::Result validateProgram(const Program& program) override;
+    /** validateProgram() on every program of the bank; always "OK". */
+    [[nodiscard]] Ferrox::Result validateProgramBank(const Ferrox::ProgramBank& bank) override;
+
+    //==============================================================================
+    /** Fills the amp slot from an embedded trace and feeds the amp player; an empty or undecodable text empties
+        the slot. Unless fromPreset or a merged trace is being applied, the trace manager's current program gets
+        the trace's JSON under "TracerAmpTrace". @messageThread */
+    void applyAmpTrace(const String& text, bool fromPreset);
+    /** The same for stomp slot 1, 2 or 3, named by its trace key (another key feeds stomp player 1 only). */
+    void applyStompTrace(const String& key, const String& text, bool fromPreset);
+
+    /** Loads a trace program of a trace bank into slot 1..3 (stomps) or 4 (amp); a merged trace is applied as a
+        whole preset. Other slots only clear the undo history. @messageThread */
+    void loadTrace(const Program& traceProgram, int slot, bool recordCurrentTrace, bool ignoreLocks);
+    /** Finds the trace program by bank and program name (missing names do nothing) and loads it. */
+    void loadTraceFromBank(const String& bankName, const String& programName, int slot);
+
+    [[nodiscard]] bool hasAnyTraceLoaded();
+    [[nodiscard]] bool isTracerAmpSelected();
+    [[nodiscard]] bool ampTraceIncludesAmp();
+    /** "TracerAmpTrace" the amp slot, "TracerStomp1Trace" / "TracerStomp2Trace" stomp 1 / 2, else stomp 3. */
+    [[nodiscard]] const Program& getTraceSlotProgram(const String& key) const noexcept;
+
+    //==============================================================================
+    /** The VST3 wrapper's extensions: a main input, no compatible classes, and the compatible-parameter map
+        (index → parameter name for the 201 parameters). */
+    class BrevantVST3ClientExtensions : public juce::VST3ClientExtensions
+    {
+    public:
+        explicit BrevantVST3ClientExtensions(BrevantProfilerAudioProcessor& owner) : processor(owner) {}
+
+        bool getPluginHasMainInput() const override { return true; }
+        std::vector<juce::VST3ClientExtensions::InterfaceId> getCompatibleClasses() const override { return {}; }
+        std::map<uint32_t, juce::String> getCompatibleParameterIds(const InterfaceId&) const override;
+
+    private:
+        BrevantProfilerAudioProcessor& processor;
+    };
+
+    /** Made on the first call, then the same object. */
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     //==============================================================================
     /** Loads a pack preset (218-parameter layout) into the running chain; always succeeds. @messageThread */
@@ -178,6 +258,13 @@ public:
     [[nodiscard]] float getHostValue(int index) const noexcept;
 
 private:
+    /** The pack preset of that pack (exact name) and preset (case-insensitive), or null with the failure set. */
+    [[nodiscard]] const Program* findPackPreset(Ferrox::Result& result, const String& packName,
+                                                const String& presetName);
+    /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
+    bool fillTraceSlot(Program& slot, const String& text);
+    void startTracerFade() noexcept;
+
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
 
@@ -308,6 +395,7 @@ private:
     String mCurrentAmpType;
     String mCurrentDelayModel;
     std::map<int, float> mSavedCabinetValues;
+    std::unique_ptr<BrevantVST3ClientExtensions> mVST3ClientExtensions;
     bool mEditorOpen = false;
     bool mStandalone = false;
     bool mListeningToAccount = false;
