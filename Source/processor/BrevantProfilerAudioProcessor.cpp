@@ -2078,3 +2078,236 @@ const Program& BrevantProfilerAudioProcessor::getTraceSlotProgram(const String& 
         return mStomp2TraceProgram;
     return mStomp3TraceProgram;
 }
+
+//==============================================================================
+namespace
+{
+/** Host parameters a merged trace never sets: "UNUSED", the tuner, the gate threshold, the section switches
+    of the pre-EQ, preamp, tone stack, power amp and cabinet, the flanger delay, the output level and the tail
+    spill-over. */
+constexpr std::array<int, 11> mergedTraceExclusions { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
+
+/** The cabinet parameters an amp-only trace keeps from the previous setup. */
+constexpr std::array<int, 7> cabinetParameters { 41, 42, 43, 44, 46, 47, 45 };
+
+/** The descriptive trace keys a loaded amp trace copies into the processor's program, in order. */
+const std::array<const String*, 12>& describingTraceKeys()
+{
+    static const std::array<const String*, 12> keys { &StateIds::TraceMvId,        &StateIds::TraceType,
+                                                      &StateIds::TraceUserId,      &StateIds::TraceUserName,
+                                                      &StateIds::TraceUuid,        &StateIds::TraceInstrumentType,
+                                                      &StateIds::TraceGainType,    &StateIds::TraceNotes,
+                                                      &StateIds::TraceAmplifier,   &StateIds::TraceCabinet,
+                                                      &StateIds::TraceMicrophone,  &StateIds::TraceStomp };
+    return keys;
+}
+} // namespace
+
+void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bool recordCurrentTrace, bool ignoreLocks)
+{
+    const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
+    const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
+
+    if (recordCurrentTrace && !(traceType == String("Stomp")))
+    {
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(String("Default")));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(trace.getName()));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta(StateIds::TraceUuid));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta(StateIds::TraceUserName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta(StateIds::TraceAmplifier));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta(StateIds::TraceCabinet));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta(StateIds::TraceMicrophone));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta(StateIds::TraceStomp));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta(StateIds::TraceNotes));
+    }
+
+    const bool lockStomps = !ignoreLocks && getSessionMetadata(StateIds::SectionLockStomps).getBool();
+    const bool lockEq = !ignoreLocks && getSessionMetadata(StateIds::SectionLockEq).getBool();
+    const bool lockEffects = !ignoreLocks && getSessionMetadata(StateIds::SectionLockEffects).getBool();
+    const auto lockedHost = [&](int h)
+    {
+        const int section = h >= 0 && h < int(mParameterSection.size()) ? mParameterSection[size_t(h)] : 0;
+        return (lockStomps && section == P::stompsSection) || (lockEq && section == P::eqSection) ||
+               (lockEffects && section == P::effectsSection);
+    };
+    const auto isEffectModelKey = [](const String& key)
+    {
+        return key == StateIds::ReverbAlgorithm || key == StateIds::ChorusModel || key == StateIds::DelayModel ||
+               key == StateIds::TremoloModel;
+    };
+    const auto isStompTraceKey = [](const String& key)
+    {
+        return key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+               key == StateIds::TracerStomp3Trace;
+    };
+    const Variant empty(String(""));
+
+    if (NeuralTraceManager::isMergedTraceType(traceType.toJuceString()))
+    {
+        mAmpMode = 3;
+        mApplyingTrace = true;
+        for (int i = 0; i < trace.getNumParameters() && i < P::numParameters; ++i)
+            if (std::find(mergedTraceExclusions.begin(), mergedTraceExclusions.end(), i) ==
+                    mergedTraceExclusions.end() &&
+                !lockedHost(i))
+                setHostValue(i, trace.getParameterValue(i));
+
+        std::vector<std::pair<String, Variant>> entries;
+        trace.getMetadataMap().forEachEntry([&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                                            { entries.emplace_back(entry.key, entry.value.value); });
+        for (const auto& [key, value] : entries)
+        {
+            if (mTraceManager.getNonMirroredKeys().contains(key.toJuceString()) ||
+                (lockEffects && isEffectModelKey(key)) || (lockStomps && isStompTraceKey(key)))
+                continue;
+            (void)setProgramMetadataUndoable(key, value);
+        }
+        (void)setProgramMetadataUndoable(StateIds::TraceName, Variant(trace.getName()));
+
+        const auto embed = [&](const String& key)
+        {
+            Program slotProgram(mTraceManager.getTraceTemplate());
+            const auto& object = trace.getMetadata(key);
+            if (object.isObject())
+                (void)slotProgram.readFromJSON(object, nullptr);
+            (void)setProgramMetadataUndoable(key, Variant(encodeEmbeddedProgram(slotProgram)));
+        };
+        embed(StateIds::TracerAmpTrace);
+        if (!lockStomps)
+            for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                     &StateIds::TracerStomp3Trace })
+                embed(*key);
+
+        for (const auto* key : { &StateIds::ProfilePack, &StateIds::ProfileName, &StateIds::ProfileReference })
+            (void)setProgramMetadataUndoable(*key, empty);
+        (void)setSessionMetadata(StateIds::Profile, empty);
+        mApplyingTrace = false;
+        undoRedoHandler.clear();
+        return;
+    }
+
+    Program working(mTraceManager.getTraceTemplate());
+    if (const auto& object = trace.getMetadata(StateIds::TracerAmpTrace); object.isObject())
+        (void)working.readFromJSON(object, nullptr);
+    working.setName(trace.getName());
+    working.setMetadata(StateIds::TraceMvId, trace.getMetadata(StateIds::TraceMvId));
+
+    const auto sendControls = [&](ProcessorBinders::Id binderId)
+    {
+        const auto& binder = mBinders[binderId];
+        for (int i = 0; i < 15 && i < working.getNumParameters(); ++i)
+            if (binder.containsSourceIndex(i))
+                setHostValue(binder.getTargetIndex(i), working.getParameterValue(i));
+    };
+    const auto switchOn = [this](int index)
+    {
+        if (auto* parameter = getHostParameter(index))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(1.0f);
+            parameter->endChangeGesture();
+        }
+    };
+
+    if (slot == 4)
+    {
+        const int oldMode = mAmpMode.exchange(3);
+        if (oldMode == 0 || oldMode == 1)
+        {
+            // Leaving a pack preset: back to the built-in defaults outside the locked sections.
+            const auto& toHost = mBinders[ProcessorBinders::packToProgram];
+            const auto& toTracer = mBinders[ProcessorBinders::packToTracer];
+            for (int i = 0; i <= 217; ++i)
+                if (toHost.containsSourceIndex(i))
+                    if (const int h = toHost.getTargetIndex(i); !lockedHost(h) && h < mDefaultsProgram.getNumParameters())
+                        setHostValue(h, mDefaultsProgram.getParameterDefaultValue(h));
+
+            std::vector<std::pair<String, Variant>> defaults;
+            mDefaultsProgram.getMetadataMap().forEachEntry(
+                [&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                { defaults.emplace_back(entry.key, entry.value.defaultValue); });
+            for (const auto& [key, value] : defaults)
+            {
+                if (key == StateIds::AmpType || (lockEffects && isEffectModelKey(key)))
+                    continue;
+                if (toHost.containsSourceName(key))
+                    (void)setProgramMetadataUndoable(key, value);
+                if (toTracer.containsSourceName(key))
+                    (void)mTracer.setMetadata(toTracer.getTargetName(key), value);
+            }
+            if (!lockStomps)
+                for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                         &StateIds::TracerStomp3Trace })
+                    (void)setProgramMetadataUndoable(*key, empty);
+            (void)setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
+            for (const auto* key : { &StateIds::ProfilePack, &StateIds::ProfileName, &StateIds::ProfileReference })
+                (void)setProgramMetadataUndoable(*key, empty);
+            (void)setSessionMetadata(StateIds::Profile, empty);
+        }
+        else if (ampTraceIncludesAmp())
+            for (int index : cabinetParameters)
+                mSavedCabinetValues[index] = getHostValue(index);
+
+        (void)setProgramMetadataUndoable(StateIds::TracerAmpTrace, Variant(encodeEmbeddedProgram(working)));
+        sendControls(ProcessorBinders::ampControl);
+        for (const auto* key : describingTraceKeys())
+            (void)setProgramMetadataUndoable(*key, meta(*key));
+        (void)setProgramMetadataUndoable(StateIds::TraceName, Variant(trace.getName()));
+
+        // An amp-only trace has no cabinet of its own: the user's cabinet settings stay.
+        if (ampTraceIncludesAmp())
+            for (int index : cabinetParameters)
+                if (const auto saved = mSavedCabinetValues.find(index); saved != mSavedCabinetValues.end())
+                    setHostValue(index, saved->second);
+
+        if (getHostValue(P::ampStatus) < 0.5f)
+            switchOn(P::ampStatus);
+    }
+    else if (slot >= 1 && slot <= 3)
+    {
+        static const std::array<const String*, 3> keys { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                                         &StateIds::TracerStomp3Trace };
+        constexpr std::array<ProcessorBinders::Id, 3> binders { ProcessorBinders::stompTrace1,
+                                                                ProcessorBinders::stompTrace2,
+                                                                ProcessorBinders::stompTrace3 };
+        constexpr std::array<int, 3> statusParameters { 162, 168, 174 };
+        const auto k = size_t(slot - 1);
+        (void)setProgramMetadataUndoable(*keys[k], Variant(encodeEmbeddedProgram(working)));
+        sendControls(binders[k]);
+        if (getHostValue(statusParameters[k]) < 0.5f || getHostValue(P::stompsStatus) < 0.5f)
+            switchOn(statusParameters[k]);
+    }
+
+    undoRedoHandler.clear();
+}
+
+void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, const String& programName, int slot)
+{
+    auto& banks = mTraceManager.getAggregator();
+    auto* bank = banks.getProgramBank(banks.indexOfProgramBank(bankName));
+    const int index = bank != nullptr ? bank->indexOfProgram(programName) : -1;
+    const Program* found = index >= 0 ? bank->getProgram(index) : nullptr;
+    if (found == nullptr)
+        return;
+    // Copied: switching the trace manager's folder below may rebuild the bank the program lives in.
+    const Program trace(*found);
+
+    if (!(textOf(trace.getMetadata(StateIds::TraceType)) == String("Stomp")))
+    {
+        mTraceManager.setCurrentFolder(bank->getName().toJuceString());
+        if (auto* currentBank = banks.getCurrentProgramBank())
+            if (auto* current = currentBank->getCurrentProgram())
+                current->resetToDefaults(true);
+        const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(bankName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(programName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta(StateIds::TraceUuid));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta(StateIds::TraceUserName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta(StateIds::TraceAmplifier));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta(StateIds::TraceCabinet));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta(StateIds::TraceMicrophone));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta(StateIds::TraceStomp));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta(StateIds::TraceNotes));
+    }
+    loadTrace(trace, slot, false, false);
+}
