@@ -9,6 +9,7 @@
 #include "processor/EmbeddedProgramCodec.h"
 #include "processor/StateIds.h"
 #include "processor/TraceSlotTables.h"
+#include "processor/UsageReportBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     applyCurrentProgram();
     mProgramApplied = false;
     reloadUserData();
+    mProductEntity = UsageReportBuilder::productEntity();
+    refreshUsageReport();
     mProfilesManager->startLoadAllProfilePacks();
     mTraceManager.startRegisterTraces();
 }
@@ -433,6 +436,7 @@ juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
     auto* editor = new BrevantProfilerAudioProcessorEditor(*this);
     editor->startTimer(30);
     mEditorOpen = true;
+    refreshUsageReport();
     return editor;
 }
 
@@ -488,6 +492,7 @@ void BrevantProfilerAudioProcessor::actionListenerCallback(const juce::String& m
         mListeningToAccount = false;
     }
     reloadUserData();
+    refreshUsageReport();
 }
 
 void BrevantProfilerAudioProcessor::reloadUserData()
@@ -668,6 +673,15 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
 {
     if (index < 0 || index >= P::numParameters)
         return;
+
+    // The switches of the trace slots decide which traces the usage record counts.
+    if (index == P::ampStatus || index == 162 || index == 168 || index == 174)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            refreshUsageReport();
+        else
+            triggerAsyncUpdate();
+    }
 
     const auto& toTracer = mBinders[ProcessorBinders::tracer];
     if (P::isInertSwitch(index))
@@ -1182,6 +1196,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
             program->setMetadata(key, value);
     }
+    refreshUsageReport();
 }
 
 bool BrevantProfilerAudioProcessor::isUsableImpulseResponseFile(const String& path)
@@ -1303,6 +1318,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
         for (const auto* key : { &StateIds::SectionLockStomps, &StateIds::SectionLockEq, &StateIds::SectionLockEffects })
             (void)setSessionMetadata(*key, Variant(false));
     mProgramApplied = true;
+    refreshUsageReport();
 }
 
 const Program* BrevantProfilerAudioProcessor::findPackPreset(Ferrox::Result& result, const String& packName,
@@ -1600,6 +1616,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
             });
     }
 
+    refreshUsageReport();
     result = Ferrox::Result::success();
 }
 
@@ -1727,7 +1744,7 @@ void BrevantProfilerAudioProcessor::followHostTempo() noexcept
 void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int n = buffer.getNumSamples();
-    mOnlineManager->enqueueReport(n);
+    buildUsageReport(n);
 
     if (mPendingFullReset.exchange(false))
         resetAfterLoad();
@@ -2017,6 +2034,7 @@ void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromP
                     mTraceManager.getTraceTemplate().writeToJSON(object);
                 program->setMetadata(StateIds::TracerAmpTrace, object);
             }
+    refreshUsageReport();
 }
 
 void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const String& text, bool fromPreset)
@@ -2046,6 +2064,7 @@ void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const Str
                     mTraceManager.getTraceTemplate().writeToJSON(object);
                 program->setMetadata(key, object);
             }
+    refreshUsageReport();
 }
 
 bool BrevantProfilerAudioProcessor::hasAnyTraceLoaded()
@@ -2310,4 +2329,74 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
         (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta(StateIds::TraceNotes));
     }
     loadTrace(trace, slot, false, false);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::refreshUsageReport()
+{
+    if (mOnlineManager == nullptr)
+        return;
+    const auto text = [this](const String& key) { return textOf(getProgramMetadata(key)).toJuceString().toStdString(); };
+    const auto slotText = [](const Program& slot, const char* key)
+    { return textOf(slot.getMetadata(String(key))).toJuceString().toStdString(); };
+    auto account = mOnlineManager->getAccount();
+
+    UsageReportBuilder::Inputs inputs;
+    const String pack = textOf(getProgramMetadata(StateIds::ProfilePack));
+    inputs.packInstalled = !pack.isNullOrEmpty() && !(pack == String("Default")) && mProfilesManager->hasPack(pack);
+    inputs.packReportId = pack.toJuceString().toStdString();
+    if (inputs.packInstalled)
+        if (auto* reference = mProfilesManager->getReference(mProfilesManager->indexOfPack(pack)))
+        {
+            // The pack's type is the second ";;" field of its information text ("artist;;amp…").
+            auto fields = juce::StringArray::fromTokens(juce::String(reference->getInfoText1()), ";", "");
+            fields.removeEmptyStrings();
+            inputs.ampPack = fields.size() > 1 && fields[1].trim().startsWithIgnoreCase("amp");
+        }
+    inputs.presetName = text(StateIds::ProfileName);
+    inputs.loggedUserId = account->getLoggedUserId().toStdString();
+
+    const bool ampSlot = textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
+                         !(mAmpTraceProgram.getName() == String("Default")) && getHostValue(P::ampStatus) >= 0.5f &&
+                         !textOf(getProgramMetadata(StateIds::TracerAmpTrace)).isNullOrEmpty();
+    inputs.slots[0] = { ampSlot, slotText(mAmpTraceProgram, "UserId"), slotText(mAmpTraceProgram, "TraceType"),
+                        text(StateIds::TraceMvId) };
+    const std::array<const Program*, 3> stomps { &mStomp1TraceProgram, &mStomp2TraceProgram, &mStomp3TraceProgram };
+    const std::array<const String*, 3> keys { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                              &StateIds::TracerStomp3Trace };
+    constexpr std::array<int, 3> status { 162, 168, 174 };
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const bool inUse = !(stomps[k]->getName() == String("Default")) && getHostValue(status[k]) >= 0.5f &&
+                           !textOf(getProgramMetadata(*keys[k])).isNullOrEmpty();
+        inputs.slots[k + 1] = { inUse, slotText(*stomps[k], "UserId"), slotText(*stomps[k], "TraceType"),
+                                slotText(*stomps[k], "TraceMvId") };
+    }
+
+    auto& record = mUsageContent.getWritable();
+    record = {};
+    record.mPluginInstanceId = std::int32_t(mReportIdentity[1]);
+    record.mEditorOpen = mEditorOpen;
+    record.mUserEmail = account->getLoggedUserEmail().toStdString();
+    record.mSystemInformationWrapperType = std::int32_t(mReportIdentity[2]);
+    record.mSystemInformationOsType = std::int32_t(mReportIdentity[3]);
+    record.mSystemInformationHostType = std::int32_t(mReportIdentity[4]);
+    UsageReportBuilder::build(inputs, record);
+    mUsageContent.publish();
+}
+
+void BrevantProfilerAudioProcessor::buildUsageReport(int numSamples) noexcept
+{
+    mBlockReport = mUsageContent.acquire();
+    mBlockReport.mTimestampMs = juce::Time::currentTimeMillis();
+    mBlockReport.mSampleRate = std::int32_t(getSampleRate());
+    mBlockReport.mNumSamples = numSamples;
+    if (mPreviewActive.load(std::memory_order_relaxed))
+    {
+        mBlockReport.mUsageEntities[0] = mProductEntity;
+        mBlockReport.mNumUsageEntities = 1;
+        mBlockReport.mContentFlags =
+            (1 << UsageReportBuilder::bitTraceInUse) | (1 << UsageReportBuilder::bitOwnOrNoTrace);
+    }
+    mOnlineManager->enqueueReport(mBlockReport);
 }

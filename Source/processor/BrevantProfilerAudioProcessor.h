@@ -4,6 +4,7 @@
 #include "content/NeuralTraceCabinetManager.h"
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
+#include "core/ConcurrentObject.h"
 #include "dsp/delay/FilteredPingPongDelayEffect.h"
 #include "dsp/dynamics/EnvelopeDetector.h"
 #include "dsp/dynamics/GuitarTuner.h"
@@ -99,7 +100,8 @@ public:
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void performSpecialBindingAction(const Ferrox::MidiBinding& binding) override;
 
-    void handleAsyncUpdate() override {}
+    /** Parameter changes from a host thread refresh the usage record here. */
+    void handleAsyncUpdate() override { refreshUsageReport(); }
     void actionListenerCallback(const juce::String& message) override;
 
     //==============================================================================
@@ -223,7 +225,20 @@ public:
     [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
 
     /** Called by the editor's destructor. */
-    void editorClosed() noexcept { mEditorOpen = false; }
+    void editorClosed()
+    {
+        mEditorOpen = false;
+        refreshUsageReport();
+    }
+
+    /** Rebuilds the content of the per-block usage record (pack preset, traces, content bits, account, editor)
+        and publishes it to the audio thread. Runs whenever program metadata, trace slots, parameters 40, 162,
+        168, 174 or the account change. @messageThread */
+    void refreshUsageReport();
+
+    /** Stamps the block's time, rate and size into the preallocated record and hands it to the report handler;
+        while the preview plays, the record holds the product entity alone with bits 14 and 15. @realtime */
+    void buildUsageReport(int numSamples) noexcept;
 
     //==============================================================================
     /** Views and tests. */
@@ -396,6 +411,9 @@ private:
     String mCurrentDelayModel;
     std::map<int, float> mSavedCabinetValues;
     std::unique_ptr<BrevantVST3ClientExtensions> mVST3ClientExtensions;
+    Ferrox::ConcurrentObject<Ferrox::online::ExtendedPluginProcReport> mUsageContent;
+    Ferrox::online::ExtendedPluginProcReport mBlockReport;
+    Ferrox::online::UsageEntity mProductEntity;
     bool mEditorOpen = false;
     bool mStandalone = false;
     bool mListeningToAccount = false;
