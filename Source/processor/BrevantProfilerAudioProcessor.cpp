@@ -1,5 +1,6 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
+#include "content/PackFiles.h"
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
 #include "framework/MidiBinding.h"
@@ -2348,10 +2349,17 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
     if (inputs.packInstalled)
         if (auto* reference = mProfilesManager->getReference(mProfilesManager->indexOfPack(pack)))
         {
-            // The pack's type is the second ";;" field of its information text ("artist;;amp…").
-            auto fields = juce::StringArray::fromTokens(juce::String(reference->getInfoText1()), ";", "");
-            fields.removeEmptyStrings();
-            inputs.ampPack = fields.size() > 1 && fields[1].trim().startsWithIgnoreCase("amp");
+            // The pack type comes from its information file, read again only when the pack changes.
+            if (!(pack == mUsagePackName))
+            {
+                const auto packFile = reference->getPackFile();
+                const auto infoFile = PackFiles::getSibling(packFile, "bvi");
+                mUsagePackIsAmp = infoFile.existsAsFile() &&
+                                  PackFiles::parsePackInfo(infoFile.loadFileAsString(), PackFiles::getPackName(packFile))
+                                      .ampPack;
+                mUsagePackName = pack;
+            }
+            inputs.ampPack = mUsagePackIsAmp;
         }
     inputs.presetName = text(StateIds::ProfileName);
     inputs.loggedUserId = account->getLoggedUserId().toStdString();

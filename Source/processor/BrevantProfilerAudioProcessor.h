@@ -414,6 +414,8 @@ private:
     Ferrox::ConcurrentObject<Ferrox::online::ExtendedPluginProcReport> mUsageContent;
     Ferrox::online::ExtendedPluginProcReport mBlockReport;
     Ferrox::online::UsageEntity mProductEntity;
+    String mUsagePackName;
+    bool mUsagePackIsAmp = false;
     bool mEditorOpen = false;
     bool mStandalone = false;
     bool mListeningToAccount = false;
