@@ -1625,7 +1625,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 void BrevantProfilerAudioProcessor::onReset()
 {
     mNumChainResets.fetch_add(1, std::memory_order_relaxed);
-    mInputPeak = 0.0f;
+    mInputPeak.store(0.0f, std::memory_order_relaxed);
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
                                                                                             &mTransposerLeft,
                                                                                             &mTransposerRight,
@@ -1793,8 +1793,7 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
 {
     float* left = buffer.getWritePointer(0);
     buffer.setNotClear();
-    for (int i = 0; i < n; ++i)
-        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    trackInputPeak(left, n);
     juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
     mInputMeterLeft.feedAbs(left, n);
     mInputMeterRight.reset();
@@ -1830,8 +1829,7 @@ void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buff
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);
     buffer.setNotClear();
-    for (int i = 0; i < n; ++i)
-        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    trackInputPeak(left, n);
     const float inputGain = mInputGain.load(std::memory_order_relaxed);
     juce::FloatVectorOperations::multiply(left, inputGain, n);
     juce::FloatVectorOperations::multiply(right, inputGain, n);
@@ -1867,8 +1865,7 @@ void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>
 {
     float* left = buffer.getWritePointer(0);
     buffer.setNotClear();
-    for (int i = 0; i < n; ++i)
-        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    trackInputPeak(left, n);
     juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
     mInputMeterLeft.feedAbs(left, n);
     mInputMeterRight.reset();
@@ -2407,4 +2404,94 @@ void BrevantProfilerAudioProcessor::buildUsageReport(int numSamples) noexcept
             (1 << UsageReportBuilder::bitTraceInUse) | (1 << UsageReportBuilder::bitOwnOrNoTrace);
     }
     mOnlineManager->enqueueReport(mBlockReport);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::trackInputPeak(const float* left, int n) noexcept
+{
+    float peak = mInputPeak.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(left[i]));
+    mInputPeak.store(peak, std::memory_order_relaxed);
+}
+
+void BrevantProfilerAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    // A host entry point: a chunk that does not decode or parse leaves the constructed state, and nothing throws
+    // back into the host.
+    try
+    {
+        AudioApplication::setStateInformation(data, sizeInBytes);
+    }
+    catch (const std::exception& error)
+    {
+        juce::Logger::writeToLog("Brevant: the stored state was not restored: " + juce::String(error.what()));
+    }
+    catch (...)
+    {
+        juce::Logger::writeToLog("Brevant: the stored state was not restored: unknown error");
+    }
+}
+
+bool BrevantProfilerAudioProcessor::isTracerAmpSelected() const
+{
+    // The framework's metadata lookup is not const; it changes nothing.
+    return const_cast<BrevantProfilerAudioProcessor*>(this)->isTracerAmpSelected();
+}
+
+bool BrevantProfilerAudioProcessor::ampTraceIncludesAmp() const
+{
+    return const_cast<BrevantProfilerAudioProcessor*>(this)->ampTraceIncludesAmp();
+}
+
+const Program* BrevantProfilerAudioProcessor::getTraceSlotProgram(const juce::String& slotKey) const
+{
+    const Program& slot = getTraceSlotProgram(String(slotKey));
+    // A slot holding the bare template (named "Default", no model) has nothing loaded.
+    const bool empty = slot.getName() == String("Default") && textOf(slot.getMetadata(String("TraceData"))).isNullOrEmpty();
+    return empty ? nullptr : &slot;
+}
+
+void BrevantProfilerAudioProcessor::loadTraceIntoSlot(const juce::String& bankName, const juce::String& programName,
+                                                      int slot)
+{
+    loadTraceFromBank(String(bankName), String(programName), slot);
+}
+
+int BrevantProfilerAudioProcessor::rememberViewBeforeTuner(int currentDeviceView)
+{
+    if (currentDeviceView != tunerView)
+        mLastDeviceView = currentDeviceView;
+    return mLastDeviceView;
+}
+
+float BrevantProfilerAudioProcessor::getSignalLevel(SignalLevel which) const
+{
+    switch (which)
+    {
+        case SignalLevel::inputLeft:
+            return getInputMeter(0);
+        case SignalLevel::inputRight:
+            return getInputMeter(1);
+        case SignalLevel::outputLeft:
+            return getOutputMeter(0);
+        case SignalLevel::outputRight:
+            return getOutputMeter(1);
+    }
+    return 0.0f;
+}
+
+Ferrox::ProgrammableComponent* BrevantProfilerAudioProcessor::getTremoloEngine(int index)
+{
+    switch (index)
+    {
+        case 0:
+            return &mTremoloLeft;
+        case 1:
+            return &mTremoloRight;
+        case 2:
+            return &mMultimodeTremolo;
+        default:
+            return nullptr;
+    }
 }

@@ -53,6 +53,7 @@
     Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
     locks. */
 class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
+                                      public BrevantProcessorInterface,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
                                       public juce::ActionListener
@@ -182,6 +183,30 @@ public:
     /** Made on the first call, then the same object. */
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
+    /** Never throws: a chunk that does not decode or parse keeps the constructed state (and is logged). */
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // The views' interface.
+    [[nodiscard]] Ferrox::juce_ext::AudioApplication& getAudioApplication() override { return *this; }
+    [[nodiscard]] Ferrox::MidiLearnListener& getMidiLearnListener() override { return *this; }
+    [[nodiscard]] Ferrox::MidiLearnHandler* getMidiLearnHandler() override
+    {
+        return AudioApplication::getMidiLearnHandler();
+    }
+    [[nodiscard]] Ferrox::GuitarTuner& getGuitarTuner() override { return mTuner; }
+    [[nodiscard]] bool isTracerAmpSelected() const override;
+    [[nodiscard]] bool ampTraceIncludesAmp() const override;
+    [[nodiscard]] const Program* getTraceSlotProgram(const juce::String& slotKey) const override;
+    void loadTraceIntoSlot(const juce::String& bankName, const juce::String& programName, int slot) override;
+    [[nodiscard]] bool isTracerPreviewPlaying() const override { return mPreviewActive.load(); }
+    int rememberViewBeforeTuner(int currentDeviceView) override;
+    [[nodiscard]] int getInputChannelCount() const override { return getTotalNumInputChannels(); }
+    [[nodiscard]] float getSignalLevel(SignalLevel which) const override;
+    [[nodiscard]] float getRawInputPeak() const override { return getInputPeak(); }
+    void resetRawInputPeak() override { mInputPeak.store(0.0f, std::memory_order_relaxed); }
+    [[nodiscard]] Ferrox::ProgrammableComponent* getTremoloEngine(int index) override;
+
     //==============================================================================
     /** Loads a pack preset (218-parameter layout) into the running chain; always succeeds. @messageThread */
     void loadProgram(Ferrox::Result& result, const Program& program, bool keepTraceMetadata, bool notifyHost);
@@ -199,7 +224,7 @@ public:
     /** The same rule for "Stomps Status" (3). */
     void switchOnStompsSection(float value);
 
-    void setTracerPreviewSuspended(bool suspended);
+    void setTracerPreviewSuspended(bool suspended) override;
     bool rememberDeviceView();
     void toggleTunerView();
     void tapTempoStep(std::int64_t timeMs);
@@ -249,12 +274,12 @@ public:
     [[nodiscard]] float getInputGain() const noexcept { return mInputGain.load(std::memory_order_relaxed); }
     [[nodiscard]] float getOutputGain() const noexcept { return mOutputGain.load(std::memory_order_relaxed); }
     [[nodiscard]] int getRoutingMode() const noexcept { return mRoutingMode.load(std::memory_order_relaxed); }
-    [[nodiscard]] int getAmpMode() const noexcept { return mAmpMode.load(std::memory_order_relaxed); }
+    [[nodiscard]] int getAmpMode() const noexcept override { return mAmpMode.load(std::memory_order_relaxed); }
     [[nodiscard]] bool isPreviewActive() const noexcept { return mPreviewActive.load(); }
     [[nodiscard]] bool isEditorOpen() const noexcept { return mEditorOpen; }
     [[nodiscard]] int getLastDeviceView() const noexcept { return mLastDeviceView; }
     [[nodiscard]] const String& getCurrentDelayModel() const noexcept { return mCurrentDelayModel; }
-    [[nodiscard]] float getInputPeak() const noexcept { return mInputPeak; }
+    [[nodiscard]] float getInputPeak() const noexcept { return mInputPeak.load(std::memory_order_relaxed); }
     [[nodiscard]] float getInputMeter(int channel) const noexcept;
     [[nodiscard]] float getOutputMeter(int channel) const noexcept;
     /** How many times onReset() ran (the non-finite guard counts here too). */
@@ -265,9 +290,9 @@ public:
     [[nodiscard]] bool isStandalone() const noexcept { return mStandalone; }
     /** Tests choose the deliverable whose behaviour they check. */
     void setStandaloneForTesting(bool standalone) noexcept { mStandalone = standalone; }
-    [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept { return mTraceManager; }
+    [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept override { return mTraceManager; }
     [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
-    [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept { return *mProfilesManager; }
+    [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept override { return *mProfilesManager; }
     [[nodiscard]] const std::map<int, float>& getSavedCabinetValues() const noexcept { return mSavedCabinetValues; }
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     [[nodiscard]] float getHostValue(int index) const noexcept;
@@ -279,6 +304,7 @@ private:
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
+    void trackInputPeak(const float* left, int n) noexcept;
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
@@ -366,7 +392,7 @@ private:
     std::atomic<float> mInputGain { 2.0f };
     std::atomic<float> mOutputGain { 1.0f };
     std::atomic<int> mRoutingMode { 0 };
-    float mInputPeak = 0.0f;
+    std::atomic<float> mInputPeak { 0.0f };
 
 public:
     /** The chain elements, in member order (construction order; the signal order is processAudio()'s). */

@@ -358,3 +358,40 @@ TEST_F(TraceLoadingTest, SlotsOutsideOneToFourChangeNothing)
     EXPECT_EQ(processor->getTraceSlotProgram(StateIds::TracerAmpTrace).getName(), String("Default"));
 }
 } // namespace
+
+namespace
+{
+TEST(ProcessorStateTest, AStateThatDoesNotParseKeepsTheConstructedStateAndNeverThrows)
+{
+    BrevantProfilerAudioProcessor processor;
+    processor.getHostParameter(80)->setValueNotifyingHost(0.3f);
+    const juce::String garbage = "{ \"Parameters\" : [ { \"Reverb";
+    EXPECT_NO_THROW(processor.setStateInformation(garbage.toRawUTF8(), int(garbage.getNumBytesAsUTF8())));
+    EXPECT_FALSE(processor.getLastStateRestoreResult().ok);
+    const unsigned char bytes[] = { 0xff, 0x00, 0x7b, 0x22, 0x80 };
+    EXPECT_NO_THROW(processor.setStateInformation(bytes, int(sizeof(bytes))));
+    EXPECT_NO_THROW(processor.setStateInformation(nullptr, 0));
+    EXPECT_FLOAT_EQ(processor.getHostValue(80), 0.3f);
+}
+
+TEST(ProcessorInterfaceTest, ViewsSeeSlotsViewsAndEngines)
+{
+    BrevantProfilerAudioProcessor processor;
+    BrevantProcessorInterface& views = processor;
+    EXPECT_EQ(&views.getAudioApplication(), static_cast<Ferrox::juce_ext::AudioApplication*>(&processor));
+    EXPECT_EQ(views.getTraceSlotProgram("TracerAmpTrace"), nullptr);
+    Ferrox::Program slot(processor.getTraceManager().getTraceTemplate());
+    slot.setName(String("Loaded"));
+    (void)processor.setProgramMetadataUndoable(StateIds::TracerStomp2Trace,
+                                                Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
+    ASSERT_NE(views.getTraceSlotProgram("TracerStomp2Trace"), nullptr);
+    EXPECT_EQ(views.getTraceSlotProgram("TracerStomp2Trace")->getName(), String("Loaded"));
+
+    EXPECT_EQ(views.rememberViewBeforeTuner(3), 3);
+    EXPECT_EQ(views.rememberViewBeforeTuner(BrevantProfilerAudioProcessor::tunerView), 3);
+    EXPECT_NE(views.getTremoloEngine(2), nullptr);
+    EXPECT_EQ(views.getTremoloEngine(3), nullptr);
+    EXPECT_FALSE(views.isTracerAmpSelected());
+    EXPECT_EQ(views.getAmpMode(), 0);
+}
+} // namespace
