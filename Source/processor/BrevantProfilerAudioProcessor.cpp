@@ -664,8 +664,7 @@ void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
 {
     if (mApplyingTrace || P::isMirrorExcluded(index))
         return;
-    auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
-    if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+    if (auto* program = currentTraceProgram())
         if (program->isValidParameterIndex(index))
             program->setValue(index, value);
 }
@@ -1193,8 +1192,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     // Mirror into the trace program.
     if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
     {
-        auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
-        if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+        if (auto* program = currentTraceProgram())
             program->setMetadata(key, value);
     }
     refreshUsageReport();
@@ -2022,8 +2020,7 @@ void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromP
     feedSlot(mTracer, ampSlotKeys, decoded ? &mAmpTraceProgram : nullptr);
 
     if (!fromPreset && !mApplyingTrace)
-        if (auto* bank = mTraceManager.getAggregator().getCurrentProgramBank())
-            if (auto* program = bank->getCurrentProgram())
+        if (auto* program = currentTraceProgram())
             {
                 Variant object;
                 if (decoded)
@@ -2052,8 +2049,7 @@ void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const Str
     feedSlot(mTracer, stompSlotKeys[k], decoded ? &target : nullptr);
 
     if (!fromPreset && !mApplyingTrace)
-        if (auto* bank = mTraceManager.getAggregator().getCurrentProgramBank())
-            if (auto* program = bank->getCurrentProgram())
+        if (auto* program = currentTraceProgram())
             {
                 Variant object;
                 if (decoded)
@@ -2300,6 +2296,8 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
 
 void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, const String& programName, int slot)
 {
+    if (mTraceManager.getRegistrationState() != 2)
+        return;
     auto& banks = mTraceManager.getAggregator();
     auto* bank = banks.getProgramBank(banks.indexOfProgramBank(bankName));
     const int index = bank != nullptr ? bank->indexOfProgram(programName) : -1;
@@ -2494,4 +2492,90 @@ Ferrox::ProgrammableComponent* BrevantProfilerAudioProcessor::getTremoloEngine(i
         default:
             return nullptr;
     }
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIndex)
+{
+    auto& banks = getProgramBankAggregator();
+    auto* bank = banks.getProgramBank(bankIndex);
+    auto* target = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
+    if (target == nullptr)
+        return;
+    const juce::String bankName = bank->getName().toJuceString();
+    const juce::String programName = target->getName().toJuceString();
+
+    setCurrentFolder(bankName);
+    if (auto* current = findCurrentProgram())
+        current->resetToDefaults(true);
+    ProgramManager::selectProgram(programName, true);
+
+    if (mAmpMode.load() == 3)
+    {
+        const auto meta = [this](const char* key) { return Variant(textOf(mAmpTraceProgram.getMetadata(String(key)))); };
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(mAmpTraceProgram.getBankName()));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(mAmpTraceProgram.getName()));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta("TraceUuid"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta("User"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta("Amplifier"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta("Cabinet"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta("Microphone"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta("Stomp"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta("Notes"));
+    }
+    else
+        resetSessionMetadata();
+}
+
+void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
+{
+    result = mProgram;
+    if (const auto* current = findCurrentProgram())
+    {
+        for (int i = 0; i < current->getNumParameters(); ++i)
+        {
+            const int index = result.indexOfParameter(current->getParameterName(i));
+            if (index >= 0)
+                result.setValue(index, current->getParameterValue(i));
+        }
+        current->getMetadataMap().forEachEntry([&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                                               { result.setMetadata(entry.key, entry.value.value); });
+    }
+
+    const std::array<std::pair<const String*, const Program*>, 4> slots { {
+        { &StateIds::TracerAmpTrace, &mAmpTraceProgram },
+        { &StateIds::TracerStomp1Trace, &mStomp1TraceProgram },
+        { &StateIds::TracerStomp2Trace, &mStomp2TraceProgram },
+        { &StateIds::TracerStomp3Trace, &mStomp3TraceProgram },
+    } };
+    for (const auto& [key, slot] : slots)
+    {
+        Variant object;
+        slot->writeToJSON(object);
+        result.setMetadata(*key, object);
+    }
+
+    const std::array<std::pair<const char*, const String*>, 7> described { {
+        { "InstrumentType", &StateIds::TraceInstrumentType },
+        { "GainType", &StateIds::TraceGainType },
+        { "Notes", &StateIds::TraceNotes },
+        { "Amplifier", &StateIds::TraceAmplifier },
+        { "Cabinet", &StateIds::TraceCabinet },
+        { "Microphone", &StateIds::TraceMicrophone },
+        { "Stomp", &StateIds::TraceStomp },
+    } };
+    for (const auto& [from, to] : described)
+        result.setMetadata(*to, Variant(textOf(mAmpTraceProgram.getMetadata(String(from)))));
+    result.setMetadata(StateIds::TraceType,
+                       Variant(String(NeuralTraceManager::toMergedTraceType(
+                           textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType)).toJuceString()))));
+}
+
+Program* BrevantProfilerAudioProcessor::currentTraceProgram() noexcept
+{
+    // The registration thread owns the trace banks until it has finished.
+    if (mTraceManager.getRegistrationState() != 2)
+        return nullptr;
+    auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
+    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }

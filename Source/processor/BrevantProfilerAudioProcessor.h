@@ -124,6 +124,15 @@ public:
         steps to the first (next) or last (previous) preset; an empty pack fails and changes nothing. */
     Ferrox::Result& loadAdjacentPackPreset(Ferrox::Result& result, bool next, bool keepTraceMetadata);
 
+    /** Switches to program `programIndex` of bank `bankIndex` of the processor's own banks, discarding unsaved
+        edits of the program it lands on; indexes outside the banks do nothing. @messageThread */
+    void loadBankProgram(int bankIndex, int programIndex);
+
+    /** A program to save built from the current one: the template with the current values copied in by name,
+        the four trace slots as JSON objects under their trace keys, the amp trace's describing texts and its
+        merged trace type. @messageThread */
+    void createProgramToSave(Program& result);
+
     /** Whether an installed pack holds a preset of that name (case-insensitive). @messageThread */
     [[nodiscard]] bool isPresetAvailable(const std::string& packName, const std::string& presetName);
     /** Whether the profiles manager knows a pack of that name. @messageThread */
@@ -304,6 +313,8 @@ private:
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
+    /** The trace manager's current program once its banks are registered, else null. @messageThread */
+    [[nodiscard]] Program* currentTraceProgram() noexcept;
     void trackInputPeak(const float* left, int n) noexcept;
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */

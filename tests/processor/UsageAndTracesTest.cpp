@@ -395,3 +395,26 @@ TEST(ProcessorInterfaceTest, ViewsSeeSlotsViewsAndEngines)
     EXPECT_EQ(views.getAmpMode(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(ProgramToSaveTest, CarriesTheSlotsAndTheAmpTracesDescription)
+{
+    BrevantProfilerAudioProcessor processor;
+    processor.getHostParameter(80)->setValueNotifyingHost(0.3f);
+    Ferrox::Program slot(processor.getTraceManager().getTraceTemplate());
+    slot.setName(String("Saved Amp"));
+    slot.setMetadata(String("TraceType"), Variant(String("Amp")));
+    slot.setMetadata(String("Amplifier"), Variant(String("Plexi")));
+    (void)processor.setProgramMetadataUndoable(StateIds::TracerAmpTrace,
+                                                Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
+
+    Ferrox::Program saved(processor.getProgramTemplate());
+    processor.createProgramToSave(saved);
+    EXPECT_FLOAT_EQ(saved.getParameterValue(80), 0.3f);
+    ASSERT_TRUE(saved.getMetadata(StateIds::TracerAmpTrace).isObject());
+    EXPECT_TRUE(saved.getMetadata(StateIds::TracerStomp3Trace).isObject());
+    EXPECT_EQ(saved.getMetadata(StateIds::TraceAmplifier).getString(), String("Plexi"));
+    EXPECT_EQ(saved.getMetadata(StateIds::TraceType).getString(), String("Merged Amp"));
+}
+} // namespace
