@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         TonestackRow { "TonestackModelMesaTripleCrown", "NeuralTracerTonestackModelMesaTripleCrown",
                        "MesaBoogieTripleCrown" },
         TonestackRow { "TonestackModelXoticBBPreamp", "NeuralTracerTonestackModelXoticBBPreamp", "XoticBBPreamp" },
-        TonestackRow { "TonestackModelFenderTwin", "NeuralTracerTonestackModelFenderTwin",
-                       "TonestackModelFenderTwin" },
+        TonestackRow { "TonestackModelFenderTwin", "NeuralTracerTonestackModelFenderTwin", "TonestackModelFenderTwin" },
         TonestackRow { "TonestackModelTech21BassDriverDI", "NeuralTracerTonestackModelTech21BassDriverDI",
                        "TonestackModelTech21BassDriverDI" },
         TonestackRow { "TonestackModelIbanezTS9", "NeuralTracerTonestackModelMaxonOD808", "MaxonOD808" },
@@ -103,13 +102,15 @@ protected:
     void SetUp() override
     {
         processor = std::make_unique<BrevantProfilerAudioProcessor>();
-        const auto file = Ferrox::test::writePack(
-            juce::File(folder.child("packs")), packName,
-            Ferrox::test::packBankJson(packName, { "Alpha", "Beta", "Gamma" }));
+        const auto file = Ferrox::test::writePack(juce::File(folder.child("packs")), packName,
+                                                  Ferrox::test::packBankJson(packName, { "Alpha", "Beta", "Gamma" }));
         ASSERT_EQ(processor->getProfilesManager().addPackFile(file, true), juce::String());
     }
 
-    Ferrox::Program& current() { return *processor->getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram(); }
+    Ferrox::Program& current()
+    {
+        return *processor->getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram();
+    }
 
     void setReference(const juce::String& ampType, const juce::String& reference)
     {
@@ -173,11 +174,12 @@ TEST_P(AmpModeTable, FollowsTheAmpTypeAndTheReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AmpModeTable,
-                         testing::Values(AmpModeRow { "BrevantAmp", true, 3, 0 }, AmpModeRow { "TracerAmp", false, 0, 3 },
+                         testing::Values(AmpModeRow { "BrevantAmp", true, 3, 0 },
+                                         AmpModeRow { "TracerAmp", false, 0, 3 },
                                          AmpModeRow { "TracerAmp", true, 3, 1 },
                                          AmpModeRow { "BrevantAmp", false, 3, 3 },
-                                         AmpModeRow { "BrevantAmp", false, 1, 1 },
-                                         AmpModeRow { "Other", true, 0, 0 }, AmpModeRow { "Other", false, 3, 3 }));
+                                         AmpModeRow { "BrevantAmp", false, 1, 1 }, AmpModeRow { "Other", true, 0, 0 },
+                                         AmpModeRow { "Other", false, 3, 3 }));
 
 TEST_F(PackPresetsTest, OnlyLaterApplicationsReleaseTheSectionLocks)
 {
@@ -298,13 +300,12 @@ TEST_P(ProgramUpgradeThresholds, EachStepHasItsOwnVersion)
     EXPECT_EQ(program.getVersion(), 20704);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, ProgramUpgradeThresholds,
-                         testing::Values(UpgradeRow { 1099, true, true, true }, UpgradeRow { 1100, false, true, true },
-                                         UpgradeRow { 1399, false, true, true }, UpgradeRow { 1400, false, false, true },
-                                         UpgradeRow { 1500, false, false, true },
-                                         UpgradeRow { 1619, false, false, true },
-                                         UpgradeRow { 1620, false, false, false },
-                                         UpgradeRow { 20704, false, false, false }));
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ProgramUpgradeThresholds,
+    testing::Values(UpgradeRow { 1099, true, true, true }, UpgradeRow { 1100, false, true, true },
+                    UpgradeRow { 1399, false, true, true }, UpgradeRow { 1400, false, false, true },
+                    UpgradeRow { 1500, false, false, true }, UpgradeRow { 1619, false, false, true },
+                    UpgradeRow { 1620, false, false, false }, UpgradeRow { 20704, false, false, false }));
 
 TEST(ProgramUpgradeTest, LinearGainEndsClampAndZeroIsSilence)
 {
@@ -316,7 +317,8 @@ TEST(ProgramUpgradeTest, LinearGainEndsClampAndZeroIsSilence)
 TEST(ProcessorHooksTest, ProfileReferenceNeedsExactlyOneBarUnlessAUserTracePlays)
 {
     BrevantProfilerAudioProcessor processor;
-    const auto valid = [&](const Variant& value) { return processor.validateProgramMetadata(StateIds::ProfileReference, value).ok; };
+    const auto valid = [&](const Variant& value)
+    { return processor.validateProgramMetadata(StateIds::ProfileReference, value).ok; };
     EXPECT_TRUE(valid(Variant(String("QQ==|Qg=="))));
     EXPECT_TRUE(valid(Variant(String("|"))));
     EXPECT_FALSE(valid(Variant(String("QQ=="))));

@@ -37,7 +37,10 @@ public:
 class RecordingOnlineManager : public ProcessorOnlineManager
 {
 public:
-    explicit RecordingOnlineManager(std::shared_ptr<CountingAccount> a) : account(std::move(a)) {}
+    explicit RecordingOnlineManager(std::shared_ptr<CountingAccount> a)
+        : account(std::move(a))
+    {
+    }
     std::shared_ptr<OnlineAccount> getAccount() override { return account; }
     std::uint32_t nextInstanceNumber() override { return 7; }
     void enqueueReport(const ExtendedPluginProcReport& report) noexcept override
@@ -141,7 +144,8 @@ TEST_F(UsageRecordTest, AnInstalledPackPresetIsTheMainEntity)
     loadPackPreset();
     const auto& record = block();
     ASSERT_EQ(record.mNumUsageEntities, 1);
-    EXPECT_EQ(record.mUsageEntities[0].mId.str(), std::string("Riffs\x1f" "Crunch"));
+    EXPECT_EQ(record.mUsageEntities[0].mId.str(), std::string("Riffs\x1f"
+                                                              "Crunch"));
     EXPECT_TRUE(record.mUsageEntities[0].mIsMainEntity);
     EXPECT_TRUE(record.mUsageEntities[0].mIsAmpPack);
     EXPECT_EQ(record.mContentFlags, bits({ 15, 19 }));
@@ -258,7 +262,8 @@ TEST_F(TraceLoadingTest, AnEmbeddedTraceRoundTripsIntoItsSlot)
     slot.setName(String("Round Trip"));
     slot.setValue(3, 0.125f);
     slot.setMetadata(String("TraceType"), Variant(String("Stomp + Amp + Cab")));
-    slot.setMetadata(String("Notes"), Variant(String(juce::String::fromUTF8("Gr\xc3\xbc\xc3\x9f" "e"))));
+    slot.setMetadata(String("Notes"), Variant(String(juce::String::fromUTF8("Gr\xc3\xbc\xc3\x9f"
+                                                                            "e"))));
     (void)processor->setProgramMetadataUndoable(StateIds::TracerAmpTrace,
                                                 Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
     const auto& filled = processor->getTraceSlotProgram(StateIds::TracerAmpTrace);
@@ -276,7 +281,8 @@ TEST_F(TraceLoadingTest, AnAmpCabTraceLeavesThePackPresetAndSwitchesTheAmpOn)
 {
     auto* program = processor->getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram();
     program->setMetadata(StateIds::AmpType, Variant(StateIds::BrevantAmp));
-    program->setMetadata(StateIds::ProfileReference, Variant(String(TraceSlotTables::encodeProfileReference("A", "B"))));
+    program->setMetadata(StateIds::ProfileReference,
+                         Variant(String(TraceSlotTables::encodeProfileReference("A", "B"))));
     processor->applyCurrentProgram();
     setHost(P::ampStatus, 0.0f);
 
@@ -383,7 +389,7 @@ TEST(ProcessorInterfaceTest, ViewsSeeSlotsViewsAndEngines)
     Ferrox::Program slot(processor.getTraceManager().getTraceTemplate());
     slot.setName(String("Loaded"));
     (void)processor.setProgramMetadataUndoable(StateIds::TracerStomp2Trace,
-                                                Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
+                                               Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
     ASSERT_NE(views.getTraceSlotProgram("TracerStomp2Trace"), nullptr);
     EXPECT_EQ(views.getTraceSlotProgram("TracerStomp2Trace")->getName(), String("Loaded"));
 
@@ -407,7 +413,7 @@ TEST(ProgramToSaveTest, CarriesTheSlotsAndTheAmpTracesDescription)
     slot.setMetadata(String("TraceType"), Variant(String("Amp")));
     slot.setMetadata(String("Amplifier"), Variant(String("Plexi")));
     (void)processor.setProgramMetadataUndoable(StateIds::TracerAmpTrace,
-                                                Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
+                                               Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(slot)));
 
     Ferrox::Program saved(processor.getProgramTemplate());
     processor.createProgramToSave(saved);
