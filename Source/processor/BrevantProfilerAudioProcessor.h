@@ -25,6 +25,7 @@
 #include "models/modulation/Phaser.h"
 #include "models/modulation/Tremolo.h"
 #include "models/neural/NeuralTracePlayer.h"
+#include "online/MarivoPluginInterface.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
@@ -54,6 +55,7 @@
     locks. */
 class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
                                       public BrevantProcessorInterface,
+                                      public Ferrox::MarivoPluginInterface::PluginProcessorInterface,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
                                       public juce::ActionListener
@@ -114,6 +116,11 @@ public:
     /** The online views' preset selection: typographic apostrophes in the preset name become ASCII ones; a
         missing pack or preset does nothing. Refreshes an open editor. @messageThread */
     void selectPackPreset(const std::string& packName, const std::string& presetName, bool keepTraceMetadata);
+    /** The online views' entry: a non-zero load option keeps the trace metadata. */
+    void selectPackPreset(const std::string& packName, const std::string& presetName, int loadOption) override
+    {
+        selectPackPreset(packName, presetName, loadOption != 0);
+    }
 
     /** Loads another preset of the pack the current program came from ("ProfilePack"); fails with "Current
         Pack: <name> is missing" when that pack is not installed. @messageThread */
@@ -134,9 +141,9 @@ public:
     void createProgramToSave(Program& result);
 
     /** Whether an installed pack holds a preset of that name (case-insensitive). @messageThread */
-    [[nodiscard]] bool isPresetAvailable(const std::string& packName, const std::string& presetName);
+    [[nodiscard]] bool isPresetAvailable(const std::string& packName, const std::string& presetName) override;
     /** Whether the profiles manager knows a pack of that name. @messageThread */
-    [[nodiscard]] bool isPackAvailable(const std::string& packName);
+    [[nodiscard]] bool isPackAvailable(const std::string& packName) override;
 
     /** The upgrade of a program saved by an older version (below 1100: parameter 0 from linear gain; below 1400:
         "Chorus Rate"; below 1620: "Output Level" from linear gain), then its defaults stored and its version set

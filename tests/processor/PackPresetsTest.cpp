@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -18,6 +19,19 @@ using Ferrox::String;
 using Ferrox::Variant;
 namespace P = ProgramParameters;
 namespace T = TraceSlotTables;
+
+/** Registers a pack and waits (bounded) until its bank is loaded: a pack still loading on the manager's own
+    thread answers with the empty fallback bank. */
+inline void addLoadedPack(BrevantProfilesManager& manager, const juce::File& file)
+{
+    ASSERT_EQ(manager.addPackFile(file, true), juce::String());
+    const int index = manager.indexOfPack(Ferrox::String(file.getFileNameWithoutExtension()));
+    ASSERT_GE(index, 0);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (!manager.loadPack(index).ok && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(manager.loadPack(index).ok);
+}
 
 //==============================================================================
 TEST(ProfileReferenceTest, NonAsciiNamesRoundTrip)
@@ -104,7 +118,7 @@ protected:
         processor = std::make_unique<BrevantProfilerAudioProcessor>();
         const auto file = Ferrox::test::writePack(juce::File(folder.child("packs")), packName,
                                                   Ferrox::test::packBankJson(packName, { "Alpha", "Beta", "Gamma" }));
-        ASSERT_EQ(processor->getProfilesManager().addPackFile(file, true), juce::String());
+        addLoadedPack(processor->getProfilesManager(), file);
     }
 
     Ferrox::Program& current()
@@ -241,7 +255,7 @@ TEST_F(PackPresetsTest, OnlineSelectionTurnsTypographicApostrophesIntoAscii)
 {
     const auto file = Ferrox::test::writePack(juce::File(folder.child("more")), "Quotes",
                                               Ferrox::test::packBankJson("Quotes", { "Rock'n'Roll" }));
-    ASSERT_EQ(processor->getProfilesManager().addPackFile(file, true), juce::String());
+    addLoadedPack(processor->getProfilesManager(), file);
     processor->selectPackPreset("Quotes", "Rock\xe2\x80\x99n\xe2\x80\x99Roll", false);
     EXPECT_EQ(meta(StateIds::ProfileName), juce::String("Rock'n'Roll"));
     processor->selectPackPreset("Quotes", "Missing", false);
