@@ -1,5 +1,6 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
+#include "content/PackFiles.h"
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
 #include "framework/MidiBinding.h"
@@ -8,6 +9,8 @@
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
 #include "processor/EmbeddedProgramCodec.h"
 #include "processor/StateIds.h"
+#include "processor/TraceSlotTables.h"
+#include "processor/UsageReportBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +37,9 @@ float numberOf(const Variant& value)
     return value.isInt() ? float(value.getInt()) : float(value.getDouble());
 }
 
-/** Base64 (standard alphabet, "=" padding) of a text's UTF-8 bytes. */
-juce::String base64Of(const juce::String& text)
-{
-    return juce::Base64::toBase64(text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
 juce::String profileReferenceOf(const juce::String& pack, const juce::String& preset)
 {
-    return base64Of(pack) + "|" + base64Of(preset);
+    return TraceSlotTables::encodeProfileReference(pack, preset);
 }
 
 /** The delay models and the "Model" text of the model delays (an empty text leaves the model alone). */
@@ -234,6 +231,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     applyCurrentProgram();
     mProgramApplied = false;
     reloadUserData();
+    mProductEntity = UsageReportBuilder::productEntity();
+    refreshUsageReport();
     mProfilesManager->startLoadAllProfilePacks();
     mTraceManager.startRegisterTraces();
 }
@@ -438,6 +437,7 @@ juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
     auto* editor = new BrevantProfilerAudioProcessorEditor(*this);
     editor->startTimer(30);
     mEditorOpen = true;
+    refreshUsageReport();
     return editor;
 }
 
@@ -483,8 +483,17 @@ void BrevantProfilerAudioProcessor::programSaved()
 
 void BrevantProfilerAudioProcessor::actionListenerCallback(const juce::String& message)
 {
-    if (message == "USER_ID_CHANGED")
-        reloadUserData();
+    if (message != "USER_ID_CHANGED")
+        return;
+    // The account's broadcaster forgets this processor first; reloadUserData() listens again while offline.
+    if (mListeningToAccount)
+    {
+        auto account = mOnlineManager->getAccount();
+        account->getBroadcaster().removeActionListener(this);
+        mListeningToAccount = false;
+    }
+    reloadUserData();
+    refreshUsageReport();
 }
 
 void BrevantProfilerAudioProcessor::reloadUserData()
@@ -655,8 +664,7 @@ void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
 {
     if (mApplyingTrace || P::isMirrorExcluded(index))
         return;
-    auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
-    if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+    if (auto* program = currentTraceProgram())
         if (program->isValidParameterIndex(index))
             program->setValue(index, value);
 }
@@ -665,6 +673,15 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
 {
     if (index < 0 || index >= P::numParameters)
         return;
+
+    // The switches of the trace slots decide which traces the usage record counts.
+    if (index == P::ampStatus || index == 162 || index == 168 || index == 174)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            refreshUsageReport();
+        else
+            triggerAsyncUpdate();
+    }
 
     const auto& toTracer = mBinders[ProcessorBinders::tracer];
     if (P::isInertSwitch(index))
@@ -1160,6 +1177,11 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
             (void)mTracer.setMetadata(tracerKey, Variant(String("")));
         }
     }
+    else if (key == StateIds::TracerAmpTrace)
+        applyAmpTrace(textOf(value), false);
+    else if (key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+             key == StateIds::TracerStomp3Trace)
+        applyStompTrace(key, textOf(value), false);
     else if (key == StateIds::ChorusModel)
         applyChorusModel();
     else if (key == StateIds::DelayModel)
@@ -1170,10 +1192,10 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     // Mirror into the trace program.
     if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
     {
-        auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
-        if (auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+        if (auto* program = currentTraceProgram())
             program->setMetadata(key, value);
     }
+    refreshUsageReport();
 }
 
 bool BrevantProfilerAudioProcessor::isUsableImpulseResponseFile(const String& path)
@@ -1232,10 +1254,231 @@ void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, 
 //==============================================================================
 void BrevantProfilerAudioProcessor::applyCurrentProgram()
 {
+    auto* program = findCurrentProgram();
+    if (program == nullptr)
+        return;
+
+    const String ampType = textOf(program->getMetadata(StateIds::AmpType));
+    const juce::String reference = textOf(program->getMetadata(StateIds::ProfileReference)).toJuceString();
+    if (ampType == StateIds::BrevantAmp && reference.isNotEmpty())
+        mAmpMode = 0;
+    else if (ampType == StateIds::TracerAmp)
+        mAmpMode = reference.isEmpty() ? 3 : 1;
+
+    if (auto* handler = getMidiLearnHandler(); handler != nullptr && program->hasMetadata(handler->getMetadataKey()))
+    {
+        const auto& bindings = program->getMetadata(handler->getMetadataKey());
+        if (bindings.isNull() || !handler->loadProgramBindings(bindings).ok)
+            handler->clearProgramBindings();
+    }
+
+    // The pack preset comes first; the program's own values then override it. When the pack or preset is gone,
+    // the program's own values still reach the host parameters, so that a restored state plays and reports what
+    // it stores.
+    bool presetApplied = false;
+    if (reference.isNotEmpty())
+    {
+        const auto names = TraceSlotTables::decodeProfileReference(reference);
+        Ferrox::Result loaded = Ferrox::Result::success();
+        if (const Program* preset = findPackPreset(
+                loaded, String(TraceSlotTables::currentPackName(names.packName)), String(names.presetName)))
+        {
+            loadProgram(loaded, *preset, true, false);
+            presetApplied = true;
+            program = findCurrentProgram();
+            if (program == nullptr)
+                return;
+        }
+    }
+
     mApplyingProgram = true;
-    AudioApplication::applyCurrentProgram();
+    for (int i = 0; i < program->getNumParameters(); ++i)
+        if (auto* parameter = getHostParameter(i))
+            parameter->setValueNotifyingHost(program->getParameterValue(i));
     mApplyingProgram = false;
+
+    // Copied first: the dispatch may write the current program's metadata while it runs.
+    std::vector<std::pair<String, Variant>> entries;
+    program->getMetadataMap().forEachEntry([&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                                           { entries.emplace_back(entry.key, entry.value.value); });
+    for (const auto& [key, value] : entries)
+    {
+        if (key == StateIds::ProfileReference)
+            continue;
+        const bool traceKey = key == StateIds::TracerAmpTrace || key == StateIds::TracerStomp1Trace ||
+                              key == StateIds::TracerStomp2Trace || key == StateIds::TracerStomp3Trace;
+        if (traceKey && presetApplied && textOf(value).isNullOrEmpty())
+            continue;
+        onProgramMetadataChanged(key, value);
+    }
+
+    undoRedoHandler.clear();
+    if (mProgramApplied)
+        for (const auto* key : { &StateIds::SectionLockStomps, &StateIds::SectionLockEq, &StateIds::SectionLockEffects })
+            (void)setSessionMetadata(*key, Variant(false));
     mProgramApplied = true;
+    refreshUsageReport();
+}
+
+const Program* BrevantProfilerAudioProcessor::findPackPreset(Ferrox::Result& result, const String& packName,
+                                                            const String& presetName)
+{
+    const int packIndex = mProfilesManager->indexOfPack(packName);
+    if (packIndex < 0)
+    {
+        result = Ferrox::Result::failure(String("Pack not found"));
+        return nullptr;
+    }
+    auto* bank = mProfilesManager->getPackBank(packIndex);
+    const int presetIndex = bank != nullptr ? bank->indexOfProgram(presetName) : -1;
+    if (presetIndex < 0)
+    {
+        result = Ferrox::Result::failure(String("Preset not found in selected Pack"));
+        return nullptr;
+    }
+    bank = mProfilesManager->getPackBank(packIndex);
+    return bank != nullptr ? bank->getProgram(presetIndex) : nullptr;
+}
+
+Ferrox::Result& BrevantProfilerAudioProcessor::loadPackPreset(Ferrox::Result& result, const String& packName,
+                                                              const String& presetName, bool keepTraceMetadata,
+                                                              bool notifyHost)
+{
+    if (const Program* preset = findPackPreset(result, packName, presetName))
+        loadProgram(result, *preset, keepTraceMetadata, notifyHost);
+    return result;
+}
+
+void BrevantProfilerAudioProcessor::selectPackPreset(const std::string& packName, const std::string& presetName,
+                                                     bool keepTraceMetadata)
+{
+    const juce::String preset =
+        juce::String::fromUTF8(presetName.c_str()).replace(juce::String::charToString(juce::juce_wchar(0x2019)), "'");
+    Ferrox::Result result = Ferrox::Result::success();
+    const Program* program = findPackPreset(result, String(juce::String::fromUTF8(packName.c_str())), String(preset));
+    if (program == nullptr)
+        return;
+    loadProgram(result, *program, keepTraceMetadata, true);
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}
+
+Ferrox::Result& BrevantProfilerAudioProcessor::loadPresetOfCurrentPack(Ferrox::Result& result, const String& presetName,
+                                                                       bool keepTraceMetadata)
+{
+    const String pack = textOf(getProgramMetadata(StateIds::ProfilePack));
+    if (mProfilesManager->hasPack(pack))
+        return loadPackPreset(result, pack, presetName, keepTraceMetadata, true);
+    result = Ferrox::Result::failure(String("Current Pack: " + pack.toJuceString() + " is missing"));
+    return result;
+}
+
+Ferrox::Result& BrevantProfilerAudioProcessor::loadAdjacentPackPreset(Ferrox::Result& result, bool next,
+                                                                      bool keepTraceMetadata)
+{
+    const String pack = textOf(getProgramMetadata(StateIds::ProfilePack));
+    const String name = textOf(getProgramMetadata(StateIds::ProfileName));
+    const int packIndex = mProfilesManager->indexOfPack(pack);
+    auto* bank = mProfilesManager->getPackBank(packIndex);
+    const int n = bank != nullptr ? bank->getNumPrograms() : 0;
+    if (n <= 0)
+    {
+        result = Ferrox::Result::failure(String("Current Pack: " + pack.toJuceString() + " is missing"));
+        return result;
+    }
+    const int i = bank->indexOfProgram(name);
+    const int target = next ? (i + 1 < n ? i + 1 : 0) : (i - 1 >= 0 ? i - 1 : n - 1);
+    return loadPresetOfCurrentPack(result, bank->getProgram(target)->getName(), keepTraceMetadata);
+}
+
+bool BrevantProfilerAudioProcessor::isPresetAvailable(const std::string& packName, const std::string& presetName)
+{
+    const int packIndex = mProfilesManager->indexOfPack(String(juce::String::fromUTF8(packName.c_str())));
+    if (packIndex < 0)
+        return false;
+    auto* bank = mProfilesManager->getPackBank(packIndex);
+    return bank != nullptr && bank->indexOfProgram(String(juce::String::fromUTF8(presetName.c_str()))) >= 0;
+}
+
+bool BrevantProfilerAudioProcessor::isPackAvailable(const std::string& packName)
+{
+    return mProfilesManager->hasPack(String(juce::String::fromUTF8(packName.c_str())));
+}
+
+float BrevantProfilerAudioProcessor::levelFromLinearGain(float gain) noexcept
+{
+    if (!(gain > 0.0f))
+        return 0.0f;
+    const double db = 20.0 * std::log10(2.0 * double(gain));
+    return float(std::clamp((db + 24.0) / 48.0, 0.0, 1.0));
+}
+
+void BrevantProfilerAudioProcessor::upgradeProgram(Program& program, int applicationVersion)
+{
+    if (program.getVersion() == applicationVersion)
+        return;
+    if (program.getVersion() < 1100 && program.getNumParameters() > 0)
+        program.setValue(0, levelFromLinearGain(program.getParameterValue(0)));
+    if (program.getVersion() < 1400 && program.getNumParameters() > P::chorusRate)
+    {
+        const float v = program.getParameterValue(P::chorusRate);
+        program.setValue(P::chorusRate, 9.0f * v / (8.0f * v + 1.0f));
+    }
+    if (program.getVersion() < 1620 && program.getNumParameters() > P::outputLevel)
+        program.setValue(P::outputLevel, levelFromLinearGain(program.getParameterValue(P::outputLevel)));
+    if (!program.isReadOnly())
+    {
+        program.storeDefaults();
+        program.setModified(false);
+    }
+    program.setBank(program.getBankName(), applicationVersion);
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& program)
+{
+    // The framework hands over programs it owns (restored states, bank entries) for checking; the upgrade
+    // rewrites them in place so that they are converted once.
+    upgradeProgram(const_cast<Program&>(program), getApplicationDescriptor()->getVersionNumber());
+    return Ferrox::Result::success();
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgramBank(const Ferrox::ProgramBank& bank)
+{
+    for (int i = 0; i < bank.getNumPrograms(); ++i)
+        if (auto* program = bank.getProgram(i))
+            (void)validateProgram(*program);
+    return Ferrox::Result::success();
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgramMetadata(const String& key, const Variant& value)
+{
+    if (!(key == StateIds::ProfileReference) || mAmpMode.load() > 1)
+        return Ferrox::Result::success();
+    if (value.isString())
+    {
+        const juce::String text = value.getString().toJuceString();
+        const int bar = text.indexOfChar('|');
+        if (bar >= 0 && text.indexOfChar(bar + 1, '|') < 0)
+            return Ferrox::Result::success();
+    }
+    return Ferrox::Result::failure(String("ProfileReference is not valid"));
+}
+
+std::map<uint32_t, juce::String>
+BrevantProfilerAudioProcessor::BrevantVST3ClientExtensions::getCompatibleParameterIds(const InterfaceId&) const
+{
+    std::map<uint32_t, juce::String> ids;
+    const auto& program = processor.getProgramTemplate();
+    for (int i = 0; i < program.getNumParameters(); ++i)
+        ids[uint32_t(i)] = program.getParameterName(i).toJuceString();
+    return ids;
+}
+
+juce::VST3ClientExtensions* BrevantProfilerAudioProcessor::getVST3ClientExtensions()
+{
+    if (mVST3ClientExtensions == nullptr)
+        mVST3ClientExtensions = std::make_unique<BrevantVST3ClientExtensions>(*this);
+    return mVST3ClientExtensions.get();
 }
 
 void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Program& program, bool keepTraceMetadata,
@@ -1319,20 +1562,10 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
         });
 
     // The trace slots take the preset's embedded traces (an undecodable or absent trace empties the slot).
-    const auto applyTrace = [&](Program& slot, const Variant& text)
-    {
-        const auto json = decodeEmbeddedProgram(textOf(text));
-        slot = Program(mTraceManager.getTraceTemplate());
-        if (!json.isNull())
-            (void)slot.readFromJSON(json, nullptr);
-    };
-    applyTrace(mAmpTraceProgram, program.getMetadata(StateIds::TracerAmpTrace));
+    applyAmpTrace(textOf(program.getMetadata(StateIds::TracerAmpTrace)), true);
     if (!lockStomps)
-    {
-        applyTrace(mStomp1TraceProgram, program.getMetadata(StateIds::TracerStomp1Trace));
-        applyTrace(mStomp2TraceProgram, program.getMetadata(StateIds::TracerStomp2Trace));
-        applyTrace(mStomp3TraceProgram, program.getMetadata(StateIds::TracerStomp3Trace));
-    }
+        for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace, &StateIds::TracerStomp3Trace })
+            applyStompTrace(*key, textOf(program.getMetadata(*key)), true);
 
     mLoadingProgram = true;
     const int version = program.getVersion();
@@ -1382,6 +1615,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
             });
     }
 
+    refreshUsageReport();
     result = Ferrox::Result::success();
 }
 
@@ -1389,7 +1623,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 void BrevantProfilerAudioProcessor::onReset()
 {
     mNumChainResets.fetch_add(1, std::memory_order_relaxed);
-    mInputPeak = 0.0f;
+    mInputPeak.store(0.0f, std::memory_order_relaxed);
     for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
                                                                                             &mTransposerLeft,
                                                                                             &mTransposerRight,
@@ -1509,7 +1743,7 @@ void BrevantProfilerAudioProcessor::followHostTempo() noexcept
 void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int n = buffer.getNumSamples();
-    mOnlineManager->enqueueReport(n);
+    buildUsageReport(n);
 
     if (mPendingFullReset.exchange(false))
         resetAfterLoad();
@@ -1557,8 +1791,7 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
 {
     float* left = buffer.getWritePointer(0);
     buffer.setNotClear();
-    for (int i = 0; i < n; ++i)
-        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    trackInputPeak(left, n);
     juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
     mInputMeterLeft.feedAbs(left, n);
     mInputMeterRight.reset();
@@ -1594,8 +1827,7 @@ void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buff
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);
     buffer.setNotClear();
-    for (int i = 0; i < n; ++i)
-        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    trackInputPeak(left, n);
     const float inputGain = mInputGain.load(std::memory_order_relaxed);
     juce::FloatVectorOperations::multiply(left, inputGain, n);
     juce::FloatVectorOperations::multiply(right, inputGain, n);
@@ -1631,8 +1863,7 @@ void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>
 {
     float* left = buffer.getWritePointer(0);
     buffer.setNotClear();
-    for (int i = 0; i < n; ++i)
-        mInputPeak = std::max(mInputPeak, std::abs(left[i]));
+    trackInputPeak(left, n);
     juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
     mInputMeterLeft.feedAbs(left, n);
     mInputMeterRight.reset();
@@ -1722,4 +1953,629 @@ bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexce
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new BrevantProfilerAudioProcessor();
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::startTracerFade() noexcept
+{
+    post(P::numParameters + ampFadeSlot, 1.0f);
+}
+
+bool BrevantProfilerAudioProcessor::fillTraceSlot(Program& slot, const String& text)
+{
+    const auto json = decodeEmbeddedProgram(text);
+    Program filled(mTraceManager.getTraceTemplate());
+    const bool decoded = json.isObject();
+    if (decoded)
+        (void)filled.readFromJSON(json, nullptr);
+    slot = filled;
+    return decoded;
+}
+
+namespace
+{
+/** The chain keys one trace slot feeds. */
+struct SlotKeys
+{
+    const char* modelData;
+    const char* traceType;
+    const char* tonestack;
+    const char* spectrum;
+};
+
+constexpr SlotKeys ampSlotKeys { "NeuralTracerAmpNamModelData", "NeuralTracerAmpTraceType",
+                                 "NeuralTracerAmpTonestackModel", "NeuralTracerAmpCompensationSpectrum" };
+constexpr std::array<SlotKeys, 3> stompSlotKeys { {
+    { "NeuralTracerStomp1NamModelData", nullptr, "NeuralTracerStomp1TonestackModel",
+      "NeuralTracerStomp1CompensationSpectrum" },
+    { "NeuralTracerStomp2NamModelData", nullptr, "NeuralTracerStomp2TonestackModel",
+      "NeuralTracerStomp2CompensationSpectrum" },
+    { "NeuralTracerStomp3NamModelData", nullptr, "NeuralTracerStomp3TonestackModel",
+      "NeuralTracerStomp3CompensationSpectrum" },
+} };
+
+void feedSlot(Ferrox::BrevantTracer& tracer, const SlotKeys& keys, const Program* slot)
+{
+    const auto meta = [slot](const char* key)
+    { return slot != nullptr ? textOf(slot->getMetadata(String(key))).toJuceString() : juce::String(); };
+
+    (void)tracer.setMetadata(String(keys.modelData),
+                             Variant(String(TraceSlotTables::decodeBase64Text(meta("TraceData")))));
+    if (keys.traceType != nullptr && slot != nullptr)
+        if (const auto type = TraceSlotTables::playerTraceType(meta("TraceType")); type.isNotEmpty())
+            (void)tracer.setMetadata(String(keys.traceType), Variant(String(type)));
+    (void)tracer.setMetadata(String(keys.tonestack),
+                             Variant(String(TraceSlotTables::translateTonestackModel(
+                                 slot != nullptr ? meta("TonestackModel") : juce::String("TonestackModelGenericAmp")))));
+    (void)tracer.setMetadata(String(keys.spectrum), Variant(String(meta("CompensationSpectrum"))));
+}
+} // namespace
+
+void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromPreset)
+{
+    const auto json = decodeEmbeddedProgram(text);
+    if (json.isObject())
+        startTracerFade();
+    const bool decoded = fillTraceSlot(mAmpTraceProgram, text);
+    feedSlot(mTracer, ampSlotKeys, decoded ? &mAmpTraceProgram : nullptr);
+
+    if (!fromPreset && !mApplyingTrace)
+        if (auto* program = currentTraceProgram())
+            {
+                Variant object;
+                if (decoded)
+                    object = json;
+                else
+                    mTraceManager.getTraceTemplate().writeToJSON(object);
+                program->setMetadata(StateIds::TracerAmpTrace, object);
+            }
+    refreshUsageReport();
+}
+
+void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const String& text, bool fromPreset)
+{
+    const std::size_t k = key == StateIds::TracerStomp2Trace ? 1 : key == StateIds::TracerStomp3Trace ? 2 : 0;
+    Program* slot = key == StateIds::TracerStomp1Trace   ? &mStomp1TraceProgram
+                    : key == StateIds::TracerStomp2Trace ? &mStomp2TraceProgram
+                    : key == StateIds::TracerStomp3Trace ? &mStomp3TraceProgram
+                                                         : nullptr;
+    const auto json = decodeEmbeddedProgram(text);
+    const bool decoded = json.isObject();
+    if (decoded)
+        startTracerFade();
+    Program scratch(mTraceManager.getTraceTemplate());
+    Program& target = slot != nullptr ? *slot : scratch;
+    (void)fillTraceSlot(target, text);
+    feedSlot(mTracer, stompSlotKeys[k], decoded ? &target : nullptr);
+
+    if (!fromPreset && !mApplyingTrace)
+        if (auto* program = currentTraceProgram())
+            {
+                Variant object;
+                if (decoded)
+                    object = json;
+                else
+                    mTraceManager.getTraceTemplate().writeToJSON(object);
+                program->setMetadata(key, object);
+            }
+    refreshUsageReport();
+}
+
+bool BrevantProfilerAudioProcessor::hasAnyTraceLoaded()
+{
+    for (const auto* key :
+         { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace, &StateIds::TracerStomp3Trace })
+        if (!textOf(getProgramMetadata(*key)).isNullOrEmpty())
+            return true;
+    return false;
+}
+
+bool BrevantProfilerAudioProcessor::isTracerAmpSelected()
+{
+    return textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp;
+}
+
+bool BrevantProfilerAudioProcessor::ampTraceIncludesAmp()
+{
+    const String type = textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType));
+    return isTracerAmpSelected() && (type == String("Amp") || type == String("Stomp + Amp"));
+}
+
+const Program& BrevantProfilerAudioProcessor::getTraceSlotProgram(const String& key) const noexcept
+{
+    if (key == StateIds::TracerAmpTrace)
+        return mAmpTraceProgram;
+    if (key == StateIds::TracerStomp1Trace)
+        return mStomp1TraceProgram;
+    if (key == StateIds::TracerStomp2Trace)
+        return mStomp2TraceProgram;
+    return mStomp3TraceProgram;
+}
+
+//==============================================================================
+namespace
+{
+/** Host parameters a merged trace never sets: "UNUSED", the tuner, the gate threshold, the section switches
+    of the pre-EQ, preamp, tone stack, power amp and cabinet, the flanger delay, the output level and the tail
+    spill-over. */
+constexpr std::array<int, 11> mergedTraceExclusions { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
+
+/** The cabinet parameters an amp-only trace keeps from the previous setup. */
+constexpr std::array<int, 7> cabinetParameters { 41, 42, 43, 44, 46, 47, 45 };
+
+/** The descriptive trace keys a loaded amp trace copies into the processor's program, in order. */
+const std::array<const String*, 12>& describingTraceKeys()
+{
+    static const std::array<const String*, 12> keys { &StateIds::TraceMvId,        &StateIds::TraceType,
+                                                      &StateIds::TraceUserId,      &StateIds::TraceUserName,
+                                                      &StateIds::TraceUuid,        &StateIds::TraceInstrumentType,
+                                                      &StateIds::TraceGainType,    &StateIds::TraceNotes,
+                                                      &StateIds::TraceAmplifier,   &StateIds::TraceCabinet,
+                                                      &StateIds::TraceMicrophone,  &StateIds::TraceStomp };
+    return keys;
+}
+} // namespace
+
+void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bool recordCurrentTrace, bool ignoreLocks)
+{
+    const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
+    const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
+
+    if (recordCurrentTrace && !(traceType == String("Stomp")))
+    {
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(String("Default")));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(trace.getName()));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta(StateIds::TraceUuid));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta(StateIds::TraceUserName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta(StateIds::TraceAmplifier));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta(StateIds::TraceCabinet));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta(StateIds::TraceMicrophone));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta(StateIds::TraceStomp));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta(StateIds::TraceNotes));
+    }
+
+    const bool lockStomps = !ignoreLocks && getSessionMetadata(StateIds::SectionLockStomps).getBool();
+    const bool lockEq = !ignoreLocks && getSessionMetadata(StateIds::SectionLockEq).getBool();
+    const bool lockEffects = !ignoreLocks && getSessionMetadata(StateIds::SectionLockEffects).getBool();
+    const auto lockedHost = [&](int h)
+    {
+        const int section = h >= 0 && h < int(mParameterSection.size()) ? mParameterSection[size_t(h)] : 0;
+        return (lockStomps && section == P::stompsSection) || (lockEq && section == P::eqSection) ||
+               (lockEffects && section == P::effectsSection);
+    };
+    const auto isEffectModelKey = [](const String& key)
+    {
+        return key == StateIds::ReverbAlgorithm || key == StateIds::ChorusModel || key == StateIds::DelayModel ||
+               key == StateIds::TremoloModel;
+    };
+    const auto isStompTraceKey = [](const String& key)
+    {
+        return key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+               key == StateIds::TracerStomp3Trace;
+    };
+    const Variant empty(String(""));
+
+    if (NeuralTraceManager::isMergedTraceType(traceType.toJuceString()))
+    {
+        mAmpMode = 3;
+        mApplyingTrace = true;
+        for (int i = 0; i < trace.getNumParameters() && i < P::numParameters; ++i)
+            if (std::find(mergedTraceExclusions.begin(), mergedTraceExclusions.end(), i) ==
+                    mergedTraceExclusions.end() &&
+                !lockedHost(i))
+                setHostValue(i, trace.getParameterValue(i));
+
+        std::vector<std::pair<String, Variant>> entries;
+        trace.getMetadataMap().forEachEntry([&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                                            { entries.emplace_back(entry.key, entry.value.value); });
+        for (const auto& [key, value] : entries)
+        {
+            if (mTraceManager.getNonMirroredKeys().contains(key.toJuceString()) ||
+                (lockEffects && isEffectModelKey(key)) || (lockStomps && isStompTraceKey(key)))
+                continue;
+            (void)setProgramMetadataUndoable(key, value);
+        }
+        (void)setProgramMetadataUndoable(StateIds::TraceName, Variant(trace.getName()));
+
+        const auto embed = [&](const String& key)
+        {
+            Program slotProgram(mTraceManager.getTraceTemplate());
+            const auto& object = trace.getMetadata(key);
+            if (object.isObject())
+                (void)slotProgram.readFromJSON(object, nullptr);
+            (void)setProgramMetadataUndoable(key, Variant(encodeEmbeddedProgram(slotProgram)));
+        };
+        embed(StateIds::TracerAmpTrace);
+        if (!lockStomps)
+            for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                     &StateIds::TracerStomp3Trace })
+                embed(*key);
+
+        for (const auto* key : { &StateIds::ProfilePack, &StateIds::ProfileName, &StateIds::ProfileReference })
+            (void)setProgramMetadataUndoable(*key, empty);
+        (void)setSessionMetadata(StateIds::Profile, empty);
+        mApplyingTrace = false;
+        undoRedoHandler.clear();
+        return;
+    }
+
+    Program working(mTraceManager.getTraceTemplate());
+    if (const auto& object = trace.getMetadata(StateIds::TracerAmpTrace); object.isObject())
+        (void)working.readFromJSON(object, nullptr);
+    working.setName(trace.getName());
+    working.setMetadata(StateIds::TraceMvId, trace.getMetadata(StateIds::TraceMvId));
+
+    const auto sendControls = [&](ProcessorBinders::Id binderId)
+    {
+        const auto& binder = mBinders[binderId];
+        for (int i = 0; i < 15 && i < working.getNumParameters(); ++i)
+            if (binder.containsSourceIndex(i))
+                setHostValue(binder.getTargetIndex(i), working.getParameterValue(i));
+    };
+    const auto switchOn = [this](int index)
+    {
+        if (auto* parameter = getHostParameter(index))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(1.0f);
+            parameter->endChangeGesture();
+        }
+    };
+
+    if (slot == 4)
+    {
+        const int oldMode = mAmpMode.exchange(3);
+        if (oldMode == 0 || oldMode == 1)
+        {
+            // Leaving a pack preset: back to the built-in defaults outside the locked sections.
+            const auto& toHost = mBinders[ProcessorBinders::packToProgram];
+            const auto& toTracer = mBinders[ProcessorBinders::packToTracer];
+            for (int i = 0; i <= 217; ++i)
+                if (toHost.containsSourceIndex(i))
+                    if (const int h = toHost.getTargetIndex(i); !lockedHost(h) && h < mDefaultsProgram.getNumParameters())
+                        setHostValue(h, mDefaultsProgram.getParameterDefaultValue(h));
+
+            std::vector<std::pair<String, Variant>> defaults;
+            mDefaultsProgram.getMetadataMap().forEachEntry(
+                [&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                { defaults.emplace_back(entry.key, entry.value.defaultValue); });
+            for (const auto& [key, value] : defaults)
+            {
+                if (key == StateIds::AmpType || (lockEffects && isEffectModelKey(key)))
+                    continue;
+                if (toHost.containsSourceName(key))
+                    (void)setProgramMetadataUndoable(key, value);
+                if (toTracer.containsSourceName(key))
+                    (void)mTracer.setMetadata(toTracer.getTargetName(key), value);
+            }
+            if (!lockStomps)
+                for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                         &StateIds::TracerStomp3Trace })
+                    (void)setProgramMetadataUndoable(*key, empty);
+            (void)setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
+            for (const auto* key : { &StateIds::ProfilePack, &StateIds::ProfileName, &StateIds::ProfileReference })
+                (void)setProgramMetadataUndoable(*key, empty);
+            (void)setSessionMetadata(StateIds::Profile, empty);
+        }
+        else if (ampTraceIncludesAmp())
+            for (int index : cabinetParameters)
+                mSavedCabinetValues[index] = getHostValue(index);
+
+        (void)setProgramMetadataUndoable(StateIds::TracerAmpTrace, Variant(encodeEmbeddedProgram(working)));
+        sendControls(ProcessorBinders::ampControl);
+        for (const auto* key : describingTraceKeys())
+            (void)setProgramMetadataUndoable(*key, meta(*key));
+        (void)setProgramMetadataUndoable(StateIds::TraceName, Variant(trace.getName()));
+
+        // An amp-only trace has no cabinet of its own: the user's cabinet settings stay.
+        if (ampTraceIncludesAmp())
+            for (int index : cabinetParameters)
+                if (const auto saved = mSavedCabinetValues.find(index); saved != mSavedCabinetValues.end())
+                    setHostValue(index, saved->second);
+
+        if (getHostValue(P::ampStatus) < 0.5f)
+            switchOn(P::ampStatus);
+    }
+    else if (slot >= 1 && slot <= 3)
+    {
+        static const std::array<const String*, 3> keys { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                                         &StateIds::TracerStomp3Trace };
+        constexpr std::array<ProcessorBinders::Id, 3> binders { ProcessorBinders::stompTrace1,
+                                                                ProcessorBinders::stompTrace2,
+                                                                ProcessorBinders::stompTrace3 };
+        constexpr std::array<int, 3> statusParameters { 162, 168, 174 };
+        const auto k = size_t(slot - 1);
+        (void)setProgramMetadataUndoable(*keys[k], Variant(encodeEmbeddedProgram(working)));
+        sendControls(binders[k]);
+        if (getHostValue(statusParameters[k]) < 0.5f || getHostValue(P::stompsStatus) < 0.5f)
+            switchOn(statusParameters[k]);
+    }
+
+    undoRedoHandler.clear();
+}
+
+void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, const String& programName, int slot)
+{
+    if (mTraceManager.getRegistrationState() != 2)
+        return;
+    auto& banks = mTraceManager.getAggregator();
+    auto* bank = banks.getProgramBank(banks.indexOfProgramBank(bankName));
+    const int index = bank != nullptr ? bank->indexOfProgram(programName) : -1;
+    const Program* found = index >= 0 ? bank->getProgram(index) : nullptr;
+    if (found == nullptr)
+        return;
+    // Copied: switching the trace manager's folder below may rebuild the bank the program lives in.
+    const Program trace(*found);
+
+    if (!(textOf(trace.getMetadata(StateIds::TraceType)) == String("Stomp")))
+    {
+        mTraceManager.setCurrentFolder(bank->getName().toJuceString());
+        if (auto* currentBank = banks.getCurrentProgramBank())
+            if (auto* current = currentBank->getCurrentProgram())
+                current->resetToDefaults(true);
+        const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(bankName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(programName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta(StateIds::TraceUuid));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta(StateIds::TraceUserName));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta(StateIds::TraceAmplifier));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta(StateIds::TraceCabinet));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta(StateIds::TraceMicrophone));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta(StateIds::TraceStomp));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta(StateIds::TraceNotes));
+    }
+    loadTrace(trace, slot, false, false);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::refreshUsageReport()
+{
+    if (mOnlineManager == nullptr)
+        return;
+    const auto text = [this](const String& key) { return textOf(getProgramMetadata(key)).toJuceString().toStdString(); };
+    const auto slotText = [](const Program& slot, const char* key)
+    { return textOf(slot.getMetadata(String(key))).toJuceString().toStdString(); };
+    auto account = mOnlineManager->getAccount();
+
+    UsageReportBuilder::Inputs inputs;
+    const String pack = textOf(getProgramMetadata(StateIds::ProfilePack));
+    inputs.packInstalled = !pack.isNullOrEmpty() && !(pack == String("Default")) && mProfilesManager->hasPack(pack);
+    inputs.packReportId = pack.toJuceString().toStdString();
+    if (inputs.packInstalled)
+        if (auto* reference = mProfilesManager->getReference(mProfilesManager->indexOfPack(pack)))
+        {
+            // The pack type comes from its information file, read again only when the pack changes.
+            if (!(pack == mUsagePackName))
+            {
+                const auto packFile = reference->getPackFile();
+                const auto infoFile = PackFiles::getSibling(packFile, "bvi");
+                mUsagePackIsAmp = infoFile.existsAsFile() &&
+                                  PackFiles::parsePackInfo(infoFile.loadFileAsString(), PackFiles::getPackName(packFile))
+                                      .ampPack;
+                mUsagePackName = pack;
+            }
+            inputs.ampPack = mUsagePackIsAmp;
+        }
+    inputs.presetName = text(StateIds::ProfileName);
+    inputs.loggedUserId = account->getLoggedUserId().toStdString();
+
+    const bool ampSlot = textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
+                         !(mAmpTraceProgram.getName() == String("Default")) && getHostValue(P::ampStatus) >= 0.5f &&
+                         !textOf(getProgramMetadata(StateIds::TracerAmpTrace)).isNullOrEmpty();
+    inputs.slots[0] = { ampSlot, slotText(mAmpTraceProgram, "UserId"), slotText(mAmpTraceProgram, "TraceType"),
+                        text(StateIds::TraceMvId) };
+    const std::array<const Program*, 3> stomps { &mStomp1TraceProgram, &mStomp2TraceProgram, &mStomp3TraceProgram };
+    const std::array<const String*, 3> keys { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                                              &StateIds::TracerStomp3Trace };
+    constexpr std::array<int, 3> status { 162, 168, 174 };
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const bool inUse = !(stomps[k]->getName() == String("Default")) && getHostValue(status[k]) >= 0.5f &&
+                           !textOf(getProgramMetadata(*keys[k])).isNullOrEmpty();
+        inputs.slots[k + 1] = { inUse, slotText(*stomps[k], "UserId"), slotText(*stomps[k], "TraceType"),
+                                slotText(*stomps[k], "TraceMvId") };
+    }
+
+    auto& record = mUsageContent.getWritable();
+    record = {};
+    record.mPluginInstanceId = std::int32_t(mReportIdentity[1]);
+    record.mEditorOpen = mEditorOpen;
+    record.mUserEmail = account->getLoggedUserEmail().toStdString();
+    record.mSystemInformationWrapperType = std::int32_t(mReportIdentity[2]);
+    record.mSystemInformationOsType = std::int32_t(mReportIdentity[3]);
+    record.mSystemInformationHostType = std::int32_t(mReportIdentity[4]);
+    UsageReportBuilder::build(inputs, record);
+    mUsageContent.publish();
+}
+
+void BrevantProfilerAudioProcessor::buildUsageReport(int numSamples) noexcept
+{
+    mBlockReport = mUsageContent.acquire();
+    mBlockReport.mTimestampMs = juce::Time::currentTimeMillis();
+    mBlockReport.mSampleRate = std::int32_t(getSampleRate());
+    mBlockReport.mNumSamples = numSamples;
+    if (mPreviewActive.load(std::memory_order_relaxed))
+    {
+        mBlockReport.mUsageEntities[0] = mProductEntity;
+        mBlockReport.mNumUsageEntities = 1;
+        mBlockReport.mContentFlags =
+            (1 << UsageReportBuilder::bitTraceInUse) | (1 << UsageReportBuilder::bitOwnOrNoTrace);
+    }
+    mOnlineManager->enqueueReport(mBlockReport);
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::trackInputPeak(const float* left, int n) noexcept
+{
+    float peak = mInputPeak.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(left[i]));
+    mInputPeak.store(peak, std::memory_order_relaxed);
+}
+
+void BrevantProfilerAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    // A host entry point: a chunk that does not decode or parse leaves the constructed state, and nothing throws
+    // back into the host.
+    try
+    {
+        AudioApplication::setStateInformation(data, sizeInBytes);
+    }
+    catch (const std::exception& error)
+    {
+        juce::Logger::writeToLog("Brevant: the stored state was not restored: " + juce::String(error.what()));
+    }
+    catch (...)
+    {
+        juce::Logger::writeToLog("Brevant: the stored state was not restored: unknown error");
+    }
+}
+
+bool BrevantProfilerAudioProcessor::isTracerAmpSelected() const
+{
+    // The framework's metadata lookup is not const; it changes nothing.
+    return const_cast<BrevantProfilerAudioProcessor*>(this)->isTracerAmpSelected();
+}
+
+bool BrevantProfilerAudioProcessor::ampTraceIncludesAmp() const
+{
+    return const_cast<BrevantProfilerAudioProcessor*>(this)->ampTraceIncludesAmp();
+}
+
+const Program* BrevantProfilerAudioProcessor::getTraceSlotProgram(const juce::String& slotKey) const
+{
+    const Program& slot = getTraceSlotProgram(String(slotKey));
+    // A slot holding the bare template (named "Default", no model) has nothing loaded.
+    const bool empty = slot.getName() == String("Default") && textOf(slot.getMetadata(String("TraceData"))).isNullOrEmpty();
+    return empty ? nullptr : &slot;
+}
+
+void BrevantProfilerAudioProcessor::loadTraceIntoSlot(const juce::String& bankName, const juce::String& programName,
+                                                      int slot)
+{
+    loadTraceFromBank(String(bankName), String(programName), slot);
+}
+
+int BrevantProfilerAudioProcessor::rememberViewBeforeTuner(int currentDeviceView)
+{
+    if (currentDeviceView != tunerView)
+        mLastDeviceView = currentDeviceView;
+    return mLastDeviceView;
+}
+
+float BrevantProfilerAudioProcessor::getSignalLevel(SignalLevel which) const
+{
+    switch (which)
+    {
+        case SignalLevel::inputLeft:
+            return getInputMeter(0);
+        case SignalLevel::inputRight:
+            return getInputMeter(1);
+        case SignalLevel::outputLeft:
+            return getOutputMeter(0);
+        case SignalLevel::outputRight:
+            return getOutputMeter(1);
+    }
+    return 0.0f;
+}
+
+Ferrox::ProgrammableComponent* BrevantProfilerAudioProcessor::getTremoloEngine(int index)
+{
+    switch (index)
+    {
+        case 0:
+            return &mTremoloLeft;
+        case 1:
+            return &mTremoloRight;
+        case 2:
+            return &mMultimodeTremolo;
+        default:
+            return nullptr;
+    }
+}
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIndex)
+{
+    auto& banks = getProgramBankAggregator();
+    auto* bank = banks.getProgramBank(bankIndex);
+    auto* target = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
+    if (target == nullptr)
+        return;
+    const juce::String bankName = bank->getName().toJuceString();
+    const juce::String programName = target->getName().toJuceString();
+
+    setCurrentFolder(bankName);
+    if (auto* current = findCurrentProgram())
+        current->resetToDefaults(true);
+    ProgramManager::selectProgram(programName, true);
+
+    if (mAmpMode.load() == 3)
+    {
+        const auto meta = [this](const char* key) { return Variant(textOf(mAmpTraceProgram.getMetadata(String(key)))); };
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(mAmpTraceProgram.getBankName()));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(mAmpTraceProgram.getName()));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta("TraceUuid"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta("User"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta("Amplifier"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta("Cabinet"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta("Microphone"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta("Stomp"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta("Notes"));
+    }
+    else
+        resetSessionMetadata();
+}
+
+void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
+{
+    result = mProgram;
+    if (const auto* current = findCurrentProgram())
+    {
+        for (int i = 0; i < current->getNumParameters(); ++i)
+        {
+            const int index = result.indexOfParameter(current->getParameterName(i));
+            if (index >= 0)
+                result.setValue(index, current->getParameterValue(i));
+        }
+        current->getMetadataMap().forEachEntry([&](const Ferrox::ParametricComponent::MetadataMap::Entry& entry)
+                                               { result.setMetadata(entry.key, entry.value.value); });
+    }
+
+    const std::array<std::pair<const String*, const Program*>, 4> slots { {
+        { &StateIds::TracerAmpTrace, &mAmpTraceProgram },
+        { &StateIds::TracerStomp1Trace, &mStomp1TraceProgram },
+        { &StateIds::TracerStomp2Trace, &mStomp2TraceProgram },
+        { &StateIds::TracerStomp3Trace, &mStomp3TraceProgram },
+    } };
+    for (const auto& [key, slot] : slots)
+    {
+        Variant object;
+        slot->writeToJSON(object);
+        result.setMetadata(*key, object);
+    }
+
+    const std::array<std::pair<const char*, const String*>, 7> described { {
+        { "InstrumentType", &StateIds::TraceInstrumentType },
+        { "GainType", &StateIds::TraceGainType },
+        { "Notes", &StateIds::TraceNotes },
+        { "Amplifier", &StateIds::TraceAmplifier },
+        { "Cabinet", &StateIds::TraceCabinet },
+        { "Microphone", &StateIds::TraceMicrophone },
+        { "Stomp", &StateIds::TraceStomp },
+    } };
+    for (const auto& [from, to] : described)
+        result.setMetadata(*to, Variant(textOf(mAmpTraceProgram.getMetadata(String(from)))));
+    result.setMetadata(StateIds::TraceType,
+                       Variant(String(NeuralTraceManager::toMergedTraceType(
+                           textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType)).toJuceString()))));
+}
+
+Program* BrevantProfilerAudioProcessor::currentTraceProgram() noexcept
+{
+    // The registration thread owns the trace banks until it has finished.
+    if (mTraceManager.getRegistrationState() != 2)
+        return nullptr;
+    auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
+    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "content/NeuralTraceCabinetManager.h"
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
+#include "core/ConcurrentObject.h"
 #include "dsp/delay/FilteredPingPongDelayEffect.h"
 #include "dsp/dynamics/EnvelopeDetector.h"
 #include "dsp/dynamics/GuitarTuner.h"
@@ -24,10 +25,13 @@
 #include "models/modulation/Phaser.h"
 #include "models/modulation/Tremolo.h"
 #include "models/neural/NeuralTracePlayer.h"
+#include "online/MarivoPluginInterface.h"
+#include "processor/BrevantProcessorInterface.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
 #include "processor/ProgramParameters.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -50,6 +54,8 @@
     Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
     locks. */
 class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
+                                      public BrevantProcessorInterface,
+                                      public Ferrox::MarivoPluginInterface::PluginProcessorInterface,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
                                       public juce::ActionListener
@@ -97,8 +103,125 @@ public:
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void performSpecialBindingAction(const Ferrox::MidiBinding& binding) override;
 
-    void handleAsyncUpdate() override {}
+    /** Parameter changes from a host thread refresh the usage record here. */
+    void handleAsyncUpdate() override { refreshUsageReport(); }
     void actionListenerCallback(const juce::String& message) override;
+
+    //==============================================================================
+    /** Finds a pack preset by exact pack name and case-insensitive preset name and loads it; fails with "Pack not
+        found" or "Preset not found in selected Pack", leaving the processor untouched. @messageThread */
+    Ferrox::Result& loadPackPreset(Ferrox::Result& result, const String& packName, const String& presetName,
+                                   bool keepTraceMetadata, bool notifyHost);
+
+    /** The online views' preset selection: typographic apostrophes in the preset name become ASCII ones; a
+        missing pack or preset does nothing. Refreshes an open editor. @messageThread */
+    void selectPackPreset(const std::string& packName, const std::string& presetName, bool keepTraceMetadata);
+    /** The online views' entry: a non-zero load option keeps the trace metadata. */
+    void selectPackPreset(const std::string& packName, const std::string& presetName, int loadOption) override
+    {
+        selectPackPreset(packName, presetName, loadOption != 0);
+    }
+
+    /** Loads another preset of the pack the current program came from ("ProfilePack"); fails with "Current
+        Pack: <name> is missing" when that pack is not installed. @messageThread */
+    Ferrox::Result& loadPresetOfCurrentPack(Ferrox::Result& result, const String& presetName,
+                                            bool keepTraceMetadata);
+
+    /** Steps to the next (or previous) preset of the current pack, wrapping at both ends; a name not in the pack
+        steps to the first (next) or last (previous) preset; an empty pack fails and changes nothing. */
+    Ferrox::Result& loadAdjacentPackPreset(Ferrox::Result& result, bool next, bool keepTraceMetadata);
+
+    /** Switches to program `programIndex` of bank `bankIndex` of the processor's own banks, discarding unsaved
+        edits of the program it lands on; indexes outside the banks do nothing. @messageThread */
+    void loadBankProgram(int bankIndex, int programIndex);
+
+    /** A program to save built from the current one: the template with the current values copied in by name,
+        the four trace slots as JSON objects under their trace keys, the amp trace's describing texts and its
+        merged trace type. @messageThread */
+    void createProgramToSave(Program& result);
+
+    /** Whether an installed pack holds a preset of that name (case-insensitive). @messageThread */
+    [[nodiscard]] bool isPresetAvailable(const std::string& packName, const std::string& presetName) override;
+    /** Whether the profiles manager knows a pack of that name. @messageThread */
+    [[nodiscard]] bool isPackAvailable(const std::string& packName) override;
+
+    /** The upgrade of a program saved by an older version (below 1100: parameter 0 from linear gain; below 1400:
+        "Chorus Rate"; below 1620: "Output Level" from linear gain), then its defaults stored and its version set
+        to applicationVersion. A program at applicationVersion is untouched. */
+    static void upgradeProgram(Program& program, int applicationVersion);
+
+    /** A linear gain of the old format on the level law: clamp((20 log10(2 v) + 24) / 48, 0, 1). */
+    [[nodiscard]] static float levelFromLinearGain(float gain) noexcept;
+
+    /** "ProfileReference" must hold exactly one "|" unless a user trace plays (amp mode above 1). */
+    [[nodiscard]] Ferrox::Result validateProgramMetadata(const String& key, const Variant& value) override;
+    /** upgradeProgram() to the application's version, in place; always "OK". */
+    [[nodiscard]] Ferrox::Result validateProgram(const Program& program) override;
+    /** validateProgram() on every program of the bank; always "OK". */
+    [[nodiscard]] Ferrox::Result validateProgramBank(const Ferrox::ProgramBank& bank) override;
+
+    //==============================================================================
+    /** Fills the amp slot from an embedded trace and feeds the amp player; an empty or undecodable text empties
+        the slot. Unless fromPreset or a merged trace is being applied, the trace manager's current program gets
+        the trace's JSON under "TracerAmpTrace". @messageThread */
+    void applyAmpTrace(const String& text, bool fromPreset);
+    /** The same for stomp slot 1, 2 or 3, named by its trace key (another key feeds stomp player 1 only). */
+    void applyStompTrace(const String& key, const String& text, bool fromPreset);
+
+    /** Loads a trace program of a trace bank into slot 1..3 (stomps) or 4 (amp); a merged trace is applied as a
+        whole preset. Other slots only clear the undo history. @messageThread */
+    void loadTrace(const Program& traceProgram, int slot, bool recordCurrentTrace, bool ignoreLocks);
+    /** Finds the trace program by bank and program name (missing names do nothing) and loads it. */
+    void loadTraceFromBank(const String& bankName, const String& programName, int slot);
+
+    [[nodiscard]] bool hasAnyTraceLoaded();
+    [[nodiscard]] bool isTracerAmpSelected();
+    [[nodiscard]] bool ampTraceIncludesAmp();
+    /** "TracerAmpTrace" the amp slot, "TracerStomp1Trace" / "TracerStomp2Trace" stomp 1 / 2, else stomp 3. */
+    [[nodiscard]] const Program& getTraceSlotProgram(const String& key) const noexcept;
+
+    //==============================================================================
+    /** The VST3 wrapper's extensions: a main input, no compatible classes, and the compatible-parameter map
+        (index → parameter name for the 201 parameters). */
+    class BrevantVST3ClientExtensions : public juce::VST3ClientExtensions
+    {
+    public:
+        explicit BrevantVST3ClientExtensions(BrevantProfilerAudioProcessor& owner) : processor(owner) {}
+
+        bool getPluginHasMainInput() const override { return true; }
+        std::vector<juce::VST3ClientExtensions::InterfaceId> getCompatibleClasses() const override { return {}; }
+        std::map<uint32_t, juce::String> getCompatibleParameterIds(const InterfaceId&) const override;
+
+    private:
+        BrevantProfilerAudioProcessor& processor;
+    };
+
+    /** Made on the first call, then the same object. */
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
+
+    /** Never throws: a chunk that does not decode or parse keeps the constructed state (and is logged). */
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // The views' interface.
+    [[nodiscard]] Ferrox::juce_ext::AudioApplication& getAudioApplication() override { return *this; }
+    [[nodiscard]] Ferrox::MidiLearnListener& getMidiLearnListener() override { return *this; }
+    [[nodiscard]] Ferrox::MidiLearnHandler* getMidiLearnHandler() override
+    {
+        return AudioApplication::getMidiLearnHandler();
+    }
+    [[nodiscard]] Ferrox::GuitarTuner& getGuitarTuner() override { return mTuner; }
+    [[nodiscard]] bool isTracerAmpSelected() const override;
+    [[nodiscard]] bool ampTraceIncludesAmp() const override;
+    [[nodiscard]] const Program* getTraceSlotProgram(const juce::String& slotKey) const override;
+    void loadTraceIntoSlot(const juce::String& bankName, const juce::String& programName, int slot) override;
+    [[nodiscard]] bool isTracerPreviewPlaying() const override { return mPreviewActive.load(); }
+    int rememberViewBeforeTuner(int currentDeviceView) override;
+    [[nodiscard]] int getInputChannelCount() const override { return getTotalNumInputChannels(); }
+    [[nodiscard]] float getSignalLevel(SignalLevel which) const override;
+    [[nodiscard]] float getRawInputPeak() const override { return getInputPeak(); }
+    void resetRawInputPeak() override { mInputPeak.store(0.0f, std::memory_order_relaxed); }
+    [[nodiscard]] Ferrox::ProgrammableComponent* getTremoloEngine(int index) override;
 
     //==============================================================================
     /** Loads a pack preset (218-parameter layout) into the running chain; always succeeds. @messageThread */
@@ -117,7 +240,7 @@ public:
     /** The same rule for "Stomps Status" (3). */
     void switchOnStompsSection(float value);
 
-    void setTracerPreviewSuspended(bool suspended);
+    void setTracerPreviewSuspended(bool suspended) override;
     bool rememberDeviceView();
     void toggleTunerView();
     void tapTempoStep(std::int64_t timeMs);
@@ -143,7 +266,20 @@ public:
     [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
 
     /** Called by the editor's destructor. */
-    void editorClosed() noexcept { mEditorOpen = false; }
+    void editorClosed()
+    {
+        mEditorOpen = false;
+        refreshUsageReport();
+    }
+
+    /** Rebuilds the content of the per-block usage record (pack preset, traces, content bits, account, editor)
+        and publishes it to the audio thread. Runs whenever program metadata, trace slots, parameters 40, 162,
+        168, 174 or the account change. @messageThread */
+    void refreshUsageReport();
+
+    /** Stamps the block's time, rate and size into the preallocated record and hands it to the report handler;
+        while the preview plays, the record holds the product entity alone with bits 14 and 15. @realtime */
+    void buildUsageReport(int numSamples) noexcept;
 
     //==============================================================================
     /** Views and tests. */
@@ -154,12 +290,12 @@ public:
     [[nodiscard]] float getInputGain() const noexcept { return mInputGain.load(std::memory_order_relaxed); }
     [[nodiscard]] float getOutputGain() const noexcept { return mOutputGain.load(std::memory_order_relaxed); }
     [[nodiscard]] int getRoutingMode() const noexcept { return mRoutingMode.load(std::memory_order_relaxed); }
-    [[nodiscard]] int getAmpMode() const noexcept { return mAmpMode.load(std::memory_order_relaxed); }
+    [[nodiscard]] int getAmpMode() const noexcept override { return mAmpMode.load(std::memory_order_relaxed); }
     [[nodiscard]] bool isPreviewActive() const noexcept { return mPreviewActive.load(); }
     [[nodiscard]] bool isEditorOpen() const noexcept { return mEditorOpen; }
     [[nodiscard]] int getLastDeviceView() const noexcept { return mLastDeviceView; }
     [[nodiscard]] const String& getCurrentDelayModel() const noexcept { return mCurrentDelayModel; }
-    [[nodiscard]] float getInputPeak() const noexcept { return mInputPeak; }
+    [[nodiscard]] float getInputPeak() const noexcept { return mInputPeak.load(std::memory_order_relaxed); }
     [[nodiscard]] float getInputMeter(int channel) const noexcept;
     [[nodiscard]] float getOutputMeter(int channel) const noexcept;
     /** How many times onReset() ran (the non-finite guard counts here too). */
@@ -170,14 +306,24 @@ public:
     [[nodiscard]] bool isStandalone() const noexcept { return mStandalone; }
     /** Tests choose the deliverable whose behaviour they check. */
     void setStandaloneForTesting(bool standalone) noexcept { mStandalone = standalone; }
-    [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept { return mTraceManager; }
+    [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept override { return mTraceManager; }
     [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
-    [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept { return *mProfilesManager; }
+    [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept override { return *mProfilesManager; }
     [[nodiscard]] const std::map<int, float>& getSavedCabinetValues() const noexcept { return mSavedCabinetValues; }
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     [[nodiscard]] float getHostValue(int index) const noexcept;
 
 private:
+    /** The pack preset of that pack (exact name) and preset (case-insensitive), or null with the failure set. */
+    [[nodiscard]] const Program* findPackPreset(Ferrox::Result& result, const String& packName,
+                                                const String& presetName);
+    /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
+    bool fillTraceSlot(Program& slot, const String& text);
+    void startTracerFade() noexcept;
+    /** The trace manager's current program once its banks are registered, else null. @messageThread */
+    [[nodiscard]] Program* currentTraceProgram() noexcept;
+    void trackInputPeak(const float* left, int n) noexcept;
+
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
 
@@ -264,7 +410,7 @@ private:
     std::atomic<float> mInputGain { 2.0f };
     std::atomic<float> mOutputGain { 1.0f };
     std::atomic<int> mRoutingMode { 0 };
-    float mInputPeak = 0.0f;
+    std::atomic<float> mInputPeak { 0.0f };
 
 public:
     /** The chain elements, in member order (construction order; the signal order is processAudio()'s). */
@@ -308,6 +454,12 @@ private:
     String mCurrentAmpType;
     String mCurrentDelayModel;
     std::map<int, float> mSavedCabinetValues;
+    std::unique_ptr<BrevantVST3ClientExtensions> mVST3ClientExtensions;
+    Ferrox::ConcurrentObject<Ferrox::online::ExtendedPluginProcReport> mUsageContent;
+    Ferrox::online::ExtendedPluginProcReport mBlockReport;
+    Ferrox::online::UsageEntity mProductEntity;
+    String mUsagePackName;
+    bool mUsagePackIsAmp = false;
     bool mEditorOpen = false;
     bool mStandalone = false;
     bool mListeningToAccount = false;

@@ -3,6 +3,7 @@
 #include "content/OnlineAccount.h"
 #include "core/FerroxString.h"
 #include "core/Variant.h"
+#include "online/usage/UsageReport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,8 +28,8 @@ public:
     /** The next instance number of the report handler (its counter plus one), drawn once per processor. */
     [[nodiscard]] virtual std::uint32_t nextInstanceNumber() = 0;
 
-    /** Takes one usage record of a block. @realtime */
-    virtual void enqueueReport(int numSamples) noexcept = 0;
+    /** Takes one usage record of a block (copied; never blocks, locks or allocates). @realtime */
+    virtual void enqueueReport(const Ferrox::online::ExtendedPluginProcReport& report) noexcept = 0;
 };
 
 /** Nobody signed in; usage records are dropped. */
@@ -39,7 +40,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<OnlineAccount> getAccount() override { return account; }
     [[nodiscard]] std::uint32_t nextInstanceNumber() override;
-    void enqueueReport(int) noexcept override {}
+    void enqueueReport(const Ferrox::online::ExtendedPluginProcReport&) noexcept override {}
 
 private:
     std::shared_ptr<OnlineAccount> account;

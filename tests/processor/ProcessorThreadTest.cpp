@@ -78,3 +78,141 @@ TEST(ProcessorThreadTest, HostAutomationFromAnotherThreadWhileBlocksRun)
     EXPECT_TRUE(finite);
 }
 } // namespace
+
+namespace
+{
+using Ferrox::String;
+using Ferrox::Variant;
+
+/** Runs blocks on its own thread (the audio thread) until stopped; counts non-finite samples. */
+class AudioThread
+{
+public:
+    explicit AudioThread(BrevantProfilerAudioProcessor& p)
+        : processor(p)
+        , thread([this] { run(); })
+    {
+    }
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 64);
+        juce::MidiBuffer midi;
+        while (running.load() || blocks.load() < 10)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample(c, i, 0.2f * std::sin(0.05f * float(i)));
+            processor.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 64; ++i)
+                    if (!std::isfinite(buffer.getSample(c, i)))
+                        finite = false;
+            ++blocks;
+        }
+    }
+
+    BrevantProfilerAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+Ferrox::Program bankTrace(BrevantProfilerAudioProcessor& processor, const char* type, float value)
+{
+    Ferrox::Program slot(processor.getTraceManager().getTraceTemplate());
+    for (int i = 0; i < slot.getNumParameters(); ++i)
+        slot.setValue(i, value);
+    slot.setMetadata(String("TraceType"), Variant(String(type)));
+    Variant object;
+    slot.writeToJSON(object);
+    Ferrox::Program trace(processor.getProgramTemplate());
+    trace.setName(String(type));
+    trace.setMetadata(StateIds::TracerAmpTrace, object);
+    trace.setMetadata(StateIds::TraceType, Variant(String(type)));
+    return trace;
+}
+
+/** Trace loads on the message thread (amp, stomps, merged) while blocks run on another thread. */
+TEST(ProcessorThreadTest, TraceLoadsWhileBlocksRun)
+{
+    BrevantProfilerAudioProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor.prepareToPlay(48000.0, 64);
+    const auto amp = bankTrace(processor, "Amp", 0.4f);
+    const auto cab = bankTrace(processor, "Amp + Cab", 0.6f);
+    const auto stomp = bankTrace(processor, "Stomp", 0.5f);
+    const auto merged = bankTrace(processor, "Merged Amp", 0.3f);
+
+    AudioThread audio(processor);
+    for (int round = 0; round < 12; ++round)
+    {
+        processor.loadTrace(round % 2 == 0 ? amp : cab, 4, true, true);
+        processor.loadTrace(stomp, 1 + round % 3, false, true);
+        if (round % 4 == 3)
+            processor.loadTrace(merged, 4, false, false);
+    }
+    audio.stop();
+    EXPECT_TRUE(audio.finite.load());
+    EXPECT_GT(audio.blocks.load(), 0);
+}
+
+/** Usage records taken by the block while the message thread changes what they describe. */
+TEST(ProcessorThreadTest, UsageRecordsWhileMetadataChanges)
+{
+    struct Counting : ProcessorOnlineManager
+    {
+        std::shared_ptr<OnlineAccount> account = OfflineOnlineManager().getAccount();
+        std::shared_ptr<OnlineAccount> getAccount() override { return account; }
+        std::uint32_t nextInstanceNumber() override { return 1; }
+        void enqueueReport(const Ferrox::online::ExtendedPluginProcReport& report) noexcept override
+        {
+            // Every record is whole: bit 15 or bit 14 is set, and the product or pack entity comes first.
+            if (report.mNumUsageEntities < 1 || (report.mContentFlags & ((1 << 14) | (1 << 15))) == 0)
+                malformed = true;
+            ++records;
+        }
+        std::atomic<int> records { 0 };
+        std::atomic<bool> malformed { false };
+    };
+    Counting* online = nullptr;
+    ProcessorServices::setOnlineManagerFactory(
+        [&]
+        {
+            auto manager = std::make_unique<Counting>();
+            online = manager.get();
+            return manager;
+        });
+    BrevantProfilerAudioProcessor processor;
+    ProcessorServices::setOnlineManagerFactory(nullptr);
+    processor.setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor.prepareToPlay(48000.0, 64);
+    const auto trace = BrevantProfilerAudioProcessor::encodeEmbeddedProgram(
+        bankTrace(processor, "Amp", 0.4f));
+
+    AudioThread audio(processor);
+    for (int round = 0; round < 200; ++round)
+    {
+        (void)processor.setProgramMetadataUndoable(StateIds::AmpType,
+                                                   Variant(round % 2 == 0 ? StateIds::TracerAmp : StateIds::BrevantAmp));
+        (void)processor.setProgramMetadataUndoable(StateIds::TraceMvId, Variant(String(juce::String(round))));
+        if (round % 20 == 0)
+            (void)processor.setProgramMetadataUndoable(StateIds::TracerAmpTrace, Variant(round % 40 == 0 ? trace : String("")));
+        processor.getHostParameter(P::ampStatus)->setValueNotifyingHost(float(round % 2));
+    }
+    audio.stop();
+    EXPECT_GT(online->records.load(), 0);
+    EXPECT_FALSE(online->malformed.load());
+}
+} // namespace

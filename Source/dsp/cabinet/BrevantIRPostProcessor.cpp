@@ -73,7 +73,8 @@ void BrevantIRPostProcessor<T>::renderMono(const T* in, T* out, int numSamples) 
         engine->process(in + done, out + done, count);
         T* coloured = scratch.data();
         convolvers.process(out + done, coloured, count);
-        VectorOps::weightedSum(out + done, coloured, mix, out + done, 1.0f - mix, count);
+        const float share = mix.load(std::memory_order_relaxed);
+        VectorOps::weightedSum(out + done, coloured, share, out + done, 1.0f - share, count);
         done += count;
     }
 }

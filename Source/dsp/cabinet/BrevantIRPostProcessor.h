@@ -3,6 +3,7 @@
 #include "dsp/fft/ConvolverHandOver.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     BrevantIRPostProcessor(std::unique_ptr<Engine> engine, float sampleRate);
     ~BrevantIRPostProcessor() override;
 
-    /** Share of the coloured signal, 0 .. 1. @realtime */
-    void setMix(float newMix) noexcept { mix = newMix; }
-    [[nodiscard]] float getMix() const noexcept { return mix; }
+    /** Share of the coloured signal, 0 .. 1; may be set from another thread than the one processing. @anyThread */
+    void setMix(float newMix) noexcept { mix.store(newMix, std::memory_order_relaxed); }
+    [[nodiscard]] float getMix() const noexcept { return mix.load(std::memory_order_relaxed); }
 
     /** Moves the engine's microphone: parameter 1 to x, then 2 to y (normalised). @messageThread */
     void setMicrophoneXY(float x, float y);
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<Engine> engine;
     std::vector<T> scratch = std::vector<T>(512);
     std::vector<T> playedColouring;
-    float mix = 1.0f;
+    std::atomic<float> mix { 1.0f };
 };
 
 extern template class BrevantIRPostProcessor<float>;

@@ -66,11 +66,16 @@ struct ExtendedPluginProcReport
     std::int32_t mSampleRate = 0;
     std::int32_t mNumSamples = 0;
     std::int32_t mPluginInstanceId = 0;
+    /** True while the processor's editor exists. */
+    bool mEditorOpen = false;
     /** Filled by the handler's pushReport from its e-mail slot. */
     FixedText<128> mUserEmail;
     std::int32_t mSystemInformationWrapperType = 0;
     std::int32_t mSystemInformationOsType = 0;
     std::int32_t mSystemInformationHostType = 0;
+    /** Content bits: 14 a trace sounds (or the preview), 15 no trace or an own one, 16 somebody else's trace,
+        18 the amp slot holds an amp trace, 19 the main entity is a preset of an installed pack. */
+    std::int32_t mContentFlags = 0;
     std::array<UsageEntity, maxEntities> mUsageEntities {};
     int mNumUsageEntities = 0;
 

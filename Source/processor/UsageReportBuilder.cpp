@@ -1,0 +1,90 @@
+#include "processor/UsageReportBuilder.h"
+
+namespace UsageReportBuilder
+{
+
+Ferrox::online::UsageEntity productEntity()
+{
+    Ferrox::online::UsageEntity entity;
+    entity.mId = productReportId;
+    return entity;
+}
+
+void build(const Inputs& inputs, Ferrox::online::ExtendedPluginProcReport& report)
+{
+    using Ferrox::online::UsageEntity;
+
+    report.mNumUsageEntities = 0;
+    std::int32_t flags = 0;
+
+    if (inputs.packInstalled && !inputs.preview)
+    {
+        UsageEntity entity;
+        entity.mId = inputs.packReportId + packIdSeparator + inputs.presetName;
+        entity.mIsAmpPack = inputs.ampPack;
+        entity.mIsMainEntity = true;
+        (void)report.addEntity(entity);
+        flags |= 1 << bitInstalledPack;
+    }
+    else
+        (void)report.addEntity(productEntity());
+
+    flags |= 1 << bitOwnOrNoTrace;
+
+    if (inputs.preview)
+    {
+        report.mContentFlags = flags | (1 << bitTraceInUse);
+        return;
+    }
+
+    bool anyInUse = false;
+    bool anyOwn = false;
+    bool anyOthers = false;
+    for (size_t k = 0; k < inputs.slots.size(); ++k)
+    {
+        const auto& slot = inputs.slots[k];
+        if (!slot.inUse)
+            continue;
+        anyInUse = true;
+        const bool own = slot.userId.empty() || slot.userId == inputs.loggedUserId;
+        anyOwn = anyOwn || own;
+        anyOthers = anyOthers || !own;
+
+        if (k == 0)
+        {
+            if (slot.traceType == "Stomp")
+                continue;
+            flags |= 1 << bitAmpTrace;
+            if (slot.exchangeId.empty())
+                continue;
+            bool mainTaken = false;
+            for (int e = 0; e < report.mNumUsageEntities; ++e)
+                mainTaken = mainTaken || report.mUsageEntities[size_t(e)].mIsMainEntity;
+            UsageEntity entity;
+            entity.mId = slot.exchangeId;
+            entity.mIsMainEntity = !mainTaken;
+            entity.mIsExchangeEntity = true;
+            (void)report.addEntity(entity);
+        }
+        else if (!slot.exchangeId.empty())
+        {
+            UsageEntity entity;
+            entity.mId = slot.exchangeId;
+            entity.mIsExchangeEntity = true;
+            (void)report.addEntity(entity);
+        }
+    }
+
+    if (anyInUse)
+    {
+        flags |= 1 << bitTraceInUse;
+        flags &= ~(1 << bitOwnOrNoTrace);
+        if (anyOwn)
+            flags |= 1 << bitOwnOrNoTrace;
+        if (anyOthers)
+            flags |= 1 << bitOthersTrace;
+    }
+    report.mContentFlags = flags;
+}
+
+} // namespace UsageReportBuilder

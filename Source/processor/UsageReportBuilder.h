@@ -1,0 +1,54 @@
+#pragma once
+
+#include "online/usage/UsageReport.h"
+
+#include <array>
+#include <string>
+
+/** The content half of the per-block usage record: which pack preset and traces sound, and the content bits.
+
+    Built on the message thread whenever what it reads changes, published to the audio thread, which only stamps
+    the block's time, rate and size into a copy. */
+namespace UsageReportBuilder
+{
+
+inline constexpr int bitTraceInUse = 14;
+inline constexpr int bitOwnOrNoTrace = 15;
+inline constexpr int bitOthersTrace = 16;
+inline constexpr int bitAmpTrace = 18;
+inline constexpr int bitInstalledPack = 19;
+
+/** The separator between a pack's report identifier and the preset name (the unit separator). */
+inline constexpr char packIdSeparator = '\x1f';
+
+/** The identifier of the product itself, the main entity when no installed pack preset sounds. */
+inline constexpr const char* productReportId = "Brevant";
+
+/** One trace slot as the record sees it. */
+struct SlotState
+{
+    bool inUse = false;     ///< the slot counts as sounding (see build())
+    std::string userId;     ///< the slot program's "UserId"
+    std::string traceType;  ///< the slot program's "TraceType"
+    std::string exchangeId; ///< "TraceMvId": the program's for the amp slot, the slot program's for stomps
+};
+
+/** What the content is computed from. */
+struct Inputs
+{
+    bool packInstalled = false; ///< "ProfilePack" names an installed pack other than "Default"
+    std::string packReportId;   ///< the pack's report identifier (its name)
+    bool ampPack = false;       ///< the pack is an amp pack
+    std::string presetName;     ///< "ProfileName"
+    bool preview = false;       ///< the preview player plays
+    std::string loggedUserId;
+    std::array<SlotState, 4> slots; ///< amp, stomp 1, stomp 2, stomp 3
+};
+
+/** The entity of the product, alone in the record while the preview plays. */
+[[nodiscard]] Ferrox::online::UsageEntity productEntity();
+
+/** Fills the entity list and the content bits of `report` (other fields untouched). */
+void build(const Inputs& inputs, Ferrox::online::ExtendedPluginProcReport& report);
+
+} // namespace UsageReportBuilder
