@@ -69,7 +69,7 @@ public:
         owner.addAndMakeVisible(this);
         setCentrePosition(owner.getLocalBounds().getCentre());
         setAlwaysOnTop(true);
-        enterModalState(true, nullptr, false);
+        enterModalState(isShowing(), nullptr, false);
         startTimer(50);
     }
 
@@ -651,7 +651,7 @@ void BrevantMainEditor::showSoftwareUpdateView()
 {
     softwareUpdateView.setVisible(true);
     softwareUpdateView.toFront(true);
-    softwareUpdateView.enterModalState(true, nullptr, false);
+    softwareUpdateView.enterModalState(softwareUpdateView.isShowing(), nullptr, false);
 }
 
 //==============================================================================
@@ -711,7 +711,6 @@ void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::S
     if (!type.has_value())
     {
         // Callers pass names from the trace banks; one that is gone by now loads nothing.
-        DBG("Trace \"" << program << "\" of bank \"" << bank << "\" was not found; nothing loaded");
         juce::Logger::writeToLog("Trace not found: " + bank + " / " + program);
         return;
     }
