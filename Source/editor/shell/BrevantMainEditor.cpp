@@ -170,7 +170,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , sidebar(getApplication(), "Sidebar", 185, 740)
     , presetInfo(getApplication(), "PresetInfoComponent", 1100, 60)
-    , footer(getApplication(), "Footer", 1093, 104)
+    , footer(processorToUse, "Footer")
     , currentDeviceView(juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
     , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
@@ -403,7 +403,7 @@ void BrevantMainEditor::refreshAll()
         processor.setTracerPreviewSuspended(true);
 
     const bool covered = tracer.isVisible() || libraryTabs.isVisible();
-    if (covered != footer.covered)
+    if (covered != footer.isCovered())
         footer.setCovered(covered);
 
     auto& app = getApplication();

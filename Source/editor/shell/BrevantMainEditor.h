@@ -4,6 +4,8 @@
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
 #include "views/devices/DeviceViewNavigation.h"
+#include "views/devices/FooterComponent.h"
+#include "views/devices/FooterNavigation.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +69,7 @@ struct EditorServices
     question and the waits for packs and traces are asynchronous modal states). */
 class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
                           public DeviceViewNavigation,
+                          public FooterNavigation,
                           public juce::ChangeListener
 {
 public:
@@ -98,8 +101,9 @@ public:
 
     //==============================================================================
     // Navigation
-    void showDeviceView(int view);
-    [[nodiscard]] int getCurrentDeviceView() const noexcept { return currentDeviceView; }
+    void showDeviceView(int view) override;
+    [[nodiscard]] int getCurrentDeviceView() const override { return currentDeviceView; }
+    [[nodiscard]] bool isTraceBrowserShown() const override { return traceBrowser.isVisible(); }
     void updateMainAreaLayout();
 
     void showPackBrowser(bool show);
@@ -155,7 +159,7 @@ public:
     [[nodiscard]] ShellPlaceholderView& getFavouritesBrowser() noexcept { return favouritesBrowser; }
     [[nodiscard]] ShellPlaceholderView& getMidiSettingsView() noexcept { return midiSettingsView; }
     [[nodiscard]] ShellPlaceholderView& getTunerView() noexcept { return tunerView; }
-    [[nodiscard]] ShellPlaceholderView& getFooter() noexcept { return footer; }
+    [[nodiscard]] FooterComponent& getFooter() noexcept { return footer; }
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
     [[nodiscard]] ShellPlaceholderView& getLibraryTabs() noexcept { return libraryTabs; }
@@ -201,7 +205,7 @@ private:
     ShellPlaceholderView favouritesBrowser;
     ShellPlaceholderView sidebar;
     ShellPlaceholderView presetInfo;
-    ShellPlaceholderView footer;
+    FooterComponent footer;
     int currentDeviceView = ampIndex;
     juce::ComponentBoundsConstrainer constrainer;
     juce::ResizableCornerComponent resizeCorner;

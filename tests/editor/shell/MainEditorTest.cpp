@@ -440,19 +440,16 @@ TEST_F(MainEditorTest, TheTickCoversTheFooterAndStopsAPreviewWithTheTracerHidden
     auto& e = open();
     e.showLibraryTab(0);
     e.refreshAll();
-    EXPECT_TRUE(e.getFooter().covered);
-    const int writes = e.getFooter().coveredWrites;
-    e.refreshAll();
-    EXPECT_EQ(e.getFooter().coveredWrites, writes);
+    EXPECT_TRUE(e.getFooter().isCovered());
     e.showLibraryTab(0);
     e.refreshAll();
-    EXPECT_FALSE(e.getFooter().covered);
+    EXPECT_FALSE(e.getFooter().isCovered());
 
     processor.previewPlaying = true;
     e.openTracer(0, {});
     e.refreshAll();
     EXPECT_FALSE(processor.previewSuspended);
-    EXPECT_TRUE(e.getFooter().covered);
+    EXPECT_TRUE(e.getFooter().isCovered());
     e.showTracer(0, {});
     e.refreshAll();
     EXPECT_TRUE(processor.previewSuspended);
