@@ -219,6 +219,8 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
                               (int)((float)baseWidth + (float)baseWidth * (maximumScale - 1.0f)),
                               (int)((float)baseHeight + (float)baseHeight * (maximumScale - 1.0f)));
     constrainer.setFixedAspectRatio((double)baseWidth / (double)baseHeight);
+    setResizable(true, false);
+    setConstrainer(&constrainer);
 
     const double s = rememberedScale(getApplication().getSessionMetadata(scalingKey));
     setSize((int)(baseWidth * s), (int)(baseHeight * s));
