@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -356,6 +357,191 @@ juce::MemoryBlock encode(const juce::Image& image, bool jpeg)
     return out.getMemoryBlock();
 }
 
+
+// Effect-pedal artwork. Each pedal is drawn in its base coordinates (W0 x H0, the image x 0.35) and scaled
+// up, so the printed names sit 35 units under the knob centres of the pedal's table.
+struct PedalPrint
+{
+    const char* text;
+    float dx; ///< from the pedal's centre line
+    float y;
+};
+
+struct EffectPedalArt
+{
+    const char* file;
+    int width, height; ///< pixels; x 0.35 in single precision gives the base size
+    juce::uint32 body;
+    const char* title; ///< printed at (cx, 195); empty on the pedals whose views caption themselves
+    std::vector<PedalPrint> prints;
+};
+
+void drawEffectPedal(juce::Graphics& g, const EffectPedalArt& art)
+{
+    constexpr float baseScale = 0.35f;
+    const float w = (float)art.width * baseScale, h = (float)art.height * baseScale, cx = (float)(int)w * 0.5f;
+    g.addTransform(juce::AffineTransform::scale(1.0f / baseScale));
+    const auto body = juce::Colour(art.body);
+    const auto shell = juce::Rectangle<float>(2.0f, 2.0f, w - 4.0f, h - 4.0f);
+    g.setGradientFill(juce::ColourGradient(body.brighter(0.25f), 0.0f, 0.0f, body.darker(0.35f), 0.0f, h, false));
+    g.fillRoundedRectangle(shell, 12.0f);
+    g.setColour(body.darker(0.8f));
+    g.drawRoundedRectangle(shell, 12.0f, 2.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.18f));
+    g.fillRoundedRectangle(juce::Rectangle<float>(12.0f, 210.0f, w - 24.0f, h - 222.0f), 8.0f);
+    if (*art.title != 0)
+        drawBaseText(g, art.title, cx, 195.0f, 20.0f, juce::Colours::black);
+    for (const auto& print : art.prints)
+        drawBaseText(g, print.text, cx + print.dx, print.y, 8.5f, juce::Colours::black);
+}
+
+void addEffectPedalArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    const Palette dark = paletteFor(false);
+    const std::vector<EffectPedalArt> pedals {
+        { "PedalDelayBlank.png", 801, 801, 0xff89a7aa, "", {} },
+        { "PedalChorusBlank.png", 572, 801, 0xffc6aa57, "", {} },
+        { "PedalTremoloBlank.png", 572, 801, 0xff97bd58, "", {} },
+        { "PedalReverb.png", 915, 801, 0xff6f8fb8, "REVERB",
+          { { "WET", -128, 81 }, { "DRY", -65, 81 }, { "PRE DELAY", 65, 81 }, { "TIME", 128, 81 },
+            { "MOD DEPTH", -128, 198 }, { "MOD RATE", -65, 198 }, { "HP FILTER", 65, 198 }, { "LP FILTER", 128, 198 },
+            { "PLATE       HALL", 0, 145 }, { "PRE       POST", 0, 52 } } },
+        { "PedalFlanger.png", 572, 801, 0xffb07ac4, "FLANGER",
+          { { "RATE", -38, 94 }, { "DEPTH", 38, 94 }, { "FEEDBACK", -38, 170 }, { "LEVEL", 38, 170 } } },
+        { "PedalPhaser.png", 572, 801, 0xffe08a4a, "PHASER",
+          { { "RATE", -38, 94 }, { "DEPTH", 38, 94 }, { "LEVEL", 0, 170 } } },
+        { "PedalRirodiviz.png", 915, 801, 0xff5d6fa8, "SPACE",
+          { { "WET", -128, 81 }, { "DRY", -65, 81 }, { "PRE DELAY", 65, 81 }, { "TIME", 128, 81 },
+            { "SHIMMER", -65, 124 }, { "MODE", 0, 124 }, { "S. DELAY", 65, 124 }, { "MOD DEPTH", -128, 198 },
+            { "MOD RATE", -65, 198 }, { "HP FILTER", 65, 198 }, { "LP FILTER", 128, 198 } } },
+        { "PedalDoubler.png", 572, 801, 0xffd0d0c8, "DOUBLER",
+          { { "BALANCE", -38, 94 }, { "TIGHTNESS", 38, 94 }, { "FOCUS", -38, 170 }, { "STABILITY", 38, 170 },
+            { "SPREAD", 0, 119 } } },
+    };
+    for (const auto& art : pedals)
+        add(art.file, paint(art.width, art.height, dark,
+                            [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
+
+    // A pointer knob with two positions (left, right), and a small horizontal lever switch (frame 0 on: right).
+    add("KnobPedal2StepsV3.png",
+        filmStrip(96, 96, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 96.0f, f == 0 ? 0.25f : 0.75f, juce::Colour(0xff55555c), juce::Colours::white); }));
+    add("ButtonMetalToggleHorizontal.png",
+        filmStrip(90, 50, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  {
+                      const auto plate = juce::Rectangle<float>(10.0f, 12.0f, 70.0f, 26.0f);
+                      g.setColour(juce::Colour(0xff2a2a2e));
+                      g.fillRoundedRectangle(plate, 13.0f);
+                      g.setColour(juce::Colour(0xffc8c8cc));
+                      const float x = f == 0 ? 52.0f : 14.0f;
+                      g.fillEllipse(x, 10.0f, 24.0f, 30.0f);
+                  }));
+}
+
+
+// Stomp-rack artwork: the pedals on the effect pedals' body (base 200 x 280 each, fitting a 272 x 309 rack
+// cell), the rocker pedals at their own base scale 0.285, and the stomps' own knobs and switches.
+void drawRockerTreadle(juce::Graphics& g, float w, float h, int frame)
+{
+    const float tilt = (float)frame / 9.0f; // 0 heel down .. 1 toe down
+    const auto plate = juce::Rectangle<float>(w * 0.06f, h * 0.03f, w * 0.88f, h * 0.94f);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3a3a40).brighter(0.5f * (1.0f - tilt)), 0.0f, 0.0f,
+                                           juce::Colour(0xff1c1c20).brighter(0.5f * tilt), 0.0f, h, false));
+    g.fillRoundedRectangle(plate, w * 0.08f);
+    g.setColour(juce::Colour(0xff0c0c0e));
+    for (int i = 1; i < 12; ++i)
+    {
+        const float y = plate.getY() + plate.getHeight() * (float)i / 12.0f;
+        g.fillRect(plate.getX() + w * 0.08f, y, plate.getWidth() - w * 0.16f, h * 0.012f);
+    }
+    g.setColour(juce::Colour(0xff9a9aa0));
+    g.drawRoundedRectangle(plate, w * 0.08f, w * 0.015f);
+}
+
+void addStompArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    const Palette dark = paletteFor(false);
+    const std::vector<EffectPedalArt> pedals {
+        { "PedalCompressor.png", 572, 801, 0xff4f7fb0, "COMP",
+          { { "THRESHOLD", -38, 94 }, { "MAKEUP", 38, 94 }, { "RATIO", 0, 119 }, { "ATTACK", -38, 170 },
+            { "RELEASE", 38, 170 } } },
+        { "PedalTracer3Knobs.png", 572, 801, 0xff2c2c30, "", {} },
+        { "PedalTracer5Knobs.png", 572, 801, 0xff2c2c30, "TRACER",
+          { { "VOLUME", -38, 94 }, { "GAIN", 38, 94 }, { "BASS", -48, 170 }, { "MIDDLE", 0, 170 },
+            { "TREBLE", 48, 170 } } },
+        { "PedalOD1.png", 572, 801, 0xff64b26a, "OD 1", { { "DRIVE", -38, 170 }, { "TONE", 0, 94 }, { "LEVEL", 38, 170 } } },
+        { "PedalOD2.png", 572, 801, 0xffe0c04a, "OD 2",
+          { { "GAIN", -38, 94 }, { "TREBLE", 38, 94 }, { "VOLUME", -38, 170 }, { "BASS", 38, 170 } } },
+        { "PedalOD3.png", 572, 801, 0xffd9d2c0, "OD 3", { { "TONE", -38, 94 }, { "DIST", 38, 94 }, { "LEVEL", 0, 170 } } },
+        { "PedalOD4.png", 572, 801, 0xffc04a4a, "BOOST", { { "LEVEL", 0, 143 } } },
+        { "PedalOD5.png", 572, 801, 0xff7a5ab0, "OD 5",
+          { { "VOL", -38, 94 }, { "BRIGHT", 38, 94 }, { "ATTACK", -38, 170 }, { "DRIVE", 38, 170 } } },
+        { "PedalOD6.png", 572, 801, 0xfff08a30, "DIST",
+          { { "LOW", -38, 94 }, { "HIGH", 38, 94 }, { "LEVEL", -38, 170 }, { "DIST", 38, 170 } } },
+        { "PedalFuzz.png", 572, 801, 0xff7a2a2a, "",
+          { { "LOUDNESS", -38, 94 }, { "SUSTAIN", 38, 94 }, { "FILTER", 0, 119 }, { "SCOOP", -38, 170 },
+            { "CRUNCH", 38, 170 } } },
+        { "PedalGraphicEQ.png", 572, 801, 0xff3a6a8a, "GRAPHIC EQ", {} },
+        { "PedalOctaver.png", 572, 801, 0xff5a8a7a, "OCTAVER",
+          { { "DRY", -38, 94 }, { "WET", 38, 94 }, { "SHIFT", 0, 170 } } },
+    };
+    for (const auto& art : pedals)
+        add(art.file, paint(art.width, art.height, dark,
+                            [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
+
+    for (const char* file : { "PedalVolume.png", "PedalWah.png" })
+        add(file, paint(667, 1082, dark,
+                        [file](juce::Graphics& g, const Palette&)
+                        {
+                            const bool wah = juce::String(file).contains("Wah");
+                            const auto body = juce::Colour(wah ? 0xff2a2a2a : 0xff30343a);
+                            g.setColour(body);
+                            g.fillRoundedRectangle(4.0f, 4.0f, 659.0f, 1074.0f, 40.0f);
+                            g.setColour(body.brighter(0.5f));
+                            g.drawRoundedRectangle(4.0f, 4.0f, 659.0f, 1074.0f, 40.0f, 6.0f);
+                            g.addTransform(juce::AffineTransform::scale(1.0f / 0.285f));
+                            drawBaseText(g, wah ? "WAH" : "VOLUME", 95.0f, 300.0f, 16.0f, juce::Colours::white);
+                        }));
+    for (const char* file : { "KnobPedalVolume.png", "KnobPedalWah.png" })
+        add(file, filmStrip(360, 700, 10, dark,
+                            [](juce::Graphics& g, const Palette&, int f) { drawRockerTreadle(g, 360.0f, 700.0f, f); }));
+    add("ButtonFootswitchVolWahV2.png",
+        filmStrip(180, 180, 2, dark, [](juce::Graphics& g, const Palette&, int f) { drawFootswitch(g, 180.0f, f == 0); }));
+    add("IndicatorRedLedVolWah.png",
+        filmStrip(60, 60, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  {
+                      // The lit frame is the second one.
+                      const auto c = juce::Rectangle<float>(36.0f, 36.0f).withCentre({ 30.0f, 30.0f });
+                      g.setColour(f == 1 ? juce::Colour(0xffff4040) : juce::Colour(0xff401010));
+                      g.fillEllipse(c);
+                      g.setColour(juce::Colours::black);
+                      g.drawEllipse(c, 3.0f);
+                  }));
+    auto lever = [](juce::Graphics& g, float w, float h, bool up)
+    {
+        g.setColour(juce::Colour(0xff2a2a2e));
+        g.fillRoundedRectangle(w * 0.3f, h * 0.1f, w * 0.4f, h * 0.8f, w * 0.2f);
+        g.setColour(juce::Colour(0xffc8c8cc));
+        g.fillEllipse(w * 0.25f, up ? h * 0.08f : h * 0.52f, w * 0.5f, h * 0.4f);
+    };
+    add("ButtonMetalToggleVertical.png",
+        filmStrip(50, 90, 2, dark, [lever](juce::Graphics& g, const Palette&, int f) { lever(g, 50.0f, 90.0f, f == 1); }));
+    add("ButtonMetalToggleVolWahV2.png",
+        filmStrip(200, 200, 2, dark,
+                  [lever](juce::Graphics& g, const Palette&, int f) { lever(g, 200.0f, 200.0f, f == 1); }));
+    add("KnobOctaverShiftContinuousV3.png",
+        filmStrip(96, 96, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 96.0f, (float)f / 110.0f, juce::Colour(0xff3c5a50), juce::Colours::white); }));
+    add("KnobOctaverShiftSteppedV3.png",
+        filmStrip(96, 96, 13, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 96.0f, (float)f / 12.0f, juce::Colour(0xff3c5a50), juce::Colour(0xffffd060)); }));
+}
+
 std::vector<Entry> drawAll()
 {
     std::vector<Entry> entries;
@@ -473,6 +659,8 @@ std::vector<Entry> drawAll()
                   [on](juce::Graphics& g, const Palette&) { drawPostEq(g, on); }));
     add("FaderBoost.png",
         paint(40, 24, dark, [](juce::Graphics& g, const Palette&) { drawFaderThumb(g, 40.0f, 24.0f); }));
+    addEffectPedalArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
+    addStompArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "IconPower.svg", powerIconSvg() });
     return entries;
 }

@@ -43,7 +43,7 @@ struct DeviceControlRow
     int frames = 111;         ///< knobs: frames of the strip
     bool reversed = false;    ///< knobs
     bool onFrameFirst = true; ///< toggles and LEDs
-    int parameter = -1;       ///< host parameter index
+    int parameter = -1;       ///< host parameter index; -1: not bound, the view listens to the control
     std::optional<DeviceValueLabelSpec> valueLabel;
     float scale = 0.0f; ///< the control's transform factor; 0: none
     DeviceTablePoint centre;

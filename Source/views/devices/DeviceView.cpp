@@ -36,10 +36,21 @@ DeviceView::DeviceView(BrevantProcessorInterface& processorIn, const juce::Strin
         }
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].kind == Kind::toggle)
-            addAndBind(controls[i].toggle.get(), table[i].parameter, -1);
+        {
+            if (table[i].parameter >= 0)
+                addAndBind(controls[i].toggle.get(), table[i].parameter, -1);
+            else
+                addMakeVisibleAndListen(controls[i].toggle.get(), -1);
+        }
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].kind == Kind::knob)
-            addAndBind(controls[i].knob.get(), table[i].parameter, -1);
+        {
+            // A knob without a parameter (one that selects a metadata value) is heard by the view, not bound.
+            if (table[i].parameter >= 0)
+                addAndBind(controls[i].knob.get(), table[i].parameter, -1);
+            else
+                addMakeVisibleAndListen(controls[i].knob.get(), -1);
+        }
 
     for (size_t i = 0; i < table.size(); ++i)
         if (controls[i].label != nullptr)
@@ -55,7 +66,7 @@ DeviceView::DeviceView(BrevantProcessorInterface& processorIn, const juce::Strin
     auto& listener = processor.getMidiLearnListener();
     for (size_t i = 0; i < table.size(); ++i)
     {
-        if (!table[i].midiLearn || table[i].kind == Kind::led)
+        if (!table[i].midiLearn || table[i].kind == Kind::led || table[i].parameter < 0)
             continue;
         MidiLearnTarget target;
         target.parameterIndex = table[i].parameter;

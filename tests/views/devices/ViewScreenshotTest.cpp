@@ -4,7 +4,13 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "framework/Program.h"
 #include "views/devices/AmplifierComponent.h"
+#include "views/devices/PedalChorusComponent.h"
+#include "views/devices/PedalDelayComponent.h"
+#include "views/devices/PedalReverbComponent.h"
+#include "views/devices/PedalTremoloComponent.h"
 #include "views/devices/PostEqComponent.h"
+#include "views/devices/SimpleEffectPedals.h"
+#include "views/devices/StompsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -71,5 +77,65 @@ TEST(ViewScreenshotTest, AmpAndPostEqInBothThemesAndScales)
         }
     }
     laf.setThemeMode(0, false);
+}
+
+/** Each effect pedal, a multi-model pedal in each of its models, at scale 1.0 with its status on. */
+TEST(ViewScreenshotTest, EffectPedalsInEachModel)
+{
+    Ferrox::test::ScopedArchiveImages archive;
+    Ferrox::test::FakeBrevantProcessor processor;
+    for (const int status : { 75, 86, 96, 100, 106, 110, 133, 156 })
+        processor.setHostParameter(status, 1.0f);
+
+    auto shoot = [&](Ferrox::juce_ext::AudioApplicationEditor& pedal, const String& name)
+    {
+        pedal.refreshAll();
+        const auto image = Ferrox::test::paintComponent(pedal);
+        ASSERT_GT(image.getWidth(), 0) << name;
+        EXPECT_LT(Ferrox::test::darkestLuminance(image, image.getBounds()), 120) << name;
+        save(pedal, name);
+    };
+    PedalReverbComponent reverb(processor, "PedalReverbComponent");
+    shoot(reverb, "PedalReverb");
+    PedalFlangerComponent flanger(processor, "PedalFlangerComponent");
+    shoot(flanger, "PedalFlanger");
+    PedalPhaserComponent phaser(processor, "PedalPhaserComponent");
+    shoot(phaser, "PedalPhaser");
+    PedalRirodivizComponent space(processor, "PedalRirodivizComponent");
+    shoot(space, "PedalRirodiviz");
+    PedalDoublerComponent doubler(processor, "PedalDoublerComponent");
+    shoot(doubler, "PedalDoubler");
+
+    PedalDelayComponent delay(processor, "PedalDelayComponent");
+    PedalChorusComponent chorus(processor, "PedalChorusComponent");
+    PedalTremoloComponent tremolo(processor, "PedalTremoloComponent");
+    for (auto* pedal : std::initializer_list<MultiModelPedal*> { &delay, &chorus, &tremolo })
+    {
+        auto& combo = pedal->getModelComboBox();
+        for (int i = 0; i < combo.getNumItems(); ++i)
+        {
+            combo.setSelectedId(combo.getItemId(i), sendNotificationSync);
+            shoot(*pedal, pedal->getName().replace("Component", "") + "_" +
+                              combo.getItemText(i).removeCharacters("' "));
+        }
+    }
+}
+
+/** The whole stomp rack at scale 1.0, every pedal switched on. */
+TEST(ViewScreenshotTest, StompRack)
+{
+    Ferrox::test::ScopedArchiveImages archive;
+    Ferrox::test::FakeBrevantProcessor processor;
+    for (const int status : { 11, 21, 25, 17, 114, 123, 128, 192, 116, 151, 145, 147, 162, 168, 174 })
+        processor.setHostParameter(status, 1.0f);
+    StompsComponent rack(processor, "StompsView");
+    for (int i = 0; i < StompsComponent::numPedals; ++i)
+    {
+        rack.getPedal(i).refreshControls(true);
+        EXPECT_GT(rack.getPedal(i).getWidth(), 0) << i;
+        EXPECT_LE(rack.getPedal(i).getWidth(), 272) << i;
+        EXPECT_LE(rack.getPedal(i).getHeight(), 309) << i;
+    }
+    save(rack, "StompsView_100");
 }
 } // namespace

@@ -242,6 +242,11 @@ Program makePrototype()
                              "TracerStomp3Trace", "Routing", "ProfilePack" })
         program.addMetadata(key, Variant(""));
     program.setMetadata("AmpType", Variant("BrevantAmp"));
+    // The effect models and the reverb algorithm, with the processor's defaults.
+    program.addMetadata("DelayModel", Variant("DelayModelDigital"));
+    program.addMetadata("ChorusModel", Variant("ChorusModelDigital"));
+    program.addMetadata("TremoloModel", Variant("TremoloModelDigital"));
+    program.addMetadata("ReverbAlgorithm", Variant("LongPlate"));
     return program;
 }
 } // namespace

@@ -65,7 +65,10 @@ public:
     float getSignalLevel(SignalLevel which) const override { return levels[(size_t)which]; }
     float getRawInputPeak() const override { return rawInputPeak; }
     void resetRawInputPeak() override { rawInputPeak = 0.0f; }
-    ProgrammableComponent* getTremoloEngine(int) override { return nullptr; }
+    ProgrammableComponent* getTremoloEngine(int index) override
+    {
+        return index >= 0 && index < (int)tremoloEngines.size() ? tremoloEngines[(size_t)index] : nullptr;
+    }
 
     int ampMode = 0;
     bool previewSuspended = false;
@@ -76,6 +79,8 @@ public:
     int viewBeforeTuner = 1;
     std::vector<MidiLearnRequest> learnRequests;
     std::vector<LoadedTrace> loadedTraces;
+    /** The engines getTremoloEngine() answers (not owned; null: none). */
+    std::array<ProgrammableComponent*, 3> tremoloEngines {};
 
 private:
     std::unique_ptr<GuitarTuner> tuner;
