@@ -16,6 +16,7 @@
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/PostEqComponent.h"
+#include "views/devices/StompsComponent.h"
 
 #include <cmath>
 
@@ -159,7 +160,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , layout(services.layout != nullptr ? *services.layout : fallbackLayout)
     , tooltipWindow(this, 700)
     , tunerView(getApplication(), "TunerView", deviceAreaWidth, fullDeviceAreaHeight)
-    , stompsView(getApplication(), "StompsView", deviceAreaWidth, fullDeviceAreaHeight)
+    , stompsComponent(std::make_unique<StompsComponent>(processorToUse, "StompsView"))
     , ampComponent(std::make_unique<AmplifierComponent>(processorToUse))
     , postEqComponent(std::make_unique<PostEqComponent>(processorToUse, "PostEqView"))
     , effectsView(getApplication(), "EffectsView", deviceAreaWidth, fullDeviceAreaHeight)
@@ -323,7 +324,7 @@ juce::Component* BrevantMainEditor::getDeviceView(int index) const
 {
     switch (index)
     {
-        case stompsIndex: return const_cast<ShellPlaceholderView*>(&stompsView);
+        case stompsIndex: return stompsComponent.get();
         case ampIndex: return ampComponent.get();
         case postEqIndex: return postEqComponent.get();
         case effectsIndex: return const_cast<ShellPlaceholderView*>(&effectsView);
@@ -387,7 +388,7 @@ void BrevantMainEditor::onResized()
 void BrevantMainEditor::refreshAll()
 {
     tunerView.refreshControls(false);
-    stompsView.refreshControls(false);
+    stompsComponent->refreshControls(false);
     ampComponent->refreshControls(false);
     postEqComponent->refreshControls(false);
     effectsView.refreshControls(false);

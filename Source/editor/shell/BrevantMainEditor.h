@@ -16,6 +16,7 @@
 class AmplifierComponent;
 class BrevantProcessorInterface;
 class PostEqComponent;
+class StompsComponent;
 
 /** The editor's layout as the processor keeps it between openings. */
 struct BrowserSettingsState
@@ -193,7 +194,7 @@ private:
 
     juce::TooltipWindow tooltipWindow;
     ShellPlaceholderView tunerView;
-    ShellPlaceholderView stompsView;
+    std::unique_ptr<StompsComponent> stompsComponent;
     std::unique_ptr<AmplifierComponent> ampComponent;
     std::unique_ptr<PostEqComponent> postEqComponent;
     ShellPlaceholderView effectsView;

@@ -472,6 +472,9 @@ TEST_F(MainEditorTest, Screenshots)
     auto& e = open();
     e.refreshAll();
     save(e, "editor_dark.png");
+    e.showDeviceView(0);
+    e.refreshAll();
+    save(e, "editor_stomps.png");
     e.showPackBrowser(true);
     save(e, "editor_browser.png");
     laf.setThemeMode(1, false);
