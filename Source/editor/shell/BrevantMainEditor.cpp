@@ -169,7 +169,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , traceBrowser(getApplication(), "NeuralTraceBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , userPresetBrowser(getApplication(), "UserPresetBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
-    , sidebar(getApplication(), "Sidebar", 185, 740)
+    , sidebar(getApplication(), "Sidebar", 185, 650)
     , presetInfo(getApplication(), "PresetInfoComponent", 1100, 60)
     , footer(processorToUse, "Footer")
     , currentDeviceView(juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
