@@ -5,6 +5,11 @@ if(TARGET ferrox_processor)
     target_link_libraries(brevant_plugin_Standalone PRIVATE ferrox_standalone)
     foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
         target_link_libraries(${wrapper} PRIVATE ferrox_processor)
+        # The main editor reaches createEditor through the processor's editor factory, installed here.
+        if(TARGET ferrox_editor_shell)
+            target_sources(${wrapper} PRIVATE "${PROJECT_SOURCE_DIR}/Source/editor/shell/EditorInstallation.cpp")
+            target_link_libraries(${wrapper} PRIVATE ferrox_editor_shell)
+        endif()
         # A wrapper compiles only JUCE's plug-in client sources (and the VST3 SDK's); their warnings are
         # JUCE's own, including the per-format JucePlugin_Build_* values it defines over the shared code's.
         if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

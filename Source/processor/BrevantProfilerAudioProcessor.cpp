@@ -7,6 +7,7 @@
 #include "framework/PluginProperties.h"
 #include "framework/TapTempoDetector.h"
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
+#include "processor/EditorFactory.h"
 #include "processor/EmbeddedProgramCodec.h"
 #include "processor/StateIds.h"
 #include "processor/TraceSlotTables.h"
@@ -434,8 +435,13 @@ void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
 //==============================================================================
 juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
 {
-    auto* editor = new BrevantProfilerAudioProcessorEditor(*this);
-    editor->startTimer(30);
+    juce::AudioProcessorEditor* editor = nullptr;
+    if (auto factory = EditorFactory::installed())
+        editor = factory(*this);
+    if (editor == nullptr)
+        editor = new BrevantProfilerAudioProcessorEditor(*this);
+    if (auto* timer = dynamic_cast<juce::Timer*>(editor))
+        timer->startTimer(30);
     mEditorOpen = true;
     refreshUsageReport();
     return editor;

@@ -1,0 +1,851 @@
+#include "editor/shell/BrevantMainEditor.h"
+
+#include "content/BrevantProfilesManager.h"
+#include "content/NeuralTraceManager.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "editor/BrevantVariantLookAndFeels.h"
+#include "editor/DialogLookAndFeel.h"
+#include "framework/AudioApplication.h"
+#include "framework/GlobalIntegerSettings.h"
+#include "dsp/dynamics/GuitarTuner.h"
+#include "framework/MidiLearnHandler.h"
+#include "framework/PluginGlobalSettings.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
+#include "framework/Program.h"
+#include "processor/BrevantProcessorInterface.h"
+#include "views/devices/AmplifierComponent.h"
+#include "views/devices/PostEqComponent.h"
+#include "views/devices/StompsComponent.h"
+
+#include <cmath>
+
+namespace
+{
+const Ferrox::String scalingKey("GUIScalingFactor");
+constexpr float minimumScale = 0.75f;
+constexpr float maximumScale = 1.25f;
+constexpr int browserX = 202;
+constexpr int areaY = 96;
+constexpr int compactAreaY = 414;
+constexpr std::int64_t noTrace = -1;
+
+/** The remembered scale: a number, at least 0.75 and at most 1.25; anything else (missing, not a number, not
+    finite) reads as 0.75, so a bad host state never opens an unusable window. */
+double rememberedScale(const Ferrox::Variant& value)
+{
+    double s = value.isNumber() ? (value.isInt() ? (double)value.getInt() : value.getDouble()) : 0.0;
+    if (!std::isfinite(s))
+        s = 0.0;
+    return juce::jlimit((double)minimumScale, (double)maximumScale, s);
+}
+} // namespace
+
+//==============================================================================
+juce::String trimItemName(const juce::String& text)
+{
+    auto name = text.trim();
+    while (name.startsWith("."))
+        name = name.trimCharactersAtStart(".").trim();
+    return name;
+}
+
+//==============================================================================
+/** A wait for packs or traces: a modal window with a spinning circle, polled every 50 ms; it closes and runs its
+    continuation as soon as the watched state is no longer 1 (loading). Nothing blocks while it is open. */
+class BrevantMainEditor::LoadingWait : public juce::Component, private juce::Timer
+{
+public:
+    LoadingWait(BrevantMainEditor& ownerEditor, const juce::String& title, std::function<int()> watchedState,
+                std::function<void()> continuation)
+        : owner(ownerEditor)
+        , state(std::move(watchedState))
+        , then(std::move(continuation))
+        , bar(progress)
+    {
+        setName(title);
+        bar.setStyle(juce::ProgressBar::Style::circular);
+        addAndMakeVisible(bar);
+        setSize(220, 120);
+        owner.addAndMakeVisible(this);
+        setCentrePosition(owner.getLocalBounds().getCentre());
+        setAlwaysOnTop(true);
+        enterModalState(isShowing(), nullptr, false);
+        startTimer(50);
+    }
+
+    ~LoadingWait() override
+    {
+        stopTimer();
+        if (isCurrentlyModal(false))
+            exitModalState(0);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        auto& laf = BrevantLookAndFeel::getInstance();
+        g.fillAll(laf.getBackgroundColour());
+        g.setColour(laf.getTextColour());
+        g.drawText(getName(), getLocalBounds().removeFromTop(30), juce::Justification::centred);
+    }
+
+    void resized() override { bar.setBounds(getLocalBounds().withTrimmedTop(30).reduced(20)); }
+
+private:
+    void timerCallback() override
+    {
+        if (state() == 1)
+            return;
+        stopTimer();
+        exitModalState(0);
+        auto continuation = std::move(then);
+        auto& editor = owner;
+        editor.loadingWait.reset(); // deletes this
+        if (continuation)
+            continuation();
+    }
+
+    BrevantMainEditor& owner;
+    std::function<int()> state;
+    std::function<void()> then;
+    double progress = -1.0;
+    juce::ProgressBar bar;
+};
+
+//==============================================================================
+EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor, BrowserSettingsState& layout)
+{
+    EditorServices s;
+    s.layout = &layout;
+    auto* p = &processor;
+    s.isPackUnavailable = [p](const juce::String& pack) {
+        auto& manager = p->getProfilesManager();
+        return manager.isPackUnavailable(manager.indexOfPack(Ferrox::String(pack)));
+    };
+    s.traceRegistrationState = [p] { return p->getTraceManager().getRegistrationState(); };
+    s.packLoadState = [p] { return p->getProfilesManager().getLoadAllState(); };
+    s.traceTypeOf = [p](const juce::String& bank,
+                        const juce::String& program) -> std::optional<juce::String> {
+        auto& banks = p->getTraceManager().getAggregator();
+        const int b = banks.indexOfProgramBank(Ferrox::String(bank));
+        const auto* programBank = b >= 0 ? banks.getProgramBank(b) : nullptr;
+        if (programBank == nullptr)
+            return std::nullopt;
+        const int i = programBank->indexOfProgram(Ferrox::String(program));
+        const auto* found = i >= 0 ? programBank->getProgram(i) : nullptr;
+        if (found == nullptr)
+            return std::nullopt;
+        return found->getMetadata(Ferrox::String("TraceType")).getString().toJuceString();
+    };
+    s.ampTraceAlertBypass = [] {
+        auto* entry = PluginGlobalSettings::getInstance().getLoadingAmpTraceAlertBypass();
+        return entry != nullptr ? entry->getValue() : 0;
+    };
+    s.setAmpTraceAlertBypass = [](int value) {
+        if (auto* entry = PluginGlobalSettings::getInstance().getLoadingAmpTraceAlertBypass())
+        {
+            entry->setValue(value);
+            (void)entry->save();
+        }
+    };
+    s.packCount = [p] { return p->getProfilesManager().getNumPacks(); };
+    return s;
+}
+
+//==============================================================================
+BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, EditorServices servicesToUse)
+    : AudioApplicationEditor(processorToUse.getAudioApplication(), {})
+    , processor(processorToUse)
+    , services(std::move(servicesToUse))
+    , layout(services.layout != nullptr ? *services.layout : fallbackLayout)
+    , tooltipWindow(this, 700)
+    , tunerView(getApplication(), "TunerView", deviceAreaWidth, fullDeviceAreaHeight)
+    , stompsComponent(std::make_unique<StompsComponent>(processorToUse, "StompsView"))
+    , ampComponent(std::make_unique<AmplifierComponent>(processorToUse))
+    , postEqComponent(std::make_unique<PostEqComponent>(processorToUse, "PostEqView"))
+    , effectsView(getApplication(), "EffectsView", deviceAreaWidth, fullDeviceAreaHeight)
+    , midiSettingsView(getApplication(), "MidiSettingsView", deviceAreaWidth, fullDeviceAreaHeight)
+    , packBrowser(getApplication(), "PackBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , traceBrowser(getApplication(), "NeuralTraceBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , userPresetBrowser(getApplication(), "UserPresetBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , sidebar(getApplication(), "Sidebar", 185, 650)
+    , presetInfo(getApplication(), "PresetInfoComponent", 1100, 60)
+    , footer(processorToUse, "Footer")
+    , currentDeviceView(juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
+    , resizeCorner(this, &constrainer)
+    , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
+    , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
+    , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
+    , libraryTabs(getApplication(), "PresetTabs", 1092, 640)
+    , mixAssistant(getApplication(), "MixAssistantPopup", 900, 720)
+{
+    packBrowser.browserMode = layout.packBrowserText == "All packs" ? 1 : 0;
+    quickSearch = std::make_unique<ShellPlaceholderView>(getApplication(), "GlobalSearchComponent", 640, 50);
+
+    addChildComponent(softwareUpdateView);
+    softwareUpdateView.setAlwaysOnTop(true);
+    softwareUpdateView.setLookAndFeel(&DialogLookAndFeel::getInstance());
+
+    addAndMakeVisible(footer);
+    addChildComponent(packBrowser);
+    addChildComponent(traceBrowser);
+    addChildComponent(userPresetBrowser);
+    addChildComponent(favouritesBrowser);
+    addAndMakeVisible(sidebar);
+    addAndMakeVisible(presetInfo);
+    addAndMakeVisible(deviceViewport);
+
+    deviceViewport.setScrollBarsShown(true, false, false, false);
+    deviceViewport.setSize(deviceAreaWidth, fullDeviceAreaHeight);
+
+    addChildComponent(tracer);
+    tracer.setSize(deviceAreaWidth, fullDeviceAreaHeight);
+
+    addChildComponent(libraryTabs);
+    discoverView.setPacks(services.packCount ? services.packCount() : 0);
+    addChildComponent(discoverView);
+    modalOverlay.setBaseSize(baseWidth, baseHeight);
+    addChildComponent(modalOverlay);
+    addChildComponent(mixAssistant);
+    mixAssistant.setAlwaysOnTop(true);
+    addAndMakeVisible(*quickSearch);
+    addAndMakeVisible(tooltipWindow);
+    addAndMakeVisible(resizeCorner);
+
+    enableResizeHelper(baseWidth, baseHeight);
+    applyTheme();
+
+    constrainer.setSizeLimits((int)((float)baseWidth * minimumScale), (int)((float)baseHeight * minimumScale),
+                              (int)((float)baseWidth + (float)baseWidth * (maximumScale - 1.0f)),
+                              (int)((float)baseHeight + (float)baseHeight * (maximumScale - 1.0f)));
+    constrainer.setFixedAspectRatio((double)baseWidth / (double)baseHeight);
+    setResizable(true, false);
+    setConstrainer(&constrainer);
+
+    const double s = rememberedScale(getApplication().getSessionMetadata(scalingKey));
+    setSize((int)(baseWidth * s), (int)(baseHeight * s));
+
+    showDeviceView(currentDeviceView);
+
+    if (layout.traceBrowserShown)
+        showTraceBrowser(true, layout.traceBrowserTargetSlot, true);
+    else
+        showTraceBrowser(false, 0, false);
+    const int mode = processor.getAmpMode();
+    bool packMissing = false;
+    if (mode == 0 || mode == 1)
+    {
+        const auto pack = getApplication().getProgramMetadata(Ferrox::String("ProfilePack")).getString();
+        packMissing = services.isPackUnavailable && services.isPackUnavailable(pack.toJuceString());
+    }
+    showPackBrowser(layout.packBrowserShown || packMissing);
+    showUserPresetBrowser(layout.userPresetBrowserShown, layout.userPresetBrowserShown);
+    showFavouritesBrowser(layout.favouritesBrowserShown, layout.favouritesBrowserShown);
+
+    if (layout.tracerOpen)
+        openTracer(0, { (noTrace & 0xffffffff) | (noTrace << 32) });
+
+    setOpaque(true);
+    BrevantLookAndFeel::getInstance().addChangeListener(this);
+}
+
+BrevantMainEditor::~BrevantMainEditor()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    BrevantLookAndFeel::getInstance().removeChangeListener(this);
+    loadingWait.reset();
+    if (ampTraceAlert != nullptr && ampTraceAlert->isCurrentlyModal(false))
+        ampTraceAlert->exitModalState(0);
+    if (midiLearnAlert.isCurrentlyModal(false))
+        midiLearnAlert.exitModalState(1);
+
+    (void)processor.getGuitarTuner().setParameterValue(Ferrox::GuitarTuner::status, 0.0f);
+
+    layout.currentDeviceView = currentDeviceView;
+    layout.packBrowserShown = packBrowser.isVisible();
+    layout.traceBrowserShown = traceBrowser.isVisible();
+    layout.userPresetBrowserShown = userPresetBrowser.isVisible();
+    layout.favouritesBrowserShown = favouritesBrowser.isVisible();
+
+    deviceViewport.setViewedComponent(nullptr, false);
+    softwareUpdateView.setLookAndFeel(nullptr);
+    quickSearch.reset();
+    if (services.onClosed)
+        services.onClosed();
+}
+
+//==============================================================================
+void BrevantMainEditor::paint(juce::Graphics& g)
+{
+    const auto image = BrevantLookAndFeel::getInstance().getBackgroundImage();
+    if (image.isValid())
+        g.drawImage(image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    else
+        g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
+}
+
+void BrevantMainEditor::mouseUp(const juce::MouseEvent& event)
+{
+    if (!event.mods.isPopupMenu() || event.eventComponent != this)
+        return;
+    juce::PopupMenu sizes;
+    sizes.addItem(1, "Small");
+    sizes.addItem(2, "Medium");
+    sizes.addItem(3, "Large");
+    juce::PopupMenu menu;
+    menu.addSubMenu("Plugin Size", sizes);
+    juce::Component::SafePointer<BrevantMainEditor> safe(this);
+    menu.showMenuAsync(juce::PopupMenu::Options().withStandardItemHeight(getSizeMenuItemHeight()),
+                       [safe](int result) {
+                           if (safe != nullptr)
+                               safe->applySizeMenuResult(result);
+                       });
+}
+
+int BrevantMainEditor::getSizeMenuItemHeight() const
+{
+    return (int)((double)getWidth() / baseWidth * 22.0);
+}
+
+void BrevantMainEditor::applySizeMenuResult(int itemId)
+{
+    switch (itemId)
+    {
+        case 1: setSize((int)(baseWidth * 0.75), (int)(baseHeight * 0.75)); break;
+        case 2: setSize(baseWidth, baseHeight); break;
+        case 3: setSize((int)(baseWidth * 1.25), (int)(baseHeight * 1.25)); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+juce::Component* BrevantMainEditor::getDeviceView(int index) const
+{
+    switch (index)
+    {
+        case stompsIndex: return stompsComponent.get();
+        case ampIndex: return ampComponent.get();
+        case postEqIndex: return postEqComponent.get();
+        case effectsIndex: return const_cast<ShellPlaceholderView*>(&effectsView);
+        case midiIndex: return const_cast<ShellPlaceholderView*>(&midiSettingsView);
+        case tunerIndex: return const_cast<ShellPlaceholderView*>(&tunerView);
+        default: return nullptr;
+    }
+}
+
+bool BrevantMainEditor::tracerGuardRefuses() const
+{
+    return tracer.isCurrentlyModal(true);
+}
+
+bool BrevantMainEditor::anyBrowserVisible() const
+{
+    return packBrowser.isVisible() || traceBrowser.isVisible() || userPresetBrowser.isVisible()
+           || favouritesBrowser.isVisible();
+}
+
+void BrevantMainEditor::placeStretched(juce::Component& child, int x, int y)
+{
+    if (auto* helper = getResizeHelper())
+        helper->setScaledBoundsStretched(child, x, y);
+}
+
+void BrevantMainEditor::onResized()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    const double scale = helper->getScaleFactor();
+    const int deviceY = anyBrowserVisible() ? compactAreaY : areaY;
+
+    placeStretched(footer, 200, 739);
+    for (auto* browser : { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser })
+        placeStretched(*browser, browserX, areaY);
+    placeStretched(sidebar, 0, 85);
+    placeStretched(presetInfo, 185, 22);
+    quickSearch->setScaledBounds(652, 38, scale);
+    modalOverlay.setScaledBounds(0, 0, scale);
+    mixAssistant.setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
+    for (int i = 0; i < numDeviceViews; ++i)
+        if (auto* view = getDeviceView(i))
+        {
+            placeStretched(*view, browserX, deviceY);
+            view->setTopLeftPosition(view == deviceViewport.getViewedComponent() ? view->getPosition()
+                                                                                : juce::Point<int>());
+        }
+    placeStretched(deviceViewport, browserX, deviceY);
+    if (auto* content = deviceViewport.getViewedComponent())
+        content->setTopLeftPosition(0, 0);
+    placeStretched(tracer, browserX, areaY);
+    libraryTabs.setScaledBounds(browserX, areaY, scale);
+    discoverView.setScaledBounds(browserX, areaY, scale);
+    softwareUpdateView.setCentrePosition(getWidth() / 2, getHeight() / 2);
+    resizeCorner.setBounds(getWidth() - 16, getHeight() - 16, 16, 16);
+}
+
+//==============================================================================
+void BrevantMainEditor::refreshAll()
+{
+    tunerView.refreshControls(false);
+    stompsComponent->refreshControls(false);
+    ampComponent->refreshControls(false);
+    postEqComponent->refreshControls(false);
+    effectsView.refreshControls(false);
+    packBrowser.refreshControls(true);
+    traceBrowser.refreshControls(true);
+    userPresetBrowser.refreshControls(true);
+    favouritesBrowser.refreshControls(true);
+    sidebar.refreshControls(false);
+    presetInfo.refreshControls(false);
+    footer.refreshControls(false);
+    tracer.refreshControls(false);
+    libraryTabs.refreshControls(false);
+
+    if (!tracer.isVisible() && processor.isTracerPreviewPlaying())
+        processor.setTracerPreviewSuspended(true);
+
+    const bool covered = tracer.isVisible() || libraryTabs.isVisible();
+    if (covered != footer.isCovered())
+        footer.setCovered(covered);
+
+    auto& app = getApplication();
+    const double scale = getResizeHelper() != nullptr ? getResizeHelper()->getScaleFactor() : 1.0;
+    const auto& stored = app.getSessionMetadata(scalingKey);
+    if (!stored.isDouble() || stored.getDouble() != scale)
+        (void)app.setSessionMetadata(scalingKey, Ferrox::Variant(scale));
+
+    auto* handler = processor.getMidiLearnHandler();
+    if (handler != nullptr && handler->isLearning())
+    {
+        if (!midiLearnAlert.isCurrentlyModal(false) && !midiLearnAlert.isVisible())
+        {
+            juce::Component::SafePointer<BrevantMainEditor> safe(this);
+            midiLearnAlert.enterModalState(true, juce::ModalCallbackFunction::create([safe](int result) {
+                                               if (safe == nullptr)
+                                                   return;
+                                               if (result == 0)
+                                                   safe->midiSettingsView.refreshTables();
+                                               safe->getApplication().stopMidiLearn();
+                                               safe->midiLearnAlert.setVisible(false);
+                                           }),
+                                           false);
+        }
+    }
+    else if (midiLearnAlert.isCurrentlyModal(false))
+    {
+        midiLearnAlert.exitModalState(0);
+    }
+}
+
+//==============================================================================
+void BrevantMainEditor::switchDeviceView(int view)
+{
+    auto* content = getDeviceView(view);
+    if (content == nullptr)
+        return;
+    deviceViewport.setViewedComponent(content, false);
+    content->setVisible(true);
+    content->visibilityChanged();
+    if (view == midiIndex)
+        midiSettingsView.refreshTables();
+    currentDeviceView = view;
+    updateMainAreaLayout();
+    tracer.setVisible(false);
+    libraryTabs.setVisible(false);
+}
+
+void BrevantMainEditor::showDeviceView(int view)
+{
+    if (tracerGuardRefuses())
+        return;
+    switchDeviceView(view);
+}
+
+void BrevantMainEditor::updateMainAreaLayout()
+{
+    const bool compact = anyBrowserVisible();
+    const int height = compact ? compactDeviceAreaHeight : fullDeviceAreaHeight;
+    if (auto* helper = getResizeHelper())
+    {
+        helper->setRecordedSize(deviceViewport, deviceAreaWidth, height);
+        tunerView.setCompactLayout(compact);
+        helper->setRecordedSize(tunerView, deviceAreaWidth, height);
+        postEqComponent->setCompactLayout(compact);
+        helper->setRecordedSize(*postEqComponent, deviceAreaWidth, height);
+    }
+    onResized();
+}
+
+//==============================================================================
+void BrevantMainEditor::showPackBrowser(bool show)
+{
+    if (!show)
+    {
+        packBrowser.setVisible(false);
+        updateMainAreaLayout();
+        return;
+    }
+    if (tracerGuardRefuses())
+        return;
+    packBrowser.setVisible(true);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &traceBrowser, &userPresetBrowser,
+                                                                        &favouritesBrowser, &tracer, &libraryTabs,
+                                                                        &discoverView })
+        c->setVisible(false);
+    discoverPage = 0;
+    updateMainAreaLayout();
+}
+
+void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
+{
+    if (!show)
+    {
+        traceBrowser.setVisible(false);
+        updateMainAreaLayout();
+        tracer.setVisible(false);
+        return;
+    }
+    if (tracerGuardRefuses())
+        return;
+    juce::Component::SafePointer<BrevantMainEditor> safe(this);
+    ensureNeuralTracesAreRegistered([safe, targetSlot, reset] {
+        if (safe == nullptr)
+            return;
+        if (reset)
+            safe->traceBrowser.resetView();
+        safe->traceBrowser.setTargetSlot(targetSlot, true);
+        safe->traceBrowser.setVisible(true);
+        safe->packBrowser.setVisible(false);
+        safe->userPresetBrowser.setVisible(false);
+        safe->favouritesBrowser.setVisible(false);
+        safe->updateMainAreaLayout();
+        safe->tracer.setVisible(false);
+    });
+}
+
+void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
+{
+    if (!show)
+    {
+        userPresetBrowser.setVisible(false);
+        updateMainAreaLayout();
+        return;
+    }
+    if (tracerGuardRefuses())
+        return;
+    if (reset)
+        userPresetBrowser.resetView();
+    userPresetBrowser.setVisible(true);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &packBrowser, &traceBrowser,
+                                                                        &favouritesBrowser, &tracer, &libraryTabs })
+        c->setVisible(false);
+    updateMainAreaLayout();
+}
+
+void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
+{
+    if (!show)
+    {
+        favouritesBrowser.setVisible(false);
+        updateMainAreaLayout();
+        return;
+    }
+    if (tracerGuardRefuses())
+        return;
+    juce::Component::SafePointer<BrevantMainEditor> safe(this);
+    ensureNeuralTracesAreRegistered([safe, reset] {
+        if (safe == nullptr)
+            return;
+        if (reset)
+            safe->favouritesBrowser.resetView();
+        safe->favouritesBrowser.setVisible(true);
+        for (juce::Component* c : std::initializer_list<juce::Component*> {
+                 &safe->packBrowser, &safe->traceBrowser, &safe->userPresetBrowser, &safe->tracer,
+                 &safe->libraryTabs })
+            c->setVisible(false);
+        safe->updateMainAreaLayout();
+    });
+}
+
+void BrevantMainEditor::showLibraryTab(int tab)
+{
+    if (libraryTabs.isVisible() && libraryTabs.currentTab == tab)
+    {
+        libraryTabs.setVisible(false);
+    }
+    else
+    {
+        if (tracerGuardRefuses())
+            return;
+        libraryTabs.setVisible(true);
+        libraryTabs.setCurrentTab(tab);
+        for (juce::Component* c : std::initializer_list<juce::Component*> { &tracer, &packBrowser, &traceBrowser,
+                                                                            &userPresetBrowser, &favouritesBrowser })
+            c->setVisible(false);
+    }
+    updateMainAreaLayout();
+}
+
+void BrevantMainEditor::toggleLibraryTabs()
+{
+    libraryTabs.setVisible(!libraryTabs.isVisible());
+    updateMainAreaLayout();
+}
+
+void BrevantMainEditor::showDiscoverPage(int page)
+{
+    if (page == 0)
+    {
+        discoverPage = 0;
+        discoverView.setVisible(false);
+        return;
+    }
+    if (page == discoverPage && discoverView.viewType == 0)
+    {
+        exitDiscover();
+        return;
+    }
+    discoverView.setVisible(true);
+    if (page == 1)
+        discoverView.showHome();
+    else if (page == 2)
+        discoverView.requestMyProfileScreen();
+    discoverPage = page;
+}
+
+void BrevantMainEditor::exitDiscover()
+{
+    discoverPage = 0;
+    discoverView.setVisible(false);
+    showDeviceView(ampIndex);
+}
+
+void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> traces)
+{
+    juce::Component::SafePointer<BrevantMainEditor> safe(this);
+    ensureNeuralTracesAreRegistered([safe, displayMode, traces = std::move(traces)]() mutable {
+        if (safe == nullptr)
+            return;
+        auto& t = safe->tracer;
+        t.setVisible(true);
+        t.showPage(t.currentPage);
+        t.setDisplayMode(displayMode);
+        t.setTraceReferences(std::move(traces));
+        if (displayMode != 2 && displayMode != 3)
+            safe->processor.setTracerPreviewSuspended(false);
+        for (juce::Component* c : std::initializer_list<juce::Component*> {
+                 &safe->libraryTabs, &safe->packBrowser, &safe->traceBrowser, &safe->userPresetBrowser,
+                 &safe->favouritesBrowser })
+            c->setVisible(false);
+        safe->updateMainAreaLayout();
+    });
+}
+
+void BrevantMainEditor::showTracer(int displayMode, std::vector<std::int64_t> traces)
+{
+    if (tracer.isVisible())
+        tracer.setVisible(false);
+    else
+        openTracer(displayMode, std::move(traces));
+}
+
+void BrevantMainEditor::showSoftwareUpdateView()
+{
+    softwareUpdateView.setVisible(true);
+    softwareUpdateView.toFront(true);
+    softwareUpdateView.enterModalState(softwareUpdateView.isShowing(), nullptr, false);
+}
+
+//==============================================================================
+void BrevantMainEditor::loadNeuralTrace(const juce::String& bank, const juce::String& program, int slot)
+{
+    const int mode = processor.getAmpMode();
+    const int bypass = services.ampTraceAlertBypass ? services.ampTraceAlertBypass() : 0;
+    if (slot != 4 || (mode != 0 && mode != 1) || bypass != 0)
+    {
+        loadTraceProgram(bank, program, slot);
+        return;
+    }
+
+    ampTraceAlert = std::make_unique<juce::AlertWindow>(
+        "Loading Amp Trace",
+        "Loading an amp trace whilst a pack preset is loaded\nwill first reset the current preset.\n\n"
+        "Do you wish to continue?",
+        juce::MessageBoxIconType::NoIcon, this);
+    ampTraceAlert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    ampTraceAlert->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    ampTraceAlert->setEscapeKeyCancels(true);
+    dontAskAgain = std::make_unique<juce::ToggleButton>("Don't ask again");
+    dontAskAgain->setName({});
+    dontAskAgain->setSize(200, 15);
+    dontAskAgain->setLookAndFeel(&BrevantAltToggleButtonLookAndFeel::getInstance());
+    ampTraceAlert->addCustomComponent(dontAskAgain.get());
+
+    // The callback holds the editor weakly: closing the editor while the question is open loads nothing.
+    juce::Component::SafePointer<BrevantMainEditor> safe(this);
+    ampTraceAlert->enterModalState(true, juce::ModalCallbackFunction::create([safe, bank, program, slot](int r) {
+                                       if (safe != nullptr)
+                                           safe->finishAmpTraceQuestion(r, bank, program, slot);
+                                   }),
+                                   false);
+}
+
+void BrevantMainEditor::finishAmpTraceQuestion(int result, const juce::String& bank, const juce::String& program,
+                                               int slot)
+{
+    if (result == 1)
+    {
+        loadTraceProgram(bank, program, slot);
+        if (dontAskAgain != nullptr && dontAskAgain->getToggleState() && services.setAmpTraceAlertBypass)
+            services.setAmpTraceAlertBypass(1);
+    }
+    if (ampTraceAlert != nullptr)
+    {
+        if (ampTraceAlert->isCurrentlyModal(false))
+            ampTraceAlert->exitModalState(0);
+        ampTraceAlert->setVisible(false);
+    }
+}
+
+void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::String& program, int slot)
+{
+    const auto type = services.traceTypeOf ? services.traceTypeOf(bank, program) : std::optional<juce::String>();
+    if (!type.has_value())
+    {
+        // Callers pass names from the trace banks; one that is gone by now loads nothing.
+        juce::Logger::writeToLog("Trace not found: " + bank + " / " + program);
+        return;
+    }
+    processor.loadTraceIntoSlot(bank, program, slot);
+    if (!NeuralTraceManager::isMergedTraceType(*type) && !tracerGuardRefuses())
+    {
+        if (slot == 4)
+            switchDeviceView(ampIndex);
+        else if (slot >= 1 && slot <= 3)
+            switchDeviceView(stompsIndex);
+    }
+    if (auto* content = deviceViewport.getViewedComponent())
+        content->visibilityChanged();
+    presetInfo.resetDisplayedProgram();
+}
+
+void BrevantMainEditor::updateForCurrentProgram()
+{
+    midiSettingsView.refreshTables();
+    presetInfo.resetDisplayedProgram();
+    if (auto* content = deviceViewport.getViewedComponent())
+        content->visibilityChanged();
+
+    auto& app = getApplication();
+    const int mode = processor.getAmpMode();
+    if (mode == 0 || mode == 1)
+    {
+        const auto pack = app.getProgramMetadata(Ferrox::String("ProfilePack")).getString().toJuceString();
+        packBrowser.showPack(pack);
+        if (!packBrowser.isVisible() && services.isPackUnavailable && services.isPackUnavailable(pack))
+        {
+            showPackBrowser(true);
+        }
+        else
+        {
+            traceBrowser.setVisible(false);
+            tracer.setVisible(false);
+            updateMainAreaLayout();
+        }
+    }
+    else if (mode == 3)
+    {
+        traceBrowser.setTargetSlot(5, false);
+        juce::String uuid;
+        if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
+            uuid = trace->getMetadata(Ferrox::String("TraceUuid")).getString().toJuceString();
+        traceBrowser.selectTrace(uuid, true);
+        packBrowser.setVisible(false);
+        updateMainAreaLayout();
+        userPresetBrowser.setVisible(false);
+        updateMainAreaLayout();
+    }
+}
+
+void BrevantMainEditor::applyTheme()
+{
+    auto& laf = BrevantLookAndFeel::getInstance();
+    deviceViewport.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, laf.getSecondaryColour(true));
+    deviceViewport.getHorizontalScrollBar().setColour(juce::ScrollBar::thumbColourId,
+                                                      laf.getSecondaryColour(true));
+    quickSearch->updateTheme();
+    ampComponent->updateTheme();
+    footer.updateTheme();
+    sidebar.updateIcons();
+    presetInfo.updateTheme();
+    packBrowser.updateToolbarTheme();
+    traceBrowser.updateToolbarTheme();
+    userPresetBrowser.updateToolbarTheme();
+    favouritesBrowser.updateToolbarTheme();
+}
+
+void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == &BrevantLookAndFeel::getInstance())
+    {
+        applyTheme();
+        repaint();
+    }
+}
+
+//==============================================================================
+void BrevantMainEditor::waitThen(const juce::String& title, std::function<int()> state,
+                                 std::function<void()> then)
+{
+    if (!state || state() != 1)
+    {
+        if (then)
+            then();
+        return;
+    }
+    loadingWait = std::make_unique<LoadingWait>(*this, title, std::move(state), std::move(then));
+}
+
+void BrevantMainEditor::ensureNeuralTracesAreRegistered(std::function<void()> then)
+{
+    waitThen("Loading Traces...", services.traceRegistrationState, std::move(then));
+}
+
+void BrevantMainEditor::ensureAllProfilePacksAreLoaded(std::function<void()> then)
+{
+    waitThen("Loading Packs...", services.packLoadState, std::move(then));
+}
+
+juce::Component* BrevantMainEditor::getOpenWait() const noexcept
+{
+    return loadingWait.get();
+}
+
+//==============================================================================
+void BrevantMainEditor::hidePackBrowser()
+{
+    packBrowser.setVisible(false);
+    updateMainAreaLayout();
+}
+
+void BrevantMainEditor::showPackBrowserForPack(const juce::String& pack)
+{
+    packBrowser.showPack(pack);
+    showPackBrowser(true);
+}
+
+void BrevantMainEditor::showPackBrowserWithSearch(std::optional<juce::String> text)
+{
+    packBrowser.setAllPacksMode();
+    showPackBrowser(true);
+    discoverView.setVisible(false);
+    if (text.has_value())
+        packBrowser.setSearchText(discoverView.searchText);
+}
+
+void BrevantMainEditor::prepareTraceLibrary(int which)
+{
+    if (discoverView.isVisible() || which == 1)
+        ensureNeuralTracesAreRegistered();
+}

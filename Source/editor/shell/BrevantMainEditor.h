@@ -1,0 +1,227 @@
+#pragma once
+
+#include "editor/MidiLearnAlertWindow.h"
+#include "editor/shell/ShellPlaceholders.h"
+#include "framework/AudioApplicationEditor.h"
+#include "views/devices/DeviceViewNavigation.h"
+#include "views/devices/FooterComponent.h"
+#include "views/devices/FooterNavigation.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AmplifierComponent;
+class BrevantProcessorInterface;
+class PostEqComponent;
+class StompsComponent;
+
+/** The editor's layout as the processor keeps it between openings. */
+struct BrowserSettingsState
+{
+    int currentDeviceView = 1;
+    juce::String packBrowserText;
+    bool packBrowserShown = false;
+    bool tracerOpen = false;
+    bool traceBrowserShown = false;
+    int traceBrowserTargetSlot = 0;
+    bool userPresetBrowserShown = false;
+    bool favouritesBrowserShown = false;
+};
+
+/** What the editor asks of the content managers and the global settings, as seams: the deliverables fill them
+    from the processor (forProcessor), tests with recorders. @messageThread */
+struct EditorServices
+{
+    /** The remembered layout; the editor reads it at construction and writes it back when it goes. */
+    BrowserSettingsState* layout = nullptr;
+    /** A pack that is missing, failed to load or needs a newer application. */
+    std::function<bool(const juce::String& pack)> isPackUnavailable;
+    /** The trace manager's registration state (0 not started, 1 registering, 2 done). */
+    std::function<int()> traceRegistrationState;
+    /** The profiles manager's load-all state (0 idle, 1 loading, 2 done). */
+    std::function<int()> packLoadState;
+    /** The "TraceType" of a program of the trace banks; nothing when the bank or program is not there. */
+    std::function<std::optional<juce::String>(const juce::String& bank, const juce::String& program)> traceTypeOf;
+    /** "Loading Amp Trace Alert Bypass" of the global settings, and its setter that saves the settings file. */
+    std::function<int()> ampTraceAlertBypass;
+    std::function<void(int)> setAmpTraceAlertBypass;
+    /** How many packs the profiles manager lists (handed to the Discover view). */
+    std::function<int()> packCount;
+    /** Run last in the destructor (the processor's editor-open flag). */
+    std::function<void()> onClosed;
+
+    /** Services over the processor's own managers and the process-wide global settings. */
+    [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor,
+                                                     BrowserSettingsState& layout);
+};
+
+/** Trims white space at both ends, then removes every leading dot (with the white space between dots). */
+[[nodiscard]] juce::String trimItemName(const juce::String& text);
+
+/** The product's one editor window: the six device views in a scrolling device area, the four library browsers,
+    the sidebar, the preset information strip, the footer, the tracer, the Discover view, the library tabs, the
+    mix-assistant popup over its modal overlay and the quick search, scaled together from a 1308 x 843 base
+    between 0.75 and 1.25, refreshed by a 30 ms tick, and laid out again as it was left.
+
+    All of it runs on the message thread; nothing here runs a modal loop (the MIDI-learn alert, the amp-trace
+    question and the waits for packs and traces are asynchronous modal states). */
+class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
+                          public DeviceViewNavigation,
+                          public FooterNavigation,
+                          public juce::ChangeListener
+{
+public:
+    static constexpr int baseWidth = 1308;
+    static constexpr int baseHeight = 843;
+    static constexpr int deviceAreaWidth = 1089;
+    static constexpr int fullDeviceAreaHeight = 637;
+    static constexpr int compactDeviceAreaHeight = 318;
+
+    enum DeviceViewIndex
+    {
+        stompsIndex,
+        ampIndex,
+        postEqIndex,
+        effectsIndex,
+        midiIndex,
+        tunerIndex,
+        numDeviceViews
+    };
+
+    BrevantMainEditor(BrevantProcessorInterface& processor, EditorServices services);
+    ~BrevantMainEditor() override;
+
+    void paint(juce::Graphics&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void refreshAll() override;
+    void onResized() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    // Navigation
+    void showDeviceView(int view) override;
+    [[nodiscard]] int getCurrentDeviceView() const override { return currentDeviceView; }
+    [[nodiscard]] bool isTraceBrowserShown() const override { return traceBrowser.isVisible(); }
+    void updateMainAreaLayout();
+
+    void showPackBrowser(bool show);
+    void showTraceBrowser(bool show, int targetSlot, bool reset) override;
+    void showUserPresetBrowser(bool show, bool reset);
+    void showFavouritesBrowser(bool show, bool reset);
+    void togglePackBrowser() { showPackBrowser(!packBrowser.isVisible()); }
+    void toggleTraceBrowser(int slot, bool reset) { showTraceBrowser(!traceBrowser.isVisible(), slot, reset); }
+    void toggleUserPresetBrowser(bool reset) { showUserPresetBrowser(!userPresetBrowser.isVisible(), reset); }
+    void toggleFavouritesBrowser(bool reset) { showFavouritesBrowser(!favouritesBrowser.isVisible(), reset); }
+    void selectTraceInBrowser(const juce::String& traceUuid) override { traceBrowser.selectTrace(traceUuid, true); }
+
+    void showLibraryTab(int tab);
+    void toggleLibraryTabs();
+    void showDiscoverPage(int page);
+    void exitDiscover();
+    [[nodiscard]] int getDiscoverPage() const noexcept { return discoverPage; }
+    void setMixAssistantVisible(bool visible) { mixAssistant.setVisible(visible); }
+    void toggleMixAssistant() { mixAssistant.setVisible(!mixAssistant.isVisible()); }
+    void openTracer(int displayMode, std::vector<std::int64_t> traces);
+    void showTracer(int displayMode, std::vector<std::int64_t> traces);
+    void showSoftwareUpdateView();
+
+    void loadNeuralTrace(const juce::String& bank, const juce::String& program, int slot);
+    void loadTraceProgram(const juce::String& bank, const juce::String& program, int slot);
+    void updateForCurrentProgram();
+    void applyTheme();
+
+    /** Runs `then` once no traces are registering; while they are, after a "Loading Traces..." wait. A wait still
+        open when the editor goes is dropped with it. */
+    void ensureNeuralTracesAreRegistered(std::function<void()> then = {});
+    /** The same for the packs ("Loading Packs..."). */
+    void ensureAllProfilePacksAreLoaded(std::function<void()> then = {});
+
+    // The library and Discover views' interface
+    void hidePackBrowser();
+    void showPackBrowserForPack(const juce::String& pack);
+    void showPackBrowserWithSearch(std::optional<juce::String> text);
+    void prepareTraceLibrary(int which);
+
+    /** The size-menu's result (1 Small, 2 Medium, 3 Large, anything else nothing). */
+    void applySizeMenuResult(int itemId);
+    /** The standard item height the size menu uses: int(scale x 22). */
+    [[nodiscard]] int getSizeMenuItemHeight() const;
+
+    //==============================================================================
+    // Children, for the views that call back and for tests
+    [[nodiscard]] juce::Viewport& getDeviceViewport() noexcept { return deviceViewport; }
+    [[nodiscard]] juce::Component* getDeviceView(int index) const;
+    [[nodiscard]] ShellPlaceholderView& getPackBrowser() noexcept { return packBrowser; }
+    [[nodiscard]] ShellPlaceholderView& getTraceBrowser() noexcept { return traceBrowser; }
+    [[nodiscard]] ShellPlaceholderView& getUserPresetBrowser() noexcept { return userPresetBrowser; }
+    [[nodiscard]] ShellPlaceholderView& getFavouritesBrowser() noexcept { return favouritesBrowser; }
+    [[nodiscard]] ShellPlaceholderView& getMidiSettingsView() noexcept { return midiSettingsView; }
+    [[nodiscard]] ShellPlaceholderView& getTunerView() noexcept { return tunerView; }
+    [[nodiscard]] FooterComponent& getFooter() noexcept { return footer; }
+    [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
+    [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
+    [[nodiscard]] ShellPlaceholderView& getLibraryTabs() noexcept { return libraryTabs; }
+    [[nodiscard]] ShellPlaceholderView& getPresetInfo() noexcept { return presetInfo; }
+    [[nodiscard]] ShellPlaceholderView& getMixAssistant() noexcept { return mixAssistant; }
+    [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
+    [[nodiscard]] ShellPlaceholderView& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
+    [[nodiscard]] ModalOverlayComponent& getModalOverlay() noexcept { return modalOverlay; }
+    [[nodiscard]] MidiLearnAlertWindow& getMidiLearnAlert() noexcept { return midiLearnAlert; }
+    [[nodiscard]] juce::AlertWindow* getAmpTraceAlert() const noexcept { return ampTraceAlert.get(); }
+    [[nodiscard]] juce::ToggleButton* getDontAskAgainToggle() const noexcept { return dontAskAgain.get(); }
+    [[nodiscard]] juce::ResizableCornerComponent& getResizeCorner() noexcept { return resizeCorner; }
+    [[nodiscard]] juce::ComponentBoundsConstrainer& getConstrainer() noexcept { return constrainer; }
+    /** The open wait window for packs or traces (null when none). */
+    [[nodiscard]] juce::Component* getOpenWait() const noexcept;
+
+private:
+    class LoadingWait;
+
+    [[nodiscard]] bool tracerGuardRefuses() const;
+    [[nodiscard]] bool anyBrowserVisible() const;
+    void switchDeviceView(int view);
+    void waitThen(const juce::String& title, std::function<int()> state, std::function<void()> then);
+    void placeStretched(juce::Component& child, int x, int y);
+    void finishAmpTraceQuestion(int result, const juce::String& bank, const juce::String& program, int slot);
+
+    BrevantProcessorInterface& processor;
+    EditorServices services;
+    BrowserSettingsState fallbackLayout;
+    BrowserSettingsState& layout;
+
+    juce::TooltipWindow tooltipWindow;
+    ShellPlaceholderView tunerView;
+    std::unique_ptr<StompsComponent> stompsComponent;
+    std::unique_ptr<AmplifierComponent> ampComponent;
+    std::unique_ptr<PostEqComponent> postEqComponent;
+    ShellPlaceholderView effectsView;
+    ShellPlaceholderView midiSettingsView;
+    juce::Viewport deviceViewport;
+    ShellPlaceholderView packBrowser;
+    ShellPlaceholderView traceBrowser;
+    ShellPlaceholderView userPresetBrowser;
+    ShellPlaceholderView favouritesBrowser;
+    ShellPlaceholderView sidebar;
+    ShellPlaceholderView presetInfo;
+    FooterComponent footer;
+    int currentDeviceView = ampIndex;
+    juce::ComponentBoundsConstrainer constrainer;
+    juce::ResizableCornerComponent resizeCorner;
+    MidiLearnAlertWindow midiLearnAlert;
+    ShellPlaceholderView softwareUpdateView;
+    ShellPlaceholderView tracer;
+    std::unique_ptr<juce::AlertWindow> ampTraceAlert;
+    std::unique_ptr<juce::ToggleButton> dontAskAgain;
+    ShellPlaceholderView discoverView;
+    int discoverPage = 0;
+    ShellPlaceholderView libraryTabs;
+    ModalOverlayComponent modalOverlay;
+    ShellPlaceholderView mixAssistant;
+    std::unique_ptr<ShellPlaceholderView> quickSearch;
+    std::unique_ptr<LoadingWait> loadingWait;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantMainEditor)
+};

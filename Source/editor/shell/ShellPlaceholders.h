@@ -1,0 +1,87 @@
+#pragma once
+
+#include "framework/AudioApplicationEditor.h"
+
+#include <cstdint>
+#include <vector>
+
+/** Stands in for a view the editor hosts before that view exists: it keeps the size it is given, paints a framed
+    caption and records the operations the editor calls on it, so the editor's navigation can be exercised and
+    watched. Every operation the editor uses on the browsers, the sidebar, the information strip, the tracer, the
+    Discover view, the library tabs, the quick search, the mix assistant and the software-update view is here.
+    @messageThread */
+class ShellPlaceholderView : public Ferrox::juce_ext::AudioApplicationEditor
+{
+public:
+    ShellPlaceholderView(Ferrox::juce_ext::AudioApplication& application, const juce::String& componentName,
+                         int baseWidth, int baseHeight);
+
+    void paint(juce::Graphics&) override;
+    void refreshAll() override { ++refreshes; }
+
+    // Browsers
+    void resetView() { ++resets; searchText.clear(); packFilter.clear(); }
+    void setTargetSlot(int slot, bool refresh);
+    void selectTrace(const juce::String& traceUuid, bool refresh);
+    void showPack(const juce::String& pack) { packFilter = pack; }
+    void setSearchText(const juce::String& text) { searchText = text; }
+    void setAllPacksMode();
+    void updateToolbarTheme() { ++themeUpdates; }
+
+    // Sidebar and information strip
+    void updateIcons() { ++themeUpdates; }
+    void updateTheme() { ++themeUpdates; }
+    void resetDisplayedProgram() { ++programResets; }
+
+    // Tuner and MIDI settings
+    void setCompactLayout(bool compact) { compactLayout = compact; }
+    void refreshTables() { ++tableRefreshes; }
+
+    // Tracer
+    void showPage(int page) { currentPage = juce::jlimit(0, 3, page); }
+    void setDisplayMode(int mode) { displayMode = mode; }
+    void setTraceReferences(std::vector<std::int64_t> references) { traceReferences = std::move(references); }
+
+    // Discover view
+    void setPacks(int count) { packsHanded = count; ++packListsHanded; }
+    void showHome() { viewType = 0; ++homeRequests; }
+    void requestMyProfileScreen() { viewType = 2; ++profileRequests; }
+
+    // Library tabs
+    void setCurrentTab(int tab) { currentTab = tab; ++tabChanges; }
+
+    // Footer
+    void setCovered(bool c) { covered = c; ++coveredWrites; }
+
+    // Base size of an auto-scaling child (base position x scale, base size x scale, truncated)
+    void setBaseSize(int w, int h) { baseW = w; baseH = h; }
+    void setScaledBounds(int x, int y, double scale);
+
+    int refreshes = 0, resets = 0, themeUpdates = 0, programResets = 0, tableRefreshes = 0;
+    int targetSlot = 0, targetSlotRefreshes = 0;
+    juce::String selectedTrace, packFilter, searchText;
+    int browserMode = 0;
+    bool compactLayout = false;
+    int currentPage = 0, displayMode = 0;
+    std::vector<std::int64_t> traceReferences;
+    int packsHanded = 0, packListsHanded = 0, homeRequests = 0, profileRequests = 0;
+    int viewType = 0; ///< the Discover view's current view type (0 home)
+    int currentTab = 0, tabChanges = 0;
+    bool covered = false;
+    int coveredWrites = 0;
+    int baseW = 0, baseH = 0;
+};
+
+/** The modal overlay: a plain component that dims what lies below it (black at alpha 0.4) and takes the clicks
+    that land on it while visible. */
+class ModalOverlayComponent : public juce::Component
+{
+public:
+    ModalOverlayComponent() { setInterceptsMouseClicks(true, false); }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff000000).withAlpha(alpha)); }
+    void setBaseSize(int w, int h) { baseW = w; baseH = h; }
+    void setScaledBounds(int x, int y, double scale);
+
+    float alpha = 0.4f;
+    int baseW = 0, baseH = 0;
+};

@@ -1,0 +1,485 @@
+#include "ViewTestFixtures.h"
+#include "editor/EditorFixtures.h"
+#include "views/support/FakeBrevantProcessor.h"
+
+#include "dsp/dynamics/GuitarTuner.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "editor/shell/BrevantMainEditor.h"
+#include "framework/MidiLearnHandler.h"
+#include "framework/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace juce;
+using Ferrox::test::FakeBrevantProcessor;
+
+namespace
+{
+const Ferrox::String scalingKey("GUIScalingFactor");
+
+/** The editor on the processor fake, with recording services in place of the content managers. */
+class MainEditorTest : public ::testing::Test
+{
+protected:
+    MainEditorTest()
+    {
+        (void)processor.setSessionMetadata(scalingKey, Ferrox::Variant((double)0.93f));
+    }
+
+    EditorServices services()
+    {
+        EditorServices s;
+        s.layout = &layout;
+        s.isPackUnavailable = [this](const String& pack) { return missingPacks.contains(pack); };
+        s.traceRegistrationState = [this] { return traceState; };
+        s.packLoadState = [this] { return packState; };
+        s.traceTypeOf = [this](const String& bank, const String& program) -> std::optional<String> {
+            if (bank != "Traces" || !traceTypes.containsKey(program))
+                return std::nullopt;
+            return traceTypes[program];
+        };
+        s.ampTraceAlertBypass = [this] { return bypass; };
+        s.setAmpTraceAlertBypass = [this](int v) { bypass = v; ++bypassSaves; };
+        s.packCount = [] { return 3; };
+        s.onClosed = [this] { ++closes; };
+        return s;
+    }
+
+    BrevantMainEditor& open()
+    {
+        editor = std::make_unique<BrevantMainEditor>(processor, services());
+        return *editor;
+    }
+
+    void close() { editor.reset(); }
+
+    Ferrox::test::ScopedArchiveImages archive;
+    FakeBrevantProcessor processor;
+    BrowserSettingsState layout;
+    StringArray missingPacks;
+    StringPairArray traceTypes;
+    int traceState = 2, packState = 2, bypass = 0, bypassSaves = 0, closes = 0;
+    std::unique_ptr<BrevantMainEditor> editor;
+};
+
+Rectangle<int> viewportBounds(BrevantMainEditor& e) { return e.getDeviceViewport().getBounds(); }
+
+//==============================================================================
+TEST(TrimItemName, RemovesSurroundingSpaceAndEveryLeadingDot)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        { "  Crunch  ", "Crunch" }, { "..Crunch", "Crunch" }, { " . . .Crunch. ", "Crunch." },
+        { "Cr.unch..", "Cr.unch.." }, { "...", "" }, { "", "" }, { "\t.\n. Lead", "Lead" },
+    };
+    for (const auto& [in, out] : rows)
+        EXPECT_EQ(trimItemName(in), String(out)) << in;
+}
+
+//==============================================================================
+TEST_F(MainEditorTest, AFreshProcessorOpensOnTheAmpViewAndStoresItsScaleAtTheFirstTick)
+{
+    auto& e = open();
+    EXPECT_EQ(e.getWidth(), 1216);
+    EXPECT_EQ(e.getHeight(), 783);
+    EXPECT_EQ(e.getCurrentDeviceView(), 1);
+    EXPECT_EQ(e.getDeviceViewport().getViewedComponent(), e.getDeviceView(1));
+    EXPECT_FALSE(e.getPackBrowser().isVisible() || e.getTraceBrowser().isVisible()
+                 || e.getUserPresetBrowser().isVisible() || e.getFavouritesBrowser().isVisible());
+    e.refreshAll();
+    const auto& stored = processor.getSessionMetadata(scalingKey);
+    ASSERT_TRUE(stored.isDouble());
+    EXPECT_DOUBLE_EQ(stored.getDouble(), 1216.0 / 1308.0);
+}
+
+TEST_F(MainEditorTest, TheRememberedScaleIsLimitedToItsRange)
+{
+    struct Row
+    {
+        std::optional<Ferrox::Variant> value;
+        int w, h;
+    };
+    const Row rows[] = {
+        { Ferrox::Variant(0.5), 981, 632 },
+        { std::nullopt, 981, 632 },
+        { Ferrox::Variant(std::numeric_limits<double>::quiet_NaN()), 981, 632 },
+        { Ferrox::Variant(std::numeric_limits<double>::infinity()), 981, 632 },
+        { Ferrox::Variant("big"), 981, 632 },
+        { Ferrox::Variant(7.0), 1635, 1053 },
+        { Ferrox::Variant(1.0), 1308, 843 },
+    };
+    for (const auto& row : rows)
+    {
+        processor.putSessionMetadata(scalingKey, row.value.value_or(Ferrox::Variant()));
+        auto& e = open();
+        EXPECT_EQ(e.getWidth(), row.w);
+        EXPECT_EQ(e.getHeight(), row.h);
+        close();
+    }
+}
+
+TEST_F(MainEditorTest, TheSizeMenuSetsTheThreeSizesAndItsItemsGrowWithTheScale)
+{
+    auto& e = open();
+    EXPECT_EQ(e.getSizeMenuItemHeight(), (int)(1216.0 / 1308.0 * 22.0));
+    e.applySizeMenuResult(1);
+    EXPECT_EQ(e.getBounds().getWidth(), 981);
+    EXPECT_EQ(e.getHeight(), 632);
+    EXPECT_EQ(e.getSizeMenuItemHeight(), 16);
+    e.applySizeMenuResult(2);
+    EXPECT_EQ(e.getWidth(), 1308);
+    EXPECT_EQ(e.getHeight(), 843);
+    e.applySizeMenuResult(0);
+    EXPECT_EQ(e.getWidth(), 1308);
+    e.applySizeMenuResult(3);
+    EXPECT_EQ(e.getWidth(), 1635);
+    EXPECT_EQ(e.getHeight(), 1053);
+    EXPECT_EQ(e.getSizeMenuItemHeight(), 27);
+}
+
+TEST_F(MainEditorTest, DraggingTheResizeCornerStaysWithinTheLimitsAndTheProportion)
+{
+    auto& e = open();
+    e.addToDesktop(0);
+    e.setVisible(true);
+    Component& corner = e.getResizeCorner();
+    auto* source = Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    (void)source;
+    for (int dx : { -2000, 2000, 150, -150 })
+    {
+        e.setSize(1308, 843);
+        const Point<float> start(8.0f, 8.0f);
+        const auto down = Ferrox::test::mouseEventOn(corner, {}, 1, start);
+        corner.mouseDown(down);
+        const MouseEvent drag(down.source, start + Point<float>((float)dx, (float)dx), {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                              0.0f, &corner, &corner, Time::getCurrentTime(), start, down.eventTime, 1, false);
+        corner.mouseDrag(drag);
+        corner.mouseUp(drag);
+        EXPECT_GE(e.getWidth(), 981) << dx;
+        EXPECT_LE(e.getWidth(), 1635) << dx;
+        EXPECT_GE(e.getHeight(), 632) << dx;
+        EXPECT_LE(e.getHeight(), 1053) << dx;
+        EXPECT_NEAR((double)e.getWidth() / e.getHeight(), 1308.0 / 843.0, 0.003) << dx;
+    }
+    e.setSize(1308, 843);
+    const Point<float> start(8.0f, 8.0f);
+    const auto down = Ferrox::test::mouseEventOn(corner, {}, 1, start);
+    corner.mouseDown(down);
+    corner.mouseDrag(MouseEvent(down.source, start + Point<float>(-5000.0f, -5000.0f), {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &corner, &corner, Time::getCurrentTime(), start, down.eventTime, 1, false));
+    EXPECT_EQ(e.getWidth(), 981);
+    EXPECT_EQ(e.getHeight(), 632);
+}
+
+TEST_F(MainEditorTest, LargeWithADeviceViewAndABrowserSurviveCloseAndReopen)
+{
+    auto& e = open();
+    e.applySizeMenuResult(3);
+    e.showDeviceView(2);
+    e.showUserPresetBrowser(true, false);
+    e.refreshAll();
+    close();
+    EXPECT_EQ(closes, 1);
+    auto& again = open();
+    EXPECT_EQ(again.getWidth(), 1635);
+    EXPECT_EQ(again.getHeight(), 1053);
+    EXPECT_EQ(again.getCurrentDeviceView(), 2);
+    EXPECT_TRUE(again.getUserPresetBrowser().isVisible());
+    EXPECT_FALSE(again.getPackBrowser().isVisible());
+}
+
+//==============================================================================
+TEST_F(MainEditorTest, TheFavouritesBrowserHalvesTheDeviceAreaAndHidesTheOthers)
+{
+    processor.putSessionMetadata(scalingKey, Ferrox::Variant(1.0));
+    auto& e = open();
+    e.showPackBrowser(true);
+    e.showLibraryTab(0);
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    e.showFavouritesBrowser(true, true);
+    EXPECT_TRUE(e.getFavouritesBrowser().isVisible());
+    EXPECT_FALSE(e.getPackBrowser().isVisible() || e.getTraceBrowser().isVisible()
+                 || e.getUserPresetBrowser().isVisible() || e.getTracer().isVisible()
+                 || e.getLibraryTabs().isVisible());
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
+    EXPECT_EQ(e.getFavouritesBrowser().getPosition(), Point<int>(202, 96));
+    EXPECT_TRUE(e.getTunerView().compactLayout);
+    e.showFavouritesBrowser(false, false);
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
+    EXPECT_FALSE(e.getTunerView().compactLayout);
+}
+
+TEST_F(MainEditorTest, TheMidiViewRefreshesItsTablesOnEveryCall)
+{
+    auto& e = open();
+    e.showDeviceView(4);
+    e.showDeviceView(4);
+    EXPECT_EQ(e.getMidiSettingsView().tableRefreshes, 2);
+    EXPECT_EQ(e.getDeviceViewport().getViewedComponent(), &e.getMidiSettingsView());
+}
+
+TEST_F(MainEditorTest, ALibraryTabTwiceShowsThenHidesTheTabs)
+{
+    auto& e = open();
+    e.showLibraryTab(1);
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    EXPECT_EQ(e.getLibraryTabs().currentTab, 1);
+    e.showLibraryTab(1);
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+}
+
+TEST_F(MainEditorTest, TheDiscoverHomePageClosesOnTheHomeViewAndReturnsHomeFromAnotherView)
+{
+    auto& e = open();
+    e.showDeviceView(0);
+    e.showDiscoverPage(1);
+    EXPECT_TRUE(e.getDiscoverView().isVisible());
+    EXPECT_EQ(e.getDiscoverPage(), 1);
+
+    e.getDiscoverView().viewType = 3; // somewhere else inside Discover
+    e.showDiscoverPage(1);
+    EXPECT_TRUE(e.getDiscoverView().isVisible());
+    EXPECT_EQ(e.getDiscoverView().viewType, 0);
+    EXPECT_EQ(e.getDiscoverView().homeRequests, 2);
+
+    e.showDiscoverPage(1);
+    EXPECT_FALSE(e.getDiscoverView().isVisible());
+    EXPECT_EQ(e.getDiscoverPage(), 0);
+    EXPECT_EQ(e.getCurrentDeviceView(), 1);
+}
+
+//==============================================================================
+class AmpTraceQuestionTest : public MainEditorTest
+{
+protected:
+    AmpTraceQuestionTest() { traceTypes.set("Plexi", "Amp"); }
+
+    void answer(int result)
+    {
+        auto* alert = editor->getAmpTraceAlert();
+        ASSERT_NE(alert, nullptr);
+        alert->exitModalState(result);
+        Ferrox::test::pumpFor(50);
+    }
+};
+
+TEST_F(AmpTraceQuestionTest, CancelLoadsNothing)
+{
+    auto& e = open();
+    e.showDeviceView(0);
+    e.loadNeuralTrace("Traces", "Plexi", 4);
+    auto* alert = e.getAmpTraceAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getName(), "Loading Amp Trace");
+    EXPECT_TRUE(alert->isCurrentlyModal(false));
+    EXPECT_EQ(alert->getNumButtons(), 2);
+    EXPECT_EQ(e.getDontAskAgainToggle()->getButtonText(), "Don't ask again");
+    e.getDontAskAgainToggle()->setToggleState(true, dontSendNotification);
+    answer(0);
+    EXPECT_TRUE(processor.loadedTraces.empty());
+    EXPECT_EQ(bypass, 0);
+    EXPECT_EQ(e.getCurrentDeviceView(), 0);
+}
+
+TEST_F(AmpTraceQuestionTest, OkWithDontAskAgainLoadsAndNeverAsksAgain)
+{
+    auto& e = open();
+    e.showDeviceView(0);
+    e.loadNeuralTrace("Traces", "Plexi", 4);
+    e.getDontAskAgainToggle()->setToggleState(true, dontSendNotification);
+    answer(1);
+    ASSERT_EQ(processor.loadedTraces.size(), 1u);
+    EXPECT_EQ(processor.loadedTraces[0].slot, 4);
+    EXPECT_EQ(bypass, 1);
+    EXPECT_EQ(bypassSaves, 1);
+    EXPECT_EQ(e.getCurrentDeviceView(), 1);
+    EXPECT_FALSE(e.getAmpTraceAlert()->isVisible());
+
+    auto* previous = e.getAmpTraceAlert();
+    e.loadNeuralTrace("Traces", "Plexi", 4);
+    EXPECT_EQ(e.getAmpTraceAlert(), previous); // not asked again
+    EXPECT_EQ(processor.loadedTraces.size(), 2u);
+}
+
+TEST_F(AmpTraceQuestionTest, StompSlotsAndTracesWithoutAPackPresetNeverAsk)
+{
+    traceTypes.set("Fuzz", "Stomp");
+    auto& e = open();
+    for (int slot : { 1, 2, 3 })
+        e.loadNeuralTrace("Traces", "Fuzz", slot);
+    EXPECT_EQ(e.getAmpTraceAlert(), nullptr);
+    EXPECT_EQ(processor.loadedTraces.size(), 3u);
+    EXPECT_EQ(e.getCurrentDeviceView(), 0);
+    processor.ampMode = 3;
+    e.loadNeuralTrace("Traces", "Plexi", 4);
+    EXPECT_EQ(e.getAmpTraceAlert(), nullptr);
+    EXPECT_EQ(processor.loadedTraces.size(), 4u);
+}
+
+TEST_F(AmpTraceQuestionTest, ClosingTheEditorWhileAskingLoadsNothing)
+{
+    open().loadNeuralTrace("Traces", "Plexi", 4);
+    close();
+    Ferrox::test::pumpFor(50);
+    EXPECT_TRUE(processor.loadedTraces.empty());
+}
+
+TEST_F(MainEditorTest, MergedTracesSwitchNoViewAndMissingTracesLoadNothing)
+{
+    traceTypes.set("Merged", "Merged Amp");
+    auto& e = open();
+    e.showDeviceView(2);
+    e.loadTraceProgram("Traces", "Merged", 4);
+    EXPECT_EQ(processor.loadedTraces.size(), 1u);
+    EXPECT_EQ(e.getCurrentDeviceView(), 2);
+    const int resets = e.getPresetInfo().programResets;
+    e.loadTraceProgram("Traces", "Gone", 1);
+    e.loadTraceProgram("Other bank", "Merged", 1);
+    EXPECT_EQ(processor.loadedTraces.size(), 1u);
+    EXPECT_EQ(e.getCurrentDeviceView(), 2);
+    EXPECT_EQ(e.getPresetInfo().programResets, resets);
+}
+
+TEST_F(MainEditorTest, AMissingPackOpensThePackBrowserOnIt)
+{
+    auto& e = open();
+    ASSERT_TRUE(processor.setProgramMetadata("ProfilePack", Ferrox::Variant("Vintage")).ok);
+    missingPacks.add("Vintage");
+    e.updateForCurrentProgram();
+    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_EQ(e.getPackBrowser().packFilter, "Vintage");
+    close();
+    auto& again = open(); // the pack is still missing: the browser comes back at construction
+    EXPECT_TRUE(again.getPackBrowser().isVisible());
+}
+
+//==============================================================================
+TEST_F(MainEditorTest, AWaitForTracesRunsItsContinuationOnceRegistrationEnds)
+{
+    traceState = 1;
+    auto& e = open();
+    e.showFavouritesBrowser(true, false);
+    EXPECT_NE(e.getOpenWait(), nullptr);
+    EXPECT_EQ(e.getOpenWait()->getName(), "Loading Traces...");
+    EXPECT_FALSE(e.getFavouritesBrowser().isVisible());
+    traceState = 2;
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getFavouritesBrowser().isVisible(); }));
+    EXPECT_EQ(e.getOpenWait(), nullptr);
+}
+
+TEST_F(MainEditorTest, AWaitStillOpenWhenTheEditorGoesIsDropped)
+{
+    packState = 1;
+    auto& e = open();
+    bool ran = false;
+    e.ensureAllProfilePacksAreLoaded([&] { ran = true; });
+    ASSERT_NE(e.getOpenWait(), nullptr);
+    EXPECT_EQ(e.getOpenWait()->getName(), "Loading Packs...");
+    close();
+    packState = 2;
+    Ferrox::test::pumpFor(150);
+    EXPECT_FALSE(ran);
+}
+
+//==============================================================================
+class MidiLearnTickTest : public MainEditorTest
+{
+protected:
+    MidiLearnTickTest()
+    {
+        Ferrox::Program program("Learn", 0, "Preset");
+        processor.setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(program, Ferrox::File()));
+    }
+    Ferrox::MidiLearnHandler& handler() { return *processor.getMidiLearnHandler(); }
+    void startLearn() { processor.startMidiLearn(0, 5, 0.0f, 1.0f, Ferrox::Variant(), false, nullptr); }
+};
+
+TEST_F(MidiLearnTickTest, ACompletedLearnClosesTheAlertWithinOneTickAndRefreshesTheTables)
+{
+    auto& e = open();
+    startLearn();
+    ASSERT_TRUE(handler().isLearning());
+    e.refreshAll();
+    EXPECT_TRUE(e.getMidiLearnAlert().isCurrentlyModal(false));
+    e.refreshAll(); // still learning: nothing more
+    handler().stopLearning(); // a controller completed the learn
+    const int before = e.getMidiSettingsView().tableRefreshes;
+    e.refreshAll();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getMidiLearnAlert().isVisible(); }));
+    EXPECT_FALSE(e.getMidiLearnAlert().isCurrentlyModal(false));
+    EXPECT_EQ(e.getMidiSettingsView().tableRefreshes, before + 1);
+}
+
+TEST_F(MidiLearnTickTest, CancellingStopsTheLearnWithoutARefresh)
+{
+    auto& e = open();
+    startLearn();
+    e.refreshAll();
+    const int before = e.getMidiSettingsView().tableRefreshes;
+    e.getMidiLearnAlert().exitModalState(1); // its own "Cancel"
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !handler().isLearning(); }));
+    Ferrox::test::pumpFor(20);
+    EXPECT_FALSE(e.getMidiLearnAlert().isVisible());
+    EXPECT_EQ(e.getMidiSettingsView().tableRefreshes, before);
+}
+
+TEST_F(MainEditorTest, ClosingOnTheTunerSwitchesItOffAndReopeningShowsTheTuner)
+{
+    auto& e = open();
+    (void)processor.getGuitarTuner().setParameterValue(Ferrox::GuitarTuner::status, 1.0f);
+    e.showDeviceView(5);
+    close();
+    EXPECT_LT(processor.getGuitarTuner().getParameterValue(Ferrox::GuitarTuner::status), 0.5f);
+    EXPECT_EQ(open().getCurrentDeviceView(), 5);
+}
+
+TEST_F(MainEditorTest, TheTickCoversTheFooterAndStopsAPreviewWithTheTracerHidden)
+{
+    auto& e = open();
+    e.showLibraryTab(0);
+    e.refreshAll();
+    EXPECT_TRUE(e.getFooter().isCovered());
+    e.showLibraryTab(0);
+    e.refreshAll();
+    EXPECT_FALSE(e.getFooter().isCovered());
+
+    processor.previewPlaying = true;
+    e.openTracer(0, {});
+    e.refreshAll();
+    EXPECT_FALSE(processor.previewSuspended);
+    EXPECT_TRUE(e.getFooter().isCovered());
+    e.showTracer(0, {});
+    e.refreshAll();
+    EXPECT_TRUE(processor.previewSuspended);
+}
+
+//==============================================================================
+TEST_F(MainEditorTest, Screenshots)
+{
+    const File dir(BREVANT_SCREENSHOT_DIR);
+    ASSERT_TRUE(dir.createDirectory());
+    auto save = [&](Component& c, const char* name) {
+        auto image = Ferrox::test::paintComponent(c, Colours::black);
+        ASSERT_TRUE(image.isValid());
+        FileOutputStream out(dir.getChildFile(name));
+        out.setPosition(0);
+        out.truncate();
+        PNGImageFormat().writeImageToStream(image, out);
+    };
+    auto& laf = BrevantLookAndFeel::getInstance();
+    auto& e = open();
+    e.refreshAll();
+    save(e, "editor_dark.png");
+    e.showDeviceView(0);
+    e.refreshAll();
+    save(e, "editor_stomps.png");
+    e.showPackBrowser(true);
+    save(e, "editor_browser.png");
+    laf.setThemeMode(1, false);
+    e.applyTheme();
+    save(e, "editor_light.png");
+    laf.setThemeMode(0, false);
+}
+} // namespace
