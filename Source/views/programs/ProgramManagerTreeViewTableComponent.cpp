@@ -248,12 +248,24 @@ juce::Component* ProgramManagerTreeViewTableComponent::refreshComponentForCell(i
 void ProgramManagerTreeViewTableComponent::cellClicked(int row, int, const juce::MouseEvent& event)
 {
     const int program = getProgramIndexForRow(row);
+    if (program == -1)
+    {
+        // The row outlived its program (renamed or deleted meanwhile): show the bank as it is now instead of
+        // offering the folder's menu.
+        refreshRows();
+        return;
+    }
     listeners.call([&](ProgramManagerTreeViewItem::Listener& l) { l.itemClicked(bankIndex, program, event, false); });
 }
 
 void ProgramManagerTreeViewTableComponent::cellDoubleClicked(int row, int, const juce::MouseEvent& event)
 {
     const int program = getProgramIndexForRow(row);
+    if (program == -1)
+    {
+        refreshRows();
+        return;
+    }
     listeners.call([&](ProgramManagerTreeViewItem::Listener& l) { l.itemDoubleClicked(bankIndex, program, &event); });
     showFavouriteOfHoveredRow(true);
 }

@@ -330,9 +330,13 @@ TEST_F(ProgramManagerTreeViewTest, RowsOfVanishedProgramsGiveMinusOneAndTheCurre
     EXPECT_EQ(table.getProgramIndexForRow(5), -1);
     EXPECT_TRUE(table.isCurrentProgramRow(2));
     EXPECT_FALSE(table.isCurrentProgramRow(1));
-    table.cellClicked(0, 2, Ferrox::test::mouseEventOn(table, juce::ModifierKeys::leftButtonModifier));
+    // A click on a row whose program is gone reaches nobody and reloads the rows.
+    panel.missingRow = {};
+    table.cellClicked(0, 2, Ferrox::test::mouseEventOn(table, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE(panel.clicks.empty());
+    EXPECT_EQ(table.getProgramIndexForRow(0), banks.getProgramBank(x10)->indexOfProgram("a2"));
+    table.cellClicked(0, 2, Ferrox::test::mouseEventOn(table, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ(panel.clicks.size(), 1u);
-    EXPECT_EQ(panel.clicks[0], (std::vector<int> { x10, -1, 0 }));
 
     panel.favourites.insert("x10;b");
     auto* heart = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(
