@@ -379,3 +379,43 @@ TEST_F(ProgramManagerComponentTest, DoubleClickLoadsAndSelectionReachesTheTables
     EXPECT_EQ(panel->getSelectedProgramIndex(), 2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ProgramManagerComponentTest, AFavouriteFlagIsStoredAloneAndEditsStayUnsaved)
+{
+    const int rock = bankIndex("Rock");
+    const int lead = programIndex("Rock", "Lead");
+    auto& p = program("Rock", "Lead");
+    p.setValue(0, 0.9f);
+    ASSERT_TRUE(p.isModified());
+
+    ASSERT_TRUE(manager.storeFavouriteFlag(rock, lead, true, 0).wasOk());
+    EXPECT_TRUE(p.isFavourited());
+    EXPECT_TRUE(p.isModified());
+    EXPECT_FLOAT_EQ(p.getParameterValue(0), 0.9f);
+
+    const auto text = root.getChildFile("Rock/Lead.bvup").loadFileAsString();
+    auto parsed = juce::JSON::parse(text);
+    EXPECT_TRUE((bool)parsed["Attributes"]["Favourited"]);
+    EXPECT_FALSE(text.contains("0.9"));
+
+    // Unmodified stays unmodified.
+    auto& crunch = program("Rock", "Crunch");
+    ASSERT_FALSE(crunch.isModified());
+    ASSERT_TRUE(manager.storeFavouriteFlag(rock, programIndex("Rock", "Crunch"), true, 0).wasOk());
+    EXPECT_FALSE(crunch.isModified());
+
+    // Not stored: memory only.
+    crunch.setUnsaved(true);
+    const auto before = root.getChildFile("Rock/Crunch.bvup").loadFileAsString();
+    ASSERT_TRUE(manager.storeFavouriteFlag(rock, programIndex("Rock", "Crunch"), false, 0).wasOk());
+    EXPECT_FALSE(crunch.isFavourited());
+    EXPECT_EQ(root.getChildFile("Rock/Crunch.bvup").loadFileAsString(), before);
+
+    crunch.setReadOnly(true);
+    EXPECT_EQ(manager.storeFavouriteFlag(rock, programIndex("Rock", "Crunch"), true, 0).getErrorMessage(),
+              "Preset is read-only");
+    EXPECT_EQ(manager.storeFavouriteFlag(rock, 99, true, 0).getErrorMessage(), "Preset not found");
+}
+} // namespace
