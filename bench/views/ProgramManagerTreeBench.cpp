@@ -25,7 +25,10 @@ Ferrox::Program makeProgram(const juce::String& name)
 
 struct Panel : ProgramManagerTreeViewTableItemDataInterface, ProgramManagerTreeViewItem::Listener
 {
-    explicit Panel(Ferrox::ProgramBankAggregator& a) : banks(a) {}
+    explicit Panel(Ferrox::ProgramBankAggregator& a)
+        : banks(a)
+    {
+    }
     void setFavourite(int, juce::String, juce::String, bool, bool) override {}
     bool isFavourite(int, juce::String, juce::String) override { return false; }
     void fillRows(int bankIndex, juce::XmlElement& rows) override
@@ -89,8 +92,8 @@ void BM_ProgramManagerTreeRebuild(benchmark::State& state)
         tree.resized();
         benchmark::DoNotOptimize(tree.getNumRowsInTree());
     }
-    state.counters["ms_per_rebuild"] =
-        benchmark::Counter((double)state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_rebuild"] = benchmark::Counter((double)state.iterations() / 1000.0,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ProgramManagerTreeRebuild)->Unit(benchmark::kMillisecond);
 } // namespace

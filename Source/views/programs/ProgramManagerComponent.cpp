@@ -220,11 +220,12 @@ juce::Array<int> ProgramManagerComponent::getFolderIndices(int excludedBankIndex
     for (int i = 0; i < bankList->getNumProgramBanks(); ++i)
         if (i != excludedBankIndex && toJuce(bankList->getProgramBank(i)->getName()) != "Default")
             indices.add(i);
-    std::stable_sort(indices.begin(), indices.end(), [this](int a, int b) {
-        return toJuce(bankList->getProgramBank(a)->getName())
-                   .compareNatural(toJuce(bankList->getProgramBank(b)->getName()), false)
-               < 0;
-    });
+    std::stable_sort(indices.begin(), indices.end(),
+                     [this](int a, int b)
+                     {
+                         return toJuce(bankList->getProgramBank(a)->getName())
+                                    .compareNatural(toJuce(bankList->getProgramBank(b)->getName()), false) < 0;
+                     });
     return indices;
 }
 
@@ -252,8 +253,8 @@ void ProgramManagerComponent::refreshCurrentProgramState(bool force)
     if (isVisible() && program != nullptr)
     {
         const bool placeholder = isPlaceholder(program);
-        buttons[2]->setEnabled(!program->isReadOnly() && !placeholder
-                               && (program->isModified() || program->isUnsaved() || saveUnmodifiedAllowed));
+        buttons[2]->setEnabled(!program->isReadOnly() && !placeholder &&
+                               (program->isModified() || program->isUnsaved() || saveUnmodifiedAllowed));
         buttons[1]->setEnabled(saveWhenDefaultAllowed || !placeholder);
         buttons[3]->setEnabled(!placeholder);
     }
@@ -271,8 +272,8 @@ void ProgramManagerComponent::refreshTree(int selectBank, int selectProgram, int
     programListChanged();
 }
 
-void ProgramManagerComponent::programManagerChanged(int selectBank, int selectProgram, int markBank,
-                                                    int markProgram, int openState)
+void ProgramManagerComponent::programManagerChanged(int selectBank, int selectProgram, int markBank, int markProgram,
+                                                    int openState)
 {
     refreshTree(selectBank, selectProgram, markBank, markProgram, openState);
 }
@@ -473,8 +474,8 @@ juce::PopupMenu ProgramManagerComponent::createPopupMenuForItem(int b, int p, bo
         {
             menu.addSeparator();
             menu.addItem(saveId, tr("Save"),
-                         !program->isReadOnly() && !isPlaceholder(program)
-                             && (program->isModified() || program->isUnsaved() || saveUnmodifiedAllowed));
+                         !program->isReadOnly() && !isPlaceholder(program) &&
+                             (program->isModified() || program->isUnsaved() || saveUnmodifiedAllowed));
             juce::PopupMenu saveTo;
             for (const int folder : getFolderIndices(-1))
                 saveTo.addItem(saveToFolderBaseId + folder, getBankName(folder));
@@ -505,10 +506,12 @@ void ProgramManagerComponent::showPopupMenuForItem(int b, int p, bool withInfoHe
     const auto options = juce::PopupMenu::Options().withStandardItemHeight(
         (int)(getScale() * BrevantLookAndFeel::getPopupMenuItemHeight()));
     juce::Component::SafePointer<ProgramManagerComponent> self(this);
-    menu.showMenuAsync(options, [self, b, p](int result) {
-        if (self != nullptr)
-            self->handleMenuResult(result, b, p);
-    });
+    menu.showMenuAsync(options,
+                       [self, b, p](int result)
+                       {
+                           if (self != nullptr)
+                               self->handleMenuResult(result, b, p);
+                       });
 }
 
 void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
@@ -532,16 +535,28 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
     else
         switch (result)
         {
-            case newFolderId: createFolder({}, true); break;
-            case saveToFolderId: addProgramFromButton(b); break;
-            case renameId: isProgram ? renameProgram(b, p) : renameFolder(b); break;
-            case deleteId: isProgram ? deleteProgram(b, p) : deleteFolder(b); break;
+            case newFolderId:
+                createFolder({}, true);
+                break;
+            case saveToFolderId:
+                addProgramFromButton(b);
+                break;
+            case renameId:
+                isProgram ? renameProgram(b, p) : renameFolder(b);
+                break;
+            case deleteId:
+                isProgram ? deleteProgram(b, p) : deleteFolder(b);
+                break;
             case duplicateId:
                 if (auto* program = getProgram(b, p); isProgram && program != nullptr)
                     saveProgramToFolder(*program, b, toJuce(program->getName()), true, false, false, false);
                 break;
-            case revealId: getItemFile(b, p).revealToUser(); break;
-            case saveId: saveCurrentProgram(); break;
+            case revealId:
+                getItemFile(b, p).revealToUser();
+                break;
+            case saveId:
+                saveCurrentProgram();
+                break;
             case revertId:
                 if (programManager != nullptr)
                 {
@@ -564,14 +579,18 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
                 if (tree != nullptr)
                     tree->closeAllFolders();
                 break;
-            case openFullBrowserId: openFullBrowser(); break;
-            default: break;
+            case openFullBrowserId:
+                openFullBrowser();
+                break;
+            default:
+                break;
         }
     handleExtraMenuResult(result, b, p);
 }
 
 //==============================================================================
-void ProgramManagerComponent::showDialog(std::unique_ptr<ProgramManagerDialog> window, std::function<void(int)> onFinish)
+void ProgramManagerComponent::showDialog(std::unique_ptr<ProgramManagerDialog> window,
+                                         std::function<void(int)> onFinish)
 {
     // Opening a box replaces the previous one; its completion step then finds nothing to do.
     dialog = std::move(window);
@@ -580,12 +599,15 @@ void ProgramManagerComponent::showDialog(std::unique_ptr<ProgramManagerDialog> w
     dialog->setCentrePosition(parent->getLocalBounds().getCentre());
     juce::Component::SafePointer<ProgramManagerComponent> self(this);
     juce::Component::SafePointer<ProgramManagerDialog> box(dialog.get());
-    dialog->enterModalState(dialog->isShowing(), juce::ModalCallbackFunction::create([self, box, onFinish](int result) {
-                                if (self == nullptr || box == nullptr || self->dialog.get() != box.getComponent())
-                                    return;
-                                box->setVisible(false);
-                                onFinish(result);
-                            }),
+    dialog->enterModalState(dialog->isShowing(),
+                            juce::ModalCallbackFunction::create(
+                                [self, box, onFinish](int result)
+                                {
+                                    if (self == nullptr || box == nullptr || self->dialog.get() != box.getComponent())
+                                        return;
+                                    box->setVisible(false);
+                                    onFinish(result);
+                                }),
                             false);
 }
 
@@ -600,10 +622,13 @@ void ProgramManagerComponent::showErrorBox(const juce::String& message)
     parent->addChildComponent(*errorBox);
     errorBox->setCentrePosition(parent->getLocalBounds().getCentre());
     juce::Component::SafePointer<ProgramManagerDialog> box(errorBox.get());
-    errorBox->enterModalState(errorBox->isShowing(), juce::ModalCallbackFunction::create([box](int) {
-                                  if (box != nullptr)
-                                      box->setVisible(false);
-                              }),
+    errorBox->enterModalState(errorBox->isShowing(),
+                              juce::ModalCallbackFunction::create(
+                                  [box](int)
+                                  {
+                                      if (box != nullptr)
+                                          box->setVisible(false);
+                                  }),
                               false);
 }
 
@@ -614,10 +639,12 @@ void ProgramManagerComponent::askOkCancel(const juce::String& title, const juce:
     auto box = std::make_unique<ProgramManagerDialog>(title, message);
     box->addButton(tr("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     box->addButton(tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    showDialog(std::move(box), [onOk](int result) {
-        if (result == 1)
-            onOk();
-    });
+    showDialog(std::move(box),
+               [onOk](int result)
+               {
+                   if (result == 1)
+                       onOk();
+               });
 }
 
 void ProgramManagerComponent::openNameDialog(const juce::String& title, const juce::String& message,
@@ -636,20 +663,23 @@ void ProgramManagerComponent::openNameDialog(const juce::String& title, const ju
     box->addButton(tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     auto* rawBox = box.get();
     const bool isFolder = fieldName == "BankName";
-    showDialog(std::move(box), [this, rawBox, fieldName, isFolder, onName](int result) {
-        if (result != 1)
-            return;
-        const auto name = trimItemName(rawBox->getTextEditorContents(fieldName));
-        int choice = -1;
-        if (auto* combo = rawBox->getComboBoxComponent("BankIndex"))
-            choice = combo->getSelectedItemIndex();
-        if (const auto problem = nameProblem(name, isFolder ? tr("Folder") : tr(kindName)); problem.isNotEmpty())
-        {
-            showErrorBox(problem);
-            return;
-        }
-        onName(name, choice);
-    });
+    showDialog(std::move(box),
+               [this, rawBox, fieldName, isFolder, onName](int result)
+               {
+                   if (result != 1)
+                       return;
+                   const auto name = trimItemName(rawBox->getTextEditorContents(fieldName));
+                   int choice = -1;
+                   if (auto* combo = rawBox->getComboBoxComponent("BankIndex"))
+                       choice = combo->getSelectedItemIndex();
+                   if (const auto problem = nameProblem(name, isFolder ? tr("Folder") : tr(kindName));
+                       problem.isNotEmpty())
+                   {
+                       showErrorBox(problem);
+                       return;
+                   }
+                   onName(name, choice);
+               });
     if (auto* editor = dialog->getTextEditor(fieldName); editor != nullptr && editor->isShowing())
         editor->grabKeyboardFocus();
 }
@@ -666,9 +696,9 @@ bool ProgramManagerComponent::createFolder(const juce::String& name, bool askFor
     if (askForName)
     {
         openNameDialog(tr("Create New Folder"), tr("Enter the new folder name:"), "BankName",
-                       freeName(rootFolder, "New Folder"), {}, -1, [this](const juce::String& typed, int) {
-                           showErrorBox(programManager->createFolder(typed, notifyRebuild).getErrorMessage());
-                       });
+                       freeName(rootFolder, "New Folder"), {}, -1,
+                       [this](const juce::String& typed, int)
+                       { showErrorBox(programManager->createFolder(typed, notifyRebuild).getErrorMessage()); });
         return false;
     }
     const auto result = programManager->createFolder(name, notifyRebuild);
@@ -682,7 +712,8 @@ void ProgramManagerComponent::renameFolder(int bankIndex)
     if (programManager == nullptr || bankName.isEmpty())
         return;
     openNameDialog(tr("Rename Folder"), tr("Enter the new folder name:"), "BankName", bankName, {}, -1,
-                   [this, bankName](const juce::String& typed, int) {
+                   [this, bankName](const juce::String& typed, int)
+                   {
                        const int b = bankList->indexOfProgramBank(Ferrox::String(bankName));
                        if (b < 0)
                        {
@@ -700,8 +731,10 @@ void ProgramManagerComponent::renameProgram(int bankIndex, int programIndex)
         return;
     const auto bankName = getBankName(bankIndex);
     const auto programName = toJuce(program->getName());
-    openNameDialog(tr("Rename " + kindName), tr("Enter the new " + kindName + " name:"), "ProgramName", programName,
-                   {}, -1, [this, bankName, programName](const juce::String& typed, int) {
+    openNameDialog(tr("Rename " + kindName), tr("Enter the new " + kindName + " name:"), "ProgramName", programName, {},
+                   -1,
+                   [this, bankName, programName](const juce::String& typed, int)
+                   {
                        const int b = bankList->indexOfProgramBank(Ferrox::String(bankName));
                        const int p = getProgramIndex(b, programName);
                        if (b < 0 || p < 0)
@@ -736,12 +769,13 @@ bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program& program
         juce::StringArray choices;
         for (const int f : folders)
             choices.add(getBankName(f));
-        const auto suggestion =
-            folder.getNonexistentChildFile(suggestedName, "." + programFileExtension, true).getFileNameWithoutExtension();
+        const auto suggestion = folder.getNonexistentChildFile(suggestedName, "." + programFileExtension, true)
+                                    .getFileNameWithoutExtension();
         auto copy = std::make_shared<Ferrox::Program>(program);
         openNameDialog(tr("Add New " + word), tr("Enter the new " + word + " name:"), "ProgramName", suggestion,
                        choices, folders.indexOf(bankIndex),
-                       [this, copy, choices, loadAfterSave, makeCurrent](const juce::String& typed, int choice) {
+                       [this, copy, choices, loadAfterSave, makeCurrent](const juce::String& typed, int choice)
+                       {
                            // The folder is re-resolved by name: a rebuild may have moved the indices meanwhile.
                            const auto targetName = choices[juce::jmax(0, choice)];
                            const int target = bankList->indexOfProgramBank(Ferrox::String(targetName));
@@ -799,7 +833,8 @@ void ProgramManagerComponent::askToDelete(const juce::String& title, const juce:
 {
     const auto kind = kindName;
     askOkCancel(title, tr("Are you sure you want to delete '") + itemName + "'?",
-                [this, notStored, kind, onConfirmed] {
+                [this, notStored, kind, onConfirmed]
+                {
                     if (!notStored)
                     {
                         onConfirmed();
@@ -818,22 +853,24 @@ void ProgramManagerComponent::deleteFolder(int bankIndex)
         return;
     const auto bankName = toJuce(bank->getName());
     auto* current = bank->getCurrentProgram();
-    askToDelete(tr("Delete Folder"), bankName, current != nullptr && current->isUnsaved(), [this, bankName] {
-        const int b = bankList->indexOfProgramBank(Ferrox::String(bankName));
-        if (b < 0)
-        {
-            juce::Logger::writeToLog("Delete skipped: folder '" + bankName + "' is gone");
-            return;
-        }
-        const auto result = programManager->deleteFolder(b);
-        if (result.failed())
-        {
-            showErrorBox(result.getErrorMessage());
-            return;
-        }
-        tree->updateCurrentFolderHighlight();
-        programStateChanged();
-    });
+    askToDelete(tr("Delete Folder"), bankName, current != nullptr && current->isUnsaved(),
+                [this, bankName]
+                {
+                    const int b = bankList->indexOfProgramBank(Ferrox::String(bankName));
+                    if (b < 0)
+                    {
+                        juce::Logger::writeToLog("Delete skipped: folder '" + bankName + "' is gone");
+                        return;
+                    }
+                    const auto result = programManager->deleteFolder(b);
+                    if (result.failed())
+                    {
+                        showErrorBox(result.getErrorMessage());
+                        return;
+                    }
+                    tree->updateCurrentFolderHighlight();
+                    programStateChanged();
+                });
 }
 
 void ProgramManagerComponent::deleteProgram(int bankIndex, int programIndex)
@@ -843,21 +880,23 @@ void ProgramManagerComponent::deleteProgram(int bankIndex, int programIndex)
         return;
     const auto bankName = getBankName(bankIndex);
     const auto programName = toJuce(program->getName());
-    askToDelete(tr("Delete " + kindName), programName, program->isUnsaved(), [this, bankName, programName] {
-        const int b = bankList->indexOfProgramBank(Ferrox::String(bankName));
-        const int p = getProgramIndex(b, programName);
-        if (b < 0 || p < 0)
-        {
-            juce::Logger::writeToLog("Delete skipped: '" + bankName + "/" + programName + "' is gone");
-            return;
-        }
-        const auto result = programManager->deleteProgram(b, p);
-        if (result.failed())
-        {
-            showErrorBox(result.getErrorMessage());
-            return;
-        }
-        tree->updateCurrentFolderHighlight();
-        programStateChanged();
-    });
+    askToDelete(tr("Delete " + kindName), programName, program->isUnsaved(),
+                [this, bankName, programName]
+                {
+                    const int b = bankList->indexOfProgramBank(Ferrox::String(bankName));
+                    const int p = getProgramIndex(b, programName);
+                    if (b < 0 || p < 0)
+                    {
+                        juce::Logger::writeToLog("Delete skipped: '" + bankName + "/" + programName + "' is gone");
+                        return;
+                    }
+                    const auto result = programManager->deleteProgram(b, p);
+                    if (result.failed())
+                    {
+                        showErrorBox(result.getErrorMessage());
+                        return;
+                    }
+                    tree->updateCurrentFolderHighlight();
+                    programStateChanged();
+                });
 }

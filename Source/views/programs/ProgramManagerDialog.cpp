@@ -13,7 +13,8 @@ constexpr int buttonHeight = 28;
 } // namespace
 
 ProgramManagerDialog::ProgramManagerDialog(const juce::String& title, const juce::String& text)
-    : juce::Component(title), message(text)
+    : juce::Component(title)
+    , message(text)
 {
     setWantsKeyboardFocus(true);
     updateSize();
@@ -103,8 +104,7 @@ void ProgramManagerDialog::paint(juce::Graphics& g)
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 6.0f);
     g.setColour(laf.getTextColour(true));
     g.setFont(juce::Font(juce::FontOptions(17.0f)).boldened());
-    g.drawText(getName(), margin, margin, getWidth() - 2 * margin, titleHeight, juce::Justification::centredLeft,
-               true);
+    g.drawText(getName(), margin, margin, getWidth() - 2 * margin, titleHeight, juce::Justification::centredLeft, true);
     g.setFont(juce::Font(juce::FontOptions(14.0f)));
     g.drawFittedText(message, margin, margin + titleHeight, getWidth() - 2 * margin, messageHeight,
                      juce::Justification::topLeft, 3);

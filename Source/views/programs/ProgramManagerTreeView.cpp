@@ -29,7 +29,11 @@ juce::String toJuce(const Ferrox::String& text)
 //==============================================================================
 ProgramManagerTreeViewItem::ProgramManagerTreeViewItem(int bank, int program, const juce::String& itemName,
                                                        bool isCurrentFolder, bool isEmpty)
-    : bankIndex(bank), programIndex(program), name(itemName), currentFolder(isCurrentFolder), empty(isEmpty)
+    : bankIndex(bank)
+    , programIndex(program)
+    , name(itemName)
+    , currentFolder(isCurrentFolder)
+    , empty(isEmpty)
 {
 }
 
@@ -63,8 +67,7 @@ void ProgramManagerTreeViewItem::setCurrentFolder(bool isCurrent)
 bool ProgramManagerTreeViewItem::isOnMenuDots(juce::Point<int> position) const noexcept
 {
     const auto p = position.toFloat();
-    return p.x >= dotsArea.getX() && p.y >= dotsArea.getY() && p.x < dotsArea.getRight()
-           && p.y < dotsArea.getBottom();
+    return p.x >= dotsArea.getX() && p.y >= dotsArea.getY() && p.x < dotsArea.getRight() && p.y < dotsArea.getBottom();
 }
 
 void ProgramManagerTreeViewItem::paintItem(juce::Graphics& g, int width, int height)
@@ -138,9 +141,12 @@ void ProgramManagerTreeViewItem::itemSelectionChanged(bool isNowSelected)
 }
 
 //==============================================================================
-ProgramManagerTreeViewTableItem::ProgramManagerTreeViewTableItem(
-    juce::ActionBroadcaster* broadcaster, ProgramManagerTreeViewTableItemDataInterface* data, int bank)
-    : tableBroadcaster(broadcaster), dataInterface(data), bankIndex(bank)
+ProgramManagerTreeViewTableItem::ProgramManagerTreeViewTableItem(juce::ActionBroadcaster* broadcaster,
+                                                                 ProgramManagerTreeViewTableItemDataInterface* data,
+                                                                 int bank)
+    : tableBroadcaster(broadcaster)
+    , dataInterface(data)
+    , bankIndex(bank)
 {
 }
 
@@ -194,8 +200,11 @@ ProgramManagerTreeView::ProgramManagerTreeView(Ferrox::ProgramBankAggregator* ba
                                                juce::ActionBroadcaster* broadcaster,
                                                ProgramManagerTreeViewTableItemDataInterface* data,
                                                const juce::String& name)
-    : juce::TreeView(name), bankList(banks), itemListener(listener), tableBroadcaster(broadcaster),
-      dataInterface(data)
+    : juce::TreeView(name)
+    , bankList(banks)
+    , itemListener(listener)
+    , tableBroadcaster(broadcaster)
+    , dataInterface(data)
 {
     setRootItemVisible(false);
     setIndentSize(0);
@@ -214,8 +223,8 @@ ProgramManagerTreeView::~ProgramManagerTreeView()
 
 juce::String ProgramManagerTreeView::folderPath(const juce::String& bankName)
 {
-    return juce::String("/") + Ferrox::ProgramBankAggregator::treeRootIdentifier + "/"
-           + Ferrox::ProgramBankAggregator::bankItemPrefix + bankName;
+    return juce::String("/") + Ferrox::ProgramBankAggregator::treeRootIdentifier + "/" +
+           Ferrox::ProgramBankAggregator::bankItemPrefix + bankName;
 }
 
 void ProgramManagerTreeView::rebuild(int selectBank, int selectProgram, int revealBank, int revealProgram,
@@ -238,11 +247,12 @@ void ProgramManagerTreeView::rebuild(int selectBank, int selectProgram, int reve
     for (int i = 0; i < bankList->getNumProgramBanks(); ++i)
         if (auto* bank = bankList->getProgramBank(i); bank != nullptr && toJuce(bank->getName()) != "Default")
             order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return toJuce(bankList->getProgramBank(a)->getName())
-                   .compareNatural(toJuce(bankList->getProgramBank(b)->getName()), false)
-               < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b)
+                     {
+                         return toJuce(bankList->getProgramBank(a)->getName())
+                                    .compareNatural(toJuce(bankList->getProgramBank(b)->getName()), false) < 0;
+                     });
 
     for (const int m : order)
     {
@@ -346,7 +356,8 @@ bool ProgramManagerTreeView::hasFolderAmongSeveralSelected() const
     if (!isMultiSelectEnabled() || getNumSelectedItems() <= 1)
         return false;
     for (int i = 0; i < getNumSelectedItems(); ++i)
-        if (auto* item = dynamic_cast<ProgramManagerTreeViewItem*>(getSelectedItem(i)); item != nullptr && !item->isRoot())
+        if (auto* item = dynamic_cast<ProgramManagerTreeViewItem*>(getSelectedItem(i));
+            item != nullptr && !item->isRoot())
             return true;
     return false;
 }

@@ -26,8 +26,12 @@ int columnWidthForTitle(const juce::String& title)
 
 ProgramManagerTreeViewTableComponent::ProgramManagerTreeViewTableComponent(
     juce::ActionBroadcaster* actionBroadcaster, ProgramManagerTreeViewTableItemDataInterface* data, int bank)
-    : table({}, this), columnTitles(data->getColumnTitles()), nameColumnId(data->getNameColumnId()),
-      broadcaster(actionBroadcaster), dataInterface(data), bankIndex(bank)
+    : table({}, this)
+    , columnTitles(data->getColumnTitles())
+    , nameColumnId(data->getNameColumnId())
+    , broadcaster(actionBroadcaster)
+    , dataInterface(data)
+    , bankIndex(bank)
 {
     const auto& laf = BrevantLookAndFeel::getInstance();
     evenRowColour = laf.getPanelColour(true).withAlpha(0.1f);
@@ -119,8 +123,8 @@ bool ProgramManagerTreeViewTableComponent::isCurrentProgramRow(int row) const
     if (element == nullptr)
         return false;
     const auto name = element->getStringAttribute(attributeNameForTitle(columnTitles[nameColumnId - 1]));
-    return dataInterface->getBankName(bankIndex) == dataInterface->getCurrentBankName()
-           && dataInterface->getCurrentProgramName() == name;
+    return dataInterface->getBankName(bankIndex) == dataInterface->getCurrentBankName() &&
+           dataInterface->getCurrentProgramName() == name;
 }
 
 juce::Colour ProgramManagerTreeViewTableComponent::rowColour(int row) const
@@ -134,8 +138,7 @@ int ProgramManagerTreeViewTableComponent::getNumRows()
     return rows != nullptr ? rows->getNumChildElements() : 0;
 }
 
-void ProgramManagerTreeViewTableComponent::paintRowBackground(juce::Graphics& g, int row, int, int,
-                                                              bool rowIsSelected)
+void ProgramManagerTreeViewTableComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool rowIsSelected)
 {
     if (rowIsSelected)
         g.fillAll(BrevantLookAndFeel::getInstance().getHighlightColour(true));
@@ -143,8 +146,8 @@ void ProgramManagerTreeViewTableComponent::paintRowBackground(juce::Graphics& g,
         g.fillAll(row % 2 == 0 ? evenRowColour : oddRowColour);
 }
 
-void ProgramManagerTreeViewTableComponent::paintCell(juce::Graphics& g, int row, int columnId, int width,
-                                                     int height, bool rowIsSelected)
+void ProgramManagerTreeViewTableComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height,
+                                                     bool rowIsSelected)
 {
     const auto w = (float)width;
     const auto h = (float)height;
@@ -186,8 +189,7 @@ void ProgramManagerTreeViewTableComponent::paintCell(juce::Graphics& g, int row,
         {
             g.setColour(c);
             g.setFont(juce::Font(juce::FontOptions(14.0f)));
-            g.drawText(value, juce::Rectangle<float>(2.0f, 0.0f, w - 4.0f, h), juce::Justification::centredLeft,
-                       true);
+            g.drawText(value, juce::Rectangle<float>(2.0f, 0.0f, w - 4.0f, h), juce::Justification::centredLeft, true);
         }
     }
     g.setColour(evenRowColour);
@@ -302,8 +304,8 @@ void ProgramManagerTreeViewTableComponent::showFavouriteOfHoveredRow(bool show)
     const int column = favouriteColumnId();
     if (hoveredRow < 0 || column == 0)
         return;
-    if (auto* heart = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(
-            table.getCellComponent(column, hoveredRow)))
+    if (auto* heart =
+            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(column, hoveredRow)))
         heart->setHovered(show);
 }
 
@@ -311,8 +313,8 @@ void ProgramManagerTreeViewTableComponent::mouseMove(const juce::MouseEvent& eve
 {
     if (favouriteColumnId() == 0)
         return;
-    const int row = table.getRowContainingPosition(event.getEventRelativeTo(&table).x,
-                                                   event.getEventRelativeTo(&table).y);
+    const int row =
+        table.getRowContainingPosition(event.getEventRelativeTo(&table).x, event.getEventRelativeTo(&table).y);
     if (row == hoveredRow)
         return;
     showFavouriteOfHoveredRow(false);

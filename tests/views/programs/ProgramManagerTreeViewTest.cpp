@@ -1,6 +1,6 @@
 #include "views/programs/ProgramManagerTreeView.h"
-#include "views/programs/ProgramManagerTreeViewTableComponent.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/ProgramManagerTreeViewTableComponent.h"
 
 #include "editor/EditorFixtures.h"
 #include "framework/TestDescriptor.h"
@@ -19,7 +19,10 @@ using Ferrox::ProgramBankAggregator;
 /** The panel side of the tree: programs of the aggregator, "Default" never listed; records listener calls. */
 struct FakePanel : ProgramManagerTreeViewTableItemDataInterface, ProgramManagerTreeViewItem::Listener
 {
-    explicit FakePanel(ProgramBankAggregator& a) : banks(a) {}
+    explicit FakePanel(ProgramBankAggregator& a)
+        : banks(a)
+    {
+    }
 
     void setFavourite(int, juce::String bank, juce::String program, bool favourite, bool) override
     {
@@ -234,9 +237,8 @@ TEST_F(ProgramManagerTreeViewTest, DotsAndRightClicksNeverToggleAndReturnToggles
     const auto dots = row.getMenuDotsArea();
     ASSERT_FALSE(dots.isEmpty());
 
-    auto clickAt = [&](juce::Point<float> p, juce::ModifierKeys mods) {
-        row.itemClicked(Ferrox::test::mouseEventOn(tree, mods, 1, p));
-    };
+    auto clickAt = [&](juce::Point<float> p, juce::ModifierKeys mods)
+    { row.itemClicked(Ferrox::test::mouseEventOn(tree, mods, 1, p)); };
     clickAt(dots.getCentre(), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FALSE(row.isOpen());
     clickAt({ 30.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier);
@@ -294,7 +296,8 @@ TEST_F(ProgramManagerTreeViewTest, TablesSortShareOneSelectionAndReportReturnAsD
 
     second.getTable().selectRow(0);
     ASSERT_EQ(panel.selections.size(), 1u);
-    EXPECT_EQ(panel.selections[0], (std::vector<int> { other, 0 + banks.getProgramBank(other)->indexOfProgram("q"), 1 }));
+    EXPECT_EQ(panel.selections[0],
+              (std::vector<int> { other, 0 + banks.getProgramBank(other)->indexOfProgram("q"), 1 }));
     broadcaster.sendActionMessage(ProgramManagerTreeViewTableComponent::selectionChangedMessage);
     Ferrox::test::pumpFor(30);
     EXPECT_EQ(first.getTable().getNumSelectedRows(), 0);
@@ -309,8 +312,7 @@ TEST_F(ProgramManagerTreeViewTest, TablesSortShareOneSelectionAndReportReturnAsD
 
     first.returnKeyPressed(1);
     ASSERT_EQ(panel.doubleClicks.size(), 1u);
-    EXPECT_EQ(panel.doubleClicks[0],
-              (std::vector<int> { x10, banks.getProgramBank(x10)->indexOfProgram("A10"), 0 }));
+    EXPECT_EQ(panel.doubleClicks[0], (std::vector<int> { x10, banks.getProgramBank(x10)->indexOfProgram("A10"), 0 }));
 
     // A new table (as after a rebuild) selects the remembered program again.
     ProgramManagerTreeViewTableComponent rebuilt(&broadcaster, &panel, x10);
