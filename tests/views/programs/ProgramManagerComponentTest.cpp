@@ -1,6 +1,8 @@
 #include "views/programs/ProgramManagerComponent.h"
 
+#include "editor/BrevantLookAndFeel.h"
 #include "editor/EditorFixtures.h"
+#include "editor/ThemeImageSource.h"
 #include "framework/TestDescriptor.h"
 #include "support/TemporaryFolder.h"
 
@@ -417,5 +419,47 @@ TEST_F(ProgramManagerComponentTest, AFavouriteFlagIsStoredAloneAndEditsStayUnsav
     EXPECT_EQ(manager.storeFavouriteFlag(rock, programIndex("Rock", "Crunch"), true, 0).getErrorMessage(),
               "Preset is read-only");
     EXPECT_EQ(manager.storeFavouriteFlag(rock, 99, true, 0).getErrorMessage(), "Preset not found");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ProgramManagerComponentTest, OpenFoldersAreDrawnDarkInBothThemes)
+{
+    ThemeImageSource::setDrawableProvider(ThemeImageSource::drawablesFromArchiveFile(juce::File(BREVANT_TEST_ARCHIVE)));
+    // A panel built after the icons are available, so its tool-bar shows them.
+    panel = std::make_unique<TestPanel>();
+    panel->setBaseSize(1089, 600);
+    panel->initialiseTree(&manager, &banks, root, "bvup", "Preset", "Tree");
+    auto& laf = BrevantLookAndFeel::getInstance();
+    const int oldTheme = laf.getThemeMode();
+    for (const int theme : { 0, 1 })
+    {
+        laf.setThemeMode(theme, false);
+        panel->setScaledBounds(0, 0, 1.0);
+        panel->setVisible(true);
+        panel->refreshTree(bankIndex("Rock"), -1, -1, -1, 1);
+        Ferrox::test::pumpFor(50); // the tree lays its rows out (and creates the tables) asynchronously
+        const auto image = Ferrox::test::paintComponent(*panel, laf.getBackgroundColour());
+        const auto file = juce::File(BREVANT_SCREENSHOT_DIR)
+                              .getChildFile(theme == 0 ? "ProgramManagerDark.png" : "ProgramManagerLight.png");
+        file.getParentDirectory().createDirectory();
+        juce::FileOutputStream out(file);
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(image, out);
+
+        // The folder panel colour is the same dark grey whatever the theme.
+        auto* folderRow = panel->getTree()->findItem(bankIndex("Jazz"), -1);
+        ASSERT_NE(folderRow, nullptr);
+        const auto row =
+            folderRow->getItemPosition(false).translated(panel->getTree()->getX(), panel->getTree()->getY());
+        const auto pixel = image.getPixelAt(row.getX() + 200, row.getCentreY());
+        EXPECT_NEAR(pixel.getRed(), 0x2b, 1) << theme;
+        EXPECT_NEAR(pixel.getGreen(), 0x2b, 1) << theme;
+        EXPECT_NEAR(pixel.getBlue(), 0x2b, 1) << theme;
+    }
+    laf.setThemeMode(oldTheme, false);
+    ThemeImageSource::setDrawableProvider({});
 }
 } // namespace
