@@ -398,6 +398,35 @@ juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
     return juce::Result::ok();
 }
 
+juce::Result ProgramManager::storeFavouriteFlag(int a, int j, bool favourite, int mode)
+{
+    auto* bank = aggregator.getProgramBank(a);
+    auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
+    if (stored == nullptr)
+        return juce::Result::fail(itemKind + " not found");
+    if (stored->isReadOnly())
+        return juce::Result::fail(itemKind + " is read-only");
+
+    // Favouriting marks a program modified; the flag alone is no edit of the sound.
+    const bool wasModified = stored->isModified();
+    if (!stored->isUnsaved())
+    {
+        Ferrox::Program copy(*stored);
+        copy.resetToDefaults(false);
+        copy.setFavourited(favourite);
+        copy.setBank(bank->getName(), aggregator.getApplicationDescriptor().getVersionNumber());
+        prepareProgramForStorage(copy);
+
+        const juce::File file = getProgramFile(a, j);
+        if (writeCopy(copy, file).failed())
+            return juce::Result::fail(permissionsMessage("saving", file.getParentDirectory()));
+    }
+    stored->setFavourited(favourite);
+    stored->setModified(wasModified);
+    postChangeMessage(mode, a, j, a, j, -1);
+    return juce::Result::ok();
+}
+
 juce::Result ProgramManager::renameItem(int a, int j, const juce::String& newName, int mode)
 {
     auto* bank = aggregator.getProgramBank(a);

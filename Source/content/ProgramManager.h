@@ -109,6 +109,10 @@ public:
     [[nodiscard]] juce::Result moveItem(int sourceBankIndex, int programIndex, int destinationBankIndex,
                                         int notifyMode);
     [[nodiscard]] juce::Result deleteProgram(int bankIndex, int programIndex);
+    /** Writes only the favourite flag: the file gets the program's stored values with the new flag, while the
+        program in memory keeps its unsaved edits and its modified flag. A program not stored yet takes the flag
+        in memory only (its save writes it). Read-only programs are refused; a failed write changes nothing. */
+    [[nodiscard]] juce::Result storeFavouriteFlag(int bankIndex, int programIndex, bool favourite, int notifyMode);
 
     /** Writes bytes into a temporary sibling and renames it over the file; the old file survives a failure.
         Without replace, an existing file is appended to. The failure message names the file. */

@@ -377,6 +377,34 @@ void addBrowserIcons(std::vector<Entry>& entries)
                                     "stroke-width=\"2.4\" stroke-linecap=\"round\"/>") });
 }
 
+/** The program manager's folder, file, save and add icons, in opaque black (the views recolour them). */
+void addProgramManagerIcons(std::vector<Entry>& entries)
+{
+    const char* folder = "M2 6.5A1.5 1.5 0 0 1 3.5 5H9l2 2h9.5A1.5 1.5 0 0 1 22 8.5v10a1.5 1.5 0 0 1-1.5 1.5h-17"
+                         "A1.5 1.5 0 0 1 2 18.5z";
+    const char* file = "M6 2h8l5 5v13.5A1.5 1.5 0 0 1 17.5 22h-11A1.5 1.5 0 0 1 5 20.5v-17A1.5 1.5 0 0 1 6.5 2z";
+    // The add icons are outlines with a plus inside, so one recolour of black draws the whole glyph.
+    const juce::String plus = "<path d=\"M12 11v6M9 14h6\" stroke=\"#000000\" stroke-width=\"2\" "
+                              "stroke-linecap=\"round\"/>";
+    const juce::String outline = "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.8\" "
+                                 "stroke-linejoin=\"round\"/>";
+    entries.push_back({ "IconFolder.svg", svgIcon(juce::String("<path d=\"") + folder + "\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconFolderOpen.svg", svgIcon("<path d=\"M2 6.5A1.5 1.5 0 0 1 3.5 5H9l2 2h7.5A1.5 1.5 0 0 1 20 8.5V10H7.2"
+                                        "a1.5 1.5 0 0 0-1.4 1L3 19z\" fill=\"#000000\"/><path d=\"M6.8 11.5h15.7"
+                                        "l-3.2 8.5H3.6z\" fill=\"#000000\"/>") });
+    entries.push_back({ "IconAddFolder.svg",
+                        svgIcon(juce::String("<path d=\"") + folder + outline + plus) });
+    entries.push_back({ "IconFile.svg", svgIcon(juce::String("<path d=\"") + file + "\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconAddFile.svg", svgIcon(juce::String("<path d=\"") + file + outline + plus) });
+    entries.push_back(
+        { "IconSave.svg", svgIcon("<path d=\"M4 3h13l4 4v13a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V4a1 1 0 0 1 1-1z\" "
+                                  "fill=\"none\" stroke=\"#000000\" stroke-width=\"1.8\"/><rect x=\"7\" y=\"3\" "
+                                  "width=\"9\" height=\"5\" fill=\"#000000\"/><circle cx=\"12\" cy=\"15\" "
+                                  "r=\"2.5\" fill=\"#000000\"/>") });
+}
+
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
 juce::Image loadingAnimationStrip(const Palette& p)
 {
@@ -884,6 +912,7 @@ std::vector<Entry> drawAll()
     addStompArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "IconPower.svg", powerIconSvg() });
     addBrowserIcons(entries);
+    addProgramManagerIcons(entries);
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
                               [&](const juce::String& name, juce::MemoryBlock data) {
