@@ -16,6 +16,7 @@ class AudioApplication;
 } // namespace Ferrox
 
 class BrevantProfilesManager;
+class NeuralTraceCabinetManager;
 class NeuralTraceManager;
 
 /** What the editor and the device views use of the audio processor, beyond the framework application.
@@ -53,6 +54,9 @@ public:
 
     [[nodiscard]] virtual BrevantProfilesManager& getProfilesManager() = 0;
     [[nodiscard]] virtual NeuralTraceManager& getTraceManager() = 0;
+
+    /** The cabinet manager whose cabinet names the cabinet views list; none unless the processor has one. */
+    [[nodiscard]] virtual const NeuralTraceCabinetManager* getCabinetManager() const { return nullptr; }
 
     /** The amp mode: 0 a pack preset with the product's amp, 1 a pack preset with a traced amp, 3 a trace without
         a pack preset (0 at construction). */

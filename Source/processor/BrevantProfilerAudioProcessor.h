@@ -307,6 +307,7 @@ public:
     /** Tests choose the deliverable whose behaviour they check. */
     void setStandaloneForTesting(bool standalone) noexcept { mStandalone = standalone; }
     [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept override { return mTraceManager; }
+    [[nodiscard]] const NeuralTraceCabinetManager* getCabinetManager() const override { return &mCabinetManager; }
     [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
     [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept override { return *mProfilesManager; }
     [[nodiscard]] const std::map<int, float>& getSavedCabinetValues() const noexcept { return mSavedCabinetValues; }
