@@ -13,7 +13,9 @@
 
 // One QMT_STANDARD epoch at 48 kHz: two training batches (32 segments of 8192 samples) and the
 // 9-second validation pass (3 batches), on a fixed generated recording pair. Arguments: CPU threads,
-// then 1 for the WebGPU backend (skipped, with the reason, when the device cannot run the epoch).
+// then 1 for the WebGPU backend (skipped, with the reason, when there is no device or it cannot run
+// the epoch). On lavapipe, a CPU driver, the WebGPU figure shows the device path's overhead, not GPU
+// speed. Each case draws its own initial weights, so the validation losses differ slightly.
 
 namespace
 {

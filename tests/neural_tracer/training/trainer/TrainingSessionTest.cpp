@@ -3,6 +3,7 @@
 #include "core/NeuralTraceModel.h"
 #include "support/TemporaryFolder.h"
 
+#include "SessionReports.h"
 #include "TrainerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,42 +21,7 @@ using namespace Ferrox;
 
 constexpr int rate = 8000; // 1365-sample segments keep the epochs short
 
-// Counts the session's callbacks and lets the test wait for them.
-struct Reports
-{
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<juce::String> statuses;
-    std::vector<nlohmann::json> models;
-
-    void attach(TrainingSession& session)
-    {
-        session.setCpuThreadCount(2);
-        session.setModelCallback(
-            [this](const nlohmann::json& json)
-            {
-                const std::lock_guard<std::mutex> guard(lock);
-                models.push_back(json);
-            });
-        session.setStatusCallback(
-            [this](const juce::String& text)
-            {
-                {
-                    const std::lock_guard<std::mutex> guard(lock);
-                    statuses.push_back(text);
-                }
-                changed.notify_all();
-            });
-    }
-
-    /** Waits until the session is idle after at least one status report. */
-    bool waitForEnd(TrainingSession& session, int seconds = 120)
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(seconds),
-                                [&] { return !statuses.empty() && session.isIdle(); });
-    }
-};
+using Reports = test::SessionReports;
 
 class TrainingSessionTest : public testing::Test
 {
