@@ -1626,37 +1626,43 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 }
 
 //==============================================================================
+// The chain's audio elements in the order they are reset and re-rated.
+std::array<Ferrox::AudioComponent*, 27> BrevantProfilerAudioProcessor::chainElements() noexcept
+{
+    return { &mTuner,
+             &mTransposerLeft,
+             &mTransposerRight,
+             &mNoiseGateLeft,
+             &mNoiseGateRight,
+             &mTracer,
+             &mPingPongDelayPreLeft,
+             &mPingPongDelayPreRight,
+             &mPingPongDelayPost,
+             &mMultimodeDelayPreLeft,
+             &mMultimodeDelayPreRight,
+             &mMultimodeDelayPost,
+             &mReverbPreLeft,
+             &mReverbPreRight,
+             &mReverbPost,
+             &mSpaceReverb,
+             &mChorusLeft,
+             &mChorusRight,
+             &mMultimodeChorus,
+             &mFlangerLeft,
+             &mFlangerRight,
+             &mPhaserLeft,
+             &mPhaserRight,
+             &mTremoloLeft,
+             &mTremoloRight,
+             &mMultimodeTremolo,
+             &mDoubler };
+}
+
 void BrevantProfilerAudioProcessor::onReset()
 {
     mNumChainResets.fetch_add(1, std::memory_order_relaxed);
     mInputPeak.store(0.0f, std::memory_order_relaxed);
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
-                                                                                            &mTransposerLeft,
-                                                                                            &mTransposerRight,
-                                                                                            &mNoiseGateLeft,
-                                                                                            &mNoiseGateRight,
-                                                                                            &mTracer,
-                                                                                            &mPingPongDelayPreLeft,
-                                                                                            &mPingPongDelayPreRight,
-                                                                                            &mPingPongDelayPost,
-                                                                                            &mMultimodeDelayPreLeft,
-                                                                                            &mMultimodeDelayPreRight,
-                                                                                            &mMultimodeDelayPost,
-                                                                                            &mReverbPreLeft,
-                                                                                            &mReverbPreRight,
-                                                                                            &mReverbPost,
-                                                                                            &mSpaceReverb,
-                                                                                            &mChorusLeft,
-                                                                                            &mChorusRight,
-                                                                                            &mMultimodeChorus,
-                                                                                            &mFlangerLeft,
-                                                                                            &mFlangerRight,
-                                                                                            &mPhaserLeft,
-                                                                                            &mPhaserRight,
-                                                                                            &mTremoloLeft,
-                                                                                            &mTremoloRight,
-                                                                                            &mMultimodeTremolo,
-                                                                                            &mDoubler })
+    for (auto* element : chainElements())
         element->reset();
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->reset();
@@ -1665,33 +1671,7 @@ void BrevantProfilerAudioProcessor::onReset()
 
 void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 {
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
-                                                                                            &mTransposerLeft,
-                                                                                            &mTransposerRight,
-                                                                                            &mNoiseGateLeft,
-                                                                                            &mNoiseGateRight,
-                                                                                            &mTracer,
-                                                                                            &mPingPongDelayPreLeft,
-                                                                                            &mPingPongDelayPreRight,
-                                                                                            &mPingPongDelayPost,
-                                                                                            &mMultimodeDelayPreLeft,
-                                                                                            &mMultimodeDelayPreRight,
-                                                                                            &mMultimodeDelayPost,
-                                                                                            &mReverbPreLeft,
-                                                                                            &mReverbPreRight,
-                                                                                            &mReverbPost,
-                                                                                            &mSpaceReverb,
-                                                                                            &mChorusLeft,
-                                                                                            &mChorusRight,
-                                                                                            &mMultimodeChorus,
-                                                                                            &mFlangerLeft,
-                                                                                            &mFlangerRight,
-                                                                                            &mPhaserLeft,
-                                                                                            &mPhaserRight,
-                                                                                            &mTremoloLeft,
-                                                                                            &mTremoloRight,
-                                                                                            &mMultimodeTremolo,
-                                                                                            &mDoubler })
+    for (auto* element : chainElements())
         element->setSampleRate(newRate);
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->setSampleRate(newRate);
@@ -1700,33 +1680,7 @@ void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 
 void BrevantProfilerAudioProcessor::onMaximumBlockSizeChanged(int newSize)
 {
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> { &mTuner,
-                                                                                            &mTransposerLeft,
-                                                                                            &mTransposerRight,
-                                                                                            &mNoiseGateLeft,
-                                                                                            &mNoiseGateRight,
-                                                                                            &mTracer,
-                                                                                            &mPingPongDelayPreLeft,
-                                                                                            &mPingPongDelayPreRight,
-                                                                                            &mPingPongDelayPost,
-                                                                                            &mMultimodeDelayPreLeft,
-                                                                                            &mMultimodeDelayPreRight,
-                                                                                            &mMultimodeDelayPost,
-                                                                                            &mReverbPreLeft,
-                                                                                            &mReverbPreRight,
-                                                                                            &mReverbPost,
-                                                                                            &mSpaceReverb,
-                                                                                            &mChorusLeft,
-                                                                                            &mChorusRight,
-                                                                                            &mMultimodeChorus,
-                                                                                            &mFlangerLeft,
-                                                                                            &mFlangerRight,
-                                                                                            &mPhaserLeft,
-                                                                                            &mPhaserRight,
-                                                                                            &mTremoloLeft,
-                                                                                            &mTremoloRight,
-                                                                                            &mMultimodeTremolo,
-                                                                                            &mDoubler })
+    for (auto* element : chainElements())
         element->setMaximumBlockSize(newSize);
     mPreviewPlayer.setMaximumBlockSize(newSize);
 }

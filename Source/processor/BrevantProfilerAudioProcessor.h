@@ -433,6 +433,9 @@ public:
     Ferrox::NeuralTracePlayer mPreviewPlayer;
 
 private:
+    /** The chain's audio elements, in reset order. */
+    [[nodiscard]] std::array<Ferrox::AudioComponent*, 27> chainElements() noexcept;
+
     std::atomic<bool> mPreviewActive { false };
     Ferrox::PeakDetector<float> mInputMeterLeft, mInputMeterRight, mOutputMeterLeft, mOutputMeterRight;
 

@@ -429,50 +429,46 @@ CheckResult PluginValidator::checkStateRoundTrip()
     plugin->getStateInformation(first);
     const auto firstValues = parameterValues(*plugin);
 
-    auto restored = createInstance(error);
-    if (restored == nullptr)
+    // Restores a state into a fresh instance and saves it again; false when no instance could be made.
+    const auto restoreIntoFreshInstance = [this, &result](const juce::MemoryBlock& state, juce::MemoryBlock& saved,
+                                                          std::vector<float>& values)
     {
-        result.fail("cannot create a second instance: " + error);
-        return result;
-    }
-    restored->setStateInformation(first.getData(), int(first.getSize()));
-    // Restored values reach the host's view of the parameters through the message loop.
-    pumpMessages(200);
-    juce::MemoryBlock second;
-    restored->getStateInformation(second);
-    const auto secondValues = parameterValues(*restored);
-
-    if (firstValues.size() != secondValues.size())
-        result.fail("the restored instance has another number of parameters");
-    for (size_t i = 0; i < firstValues.size() && i < secondValues.size(); ++i)
-        if (std::abs(firstValues[i] - secondValues[i]) > 1.0e-6f)
+        juce::String instanceError;
+        auto instance = createInstance(instanceError);
+        if (instance == nullptr)
         {
-            result.fail("parameter " + juce::String(int(i)) + " \""
-                        + plugin->getParameters()[int(i)]->getName(64) + "\" is " + juce::String(secondValues[i])
-                        + " after the restore, was " + juce::String(firstValues[i]));
-            break;
+            result.fail("cannot create another instance: " + instanceError);
+            return false;
         }
+        instance->setStateInformation(state.getData(), int(state.getSize()));
+        // Restored values reach the host's view of the parameters through the message loop.
+        pumpMessages(200);
+        instance->getStateInformation(saved);
+        values = parameterValues(*instance);
+        return true;
+    };
+    const auto compareValues = [&](const std::vector<float>& values, const char* when)
+    {
+        if (firstValues.size() != values.size())
+            result.fail("the restored instance has another number of parameters");
+        for (size_t i = 0; i < firstValues.size() && i < values.size(); ++i)
+            if (std::abs(firstValues[i] - values[i]) > 1.0e-6f)
+            {
+                result.fail("parameter " + juce::String(int(i)) + " \"" + plugin->getParameters()[int(i)]->getName(64)
+                            + "\" is " + juce::String(values[i]) + " " + when + ", was " + juce::String(firstValues[i]));
+                break;
+            }
+    };
+
     // A restore may file the state's program where the plug-in keeps its programs (an unsaved "Default"
     // program becomes a user program), so the first state saved after a restore may differ from the one
     // restored; from then on a state must restore to exactly itself.
-    auto again = createInstance(error);
-    if (again == nullptr)
-    {
-        result.fail("cannot create a third instance: " + error);
+    juce::MemoryBlock second, third;
+    std::vector<float> secondValues, thirdValues;
+    if (!restoreIntoFreshInstance(first, second, secondValues) || !restoreIntoFreshInstance(second, third, thirdValues))
         return result;
-    }
-    again->setStateInformation(second.getData(), int(second.getSize()));
-    pumpMessages(200);
-    juce::MemoryBlock third;
-    again->getStateInformation(third);
-    const auto thirdValues = parameterValues(*again);
-    for (size_t i = 0; i < firstValues.size() && i < thirdValues.size(); ++i)
-        if (std::abs(firstValues[i] - thirdValues[i]) > 1.0e-6f)
-        {
-            result.fail("parameter " + juce::String(int(i)) + " is " + juce::String(thirdValues[i])
-                        + " after a second restore, was " + juce::String(firstValues[i]));
-            break;
-        }
+    compareValues(secondValues, "after the restore");
+    compareValues(thirdValues, "after a second restore");
     if (second != third)
         result.fail("the state saved after a restore differs from the one restored (" + juce::String(second.getSize())
                     + " and " + juce::String(third.getSize()) + " bytes): " + describeDifference(second, third));
