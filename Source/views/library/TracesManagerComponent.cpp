@@ -190,8 +190,13 @@ bool TracesManagerComponent::mustSaveAsNew(int folderIndex, int traceIndex)
 //==============================================================================
 void TracesManagerComponent::addFolderMenuItems(juce::PopupMenu& menu, int folderIndex)
 {
+    // "Default" is every folder's template, never a trace of its own: batch edits and uploads leave it out.
     const auto* bank = getBankList() != nullptr ? getBankList()->getProgramBank(folderIndex) : nullptr;
-    const bool several = bank != nullptr && bank->getNumPrograms() > 1;
+    int traces = 0;
+    for (int i = 0; bank != nullptr && i < bank->getNumPrograms(); ++i)
+        if (const auto* trace = bank->getProgram(i); trace != nullptr && !isDefault(trace->getName()))
+            ++traces;
+    const bool several = traces > 1;
     menu.addItem(batchEditId, tr("Batch Edit Metadata"), several);
     menu.addItem(uploadId, tr("Upload to Discover"), several);
 }
