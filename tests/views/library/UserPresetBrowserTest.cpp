@@ -163,6 +163,26 @@ TEST_F(UserPresetBrowserTest, SearchesCoverEveryColumnTheFavouriteIncluded)
     EXPECT_EQ(browser->getSearchText(), "");
 }
 
+TEST_F(UserPresetBrowserTest, FilterListsOfferTheRowsValuesAndNarrowTheRows)
+{
+    auto& filters = browser->getFilterPanel();
+    ASSERT_EQ(filters.getNumLists(), 12);
+    const int order[] = { 2, 3, 4, 5, 6, 11, 7, 8, 9, 10, 12, 13 };
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(filters.getListAt(i)->getColumnId(), order[i]) << i;
+    EXPECT_EQ(filters.getColumnTitle(Id::profileTrace), "Profile / Trace");
+
+    browser->rebuildFilterValues(true, false);
+    EXPECT_EQ(filters.getList(Id::folder, false)->getValues(), (juce::StringArray { "Gigs", "Home" }));
+    EXPECT_FALSE(filters.getList(Id::pickup, false)->getValues().contains("Neck")); // an excluded designation
+
+    filters.getList(Id::folder, false)->getListBox().selectRow(1);
+    browser->listTouched(Id::folder);
+    EXPECT_EQ(browser->getNumRows(), 2);
+    for (int r = 0; r < browser->getNumRows(); ++r)
+        EXPECT_EQ(browser->getRowValue(r, Id::folder), "Home");
+}
+
 TEST_F(UserPresetBrowserTest, ArrowKeysWrapAndLoad)
 {
     browser->getTable().deselectAllRows();
