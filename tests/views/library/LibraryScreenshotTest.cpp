@@ -25,35 +25,40 @@ void writePng(const juce::Image& image, const juce::String& name)
 
 void fill(FakeLibraryProcessor& processor)
 {
-    processor.addPack("Studio Pack", { { "Glass", { { "TraceAmplifier", "Plexi" },
-                                                    { "TraceCabinet", "4x12" },
-                                                    { "TraceMicrophone", "SM57" },
-                                                    { "TraceGuitar", "Strat" },
-                                                    { "TracePickup", "Neck" },
-                                                    { "TraceNotes", "Recorded at the studio" },
-                                                    { "TraceInstrumentType", "Guitar" },
-                                                    { "TraceGainType", "Crunch" },
-                                                    { "TracePedals", "Drive" } } } });
-    processor.addPreset("Live", "Glass Crunch", { { "ProfileReference", "Studio Pack|Glass" },
-                                                  { "ProfilePack", "Studio Pack" },
-                                                  { "ProfileName", "Glass" } });
-    processor.addPreset("Live", "My Lead", { { "TraceType", "Amp" },
-                                             { "TraceUserName", "Ann" },
-                                             { "TraceName", "Home Stack" },
-                                             { "TraceAmplifier", "Stack" },
-                                             { "TraceInstrumentType", "Guitar" },
-                                             { "TraceGainType", "High Gain" } })
+    processor.addPack("Studio Pack", { { "Glass",
+                                         { { "TraceAmplifier", "Plexi" },
+                                           { "TraceCabinet", "4x12" },
+                                           { "TraceMicrophone", "SM57" },
+                                           { "TraceGuitar", "Strat" },
+                                           { "TracePickup", "Neck" },
+                                           { "TraceNotes", "Recorded at the studio" },
+                                           { "TraceInstrumentType", "Guitar" },
+                                           { "TraceGainType", "Crunch" },
+                                           { "TracePedals", "Drive" } } } });
+    processor.addPreset(
+        "Live", "Glass Crunch",
+        { { "ProfileReference", "Studio Pack|Glass" }, { "ProfilePack", "Studio Pack" }, { "ProfileName", "Glass" } });
+    processor
+        .addPreset("Live", "My Lead",
+                   { { "TraceType", "Amp" },
+                     { "TraceUserName", "Ann" },
+                     { "TraceName", "Home Stack" },
+                     { "TraceAmplifier", "Stack" },
+                     { "TraceInstrumentType", "Guitar" },
+                     { "TraceGainType", "High Gain" } })
         .setFavourited(true);
     processor.addPreset("Live", "Clean Verse", { { "TraceType", "Stomp + Amp" }, { "TraceAmplifier", "Twin" } });
     processor.addPreset("Studio", "Ballad", { { "TraceType", "Amp" } });
     processor.setCurrent("Live", "My Lead");
 
-    processor.addTrace("Amps", "Home Stack", { { "TraceType", "Amp" },
-                                               { "TraceUserName", "Ann" },
-                                               { "TraceInstrumentType", "Guitar" },
-                                               { "TraceAmplifier", "Stack" },
-                                               { "TraceCabinet", "2x12" },
-                                               { "TraceGainType", "High Gain" } })
+    processor
+        .addTrace("Amps", "Home Stack",
+                  { { "TraceType", "Amp" },
+                    { "TraceUserName", "Ann" },
+                    { "TraceInstrumentType", "Guitar" },
+                    { "TraceAmplifier", "Stack" },
+                    { "TraceCabinet", "2x12" },
+                    { "TraceGainType", "High Gain" } })
         .setFavourited(true);
     processor.addTrace("Amps", "Fuzz Face", { { "TraceType", "Stomp" }, { "TraceStomp", "Fuzz" } });
     processor.addTrace("Amps", "Full Rig", { { "TraceType", "Merged Stomp + Amp" } });
@@ -82,7 +87,8 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
         traces.setBaseSize(1089, 600);
         traces.initialise(processor, &navigation);
         juce::Array<juce::Colour> folderColours;
-        for (auto* panel : { static_cast<ProgramManagerComponent*>(&presets), static_cast<ProgramManagerComponent*>(&traces) })
+        for (auto* panel :
+             { static_cast<ProgramManagerComponent*>(&presets), static_cast<ProgramManagerComponent*>(&traces) })
         {
             panel->setLookAndFeel(&laf);
             panel->setScaledBounds(0, 0, 1.0);
@@ -93,11 +99,11 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
             pumpFor(60); // the tree lays its rows out (and creates the tables) asynchronously
             const auto image = paintComponent(*panel, laf.getBackgroundColour(true));
             writePng(image, (panel == &presets ? "MyPresets" : "MyTraces") + suffix);
-            auto* closed = panel->getTree()->findItem(banks.indexOfProgramBank(
-                                                          Ferrox::String(panel == &presets ? "Studio" : "Pedals")),
-                                                      -1);
+            auto* closed = panel->getTree()->findItem(
+                banks.indexOfProgramBank(Ferrox::String(panel == &presets ? "Studio" : "Pedals")), -1);
             ASSERT_NE(closed, nullptr);
-            const auto row = closed->getItemPosition(false).translated(panel->getTree()->getX(), panel->getTree()->getY());
+            const auto row =
+                closed->getItemPosition(false).translated(panel->getTree()->getX(), panel->getTree()->getY());
             folderColours.add(image.getPixelAt(row.getX() + 200, row.getCentreY()));
             panel->setLookAndFeel(nullptr);
         }

@@ -19,30 +19,32 @@ protected:
     UserPresetBrowserTest()
     {
         processor.addPack("Artist Pack",
-                          { { "Glass", { { "TraceAmplifier", "Plexi" },
-                                         { "TraceCabinet", "Open Back" },
-                                         { "TraceMicrophone", "57" },
-                                         { "TraceGuitar", "Strat" },
-                                         { "TracePickup", "Neck" },
-                                         { "TraceNotes", "Bright" },
-                                         { "TraceInstrumentType", "Guitar" },
-                                         { "TraceGainType", "Crunch" },
-                                         { "TracePedals", "Boost" } } },
+                          { { "Glass",
+                              { { "TraceAmplifier", "Plexi" },
+                                { "TraceCabinet", "Open Back" },
+                                { "TraceMicrophone", "57" },
+                                { "TraceGuitar", "Strat" },
+                                { "TracePickup", "Neck" },
+                                { "TraceNotes", "Bright" },
+                                { "TraceInstrumentType", "Guitar" },
+                                { "TraceGainType", "Crunch" },
+                                { "TracePedals", "Boost" } } },
                             { "Old", { { "TraceAmplifier", "Tweed" }, { "TraceGainType", "Clean" } } } });
-        processor.addPreset("Gigs", "Trace Based", { { "TraceType", "Amp" },
-                                                     { "TraceUserName", "" },
-                                                     { "TraceName", "My Amp" },
-                                                     { "TraceStomp", "Drive" },
-                                                     { "TraceNotes", "\"Quoted\"" } });
-        processor.addPreset("Gigs", "With Extras", { { "ProfileReference", "Artist Pack|Glass" },
-                                                     { "ProfilePack", "Artist Pack" },
-                                                     { "ProfileName", "GLASS" } });
-        processor.addPreset("Gigs", "Without Extras", { { "ProfileReference", "Artist Pack|Old" },
-                                                        { "ProfilePack", "Artist Pack" },
-                                                        { "ProfileName", "Old" } });
-        processor.addPreset("Home", "Missing Pack", { { "ProfileReference", "Gone|X" },
-                                                      { "ProfilePack", "Gone" },
-                                                      { "ProfileName", "X" } });
+        processor.addPreset("Gigs", "Trace Based",
+                            { { "TraceType", "Amp" },
+                              { "TraceUserName", "" },
+                              { "TraceName", "My Amp" },
+                              { "TraceStomp", "Drive" },
+                              { "TraceNotes", "\"Quoted\"" } });
+        processor.addPreset("Gigs", "With Extras",
+                            { { "ProfileReference", "Artist Pack|Glass" },
+                              { "ProfilePack", "Artist Pack" },
+                              { "ProfileName", "GLASS" } });
+        processor.addPreset(
+            "Gigs", "Without Extras",
+            { { "ProfileReference", "Artist Pack|Old" }, { "ProfilePack", "Artist Pack" }, { "ProfileName", "Old" } });
+        processor.addPreset("Home", "Missing Pack",
+                            { { "ProfileReference", "Gone|X" }, { "ProfilePack", "Gone" }, { "ProfileName", "X" } });
         processor.addPreset("Home", "No Pack Name", { { "ProfileReference", "|Y" }, { "ProfileName", "Y" } });
         processor.addPreset("Default", "Hidden");
         processor.setCurrent("Home", "Missing Pack");
@@ -115,19 +117,35 @@ TEST_F(UserPresetBrowserTest, ColumnValuesFollowTheKindOfPreset)
 {
     const ColumnCase cases[] = {
         { "Trace Based",
-          { { "Folder", "Gigs" }, { "PresetType", "Trace: Amp" }, { "ArtistUser", "Unknown Username" },
-            { "ProfileTrace", "My Amp" }, { "Stomp", "Drive" }, { "Notes", "Quoted" }, { "Guitar", "-" },
+          { { "Folder", "Gigs" },
+            { "PresetType", "Trace: Amp" },
+            { "ArtistUser", "Unknown Username" },
+            { "ProfileTrace", "My Amp" },
+            { "Stomp", "Drive" },
+            { "Notes", "Quoted" },
+            { "Guitar", "-" },
             { "Favourite", "0" } } },
         { "With Extras",
-          { { "PresetType", "Artist Preset" }, { "ArtistUser", "Artist Pack" }, { "ProfileTrace", "GLASS" },
-            { "Amplifier", "Plexi" }, { "Cabinet", "Open Back" }, { "Microphone", "57" }, { "Guitar", "Strat" },
-            { "Pickup", "Neck" }, { "Notes", "Bright" }, { "Instrument", "Guitar" }, { "GainType", "Crunch" },
+          { { "PresetType", "Artist Preset" },
+            { "ArtistUser", "Artist Pack" },
+            { "ProfileTrace", "GLASS" },
+            { "Amplifier", "Plexi" },
+            { "Cabinet", "Open Back" },
+            { "Microphone", "57" },
+            { "Guitar", "Strat" },
+            { "Pickup", "Neck" },
+            { "Notes", "Bright" },
+            { "Instrument", "Guitar" },
+            { "GainType", "Crunch" },
             { "Stomp", "Boost" } } },
         { "Without Extras",
           { { "Amplifier", "Tweed" }, { "Instrument", "-" }, { "GainType", "-" }, { "Stomp", "-" } } },
         { "Missing Pack",
-          { { "PresetType", "Artist Preset" }, { "ArtistUser", "Gone" }, { "ProfileTrace", "X" },
-            { "Amplifier", "-" }, { "Notes", "-" } } },
+          { { "PresetType", "Artist Preset" },
+            { "ArtistUser", "Gone" },
+            { "ProfileTrace", "X" },
+            { "Amplifier", "-" },
+            { "Notes", "-" } } },
         { "No Pack Name", { { "PresetType", "Artist Preset" }, { "ArtistUser", "" }, { "ProfileTrace", "Y" } } },
     };
     for (const auto& c : cases)
