@@ -49,6 +49,7 @@ public:
 
     // Library tabs
     void setCurrentTab(int tab) { currentTab = tab; ++tabChanges; }
+    juce::String pendingSaveName; ///< the name the My Presets add dialog would suggest
 
     // Footer
     void setCovered(bool c) { covered = c; ++coveredWrites; }
