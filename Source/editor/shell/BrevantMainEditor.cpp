@@ -162,6 +162,7 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
         }
     };
     s.packCount = [p] { return p->getProfilesManager().getNumPacks(); };
+    s.packChanges = &processor.getProfilesManager();
     return s;
 }
 
@@ -262,6 +263,8 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
         openTracer(0, { (noTrace & 0xffffffff) | (noTrace << 32) });
 
     setOpaque(true);
+    if (services.packChanges != nullptr)
+        services.packChanges->addChangeListener(this);
     BrevantLookAndFeel::getInstance().addChangeListener(this);
 }
 
@@ -269,6 +272,8 @@ BrevantMainEditor::~BrevantMainEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     BrevantLookAndFeel::getInstance().removeChangeListener(this);
+    if (services.packChanges != nullptr)
+        services.packChanges->removeChangeListener(this);
     loadingWait.reset();
     if (ampTraceAlert != nullptr && ampTraceAlert->isCurrentlyModal(false))
         ampTraceAlert->exitModalState(0);
@@ -807,6 +812,12 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
     {
         applyTheme();
         repaint();
+    }
+    else if (source != nullptr && source == services.packChanges)
+    {
+        discoverView.setPacks(services.packCount ? services.packCount() : 0);
+        presetInfo.resetDisplayedProgram();
+        packBrowser->resetView();
     }
 }
 

@@ -64,6 +64,8 @@ struct EditorServices
     std::shared_ptr<PackBrowserProcessor> packBrowser;
     /** The processor's record of the MIDI settings page's selected tab; null keeps it for one editor. */
     int* midiSettingsTab = nullptr;
+    /** The profiles manager's change messages (a pack added, loaded or changed); may be null. */
+    juce::ChangeBroadcaster* packChanges = nullptr;
 
     /** Services over the processor's own managers and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor,

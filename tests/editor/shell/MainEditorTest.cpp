@@ -547,6 +547,29 @@ TEST_F(MainEditorTest, ShowingTheTracesTabOrATabOverDiscoverWaitsForTheTraces)
     EXPECT_EQ(e.getOpenWait(), nullptr);
 }
 
+TEST_F(MainEditorTest, APackChangeHandsDiscoverThePacksAndResetsThePackBrowser)
+{
+    juce::ChangeBroadcaster manager;
+    int packCount = 3;
+    auto s = services();
+    s.packChanges = &manager;
+    s.packCount = [&] { return packCount; };
+    editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
+    auto& e = *editor;
+    e.getPackBrowser().resetView(); // the browser's first reset keeps the search text
+    e.getPackBrowser().setSearchText("lead");
+    const int lists = e.getDiscoverView().packListsHanded;
+    const int resets = e.getPresetInfo().programResets;
+    packCount = 4;
+    manager.sendSynchronousChangeMessage();
+    EXPECT_EQ(e.getDiscoverView().packListsHanded, lists + 1);
+    EXPECT_EQ(e.getDiscoverView().packsHanded, 4);
+    EXPECT_EQ(e.getPresetInfo().programResets, resets + 1);
+    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+    close();
+    manager.sendSynchronousChangeMessage(); // no longer listened to
+}
+
 TEST_F(MainEditorTest, ThePackBrowserReachesTheEditorThroughItsOwnControls)
 {
     auto& e = open();
