@@ -696,6 +696,14 @@ TEST_F(MainEditorTest, Screenshots)
     e.showDeviceView(0);
     e.refreshAll();
     save(e, "editor_stomps.png");
+    for (const auto& [view, name] : { std::pair<int, const char*> { 3, "editor_effects.png" },
+                                      { 4, "editor_midi.png" }, { 5, "editor_tuner.png" } })
+    {
+        e.showDeviceView(view);
+        e.refreshAll();
+        save(e, name);
+    }
+    e.showDeviceView(0);
     e.showPackBrowser(true);
     save(e, "editor_browser.png");
     laf.setThemeMode(1, false);
