@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/shell/ProcessorPackBrowser.h"
 #include "framework/AudioApplication.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "dsp/dynamics/GuitarTuner.h"
@@ -13,7 +14,6 @@
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/Program.h"
-#include "editor/shell/ProcessorPackBrowser.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/EffectsComponent.h"
@@ -857,7 +857,8 @@ bool BrevantMainEditor::isPackBrowserShown() const noexcept
 
 void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& suggestedName)
 {
-    showLibraryTab(0);
+    if (!libraryTabs.isVisible() || libraryTabs.currentTab != 0)
+        showLibraryTab(0); // the same tab again would close the tabs
     libraryTabs.pendingSaveName = suggestedName;
 }
 

@@ -582,6 +582,9 @@ TEST_F(MainEditorTest, ThePackBrowserReachesTheEditorThroughItsOwnControls)
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
     EXPECT_EQ(e.getLibraryTabs().currentTab, 0);
     EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Crunch copy");
+    e.saveCurrentProgramToMyPresets("Lead copy"); // the tabs stay open on My Presets
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Lead copy");
 }
 
 //==============================================================================
