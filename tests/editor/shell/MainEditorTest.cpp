@@ -9,6 +9,7 @@
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/Program.h"
+#include "processor/StateIds.h"
 #include "views/devices/EffectsComponent.h"
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/StompsComponent.h"
@@ -262,6 +263,30 @@ TEST_F(MainEditorTest, TheDeviceAreaHostsTheSixViews)
     }
     EXPECT_EQ(e.getDeviceView(3), &e.getEffectsView());
     EXPECT_EQ(e.getDeviceView(0), &e.getStompsView());
+}
+
+TEST_F(MainEditorTest, TheTickRefreshesTheShownDeviceViewAndThePackBrowserEvenHidden)
+{
+    layout.packBrowserText = "All packs";
+    packs->indexesState = PackBrowserProcessor::LoadState::notLoaded;
+    auto& e = open();
+    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
+    e.addToDesktop(0);
+    e.setVisible(true);
+    e.showDeviceView(5);
+    auto& mute = e.getTunerView().getMuteButton();
+    (void)processor.setSessionMetadata(StateIds::TunerMute, Ferrox::Variant(true));
+    const int requests = packs->indexRequests;
+    e.refreshAll();
+    EXPECT_TRUE(mute.getToggleState());
+    EXPECT_GT(packs->indexRequests, requests); // the hidden pack browser asked for the pack indexes
+
+    e.showDeviceView(1); // the tuner view is no longer showing: the tick leaves it alone
+    (void)processor.setSessionMetadata(StateIds::TunerMute, Ferrox::Variant(false));
+    e.refreshAll();
+    EXPECT_TRUE(mute.getToggleState());
+    e.showDeviceView(5);
+    EXPECT_FALSE(mute.getToggleState()); // shown again: refreshed at once
 }
 
 /** A processor with a learn handler whose preset bindings a test can grow, as a learn or a program change does. */
