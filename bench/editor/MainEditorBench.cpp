@@ -3,6 +3,8 @@
 
 #include "editor/ThemeImageSource.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "views/programs/PackBrowserProcessor.h"
+#include "views/programs/PackRatingsStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,43 @@ void initialiseJuce()
     (void)done;
 }
 
+/** A pack catalogue with no packs, loaded: the pack browser's refresh finds nothing to do. */
+class EmptyPackCatalogue : public PackBrowserProcessor
+{
+public:
+    explicit EmptyPackCatalogue(Ferrox::juce_ext::AudioApplication& application) : app(application) {}
+
+    Ferrox::juce_ext::AudioApplication& getAudioApplication() override { return app; }
+    juce::String getCurrentProfilePack() override { return {}; }
+    juce::String getCurrentProfileName() override { return {}; }
+    Session& getPackBrowserSession() override { return session; }
+    juce::String getProductName() const override { return "Brevant"; }
+    void loadPackPreset(const juce::String&, const juce::String&, int, int) override {}
+    void stepPackPreset(bool) override {}
+    int getNumPacks() const override { return 0; }
+    int indexOfPack(const juce::String&) const override { return -1; }
+    LoadState getIndexesState() const override { return LoadState::loaded; }
+    void requestIndexesLoad() override {}
+    bool isIndexLoaded(int) const override { return false; }
+    juce::Array<juce::StringArray> getPackIndex(int) const override { return {}; }
+    LoadState getPackState(int) const override { return LoadState::failed; }
+    void requestPackLoad(int) override {}
+    const Ferrox::ProgramBank* getPackBank(int) const override { return nullptr; }
+    bool isPresetFavourite(const juce::String&, const juce::String&) override { return false; }
+    void setPresetFavourite(const juce::String&, const juce::String&, bool) override {}
+    PackRatingsStore& getRatingsStore() override { return ratings; }
+    TableSettings* getPresetTableSettings() override { return nullptr; }
+    BrowserFilterComponentSettings* getPresetFilterSettings() override { return nullptr; }
+
+private:
+    Ferrox::juce_ext::AudioApplication& app;
+    Session session;
+    PackRatingsStore ratings { Ferrox::File(Ferrox::String(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                                               .getChildFile("brevant_bench_pack_settings")
+                                                               .getFullPathName())),
+                               Ferrox::String("bvps") };
+};
+
 struct EditorOnScreen
 {
     EditorOnScreen()
@@ -38,6 +77,7 @@ struct EditorOnScreen
         EditorServices services;
         services.layout = &layout;
         services.traceTypeOf = [](const juce::String&, const juce::String&) { return std::optional<juce::String>(); };
+        services.packBrowser = std::make_shared<EmptyPackCatalogue>(processor);
         editor = std::make_unique<BrevantMainEditor>(processor, std::move(services));
         editor->addToDesktop(0);
         editor->setVisible(true);

@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/shell/ProcessorPackBrowser.h"
 #include "framework/AudioApplication.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "dsp/dynamics/GuitarTuner.h"
@@ -15,8 +16,12 @@
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/AmplifierComponent.h"
+#include "views/devices/EffectsComponent.h"
+#include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/PostEqComponent.h"
 #include "views/devices/StompsComponent.h"
+#include "views/devices/TunerComponent.h"
+#include "views/programs/PackBrowserComponent.h"
 
 #include <cmath>
 
@@ -38,6 +43,14 @@ double rememberedScale(const Ferrox::Variant& value)
     if (!std::isfinite(s))
         s = 0.0;
     return juce::jlimit((double)minimumScale, (double)maximumScale, s);
+}
+
+/** The services with a pack browser adapter: one over the processor when the caller gave none. */
+EditorServices withPackBrowser(EditorServices services, BrevantProcessorInterface& processor)
+{
+    if (services.packBrowser == nullptr)
+        services.packBrowser = std::make_shared<ProcessorPackBrowser>(processor);
+    return services;
 }
 } // namespace
 
@@ -149,6 +162,7 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
         }
     };
     s.packCount = [p] { return p->getProfilesManager().getNumPacks(); };
+    s.packChanges = &processor.getProfilesManager();
     return s;
 }
 
@@ -156,16 +170,19 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
 BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, EditorServices servicesToUse)
     : AudioApplicationEditor(processorToUse.getAudioApplication(), {})
     , processor(processorToUse)
-    , services(std::move(servicesToUse))
+    , services(withPackBrowser(std::move(servicesToUse), processorToUse))
     , layout(services.layout != nullptr ? *services.layout : fallbackLayout)
     , tooltipWindow(this, 700)
-    , tunerView(getApplication(), "TunerView", deviceAreaWidth, fullDeviceAreaHeight)
+    , tunerView(std::make_unique<TunerComponent>(processorToUse))
     , stompsComponent(std::make_unique<StompsComponent>(processorToUse, "StompsView"))
     , ampComponent(std::make_unique<AmplifierComponent>(processorToUse))
     , postEqComponent(std::make_unique<PostEqComponent>(processorToUse, "PostEqView"))
-    , effectsView(getApplication(), "EffectsView", deviceAreaWidth, fullDeviceAreaHeight)
-    , midiSettingsView(getApplication(), "MidiSettingsView", deviceAreaWidth, fullDeviceAreaHeight)
-    , packBrowser(getApplication(), "PackBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , effectsView(std::make_unique<EffectsComponent>(processorToUse, "EffectsView"))
+    , midiSettingsView(std::make_unique<MidiSettingsComponent>(processorToUse, services.midiSettingsTab))
+    , packBrowser(std::make_unique<PackBrowserComponent>(*services.packBrowser,
+                                                         layout.packBrowserText == "All packs"
+                                                             ? PackBrowserComponent::BrowserMode::AllPacks
+                                                             : PackBrowserComponent::BrowserMode::SinglePack))
     , traceBrowser(getApplication(), "NeuralTraceBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , userPresetBrowser(getApplication(), "UserPresetBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
@@ -180,7 +197,6 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , libraryTabs(getApplication(), "PresetTabs", 1092, 640)
     , mixAssistant(getApplication(), "MixAssistantPopup", 900, 720)
 {
-    packBrowser.browserMode = layout.packBrowserText == "All packs" ? 1 : 0;
     quickSearch = std::make_unique<ShellPlaceholderView>(getApplication(), "GlobalSearchComponent", 640, 50);
 
     addChildComponent(softwareUpdateView);
@@ -188,7 +204,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     softwareUpdateView.setLookAndFeel(&DialogLookAndFeel::getInstance());
 
     addAndMakeVisible(footer);
-    addChildComponent(packBrowser);
+    addChildComponent(*packBrowser);
     addChildComponent(traceBrowser);
     addChildComponent(userPresetBrowser);
     addChildComponent(favouritesBrowser);
@@ -247,6 +263,8 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
         openTracer(0, { (noTrace & 0xffffffff) | (noTrace << 32) });
 
     setOpaque(true);
+    if (services.packChanges != nullptr)
+        services.packChanges->addChangeListener(this);
     BrevantLookAndFeel::getInstance().addChangeListener(this);
 }
 
@@ -254,6 +272,8 @@ BrevantMainEditor::~BrevantMainEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     BrevantLookAndFeel::getInstance().removeChangeListener(this);
+    if (services.packChanges != nullptr)
+        services.packChanges->removeChangeListener(this);
     loadingWait.reset();
     if (ampTraceAlert != nullptr && ampTraceAlert->isCurrentlyModal(false))
         ampTraceAlert->exitModalState(0);
@@ -263,7 +283,7 @@ BrevantMainEditor::~BrevantMainEditor()
     (void)processor.getGuitarTuner().setParameterValue(Ferrox::GuitarTuner::status, 0.0f);
 
     layout.currentDeviceView = currentDeviceView;
-    layout.packBrowserShown = packBrowser.isVisible();
+    layout.packBrowserShown = packBrowser->isVisible();
     layout.traceBrowserShown = traceBrowser.isVisible();
     layout.userPresetBrowserShown = userPresetBrowser.isVisible();
     layout.favouritesBrowserShown = favouritesBrowser.isVisible();
@@ -327,9 +347,9 @@ juce::Component* BrevantMainEditor::getDeviceView(int index) const
         case stompsIndex: return stompsComponent.get();
         case ampIndex: return ampComponent.get();
         case postEqIndex: return postEqComponent.get();
-        case effectsIndex: return const_cast<ShellPlaceholderView*>(&effectsView);
-        case midiIndex: return const_cast<ShellPlaceholderView*>(&midiSettingsView);
-        case tunerIndex: return const_cast<ShellPlaceholderView*>(&tunerView);
+        case effectsIndex: return effectsView.get();
+        case midiIndex: return midiSettingsView.get();
+        case tunerIndex: return tunerView.get();
         default: return nullptr;
     }
 }
@@ -341,7 +361,7 @@ bool BrevantMainEditor::tracerGuardRefuses() const
 
 bool BrevantMainEditor::anyBrowserVisible() const
 {
-    return packBrowser.isVisible() || traceBrowser.isVisible() || userPresetBrowser.isVisible()
+    return packBrowser->isVisible() || traceBrowser.isVisible() || userPresetBrowser.isVisible()
            || favouritesBrowser.isVisible();
 }
 
@@ -360,7 +380,8 @@ void BrevantMainEditor::onResized()
     const int deviceY = anyBrowserVisible() ? compactAreaY : areaY;
 
     placeStretched(footer, 200, 739);
-    for (auto* browser : { &packBrowser, &traceBrowser, &userPresetBrowser, &favouritesBrowser })
+    for (juce::Component* browser : std::initializer_list<juce::Component*> { packBrowser.get(), &traceBrowser,
+                                                                              &userPresetBrowser, &favouritesBrowser })
         placeStretched(*browser, browserX, areaY);
     placeStretched(sidebar, 0, 85);
     placeStretched(presetInfo, 185, 22);
@@ -387,12 +408,12 @@ void BrevantMainEditor::onResized()
 //==============================================================================
 void BrevantMainEditor::refreshAll()
 {
-    tunerView.refreshControls(false);
+    tunerView->refreshControls(false);
     stompsComponent->refreshControls(false);
     ampComponent->refreshControls(false);
     postEqComponent->refreshControls(false);
-    effectsView.refreshControls(false);
-    packBrowser.refreshControls(true);
+    effectsView->refreshControls(false);
+    packBrowser->refreshControls(true);
     traceBrowser.refreshControls(true);
     userPresetBrowser.refreshControls(true);
     favouritesBrowser.refreshControls(true);
@@ -425,7 +446,7 @@ void BrevantMainEditor::refreshAll()
                                                if (safe == nullptr)
                                                    return;
                                                if (result == 0)
-                                                   safe->midiSettingsView.refreshTables();
+                                                   safe->midiSettingsView->refreshTables();
                                                safe->getApplication().stopMidiLearn();
                                                safe->midiLearnAlert.setVisible(false);
                                            }),
@@ -448,7 +469,7 @@ void BrevantMainEditor::switchDeviceView(int view)
     content->setVisible(true);
     content->visibilityChanged();
     if (view == midiIndex)
-        midiSettingsView.refreshTables();
+        midiSettingsView->refreshTables();
     currentDeviceView = view;
     updateMainAreaLayout();
     tracer.setVisible(false);
@@ -469,8 +490,8 @@ void BrevantMainEditor::updateMainAreaLayout()
     if (auto* helper = getResizeHelper())
     {
         helper->setRecordedSize(deviceViewport, deviceAreaWidth, height);
-        tunerView.setCompactLayout(compact);
-        helper->setRecordedSize(tunerView, deviceAreaWidth, height);
+        tunerView->setCompactLayout(compact);
+        helper->setRecordedSize(*tunerView, deviceAreaWidth, height);
         postEqComponent->setCompactLayout(compact);
         helper->setRecordedSize(*postEqComponent, deviceAreaWidth, height);
     }
@@ -482,13 +503,13 @@ void BrevantMainEditor::showPackBrowser(bool show)
 {
     if (!show)
     {
-        packBrowser.setVisible(false);
+        packBrowser->setVisible(false);
         updateMainAreaLayout();
         return;
     }
     if (tracerGuardRefuses())
         return;
-    packBrowser.setVisible(true);
+    packBrowser->setVisible(true);
     for (juce::Component* c : std::initializer_list<juce::Component*> { &traceBrowser, &userPresetBrowser,
                                                                         &favouritesBrowser, &tracer, &libraryTabs,
                                                                         &discoverView })
@@ -516,7 +537,7 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
             safe->traceBrowser.resetView();
         safe->traceBrowser.setTargetSlot(targetSlot, true);
         safe->traceBrowser.setVisible(true);
-        safe->packBrowser.setVisible(false);
+        safe->packBrowser->setVisible(false);
         safe->userPresetBrowser.setVisible(false);
         safe->favouritesBrowser.setVisible(false);
         safe->updateMainAreaLayout();
@@ -537,7 +558,7 @@ void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
     if (reset)
         userPresetBrowser.resetView();
     userPresetBrowser.setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &packBrowser, &traceBrowser,
+    for (juce::Component* c : std::initializer_list<juce::Component*> { packBrowser.get(), &traceBrowser,
                                                                         &favouritesBrowser, &tracer, &libraryTabs })
         c->setVisible(false);
     updateMainAreaLayout();
@@ -561,7 +582,7 @@ void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
             safe->favouritesBrowser.resetView();
         safe->favouritesBrowser.setVisible(true);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 &safe->packBrowser, &safe->traceBrowser, &safe->userPresetBrowser, &safe->tracer,
+                 safe->packBrowser.get(), &safe->traceBrowser, &safe->userPresetBrowser, &safe->tracer,
                  &safe->libraryTabs })
             c->setVisible(false);
         safe->updateMainAreaLayout();
@@ -580,7 +601,7 @@ void BrevantMainEditor::showLibraryTab(int tab)
             return;
         libraryTabs.setVisible(true);
         libraryTabs.setCurrentTab(tab);
-        for (juce::Component* c : std::initializer_list<juce::Component*> { &tracer, &packBrowser, &traceBrowser,
+        for (juce::Component* c : std::initializer_list<juce::Component*> { &tracer, packBrowser.get(), &traceBrowser,
                                                                             &userPresetBrowser, &favouritesBrowser })
             c->setVisible(false);
     }
@@ -635,7 +656,7 @@ void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> tr
         if (displayMode != 2 && displayMode != 3)
             safe->processor.setTracerPreviewSuspended(false);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 &safe->libraryTabs, &safe->packBrowser, &safe->traceBrowser, &safe->userPresetBrowser,
+                 &safe->libraryTabs, safe->packBrowser.get(), &safe->traceBrowser, &safe->userPresetBrowser,
                  &safe->favouritesBrowser })
             c->setVisible(false);
         safe->updateMainAreaLayout();
@@ -732,7 +753,7 @@ void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::S
 
 void BrevantMainEditor::updateForCurrentProgram()
 {
-    midiSettingsView.refreshTables();
+    midiSettingsView->refreshTables();
     presetInfo.resetDisplayedProgram();
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
@@ -742,8 +763,8 @@ void BrevantMainEditor::updateForCurrentProgram()
     if (mode == 0 || mode == 1)
     {
         const auto pack = app.getProgramMetadata(Ferrox::String("ProfilePack")).getString().toJuceString();
-        packBrowser.showPack(pack);
-        if (!packBrowser.isVisible() && services.isPackUnavailable && services.isPackUnavailable(pack))
+        packBrowser->showPack(pack);
+        if (!packBrowser->isVisible() && services.isPackUnavailable && services.isPackUnavailable(pack))
         {
             showPackBrowser(true);
         }
@@ -761,7 +782,7 @@ void BrevantMainEditor::updateForCurrentProgram()
         if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
             uuid = trace->getMetadata(Ferrox::String("TraceUuid")).getString().toJuceString();
         traceBrowser.selectTrace(uuid, true);
-        packBrowser.setVisible(false);
+        packBrowser->setVisible(false);
         updateMainAreaLayout();
         userPresetBrowser.setVisible(false);
         updateMainAreaLayout();
@@ -779,7 +800,7 @@ void BrevantMainEditor::applyTheme()
     footer.updateTheme();
     sidebar.updateIcons();
     presetInfo.updateTheme();
-    packBrowser.updateToolbarTheme();
+    packBrowser->updateTheme();
     traceBrowser.updateToolbarTheme();
     userPresetBrowser.updateToolbarTheme();
     favouritesBrowser.updateToolbarTheme();
@@ -791,6 +812,12 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
     {
         applyTheme();
         repaint();
+    }
+    else if (source != nullptr && source == services.packChanges)
+    {
+        discoverView.setPacks(services.packCount ? services.packCount() : 0);
+        presetInfo.resetDisplayedProgram();
+        packBrowser->resetView();
     }
 }
 
@@ -823,29 +850,43 @@ juce::Component* BrevantMainEditor::getOpenWait() const noexcept
 }
 
 //==============================================================================
+bool BrevantMainEditor::isPackBrowserShown() const noexcept
+{
+    return packBrowser->isVisible();
+}
+
+void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& suggestedName)
+{
+    if (!libraryTabs.isVisible() || libraryTabs.currentTab != 0)
+        showLibraryTab(0); // the same tab again would close the tabs
+    libraryTabs.pendingSaveName = suggestedName;
+}
+
 void BrevantMainEditor::hidePackBrowser()
 {
-    packBrowser.setVisible(false);
+    packBrowser->setVisible(false);
     updateMainAreaLayout();
 }
 
-void BrevantMainEditor::showPackBrowserForPack(const juce::String& pack)
+void BrevantMainEditor::showPackBrowserForPack(std::string packName,
+                                               std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>)
 {
-    packBrowser.showPack(pack);
+    packBrowser->showPack(juce::String::fromUTF8(packName.c_str()));
     showPackBrowser(true);
 }
 
-void BrevantMainEditor::showPackBrowserWithSearch(std::optional<juce::String> text)
+void BrevantMainEditor::showPackBrowserWithSearch(std::optional<std::string> search)
 {
-    packBrowser.setAllPacksMode();
+    packBrowser->showAllPacks();
     showPackBrowser(true);
     discoverView.setVisible(false);
-    if (text.has_value())
-        packBrowser.setSearchText(discoverView.searchText);
+    // The Discover view's own field holds the text the user sees; the value only says to take it along.
+    if (search.has_value())
+        packBrowser->setSearchText(discoverView.searchText);
 }
 
-void BrevantMainEditor::prepareTraceLibrary(int which)
+void BrevantMainEditor::libraryTabShown(int tabIndex)
 {
-    if (discoverView.isVisible() || which == 1)
+    if (discoverView.isVisible() || tabIndex == 1)
         ensureNeuralTracesAreRegistered();
 }

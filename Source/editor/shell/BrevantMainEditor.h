@@ -1,11 +1,13 @@
 #pragma once
 
+#include "editor/BrowserNavigation.h"
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
+#include "views/programs/PresetListBrowserInterface.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +17,13 @@
 
 class AmplifierComponent;
 class BrevantProcessorInterface;
+class EffectsComponent;
+class MidiSettingsComponent;
+class PackBrowserComponent;
+class PackBrowserProcessor;
 class PostEqComponent;
 class StompsComponent;
+class TunerComponent;
 
 /** The editor's layout as the processor keeps it between openings. */
 struct BrowserSettingsState
@@ -52,6 +59,13 @@ struct EditorServices
     std::function<int()> packCount;
     /** Run last in the destructor (the processor's editor-open flag). */
     std::function<void()> onClosed;
+    /** What the pack browser uses of the processor (ProcessorPackBrowser in the deliverables); the editor keeps
+        it alive as long as the browser. Required. */
+    std::shared_ptr<PackBrowserProcessor> packBrowser;
+    /** The processor's record of the MIDI settings page's selected tab; null keeps it for one editor. */
+    int* midiSettingsTab = nullptr;
+    /** The profiles manager's change messages (a pack added, loaded or changed); may be null. */
+    juce::ChangeBroadcaster* packChanges = nullptr;
 
     /** Services over the processor's own managers and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor,
@@ -69,8 +83,10 @@ struct EditorServices
     All of it runs on the message thread; nothing here runs a modal loop (the MIDI-learn alert, the amp-trace
     question and the waits for packs and traces are asynchronous modal states). */
 class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
+                          public PresetListBrowserInterface,
                           public DeviceViewNavigation,
                           public FooterNavigation,
+                          public BrowserNavigation,
                           public juce::ChangeListener
 {
 public:
@@ -111,13 +127,13 @@ public:
     void showTraceBrowser(bool show, int targetSlot, bool reset) override;
     void showUserPresetBrowser(bool show, bool reset);
     void showFavouritesBrowser(bool show, bool reset);
-    void togglePackBrowser() { showPackBrowser(!packBrowser.isVisible()); }
+    void togglePackBrowser() override { showPackBrowser(!isPackBrowserShown()); }
     void toggleTraceBrowser(int slot, bool reset) { showTraceBrowser(!traceBrowser.isVisible(), slot, reset); }
     void toggleUserPresetBrowser(bool reset) { showUserPresetBrowser(!userPresetBrowser.isVisible(), reset); }
     void toggleFavouritesBrowser(bool reset) { showFavouritesBrowser(!favouritesBrowser.isVisible(), reset); }
     void selectTraceInBrowser(const juce::String& traceUuid) override { traceBrowser.selectTrace(traceUuid, true); }
 
-    void showLibraryTab(int tab);
+    void showLibraryTab(int tab) override;
     void toggleLibraryTabs();
     void showDiscoverPage(int page);
     void exitDiscover();
@@ -130,7 +146,9 @@ public:
 
     void loadNeuralTrace(const juce::String& bank, const juce::String& program, int slot);
     void loadTraceProgram(const juce::String& bank, const juce::String& program, int slot);
-    void updateForCurrentProgram();
+    void updateForCurrentProgram() override;
+    /** "Save to My Presets" of a pack row: the My Presets tab opens on an add dialog for the current program. */
+    void saveCurrentProgramToMyPresets(const juce::String& suggestedName) override;
     void applyTheme();
 
     /** Runs `then` once no traces are registering; while they are, after a "Loading Traces..." wait. A wait still
@@ -140,10 +158,12 @@ public:
     void ensureAllProfilePacksAreLoaded(std::function<void()> then = {});
 
     // The library and Discover views' interface
-    void hidePackBrowser();
-    void showPackBrowserForPack(const juce::String& pack);
-    void showPackBrowserWithSearch(std::optional<juce::String> text);
-    void prepareTraceLibrary(int which);
+    void hidePackBrowser() override;
+    void showPackBrowserForPack(std::string packName,
+                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>> presets) override;
+    void showPackBrowserWithSearch(std::optional<std::string> search) override;
+    /** Tab 1 ("My Traces"), or any tab while the Discover view is shown, first waits for the user's traces. */
+    void libraryTabShown(int tabIndex) override;
 
     /** The size-menu's result (1 Small, 2 Medium, 3 Large, anything else nothing). */
     void applySizeMenuResult(int itemId);
@@ -154,12 +174,15 @@ public:
     // Children, for the views that call back and for tests
     [[nodiscard]] juce::Viewport& getDeviceViewport() noexcept { return deviceViewport; }
     [[nodiscard]] juce::Component* getDeviceView(int index) const;
-    [[nodiscard]] ShellPlaceholderView& getPackBrowser() noexcept { return packBrowser; }
+    [[nodiscard]] PackBrowserComponent& getPackBrowser() noexcept { return *packBrowser; }
+    [[nodiscard]] bool isPackBrowserShown() const noexcept;
     [[nodiscard]] ShellPlaceholderView& getTraceBrowser() noexcept { return traceBrowser; }
     [[nodiscard]] ShellPlaceholderView& getUserPresetBrowser() noexcept { return userPresetBrowser; }
     [[nodiscard]] ShellPlaceholderView& getFavouritesBrowser() noexcept { return favouritesBrowser; }
-    [[nodiscard]] ShellPlaceholderView& getMidiSettingsView() noexcept { return midiSettingsView; }
-    [[nodiscard]] ShellPlaceholderView& getTunerView() noexcept { return tunerView; }
+    [[nodiscard]] MidiSettingsComponent& getMidiSettingsView() noexcept { return *midiSettingsView; }
+    [[nodiscard]] TunerComponent& getTunerView() noexcept { return *tunerView; }
+    [[nodiscard]] EffectsComponent& getEffectsView() noexcept { return *effectsView; }
+    [[nodiscard]] StompsComponent& getStompsView() noexcept { return *stompsComponent; }
     [[nodiscard]] FooterComponent& getFooter() noexcept { return footer; }
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
@@ -193,14 +216,14 @@ private:
     BrowserSettingsState& layout;
 
     juce::TooltipWindow tooltipWindow;
-    ShellPlaceholderView tunerView;
+    std::unique_ptr<TunerComponent> tunerView;
     std::unique_ptr<StompsComponent> stompsComponent;
     std::unique_ptr<AmplifierComponent> ampComponent;
     std::unique_ptr<PostEqComponent> postEqComponent;
-    ShellPlaceholderView effectsView;
-    ShellPlaceholderView midiSettingsView;
+    std::unique_ptr<EffectsComponent> effectsView;
+    std::unique_ptr<MidiSettingsComponent> midiSettingsView;
     juce::Viewport deviceViewport;
-    ShellPlaceholderView packBrowser;
+    std::unique_ptr<PackBrowserComponent> packBrowser;
     ShellPlaceholderView traceBrowser;
     ShellPlaceholderView userPresetBrowser;
     ShellPlaceholderView favouritesBrowser;

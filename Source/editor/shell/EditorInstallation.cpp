@@ -1,5 +1,6 @@
 // Compiled into the deliverables only: installs the main editor as the processor's editor.
 #include "editor/shell/BrevantMainEditor.h"
+#include "editor/shell/ProcessorPackBrowser.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/EditorFactory.h"
@@ -15,6 +16,44 @@ BrowserSettingsState& layoutOf(BrevantProfilerAudioProcessor& processor)
     return layouts[&processor];
 }
 
+/** What the pack browser and the MIDI settings page of each processor's editors leave behind. */
+struct BrowserMemory
+{
+    PackBrowserProcessor::Session packBrowser;
+    int midiSettingsTab = 0;
+};
+
+BrowserMemory& browserMemoryOf(BrevantProfilerAudioProcessor& processor)
+{
+    static std::map<const BrevantProfilerAudioProcessor*, BrowserMemory> memories;
+    return memories[&processor];
+}
+
+/** Pack-browser loads and steps through the processor; the open editor then follows the new program. */
+std::shared_ptr<PackBrowserProcessor> packBrowserOf(BrevantProfilerAudioProcessor& processor,
+                                                    BrevantProcessorInterface& services)
+{
+    auto* owner = &processor;
+    auto followProgram = [owner](const Ferrox::Result& result) {
+        if (!result.ok)
+            juce::Logger::writeToLog("Pack preset not loaded: " + result.message.toJuceString());
+        else if (auto* editor = dynamic_cast<BrevantMainEditor*>(owner->getActiveEditor()))
+            editor->updateForCurrentProgram();
+    };
+    return std::make_shared<ProcessorPackBrowser>(
+        services, browserMemoryOf(processor).packBrowser,
+        [owner, followProgram](const juce::String& pack, const juce::String& preset) {
+            Ferrox::Result result = Ferrox::Result::success();
+            followProgram(owner->loadPackPreset(result, Ferrox::String(pack), Ferrox::String(preset), false, true));
+        },
+        [owner](bool next) {
+            // The browser itself brings the editor in line after a step.
+            Ferrox::Result result = Ferrox::Result::success();
+            if (!owner->loadAdjacentPackPreset(result, next, false).ok)
+                juce::Logger::writeToLog("Pack preset not loaded: " + result.message.toJuceString());
+        });
+}
+
 juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& processor)
 {
     auto* services = dynamic_cast<BrevantProcessorInterface*>(&processor);
@@ -23,6 +62,8 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto editorServices = EditorServices::forProcessor(*services, layoutOf(processor));
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
+    editorServices.packBrowser = packBrowserOf(processor, *services);
+    editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
     return new BrevantMainEditor(*services, std::move(editorServices));
 }
 

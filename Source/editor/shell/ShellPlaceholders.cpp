@@ -36,15 +36,6 @@ void ShellPlaceholderView::selectTrace(const juce::String& traceUuid, bool)
         searchText.clear();
 }
 
-void ShellPlaceholderView::setAllPacksMode()
-{
-    if (browserMode != 1)
-    {
-        browserMode = 1;
-        resetView();
-    }
-}
-
 void ShellPlaceholderView::setScaledBounds(int x, int y, double scale)
 {
     setBounds((int)(x * scale), (int)(y * scale), (int)(baseW * scale), (int)(baseH * scale));

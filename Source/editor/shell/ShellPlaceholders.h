@@ -7,9 +7,9 @@
 
 /** Stands in for a view the editor hosts before that view exists: it keeps the size it is given, paints a framed
     caption and records the operations the editor calls on it, so the editor's navigation can be exercised and
-    watched. Every operation the editor uses on the browsers, the sidebar, the information strip, the tracer, the
-    Discover view, the library tabs, the quick search, the mix assistant and the software-update view is here.
-    @messageThread */
+    watched. Every operation the editor uses on the trace, user-preset and favourites browsers, the sidebar, the
+    information strip, the tracer, the Discover view, the library tabs, the quick search, the mix assistant and
+    the software-update view is here. @messageThread */
 class ShellPlaceholderView : public Ferrox::juce_ext::AudioApplicationEditor
 {
 public:
@@ -20,22 +20,16 @@ public:
     void refreshAll() override { ++refreshes; }
 
     // Browsers
-    void resetView() { ++resets; searchText.clear(); packFilter.clear(); }
+    void resetView() { ++resets; searchText.clear(); }
     void setTargetSlot(int slot, bool refresh);
     void selectTrace(const juce::String& traceUuid, bool refresh);
-    void showPack(const juce::String& pack) { packFilter = pack; }
     void setSearchText(const juce::String& text) { searchText = text; }
-    void setAllPacksMode();
     void updateToolbarTheme() { ++themeUpdates; }
 
     // Sidebar and information strip
     void updateIcons() { ++themeUpdates; }
     void updateTheme() { ++themeUpdates; }
     void resetDisplayedProgram() { ++programResets; }
-
-    // Tuner and MIDI settings
-    void setCompactLayout(bool compact) { compactLayout = compact; }
-    void refreshTables() { ++tableRefreshes; }
 
     // Tracer
     void showPage(int page) { currentPage = juce::jlimit(0, 3, page); }
@@ -49,6 +43,7 @@ public:
 
     // Library tabs
     void setCurrentTab(int tab) { currentTab = tab; ++tabChanges; }
+    juce::String pendingSaveName; ///< the name the My Presets add dialog would suggest
 
     // Footer
     void setCovered(bool c) { covered = c; ++coveredWrites; }
@@ -57,11 +52,9 @@ public:
     void setBaseSize(int w, int h) { baseW = w; baseH = h; }
     void setScaledBounds(int x, int y, double scale);
 
-    int refreshes = 0, resets = 0, themeUpdates = 0, programResets = 0, tableRefreshes = 0;
+    int refreshes = 0, resets = 0, themeUpdates = 0, programResets = 0;
     int targetSlot = 0, targetSlotRefreshes = 0;
-    juce::String selectedTrace, packFilter, searchText;
-    int browserMode = 0;
-    bool compactLayout = false;
+    juce::String selectedTrace, searchText;
     int currentPage = 0, displayMode = 0;
     std::vector<std::int64_t> traceReferences;
     int packsHanded = 0, packListsHanded = 0, homeRequests = 0, profileRequests = 0;

@@ -1,12 +1,20 @@
+#include "FakePackBrowserProcessor.h"
 #include "ViewTestFixtures.h"
 #include "editor/EditorFixtures.h"
 #include "views/support/FakeBrevantProcessor.h"
 
+#include "core/JSON.h"
 #include "dsp/dynamics/GuitarTuner.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/Program.h"
+#include "processor/StateIds.h"
+#include "views/devices/EffectsComponent.h"
+#include "views/devices/MidiSettingsComponent.h"
+#include "views/devices/StompsComponent.h"
+#include "views/devices/TunerComponent.h"
+#include "views/programs/PackBrowserComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +23,27 @@
 
 using namespace juce;
 using Ferrox::test::FakeBrevantProcessor;
+using Ferrox::test::FakePackBrowserProcessor;
+using PackMode = PackBrowserComponent::BrowserMode;
 
 namespace
 {
 const Ferrox::String scalingKey("GUIScalingFactor");
+
+StringArray indexRow(const char* preset, const char* pack)
+{
+    return StringArray { preset, pack, "Plexi", "4x12", "SM57", "Strat", "Neck", "" };
+}
+
+/** The preset names the pack browser lists. */
+std::vector<String> listedPresets(PackBrowserComponent& browser)
+{
+    std::vector<String> names;
+    if (const auto* rows = browser.getVisibleRows())
+        for (const auto* item : rows->getChildIterator())
+            names.push_back(item->getStringAttribute("Preset"));
+    return names;
+}
 
 /** The editor on the processor fake, with recording services in place of the content managers. */
 class MainEditorTest : public ::testing::Test
@@ -27,6 +52,12 @@ protected:
     MainEditorTest()
     {
         (void)processor.setSessionMetadata(scalingKey, Ferrox::Variant((double)0.93f));
+        auto& alpha = packs->addPack("Alpha", { indexRow("Crunch", "Alpha"), indexRow("Lead", "Alpha") });
+        packs->makeBank(alpha);
+        auto& bravo = packs->addPack("Bravo", { indexRow("Air", "Bravo") });
+        packs->makeBank(bravo);
+        packs->addPack("Vintage", {}).state = PackBrowserProcessor::LoadState::failed;
+        packs->setCurrent("Alpha", "Crunch");
     }
 
     EditorServices services()
@@ -45,6 +76,8 @@ protected:
         s.setAmpTraceAlertBypass = [this](int v) { bypass = v; ++bypassSaves; };
         s.packCount = [] { return 3; };
         s.onClosed = [this] { ++closes; };
+        s.packBrowser = packs;
+        s.midiSettingsTab = &midiTab;
         return s;
     }
 
@@ -59,6 +92,8 @@ protected:
     Ferrox::test::ScopedArchiveImages archive;
     FakeBrevantProcessor processor;
     BrowserSettingsState layout;
+    std::shared_ptr<FakePackBrowserProcessor> packs = std::make_shared<FakePackBrowserProcessor>();
+    int midiTab = 0;
     StringArray missingPacks;
     StringPairArray traceTypes;
     int traceState = 2, packState = 2, bypass = 0, bypassSaves = 0, closes = 0;
@@ -205,19 +240,111 @@ TEST_F(MainEditorTest, TheFavouritesBrowserHalvesTheDeviceAreaAndHidesTheOthers)
                  || e.getLibraryTabs().isVisible());
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
     EXPECT_EQ(e.getFavouritesBrowser().getPosition(), Point<int>(202, 96));
-    EXPECT_TRUE(e.getTunerView().compactLayout);
+    EXPECT_TRUE(e.getTunerView().isCompactLayout());
     e.showFavouritesBrowser(false, false);
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
-    EXPECT_FALSE(e.getTunerView().compactLayout);
+    EXPECT_FALSE(e.getTunerView().isCompactLayout());
 }
 
-TEST_F(MainEditorTest, TheMidiViewRefreshesItsTablesOnEveryCall)
+TEST_F(MainEditorTest, TheDeviceAreaHostsTheSixViews)
+{
+    auto& e = open();
+    const char* names[] = { "StompsView", "", "PostEqView", "EffectsView", "MidiSettingsView", "TunerView" };
+    for (int view : { 0, 2, 3, 4, 5, 1 })
+    {
+        e.showDeviceView(view);
+        auto* content = e.getDeviceViewport().getViewedComponent();
+        ASSERT_EQ(content, e.getDeviceView(view)) << view;
+        if (view != 1)
+        {
+            EXPECT_EQ(content->getName(), names[view]);
+        }
+        EXPECT_EQ(e.getCurrentDeviceView(), view);
+    }
+    EXPECT_EQ(e.getDeviceView(3), &e.getEffectsView());
+    EXPECT_EQ(e.getDeviceView(0), &e.getStompsView());
+}
+
+TEST_F(MainEditorTest, TheTickRefreshesTheShownDeviceViewAndThePackBrowserEvenHidden)
+{
+    layout.packBrowserText = "All packs";
+    packs->indexesState = PackBrowserProcessor::LoadState::notLoaded;
+    auto& e = open();
+    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
+    e.addToDesktop(0);
+    e.setVisible(true);
+    e.showDeviceView(5);
+    auto& mute = e.getTunerView().getMuteButton();
+    (void)processor.setSessionMetadata(StateIds::TunerMute, Ferrox::Variant(true));
+    const int requests = packs->indexRequests;
+    e.refreshAll();
+    EXPECT_TRUE(mute.getToggleState());
+    EXPECT_GT(packs->indexRequests, requests); // the hidden pack browser asked for the pack indexes
+
+    e.showDeviceView(1); // the tuner view is no longer showing: the tick leaves it alone
+    (void)processor.setSessionMetadata(StateIds::TunerMute, Ferrox::Variant(false));
+    e.refreshAll();
+    EXPECT_TRUE(mute.getToggleState());
+    e.showDeviceView(5);
+    EXPECT_FALSE(mute.getToggleState()); // shown again: refreshed at once
+}
+
+/** A processor with a learn handler whose preset bindings a test can grow, as a learn or a program change does. */
+class MidiTablesEditorTest : public MainEditorTest
+{
+protected:
+    MidiTablesEditorTest()
+    {
+        processor.setMidiLearnHandler(
+            std::make_unique<Ferrox::MidiLearnHandler>(*processor.findCurrentProgram(), Ferrox::File()));
+    }
+    Ferrox::MidiLearnHandler& handler() { return *processor.getMidiLearnHandler(); }
+    /** Binds one more controller in the preset scope (the handler changes without telling the tables). */
+    void bindAnotherController()
+    {
+        ++bound;
+        String json = "{ \"CC\": [";
+        for (int cc = 1; cc <= bound; ++cc)
+            json << (cc > 1 ? ", " : "") << "{ \"" << cc
+                 << "\": \"Noise Gate Threshold\", \"Min\": 0, \"Max\": 1, \"Data\": null, \"Tap\": false }";
+        json << "], \"PC\": [] }";
+        Ferrox::Variant v;
+        ASSERT_TRUE(Ferrox::JSON::parse(Ferrox::String(json), v).ok);
+        ASSERT_TRUE(handler().readBindingsFromJSON(v, true).ok);
+    }
+    int presetRows() { return editor->getMidiSettingsView().presetTable.getRows().size(); }
+    void startLearn() { processor.startMidiLearn(0, 5, 0.0f, 1.0f, Ferrox::Variant(), false, nullptr); }
+
+    int bound = 0;
+};
+
+TEST_F(MidiTablesEditorTest, TheMidiViewRefreshesItsTablesOnEveryCall)
 {
     auto& e = open();
     e.showDeviceView(4);
-    e.showDeviceView(4);
-    EXPECT_EQ(e.getMidiSettingsView().tableRefreshes, 2);
     EXPECT_EQ(e.getDeviceViewport().getViewedComponent(), &e.getMidiSettingsView());
+    EXPECT_EQ(presetRows(), 0);
+    bindAnotherController();
+    e.showDeviceView(4); // already shown: only the explicit refresh reads the new binding
+    EXPECT_EQ(presetRows(), 1);
+}
+
+TEST_F(MidiTablesEditorTest, AProgramChangeRefreshesTheTables)
+{
+    auto& e = open();
+    (void)presetRows();
+    bindAnotherController();
+    bindAnotherController();
+    e.updateForCurrentProgram();
+    EXPECT_EQ(presetRows(), 2);
+}
+
+TEST_F(MidiTablesEditorTest, TheMidiViewKeepsItsTabInTheProcessorsRecord)
+{
+    open().getMidiSettingsView().selectTab(1);
+    close();
+    EXPECT_EQ(midiTab, 1);
+    EXPECT_EQ(open().getMidiSettingsView().getSelectedTab(), 1);
 }
 
 TEST_F(MainEditorTest, ALibraryTabTwiceShowsThenHidesTheTabs)
@@ -349,10 +476,140 @@ TEST_F(MainEditorTest, AMissingPackOpensThePackBrowserOnIt)
     missingPacks.add("Vintage");
     e.updateForCurrentProgram();
     EXPECT_TRUE(e.getPackBrowser().isVisible());
-    EXPECT_EQ(e.getPackBrowser().packFilter, "Vintage");
+    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::SinglePack);
+    e.getPackBrowser().refreshControls(true);
+    EXPECT_TRUE(e.getPackBrowser().getMessageLabel().isVisible()); // the pack's own failure, not Alpha's rows
+    EXPECT_TRUE(listedPresets(e.getPackBrowser()).empty());
     close();
     auto& again = open(); // the pack is still missing: the browser comes back at construction
     EXPECT_TRUE(again.getPackBrowser().isVisible());
+}
+
+//==============================================================================
+/** A pack preset that counts how many of its kind are alive. */
+struct CountedPreset : ArtistPackInterface::PresetInterface
+{
+    explicit CountedPreset(int& aliveCount) : alive(aliveCount) { ++alive; }
+    ~CountedPreset() override { --alive; }
+    std::string getName() const override { return "Air"; }
+    void load(juce::AudioProcessor*) override { ++loads; }
+    int& alive;
+    int loads = 0;
+};
+
+TEST_F(MainEditorTest, TheLibraryViewsShowThePackBrowserOnAPackAndHideIt)
+{
+    processor.putSessionMetadata(scalingKey, Ferrox::Variant(1.0));
+    auto& e = open();
+    PresetListBrowserInterface& library = e;
+    e.showLibraryTab(0);
+    e.showDiscoverPage(1);
+    int alive = 0;
+    std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>> presets;
+    presets.push_back(std::make_unique<CountedPreset>(alive));
+    library.showPackBrowserForPack("Bravo", std::move(presets));
+    EXPECT_EQ(alive, 0); // handed over and dropped unused
+    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_FALSE(e.getLibraryTabs().isVisible() || e.getDiscoverView().isVisible());
+    EXPECT_EQ(e.getDiscoverPage(), 0);
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
+    e.getPackBrowser().refreshControls(true);
+    EXPECT_EQ(listedPresets(e.getPackBrowser()), std::vector<String> { "Air" });
+
+    library.hidePackBrowser();
+    EXPECT_FALSE(e.getPackBrowser().isVisible());
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
+
+    library.showPackBrowserForPack("No such pack", {}); // the browser keeps its pack
+    e.getPackBrowser().refreshControls(true);
+    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::SinglePack);
+}
+
+TEST_F(MainEditorTest, TheSearchTakesTheDiscoverFieldsTextOnlyWhenAsked)
+{
+    auto& e = open();
+    PresetListBrowserInterface& library = e;
+    e.showDiscoverPage(1);
+    e.getDiscoverView().searchText = "crunch";
+    library.showPackBrowserWithSearch(std::nullopt);
+    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
+    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_FALSE(e.getDiscoverView().isVisible());
+    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+
+    e.getPackBrowser().setSearchText("lead");
+    library.showPackBrowserWithSearch(std::nullopt); // no value: the text stays
+    EXPECT_EQ(e.getPackBrowser().getSearchText(), "lead");
+
+    e.showDiscoverPage(1);
+    library.showPackBrowserWithSearch(std::string("ignored"));
+    EXPECT_EQ(e.getPackBrowser().getSearchText(), "crunch");
+    EXPECT_FALSE(e.getDiscoverView().isVisible());
+}
+
+TEST_F(MainEditorTest, ShowingTheTracesTabOrATabOverDiscoverWaitsForTheTraces)
+{
+    traceState = 1;
+    auto& e = open();
+    PresetListBrowserInterface& library = e;
+    library.libraryTabShown(0);
+    EXPECT_EQ(e.getOpenWait(), nullptr);
+    library.libraryTabShown(1);
+    ASSERT_NE(e.getOpenWait(), nullptr);
+    EXPECT_EQ(e.getOpenWait()->getName(), "Loading Traces...");
+    traceState = 2;
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getOpenWait() == nullptr; }));
+
+    traceState = 1;
+    e.showDiscoverPage(1);
+    library.libraryTabShown(0);
+    EXPECT_NE(e.getOpenWait(), nullptr);
+    traceState = 2;
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getOpenWait() == nullptr; }));
+
+    library.libraryTabShown(1); // registered: no wait
+    EXPECT_EQ(e.getOpenWait(), nullptr);
+}
+
+TEST_F(MainEditorTest, APackChangeHandsDiscoverThePacksAndResetsThePackBrowser)
+{
+    juce::ChangeBroadcaster manager;
+    int packCount = 3;
+    auto s = services();
+    s.packChanges = &manager;
+    s.packCount = [&] { return packCount; };
+    editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
+    auto& e = *editor;
+    e.getPackBrowser().resetView(); // the browser's first reset keeps the search text
+    e.getPackBrowser().setSearchText("lead");
+    const int lists = e.getDiscoverView().packListsHanded;
+    const int resets = e.getPresetInfo().programResets;
+    packCount = 4;
+    manager.sendSynchronousChangeMessage();
+    EXPECT_EQ(e.getDiscoverView().packListsHanded, lists + 1);
+    EXPECT_EQ(e.getDiscoverView().packsHanded, 4);
+    EXPECT_EQ(e.getPresetInfo().programResets, resets + 1);
+    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+    close();
+    manager.sendSynchronousChangeMessage(); // no longer listened to
+}
+
+TEST_F(MainEditorTest, ThePackBrowserReachesTheEditorThroughItsOwnControls)
+{
+    auto& e = open();
+    e.showPackBrowser(true);
+    e.getPackBrowser().getCloseButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getPackBrowser().isVisible(); }));
+    EXPECT_EQ(viewportBounds(e).getHeight(), (int)std::lround(637 * 1216.0 / 1308.0));
+
+    e.saveCurrentProgramToMyPresets("Crunch copy");
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    EXPECT_EQ(e.getLibraryTabs().currentTab, 0);
+    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Crunch copy");
+    e.saveCurrentProgramToMyPresets("Lead copy"); // the tabs stay open on My Presets
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Lead copy");
 }
 
 //==============================================================================
@@ -384,17 +641,7 @@ TEST_F(MainEditorTest, AWaitStillOpenWhenTheEditorGoesIsDropped)
 }
 
 //==============================================================================
-class MidiLearnTickTest : public MainEditorTest
-{
-protected:
-    MidiLearnTickTest()
-    {
-        Ferrox::Program program("Learn", 0, "Preset");
-        processor.setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(program, Ferrox::File()));
-    }
-    Ferrox::MidiLearnHandler& handler() { return *processor.getMidiLearnHandler(); }
-    void startLearn() { processor.startMidiLearn(0, 5, 0.0f, 1.0f, Ferrox::Variant(), false, nullptr); }
-};
+using MidiLearnTickTest = MidiTablesEditorTest;
 
 TEST_F(MidiLearnTickTest, ACompletedLearnClosesTheAlertWithinOneTickAndRefreshesTheTables)
 {
@@ -404,12 +651,13 @@ TEST_F(MidiLearnTickTest, ACompletedLearnClosesTheAlertWithinOneTickAndRefreshes
     e.refreshAll();
     EXPECT_TRUE(e.getMidiLearnAlert().isCurrentlyModal(false));
     e.refreshAll(); // still learning: nothing more
-    handler().stopLearning(); // a controller completed the learn
-    const int before = e.getMidiSettingsView().tableRefreshes;
+    const int before = presetRows();
+    bindAnotherController(); // a controller completed the learn
+    handler().stopLearning();
     e.refreshAll();
     EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getMidiLearnAlert().isVisible(); }));
     EXPECT_FALSE(e.getMidiLearnAlert().isCurrentlyModal(false));
-    EXPECT_EQ(e.getMidiSettingsView().tableRefreshes, before + 1);
+    EXPECT_EQ(presetRows(), before + 1);
 }
 
 TEST_F(MidiLearnTickTest, CancellingStopsTheLearnWithoutARefresh)
@@ -417,12 +665,13 @@ TEST_F(MidiLearnTickTest, CancellingStopsTheLearnWithoutARefresh)
     auto& e = open();
     startLearn();
     e.refreshAll();
-    const int before = e.getMidiSettingsView().tableRefreshes;
+    const int before = presetRows();
+    bindAnotherController();
     e.getMidiLearnAlert().exitModalState(1); // its own "Cancel"
     EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !handler().isLearning(); }));
     Ferrox::test::pumpFor(20);
     EXPECT_FALSE(e.getMidiLearnAlert().isVisible());
-    EXPECT_EQ(e.getMidiSettingsView().tableRefreshes, before);
+    EXPECT_EQ(presetRows(), before);
 }
 
 TEST_F(MainEditorTest, ClosingOnTheTunerSwitchesItOffAndReopeningShowsTheTuner)
@@ -475,6 +724,14 @@ TEST_F(MainEditorTest, Screenshots)
     e.showDeviceView(0);
     e.refreshAll();
     save(e, "editor_stomps.png");
+    for (const auto& [view, name] : { std::pair<int, const char*> { 3, "editor_effects.png" },
+                                      { 4, "editor_midi.png" }, { 5, "editor_tuner.png" } })
+    {
+        e.showDeviceView(view);
+        e.refreshAll();
+        save(e, name);
+    }
+    e.showDeviceView(0);
     e.showPackBrowser(true);
     save(e, "editor_browser.png");
     laf.setThemeMode(1, false);
