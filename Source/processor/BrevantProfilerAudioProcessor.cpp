@@ -538,12 +538,12 @@ void BrevantProfilerAudioProcessor::setHostValue(int index, float value)
 
 float BrevantProfilerAudioProcessor::getInputMeter(int channel) const noexcept
 {
-    return channel == 0 ? mInputMeterLeft.getState() : mInputMeterRight.getState();
+    return mPublishedLevels[channel == 0 ? 0 : 1].load(std::memory_order_relaxed);
 }
 
 float BrevantProfilerAudioProcessor::getOutputMeter(int channel) const noexcept
 {
-    return channel == 0 ? mOutputMeterLeft.getState() : mOutputMeterRight.getState();
+    return mPublishedLevels[channel == 0 ? 2 : 3].load(std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -1666,6 +1666,7 @@ void BrevantProfilerAudioProcessor::onReset()
         element->reset();
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->reset();
+    publishMeterLevels();
     mPreviewPlayer.reset();
 }
 
@@ -1733,6 +1734,15 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
         runStereoPath(buffer, n);
     else
         runMonoPath(buffer, n, outputs == 2);
+    publishMeterLevels();
+}
+
+void BrevantProfilerAudioProcessor::publishMeterLevels() noexcept
+{
+    const float levels[] = { mInputMeterLeft.getState(), mInputMeterRight.getState(), mOutputMeterLeft.getState(),
+                             mOutputMeterRight.getState() };
+    for (size_t i = 0; i < mPublishedLevels.size(); ++i)
+        mPublishedLevels[i].store(levels[i], std::memory_order_relaxed);
 }
 
 void BrevantProfilerAudioProcessor::resetAfterLoad() noexcept

@@ -376,6 +376,7 @@ private:
     void resetReverbs() noexcept;
     /** The resets a program load asks for that do not depend on the tail spill-over. @realtime */
     void resetAfterLoad() noexcept;
+    void publishMeterLevels() noexcept;
 
     /** The message-thread half of the model rules, run when the model metadata changes: the family flag, the
         multimode "Model" metadata and, for the delays, the reset when the model crosses Digital. The status
@@ -438,6 +439,8 @@ private:
 
     std::atomic<bool> mPreviewActive { false };
     Ferrox::PeakDetector<float> mInputMeterLeft, mInputMeterRight, mOutputMeterLeft, mOutputMeterRight;
+    // The meters' states as the last block left them (input L/R, output L/R), for the editor's thread.
+    std::array<std::atomic<float>, 4> mPublishedLevels {};
 
     Program mProgram;
     Program mDefaultsProgram;

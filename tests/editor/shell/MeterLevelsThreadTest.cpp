@@ -97,10 +97,9 @@ TEST_F(BlocksRunning, TheRawInputPeakIsReadAndResetWhileBlocksRaiseIt)
     EXPECT_LE(loudest, 0.5f);
 }
 
-/** The footer's meters and the open input-level popup read the four levels on every tick. Disabled: the processor
-    answers the levels straight from its envelope detectors' state, which the audio thread writes without
-    synchronisation; enable once the levels are published as atomics. */
-TEST_F(BlocksRunning, DISABLED_TheMetersReadTheLevelsWhileBlocksWriteThem)
+/** The footer's meters and the open input-level popup read the four levels on every tick, while the audio thread
+    publishes them at the end of each block. */
+TEST_F(BlocksRunning, TheMetersReadTheLevelsWhileBlocksWriteThem)
 {
     FooterComponent footer(processor, "Footer");
     InputLevelListenerComponent popup(processor);
