@@ -1,6 +1,6 @@
 #include "views/library/FavouritesBrowserComponent.h"
 
-#include "FakeLibraryProcessor.h"
+#include "FakeBrowserProcessor.h"
 
 #include "editor/EditorFixtures.h"
 #include "support/ModalAlertDriver.h"
@@ -13,8 +13,8 @@
 
 namespace
 {
-using Ferrox::test::FakeLibraryProcessor;
-using Ferrox::test::makeLibraryProgram;
+using Ferrox::test::FakeBrowserProcessor;
+using Ferrox::test::makeBrowserProgram;
 using Browser = FavouritesBrowserComponent;
 
 Ferrox::Program favourite(Ferrox::Program program)
@@ -44,26 +44,26 @@ protected:
         editor.userPresetBrowser = &userMarks;
         editor.traceBrowser = &traceMarks;
         auto& pack = processor.addPack(
-            "Studio", { makeLibraryProgram("Crunch", { { "TraceAmplifier", "Plexi" }, { "TraceInstrumentType", "Guitar" },
+            "Studio", { makeBrowserProgram("Crunch", { { "TraceAmplifier", "Plexi" }, { "TraceInstrumentType", "Guitar" },
                                                        { "TraceGainType", "Crunch" }, { "TracePedals", "Drive" },
                                                        { "TraceGuitar", "Strat" }, { "TracePickup", "Neck" } }),
-                        makeLibraryProgram("Clean", { { "TraceAmplifier", "Twin" }, { "TraceCabinet", "Open Back" },
+                        makeBrowserProgram("Clean", { { "TraceAmplifier", "Twin" }, { "TraceCabinet", "Open Back" },
                                                       { "TraceGuitar", "Tele" }, { "TraceNotes", "glassy" } }) });
         pack.favourites = { "crunch", "Gone", "Clean" };
         packMarks.marks["Studio/Crunch"] = true;
-        processor.addTraceBank("Default", { favourite(makeLibraryProgram("Hidden", { { "TraceType", "Amp" } })) });
-        processor.addTraceBank("Amps", { favourite(makeLibraryProgram("Plexi", { { "TraceType", "Amp" } })),
-                                         favourite(makeLibraryProgram("Default", { { "TraceType", "Amp" } })),
-                                         favourite(makeLibraryProgram("Bare")),
-                                         makeLibraryProgram("Unmarked", { { "TraceType", "Amp" } }) });
-        processor.addTraceBank("Pedals", { favourite(makeLibraryProgram("Drive", { { "TraceType", "Stomp" },
+        processor.addTraceBank("Default", { favourite(makeBrowserProgram("Hidden", { { "TraceType", "Amp" } })) });
+        processor.addTraceBank("Amps", { favourite(makeBrowserProgram("Plexi", { { "TraceType", "Amp" } })),
+                                         favourite(makeBrowserProgram("Default", { { "TraceType", "Amp" } })),
+                                         favourite(makeBrowserProgram("Bare")),
+                                         makeBrowserProgram("Unmarked", { { "TraceType", "Amp" } }) });
+        processor.addTraceBank("Pedals", { favourite(makeBrowserProgram("Drive", { { "TraceType", "Stomp" },
                                                                                    { "TraceUserName", "Ann" } })) });
-        processor.addUserBank("default", { favourite(makeLibraryProgram("Mine", { { "TraceName", "Plexi" },
+        processor.addUserBank("default", { favourite(makeBrowserProgram("Mine", { { "TraceName", "Plexi" },
                                                                                    { "TraceAmplifier", "Plexi" } })) });
-        processor.addUserBank("Saved", { favourite(makeLibraryProgram("From Pack", { { "ProfileReference", "x" },
+        processor.addUserBank("Saved", { favourite(makeBrowserProgram("From Pack", { { "ProfileReference", "x" },
                                                                                       { "ProfilePack", "Studio" },
                                                                                       { "ProfileName", "clean" } })),
-                                         favourite(makeLibraryProgram("Orphan", { { "ProfileReference", "x" },
+                                         favourite(makeBrowserProgram("Orphan", { { "ProfileReference", "x" },
                                                                                    { "ProfilePack", "Removed" },
                                                                                    { "ProfileName", "Any" } })) });
     }
@@ -99,7 +99,7 @@ protected:
         return browser->getVisibleRows()->getChildElement(rowOf(name))->hasAttribute(attribute);
     }
 
-    FakeLibraryProcessor processor;
+    FakeBrowserProcessor processor;
     Ferrox::test::RecordingLibraryEditor editor;
     Ferrox::test::RecordingFavourites packMarks, userMarks, traceMarks;
     std::unique_ptr<Browser> browser;
@@ -143,7 +143,7 @@ TEST_F(FavouritesBrowserTest, GathersThreeLibrariesWithoutPlaceholdersOrMissingP
 
 TEST_F(FavouritesBrowserTest, WithNoFavouritesOnlyTheCloseButtonAndTheTextShow)
 {
-    FakeLibraryProcessor empty;
+    FakeBrowserProcessor empty;
     Browser b(empty);
     b.refreshAll();
     EXPECT_TRUE(b.getMessageLabel().isVisible());
@@ -187,7 +187,7 @@ TEST_F(FavouritesBrowserTest, AnUnsavedCurrentPresetIsAskedAboutFirst)
 {
     auto& b = open();
     auto& current = *processor.userBanks.getProgramBank(1)->getProgram(0);
-    FakeLibraryProcessor::makeCurrent(processor.userBanks, "Saved", current.getName().toJuceString());
+    FakeBrowserProcessor::makeCurrent(processor.userBanks, "Saved", current.getName().toJuceString());
     current.setUnsaved(true);
 
     b.loadRow(rowOf("Mine"));

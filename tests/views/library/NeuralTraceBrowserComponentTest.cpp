@@ -1,6 +1,6 @@
 #include "views/library/NeuralTraceBrowserComponent.h"
 
-#include "FakeLibraryProcessor.h"
+#include "FakeBrowserProcessor.h"
 
 #include "core/JSON.h"
 #include "editor/EditorFixtures.h"
@@ -13,13 +13,13 @@
 
 namespace
 {
-using Ferrox::test::FakeLibraryProcessor;
-using Ferrox::test::makeLibraryProgram;
+using Ferrox::test::FakeBrowserProcessor;
+using Ferrox::test::makeBrowserProgram;
 using Browser = NeuralTraceBrowserComponent;
 
 Ferrox::Program trace(const juce::String& name, const char* type, const char* uuid = "", const char* user = "")
 {
-    return makeLibraryProgram(name, { { "TraceType", type }, { "TraceUuid", uuid }, { "TraceUserName", user } });
+    return makeBrowserProgram(name, { { "TraceType", type }, { "TraceUuid", uuid }, { "TraceUserName", user } });
 }
 
 std::vector<juce::String> names(const Browser& browser)
@@ -60,7 +60,7 @@ protected:
     void key(const juce::KeyPress& press) { browser->keyPressed(press, &browser->getTable()); }
     [[nodiscard]] int selected() { return browser->getTable().getSelectedRow(0); }
 
-    FakeLibraryProcessor processor;
+    FakeBrowserProcessor processor;
     Ferrox::test::RecordingLibraryEditor editor;
     std::unique_ptr<Browser> browser;
     juce::StringArray errors;
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(NeuralTraceBrowserTest, RowsLeaveDefaultOutAndFillTheColumns)
 {
-    processor.addTraceBank("More", { makeLibraryProgram("Quoted", { { "TraceNotes", "\"loud\"" },
+    processor.addTraceBank("More", { makeBrowserProgram("Quoted", { { "TraceNotes", "\"loud\"" },
                                                                     { "TraceCabinet", "'2x12" },
                                                                     { "TraceType", "Stomp + Amp" } }) });
     processor.traceProgram("More", "Quoted")->setFavourited(true);
@@ -178,7 +178,7 @@ TEST_F(NeuralTraceBrowserTest, TargetsWithoutTheirKindOfTraceShowTheEmptyText)
     };
     for (const auto& c : cases)
     {
-        FakeLibraryProcessor own;
+        FakeBrowserProcessor own;
         own.addTraceBank("Only", c.traces);
         Browser b(own);
         b.setLoadTarget(c.target, true);
@@ -348,7 +348,7 @@ TEST_F(NeuralTraceBrowserTest, FactoryColumnsAtTheBaseWidth)
 
 TEST_F(NeuralTraceBrowserTest, TheCurrentTraceIsSelectedAtTheFirstRefresh)
 {
-    FakeLibraryProcessor::makeCurrent(processor.traceBanks, "Pedals", "Fuzz");
+    FakeBrowserProcessor::makeCurrent(processor.traceBanks, "Pedals", "Fuzz");
     auto& b = open();
     EXPECT_EQ(selected(), 4);
     b.applySearchText("fuz"); // Fuzz stays selected through a new filter

@@ -21,7 +21,7 @@
 namespace Ferrox::test
 {
 /** A program with metadata pairs, stored (its values are its defaults). */
-inline Program makeLibraryProgram(const juce::String& name, std::initializer_list<std::pair<const char*, const char*>> metadata = {})
+inline Program makeBrowserProgram(const juce::String& name, std::initializer_list<std::pair<const char*, const char*>> metadata = {})
 {
     Program program(String(name), 3, String("Brevant"));
     for (const auto& [key, value] : metadata)
@@ -110,7 +110,7 @@ struct RecordingFavourites : BrowserInterface
 
 /** The processor's side of the library views: trace banks under a real program manager in a temporary folder,
     user banks, packs with banks and favourite names, recorded loads, sessions and settings. */
-class FakeLibraryProcessor : public TraceBrowserProcessor, public FavouritesBrowserProcessor
+class FakeBrowserProcessor : public TraceBrowserProcessor, public FavouritesBrowserProcessor
 {
 public:
     struct Pack
@@ -120,7 +120,7 @@ public:
         juce::StringArray favourites;
     };
 
-    FakeLibraryProcessor() = default;
+    FakeBrowserProcessor() = default;
 
     /** Adds a trace bank (with its placeholder "Default") and writes its programs to their files. */
     ProgramBank& addTraceBank(const juce::String& name, std::vector<Program> programs)
@@ -235,7 +235,7 @@ private:
     static ProgramBank& addBank(ProgramBankAggregator& banks, ProgramManager& manager, const juce::String& name,
                                 std::vector<Program> programs)
     {
-        ProgramBank bank(String(name), makeLibraryProgram("Default"), Ferrox::testing::testDescriptor());
+        ProgramBank bank(String(name), makeBrowserProgram("Default"), Ferrox::testing::testDescriptor());
         for (auto& program : programs)
         {
             program.setBankName(String(name));
