@@ -11,4 +11,10 @@ public:
     virtual void setFavourite(int source, juce::String bankName, juce::String programName, bool favourite,
                               bool notify) = 0;
     [[nodiscard]] virtual bool isFavourite(int source, juce::String bankName, juce::String programName) = 0;
+    /** Whether the mark may be changed (a read-only preset's heart is disabled); true unless overridden. */
+    [[nodiscard]] virtual bool canChangeFavourite(int /*source*/, juce::String /*bankName*/,
+                                                  juce::String /*programName*/)
+    {
+        return true;
+    }
 };

@@ -13,7 +13,13 @@ FavouriteColumnComponent::FavouriteColumnComponent(BrowserInterface& browser)
     heartButton.setWantsKeyboardFocus(false);
     heartButton.setColour(juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     heartButton.onClick = [this]
-    { owner.setFavourite(source, bankName, programName, heartButton.getToggleState(), true); };
+    {
+        juce::Component::SafePointer<FavouriteColumnComponent> self(this);
+        owner.setFavourite(source, bankName, programName, heartButton.getToggleState(), true);
+        // A refused or failed store keeps the old mark: the heart shows what the owner holds, not the click.
+        if (self != nullptr)
+            heartButton.setToggleState(owner.isFavourite(source, bankName, programName), juce::dontSendNotification);
+    };
     addChildComponent(heartButton);
 }
 
@@ -24,6 +30,7 @@ void FavouriteColumnComponent::configure(int newSource, const juce::String& newB
     bankName = newBankName;
     programName = newProgramName;
     heartButton.setToggleState(owner.isFavourite(source, bankName, programName), juce::dontSendNotification);
+    heartButton.setEnabled(owner.canChangeFavourite(source, bankName, programName));
     heartButton.setVisible(heartButton.getToggleState());
     updateImages(isLoadedRow);
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "views/library/LibraryProcessor.h"
+#include "views/programs/ProgramManagerComponent.h"
+
+#include <utility>
+#include <vector>
+
+class LibraryNavigation;
+
+/** "My Traces": the program manager panel over the user's trace folders. A double-clicked trace loads into the
+    amp slot (a "Stomp" trace into stomp slot 1); new programs are merged traces built from the four trace
+    slots; only merged traces are overwritten in place. Adds editing in the tracer, batch metadata editing and
+    uploads of one trace or a folder. Usable after initialise(). @messageThread */
+class TracesManagerComponent : public ProgramManagerComponent
+{
+public:
+    enum ExtraMenuIds
+    {
+        editTraceId = 1,
+        uploadId = 2,
+        batchEditId = 3
+    };
+
+    explicit TracesManagerComponent(const juce::String& componentName = "TracesManagerComponent");
+    ~TracesManagerComponent() override;
+
+    void initialise(LibraryProcessor& processor, LibraryNavigation* editor);
+
+    /** "Favourite", "Name", "User", ... "Notes" (column id = position + 1). */
+    [[nodiscard]] static const juce::StringArray& getTitles();
+
+    /** Asks "Upload" and, on OK, uploads a copy of the trace (or of every trace of the folder for trace -1)
+        with its favourite flag cleared. */
+    void uploadToPelivo(int folderIndex, int traceIndex);
+    void editTrace(int folderIndex, int traceIndex);
+    void batchEditMetadata();
+
+    // ProgramManagerTreeViewTableItemDataInterface
+    void setFavourite(int source, juce::String bankName, juce::String programName, bool favourite,
+                      bool notify) override;
+    bool isFavourite(int source, juce::String bankName, juce::String programName) override;
+    bool canChangeFavourite(int source, juce::String bankName, juce::String programName) override;
+    void fillRows(int bankIndex, juce::XmlElement& rows) override;
+    juce::StringArray getColumnTitles() override { return getTitles(); }
+    int getNameColumnId() override { return 2; }
+
+    void paint(juce::Graphics& g) override;
+
+protected:
+    void loadProgram(int folderIndex, int traceIndex) override;
+    void openFullBrowser() override;
+    void programListChanged() override;
+    void programManagerReloaded() override { programListChanged(); }
+    Ferrox::Program createNewProgram() override;
+    bool mustSaveAsNew(int folderIndex, int traceIndex) override;
+    void addFolderMenuItems(juce::PopupMenu& menu, int folderIndex) override;
+    void addProgramMenuItems(juce::PopupMenu& menu, bool withGeneralItems, int folderIndex, int traceIndex) override;
+    void handleExtraMenuResult(int itemId, int folderIndex, int traceIndex) override;
+
+private:
+    /** Runs `then` at once, or after OK on the unsaved-trace question when the tracer holds one. */
+    void confirmDiscardingPendingTrace(std::function<void()> then);
+    [[nodiscard]] bool isMerged(int folderIndex, int traceIndex) const;
+    [[nodiscard]] Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
+                                             int& folderIndex, int& traceIndex);
+
+    LibraryProcessor* processor = nullptr;
+    LibraryNavigation* editor = nullptr;
+    bool ready = false;
+};

@@ -1,0 +1,865 @@
+#include "views/library/UserPresetBrowserComponent.h"
+
+#include "content/ProgramManager.h"
+#include "editor/BrevantFonts.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "editor/ChildAlerts.h"
+#include "editor/EditorHost.h"
+#include "editor/LibraryNavigation.h"
+#include "editor/ThemeImageSource.h"
+#include "framework/AudioApplication.h"
+#include "framework/ProgramBank.h"
+#include "views/library/UserPresetRows.h"
+#include "views/programs/BrowserRowSort.h"
+#include "views/programs/PackBrowserRows.h"
+#include "views/programs/PresetBrowserUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+using Id = UserPresetBrowserComponent::ColumnId;
+
+constexpr const char* excludedPickups[] = { "Active",
+                                            "Passive",
+                                            "Bridge",
+                                            "Middle",
+                                            "Neck",
+                                            "Humbucker",
+                                            "Humbucker Bridge",
+                                            "Humbucker Middle",
+                                            "Humbucker Neck",
+                                            "P90",
+                                            "P90 Bridge",
+                                            "P90 Middle",
+                                            "P90 Neck",
+                                            "Single Coil",
+                                            "Single Coil Bridge",
+                                            "Single Coil Middle",
+                                            "Single Coil Neck",
+                                            "Stock",
+                                            "Stock Bridge",
+                                            "Stock Middle",
+                                            "Stock Neck",
+                                            "Alnico 2 humbuckers" };
+
+constexpr const char* excludedCabinets[] = { "1x12",
+                                             "2x12",
+                                             "2x12 Class A",
+                                             "4x10",
+                                             "4x12",
+                                             "4x12 Celestion Blackback",
+                                             "4x12 Celestion Greenback",
+                                             "4x12 Classic 30",
+                                             "8x10" };
+
+/** The filter lists in the panel's order. */
+constexpr int filterColumnIds[] = { Id::folder,     Id::presetType, Id::artistUser, Id::profileTrace,
+                                    Id::instrument, Id::gainType,   Id::amplifier,  Id::cabinet,
+                                    Id::microphone, Id::stomp,      Id::guitar,     Id::pickup };
+
+constexpr int factoryOrder[] = { 15, 1, 2, 3, 4, 5, 6, 11, 7, 8, 9, 10, 12, 13, 14 };
+
+juce::String tr(const juce::String& text)
+{
+    return juce::translate(text);
+}
+
+std::vector<BrowserFilterComponent::Column> filterColumns()
+{
+    std::vector<BrowserFilterComponent::Column> columns;
+    for (const int id : filterColumnIds)
+        columns.emplace_back(id, UserPresetBrowserComponent::getTitles()[id - 1]);
+    return columns;
+}
+
+BrowserTableHeader::ColumnKind kindOf(int columnId)
+{
+    return columnId == Id::favourite ? BrowserTableHeader::ColumnKind::favourite
+                                     : BrowserTableHeader::ColumnKind::normal;
+}
+
+bool matchesSearch(const juce::XmlElement& row, const juce::String& search)
+{
+    if (search.isEmpty())
+        return true;
+    for (int id = 1; id <= UserPresetBrowserComponent::numColumns; ++id)
+        if (row.getStringAttribute(UserPresetBrowserComponent::getAttributeName(id)).containsIgnoreCase(search))
+            return true;
+    return false;
+}
+
+/** AND across the lists with a selection, OR within one, on the trimmed ","-separated tokens. */
+bool passesFilters(const juce::XmlElement& row, const BrowserFilterComponent& filters)
+{
+    for (int id = 1; id <= UserPresetBrowserComponent::numColumns; ++id)
+    {
+        const auto selected = filters.getSelectedValues(id);
+        if (selected.isEmpty())
+            continue;
+        juce::StringArray tokens;
+        tokens.addTokens(row.getStringAttribute(UserPresetBrowserComponent::getAttributeName(id)), ",", "");
+        if (std::none_of(tokens.begin(), tokens.end(),
+                         [&selected](const juce::String& token) { return selected.contains(token.trim(), false); }))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::Drawable> recoloured(const juce::String& entry, juce::Colour colour)
+{
+    auto drawable = ThemeImageSource::getDrawable(entry);
+    if (drawable != nullptr)
+        drawable->replaceColour(juce::Colours::black, colour);
+    return drawable;
+}
+
+juce::Colour contrasting(juce::Colour colour, float amount)
+{
+    return colour.overlaidWith(
+        (colour.getPerceivedBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white).withAlpha(amount));
+}
+} // namespace
+
+UserPresetBrowserComponent::TableHeader::TableHeader(UserPresetBrowserComponent& browser)
+    : BrowserTableHeader(browser)
+{
+}
+
+const juce::StringArray& UserPresetBrowserComponent::getTitles()
+{
+    static const juce::StringArray titles { "Preset Name", "Folder",    "Preset Type", "Artist / User",
+                                            "Profile / Trace",         "Instrument",  "Amplifier",
+                                            "Cabinet",     "Microphone", "Stomp",     "Gain Type",
+                                            "Guitar",      "Pickup",    "Notes",      "" };
+    return titles;
+}
+
+juce::String UserPresetBrowserComponent::getAttributeName(int columnId)
+{
+    if (columnId == Id::favourite)
+        return "Favourite";
+    if (columnId < 1 || columnId > numColumns)
+        return {};
+    return getTitles()[columnId - 1].removeCharacters(" /");
+}
+
+//==============================================================================
+UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& libraryProcessor)
+    : AudioApplicationEditor(libraryProcessor.getAudioApplication(), "UserPresetBrowserComponent")
+    , processor(libraryProcessor)
+    , bankList(&libraryProcessor.getAudioApplication().getProgramBankAggregator())
+{
+    auto& session = processor.getUserPresetBrowserSession();
+    searchText = session.searchText;
+    previousSearchText = session.previousSearchText;
+
+    filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getUserPresetFilterSettings(),
+                                                           &session.filterLists);
+    filterViewport.setViewedComponent(filterPanel.get(), false);
+    filterViewport.setScrollBarsShown(false, true, false, false);
+    filterShown = session.filterShown;
+
+    auto tableHeader = std::make_unique<TableHeader>(*this);
+    header = tableHeader.get();
+    table.setHeader(std::move(tableHeader));
+    table.setModel(this);
+    table.addKeyListener(this);
+    table.addMouseListener(this, true);
+    addChildComponent(filterViewport);
+    filterViewport.setVisible(filterShown);
+
+    closeButton.setTooltip("Close browser view");
+    closeButton.setSize(18, 18);
+    closeButton.onClick = [this]
+    {
+        if (auto* navigation = findParentComponentOfClass<LibraryNavigation>())
+            navigation->toggleUserPresetBrowser(true);
+    };
+    addAndMakeVisible(closeButton);
+
+    randomButton.setTooltip("Load random preset");
+    randomButton.setEdgeIndent(0);
+    randomButton.setSize(18, 18);
+    randomButton.onClick = [this] { loadRandomRow(); };
+    addAndMakeVisible(randomButton);
+
+    filterToggle.setTooltip("Toggle browser filter view");
+    filterToggle.setEdgeIndent(0);
+    filterToggle.setClickingTogglesState(true);
+    filterToggle.setSize(18, 18);
+    filterToggle.onClick = [this] { toggleFilter(); };
+    addAndMakeVisible(filterToggle);
+
+    resetButton.setTooltip("Reset filter selection");
+    resetButton.setEdgeIndent(0);
+    resetButton.setSize(18, 18);
+    resetButton.onClick = [this]
+    {
+        filterPanel->resetAllSelections();
+        applyFilter(false, false);
+    };
+    addChildComponent(resetButton);
+
+    if (auto icon = ThemeImageSource::getDrawable("IconSearch.svg"))
+        searchBox.setIcon(icon.get(), juce::Colours::black);
+    searchBox.setFont(juce::Font(juce::FontOptions(getInterBoldTypeface())));
+    searchBox.setText(searchText, false);
+    if (auto clear = ThemeImageSource::getDrawable("IconReset.svg"))
+        searchBox.setClearButton(clear.get(), juce::Colours::black);
+    searchBox.setIconSizeProportion(0.8f);
+    searchBox.setFontHeightProportion(0.9f);
+    searchBox.setClearButtonSizeProportion(0.65f);
+    searchBox.setBorder(juce::BorderSize<int>(0, 2, 0, 0));
+    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
+    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
+    searchBox.onEscapeKey = [this]
+    {
+        searchBox.setText({}, true);
+        searchBox.giveAwayKeyboardFocus();
+    };
+    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
+    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
+    {
+        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
+        {
+            const auto restored = previousSearchText;
+            applySearchText(restored);
+            previousSearchText.clear();
+            searchBox.setText(searchText, false);
+            searchBox.selectAll();
+        }
+    };
+    addAndMakeVisible(searchBox);
+    addAndMakeVisible(table);
+
+    table.setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    table.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    table.setOutlineThickness(1);
+    table.setRowHeight(rowHeight);
+    table.setHeaderHeight(headerHeight);
+
+    for (const auto* value : excludedPickups)
+        filterPanel->addExcludedValue(Id::pickup, value);
+    for (const auto* value : excludedCabinets)
+        filterPanel->addExcludedValue(Id::cabinet, value);
+    enableResizeHelper(baseWidth, baseHeight);
+    updateTheme();
+
+    // Columns: the session layout when it holds column 1, else the stored defaults, else the factory layout.
+    const auto* defaults = processor.getUserPresetTableSettings();
+    const bool fromSession = session.columns.containsKey(Id::presetName);
+    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
+    {
+        restoreFactoryColumns();
+    }
+    else
+    {
+        std::vector<TableSettings::ColumnSettings> columns;
+        for (int id = 1; id <= numColumns; ++id)
+        {
+            TableSettings::ColumnSettings column { id, id == Id::favourite ? -1 : 14, {}, getWidth() / 8, true, 0 };
+            const TableSettings::ColumnSettings* stored = nullptr;
+            if (fromSession)
+            {
+                if (auto* entry = session.columns.findEntry(id))
+                    stored = &entry->value;
+            }
+            else
+            {
+                stored = defaults->getColumnSettings(id);
+            }
+            if (stored != nullptr)
+                column = *stored;
+            column.id = id;
+            columns.push_back(column);
+        }
+        std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+        header->removeAllBrowserColumns();
+        for (const auto& column : columns)
+        {
+            const int width = column.id == Id::favourite ? 20 : column.width;
+            header->addBrowserColumn(column.id, getTitles()[column.id - 1], width, kindOf(column.id));
+            header->setColumnVisible(column.id, column.visible);
+            if (column.sorting != 0)
+                header->setSortColumnId(column.id, column.sorting == 1);
+        }
+    }
+    setOpaque(true);
+}
+
+UserPresetBrowserComponent::~UserPresetBrowserComponent()
+{
+    auto& session = processor.getUserPresetBrowserSession();
+    session.columns.clear();
+    for (int i = 0; i < header->getNumColumns(false); ++i)
+    {
+        const auto column = header->getColumnSettingsFromHeader(i);
+        session.columns.put(column.id, column);
+    }
+    session.filterShown = filterShown;
+    session.searchText = searchText;
+    session.previousSearchText = previousSearchText;
+    table.removeMouseListener(this);
+    table.setModel(nullptr);
+}
+
+//==============================================================================
+void UserPresetBrowserComponent::resetView()
+{
+    reselectPending = true;
+    rememberedFolder.clear();
+    rememberedPreset.clear();
+    clearFiltersAndSearch();
+}
+
+void UserPresetBrowserComponent::buildRows()
+{
+    allRows = std::make_unique<juce::XmlElement>("data");
+    const Ferrox::String defaultName("Default");
+    for (int b = 0; b < bankList->getNumProgramBanks(); ++b)
+    {
+        const auto* bank = bankList->getProgramBank(b);
+        if (bank == nullptr || bank->getName() == defaultName)
+            continue;
+        for (int p = 0; p < bank->getNumPrograms(); ++p)
+        {
+            const auto* program = bank->getProgram(p);
+            if (program == nullptr || program->getName() == defaultName)
+                continue;
+            auto* row = allRows->createNewChildElement("item");
+            row->setAttribute("PresetName", program->getName().toJuceString().unquoted());
+            row->setAttribute("Folder", bank->getName().toJuceString().unquoted());
+            UserPresetRows::addDescriptiveColumns(*row, *program, processor, "ProfileTrace");
+            row->setAttribute("Favourite", program->isFavourited() ? 1 : 0);
+        }
+    }
+    applyFilter(true, true);
+}
+
+void UserPresetBrowserComponent::applyFilter(bool force, bool dropSelections)
+{
+    if (allRows == nullptr)
+        return;
+    const bool anySelection = filterPanel->hasActiveSelection();
+    visibleRows = std::make_unique<juce::XmlElement>("data");
+    for (const auto* row : allRows->getChildIterator())
+        if (matchesSearch(*row, searchText) && (!anySelection || passesFilters(*row, *filterPanel)))
+            visibleRows->addChildElement(new juce::XmlElement(*row));
+    if (header->getSortColumnId() > 0)
+        sortRows(header->getSortColumnId(), header->isSortedForwards());
+    table.updateContent();
+    selectPresetRow(rememberedFolder, rememberedPreset, false);
+    repaint();
+    if ((isVisible() && filterShown) || (force && dropSelections && anySelection))
+        rebuildFilterValues(force, dropSelections);
+}
+
+void UserPresetBrowserComponent::rebuildFilterValues(bool force, bool dropSelections)
+{
+    if (visibleRows == nullptr || visibleRows->getNumChildElements() == 0)
+        return;
+    filterPanel->beginValueUpdate(force, dropSelections);
+    for (const auto* row : visibleRows->getChildIterator())
+        for (const int id : filterColumnIds)
+            filterPanel->addValue(id, row->getStringAttribute(getAttributeName(id)), force, dropSelections, true);
+    filterPanel->endValueUpdate(force, dropSelections);
+}
+
+void UserPresetBrowserComponent::sortRows(int columnId, bool forwards)
+{
+    if (columnId <= 0 || visibleRows == nullptr || visibleRows->getNumChildElements() < 2)
+        return;
+    sortBrowserRows(*visibleRows, getAttributeName(columnId), getAttributeName(Id::presetName), forwards ? 1 : -1);
+}
+
+void UserPresetBrowserComponent::applySearchText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed == searchText)
+        return;
+    searchText = trimmed;
+    applyFilter(true, false);
+}
+
+void UserPresetBrowserComponent::clearFiltersAndSearch()
+{
+    if (searchText.isNotEmpty())
+    {
+        previousSearchText = searchText;
+        searchText.clear();
+        searchBox.setText({}, false);
+    }
+    filterPanel->resetAllSelections();
+    applyFilter(false, false);
+}
+
+void UserPresetBrowserComponent::selectPresetRow(const juce::String& folderName, const juce::String& name, bool clear)
+{
+    rememberedFolder = folderName;
+    rememberedPreset = name;
+    if (visibleRows == nullptr || visibleRows->getNumChildElements() == 0)
+        return;
+    if (clear)
+        clearFiltersAndSearch();
+    table.deselectAllRows();
+    int row = 0;
+    for (const auto* item : visibleRows->getChildIterator())
+    {
+        if (item->getStringAttribute("Folder") == folderName && item->getStringAttribute("PresetName") == name)
+        {
+            selectRowAlone(row);
+            return;
+        }
+        ++row;
+    }
+}
+
+void UserPresetBrowserComponent::selectRowAlone(int row)
+{
+    table.selectRow(row, false, true);
+    table.scrollToEnsureRowIsOnscreen(row);
+}
+
+juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) const
+{
+    if (visibleRows == nullptr)
+        return {};
+    if (const auto* item = visibleRows->getChildElement(row))
+        return item->getStringAttribute(getAttributeName(columnId));
+    return {};
+}
+
+Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName,
+                                                         const juce::String& programName, int& bankIndex,
+                                                         int& programIndex) const
+{
+    bankIndex = bankList->indexOfProgramBank(Ferrox::String(bankName));
+    auto* bank = bankIndex >= 0 ? bankList->getProgramBank(bankIndex) : nullptr;
+    programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
+    return programIndex >= 0 ? bank->getProgram(programIndex) : nullptr;
+}
+
+//==============================================================================
+void UserPresetBrowserComponent::loadRow(int row)
+{
+    if (row < 0 || row >= getNumRows())
+        return;
+    const auto folderName = getRowValue(row, Id::folder);
+    const auto name = getRowValue(row, Id::presetName);
+    const auto load = [this, folderName, name]
+    {
+        int b = -1, p = -1;
+        (void)findProgram(folderName, name, b, p);
+        if (b >= 0 && p >= 0)
+            processor.loadBankProgram(b, p);
+        afterLoad();
+    };
+
+    const auto* current = processor.getAudioApplication().findCurrentProgram();
+    if (current == nullptr || !current->isUnsaved())
+    {
+        load();
+        return;
+    }
+    auto* parent = Ferrox::findEnclosingEditor(this);
+    if (parent == nullptr)
+        parent = getTopLevelComponent();
+    juce::Component::SafePointer<UserPresetBrowserComponent> self(this);
+    showConfirmAlert(juce::MessageBoxIconType::NoIcon, tr("Warning"),
+                     tr("The current My Preset is not saved and will be discarded, do you wish to continue?"),
+                     tr("OK"), tr("Cancel"), parent,
+                     juce::ModalCallbackFunction::create(
+                         [self, load](int result)
+                         {
+                             if (self == nullptr)
+                                 return;
+                             if (result == 1)
+                                 load();
+                             else
+                                 self->afterLoad();
+                         }),
+                     nullptr);
+}
+
+void UserPresetBrowserComponent::afterLoad()
+{
+    table.updateContent();
+    table.repaint();
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, true);
+}
+
+void UserPresetBrowserComponent::loadRandomRow()
+{
+    const int n = getNumRows();
+    if (n < 1)
+        return;
+    const int row = juce::Random::getSystemRandom().nextInt(n);
+    loadRow(row);
+    selectRowAlone(row);
+}
+
+void UserPresetBrowserComponent::restoreFactoryColumns()
+{
+    const double b = getWidth() * 0.125;
+    header->removeAllBrowserColumns();
+    for (const int id : factoryOrder)
+    {
+        double width = b;
+        if (id == Id::notes)
+            width = 3.0 * b;
+        else if (id == Id::presetType || id == Id::profileTrace)
+            width = 1.33 * b;
+        else if (id == Id::instrument || id == Id::gainType)
+            width = 0.66 * b;
+        else if (id == Id::favourite)
+            width = getColumnAutoSizeWidth(id);
+        header->addBrowserColumn(id, getTitles()[id - 1], (int)width, kindOf(id));
+    }
+}
+
+TableSettings* UserPresetBrowserComponent::getDefaultTableSettings()
+{
+    return processor.getUserPresetTableSettings();
+}
+
+void UserPresetBrowserComponent::showSaveError(const juce::String& message)
+{
+    showErrorBox(message);
+}
+
+void UserPresetBrowserComponent::showErrorBox(const juce::String& message)
+{
+    auto* parent = Ferrox::findEnclosingEditor(this);
+    if (parent == nullptr)
+        parent = getTopLevelComponent();
+    showMessageAlert(juce::MessageBoxIconType::WarningIcon, tr("Error"), message, tr("OK"), parent, nullptr, nullptr);
+}
+
+//==============================================================================
+void UserPresetBrowserComponent::refreshAll()
+{
+    if (allRows == nullptr && processor.getLoadAllState() == 2)
+        buildRows();
+    filterToggle.setToggleState(filterShown, juce::dontSendNotification);
+    table.setVisible(true);
+    randomButton.setVisible(true);
+    filterToggle.setVisible(true);
+    searchBox.setVisible(true);
+    resetButton.setVisible(filterPanel->hasActiveSelection());
+    filterViewport.setVisible(filterShown);
+    if (reselectPending)
+    {
+        const auto* bank = bankList->getCurrentProgramBank();
+        const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+        rememberedFolder = bank != nullptr ? bank->getName().toJuceString() : juce::String();
+        rememberedPreset = program != nullptr ? program->getName().toJuceString() : juce::String();
+        selectPresetRow(rememberedFolder, rememberedPreset, false);
+        reselectPending = false;
+    }
+}
+
+bool UserPresetBrowserComponent::isCurrentRow(int row) const
+{
+    const auto* bank = bankList->getCurrentProgramBank();
+    const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+    return program != nullptr && getRowValue(row, Id::folder) == bank->getName().toJuceString() &&
+           getRowValue(row, Id::presetName) == program->getName().toJuceString();
+}
+
+juce::Colour UserPresetBrowserComponent::rowBackground(int row, bool selected) const
+{
+    if (selected)
+        return BrevantLookAndFeel::getInstance().getHighlightColour();
+    return row % 2 == 0 ? evenRowColour : oddRowColour;
+}
+
+void UserPresetBrowserComponent::toggleFilter()
+{
+    filterShown = !filterShown;
+    filterViewport.setVisible(filterShown);
+    onResized();
+    if (isVisible() && filterShown)
+        rebuildFilterValues(true, false);
+}
+
+void UserPresetBrowserComponent::onVisibilityChanged()
+{
+    if (isVisible() && filterShown)
+        rebuildFilterValues(true, false);
+}
+
+void UserPresetBrowserComponent::updateTheme()
+{
+    auto& laf = BrevantLookAndFeel::getInstance();
+    const bool light = laf.isLightTheme();
+    const auto text = laf.getTextColour();
+    const auto on = light ? laf.getAccentColour() : BrevantLookAndFeel::getSliderThumbColour();
+    closeButton.setDarkBackground(light);
+    if (auto dice = recoloured("IconDice.svg", text))
+        randomButton.setImages(dice.get());
+    auto filterNormal = recoloured("IconBrowserFilter.svg", text);
+    auto filterOn = recoloured("IconBrowserFilter.svg", on);
+    if (filterNormal != nullptr && filterOn != nullptr)
+        filterToggle.setImages(filterNormal.get(), nullptr, nullptr, nullptr, filterOn.get());
+    filterToggle.setColour(juce::DrawableButton::backgroundOnColourId, laf.getTransparentColour());
+    if (auto reset = recoloured("IconResetArrow.svg", on))
+        resetButton.setImages(reset.get());
+
+    const auto panel = laf.getPanelColour();
+    searchBox.setPlaceholderText("Search...");
+    searchBox.setPlaceholderColour(text);
+    searchBox.setColour(juce::TextEditor::textColourId, on);
+    searchBox.setColour(juce::TextEditor::highlightedTextColourId, on);
+    searchBox.applyColourToAllText(on, true);
+    searchBox.setColour(juce::TextEditor::highlightColourId, contrasting(panel, 0.1f));
+    searchBox.setColour(juce::CaretComponent::caretColourId, on.withAlpha(0.5f));
+    searchBox.setColour(juce::TextEditor::backgroundColourId, panel);
+    searchBox.setColour(IconTextEditor::iconFocusedColourId, on);
+    searchBox.setColour(IconTextEditor::iconColourId, text);
+    searchBox.setColour(IconTextEditor::clearButtonColourId, text);
+    header->setColour(juce::TableHeaderComponent::outlineColourId, laf.getBackgroundColour());
+    evenRowColour = contrasting(panel, 0.1f);
+    oddRowColour = contrasting(panel, 0.05f);
+    table.updateContent();
+    filterPanel->updateListColours();
+    repaint();
+}
+
+void UserPresetBrowserComponent::onResized()
+{
+    const int w = baseWidth;
+    const int h = baseHeight;
+    const int half = (int)((h - 25) * 0.5);
+    auto place = [this](juce::Component& component, int x, int y, int width, int height)
+    {
+        if (auto* helper = getResizeHelper())
+            helper->setScaledBounds(component, x, y, width, height);
+        else
+            component.setBounds(x, y, width, height);
+    };
+    place(closeButton, (int)(w - 22.75), 3, 18, 18);
+    place(randomButton, 230, 3, 18, 18);
+    place(filterToggle, 185, 3, 18, 18);
+    place(resetButton, 165, 3, 18, 18);
+    place(searchBox, 4, 3, 150, 18);
+    place(filterViewport, 0, 25, w, half);
+    filterPanel->setTopLeftPosition(0, 0);
+    if (filterShown)
+        place(table, 0, (int)((h - 25) * 0.5 + 25), w, half);
+    else
+        place(table, 0, 25, w, h - 25);
+}
+
+void UserPresetBrowserComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
+}
+
+void UserPresetBrowserComponent::setHeartHovered(int row, bool hovered)
+{
+    if (auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(
+            table.getCellComponent(Id::favourite, row)))
+        cell->setHovered(hovered);
+}
+
+void UserPresetBrowserComponent::mouseMove(const juce::MouseEvent& event)
+{
+    const auto position = event.getEventRelativeTo(&table).getPosition();
+    const int row = table.getRowContainingPosition(position.x, position.y);
+    if (row == hoveredRow)
+        return;
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, false);
+    if (row >= 0)
+        setHeartHovered(row, true);
+    hoveredRow = row;
+}
+
+void UserPresetBrowserComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, false);
+    hoveredRow = -1;
+}
+
+//==============================================================================
+int UserPresetBrowserComponent::getNumRows()
+{
+    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
+}
+
+void UserPresetBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
+{
+    g.fillAll(rowBackground(row, selected));
+}
+
+void UserPresetBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    auto& laf = BrevantLookAndFeel::getInstance();
+    if (columnId != Id::favourite)
+    {
+        g.setColour(isCurrentRow(row) ? laf.getAccentColour() : laf.getTextColour());
+        g.setFont(juce::Font(juce::FontOptions(14.0f)));
+        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+    }
+    g.setColour(evenRowColour);
+    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+}
+
+juce::Component* UserPresetBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
+                                                                     juce::Component* existing)
+{
+    if (columnId != Id::favourite)
+    {
+        delete existing;
+        return nullptr;
+    }
+    auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(existing);
+    if (cell == nullptr)
+    {
+        delete existing;
+        cell = new PresetBrowserUtils::FavouriteColumnComponent(*this);
+    }
+    cell->configure(-1, getRowValue(row, Id::folder), getRowValue(row, Id::presetName), isCurrentRow(row));
+    return cell;
+}
+
+void UserPresetBrowserComponent::cellClicked(int row, int, const juce::MouseEvent& event)
+{
+    if (!event.mods.isRightButtonDown())
+        return;
+    auto* navigation = findParentComponentOfClass<LibraryNavigation>();
+    if (navigation == nullptr)
+        return;
+    int b = -1, p = -1;
+    if (findProgram(getRowValue(row, Id::folder), getRowValue(row, Id::presetName), b, p) != nullptr)
+        navigation->showMyPresetsMenuForItem(b, p);
+}
+
+void UserPresetBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
+{
+    loadRow(row);
+}
+
+void UserPresetBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
+{
+    if (getNumRows() == 0)
+        return;
+    if (newSortColumnId == 0)
+    {
+        applyFilter(false, false);
+        return;
+    }
+    sortRows(newSortColumnId, isForwards);
+    table.updateContent();
+    selectPresetRow(rememberedFolder, rememberedPreset, false);
+    repaint();
+}
+
+int UserPresetBrowserComponent::getColumnAutoSizeWidth(int columnId)
+{
+    if (columnId == Id::favourite)
+        return 20;
+    const int height = header->getHeight() > 0 ? header->getHeight() : headerHeight;
+    const juce::Font headerFont(juce::FontOptions(getInterBoldTypeface()).withHeight((float)height * 0.75f));
+    int widest = juce::GlyphArrangement::getStringWidthInt(headerFont, getTitles()[columnId - 1]) + 21;
+    const juce::Font cellFont(juce::FontOptions(14.0f));
+    if (visibleRows != nullptr)
+        for (const auto* row : visibleRows->getChildIterator())
+            widest = juce::jmax(widest, juce::GlyphArrangement::getStringWidthInt(
+                                            cellFont, row->getStringAttribute(getAttributeName(columnId))) +
+                                            8);
+    return widest;
+}
+
+void UserPresetBrowserComponent::selectedRowsChanged(int)
+{
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, true);
+}
+
+void UserPresetBrowserComponent::returnKeyPressed(int lastRowSelected)
+{
+    loadRow(lastRowSelected);
+}
+
+void UserPresetBrowserComponent::listWasScrolled()
+{
+    selectedRowsChanged(-1);
+}
+
+bool UserPresetBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    if (origin != &table && !table.isParentOf(origin))
+        return false;
+    const int n = getNumRows();
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        if (n < 1)
+            return true;
+        const int selected = table.getSelectedRow(0);
+        int row = 0;
+        if (key == juce::KeyPress::upKey)
+            row = (selected < 1 ? n : selected) - 1;
+        else
+            row = selected >= 0 && selected < n - 1 ? selected + 1 : 0;
+        loadRow(row);
+        selectRowAlone(row);
+        return true;
+    }
+    const auto character = key.getTextCharacter();
+    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character))
+        return false;
+    if (visibleRows == nullptr)
+        return true;
+    const int sortColumn = header->getSortColumnId();
+    const auto attribute = getAttributeName(sortColumn > 0 ? sortColumn : (int)Id::folder);
+    const int row = PackBrowserRows::findJumpRow(*visibleRows, attribute, character);
+    if (row >= 0)
+        selectRowAlone(row);
+    return true;
+}
+
+void UserPresetBrowserComponent::selectionChanged(int, const juce::StringArray&)
+{
+    resetButton.setVisible(filterPanel->hasActiveSelection());
+}
+
+void UserPresetBrowserComponent::listTouched(int columnId)
+{
+    filterPanel->setLastChangedColumn(columnId);
+    applyFilter(false, false);
+}
+
+void UserPresetBrowserComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favourite,
+                                              bool notify)
+{
+    int b = -1, p = -1;
+    if (findProgram(bankName, programName, b, p) == nullptr)
+        return;
+    // Only the flag is written, with no change message: the rows keep their old mark until they are rebuilt.
+    if (const auto result = processor.getUserPresetManager().storeFavouriteFlag(b, p, favourite, 0); result.failed())
+    {
+        showErrorBox(result.getErrorMessage());
+        return;
+    }
+    if (notify)
+        sendActionMessage("FavouritePresetsChangedActionMessage");
+}
+
+bool UserPresetBrowserComponent::isFavourite(int, juce::String bankName, juce::String programName)
+{
+    int b = -1, p = -1;
+    const auto* program = findProgram(bankName, programName, b, p);
+    return program != nullptr && program->isFavourited();
+}
+
+bool UserPresetBrowserComponent::canChangeFavourite(int, juce::String bankName, juce::String programName)
+{
+    int b = -1, p = -1;
+    const auto* program = findProgram(bankName, programName, b, p);
+    return program != nullptr && !program->isReadOnly();
+}
