@@ -894,3 +894,9 @@ bool FavouritesBrowserComponent::isFavourite(int kind, juce::String bankName, ju
     auto* owner = ownerOf(kind);
     return owner != nullptr && owner->isFavourite(-1, bankName, programName);
 }
+
+bool FavouritesBrowserComponent::canChangeFavourite(int kind, juce::String bankName, juce::String programName)
+{
+    auto* owner = ownerOf(kind);
+    return owner != nullptr && owner->canChangeFavourite(-1, bankName, programName);
+}

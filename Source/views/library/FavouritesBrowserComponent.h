@@ -163,6 +163,8 @@ public:
     void setFavourite(int source, juce::String bankName, juce::String programName, bool favourite,
                       bool notify) override;
     bool isFavourite(int source, juce::String bankName, juce::String programName) override;
+    /** As the row's own library says; false without an editor. */
+    bool canChangeFavourite(int source, juce::String bankName, juce::String programName) override;
 
     /** Where a failed default-layout save is reported; the default shows an "Error" box. */
     std::function<void(const juce::String& message)> onError;

@@ -754,3 +754,9 @@ bool NeuralTraceBrowserComponent::isFavourite(int, juce::String bankName, juce::
     const auto* program = findProgram(bankName, programName);
     return program != nullptr && program->isFavourited();
 }
+
+bool NeuralTraceBrowserComponent::canChangeFavourite(int, juce::String bankName, juce::String programName)
+{
+    const auto* program = findProgram(bankName, programName);
+    return program != nullptr && !program->isReadOnly();
+}

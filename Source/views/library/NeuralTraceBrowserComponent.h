@@ -155,6 +155,8 @@ public:
     void setFavourite(int source, juce::String bankName, juce::String programName, bool favourite,
                       bool notify) override;
     bool isFavourite(int source, juce::String bankName, juce::String programName) override;
+    /** False for a read-only trace (its heart is disabled) and for a trace that is no longer there. */
+    bool canChangeFavourite(int source, juce::String bankName, juce::String programName) override;
 
     /** Where a failed favourite write or default-layout save is reported; the default shows an "Error" box. */
     std::function<void(const juce::String& message)> onError;

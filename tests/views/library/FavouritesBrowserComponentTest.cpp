@@ -258,6 +258,8 @@ TEST_F(FavouritesBrowserTest, HeartsAskTheTraceBrowserItsStoredMark)
     auto& b = open();
     EXPECT_TRUE(b.isFavourite(2, "Amps", "Plexi"));
     processor.traceProgram("Amps", "Plexi")->setReadOnly(true);
+    EXPECT_FALSE(b.canChangeFavourite(2, "Amps", "Plexi"));
+    EXPECT_TRUE(b.canChangeFavourite(2, "Amps", "Bare"));
     juce::StringArray errors;
     traces.onError = [&errors](const juce::String& message) { errors.add(message); };
     b.setFavourite(2, "Amps", "Plexi", false, true);

@@ -274,6 +274,8 @@ TEST_F(NeuralTraceBrowserTest, RefusedOrFailedHeartShowsTheErrorAndKeepsTheMark)
     RecordingListener listener;
     b.addActionListener(&listener);
     processor.traceProgram("Amps", "Twin")->setReadOnly(true);
+    EXPECT_FALSE(b.canChangeFavourite(-1, "Amps", "Twin"));
+    EXPECT_TRUE(b.canChangeFavourite(-1, "Amps", "Plexi"));
     b.setFavourite(-1, "Amps", "Twin", true, true);
     EXPECT_FALSE(b.isFavourite(-1, "Amps", "Twin"));
     EXPECT_EQ(errors, juce::StringArray { "Trace is read-only" });
