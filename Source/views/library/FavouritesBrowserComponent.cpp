@@ -45,10 +45,10 @@ constexpr const char* excludedCabinets[] = { "1x12",
                                              "4x12 Classic 30",
                                              "8x10" };
 
-constexpr int filterColumnIds[] = { Browser::packFolder, Browser::presetType, Browser::artistUser,
+constexpr int filterColumnIds[] = { Browser::packFolder,   Browser::presetType, Browser::artistUser,
                                     Browser::profileTrace, Browser::instrument, Browser::gainType,
-                                    Browser::amplifier, Browser::cabinet, Browser::microphone,
-                                    Browser::stomp, Browser::guitar, Browser::pickup };
+                                    Browser::amplifier,    Browser::cabinet,    Browser::microphone,
+                                    Browser::stomp,        Browser::guitar,     Browser::pickup };
 
 const juce::String& attributeOf(int columnId)
 {
@@ -69,9 +69,9 @@ bool hasKey(const Ferrox::Program& program, const char* key)
 void addPackDescription(juce::XmlElement& row, const Ferrox::Program& preset)
 {
     static constexpr std::pair<int, const char*> always[] = {
-        { Browser::amplifier, "TraceAmplifier" }, { Browser::cabinet, "TraceCabinet" },
+        { Browser::amplifier, "TraceAmplifier" },   { Browser::cabinet, "TraceCabinet" },
         { Browser::microphone, "TraceMicrophone" }, { Browser::guitar, "TraceGuitar" },
-        { Browser::pickup, "TracePickup" },       { Browser::notes, "TraceNotes" }
+        { Browser::pickup, "TracePickup" },         { Browser::notes, "TraceNotes" }
     };
     for (const auto& [id, key] : always)
         row.setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(preset, key)));
@@ -88,12 +88,13 @@ void addPackDescription(juce::XmlElement& row, const Ferrox::Program& preset)
 /** The descriptive columns of a trace or of a preset built on traces. */
 void addTraceDescription(juce::XmlElement& row, const Ferrox::Program& program)
 {
-    static constexpr std::pair<int, const char*> keys[] = {
-        { Browser::instrument, "TraceInstrumentType" }, { Browser::amplifier, "TraceAmplifier" },
-        { Browser::cabinet, "TraceCabinet" },           { Browser::microphone, "TraceMicrophone" },
-        { Browser::stomp, "TraceStomp" },               { Browser::gainType, "TraceGainType" },
-        { Browser::notes, "TraceNotes" }
-    };
+    static constexpr std::pair<int, const char*> keys[] = { { Browser::instrument, "TraceInstrumentType" },
+                                                            { Browser::amplifier, "TraceAmplifier" },
+                                                            { Browser::cabinet, "TraceCabinet" },
+                                                            { Browser::microphone, "TraceMicrophone" },
+                                                            { Browser::stomp, "TraceStomp" },
+                                                            { Browser::gainType, "TraceGainType" },
+                                                            { Browser::notes, "TraceNotes" } };
     for (const auto& [id, key] : keys)
         row.setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(program, key)));
 }
@@ -163,9 +164,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     std::vector<BrowserFilterComponent::Column> lists;
     for (const int id : filterColumnIds)
         lists.emplace_back(id, getColumns().getTitle(id));
-    filterPanel = std::make_unique<BrowserFilterComponent>(std::move(lists), this,
-                                                           processor.getFavouritesFilterSettings(),
-                                                           &session.filterLists);
+    filterPanel = std::make_unique<BrowserFilterComponent>(
+        std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
     filterViewport.setViewedComponent(filterPanel.get(), false);
     filterViewport.setScrollBarsShown(false, true, false, false);
     filterShown = session.filterShown;
@@ -802,7 +802,8 @@ int FavouritesBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (columnId == favourite)
         return LibraryBrowserTable::favouriteColumnWidth;
-    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId), visibleRows.get(),
+    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
+                                         visibleRows.get(),
                                          header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
@@ -841,8 +842,8 @@ bool FavouritesBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Com
     if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
         return false;
     const int sortColumn = header->getSortColumnId();
-    const int row = PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : packFolder),
-                                                 character);
+    const int row =
+        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : packFolder), character);
     if (row >= 0)
         selectRowAlone(row);
     return true;

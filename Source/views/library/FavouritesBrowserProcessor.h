@@ -55,7 +55,7 @@ public:
     [[nodiscard]] virtual const Ferrox::ProgramBank* getPackBank(int packIndex) = 0;
     /** The pack's presets as the pack browser's pack view takes them. */
     [[nodiscard]] virtual std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>
-        getPackPresets(int packIndex) = 0;
+    getPackPresets(int packIndex) = 0;
 
     /** Loads a pack preset (the views pass 0 and 1); the processor reports its own failures. */
     virtual void loadPackPreset(const juce::String& packName, const juce::String& presetName, int, int) = 0;

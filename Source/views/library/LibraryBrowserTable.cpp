@@ -51,8 +51,9 @@ void LibraryBrowserTable::buildColumns(BrowserTableHeader& header, const TableSe
     for (int id = 1; id <= getNumColumns(); ++id)
     {
         const bool heart = id == layout.favouriteColumn;
-        TableSettings::ColumnSettings column { id, heart ? -1 : layout.missingColumnIndex, {},
-                                               (int)(0.125 * browserWidth), true, 0 };
+        TableSettings::ColumnSettings column { id,   heart ? -1 : layout.missingColumnIndex,
+                                               {},   (int)(0.125 * browserWidth),
+                                               true, 0 };
         const TableSettings::ColumnSettings* stored = nullptr;
         if (fromSession)
         {

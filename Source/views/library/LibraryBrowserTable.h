@@ -62,10 +62,10 @@ public:
 
     /** Copies of the rows that pass `admits` (when given), the search and, with `anySelection`, the filters, in
         their order; then sorted by `sortColumnId` and the name column unless it is 0. */
-    [[nodiscard]] std::unique_ptr<juce::XmlElement> filterRows(const juce::XmlElement& all, const juce::String& search,
-                                                               bool anySelection, const SelectionOf& selectionOf,
-                                                               const std::function<bool(const juce::XmlElement&)>& admits,
-                                                               int sortColumnId, bool forwards) const;
+    [[nodiscard]] std::unique_ptr<juce::XmlElement>
+    filterRows(const juce::XmlElement& all, const juce::String& search, bool anySelection,
+               const SelectionOf& selectionOf, const std::function<bool(const juce::XmlElement&)>& admits,
+               int sortColumnId, bool forwards) const;
 
     /** Sorts by a column, then the name column; nothing for column 0 or fewer than two rows. */
     void sortRows(juce::XmlElement& rows, int columnId, bool forwards) const;

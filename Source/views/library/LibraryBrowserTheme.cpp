@@ -152,9 +152,8 @@ int fitWidth(const juce::String& title, const juce::String& attribute, const juc
     const juce::Font cellFont(juce::FontOptions(14.0f));
     if (rows != nullptr)
         for (const auto* row : rows->getChildIterator())
-            widest = juce::jmax(widest,
-                                juce::GlyphArrangement::getStringWidthInt(cellFont, row->getStringAttribute(attribute)) +
-                                    8);
+            widest = juce::jmax(
+                widest, juce::GlyphArrangement::getStringWidthInt(cellFont, row->getStringAttribute(attribute)) + 8);
     return widest;
 }
 } // namespace LibraryBrowserTheme

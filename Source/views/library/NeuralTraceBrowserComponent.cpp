@@ -192,7 +192,7 @@ NeuralTraceBrowserComponent::~NeuralTraceBrowserComponent()
 }
 
 Ferrox::Program* NeuralTraceBrowserComponent::findProgram(const juce::String& folderName, const juce::String& trace,
-                                                         int* bankIndex, int* programIndex) const
+                                                          int* bankIndex, int* programIndex) const
 {
     auto& banks = processor.getTraceManager().getAggregator();
     const int a = banks.indexOfProgramBank(Ferrox::String(folderName));
@@ -240,8 +240,7 @@ void NeuralTraceBrowserComponent::selectTrace(const juce::String& traceUuid, boo
     table.deselectAllRows();
 }
 
-void NeuralTraceBrowserComponent::selectTraceRow(const juce::String& folderName, const juce::String& trace,
-                                                 bool clear)
+void NeuralTraceBrowserComponent::selectTraceRow(const juce::String& folderName, const juce::String& trace, bool clear)
 {
     rememberedFolder = folderName;
     rememberedTrace = trace;
@@ -308,9 +307,10 @@ void NeuralTraceBrowserComponent::buildRows()
     anyAmpTrace = false;
     anyStompTrace = false;
     static constexpr std::pair<int, const char*> metadataColumns[] = {
-        { traceType, "TraceType" },         { instrument, "TraceInstrumentType" }, { amplifier, "TraceAmplifier" },
-        { cabinet, "TraceCabinet" },        { microphone, "TraceMicrophone" },     { stomp, "TraceStomp" },
-        { gainType, "TraceGainType" },      { notes, "TraceNotes" }
+        { traceType, "TraceType" },        { instrument, "TraceInstrumentType" },
+        { amplifier, "TraceAmplifier" },   { cabinet, "TraceCabinet" },
+        { microphone, "TraceMicrophone" }, { stomp, "TraceStomp" },
+        { gainType, "TraceGainType" },     { notes, "TraceNotes" }
     };
     auto& banks = processor.getTraceManager().getAggregator();
     for (int a = 0; a < banks.getNumProgramBanks(); ++a)
@@ -483,8 +483,8 @@ void NeuralTraceBrowserComponent::refreshAll()
         buildRows();
     filterToggle.setToggleState(filterShown, juce::dontSendNotification);
 
-    const bool noneForTarget = (loadTarget == 4 && !anyAmpTrace) ||
-                               (loadTarget >= 1 && loadTarget <= 3 && !anyStompTrace);
+    const bool noneForTarget =
+        (loadTarget == 4 && !anyAmpTrace) || (loadTarget >= 1 && loadTarget <= 3 && !anyStompTrace);
     const bool show = allRows != nullptr && allRows->getNumChildElements() > 0 && !noneForTarget;
     if (!show)
         messageLabel.setText("Add Traces here using the Tracer or the Pelivo...", juce::dontSendNotification);
@@ -666,7 +666,8 @@ int NeuralTraceBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (columnId == favourite)
         return LibraryBrowserTable::favouriteColumnWidth;
-    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId), visibleRows.get(),
+    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
+                                         visibleRows.get(),
                                          header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
@@ -712,8 +713,8 @@ bool NeuralTraceBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Co
     if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
         return false;
     const int sortColumn = header->getSortColumnId();
-    const int row = PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : folder),
-                                                 character);
+    const int row =
+        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : folder), character);
     if (row >= 0)
         selectRowAlone(row);
     return true;
@@ -737,8 +738,7 @@ void NeuralTraceBrowserComponent::setFavourite(int, juce::String bankName, juce:
     if (findProgram(bankName, programName, &bankIndex, &programIndex) == nullptr)
         return;
     // Only the flag is written: unsaved edits of the trace stay in memory, read-only traces are refused.
-    const auto result =
-        processor.getTraceManager().storeFavouriteFlag(bankIndex, programIndex, favouriteMark, 0);
+    const auto result = processor.getTraceManager().storeFavouriteFlag(bankIndex, programIndex, favouriteMark, 0);
     if (result.failed())
     {
         showSaveError(result.getErrorMessage());

@@ -21,7 +21,8 @@
 namespace Ferrox::test
 {
 /** A program with metadata pairs, stored (its values are its defaults). */
-inline Program makeBrowserProgram(const juce::String& name, std::initializer_list<std::pair<const char*, const char*>> metadata = {})
+inline Program makeBrowserProgram(const juce::String& name,
+                                  std::initializer_list<std::pair<const char*, const char*>> metadata = {})
 {
     Program program(String(name), 3, String("Brevant"));
     for (const auto& [key, value] : metadata)

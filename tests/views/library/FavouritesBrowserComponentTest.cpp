@@ -43,12 +43,16 @@ protected:
         editor.packBrowser = &packMarks;
         editor.userPresetBrowser = &userMarks;
         editor.traceBrowser = &traceMarks;
-        auto& pack = processor.addPack(
-            "Studio", { makeBrowserProgram("Crunch", { { "TraceAmplifier", "Plexi" }, { "TraceInstrumentType", "Guitar" },
-                                                       { "TraceGainType", "Crunch" }, { "TracePedals", "Drive" },
-                                                       { "TraceGuitar", "Strat" }, { "TracePickup", "Neck" } }),
-                        makeBrowserProgram("Clean", { { "TraceAmplifier", "Twin" }, { "TraceCabinet", "Open Back" },
-                                                      { "TraceGuitar", "Tele" }, { "TraceNotes", "glassy" } }) });
+        auto& pack = processor.addPack("Studio", { makeBrowserProgram("Crunch", { { "TraceAmplifier", "Plexi" },
+                                                                                  { "TraceInstrumentType", "Guitar" },
+                                                                                  { "TraceGainType", "Crunch" },
+                                                                                  { "TracePedals", "Drive" },
+                                                                                  { "TraceGuitar", "Strat" },
+                                                                                  { "TracePickup", "Neck" } }),
+                                                   makeBrowserProgram("Clean", { { "TraceAmplifier", "Twin" },
+                                                                                 { "TraceCabinet", "Open Back" },
+                                                                                 { "TraceGuitar", "Tele" },
+                                                                                 { "TraceNotes", "glassy" } }) });
         pack.favourites = { "crunch", "Gone", "Clean" };
         packMarks.marks["Studio/Crunch"] = true;
         processor.addTraceBank("Default", { favourite(makeBrowserProgram("Hidden", { { "TraceType", "Amp" } })) });
@@ -56,16 +60,18 @@ protected:
                                          favourite(makeBrowserProgram("Default", { { "TraceType", "Amp" } })),
                                          favourite(makeBrowserProgram("Bare")),
                                          makeBrowserProgram("Unmarked", { { "TraceType", "Amp" } }) });
-        processor.addTraceBank("Pedals", { favourite(makeBrowserProgram("Drive", { { "TraceType", "Stomp" },
-                                                                                   { "TraceUserName", "Ann" } })) });
-        processor.addUserBank("default", { favourite(makeBrowserProgram("Mine", { { "TraceName", "Plexi" },
-                                                                                   { "TraceAmplifier", "Plexi" } })) });
+        processor.addTraceBank(
+            "Pedals",
+            { favourite(makeBrowserProgram("Drive", { { "TraceType", "Stomp" }, { "TraceUserName", "Ann" } })) });
+        processor.addUserBank(
+            "default",
+            { favourite(makeBrowserProgram("Mine", { { "TraceName", "Plexi" }, { "TraceAmplifier", "Plexi" } })) });
         processor.addUserBank("Saved", { favourite(makeBrowserProgram("From Pack", { { "ProfileReference", "x" },
-                                                                                      { "ProfilePack", "Studio" },
-                                                                                      { "ProfileName", "clean" } })),
+                                                                                     { "ProfilePack", "Studio" },
+                                                                                     { "ProfileName", "clean" } })),
                                          favourite(makeBrowserProgram("Orphan", { { "ProfileReference", "x" },
-                                                                                   { "ProfilePack", "Removed" },
-                                                                                   { "ProfileName", "Any" } })) });
+                                                                                  { "ProfilePack", "Removed" },
+                                                                                  { "ProfileName", "Any" } })) });
     }
 
     ~FavouritesBrowserTest() override
@@ -129,10 +135,9 @@ TEST_F(FavouritesBrowserTest, GathersThreeLibrariesWithoutPlaceholdersOrMissingP
     // Saved from a pack preset without "TraceInstrumentType": its descriptive columns but no instrument, gain, stomp.
     EXPECT_EQ(value("From Pack", "ArtistUser"), "Studio");
     EXPECT_EQ(value("From Pack", "ProfileTrace"), "clean");
-    const std::vector<std::pair<const char*, const char*>> described { { "Amplifier", "Twin" },
-                                                                       { "Cabinet", "Open Back" },
-                                                                       { "Guitar", "Tele" },
-                                                                       { "Notes", "glassy" } };
+    const std::vector<std::pair<const char*, const char*>> described {
+        { "Amplifier", "Twin" }, { "Cabinet", "Open Back" }, { "Guitar", "Tele" }, { "Notes", "glassy" }
+    };
     for (const auto& [attribute, expected] : described)
         EXPECT_EQ(value("From Pack", attribute), expected);
     for (const auto* attribute : { "Instrument", "GainType", "Stomp" })
@@ -148,9 +153,9 @@ TEST_F(FavouritesBrowserTest, WithNoFavouritesOnlyTheCloseButtonAndTheTextShow)
     b.refreshAll();
     EXPECT_TRUE(b.getMessageLabel().isVisible());
     EXPECT_EQ(b.getMessageLabel().getText(), "No presets have been favorited");
-    for (juce::Component* hidden : std::initializer_list<juce::Component*> {
-             &b.getTable(), &b.getSearchBox(), &b.getRandomButton(), &b.getFilterToggle(), &b.getResetButton(),
-             &b.getFilterViewport() })
+    for (juce::Component* hidden :
+         std::initializer_list<juce::Component*> { &b.getTable(), &b.getSearchBox(), &b.getRandomButton(),
+                                                   &b.getFilterToggle(), &b.getResetButton(), &b.getFilterViewport() })
         EXPECT_FALSE(hidden->isVisible()) << hidden->getName();
     EXPECT_TRUE(b.getCloseButton().isVisible());
 }
@@ -163,9 +168,9 @@ TEST_F(FavouritesBrowserTest, RowKindsFollowThePresetType)
         const char* type;
         int kind;
     };
-    for (const auto& c : { Case { "Artist", 0 }, Case { "aRtIsT", 0 }, Case { "My Preset", 1 }, Case { "my preset", 1 },
-                           Case { "My Trace: Stomp", 2 }, Case { "Old My Trace: ", 2 }, Case { "my trace: Amp", -1 },
-                           Case { "", -1 } })
+    for (const auto& c :
+         { Case { "Artist", 0 }, Case { "aRtIsT", 0 }, Case { "My Preset", 1 }, Case { "my preset", 1 },
+           Case { "My Trace: Stomp", 2 }, Case { "Old My Trace: ", 2 }, Case { "my trace: Amp", -1 }, Case { "", -1 } })
     {
         const_cast<juce::XmlElement*>(b.getVisibleRows()->getChildElement(0))->setAttribute("PresetType", c.type);
         EXPECT_EQ(b.getRowKind(0), c.kind) << c.type;
@@ -215,8 +220,8 @@ TEST_F(FavouritesBrowserTest, SearchesMatchTheFavouriteMarkAndTheTypeIgnoringCas
 {
     auto& b = open();
     b.applySearchText("1");
-    EXPECT_EQ(names(b), (std::vector<juce::String> { "Crunch", "Plexi", "Bare", "Drive", "Mine", "From Pack",
-                                                     "Orphan" }));
+    EXPECT_EQ(names(b),
+              (std::vector<juce::String> { "Crunch", "Plexi", "Bare", "Drive", "Mine", "From Pack", "Orphan" }));
     b.applySearchText("my trace");
     EXPECT_EQ(names(b), (std::vector<juce::String> { "Plexi", "Bare", "Drive" }));
 }
@@ -335,9 +340,9 @@ TEST_F(FavouritesBrowserTest, ShowInItsLibraryForEachKind)
     b.makeRowMenuCallback(rowOf("Mine"))(Browser::showInUserPresetBrowser);
     b.makeRowMenuCallback(rowOf("Mine"))(0); // dismissed
     const auto presets = juce::String(processor.packs[0]->bank->getNumPrograms());
-    EXPECT_EQ(editor.calls, (juce::StringArray { "show pack Studio " + presets, "select pack Studio/Crunch 1", "traces 1 0 0",
-                                                 "select trace Pedals/Drive 1", "presets 1 0",
-                                                 "select preset default/Mine 1" }))
+    EXPECT_EQ(editor.calls,
+              (juce::StringArray { "show pack Studio " + presets, "select pack Studio/Crunch 1", "traces 1 0 0",
+                                   "select trace Pedals/Drive 1", "presets 1 0", "select preset default/Mine 1" }))
         << editor.calls.joinIntoString(", ");
 
     // A pack that is no longer installed, no editor, or a browser closed before the choice: nothing.

@@ -54,13 +54,13 @@ void fill(FakeBrowserProcessor& processor)
 {
     processor.addTraceBank("Amp Traces",
                            { favourite(makeBrowserProgram("Plexi Crunch", { { "TraceType", "Amp + Cab" },
-                                                                           { "TraceUserName", "Ann" },
-                                                                           { "TraceInstrumentType", "Guitar" },
-                                                                           { "TraceAmplifier", "Plexi" },
-                                                                           { "TraceCabinet", "4x12 Greenback" },
-                                                                           { "TraceMicrophone", "SM57" },
-                                                                           { "TraceGainType", "Crunch" },
-                                                                           { "TraceNotes", "Recorded at home" } })),
+                                                                            { "TraceUserName", "Ann" },
+                                                                            { "TraceInstrumentType", "Guitar" },
+                                                                            { "TraceAmplifier", "Plexi" },
+                                                                            { "TraceCabinet", "4x12 Greenback" },
+                                                                            { "TraceMicrophone", "SM57" },
+                                                                            { "TraceGainType", "Crunch" },
+                                                                            { "TraceNotes", "Recorded at home" } })),
                              makeBrowserProgram("Twin Clean", { { "TraceType", "Amp" },
                                                                 { "TraceInstrumentType", "Guitar" },
                                                                 { "TraceAmplifier", "Twin" },
@@ -68,12 +68,14 @@ void fill(FakeBrowserProcessor& processor)
                              makeBrowserProgram("Full Rig", { { "TraceType", "Merged Stomp + Amp" },
                                                               { "TraceAmplifier", "Plexi" },
                                                               { "TraceStomp", "Drive" } }) });
-    processor.addTraceBank("Pedals", { favourite(makeBrowserProgram("Green Drive", { { "TraceType", "Stomp" },
-                                                                                   { "TraceStomp", "Drive" },
-                                                                                   { "TraceGainType", "Crunch" } })) });
+    processor.addTraceBank(
+        "Pedals",
+        { favourite(makeBrowserProgram(
+            "Green Drive", { { "TraceType", "Stomp" }, { "TraceStomp", "Drive" }, { "TraceGainType", "Crunch" } })) });
     FakeBrowserProcessor::makeCurrent(processor.traceBanks, "Amp Traces", "Twin Clean");
-    processor.addUserBank("My Songs", { favourite(makeBrowserProgram("Verse", { { "TraceName", "Twin Clean" },
-                                                                              { "TraceAmplifier", "Twin" } })) });
+    processor.addUserBank(
+        "My Songs",
+        { favourite(makeBrowserProgram("Verse", { { "TraceName", "Twin Clean" }, { "TraceAmplifier", "Twin" } })) });
     processor.addPack("Studio Pack", { makeBrowserProgram("Crunch", { { "TraceAmplifier", "Plexi" },
                                                                       { "TraceGuitar", "Strat" },
                                                                       { "TracePickup", "Neck" } }) });
@@ -122,8 +124,8 @@ TEST_F(LibraryBrowsersScreenshotTest, TraceBrowserRowsAndEmptyInBothThemes)
         save(withRows, "TraceBrowser_rows_" + themeName(theme));
         EXPECT_GT(coloursAlong(withRows, 25 + 20 + 11), 3);
 
-        processor.traceProgram("Pedals", "Green Drive")->setMetadata(Ferrox::String("TraceType"),
-                                                                     Ferrox::Variant(Ferrox::String("Amp")));
+        processor.traceProgram("Pedals", "Green Drive")
+            ->setMetadata(Ferrox::String("TraceType"), Ferrox::Variant(Ferrox::String("Amp")));
         NeuralTraceBrowserComponent noStomps(processor);
         noStomps.setLoadTarget(1, true);
         const auto emptyImage = shoot(noStomps);
@@ -167,8 +169,7 @@ TEST_F(LibraryBrowsersScreenshotTest, LibraryTabsOnBothTabs)
     processor.addTrace("Amps", "Plexi", { { "TraceType", "Amp" } });
     Ferrox::test::FakeLibraryNavigation navigation;
     Ferrox::test::RecordingLibraryEditor editor;
-    PresetTabsComponent tabs(editor, *reinterpret_cast<Ferrox::MarivoManager*>(marivo), {},
-                             juce::Colour(67, 254, 101));
+    PresetTabsComponent tabs(editor, *reinterpret_cast<Ferrox::MarivoManager*>(marivo), {}, juce::Colour(67, 254, 101));
     tabs.getPresetsManager().initialise(processor, &navigation);
     tabs.getTracesManager().initialise(processor, &navigation);
     tabs.setBaseSize(1089, 637);

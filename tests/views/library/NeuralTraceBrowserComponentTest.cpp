@@ -155,8 +155,7 @@ TEST_P(NeuralTraceBrowserTargetTest, OffersTheTargetsRowsAndLoadsIntoItsSlot)
 INSTANTIATE_TEST_SUITE_P(
     Targets, NeuralTraceBrowserTargetTest,
     testing::Values(TargetCase { 0, { "Plexi", "Twin", "Stack", "Drive", "Fuzz" }, { 4, 4, 4, 1, 1 } },
-                    TargetCase { 2, { "Drive", "Fuzz" }, { 2, 2 } },
-                    TargetCase { 4, { "Plexi", "Twin" }, { 4, 4 } },
+                    TargetCase { 2, { "Drive", "Fuzz" }, { 2, 2 } }, TargetCase { 4, { "Plexi", "Twin" }, { 4, 4 } },
                     TargetCase { 5, { "Plexi", "Twin", "Stack" }, { 4, 4, 4 } }),
     [](const testing::TestParamInfo<TargetCase>& row) { return "Target" + std::to_string(row.param.target); });
 
@@ -332,12 +331,11 @@ TEST_F(NeuralTraceBrowserTest, FactoryColumnsAtTheBaseWidth)
     auto& b = open();
     b.restoreFactoryColumns();
     auto& header = b.getHeader();
-    const std::vector<std::pair<int, int>> expected { { Browser::favourite, 20 }, { Browser::traceName, 136 },
-                                                      { Browser::folder, 136 },   { Browser::user, 89 },
-                                                      { Browser::instrument, 89 }, { Browser::traceType, 102 },
-                                                      { Browser::gainType, 89 },  { Browser::stomp, 136 },
-                                                      { Browser::amplifier, 136 }, { Browser::cabinet, 136 },
-                                                      { Browser::microphone, 136 }, { Browser::notes, 408 } };
+    const std::vector<std::pair<int, int>> expected {
+        { Browser::favourite, 20 },  { Browser::traceName, 136 }, { Browser::folder, 136 },     { Browser::user, 89 },
+        { Browser::instrument, 89 }, { Browser::traceType, 102 }, { Browser::gainType, 89 },    { Browser::stomp, 136 },
+        { Browser::amplifier, 136 }, { Browser::cabinet, 136 },   { Browser::microphone, 136 }, { Browser::notes, 408 }
+    };
     ASSERT_EQ(header.getNumColumns(true), (int)expected.size());
     for (int i = 0; i < (int)expected.size(); ++i)
     {

@@ -113,8 +113,7 @@ TEST_F(PresetTabsTest, LayoutCentresTheTabButtonsAtAnyScale)
         auto& bar = t.getTabbedButtonBar();
         const int sum = bar.getTabButton(0)->getWidth() + bar.getTabButton(1)->getWidth();
         SCOPED_TRACE(scale);
-        EXPECT_EQ(t.getCloseButton().getBounds().getCentre(),
-                  juce::Point<int>((int)(1066 * scale), (int)(18 * scale)));
+        EXPECT_EQ(t.getCloseButton().getBounds().getCentre(), juce::Point<int>((int)(1066 * scale), (int)(18 * scale)));
         EXPECT_EQ(t.getCloseButton().getWidth(), (int)(17 * scale));
         EXPECT_EQ(bar.getX(), (int)((int)((1089 - sum / scale) * 0.5) * scale));
         EXPECT_EQ(bar.getY(), (int)(38 * scale));
