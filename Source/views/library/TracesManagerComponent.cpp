@@ -63,8 +63,8 @@ void TracesManagerComponent::initialise(LibraryProcessor& owner, LibraryNavigati
 
 const juce::StringArray& TracesManagerComponent::getTitles()
 {
-    static const juce::StringArray titles { "Favourite", "Name",    "User",       "Trace Type", "Instrument", "Amplifier",
-                                            "Cabinet",   "Microphone", "Stomp",   "Gain Type",  "Notes" };
+    static const juce::StringArray titles { "Favourite", "Name",       "User",  "Trace Type", "Instrument", "Amplifier",
+                                            "Cabinet",   "Microphone", "Stomp", "Gain Type",  "Notes" };
     return titles;
 }
 
@@ -291,7 +291,8 @@ void TracesManagerComponent::batchEditMetadata()
                     named.emplace_back(bank->getName().toJuceString(), trace->getName().toJuceString());
     };
     for (int i = 0; i < getNumSelectedRows(); ++i)
-        if (auto* item = dynamic_cast<ProgramManagerTreeViewItem*>(getSelectedRow(i)); item != nullptr && !item->isRoot())
+        if (auto* item = dynamic_cast<ProgramManagerTreeViewItem*>(getSelectedRow(i));
+            item != nullptr && !item->isRoot())
         {
             if (item->getProgramIndex() == -1)
                 addFolder(item->getBankIndex());

@@ -129,10 +129,11 @@ UserPresetBrowserComponent::TableHeader::TableHeader(UserPresetBrowserComponent&
 
 const juce::StringArray& UserPresetBrowserComponent::getTitles()
 {
-    static const juce::StringArray titles { "Preset Name", "Folder",    "Preset Type", "Artist / User",
-                                            "Profile / Trace",         "Instrument",  "Amplifier",
-                                            "Cabinet",     "Microphone", "Stomp",     "Gain Type",
-                                            "Guitar",      "Pickup",    "Notes",      "" };
+    static const juce::StringArray titles { "Preset Name",   "Folder",          "Preset Type",
+                                            "Artist / User", "Profile / Trace", "Instrument",
+                                            "Amplifier",     "Cabinet",         "Microphone",
+                                            "Stomp",         "Gain Type",       "Guitar",
+                                            "Pickup",        "Notes",           "" };
     return titles;
 }
 
@@ -155,8 +156,8 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
     searchText = session.searchText;
     previousSearchText = session.previousSearchText;
 
-    filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getUserPresetFilterSettings(),
-                                                           &session.filterLists);
+    filterPanel = std::make_unique<BrowserFilterComponent>(
+        filterColumns(), this, processor.getUserPresetFilterSettings(), &session.filterLists);
     filterViewport.setViewedComponent(filterPanel.get(), false);
     filterViewport.setScrollBarsShown(false, true, false, false);
     filterShown = session.filterShown;
@@ -275,7 +276,8 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
             column.id = id;
             columns.push_back(column);
         }
-        std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+        std::stable_sort(columns.begin(), columns.end(),
+                         [](const auto& a, const auto& b) { return a.index < b.index; });
         header->removeAllBrowserColumns();
         for (const auto& column : columns)
         {
@@ -431,9 +433,8 @@ juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) cons
     return {};
 }
 
-Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName,
-                                                         const juce::String& programName, int& bankIndex,
-                                                         int& programIndex) const
+Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
+                                                         int& bankIndex, int& programIndex) const
 {
     bankIndex = bankList->indexOfProgramBank(Ferrox::String(bankName));
     auto* bank = bankIndex >= 0 ? bankList->getProgramBank(bankIndex) : nullptr;
@@ -468,8 +469,8 @@ void UserPresetBrowserComponent::loadRow(int row)
         parent = getTopLevelComponent();
     juce::Component::SafePointer<UserPresetBrowserComponent> self(this);
     showConfirmAlert(juce::MessageBoxIconType::NoIcon, tr("Warning"),
-                     tr("The current My Preset is not saved and will be discarded, do you wish to continue?"),
-                     tr("OK"), tr("Cancel"), parent,
+                     tr("The current My Preset is not saved and will be discarded, do you wish to continue?"), tr("OK"),
+                     tr("Cancel"), parent,
                      juce::ModalCallbackFunction::create(
                          [self, load](int result)
                          {
@@ -660,8 +661,8 @@ void UserPresetBrowserComponent::paint(juce::Graphics& g)
 
 void UserPresetBrowserComponent::setHeartHovered(int row, bool hovered)
 {
-    if (auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(
-            table.getCellComponent(Id::favourite, row)))
+    if (auto* cell =
+            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(Id::favourite, row)))
         cell->setHovered(hovered);
 }
 

@@ -31,17 +31,17 @@ void UserPresetsManagerComponent::initialise(LibraryProcessor& owner, LibraryNav
 
 const juce::StringArray& UserPresetsManagerComponent::getTitles()
 {
-    static const juce::StringArray titles { "Favourite",  "Name",      "Preset Type", "Artist / User",
-                                            "Artist / User Preset",    "Instrument",  "Amplifier",
-                                            "Cabinet",    "Microphone", "Stomp",      "Gain Type",
-                                            "Guitar",     "Pickup",    "Notes" };
+    static const juce::StringArray titles {
+        "Favourite",  "Name",      "Preset Type", "Artist / User", "Artist / User Preset",
+        "Instrument", "Amplifier", "Cabinet",     "Microphone",    "Stomp",
+        "Gain Type",  "Guitar",    "Pickup",      "Notes"
+    };
     return titles;
 }
 
 //==============================================================================
-Ferrox::Program* UserPresetsManagerComponent::findProgram(const juce::String& bankName,
-                                                          const juce::String& programName, int& bankIndex,
-                                                          int& programIndex)
+Ferrox::Program* UserPresetsManagerComponent::findProgram(const juce::String& bankName, const juce::String& programName,
+                                                          int& bankIndex, int& programIndex)
 {
     auto* banks = getBankList();
     bankIndex = banks != nullptr ? banks->indexOfProgramBank(Ferrox::String(bankName)) : -1;

@@ -24,7 +24,7 @@ FavouriteColumnComponent::FavouriteColumnComponent(BrowserInterface& browser)
 }
 
 void FavouriteColumnComponent::configure(int newSource, const juce::String& newBankName,
-                                         const juce::String& newProgramName, bool isLoadedRow)
+                                         const juce::String& newProgramName, bool isLoadedRow, bool forceDark)
 {
     source = newSource;
     bankName = newBankName;
@@ -32,17 +32,17 @@ void FavouriteColumnComponent::configure(int newSource, const juce::String& newB
     heartButton.setToggleState(owner.isFavourite(source, bankName, programName), juce::dontSendNotification);
     heartButton.setEnabled(owner.canChangeFavourite(source, bankName, programName));
     heartButton.setVisible(heartButton.getToggleState());
-    updateImages(isLoadedRow);
+    updateImages(isLoadedRow, forceDark);
 }
 
-void FavouriteColumnComponent::updateImages(bool isLoadedRow)
+void FavouriteColumnComponent::updateImages(bool isLoadedRow, bool forceDark)
 {
     auto outline = ThemeImageSource::getDrawable("IconHeart.svg");
     auto filled = ThemeImageSource::getDrawable("IconHeartFilled.svg");
     if (outline == nullptr || filled == nullptr)
         return;
     auto& laf = BrevantLookAndFeel::getInstance();
-    const auto colour = isLoadedRow ? laf.getAccentColour() : laf.getTextColour();
+    const auto colour = isLoadedRow ? laf.getAccentColour(forceDark) : laf.getTextColour(forceDark);
     outline->replaceColour(juce::Colours::black, colour);
     filled->replaceColour(juce::Colours::black, colour);
     heartButton.setImages(outline.get(), nullptr, nullptr, nullptr, filled.get());

@@ -14,8 +14,10 @@ public:
     explicit FavouriteColumnComponent(BrowserInterface& owner);
 
     /** The table model's refresh: the row's preset, its mark from the owner and the heart images, drawn in the
-        accent colour for the loaded preset and the text colour otherwise. */
-    void configure(int source, const juce::String& bankName, const juce::String& programName, bool isLoadedRow);
+        accent colour for the loaded preset and the text colour otherwise (the dark theme's with forceDark, for
+        tables that are dark in both themes). */
+    void configure(int source, const juce::String& bankName, const juce::String& programName, bool isLoadedRow,
+                   bool forceDark = false);
 
     void setHovered(bool hovered);
 
@@ -27,7 +29,7 @@ public:
     void resized() override;
 
 private:
-    void updateImages(bool isLoadedRow);
+    void updateImages(bool isLoadedRow, bool forceDark);
 
     BrowserInterface& owner;
     juce::DrawableButton heartButton { "favourite button", juce::DrawableButton::ImageFitted };

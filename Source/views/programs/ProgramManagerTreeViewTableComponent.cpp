@@ -239,7 +239,7 @@ juce::Component* ProgramManagerTreeViewTableComponent::refreshComponentForCell(i
             heart = new PresetBrowserUtils::FavouriteColumnComponent(*dataInterface);
         }
         const auto name = element->getStringAttribute(attributeNameForTitle(columnTitles[nameColumnId - 1]));
-        heart->configure(-1, dataInterface->getBankName(bankIndex), name, isCurrentProgramRow(row));
+        heart->configure(-1, dataInterface->getBankName(bankIndex), name, isCurrentProgramRow(row), true);
         return heart;
     }
 

@@ -50,9 +50,9 @@ protected:
 TEST_F(UserPresetsManagerTest, RowsCarryTheMyPresetsColumnsWithoutAFolder)
 {
     processor.addPack("Artist Pack", { { "Glass", { { "TraceAmplifier", "Plexi" }, { "TraceGuitar", "Strat" } } } });
-    processor.addPreset("Live", "From Pack", { { "ProfileReference", "Artist Pack|Glass" },
-                                               { "ProfilePack", "Artist Pack" },
-                                               { "ProfileName", "glass" } });
+    processor.addPreset(
+        "Live", "From Pack",
+        { { "ProfileReference", "Artist Pack|Glass" }, { "ProfilePack", "Artist Pack" }, { "ProfileName", "glass" } });
     preset("Live", "Lead").setFavourited(true);
 
     juce::XmlElement rows("data");
@@ -89,8 +89,7 @@ TEST_F(UserPresetsManagerTest, LoadingOverANotStoredPresetAsksFirst)
     panel.itemDoubleClicked(bank("Rock"), program("Rock", "Crunch"), nullptr);
     ASSERT_NE(panel.getCurrentDialog(), nullptr);
     EXPECT_EQ(panel.getCurrentDialog()->getName(), "Warning");
-    EXPECT_EQ(panel.getLastBoxMessage(),
-              "Current Preset is not saved and will be discarded, do you wish to continue?");
+    EXPECT_EQ(panel.getLastBoxMessage(), "Current Preset is not saved and will be discarded, do you wish to continue?");
     ASSERT_TRUE(finishPanelDialog(panel, 0));
     EXPECT_TRUE(processor.loads.empty());
 
@@ -139,7 +138,8 @@ TEST_F(UserPresetsManagerTest, MidiLearnEntriesArmGlobalNavigationBindings)
     EXPECT_FLOAT_EQ(thisPreset.min, 0.0f);
     EXPECT_FLOAT_EQ(thisPreset.max, 1.0f);
     EXPECT_FALSE(thisPreset.tap);
-    EXPECT_EQ(Ferrox::JSON::toString(thisPreset.data), Ferrox::String("{ \"Bank\" : \"Live\", \"Preset\" : \"Lead\" }"));
+    EXPECT_EQ(Ferrox::JSON::toString(thisPreset.data),
+              Ferrox::String("{ \"Bank\" : \"Live\", \"Preset\" : \"Lead\" }"));
     EXPECT_EQ(processor.app.learnRequests[1].target, 0x10000);
     EXPECT_EQ(processor.app.learnRequests[2].target, 0x10001);
     EXPECT_TRUE(processor.app.learnRequests[1].data.isNull());

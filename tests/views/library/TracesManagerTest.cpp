@@ -125,18 +125,18 @@ TEST_F(TracesManagerTest, BatchEditListsAFolderThenATraceOfAnotherFolder)
 
     panel.handleMenuResult(3, folder("Amps"), trace("Amps", "Fuzz"));
     EXPECT_EQ(navigation.tracerMode, 3);
-    EXPECT_EQ(navigation.tracerList, (std::vector<LibraryNavigation::TraceRef> {
-                                         { folder("Solo"), trace("Solo", "Only") },
-                                         { folder("Amps"), trace("Amps", "Fuzz") } }));
+    EXPECT_EQ(navigation.tracerList,
+              (std::vector<LibraryNavigation::TraceRef> { { folder("Solo"), trace("Solo", "Only") },
+                                                          { folder("Amps"), trace("Amps", "Fuzz") } }));
 }
 
 TEST_F(TracesManagerTest, DoubleClickLoadsStompsIntoSlotOneAndOpensTheTraceBrowser)
 {
     panel.itemDoubleClicked(folder("Amps"), trace("Amps", "Fuzz"), nullptr);
     panel.itemDoubleClicked(folder("Amps"), trace("Amps", "Plexi"), nullptr);
-    EXPECT_EQ(navigation.calls, (std::vector<juce::String> { "load Amps/Fuzz 1", "traceBrowser 0 reset", "hideTabs",
-                                                              "load Amps/Plexi 4", "traceBrowser 0 reset",
-                                                              "hideTabs" }));
+    EXPECT_EQ(navigation.calls,
+              (std::vector<juce::String> { "load Amps/Fuzz 1", "traceBrowser 0 reset", "hideTabs", "load Amps/Plexi 4",
+                                           "traceBrowser 0 reset", "hideTabs" }));
 }
 
 TEST_F(TracesManagerTest, SavingAPlainTraceStoresANewMergedTraceAndAMergedOneInPlace)
@@ -199,8 +199,8 @@ TEST_F(TracesManagerTest, FavouritesAreStoredAndReloadTheBrowsers)
     pumpFor(30);
     EXPECT_GE(navigation.traceRowRebuilds, 1);
     EXPECT_GE(navigation.favouriteRowRebuilds, 1);
-    EXPECT_TRUE((bool)juce::JSON::parse(processor.traceRoot.getChildFile("Amps/Plexi.bvtr").loadFileAsString())
-                    ["Attributes"]["Favourited"]);
+    EXPECT_TRUE((bool)juce::JSON::parse(
+        processor.traceRoot.getChildFile("Amps/Plexi.bvtr").loadFileAsString())["Attributes"]["Favourited"]);
 }
 
 TEST(TracesManagerEmpty, ShowsTheEmptyStateText)
