@@ -57,9 +57,12 @@ PresetTabsComponent::PresetTabsComponent(PresetListBrowserInterface& editorInter
     setScale(1.0);
     closeButton.onClick = [this]
     {
+        // The exit callback may close the editor, and this view with it.
+        juce::Component::SafePointer<PresetTabsComponent> self(this);
         if (exitCallback)
             exitCallback();
-        setVisible(false);
+        if (self != nullptr)
+            setVisible(false);
     };
     addTab("My Presets", juce::Colours::transparentBlack, &presetsManager, false);
     addTab("My Traces", juce::Colours::transparentBlack, &tracesManager, false);

@@ -243,6 +243,9 @@ TEST_F(FavouritesBrowserTest, AHeartChangesItsOwnLibraryAndTheRowStaysUntilShown
     EXPECT_EQ(packMarks.calls, juce::StringArray { "-1 Studio/Crunch 0 0" });
     EXPECT_EQ(userMarks.calls, juce::StringArray { "-1 Saved/Orphan 0 0" });
 
+    b.actionListenerCallback("SomethingElse");
+    EXPECT_TRUE(b.areRowsDirty());
+
     // Becoming visible again rebuilds: the unmarked trace is gone.
     processor.traceProgram("Amps", "Plexi")->setFavourited(false);
     b.setVisible(false);
@@ -250,8 +253,13 @@ TEST_F(FavouritesBrowserTest, AHeartChangesItsOwnLibraryAndTheRowStaysUntilShown
     EXPECT_EQ(rowOf("Plexi"), -1);
     EXPECT_FALSE(b.areRowsDirty());
 
+    // Another view's report rebuilds too.
+    processor.traceProgram("Amps", "Bare")->setFavourited(false);
+    b.actionListenerCallback("FavouritePresetsChangedActionMessage");
+    EXPECT_EQ(rowOf("Bare"), -1);
+
     processor.editor = nullptr;
-    b.setFavourite(2, "Amps", "Bare", false, true);
+    b.setFavourite(2, "Amps", "Drive", false, true);
     EXPECT_EQ(traceMarks.calls.size(), 1);
     EXPECT_FALSE(b.isFavourite(0, "Studio", "Crunch"));
 }

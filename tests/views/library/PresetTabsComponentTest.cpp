@@ -102,6 +102,13 @@ TEST_F(PresetTabsTest, CloseRunsTheExitCallbackThenHides)
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(withExit.isVisible());
     EXPECT_EQ(withExit.getCloseButton().getName(), "Exit Presets");
+
+    // An exit callback that closes the view with its editor: nothing touches the view afterwards (ASan).
+    auto& closing = make([this] { tabs.reset(); });
+    closing.setVisible(true);
+    closing.getCloseButton().triggerClick();
+    Ferrox::test::pumpFor(20);
+    EXPECT_EQ(tabs, nullptr);
 }
 
 TEST_F(PresetTabsTest, LayoutCentresTheTabButtonsAtAnyScale)
