@@ -156,6 +156,20 @@ TEST_F(UserPresetsManagerTest, UndoAndRedoOnlyOnTheCurrentPresetsRow)
     EXPECT_TRUE(current.count("MIDI Learn - This Preset"));
 }
 
+TEST_F(UserPresetsManagerTest, UndoAndRedoStepTheProcessorsHistory)
+{
+    auto& app = processor.app;
+    ASSERT_TRUE(app.setProgramMetadataUndoable(Ferrox::String("TraceNotes"), Ferrox::Variant("edited")).ok);
+    const int live = bank("Live"), clean = program("Live", "Clean");
+    EXPECT_TRUE(menuEntries(panel.createPopupMenuForItem(live, clean, false, true))["Undo"].enabled);
+    panel.handleMenuResult(1, live, clean);
+    EXPECT_FALSE(app.undoRedoHandler.canUndo());
+    EXPECT_TRUE(menuEntries(panel.createPopupMenuForItem(live, clean, false, true))["Redo"].enabled);
+    panel.handleMenuResult(2, live, clean);
+    EXPECT_FALSE(app.undoRedoHandler.canRedo());
+    EXPECT_TRUE(app.undoRedoHandler.canUndo());
+}
+
 TEST_F(UserPresetsManagerTest, ListChangesRebuildBothBrowsersOnceInitialised)
 {
     EXPECT_EQ(navigation.userRowRebuilds, 0); // the first tree build comes before initialisation ends

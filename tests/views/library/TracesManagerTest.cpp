@@ -203,6 +203,18 @@ TEST_F(TracesManagerTest, FavouritesAreStoredAndReloadTheBrowsers)
         processor.traceRoot.getChildFile("Amps/Plexi.bvtr").loadFileAsString())["Attributes"]["Favourited"]);
 }
 
+TEST_F(TracesManagerTest, AFailedFavouriteWriteIsReportedAndChangesNothing)
+{
+    blockFile(processor.traceRoot.getChildFile("Amps/Fuzz.bvtr"));
+    panel.setFavourite(-1, "Amps", "Fuzz", true, true);
+    EXPECT_FALSE(traceProgram("Amps", "Fuzz").isFavourited());
+    ASSERT_NE(panel.getErrorBox(), nullptr);
+    EXPECT_EQ(panel.getErrorBox()->getName(), "Error");
+    traceProgram("Amps", "Plexi").setReadOnly(true);
+    EXPECT_FALSE(panel.canChangeFavourite(-1, "Amps", "Plexi"));
+    EXPECT_TRUE(panel.canChangeFavourite(-1, "Amps", "Rig"));
+}
+
 TEST(TracesManagerEmpty, ShowsTheEmptyStateText)
 {
     FakeLibraryProcessor processor;
