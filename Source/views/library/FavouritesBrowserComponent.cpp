@@ -1,0 +1,903 @@
+#include "views/library/FavouritesBrowserComponent.h"
+
+#include "editor/BrevantLookAndFeel.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
+#include "views/library/LibraryBrowserTheme.h"
+#include "views/library/LibraryEditorInterface.h"
+#include "views/programs/PackBrowserRows.h"
+#include "views/programs/PresetBrowserUtils.h"
+
+namespace
+{
+using Browser = FavouritesBrowserComponent;
+
+constexpr const char* excludedPickups[] = { "Active",
+                                            "Passive",
+                                            "Bridge",
+                                            "Middle",
+                                            "Neck",
+                                            "Humbucker",
+                                            "Humbucker Bridge",
+                                            "Humbucker Middle",
+                                            "Humbucker Neck",
+                                            "P90",
+                                            "P90 Bridge",
+                                            "P90 Middle",
+                                            "P90 Neck",
+                                            "Single Coil",
+                                            "Single Coil Bridge",
+                                            "Single Coil Middle",
+                                            "Single Coil Neck",
+                                            "Stock",
+                                            "Stock Bridge",
+                                            "Stock Middle",
+                                            "Stock Neck",
+                                            "Alnico 2 humbuckers" };
+
+constexpr const char* excludedCabinets[] = { "1x12",
+                                             "2x12",
+                                             "2x12 Class A",
+                                             "4x10",
+                                             "4x12",
+                                             "4x12 Celestion Blackback",
+                                             "4x12 Celestion Greenback",
+                                             "4x12 Classic 30",
+                                             "8x10" };
+
+constexpr int filterColumnIds[] = { Browser::packFolder,   Browser::presetType, Browser::artistUser,
+                                    Browser::profileTrace, Browser::instrument, Browser::gainType,
+                                    Browser::amplifier,    Browser::cabinet,    Browser::microphone,
+                                    Browser::stomp,        Browser::guitar,     Browser::pickup };
+
+const juce::String& attributeOf(int columnId)
+{
+    return Browser::getColumns().getAttributeName(columnId);
+}
+
+juce::String metadataText(const Ferrox::Program& program, const char* key)
+{
+    return LibraryBrowserTable::metadataText(program, key);
+}
+
+bool hasKey(const Ferrox::Program& program, const char* key)
+{
+    return program.hasMetadata(Ferrox::String(key));
+}
+
+/** The descriptive columns of a pack preset: gain type, stomp and instrument only with "TraceInstrumentType". */
+void addPackDescription(juce::XmlElement& row, const Ferrox::Program& preset)
+{
+    static constexpr std::pair<int, const char*> always[] = {
+        { Browser::amplifier, "TraceAmplifier" },   { Browser::cabinet, "TraceCabinet" },
+        { Browser::microphone, "TraceMicrophone" }, { Browser::guitar, "TraceGuitar" },
+        { Browser::pickup, "TracePickup" },         { Browser::notes, "TraceNotes" }
+    };
+    for (const auto& [id, key] : always)
+        row.setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(preset, key)));
+    if (hasKey(preset, "TraceInstrumentType"))
+    {
+        row.setAttribute(attributeOf(Browser::instrument),
+                         PackBrowserRows::unquote(metadataText(preset, "TraceInstrumentType")));
+        row.setAttribute(attributeOf(Browser::stomp), PackBrowserRows::unquote(metadataText(preset, "TracePedals")));
+        row.setAttribute(attributeOf(Browser::gainType),
+                         PackBrowserRows::unquote(metadataText(preset, "TraceGainType")));
+    }
+}
+
+/** The descriptive columns of a trace or of a preset built on traces. */
+void addTraceDescription(juce::XmlElement& row, const Ferrox::Program& program)
+{
+    static constexpr std::pair<int, const char*> keys[] = { { Browser::instrument, "TraceInstrumentType" },
+                                                            { Browser::amplifier, "TraceAmplifier" },
+                                                            { Browser::cabinet, "TraceCabinet" },
+                                                            { Browser::microphone, "TraceMicrophone" },
+                                                            { Browser::stomp, "TraceStomp" },
+                                                            { Browser::gainType, "TraceGainType" },
+                                                            { Browser::notes, "TraceNotes" } };
+    for (const auto& [id, key] : keys)
+        row.setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(program, key)));
+}
+
+juce::String userOrUnknown(const Ferrox::Program& program)
+{
+    const auto user = PackBrowserRows::unquote(metadataText(program, "TraceUserName"));
+    return user.isEmpty() ? juce::String("Unknown Username") : user;
+}
+
+const Ferrox::Program* findIn(const Ferrox::ProgramBank* bank, const juce::String& name)
+{
+    if (bank == nullptr)
+        return nullptr;
+    const int j = bank->indexOfProgram(Ferrox::String(name));
+    return j >= 0 ? bank->getProgram(j) : nullptr;
+}
+} // namespace
+
+FavouritesBrowserComponent::TableHeader::TableHeader(FavouritesBrowserComponent& browser)
+    : BrowserTableHeader(browser)
+{
+}
+
+const LibraryBrowserTable& FavouritesBrowserComponent::getColumns()
+{
+    static const LibraryBrowserTable columns { LibraryBrowserTable::Layout {
+        { "Preset Name", "Pack / Folder", "Preset Type", "Artist / User", "Profile / Trace", "Instrument", "Amplifier",
+          "Cabinet", "Microphone", "Stomp", "Gain Type", "Guitar", "Pickup", "Notes", "Favourite" },
+        favourite,
+        presetName,
+        { favourite, presetName, packFolder, presetType, artistUser, profileTrace, instrument, gainType, amplifier,
+          cabinet, microphone, stomp, guitar, pickup, notes },
+        [](int id)
+        {
+            switch (id)
+            {
+                case notes:
+                    return 3.0;
+                case presetType:
+                case profileTrace:
+                    return 1.33;
+                case instrument:
+                case gainType:
+                    return 0.66;
+                default:
+                    return 1.0;
+            }
+        },
+        14 } };
+    return columns;
+}
+
+FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcessor& favouritesProcessor)
+    : AudioApplicationEditor(favouritesProcessor.getAudioApplication(), "FavouritesBrowserComponent")
+    , processor(favouritesProcessor)
+    , traceBanks(&favouritesProcessor.getTraceBanks())
+    , userBanks(&favouritesProcessor.getUserBanks())
+    , messageLabel("messageLabel")
+{
+    auto& session = processor.getFavouritesBrowserSession();
+    searchText = session.searchText;
+    previousSearchText = session.previousSearchText;
+    onError = [](const juce::String& message)
+    { juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", message); };
+
+    std::vector<BrowserFilterComponent::Column> lists;
+    for (const int id : filterColumnIds)
+        lists.emplace_back(id, getColumns().getTitle(id));
+    filterPanel = std::make_unique<BrowserFilterComponent>(
+        std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
+    filterViewport.setViewedComponent(filterPanel.get(), false);
+    filterViewport.setScrollBarsShown(false, true, false, false);
+    filterShown = session.filterShown;
+
+    auto tableHeader = std::make_unique<TableHeader>(*this);
+    header = tableHeader.get();
+    table.setHeader(std::move(tableHeader));
+    table.setModel(this);
+    table.addKeyListener(this);
+    table.addMouseListener(this, true);
+    addChildComponent(filterViewport);
+    filterViewport.setVisible(filterShown);
+
+    closeButton.setTooltip("Close browser view");
+    closeButton.setSize(18, 18);
+    closeButton.onClick = [this]
+    {
+        if (auto* editor = processor.getActiveLibraryEditor())
+            editor->toggleFavouritesBrowser(true);
+    };
+    addAndMakeVisible(closeButton);
+
+    LibraryBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
+    randomButton.onClick = [this] { loadRandomRow(); };
+    filterToggle.onClick = [this] { toggleFilter(); };
+    resetButton.onClick = [this]
+    {
+        filterPanel->resetAllSelections();
+        applyFilter(false, false);
+    };
+    addAndMakeVisible(randomButton);
+    addAndMakeVisible(filterToggle);
+    addChildComponent(resetButton);
+
+    LibraryBrowserTheme::setUpSearchBox(searchBox, searchText);
+    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
+    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
+    searchBox.onEscapeKey = [this]
+    {
+        searchBox.setText({}, true);
+        searchBox.giveAwayKeyboardFocus();
+    };
+    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
+    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
+    {
+        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
+        {
+            const auto restored = previousSearchText;
+            applySearchText(restored);
+            previousSearchText.clear();
+            searchBox.setText(searchText, false);
+            searchBox.selectAll();
+        }
+    };
+    addAndMakeVisible(searchBox);
+
+    LibraryBrowserTheme::setUpMessageLabel(messageLabel);
+    addAndMakeVisible(table);
+    addChildComponent(messageLabel);
+    LibraryBrowserTheme::setUpTable(table, rowHeight, headerHeight);
+
+    for (const auto* value : excludedPickups)
+        filterPanel->addExcludedValue(pickup, value);
+    for (const auto* value : excludedCabinets)
+        filterPanel->addExcludedValue(cabinet, value);
+    enableResizeHelper(baseWidth, baseHeight);
+    updateTheme();
+    getColumns().buildColumns(*header, &session.columns, processor.getFavouritesTableSettings(), getWidth());
+    setOpaque(true);
+}
+
+FavouritesBrowserComponent::~FavouritesBrowserComponent()
+{
+    auto& session = processor.getFavouritesBrowserSession();
+    session.columns.clear();
+    for (int i = 0; i < header->getNumColumns(false); ++i)
+    {
+        const auto column = header->getColumnSettingsFromHeader(i);
+        session.columns.put(column.id, column);
+    }
+    session.filterShown = filterShown;
+    session.searchText = searchText;
+    session.previousSearchText = previousSearchText;
+    table.removeMouseListener(this);
+    table.setModel(nullptr);
+}
+
+juce::String FavouritesBrowserComponent::getAttributeName(int columnId, bool title) const
+{
+    return title ? getColumns().getHeaderTitle(columnId) : attributeOf(columnId);
+}
+
+void FavouritesBrowserComponent::resetView()
+{
+    rememberedBank.clear();
+    rememberedPreset.clear();
+    clearFiltersAndSearch();
+}
+
+void FavouritesBrowserComponent::buildRows()
+{
+    allRows = std::make_unique<juce::XmlElement>("data");
+
+    for (int packIndex = 0; packIndex < processor.getNumPacks(); ++packIndex)
+    {
+        const auto names = processor.getFavouritePresetNames(packIndex);
+        if (names.isEmpty())
+            continue;
+        const auto* bank = processor.getPackBank(packIndex);
+        for (const auto& name : names)
+        {
+            const auto* preset = findIn(bank, name);
+            if (preset == nullptr)
+                continue;
+            const auto pack = processor.getPackName(packIndex);
+            auto* row = allRows->createNewChildElement("item");
+            row->setAttribute(attributeOf(presetName), preset->getName().toJuceString());
+            row->setAttribute(attributeOf(packFolder), pack);
+            row->setAttribute(attributeOf(presetType), "Artist");
+            row->setAttribute(attributeOf(artistUser), pack);
+            addPackDescription(*row, *preset);
+            row->setAttribute(attributeOf(favourite), isFavourite(0, pack, preset->getName().toJuceString()) ? 1 : 0);
+        }
+    }
+
+    for (auto* banks : { traceBanks, userBanks })
+        for (int a = 0; a < banks->getNumProgramBanks(); ++a)
+        {
+            const auto* bank = banks->getProgramBank(a);
+            if (bank->getName() == Ferrox::String("Default"))
+                continue;
+            for (int j = 0; j < bank->getNumPrograms(); ++j)
+            {
+                const auto* program = bank->getProgram(j);
+                if (program != nullptr && program->isFavourited() && program->getName() != Ferrox::String("Default"))
+                    addPresetRow(*program, bank->getName().toJuceString(), banks == traceBanks);
+            }
+        }
+
+    rowsDirty = false;
+    applyFilter(true, true);
+}
+
+void FavouritesBrowserComponent::addPresetRow(const Ferrox::Program& program, const juce::String& bankName,
+                                              bool fromTraceBanks)
+{
+    auto* row = allRows->createNewChildElement("item");
+    row->setAttribute(attributeOf(presetName), program.getName().toJuceString());
+    row->setAttribute(attributeOf(packFolder), bankName);
+    if (fromTraceBanks)
+    {
+        row->setAttribute(attributeOf(presetType), "My Trace: " + metadataText(program, "TraceType"));
+        row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
+        addTraceDescription(*row, program);
+    }
+    else if (metadataText(program, "ProfileReference").isEmpty())
+    {
+        row->setAttribute(attributeOf(presetType), "My Preset");
+        row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
+        row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(metadataText(program, "TraceName")));
+        addTraceDescription(*row, program);
+    }
+    else
+    {
+        const auto pack = metadataText(program, "ProfilePack");
+        const auto profile = metadataText(program, "ProfileName");
+        row->setAttribute(attributeOf(presetType), "My Preset");
+        row->setAttribute(attributeOf(artistUser), PackBrowserRows::unquote(pack));
+        row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(profile));
+        // The descriptive columns come from the pack preset it was saved from, when that is still installed.
+        const int packIndex = processor.indexOfPack(pack);
+        if (const auto* preset = packIndex >= 0 ? findIn(processor.getPackBank(packIndex), profile) : nullptr)
+            addPackDescription(*row, *preset);
+    }
+    row->setAttribute(attributeOf(favourite), program.isFavourited() ? 1 : 0);
+}
+
+int FavouritesBrowserComponent::getRowKind(int row) const
+{
+    if (visibleRows == nullptr || row < 0 || row >= visibleRows->getNumChildElements())
+        return -1;
+    const auto type = getRowValue(row, presetType);
+    if (type.equalsIgnoreCase("Artist"))
+        return 0;
+    if (type.equalsIgnoreCase("My Preset"))
+        return 1;
+    if (type.contains("My Trace: "))
+        return 2;
+    return -1;
+}
+
+void FavouritesBrowserComponent::applyFilter(bool force, bool dropSelections)
+{
+    if (allRows == nullptr)
+        return;
+    const bool anySelection = filterPanel->hasActiveSelection();
+    visibleRows = getColumns().filterRows(
+        *allRows, searchText, anySelection, [this](int columnId) { return filterPanel->getSelectedValues(columnId); },
+        {}, header->getSortColumnId(), header->isSortedForwards());
+    table.updateContent();
+    selectPresetRow(rememberedBank, rememberedPreset, false);
+    repaint();
+    if ((isVisible() && filterShown) || (force && dropSelections && anySelection))
+        rebuildFilterValues(force, dropSelections);
+}
+
+void FavouritesBrowserComponent::rebuildFilterValues(bool force, bool dropSelections)
+{
+    if (visibleRows == nullptr || visibleRows->getNumChildElements() == 0)
+        return;
+    filterPanel->beginValueUpdate(force, dropSelections);
+    for (const auto* row : visibleRows->getChildIterator())
+        for (const int id : filterColumnIds)
+            filterPanel->addValue(id, row->getStringAttribute(attributeOf(id)), force, dropSelections, true);
+    filterPanel->endValueUpdate(force, dropSelections);
+}
+
+void FavouritesBrowserComponent::sortRows(int columnId, bool forwards)
+{
+    if (visibleRows != nullptr)
+        getColumns().sortRows(*visibleRows, columnId, forwards);
+}
+
+void FavouritesBrowserComponent::applySearchText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed == searchText)
+        return;
+    searchText = trimmed;
+    applyFilter(true, false);
+}
+
+void FavouritesBrowserComponent::clearFiltersAndSearch()
+{
+    if (searchText.isNotEmpty())
+    {
+        previousSearchText = searchText;
+        searchText.clear();
+        searchBox.setText({}, false);
+    }
+    filterPanel->resetAllSelections();
+    applyFilter(false, false);
+}
+
+void FavouritesBrowserComponent::selectPresetRow(const juce::String& bank, const juce::String& preset, bool clear)
+{
+    rememberedBank = bank;
+    rememberedPreset = preset;
+    if (visibleRows == nullptr)
+        return;
+    if (clear)
+        clearFiltersAndSearch();
+    table.deselectAllRows();
+    int row = 0;
+    for (const auto* item : visibleRows->getChildIterator())
+    {
+        if (item->getStringAttribute(attributeOf(packFolder)) == bank &&
+            item->getStringAttribute(attributeOf(presetName)) == preset)
+        {
+            selectRowAlone(row);
+            return;
+        }
+        ++row;
+    }
+}
+
+void FavouritesBrowserComponent::selectRowAlone(int row)
+{
+    table.selectRow(row, false, true);
+    table.scrollToEnsureRowIsOnscreen(row);
+}
+
+juce::String FavouritesBrowserComponent::getRowValue(int row, int columnId) const
+{
+    if (visibleRows == nullptr)
+        return {};
+    if (const auto* item = visibleRows->getChildElement(row))
+        return item->getStringAttribute(attributeOf(columnId));
+    return {};
+}
+
+void FavouritesBrowserComponent::loadRow(int row)
+{
+    if (visibleRows == nullptr || row < 0 || row >= visibleRows->getNumChildElements())
+        return;
+    const auto bank = getRowValue(row, packFolder);
+    const auto program = getRowValue(row, presetName);
+    switch (getRowKind(row))
+    {
+        case 0:
+            processor.loadPackPreset(bank, program, 0, 1);
+            break;
+        case 1:
+            loadUserPreset(bank, program);
+            break;
+        case 2:
+            if (auto* editor = processor.getActiveLibraryEditor())
+            {
+                const auto type = getRowValue(row, presetType).fromFirstOccurrenceOf("My Trace: ", false, false);
+                editor->loadProgramWithConfirmation(bank, program, type == "Stomp" ? 1 : 4);
+            }
+            break;
+        default:
+            break;
+    }
+    afterLoad();
+}
+
+void FavouritesBrowserComponent::afterLoad()
+{
+    table.updateContent();
+    table.repaint();
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, true);
+}
+
+void FavouritesBrowserComponent::loadUserPreset(const juce::String& bankName, const juce::String& programName)
+{
+    // Looked up again by name when the question is answered: the banks may change while it is open.
+    auto find = [this, bankName, programName]() -> std::pair<int, int>
+    {
+        const int b = userBanks->indexOfProgramBank(Ferrox::String(bankName));
+        const auto* bank = b >= 0 ? userBanks->getProgramBank(b) : nullptr;
+        const int p = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
+        return { b, p };
+    };
+    if (const auto [b, p] = find(); b < 0 || p < 0)
+        return;
+
+    const auto* currentBank = userBanks->getCurrentProgramBank();
+    const auto* current = currentBank != nullptr ? currentBank->getCurrentProgram() : nullptr;
+    if (current == nullptr || !current->isUnsaved())
+    {
+        const auto [b, p] = find();
+        processor.loadBankProgram(b, p);
+        return;
+    }
+
+    juce::Component::SafePointer<FavouritesBrowserComponent> safe(this);
+    auto* parent = getTopLevelComponent();
+    juce::AlertWindow::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::NoIcon)
+            .withTitle("Warning")
+            .withMessage("The current My Preset is not saved and will be discarded, do you wish to continue?")
+            .withButton("OK")
+            .withButton("Cancel")
+            .withAssociatedComponent(parent),
+        [safe, find](int result)
+        {
+            if (safe == nullptr)
+                return;
+            if (result == 1)
+                if (const auto [b, p] = find(); b >= 0 && p >= 0)
+                    safe->processor.loadBankProgram(b, p);
+            safe->afterLoad();
+        });
+}
+
+void FavouritesBrowserComponent::loadRandomRow()
+{
+    const int n = getNumRows();
+    if (n < 1)
+        return;
+    const int row = juce::Random::getSystemRandom().nextInt(n);
+    loadRow(row);
+    selectRowAlone(row);
+}
+
+void FavouritesBrowserComponent::selectAdjacentRow(bool next)
+{
+    const int row = LibraryBrowserTable::adjacentRow(table.getSelectedRow(0), getNumRows(), next);
+    if (row < 0 || row >= getNumRows())
+        return;
+    loadRow(row);
+    selectRowAlone(row);
+}
+
+juce::PopupMenu FavouritesBrowserComponent::createRowMenu(int row) const
+{
+    juce::PopupMenu menu;
+    switch (getRowKind(row))
+    {
+        case 0:
+            menu.addItem(showInPackBrowser, "Show in Artist Expansion Browser");
+            break;
+        case 2:
+            menu.addItem(showInTraceBrowser, "Show in My Traces Browser");
+            break;
+        case 1:
+            menu.addItem(showInUserPresetBrowser, "Show in My Presets Browser");
+            break;
+        default:
+            break;
+    }
+    return menu;
+}
+
+void FavouritesBrowserComponent::showRowInLibrary(int menuItem, int row)
+{
+    auto* editor = processor.getActiveLibraryEditor();
+    if (editor == nullptr || getRowKind(row) < 0)
+        return;
+    const auto bank = getRowValue(row, packFolder);
+    const auto program = getRowValue(row, presetName);
+    switch (menuItem)
+    {
+        case showInPackBrowser:
+        {
+            const int packIndex = processor.indexOfPack(bank);
+            if (packIndex < 0)
+                return;
+            editor->getPresetListBrowser().showPackBrowserForPack(bank.toStdString(),
+                                                                  processor.getPackPresets(packIndex));
+            editor->selectPackPresetRow(bank, program, true);
+            break;
+        }
+        case showInTraceBrowser:
+            editor->showTraceBrowser(true, 0, false);
+            editor->selectTraceRow(bank, program, true);
+            break;
+        case showInUserPresetBrowser:
+            editor->showUserPresetBrowser(true, false);
+            editor->selectUserPresetRow(bank, program, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void FavouritesBrowserComponent::restoreFactoryColumns()
+{
+    getColumns().addFactoryColumns(*header, getWidth());
+}
+
+TableSettings* FavouritesBrowserComponent::getDefaultTableSettings()
+{
+    return processor.getFavouritesTableSettings();
+}
+
+void FavouritesBrowserComponent::showSaveError(const juce::String& message)
+{
+    if (onError)
+        onError(message);
+}
+
+void FavouritesBrowserComponent::showControls(bool show)
+{
+    messageLabel.setVisible(!show);
+    table.setVisible(show);
+    randomButton.setVisible(show);
+    filterToggle.setVisible(show);
+    searchBox.setVisible(show);
+    resetButton.setVisible(show && filterPanel->hasActiveSelection());
+    filterViewport.setVisible(show && filterShown);
+}
+
+void FavouritesBrowserComponent::refreshAll()
+{
+    if (allRows == nullptr)
+        buildRows();
+    filterToggle.setToggleState(filterShown, juce::dontSendNotification);
+    const bool show = allRows != nullptr && allRows->getNumChildElements() > 0;
+    if (!show)
+        messageLabel.setText("No presets have been favorited", juce::dontSendNotification);
+    showControls(show);
+}
+
+juce::Colour FavouritesBrowserComponent::rowBackground(int row, bool selected) const
+{
+    if (selected)
+        return BrevantLookAndFeel::getInstance().getHighlightColour();
+    return row % 2 == 0 ? evenRowColour : oddRowColour;
+}
+
+void FavouritesBrowserComponent::toggleFilter()
+{
+    filterShown = !filterShown;
+    filterViewport.setVisible(filterShown);
+    onResized();
+    if (isVisible() && filterShown)
+        rebuildFilterValues(true, false);
+}
+
+void FavouritesBrowserComponent::onVisibilityChanged()
+{
+    if (!isVisible())
+        return;
+    if (filterShown)
+        rebuildFilterValues(true, false);
+    if (rowsDirty)
+        buildRows();
+    if (header->getSortColumnId() == 0)
+    {
+        // Unsorted tables show the rows by folder, then name, without a sort mark.
+        sortRows(packFolder, true);
+        table.updateContent();
+        repaint();
+    }
+}
+
+void FavouritesBrowserComponent::updateTheme()
+{
+    LibraryBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
+    LibraryBrowserTheme::applySearchBoxColours(searchBox);
+    const auto colours = LibraryBrowserTheme::rowColours();
+    evenRowColour = colours.first;
+    oddRowColour = colours.second;
+    header->setColour(juce::TableHeaderComponent::outlineColourId,
+                      BrevantLookAndFeel::getInstance().getBackgroundColour());
+    messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
+    table.updateContent();
+    filterPanel->updateListColours();
+    repaint();
+}
+
+void FavouritesBrowserComponent::onResized()
+{
+    LibraryBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                                resetButton, searchBox, filterViewport, table, messageLabel);
+    filterPanel->setTopLeftPosition(0, 0);
+}
+
+void FavouritesBrowserComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
+}
+
+void FavouritesBrowserComponent::setHeartHovered(int row, bool hovered)
+{
+    if (auto* cell =
+            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(favourite, row)))
+        cell->setHovered(hovered);
+}
+
+void FavouritesBrowserComponent::mouseMove(const juce::MouseEvent& event)
+{
+    const auto position = event.getEventRelativeTo(&table).getPosition();
+    const int row = table.getRowContainingPosition(position.x, position.y);
+    if (row == hoveredRow)
+        return;
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, false);
+    if (row >= 0)
+        setHeartHovered(row, true);
+    hoveredRow = row;
+}
+
+void FavouritesBrowserComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, false);
+    hoveredRow = -1;
+}
+
+int FavouritesBrowserComponent::getNumRows()
+{
+    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
+}
+
+void FavouritesBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
+{
+    g.fillAll(rowBackground(row, selected));
+}
+
+void FavouritesBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    if (columnId != favourite)
+    {
+        g.setColour(BrevantLookAndFeel::getInstance().getTextColour());
+        g.setFont(juce::Font(juce::FontOptions(14.0f)));
+        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+    }
+    g.setColour(evenRowColour);
+    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+}
+
+juce::Component* FavouritesBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
+                                                                     juce::Component* existing)
+{
+    if (columnId != favourite)
+    {
+        delete existing;
+        return nullptr;
+    }
+    auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(existing);
+    if (cell == nullptr)
+    {
+        delete existing;
+        cell = new PresetBrowserUtils::FavouriteColumnComponent(*this);
+    }
+    cell->configure(getRowKind(row), getRowValue(row, packFolder), getRowValue(row, presetName), false);
+    return cell;
+}
+
+void FavouritesBrowserComponent::cellClicked(int row, int, const juce::MouseEvent& event)
+{
+    if (!event.mods.isRightButtonDown())
+        return;
+    createRowMenu(row).showMenuAsync(juce::PopupMenu::Options(), makeRowMenuCallback(row));
+}
+
+std::function<void(int)> FavouritesBrowserComponent::makeRowMenuCallback(int row)
+{
+    juce::Component::SafePointer<FavouritesBrowserComponent> safe(this);
+    return [safe, row](int result)
+    {
+        if (safe != nullptr && result > 0)
+            safe->showRowInLibrary(result, row);
+    };
+}
+
+void FavouritesBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
+{
+    loadRow(row);
+}
+
+void FavouritesBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
+{
+    if (getNumRows() == 0)
+        return;
+    if (newSortColumnId == 0)
+    {
+        applyFilter(false, false);
+        return;
+    }
+    sortRows(newSortColumnId, isForwards);
+    table.updateContent();
+    selectPresetRow(rememberedBank, rememberedPreset, false);
+    repaint();
+}
+
+int FavouritesBrowserComponent::getColumnAutoSizeWidth(int columnId)
+{
+    if (columnId == favourite)
+        return LibraryBrowserTable::favouriteColumnWidth;
+    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
+                                         visibleRows.get(),
+                                         header->getHeight() > 0 ? header->getHeight() : headerHeight);
+}
+
+void FavouritesBrowserComponent::selectedRowsChanged(int)
+{
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, true);
+}
+
+void FavouritesBrowserComponent::returnKeyPressed(int lastRowSelected)
+{
+    loadRow(lastRowSelected);
+}
+
+void FavouritesBrowserComponent::listWasScrolled()
+{
+    selectedRowsChanged(-1);
+}
+
+void FavouritesBrowserComponent::actionListenerCallback(const juce::String& message)
+{
+    if (message == "FavouritePresetsChangedActionMessage")
+        buildRows();
+}
+
+bool FavouritesBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    if (origin != &table && !table.isParentOf(origin))
+        return false;
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        selectAdjacentRow(key == juce::KeyPress::downKey);
+        return true;
+    }
+    const auto character = key.getTextCharacter();
+    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
+        return false;
+    const int sortColumn = header->getSortColumnId();
+    const int row =
+        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : packFolder), character);
+    if (row >= 0)
+        selectRowAlone(row);
+    return true;
+}
+
+void FavouritesBrowserComponent::selectionChanged(int, const juce::StringArray&)
+{
+    resetButton.setVisible(filterPanel->hasActiveSelection());
+}
+
+void FavouritesBrowserComponent::listTouched(int columnId)
+{
+    filterPanel->setLastChangedColumn(columnId);
+    applyFilter(false, false);
+}
+
+BrowserInterface* FavouritesBrowserComponent::ownerOf(int kind) const
+{
+    auto* editor = processor.getActiveLibraryEditor();
+    if (editor == nullptr)
+        return nullptr;
+    switch (kind)
+    {
+        case 0:
+            return editor->getPackBrowser();
+        case 1:
+            return editor->getUserPresetBrowser();
+        case 2:
+            return editor->getTraceBrowser();
+        default:
+            return nullptr;
+    }
+}
+
+void FavouritesBrowserComponent::setFavourite(int kind, juce::String bankName, juce::String programName,
+                                              bool favouriteMark, bool)
+{
+    if (processor.getActiveLibraryEditor() == nullptr)
+        return;
+    if (auto* owner = ownerOf(kind))
+        owner->setFavourite(-1, bankName, programName, favouriteMark, false);
+    // The row stays, its heart switched, until the rows are built again; a refused change shows the stored mark.
+    rowsDirty = true;
+    table.updateContent();
+}
+
+bool FavouritesBrowserComponent::isFavourite(int kind, juce::String bankName, juce::String programName)
+{
+    auto* owner = ownerOf(kind);
+    return owner != nullptr && owner->isFavourite(-1, bankName, programName);
+}
+
+bool FavouritesBrowserComponent::canChangeFavourite(int kind, juce::String bankName, juce::String programName)
+{
+    auto* owner = ownerOf(kind);
+    return owner != nullptr && owner->canChangeFavourite(-1, bankName, programName);
+}

@@ -1,0 +1,163 @@
+#include "views/library/LibraryBrowserTable.h"
+
+#include "framework/Program.h"
+#include "views/programs/BrowserRowSort.h"
+
+#include <algorithm>
+
+LibraryBrowserTable::LibraryBrowserTable(Layout tableLayout)
+    : layout(std::move(tableLayout))
+{
+    for (const auto& title : layout.titles)
+        attributes.add(title.removeCharacters(" /"));
+}
+
+juce::String LibraryBrowserTable::getHeaderTitle(int columnId) const
+{
+    return columnId == layout.favouriteColumn ? juce::String() : getTitle(columnId);
+}
+
+const juce::String& LibraryBrowserTable::getAttributeName(int columnId) const
+{
+    static const juce::String none;
+    return columnId >= 1 && columnId <= attributes.size() ? attributes.getReference(columnId - 1) : none;
+}
+
+void LibraryBrowserTable::addFactoryColumns(BrowserTableHeader& header, int browserWidth) const
+{
+    header.removeAllBrowserColumns();
+    const double eighth = 0.125 * browserWidth;
+    for (const int id : layout.factoryOrder)
+    {
+        const bool heart = id == layout.favouriteColumn;
+        const int width = heart ? favouriteColumnWidth : (int)(layout.widthFactor(id) * eighth);
+        header.addBrowserColumn(id, getHeaderTitle(id), width,
+                                heart ? BrowserTableHeader::ColumnKind::favourite
+                                      : BrowserTableHeader::ColumnKind::normal);
+    }
+}
+
+void LibraryBrowserTable::buildColumns(BrowserTableHeader& header, const TableSettings::ColumnMap* session,
+                                       const TableSettings* defaults, int browserWidth) const
+{
+    const bool fromSession = session != nullptr && session->containsKey(1);
+    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
+    {
+        addFactoryColumns(header, browserWidth);
+        return;
+    }
+
+    std::vector<TableSettings::ColumnSettings> columns;
+    for (int id = 1; id <= getNumColumns(); ++id)
+    {
+        const bool heart = id == layout.favouriteColumn;
+        TableSettings::ColumnSettings column { id,   heart ? -1 : layout.missingColumnIndex,
+                                               {},   (int)(0.125 * browserWidth),
+                                               true, 0 };
+        const TableSettings::ColumnSettings* stored = nullptr;
+        if (fromSession)
+        {
+            if (auto* entry = session->findEntry(id))
+                stored = &entry->value;
+        }
+        else
+        {
+            stored = defaults->getColumnSettings(id);
+        }
+        if (stored != nullptr)
+            column = *stored;
+        column.id = id;
+        column.name = Ferrox::String(getHeaderTitle(id));
+        columns.push_back(column);
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+
+    header.removeAllBrowserColumns();
+    for (const auto& column : columns)
+    {
+        const bool heart = column.id == layout.favouriteColumn;
+        header.addBrowserColumn(column.id, getHeaderTitle(column.id), heart ? favouriteColumnWidth : column.width,
+                                heart ? BrowserTableHeader::ColumnKind::favourite
+                                      : BrowserTableHeader::ColumnKind::normal);
+        header.setColumnVisible(column.id, column.visible);
+        if (column.sorting != 0)
+            header.setSortColumnId(column.id, column.sorting == 1);
+    }
+}
+
+bool LibraryBrowserTable::matchesSearch(const juce::XmlElement& row, const juce::String& search) const
+{
+    if (search.isEmpty())
+        return true;
+    for (const auto& attribute : attributes)
+        if (row.getStringAttribute(attribute).containsIgnoreCase(search))
+            return true;
+    return false;
+}
+
+bool LibraryBrowserTable::passesFilters(const juce::XmlElement& row, const SelectionOf& selectionOf) const
+{
+    for (int id = 1; id <= getNumColumns(); ++id)
+    {
+        const auto selected = selectionOf(id);
+        if (selected.isEmpty())
+            continue;
+        juce::StringArray tokens;
+        tokens.addTokens(row.getStringAttribute(getAttributeName(id)), ",", "");
+        const bool any = std::any_of(tokens.begin(), tokens.end(),
+                                     [&](const juce::String& token) { return selected.contains(token.trim()); });
+        if (!any)
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> LibraryBrowserTable::filterRows(
+    const juce::XmlElement& all, const juce::String& search, bool anySelection, const SelectionOf& selectionOf,
+    const std::function<bool(const juce::XmlElement&)>& admits, int sortColumnId, bool forwards) const
+{
+    std::unique_ptr<juce::XmlElement> visible;
+    if (search.isEmpty() && !anySelection && !admits)
+    {
+        visible = std::make_unique<juce::XmlElement>(all);
+    }
+    else
+    {
+        visible = std::make_unique<juce::XmlElement>("data");
+        // Prepending is constant time; one reversal at the end restores the order.
+        for (auto* row = all.getFirstChildElement(); row != nullptr; row = row->getNextElement())
+            if ((!admits || admits(*row)) && matchesSearch(*row, search) &&
+                (!anySelection || passesFilters(*row, selectionOf)))
+                visible->prependChildElement(new juce::XmlElement(*row));
+        juce::Array<juce::XmlElement*> reversed;
+        while (auto* first = visible->getFirstChildElement())
+        {
+            visible->removeChildElement(first, false);
+            reversed.add(first);
+        }
+        for (auto* row : reversed)
+            visible->prependChildElement(row);
+    }
+    sortRows(*visible, sortColumnId, forwards);
+    return visible;
+}
+
+void LibraryBrowserTable::sortRows(juce::XmlElement& rows, int columnId, bool forwards) const
+{
+    if (columnId < 1 || columnId > getNumColumns() || rows.getNumChildElements() < 2)
+        return;
+    sortBrowserRows(rows, getAttributeName(columnId), getAttributeName(layout.nameColumn), forwards ? 1 : -1);
+}
+
+int LibraryBrowserTable::adjacentRow(int selected, int numRows, bool next)
+{
+    if (next)
+        return selected >= 0 && selected < numRows - 1 ? selected + 1 : 0;
+    return selected >= 1 ? selected - 1 : numRows - 1;
+}
+
+juce::String LibraryBrowserTable::metadataText(const Ferrox::Program& program, const char* key)
+{
+    const auto& value = program.getMetadata(Ferrox::String(key));
+    return value.isNull() ? juce::String() : value.toString().toJuceString();
+}

@@ -1,0 +1,762 @@
+#include "views/library/NeuralTraceBrowserComponent.h"
+
+#include "content/NeuralTraceManager.h"
+#include "content/ProgramManager.h"
+#include "editor/BrevantFonts.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "editor/ThemeImageSource.h"
+#include "framework/ProgramBank.h"
+#include "views/library/LibraryBrowserTheme.h"
+#include "views/library/LibraryEditorInterface.h"
+#include "views/programs/PackBrowserRows.h"
+#include "views/programs/PresetBrowserUtils.h"
+
+namespace
+{
+using Browser = NeuralTraceBrowserComponent;
+
+constexpr const char* excludedCabinets[] = { "1x12",
+                                             "2x12",
+                                             "2x12 Class A",
+                                             "4x10",
+                                             "4x12",
+                                             "4x12 Celestion Blackback",
+                                             "4x12 Celestion Greenback",
+                                             "4x12 Classic 30",
+                                             "8x10" };
+
+const juce::String& attributeOf(int columnId)
+{
+    return Browser::getColumns().getAttributeName(columnId);
+}
+
+std::vector<BrowserFilterComponent::Column> filterColumns()
+{
+    std::vector<BrowserFilterComponent::Column> columns;
+    for (const int id : { Browser::folder, Browser::user, Browser::instrument, Browser::traceType, Browser::gainType,
+                          Browser::stomp, Browser::amplifier, Browser::cabinet, Browser::microphone })
+        columns.emplace_back(id, Browser::getColumns().getTitle(id));
+    return columns;
+}
+
+juce::String metadataText(const Ferrox::Program& program, const char* key)
+{
+    return LibraryBrowserTable::metadataText(program, key);
+}
+
+bool isAmpType(const juce::String& type)
+{
+    return type == "Amp" || type == "Amp + Cab" || type == "Stomp + Amp" || type == "Stomp + Amp + Cab";
+}
+
+/** Slots 1..3 take "Stomp" traces; the library (0) and the follow-up target (5) send a stomp trace to slot 1. */
+int loadKindFor(int target, const juce::String& type)
+{
+    if (target == 0 || target == 5)
+        return type == "Stomp" ? 1 : 4;
+    return target;
+}
+} // namespace
+
+NeuralTraceBrowserComponent::TableHeader::TableHeader(NeuralTraceBrowserComponent& browser)
+    : BrowserTableHeader(browser)
+{
+}
+
+const LibraryBrowserTable& NeuralTraceBrowserComponent::getColumns()
+{
+    static const LibraryBrowserTable columns { LibraryBrowserTable::Layout {
+        { "Trace Name", "Folder", "User", "Trace Type", "Instrument", "Amplifier", "Cabinet", "Microphone", "Stomp",
+          "Gain Type", "Notes", "Favourite" },
+        favourite,
+        traceName,
+        { favourite, traceName, folder, user, instrument, traceType, gainType, stomp, amplifier, cabinet, microphone,
+          notes },
+        [](int id)
+        {
+            switch (id)
+            {
+                case notes:
+                    return 3.0;
+                case traceType:
+                    return 0.75;
+                case user:
+                case instrument:
+                case gainType:
+                    return 0.66;
+                default:
+                    return 1.0;
+            }
+        },
+        11 } };
+    return columns;
+}
+
+NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& traceProcessor)
+    : AudioApplicationEditor(traceProcessor.getAudioApplication(), "NeuralTraceBrowser")
+    , processor(traceProcessor)
+    , messageLabel("messageLabel")
+{
+    auto& session = processor.getTraceBrowserSession();
+    searchText = session.searchText;
+    previousSearchText = session.previousSearchText;
+    onError = [](const juce::String& message)
+    { juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", message); };
+
+    filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
+                                                           &session.filterLists);
+    filterViewport.setViewedComponent(filterPanel.get(), false);
+    filterViewport.setScrollBarsShown(false, true, false, false);
+    filterShown = session.filterShown;
+
+    auto tableHeader = std::make_unique<TableHeader>(*this);
+    header = tableHeader.get();
+    table.setHeader(std::move(tableHeader));
+    table.setModel(this);
+    table.addKeyListener(this);
+    table.addMouseListener(this, true);
+    addChildComponent(filterViewport);
+    filterViewport.setVisible(filterShown);
+
+    closeButton.setTooltip("Close browser view");
+    closeButton.setSize(18, 18);
+    closeButton.onClick = [this]
+    {
+        if (auto* editor = processor.getActiveLibraryEditor())
+            editor->toggleTraceBrowser(0, true);
+    };
+    addAndMakeVisible(closeButton);
+
+    LibraryBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random Trace");
+    randomButton.onClick = [this] { loadRandomRow(); };
+    filterToggle.onClick = [this] { toggleFilter(); };
+    resetButton.onClick = [this]
+    {
+        filterPanel->resetAllSelections();
+        applyFilter(false, false);
+    };
+    addAndMakeVisible(randomButton);
+    addAndMakeVisible(filterToggle);
+    addChildComponent(resetButton);
+
+    LibraryBrowserTheme::setUpSearchBox(searchBox, searchText);
+    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
+    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
+    searchBox.onEscapeKey = [this]
+    {
+        searchBox.setText({}, true);
+        searchBox.giveAwayKeyboardFocus();
+    };
+    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
+    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
+    {
+        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
+        {
+            const auto restored = previousSearchText;
+            applySearchText(restored);
+            previousSearchText.clear();
+            searchBox.setText(searchText, false);
+            searchBox.selectAll();
+        }
+    };
+    addAndMakeVisible(searchBox);
+
+    LibraryBrowserTheme::setUpMessageLabel(messageLabel);
+    addAndMakeVisible(table);
+    addChildComponent(messageLabel);
+    LibraryBrowserTheme::setUpTable(table, rowHeight, headerHeight);
+
+    for (const auto* value : excludedCabinets)
+        filterPanel->addExcludedValue(cabinet, value);
+    enableResizeHelper(baseWidth, baseHeight);
+    updateTheme();
+    getColumns().buildColumns(*header, &session.columns, processor.getTraceTableSettings(), getWidth());
+    setOpaque(true);
+}
+
+NeuralTraceBrowserComponent::~NeuralTraceBrowserComponent()
+{
+    auto& session = processor.getTraceBrowserSession();
+    session.columns.clear();
+    for (int i = 0; i < header->getNumColumns(false); ++i)
+    {
+        const auto column = header->getColumnSettingsFromHeader(i);
+        session.columns.put(column.id, column);
+    }
+    session.filterShown = filterShown;
+    session.searchText = searchText;
+    session.previousSearchText = previousSearchText;
+    session.loadTarget = loadTarget;
+    table.removeMouseListener(this);
+    table.setModel(nullptr);
+}
+
+Ferrox::Program* NeuralTraceBrowserComponent::findProgram(const juce::String& folderName, const juce::String& trace,
+                                                          int* bankIndex, int* programIndex) const
+{
+    auto& banks = processor.getTraceManager().getAggregator();
+    const int a = banks.indexOfProgramBank(Ferrox::String(folderName));
+    auto* bank = a >= 0 ? banks.getProgramBank(a) : nullptr;
+    const int j = bank != nullptr ? bank->indexOfProgram(Ferrox::String(trace)) : -1;
+    if (j < 0)
+        return nullptr;
+    if (bankIndex != nullptr)
+        *bankIndex = a;
+    if (programIndex != nullptr)
+        *programIndex = j;
+    return bank->getProgram(j);
+}
+
+void NeuralTraceBrowserComponent::selectTrace(const juce::String& traceUuid, bool clear)
+{
+    if (traceUuid.isNotEmpty())
+    {
+        auto& banks = processor.getTraceManager().getAggregator();
+        for (int a = 0; a < banks.getNumProgramBanks(); ++a)
+        {
+            const auto* bank = banks.getProgramBank(a);
+            for (int j = 0; j < bank->getNumPrograms(); ++j)
+            {
+                const auto* program = bank->getProgram(j);
+                if (program != nullptr && metadataText(*program, "TraceUuid") == traceUuid)
+                {
+                    selectTraceRow(bank->getName().toJuceString(), program->getName().toJuceString(), clear);
+                    return;
+                }
+            }
+        }
+    }
+    if (clear)
+    {
+        if (searchText.isNotEmpty())
+        {
+            previousSearchText = searchText;
+            searchText.clear();
+            searchBox.setText({}, false);
+        }
+        filterPanel->resetAllSelections();
+        applyFilter(false, false);
+    }
+    table.deselectAllRows();
+}
+
+void NeuralTraceBrowserComponent::selectTraceRow(const juce::String& folderName, const juce::String& trace, bool clear)
+{
+    rememberedFolder = folderName;
+    rememberedTrace = trace;
+    if (visibleRows == nullptr)
+        return;
+    if (clear)
+        clearFiltersAndSearch(false);
+    table.deselectAllRows();
+    int row = 0;
+    for (const auto* item : visibleRows->getChildIterator())
+    {
+        if (item->getStringAttribute(attributeOf(folder)) == folderName &&
+            item->getStringAttribute(attributeOf(traceName)) == trace)
+        {
+            selectRowAlone(row);
+            return;
+        }
+        ++row;
+    }
+}
+
+void NeuralTraceBrowserComponent::setLoadTarget(int target, bool refresh)
+{
+    if (target == loadTarget)
+        return;
+    loadTarget = target;
+    if (refresh)
+        applyFilter(true, true);
+}
+
+void NeuralTraceBrowserComponent::resetView()
+{
+    reselectPending = true;
+    rememberedFolder.clear();
+    rememberedTrace.clear();
+    loadTarget = 0;
+    if (searchText.isNotEmpty())
+    {
+        previousSearchText = searchText;
+        searchText.clear();
+        searchBox.setText({}, false);
+    }
+    filterPanel->resetAllSelections();
+    applyFilter(false, false);
+}
+
+void NeuralTraceBrowserComponent::clearFiltersAndSearch(bool resetTarget)
+{
+    if (resetTarget)
+        loadTarget = 0;
+    if (searchText.isNotEmpty())
+    {
+        previousSearchText = searchText;
+        searchText.clear();
+        searchBox.setText({}, false);
+    }
+    filterPanel->resetAllSelections();
+    applyFilter(false, false);
+}
+
+void NeuralTraceBrowserComponent::buildRows()
+{
+    allRows = std::make_unique<juce::XmlElement>("data");
+    anyAmpTrace = false;
+    anyStompTrace = false;
+    static constexpr std::pair<int, const char*> metadataColumns[] = {
+        { traceType, "TraceType" },        { instrument, "TraceInstrumentType" },
+        { amplifier, "TraceAmplifier" },   { cabinet, "TraceCabinet" },
+        { microphone, "TraceMicrophone" }, { stomp, "TraceStomp" },
+        { gainType, "TraceGainType" },     { notes, "TraceNotes" }
+    };
+    auto& banks = processor.getTraceManager().getAggregator();
+    for (int a = 0; a < banks.getNumProgramBanks(); ++a)
+    {
+        const auto* bank = banks.getProgramBank(a);
+        if (bank->getName() == Ferrox::String("Default"))
+            continue;
+        for (int j = 0; j < bank->getNumPrograms(); ++j)
+        {
+            const auto* program = bank->getProgram(j);
+            if (program == nullptr || program->getName() == Ferrox::String("Default"))
+                continue;
+            auto* row = allRows->createNewChildElement("item");
+            // Names stay as they are: rows are looked up by them.
+            row->setAttribute(attributeOf(traceName), program->getName().toJuceString());
+            row->setAttribute(attributeOf(folder), bank->getName().toJuceString());
+            auto userName = PackBrowserRows::unquote(metadataText(*program, "TraceUserName"));
+            row->setAttribute(attributeOf(user), userName.isEmpty() ? juce::String("Unknown Username") : userName);
+            for (const auto& [id, key] : metadataColumns)
+                row->setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(*program, key)));
+            row->setAttribute(attributeOf(favourite), program->isFavourited() ? 1 : 0);
+
+            const auto type = row->getStringAttribute(attributeOf(traceType));
+            anyAmpTrace = anyAmpTrace || isAmpType(type);
+            anyStompTrace = anyStompTrace || type == "Stomp";
+        }
+    }
+    applyFilter(true, true);
+}
+
+bool NeuralTraceBrowserComponent::admitsRow(const juce::XmlElement& row) const
+{
+    const auto type = row.getStringAttribute(attributeOf(traceType));
+    switch (loadTarget)
+    {
+        case 1:
+        case 2:
+        case 3:
+            return type == "Stomp";
+        case 4:
+            return type != "Stomp" && !NeuralTraceManager::isMergedTraceType(type);
+        case 5:
+            return type != "Stomp";
+        default:
+            return true;
+    }
+}
+
+void NeuralTraceBrowserComponent::applyFilter(bool force, bool dropSelections)
+{
+    if (allRows == nullptr)
+        return;
+    const bool anySelection = filterPanel->hasActiveSelection();
+    std::function<bool(const juce::XmlElement&)> admits;
+    if (loadTarget != 0)
+        admits = [this](const juce::XmlElement& row) { return admitsRow(row); };
+    visibleRows = getColumns().filterRows(
+        *allRows, searchText, anySelection, [this](int columnId) { return filterPanel->getSelectedValues(columnId); },
+        admits, header->getSortColumnId(), header->isSortedForwards());
+    table.updateContent();
+    selectTraceRow(rememberedFolder, rememberedTrace, false);
+    repaint();
+    if ((isVisible() && filterShown) || (force && dropSelections && anySelection))
+        rebuildFilterValues(force, dropSelections);
+}
+
+void NeuralTraceBrowserComponent::rebuildFilterValues(bool force, bool dropSelections)
+{
+    if (visibleRows == nullptr || visibleRows->getNumChildElements() == 0)
+        return;
+    filterPanel->beginValueUpdate(force, dropSelections);
+    for (const auto* row : visibleRows->getChildIterator())
+        for (const int id : { user, folder, traceType, instrument, amplifier, cabinet, microphone, stomp, gainType })
+            filterPanel->addValue(id, row->getStringAttribute(attributeOf(id)), force, dropSelections, true);
+    filterPanel->endValueUpdate(force, dropSelections);
+}
+
+void NeuralTraceBrowserComponent::sortRows(int columnId, bool forwards)
+{
+    if (visibleRows != nullptr)
+        getColumns().sortRows(*visibleRows, columnId, forwards);
+}
+
+void NeuralTraceBrowserComponent::applySearchText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed == searchText)
+        return;
+    searchText = trimmed;
+    applyFilter(true, false);
+}
+
+void NeuralTraceBrowserComponent::selectRowAlone(int row)
+{
+    table.selectRow(row, false, true);
+    table.scrollToEnsureRowIsOnscreen(row);
+}
+
+juce::String NeuralTraceBrowserComponent::getRowValue(int row, int columnId) const
+{
+    if (visibleRows == nullptr)
+        return {};
+    if (const auto* item = visibleRows->getChildElement(row))
+        return item->getStringAttribute(attributeOf(columnId));
+    return {};
+}
+
+void NeuralTraceBrowserComponent::loadRow(int row)
+{
+    if (visibleRows == nullptr || row < 0 || row >= visibleRows->getNumChildElements())
+        return;
+    if (auto* editor = processor.getActiveLibraryEditor())
+        editor->loadProgramWithConfirmation(getRowValue(row, folder), getRowValue(row, traceName),
+                                            loadKindFor(loadTarget, getRowValue(row, traceType)));
+    table.updateContent();
+    table.repaint();
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, true);
+}
+
+void NeuralTraceBrowserComponent::loadRandomRow()
+{
+    const int n = getNumRows();
+    if (n < 1)
+        return;
+    const int row = juce::Random::getSystemRandom().nextInt(n);
+    loadRow(row);
+    selectRowAlone(row);
+}
+
+void NeuralTraceBrowserComponent::selectAdjacentRow(bool next)
+{
+    const int row = LibraryBrowserTable::adjacentRow(table.getSelectedRow(0), getNumRows(), next);
+    if (row < 0 || row >= getNumRows())
+        return;
+    loadRow(row);
+    selectRowAlone(row);
+}
+
+void NeuralTraceBrowserComponent::restoreFactoryColumns()
+{
+    getColumns().addFactoryColumns(*header, getWidth());
+}
+
+TableSettings* NeuralTraceBrowserComponent::getDefaultTableSettings()
+{
+    return processor.getTraceTableSettings();
+}
+
+void NeuralTraceBrowserComponent::showSaveError(const juce::String& message)
+{
+    if (onError)
+        onError(message);
+}
+
+void NeuralTraceBrowserComponent::showControls(bool show)
+{
+    messageLabel.setVisible(!show);
+    table.setVisible(show);
+    randomButton.setVisible(show);
+    filterToggle.setVisible(show);
+    searchBox.setVisible(show);
+    resetButton.setVisible(show && filterPanel->hasActiveSelection());
+    filterViewport.setVisible(show && filterShown);
+}
+
+void NeuralTraceBrowserComponent::refreshAll()
+{
+    if (allRows == nullptr && processor.getTraceRegistrationState() == 2)
+        buildRows();
+    filterToggle.setToggleState(filterShown, juce::dontSendNotification);
+
+    const bool noneForTarget =
+        (loadTarget == 4 && !anyAmpTrace) || (loadTarget >= 1 && loadTarget <= 3 && !anyStompTrace);
+    const bool show = allRows != nullptr && allRows->getNumChildElements() > 0 && !noneForTarget;
+    if (!show)
+        messageLabel.setText("Add Traces here using the Tracer or the Pelivo...", juce::dontSendNotification);
+    showControls(show);
+
+    if (reselectPending)
+    {
+        auto& banks = processor.getTraceManager().getAggregator();
+        rememberedFolder.clear();
+        rememberedTrace.clear();
+        if (const auto* bank = banks.getCurrentProgramBank())
+        {
+            rememberedFolder = bank->getName().toJuceString();
+            if (const auto* program = bank->getCurrentProgram())
+                rememberedTrace = program->getName().toJuceString();
+        }
+        selectTraceRow(rememberedFolder, rememberedTrace, false);
+        reselectPending = false;
+    }
+}
+
+bool NeuralTraceBrowserComponent::isCurrentRow(int row) const
+{
+    const auto* bank = processor.getTraceManager().getAggregator().getCurrentProgramBank();
+    const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+    return program != nullptr && getRowValue(row, folder) == bank->getName().toJuceString() &&
+           getRowValue(row, traceName) == program->getName().toJuceString();
+}
+
+juce::Colour NeuralTraceBrowserComponent::rowBackground(int row, bool selected) const
+{
+    if (selected)
+        return BrevantLookAndFeel::getInstance().getHighlightColour();
+    return row % 2 == 0 ? evenRowColour : oddRowColour;
+}
+
+void NeuralTraceBrowserComponent::toggleFilter()
+{
+    filterShown = !filterShown;
+    filterViewport.setVisible(filterShown);
+    onResized();
+    if (isVisible() && filterShown)
+        rebuildFilterValues(true, false);
+}
+
+void NeuralTraceBrowserComponent::onVisibilityChanged()
+{
+    if (isVisible() && filterShown)
+        rebuildFilterValues(true, false);
+}
+
+void NeuralTraceBrowserComponent::updateTheme()
+{
+    LibraryBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
+    LibraryBrowserTheme::applySearchBoxColours(searchBox);
+    const auto colours = LibraryBrowserTheme::rowColours();
+    evenRowColour = colours.first;
+    oddRowColour = colours.second;
+    header->setColour(juce::TableHeaderComponent::outlineColourId,
+                      BrevantLookAndFeel::getInstance().getBackgroundColour());
+    messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
+    table.updateContent();
+    filterPanel->updateListColours();
+    repaint();
+}
+
+void NeuralTraceBrowserComponent::onResized()
+{
+    LibraryBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                                resetButton, searchBox, filterViewport, table, messageLabel);
+    filterPanel->setTopLeftPosition(0, 0);
+}
+
+void NeuralTraceBrowserComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
+}
+
+void NeuralTraceBrowserComponent::setHeartHovered(int row, bool hovered)
+{
+    if (auto* cell =
+            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(favourite, row)))
+        cell->setHovered(hovered);
+}
+
+void NeuralTraceBrowserComponent::mouseMove(const juce::MouseEvent& event)
+{
+    const auto position = event.getEventRelativeTo(&table).getPosition();
+    const int row = table.getRowContainingPosition(position.x, position.y);
+    if (row == hoveredRow)
+        return;
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, false);
+    if (row >= 0)
+        setHeartHovered(row, true);
+    hoveredRow = row;
+}
+
+void NeuralTraceBrowserComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, false);
+    hoveredRow = -1;
+}
+
+int NeuralTraceBrowserComponent::getNumRows()
+{
+    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
+}
+
+void NeuralTraceBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
+{
+    g.fillAll(rowBackground(row, selected));
+}
+
+void NeuralTraceBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    auto& laf = BrevantLookAndFeel::getInstance();
+    if (columnId != favourite)
+    {
+        g.setColour(isCurrentRow(row) ? laf.getAccentColour() : laf.getTextColour());
+        g.setFont(juce::Font(juce::FontOptions(14.0f)));
+        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+    }
+    g.setColour(evenRowColour);
+    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+}
+
+juce::Component* NeuralTraceBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
+                                                                      juce::Component* existing)
+{
+    if (columnId != favourite)
+    {
+        delete existing;
+        return nullptr;
+    }
+    auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(existing);
+    if (cell == nullptr)
+    {
+        delete existing;
+        cell = new PresetBrowserUtils::FavouriteColumnComponent(*this);
+    }
+    cell->configure(-1, getRowValue(row, folder), getRowValue(row, traceName), isCurrentRow(row));
+    return cell;
+}
+
+void NeuralTraceBrowserComponent::cellClicked(int row, int, const juce::MouseEvent& event)
+{
+    if (!event.mods.isRightButtonDown())
+        return;
+    int bankIndex = -1, programIndex = -1;
+    if (findProgram(getRowValue(row, folder), getRowValue(row, traceName), &bankIndex, &programIndex) == nullptr)
+        return;
+    if (auto* editor = processor.getActiveLibraryEditor())
+        editor->showTraceItemMenu(bankIndex, programIndex);
+}
+
+void NeuralTraceBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
+{
+    loadRow(row);
+}
+
+void NeuralTraceBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
+{
+    if (getNumRows() == 0)
+        return;
+    if (newSortColumnId == 0)
+    {
+        applyFilter(false, false);
+        return;
+    }
+    sortRows(newSortColumnId, isForwards);
+    table.updateContent();
+    selectTraceRow(rememberedFolder, rememberedTrace, false);
+    repaint();
+}
+
+int NeuralTraceBrowserComponent::getColumnAutoSizeWidth(int columnId)
+{
+    if (columnId == favourite)
+        return LibraryBrowserTable::favouriteColumnWidth;
+    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
+                                         visibleRows.get(),
+                                         header->getHeight() > 0 ? header->getHeight() : headerHeight);
+}
+
+void NeuralTraceBrowserComponent::selectedRowsChanged(int)
+{
+    if (hoveredRow >= 0)
+        setHeartHovered(hoveredRow, true);
+}
+
+void NeuralTraceBrowserComponent::returnKeyPressed(int lastRowSelected)
+{
+    loadRow(lastRowSelected);
+}
+
+void NeuralTraceBrowserComponent::listWasScrolled()
+{
+    selectedRowsChanged(-1);
+}
+
+void NeuralTraceBrowserComponent::actionListenerCallback(const juce::String& message)
+{
+    const bool next = message == "NextNeuralAmpTrace";
+    if (!next && message != "PreviousNeuralAmpTrace")
+        return;
+    if (loadTarget != 5)
+    {
+        loadTarget = 5;
+        applyFilter(true, true);
+    }
+    selectAdjacentRow(next);
+}
+
+bool NeuralTraceBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    if (origin != &table && !table.isParentOf(origin))
+        return false;
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        selectAdjacentRow(key == juce::KeyPress::downKey);
+        return true;
+    }
+    const auto character = key.getTextCharacter();
+    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
+        return false;
+    const int sortColumn = header->getSortColumnId();
+    const int row =
+        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : folder), character);
+    if (row >= 0)
+        selectRowAlone(row);
+    return true;
+}
+
+void NeuralTraceBrowserComponent::selectionChanged(int, const juce::StringArray&)
+{
+    resetButton.setVisible(filterPanel->hasActiveSelection());
+}
+
+void NeuralTraceBrowserComponent::listTouched(int columnId)
+{
+    filterPanel->setLastChangedColumn(columnId);
+    applyFilter(false, false);
+}
+
+void NeuralTraceBrowserComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favouriteMark,
+                                               bool notify)
+{
+    int bankIndex = -1, programIndex = -1;
+    if (findProgram(bankName, programName, &bankIndex, &programIndex) == nullptr)
+        return;
+    // Only the flag is written: unsaved edits of the trace stay in memory, read-only traces are refused.
+    const auto result = processor.getTraceManager().storeFavouriteFlag(bankIndex, programIndex, favouriteMark, 0);
+    if (result.failed())
+    {
+        showSaveError(result.getErrorMessage());
+        table.updateContent(); // the heart shows the stored mark again
+        return;
+    }
+    if (notify)
+        sendActionMessage("FavouritePresetsChangedActionMessage");
+}
+
+bool NeuralTraceBrowserComponent::isFavourite(int, juce::String bankName, juce::String programName)
+{
+    const auto* program = findProgram(bankName, programName);
+    return program != nullptr && program->isFavourited();
+}
+
+bool NeuralTraceBrowserComponent::canChangeFavourite(int, juce::String bankName, juce::String programName)
+{
+    const auto* program = findProgram(bankName, programName);
+    return program != nullptr && !program->isReadOnly();
+}
