@@ -53,7 +53,8 @@ void showError(juce::Component& origin, const juce::String& message)
                                      .withMessage(juce::translate(message))
                                      .withButton(juce::translate("OK"))
                                      .withAssociatedComponent(findAnchor(origin)),
-                                 nullptr);
+                                 // A null callback would make JUCE run the box in a nested modal loop.
+                                 [](int) {});
 }
 
 void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk)
