@@ -210,39 +210,38 @@ void NeuralTracerComponent::setDisplayMode(Mode::Value mode)
     displayMode = mode;
     pages.clear();
 
-    auto addMatchCallbacks = [this]
+    // The trace type and settings pages start matches through the view.
+    auto addPages = [this](std::initializer_list<PageKind> kinds)
     {
-        for (auto* page : pages)
-            if (auto* typePage = dynamic_cast<NeuralTracerPageTypeComponent*>(page))
-                typePage->requestMatch = [this](const juce::String& title) { runMatchJob(title); };
+        for (auto kind : kinds)
+        {
+            auto page = makePage(kind);
+            if (kind == PageKind::type || kind == PageKind::settings)
+                page->requestMatch = [this](const juce::String& title) { runMatchJob(title); };
+            pages.add(page.release());
+        }
     };
 
     if (mode == Mode::NewTrace)
     {
-        const bool batch = host.getQuantityMode() == 1;
-        const auto kinds = batch ? std::vector<PageKind> { PageKind::welcome, PageKind::batchSetup,
-                                                           PageKind::batchTracing }
-                                 : std::vector<PageKind> { PageKind::welcome, PageKind::type, PageKind::setup,
-                                                           PageKind::tracing, PageKind::settings, PageKind::save };
-        for (auto kind : kinds)
-            pages.add(makePage(kind).release());
-        if (!batch)
-            addMatchCallbacks();
+        if (host.getQuantityMode() == 1)
+            addPages({ PageKind::welcome, PageKind::batchSetup, PageKind::batchTracing });
+        else
+            addPages({ PageKind::welcome, PageKind::type, PageKind::setup, PageKind::tracing, PageKind::settings,
+                       PageKind::save });
         pageCount = pages.size();
         showPage(currentPage);
     }
     else if (mode == Mode::EditTrace)
     {
-        for (auto kind : { PageKind::type, PageKind::settings, PageKind::save })
-            pages.add(makePage(kind).release());
-        addMatchCallbacks();
+        addPages({ PageKind::type, PageKind::settings, PageKind::save });
         pageCount = 3;
         currentPage = 0;
         showPage(0);
     }
     else
     {
-        pages.add(makePage(PageKind::save).release());
+        addPages({ PageKind::save });
         pageCount = 1;
         showPage(0);
     }
@@ -299,10 +298,14 @@ void NeuralTracerComponent::refreshAll()
         previewToggle.setVisible(true);
         closeButton->setVisible(true);
         closeButton->setEnabled(!busy);
-        if (busy)
-            enterModal();
-        else
-            leaveModal();
+        auto* tracingPage = pages[tracingPageIndex()];
+        if (tracingPage == nullptr || !tracingPage->isShowingConfirmation())
+        {
+            if (busy)
+                enterModal();
+            else
+                leaveModal();
+        }
     }
     else if (displayMode == Mode::EditTrace)
     {

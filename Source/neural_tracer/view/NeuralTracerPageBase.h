@@ -62,6 +62,14 @@ public:
     /** Forgets what the user entered on this page (the wizard starts again). */
     virtual void resetPage() = 0;
 
+    /** True while the page shows its own question (the tracing pages ask before cancelling); the view then
+        leaves its modal state alone. */
+    [[nodiscard]] virtual bool isShowingConfirmation() const { return false; }
+
+    /** Set by the view on the pages that start a match (trace type, settings): runs the match job with the given
+        progress-window title. Empty by default. */
+    std::function<void(const juce::String&)> requestMatch;
+
     [[nodiscard]] NeuralTracerComponentCommons::DisplayMode::Value getDisplayMode() const noexcept
     {
         return displayMode;

@@ -43,9 +43,6 @@ public:
     /** Shows the routing diagram of the stored "TraceType" over the page's parent; nothing for another type. */
     void showHardwareSetupExample();
 
-    /** Set by the view: runs the match job with the given progress-window title. Empty by default. */
-    std::function<void(const juce::String&)> requestMatch;
-
     [[nodiscard]] juce::DrawableButton& getTypeButton(int index) { return *typeButtons[(size_t)index]; }
     [[nodiscard]] AutoResizableLabel& getTypeLabel(int index) { return *typeLabels[(size_t)index]; }
     [[nodiscard]] juce::TextEditor& getDescription() { return description; }

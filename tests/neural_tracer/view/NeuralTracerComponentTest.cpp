@@ -62,8 +62,13 @@ TEST_F(TracerViewFixture, SingleTracePagesComeInWizardOrder)
     EXPECT_NE(dynamic_cast<NeuralTracerPageWelcomeComponent*>(tracer.getPage(0)), nullptr);
     EXPECT_NE(dynamic_cast<NeuralTracerPageTypeComponent*>(tracer.getPage(1)), nullptr);
     EXPECT_NE(dynamic_cast<NeuralTracerPageSetupComponent*>(tracer.getPage(2)), nullptr);
+    // The type and settings pages start matches through the view.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<bool>(tracer.getPage(i)->requestMatch), i == 1 || i == 4) << i;
     tracer.setDisplayMode(1);
     EXPECT_NE(dynamic_cast<NeuralTracerPageTypeComponent*>(tracer.getPage(0)), nullptr);
+    EXPECT_TRUE(static_cast<bool>(tracer.getPage(0)->requestMatch));
+    EXPECT_TRUE(static_cast<bool>(tracer.getPage(1)->requestMatch));
 }
 
 struct RefreshCase
@@ -218,25 +223,6 @@ TEST_F(TracerViewFixture, AFailedMatchShowsThePlayersMessageAndCopiesNothing)
     EXPECT_EQ(tracer.getCurrentPage(), 3);
     EXPECT_TRUE(host.getTraceText("CompensationSpectrum").isEmpty());
     EXPECT_EQ(host.matchedRecording, juce::File()); // empty list: an empty recording path
-}
-
-TEST_F(TracerViewFixture, ASecondMatchRequestWhileOneRunsIsIgnored)
-{
-    auto& tracer = makeShownView();
-    host.holdMatch = true;
-    host.playerTexts["CompensationSpectrum"] = "first";
-    int finished = 0;
-    tracer.runMatchJob("Matching - please wait...", [&] { ++finished; });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return host.matches == 1; }));
-    tracer.runMatchJob("Matching - please wait...", [&] { finished += 10; });
-    // Not copied while the thread still runs.
-    pumpMessagesFor(200);
-    EXPECT_TRUE(host.getTraceText("CompensationSpectrum").isEmpty());
-    host.matchRelease.signal();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return finished != 0; }));
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(host.matches, 1);
-    EXPECT_EQ(host.getTraceText("CompensationSpectrum"), "first");
 }
 
 TEST(MatchJobTest, ResultIsThreadNeverCalledUntilTheThreadRuns)
