@@ -232,8 +232,13 @@ juce::Result FakeTracerHost::match(const juce::File&, const juce::File& recordin
 {
     ++matches;
     matchedRecording = recording;
-    if (holdMatch)
-        matchRelease.wait(10000);
+    // Held until released, or until the job's thread is asked to stop (the view closing).
+    while (holdMatch && !matchRelease.wait(5))
+        if (juce::Thread::currentThreadShouldExit())
+        {
+            stoppedWhileHeld = true;
+            break;
+        }
     return matchResult;
 }
 

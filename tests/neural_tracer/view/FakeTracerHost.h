@@ -127,6 +127,8 @@ public:
     /** While set, match() waits for release. */
     std::atomic<bool> holdMatch { false };
     juce::WaitableEvent matchRelease;
+    /** A held match returned because its thread was asked to stop. */
+    std::atomic<bool> stoppedWhileHeld { false };
     juce::StringArray revealed;
     juce::String chooserTitle, chooserPattern;
     std::function<void(const juce::File&)> pendingChooser;

@@ -52,8 +52,8 @@ TEST_F(MatchJobThreadTest, AViewClosedDuringAMatchWaitsForTheWorker)
     host.holdMatch = true;
     tracer.runMatchJob("Matching - please wait...");
     ASSERT_TRUE(pumpMessagesUntil([&] { return host.matches == 1; }));
-    juce::Thread::launch([this] { juce::Thread::sleep(50); host.matchRelease.signal(); });
-    view.reset(); // joins the job's thread before the host's state goes
+    view.reset(); // asks the job's thread to stop and joins it before the host's state goes
+    EXPECT_TRUE(host.stoppedWhileHeld);
     EXPECT_EQ(host.matches, 1);
 }
 } // namespace
