@@ -49,9 +49,12 @@ struct InformationField
 };
 
 const InformationField informationFields[] = {
-    { Ids::InstrumentType, Ids::TraceInstrumentType, false }, { Ids::GainType, Ids::TraceGainType, false },
-    { Ids::Notes, Ids::TraceNotes, false },                   { Ids::Amplifier, Ids::TraceAmplifier, true },
-    { Ids::Cabinet, Ids::TraceCabinet, true },                { Ids::Microphone, Ids::TraceMicrophone, true },
+    { Ids::InstrumentType, Ids::TraceInstrumentType, false },
+    { Ids::GainType, Ids::TraceGainType, false },
+    { Ids::Notes, Ids::TraceNotes, false },
+    { Ids::Amplifier, Ids::TraceAmplifier, true },
+    { Ids::Cabinet, Ids::TraceCabinet, true },
+    { Ids::Microphone, Ids::TraceMicrophone, true },
     { Ids::Stomp, Ids::TraceStomp, true },
 };
 } // namespace
@@ -446,12 +449,13 @@ void NeuralTracerComponent::requestClose()
     if (anchor->isShowing())
         closeAlert->setCentrePosition(anchor->getScreenBounds().getCentre());
     juce::Component::SafePointer<NeuralTracerComponent> safe(this);
-    closeAlert->enterModalState(true, juce::ModalCallbackFunction::create(
-                                          [safe](int result)
-                                          {
-                                              if (safe != nullptr)
-                                                  safe->closeAlertDismissed(result);
-                                          }),
+    closeAlert->enterModalState(true,
+                                juce::ModalCallbackFunction::create(
+                                    [safe](int result)
+                                    {
+                                        if (safe != nullptr)
+                                            safe->closeAlertDismissed(result);
+                                    }),
                                 false);
 }
 

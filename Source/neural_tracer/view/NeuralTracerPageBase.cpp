@@ -77,7 +77,8 @@ void askWarning(juce::Component& origin, const juce::String& question, std::func
 } // namespace NeuralTracerAlerts
 
 //==============================================================================
-NeuralTracerPageBase::NeuralTracerPageBase(Ferrox::juce_ext::AudioApplication& application, NeuralTracerHost& tracerHost,
+NeuralTracerPageBase::NeuralTracerPageBase(Ferrox::juce_ext::AudioApplication& application,
+                                           NeuralTracerHost& tracerHost,
                                            NeuralTracerComponentCommons::DisplayMode::Value mode)
     : AudioApplicationEditor(application, "NeuralTracerPageBase")
     , host(tracerHost)

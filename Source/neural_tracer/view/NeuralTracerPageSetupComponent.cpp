@@ -132,7 +132,8 @@ void NeuralTracerPageSetupComponent::updateImportedFileStatus()
 {
     const auto first = host.getNumFiles() > 0 ? host.getFile(0) : juce::File();
     const bool exists = first != juce::File() && first.exists();
-    statusLine.setText(juce::translate("Imported file: ") + (exists ? first.getFullPathName() : juce::translate("None")),
+    statusLine.setText(juce::translate("Imported file: ") +
+                           (exists ? first.getFullPathName() : juce::translate("None")),
                        juce::dontSendNotification);
 
     const auto message = host.getNumFiles() > 0 ? host.getFileMessage(0) : juce::String();

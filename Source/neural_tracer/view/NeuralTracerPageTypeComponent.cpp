@@ -216,8 +216,8 @@ void NeuralTracerPageTypeComponent::updateDescription()
         for (const auto& segment : segmentsFor(selected))
         {
             description.moveCaretToEnd();
-            description.setFont(makeFont(segment.face == Face::bold ? getInterBoldTypeface() : getInterRegularTypeface(),
-                                         fontHeight));
+            description.setFont(
+                makeFont(segment.face == Face::bold ? getInterBoldTypeface() : getInterRegularTypeface(), fontHeight));
             description.setColour(juce::TextEditor::textColourId,
                                   segment.accent ? NeuralTracerColours::accent() : NeuralTracerColours::text());
             description.insertTextAtCaret(juce::translate(segment.text));

@@ -23,9 +23,9 @@ juce::String textOf(const Ferrox::Variant& value)
     return value.isString() ? value.getStringReference().toJuceString() : value.toString().toJuceString();
 }
 
-const char* const payloadKeys[] = { "TraceType", "InstrumentType", "GainType", "Notes",
+const char* const payloadKeys[] = { "TraceType", "InstrumentType", "GainType",   "Notes",
                                     "Amplifier", "Cabinet",        "Microphone", "Stomp" };
-const char* const recordKeys[] = { "TraceType",      "TraceInstrumentType", "TraceGainType", "TraceNotes",
+const char* const recordKeys[] = { "TraceType",      "TraceInstrumentType", "TraceGainType",   "TraceNotes",
                                    "TraceAmplifier", "TraceCabinet",        "TraceMicrophone", "TraceStomp" };
 } // namespace
 
@@ -124,7 +124,7 @@ void FakeTracerHost::setTraceText(const juce::String& traceKey, const juce::Stri
 
 juce::Result FakeTracerHost::buildTraceProgram()
 {
-    if (buildResult.wasOk())
+    if (buildResult.wasOk() && buildStores)
         addStoredTrace(batchName, traceName, getTraceText("TraceType"));
     return buildResult;
 }

@@ -111,6 +111,8 @@ public:
     juce::String traceName { "My Trace" };
     juce::String batchName { "Tracer Traces" };
     juce::Result buildResult = juce::Result::ok();
+    /** Whether a successful build leaves a trace the view can find again. */
+    bool buildStores = true;
     std::vector<Folder> folders;
     /** Trace names whose update fails with "is read-only". */
     juce::StringArray failingUpdates;

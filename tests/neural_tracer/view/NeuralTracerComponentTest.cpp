@@ -410,8 +410,8 @@ TEST_F(StepIndicatorTest, CirclesAndLinesFollowTheCurrentPage)
         if (i < 5)
         {
             const auto next = tracer.getStepCentre(i + 1);
-            const auto middle = image.getPixelAt(juce::roundToInt((centre.x + next.x) * 0.5f),
-                                                 juce::roundToInt(centre.y));
+            const auto middle =
+                image.getPixelAt(juce::roundToInt((centre.x + next.x) * 0.5f), juce::roundToInt(centre.y));
             EXPECT_EQ(middle, i < 2 ? accent : juce::Colours::white) << "line " << i;
         }
     }

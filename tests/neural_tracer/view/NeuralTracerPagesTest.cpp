@@ -10,8 +10,14 @@ namespace Ferrox::test
 {
 namespace
 {
-const juce::Colour accent() { return BrevantLookAndFeel::getInstance().getAccentColour(true); }
-const juce::Colour white() { return juce::Colours::white; }
+const juce::Colour accent()
+{
+    return BrevantLookAndFeel::getInstance().getAccentColour(true);
+}
+const juce::Colour white()
+{
+    return juce::Colours::white;
+}
 
 juce::Image paintPage(juce::Component& page)
 {
@@ -55,10 +61,10 @@ TEST_F(PageTest, TheLightThemeLeavesThePageColoursDark)
     NeuralTracerPageWelcomeComponent page(processor, host, 0);
     const auto image = paintPage(page);
     laf.setThemeMode(0, false);
-    EXPECT_EQ(image.getPixelAt(10, 10), juce::Colours::black);                 // outside the panels
-    EXPECT_EQ(image.getPixelAt(544, 5), juce::Colour(47, 47, 47));             // first panel (0 .. 0.175)
+    EXPECT_EQ(image.getPixelAt(10, 10), juce::Colours::black);                     // outside the panels
+    EXPECT_EQ(image.getPixelAt(544, 5), juce::Colour(47, 47, 47));                 // first panel (0 .. 0.175)
     EXPECT_EQ(image.getPixelAt(544, (int)(0.95 * 517)), juce::Colour(47, 47, 47)); // second panel
-    EXPECT_EQ(image.getPixelAt(544, (int)(0.19 * 517)), juce::Colours::black); // the gap between them
+    EXPECT_EQ(image.getPixelAt(544, (int)(0.19 * 517)), juce::Colours::black);     // the gap between them
 }
 
 TEST_F(PageTest, AlertsOfAPageOutsideTheEditorStillShow)
@@ -160,18 +166,18 @@ TEST_P(TypePageTest, ClickStoresTypeAndToneStackAndMatchesOnlyWithASpectrum)
     page.getTypeButton(row.index).triggerClick(); // already on: stays on and stores again
     pumpMessagesFor(20);
     EXPECT_TRUE(page.getTypeButton(row.index).getToggleState());
-    EXPECT_EQ(requests, row.matches ? juce::StringArray("Configuring Trace type - please wait...") : juce::StringArray());
+    EXPECT_EQ(requests,
+              row.matches ? juce::StringArray("Configuring Trace type - please wait...") : juce::StringArray());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, TypePageTest,
-                         ::testing::Values(TypeCase { 0, "Amp", "Amp", "TonestackModelGenericAmp", true },
-                                           TypeCase { 1, "Amp + Cab", "Amp + Cab", "TonestackModelGenericAmp", true },
-                                           TypeCase { 2, "Stomp", "Stomp", "TonestackModelGenericStomp", false },
-                                           TypeCase { 3, "Stomp + Amp", "Stomp + Amp", "TonestackModelGenericAmp",
-                                                      true },
-                                           TypeCase { 4, "Rig", "Stomp + Amp + Cab", "TonestackModelGenericAmp",
-                                                      true }),
-                         [](const auto& row) { return "Index" + std::to_string(row.param.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, TypePageTest,
+    ::testing::Values(TypeCase { 0, "Amp", "Amp", "TonestackModelGenericAmp", true },
+                      TypeCase { 1, "Amp + Cab", "Amp + Cab", "TonestackModelGenericAmp", true },
+                      TypeCase { 2, "Stomp", "Stomp", "TonestackModelGenericStomp", false },
+                      TypeCase { 3, "Stomp + Amp", "Stomp + Amp", "TonestackModelGenericAmp", true },
+                      TypeCase { 4, "Rig", "Stomp + Amp + Cab", "TonestackModelGenericAmp", true }),
+    [](const auto& row) { return "Index" + std::to_string(row.param.index); });
 
 TEST_F(PageTest, TypePageWithoutMatchCallbackDoesNotMatch)
 {

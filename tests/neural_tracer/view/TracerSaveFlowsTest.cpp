@@ -63,6 +63,17 @@ TEST_F(TracerSaveFlowsTest, NewTraceIsHandedToTheLibraryThenTheViewResets)
     EXPECT_EQ(host.resets, 1);
 }
 
+TEST_F(TracerSaveFlowsTest, ASavedTraceThatCannotBeFoundIsNotHandedOn)
+{
+    auto& tracer = makeShownView();
+    chooseInformation();
+    host.buildStores = false;
+    tracer.showPage(5);
+    tracer.proceed();
+    expectError("The Trace was saved but could not be found in the folder 'Tracer Traces'.");
+    EXPECT_TRUE(host.savedHandOffs.empty());
+}
+
 TEST_F(TracerSaveFlowsTest, AFailedBuildShowsItsErrorAndKeepsTheView)
 {
     auto& tracer = makeShownView();
@@ -185,8 +196,8 @@ TEST_F(TracerSaveFlowsTest, SeveralTracesWithOneFailureReportItUpdateTheOthersAn
     host.traceTexts["GainType"] = "Clean";
     host.traceTexts["Cabinet"] = "2x12";
     // Empty notes leave every trace's notes as they were.
-    host.getStoredTrace(third.first, third.second)->setMetadata(Ferrox::String("TraceNotes"),
-                                                               Ferrox::Variant(Ferrox::String("keep")));
+    host.getStoredTrace(third.first, third.second)
+        ->setMetadata(Ferrox::String("TraceNotes"), Ferrox::Variant(Ferrox::String("keep")));
     auto& tracer = openForEditing(3, { NeuralTracerComponent::makeTraceEntry(first.first, first.second),
                                        NeuralTracerComponent::makeTraceEntry(locked.first, locked.second),
                                        NeuralTracerComponent::makeTraceEntry(third.first, third.second) });
