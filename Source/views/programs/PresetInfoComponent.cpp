@@ -38,6 +38,13 @@ juce::String withoutQuotes(juce::String text)
     return text;
 }
 
+/** The resize helper places by top-left corner; this layout is given by centres. */
+void placeCentred(Ferrox::juce_ext::ComponentResizeHelper& helper, juce::Component& component, int centreX,
+                  int centreY, int width, int height)
+{
+    helper.setScaledBounds(component, centreX - width / 2, centreY - height / 2, width, height);
+}
+
 void applyStepButtonColours(juce::TextButton& button)
 {
     const auto& laf = BrevantLookAndFeel::getInstance();
@@ -281,13 +288,13 @@ void PresetInfoComponent::onResized()
     const int labelHeight = baseHeight / 2;
     for (int i = 0; i < numColumns; ++i)
     {
-        helper->setScaledBounds(titleLabels[(size_t)i], half + i * column, baseHeight / 4, labelWidth, labelHeight);
-        helper->setScaledBounds(valueLabels[(size_t)i], half + i * column, (baseHeight / 4) * 3, labelWidth,
-                                labelHeight);
+        placeCentred(*helper, titleLabels[(size_t)i], half + i * column, baseHeight / 4, labelWidth, labelHeight);
+        placeCentred(*helper, valueLabels[(size_t)i], half + i * column, (baseHeight / 4) * 3, labelWidth,
+                     labelHeight);
     }
-    helper->setScaledBounds(previousButton, 6, 37, 20, 28);
-    helper->setScaledBounds(nextButton, column - 7, 37, 20, 28);
-    helper->setScaledBounds(browserButton, half, baseHeight / 2, labelWidth, baseHeight);
+    placeCentred(*helper, previousButton, 6, 37, 20, 28);
+    placeCentred(*helper, nextButton, column - 7, 37, 20, 28);
+    placeCentred(*helper, browserButton, half, baseHeight / 2, labelWidth, baseHeight);
 }
 
 void PresetInfoComponent::paint(juce::Graphics&)

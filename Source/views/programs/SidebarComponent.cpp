@@ -158,10 +158,16 @@ void SidebarComponent::onResized()
         sections.setPanelHeaderSize(contents[(size_t)i], int(scale * headerHeight));
 
     const int footY = baseHeight - 26;
-    helper->setScaledBounds(buttonSettings, int(baseWidth * 0.175), footY, 20, 20);
-    helper->setScaledBounds(buttonSave, int(baseWidth * 0.4), footY, 20, 20);
-    helper->setScaledBounds(buttonUndo, int(baseWidth * 0.6), footY, 20, 20);
-    helper->setScaledBounds(buttonRedo, int(baseWidth * 0.825), footY, 20, 20);
+    constexpr int buttonSize = 20;
+    // The helper places by top-left corner; the buttons are given by their centres.
+    const auto place = [&](juce::Component& button, int centreX)
+    {
+        helper->setScaledBounds(button, centreX - buttonSize / 2, footY - buttonSize / 2, buttonSize, buttonSize);
+    };
+    place(buttonSettings, int(baseWidth * 0.175));
+    place(buttonSave, int(baseWidth * 0.4));
+    place(buttonUndo, int(baseWidth * 0.6));
+    place(buttonRedo, int(baseWidth * 0.825));
 }
 
 void SidebarComponent::refreshAll()
