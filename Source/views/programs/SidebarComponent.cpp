@@ -1,9 +1,9 @@
 #include "views/programs/SidebarComponent.h"
 
-#include "content/BrevantResourceLoader.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ChildAlerts.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
 #include "framework/ComponentResizeHelper.h"
 #include "framework/GlobalIntegerSettings.h"
@@ -43,7 +43,7 @@ constexpr int myPresetsTab = 0;
 
 std::unique_ptr<juce::Drawable> themedDrawable(const char* entry)
 {
-    auto drawable = BrevantResourceLoader::getInstance().getDrawable(entry);
+    auto drawable = ThemeImageSource::getDrawable(entry);
     if (drawable != nullptr)
         drawable->replaceColour(juce::Colours::black, BrevantLookAndFeel::getInstance().getTextColour());
     return drawable;
@@ -122,8 +122,8 @@ void SidebarComponent::updateIcons()
     };
     for (const auto& [button, entry] : images)
     {
-        const auto drawable = themedDrawable(entry);
-        button->setImages(drawable.get());
+        if (const auto drawable = themedDrawable(entry))
+            button->setImages(drawable.get());
     }
     if (updateHeader != nullptr)
         updateHeader->updateIcons();
