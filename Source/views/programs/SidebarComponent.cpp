@@ -100,11 +100,8 @@ SidebarComponent::SidebarComponent(ProgramViewsProcessor& p, SidebarNavigation& 
     updateIcons();
 }
 
-SidebarComponent::~SidebarComponent()
-{
-    if (auto* question = saveQuestion.getComponent())
-        question->exitModalState(0);
-}
+// An open save question belongs to the editor; its answer finds the sidebar gone and does nothing.
+SidebarComponent::~SidebarComponent() = default;
 
 void SidebarComponent::updateIcons()
 {
