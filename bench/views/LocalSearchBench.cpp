@@ -73,8 +73,7 @@ void runSearch(benchmark::State& state, const SearchScorerFactory& factory)
     for (auto _ : state)
     {
         provider.runLocalSearch(
-            query, [&](const juce::String&, std::vector<GlobalSearchResultRow> r, double) { rows += r.size(); },
-            false);
+            query, [&](const juce::String&, std::vector<GlobalSearchResultRow> r, double) { rows += r.size(); }, false);
         benchmark::DoNotOptimize(rows);
     }
     state.SetItemsProcessed(state.iterations() * (numPacks * (presetsPerPack + 1) + numBanks * presetsPerBank));

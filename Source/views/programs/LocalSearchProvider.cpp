@@ -36,8 +36,8 @@ void appendPresetMetadata(juce::String& text, const Ferrox::Program& program, Pr
     if (metadataText(program, "ProfileReference").isEmpty())
     {
         appendKeys(text, program,
-                   { "TraceName", "TraceType", "TraceUserName", "TraceInstrumentType", "TraceAmplifier",
-                     "TraceCabinet", "TraceMicrophone", "TraceStomp", "TraceGainType", "TraceNotes" });
+                   { "TraceName", "TraceType", "TraceUserName", "TraceInstrumentType", "TraceAmplifier", "TraceCabinet",
+                     "TraceMicrophone", "TraceStomp", "TraceGainType", "TraceNotes" });
         return;
     }
 

@@ -24,27 +24,23 @@ class ProgramBankAggregator;
                                                                           bool withMetadata);
 
 /** The entries of every trace, as collectPresetSearchCandidates() with the trace keys. @messageThread */
-[[nodiscard]] std::vector<SearchIndexEntry> collectTraceSearchCandidates(ProgramViewsProcessor& processor,
-                                                                         Ferrox::ProgramBankAggregator& banks,
-                                                                         bool withMetadata);
+[[nodiscard]] std::vector<SearchIndexEntry>
+collectTraceSearchCandidates(ProgramViewsProcessor& processor, Ferrox::ProgramBankAggregator& banks, bool withMetadata);
 
 /** The installed packs' matches: one group row per pack, one child per matching preset (the pack's own entry
     adds no child). @messageThread */
 [[nodiscard]] std::vector<GlobalSearchResultRow>
-getArtistPackSearchResults(const juce::String& query, ProgramViewsProcessor& processor,
-                           LocalSearchNavigation& editor,
+getArtistPackSearchResults(const juce::String& query, ProgramViewsProcessor& processor, LocalSearchNavigation& editor,
                            const SearchScorerFactory& scorerFactory = makePartialRatioScorerFactory());
 
 /** The user presets' matches, grouped by folder. @messageThread */
 [[nodiscard]] std::vector<GlobalSearchResultRow>
-getUserPresetsSearchResults(const juce::String& query, ProgramViewsProcessor& processor,
-                            LocalSearchNavigation& editor,
+getUserPresetsSearchResults(const juce::String& query, ProgramViewsProcessor& processor, LocalSearchNavigation& editor,
                             const SearchScorerFactory& scorerFactory = makePartialRatioScorerFactory());
 
 /** The user traces' matches, grouped by folder. @messageThread */
 [[nodiscard]] std::vector<GlobalSearchResultRow>
-getUserTracesSearchResults(const juce::String& query, ProgramViewsProcessor& processor,
-                           LocalSearchNavigation& editor,
+getUserTracesSearchResults(const juce::String& query, ProgramViewsProcessor& processor, LocalSearchNavigation& editor,
                            const SearchScorerFactory& scorerFactory = makePartialRatioScorerFactory());
 
 /** The local sections of the editor's quick search. It refers to the processor and the editor, both of which

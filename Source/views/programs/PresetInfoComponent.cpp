@@ -39,8 +39,8 @@ juce::String withoutQuotes(juce::String text)
 }
 
 /** The resize helper places by top-left corner; this layout is given by centres. */
-void placeCentred(Ferrox::juce_ext::ComponentResizeHelper& helper, juce::Component& component, int centreX,
-                  int centreY, int width, int height)
+void placeCentred(Ferrox::juce_ext::ComponentResizeHelper& helper, juce::Component& component, int centreX, int centreY,
+                  int width, int height)
 {
     helper.setScaledBounds(component, centreX - width / 2, centreY - height / 2, width, height);
 }
@@ -57,8 +57,9 @@ void applyStepButtonColours(juce::TextButton& button)
 
 void applyBrowserButtonColours(juce::TextButton& button)
 {
-    for (const auto id : { juce::TextButton::buttonOnColourId, juce::TextButton::textColourOnId,
-                           juce::TextButton::textColourOffId, (juce::TextButton::ColourIds)juce::ComboBox::outlineColourId })
+    for (const auto id :
+         { juce::TextButton::buttonOnColourId, juce::TextButton::textColourOnId, juce::TextButton::textColourOffId,
+           (juce::TextButton::ColourIds)juce::ComboBox::outlineColourId })
         button.setColour(id, juce::Colours::transparentBlack);
     button.setColour(juce::TextButton::buttonColourId, BrevantLookAndFeel::getInstance().getTransparentColour());
 }
@@ -202,9 +203,10 @@ void PresetInfoComponent::refreshTracePath()
     auto author = value("TraceUserName", "CurrentlyLoadedNeuralTraceUserName");
     if (author.isEmpty())
         author = "Unknown Username";
-    const auto traceName = source != nullptr ? source->getName().toJuceString()
-                                             : heldString(application.getSessionMetadata(
-                                                   Ferrox::String("CurrentlyLoadedTraceProgramName")));
+    const auto traceName =
+        source != nullptr
+            ? source->getName().toJuceString()
+            : heldString(application.getSessionMetadata(Ferrox::String("CurrentlyLoadedTraceProgramName")));
 
     const std::array<std::pair<const char*, const char*>, 5> keys { {
         { "TraceAmplifier", "CurrentlyLoadedNeuralTraceAmp" },
@@ -289,8 +291,7 @@ void PresetInfoComponent::onResized()
     for (int i = 0; i < numColumns; ++i)
     {
         placeCentred(*helper, titleLabels[(size_t)i], half + i * column, baseHeight / 4, labelWidth, labelHeight);
-        placeCentred(*helper, valueLabels[(size_t)i], half + i * column, (baseHeight / 4) * 3, labelWidth,
-                     labelHeight);
+        placeCentred(*helper, valueLabels[(size_t)i], half + i * column, (baseHeight / 4) * 3, labelWidth, labelHeight);
     }
     placeCentred(*helper, previousButton, 6, 37, 20, 28);
     placeCentred(*helper, nextButton, column - 7, 37, 20, 28);

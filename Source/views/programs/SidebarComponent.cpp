@@ -84,8 +84,10 @@ SidebarComponent::SidebarComponent(ProgramViewsProcessor& p, SidebarNavigation& 
     addAndMakeVisible(sections);
 
     const std::pair<juce::DrawableButton*, const char*> tips[] = {
-        { &buttonSettings, "Global Settings" }, { &buttonSave, "Save Preset" },
-        { &buttonUndo, "Undo" },                { &buttonRedo, "Redo" },
+        { &buttonSettings, "Global Settings" },
+        { &buttonSave, "Save Preset" },
+        { &buttonUndo, "Undo" },
+        { &buttonRedo, "Redo" },
     };
     for (const auto& [button, tip] : tips)
     {
@@ -158,9 +160,7 @@ void SidebarComponent::onResized()
     constexpr int buttonSize = 20;
     // The helper places by top-left corner; the buttons are given by their centres.
     const auto place = [&](juce::Component& button, int centreX)
-    {
-        helper->setScaledBounds(button, centreX - buttonSize / 2, footY - buttonSize / 2, buttonSize, buttonSize);
-    };
+    { helper->setScaledBounds(button, centreX - buttonSize / 2, footY - buttonSize / 2, buttonSize, buttonSize); };
     place(buttonSettings, int(baseWidth * 0.175));
     place(buttonSave, int(baseWidth * 0.4));
     place(buttonUndo, int(baseWidth * 0.6));
@@ -281,8 +281,7 @@ void SidebarComponent::showMenu(juce::PopupMenu menu, juce::Button& button, void
     const auto* helper = getResizeHelper();
     const double scale = helper != nullptr ? helper->getScaleFactor() : 1.0;
     juce::Component::SafePointer<SidebarComponent> safeThis(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
-                           int(scale * 22)),
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(int(scale * 22)),
                        [safeThis, handler](int result)
                        {
                            if (auto* sidebar = safeThis.getComponent())

@@ -5,10 +5,10 @@
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/TestDescriptor.h"
-#include "views/support/FakeBrevantProcessor.h"
 #include "views/programs/LocalSearchNavigation.h"
 #include "views/programs/PresetListBrowserInterface.h"
 #include "views/programs/ProgramViewsProcessor.h"
+#include "views/support/FakeBrevantProcessor.h"
 
 #include <map>
 #include <mutex>

@@ -48,7 +48,10 @@ public:
     void showSoftwareUpdateView() override { showing.insert(View::softwareUpdate); }
     ProgramManagerComponent* getUserPresetsManager() override { return nullptr; }
     juce::Point<int> getEditorBaseSize() const override { return { 1308, 843 }; }
-    void setEditorSize(int width, int height) override { calls.add("size " + juce::String(width) + "x" + juce::String(height)); }
+    void setEditorSize(int width, int height) override
+    {
+        calls.add("size " + juce::String(width) + "x" + juce::String(height));
+    }
     juce::Component& getEditorComponent() override { return component; }
 
     void toggle(View view)

@@ -115,16 +115,16 @@ protected:
         auto& banks = processor.application.getProgramBankAggregator();
         banks.addOrReplaceProgramBank(makeViewsBank("Default", { makeViewsProgram("Hidden") }), false);
         banks.addOrReplaceProgramBank(
-            makeViewsBank("Rock", { makeViewsProgram("Crunch", { { "TraceAmplifier", "Plexi" } }),
-                                    makeViewsProgram("default"),
-                                    makeViewsProgram("Pack Copy", { { "ProfileReference", "ref" },
-                                                                    { "ProfilePack", "Alpha" },
-                                                                    { "ProfileName", "LEAD" } }) }),
+            makeViewsBank("Rock",
+                          { makeViewsProgram("Crunch", { { "TraceAmplifier", "Plexi" } }), makeViewsProgram("default"),
+                            makeViewsProgram("Pack Copy", { { "ProfileReference", "ref" },
+                                                            { "ProfilePack", "Alpha" },
+                                                            { "ProfileName", "LEAD" } }) }),
             true);
         processor.addPack("Alpha", { makeViewsProgram("Lead", { { "TraceAmplifier", "Twin" },
-                                                                 { "TraceNotes", "Warm" },
-                                                                 { "TraceInstrumentType", "Bass" },
-                                                                 { "TracePedals", "Fuzz" } }) });
+                                                                { "TraceNotes", "Warm" },
+                                                                { "TraceInstrumentType", "Bass" },
+                                                                { "TracePedals", "Fuzz" } }) });
         processor.traceBanks.addOrReplaceProgramBank(
             makeViewsBank("Captures", { makeViewsProgram("Boost", { { "TraceType", "Stomp" } }),
                                         makeViewsProgram("Head", { { "TraceType", "Merged Amp" } }) }),
@@ -150,7 +150,8 @@ TEST_F(LocalSearchProviderTest, CollectorsSkipExactDefaultAndAppendMetadata)
     const auto blanks = [](int n) { return juce::String::repeatedString(" ", n); };
     // "default" took the place of the bank's "Default" placeholder (names match ignoring case).
     EXPECT_EQ(texts.joinIntoString("|"), "Rock/default=rock default" + blanks(10) + "|Rock/Crunch=rock crunch" +
-                                             blanks(5) + "plexi" + blanks(5) + "|Rock/Pack Copy=rock pack copy alpha lead twin     warm bass  fuzz");
+                                             blanks(5) + "plexi" + blanks(5) +
+                                             "|Rock/Pack Copy=rock pack copy alpha lead twin     warm bass  fuzz");
 
     const auto bare = collectTraceSearchCandidates(processor, processor.traceBanks, false);
     ASSERT_EQ(bare.size(), 2u);

@@ -46,8 +46,8 @@ TEST(LocalSearchThreadTest, SearchesWhileALoadingThreadMergesEntries)
             {
                 const juce::String pack = "Pack " + juce::String(p);
                 for (int i = 0; i < presetsPerPack; ++i)
-                    manager.mergeSearchEntry(SearchCandidate(pack, "Crunch " + juce::String(i),
-                                                             pack.toLowerCase() + " crunch plexi"));
+                    manager.mergeSearchEntry(
+                        SearchCandidate(pack, "Crunch " + juce::String(i), pack.toLowerCase() + " crunch plexi"));
                 manager.mergeSearchEntry(SearchCandidate(pack, {}, pack.toLowerCase()));
             }
             merged.store(true);

@@ -42,16 +42,16 @@ protected:
     {
         // The current user program names its pack preset; its keys exist so the test can change them.
         processor.application.getProgramBankAggregator().addOrReplaceProgramBank(
-            makeViewsBank("Rock", { makeViewsProgram("Current", { { "ProfilePack", "Alpha" },
-                                                                  { "ProfileName", "lead" } }) }),
+            makeViewsBank("Rock",
+                          { makeViewsProgram("Current", { { "ProfilePack", "Alpha" }, { "ProfileName", "lead" } }) }),
             true);
         auto& bank = *processor.application.getProgramBankAggregator().getCurrentProgramBank();
         bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Current")));
         processor.addPack("Alpha", { makeViewsProgram("Lead", { { "TraceAmplifier", "\"  Twin Reverb '" },
-                                                                 { "TraceCabinet", "'2x12'" },
-                                                                 { "TraceMicrophone", "  " },
-                                                                 { "TracePedals", "NA" },
-                                                                 { "TraceNotes", "na" } }) });
+                                                                { "TraceCabinet", "'2x12'" },
+                                                                { "TraceMicrophone", "  " },
+                                                                { "TracePedals", "NA" },
+                                                                { "TraceNotes", "na" } }) });
         return true;
     }
 
@@ -143,7 +143,8 @@ TEST_F(PresetInfoComponentTest, TraceShowsItsProgramOnceRegisteredElseTheSession
 {
     addTrace("");
     auto& app = processor.application;
-    (void)app.setSessionMetadata(Ferrox::String("CurrentlyLoadedNeuralTraceUuid"), Ferrox::Variant(Ferrox::String("s-1")));
+    (void)app.setSessionMetadata(Ferrox::String("CurrentlyLoadedNeuralTraceUuid"),
+                                 Ferrox::Variant(Ferrox::String("s-1")));
     (void)app.setSessionMetadata(Ferrox::String("CurrentlyLoadedNeuralTraceUserName"),
                                  Ferrox::Variant(Ferrox::String("Sam")));
     (void)app.setSessionMetadata(Ferrox::String("CurrentlyLoadedTraceProgramName"),
@@ -233,8 +234,8 @@ TEST_F(PresetInfoComponentTest, ScreenshotsOfPresetAndTraceInBothThemes)
                 g.fillAll(laf.getPanelColour());
                 g.drawImageAt(image, 0, 0);
             }
-            const auto name = juce::String("PresetInfo_") + (trace ? "trace" : "preset") + "_" +
-                              (theme == 0 ? "dark" : "light");
+            const auto name =
+                juce::String("PresetInfo_") + (trace ? "trace" : "preset") + "_" + (theme == 0 ? "dark" : "light");
             const auto file = juce::File(BREVANT_SCREENSHOT_DIR).getChildFile(name + ".png");
             file.getParentDirectory().createDirectory();
             file.deleteFile();

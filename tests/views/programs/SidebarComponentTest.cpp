@@ -80,8 +80,8 @@ TEST_F(SidebarComponentTest, UndoAndRedoFollowTheHistoryWithinOneFullRefresh)
     EXPECT_FALSE(sidebar.getUndoButton().isVisible());
     EXPECT_FALSE(sidebar.getRedoButton().isVisible());
 
-    ASSERT_TRUE(processor.application.setProgramMetadataUndoable(Ferrox::String("ProfilePack"),
-                                                                 Ferrox::Variant(Ferrox::String("Beta")))
+    ASSERT_TRUE(processor.application
+                    .setProgramMetadataUndoable(Ferrox::String("ProfilePack"), Ferrox::Variant(Ferrox::String("Beta")))
                     .ok);
     fullRefresh();
     EXPECT_TRUE(sidebar.getUndoButton().isVisible());
@@ -179,7 +179,8 @@ TEST_F(SidebarComponentTest, SettingsMenuOffersAudioAndMidiOnlyInTheStandalone)
 
 TEST_F(SidebarComponentTest, SizeItemsScaleTheEditorsBaseSize)
 {
-    for (const int id : { SidebarComponent::smallSizeId, SidebarComponent::mediumSizeId, SidebarComponent::largeSizeId })
+    for (const int id :
+         { SidebarComponent::smallSizeId, SidebarComponent::mediumSizeId, SidebarComponent::largeSizeId })
         sidebar.handleSettingsMenuResult(id);
     EXPECT_EQ(editor.calls.joinIntoString(","), "size 981x632,size 1308x843,size 1635x1053");
 }
@@ -238,11 +239,11 @@ TEST_F(SidebarComponentTest, ScreenshotsInBothThemes)
     Ferrox::test::installTestArchive();
     ThemeImageSource::setDrawableProvider(ThemeImageSource::drawablesFromArchiveFile(juce::File(BREVANT_TEST_ARCHIVE)));
     auto& laf = BrevantLookAndFeel::getInstance();
-    ASSERT_TRUE(processor.application.setProgramMetadataUndoable(Ferrox::String("ProfilePack"),
-                                                                 Ferrox::Variant(Ferrox::String("Beta")))
+    ASSERT_TRUE(processor.application
+                    .setProgramMetadataUndoable(Ferrox::String("ProfilePack"), Ferrox::Variant(Ferrox::String("Beta")))
                     .ok);
-    ASSERT_TRUE(processor.application.setProgramMetadataUndoable(Ferrox::String("ProfilePack"),
-                                                                 Ferrox::Variant(Ferrox::String("Gamma")))
+    ASSERT_TRUE(processor.application
+                    .setProgramMetadataUndoable(Ferrox::String("ProfilePack"), Ferrox::Variant(Ferrox::String("Gamma")))
                     .ok);
     (void)processor.application.undoRedoHandler.undo();
     editor.showing = { View::libraryTabs };
