@@ -46,7 +46,7 @@ public:
     }
     void toggleMixAssistant() override { toggle(View::mixAssistantPopup); }
     void showSoftwareUpdateView() override { showing.insert(View::softwareUpdate); }
-    ProgramManagerComponent* getUserPresetsManager() override { return nullptr; }
+    ProgramManagerComponent* getUserPresetsManager() override { return manager; }
     juce::Point<int> getEditorBaseSize() const override { return { 1308, 843 }; }
     void setEditorSize(int width, int height) override
     {
@@ -67,5 +67,6 @@ public:
     int libraryTab = 0;
     juce::StringArray calls;
     juce::Component component;
+    ProgramManagerComponent* manager = nullptr;
 };
 } // namespace Ferrox::test

@@ -10,6 +10,8 @@
 #include "framework/PluginGlobalSettings.h"
 #include "online/update/PluginVersionChecker.h"
 #include "support/ModalAlertDriver.h"
+#include "support/TemporaryFolder.h"
+#include "views/programs/ProgramManagerComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,48 @@ TEST_F(SidebarComponentTest, LayoutPlacesRowsAndFootButtons)
     for (int i = 0; i < SidebarComponent::numSections; ++i)
         EXPECT_EQ(sidebar.getSectionStack().getPanelSizes()[(size_t)i].minSize, 70) << i;
     EXPECT_EQ(sidebar.getSectionHeader(Section::softwareUpdate)->getName(), "SoftwareUpdateSidebarComponent");
+}
+
+/** A My Presets manager with no columns of its own. */
+class UserPresetsPanel : public ProgramManagerComponent
+{
+public:
+    void setFavourite(int, juce::String, juce::String, bool, bool) override {}
+    bool isFavourite(int, juce::String, juce::String) override { return false; }
+    void fillRows(int, juce::XmlElement&) override {}
+    juce::StringArray getColumnTitles() override { return { "Name" }; }
+    int getNameColumnId() override { return 1; }
+    void loadProgram(int, int) override {}
+    void openFullBrowser() override {}
+};
+
+TEST_F(SidebarComponentTest, SaveMenuAsksTheUserPresetsManagerAfterShowingMyPresets)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File root(juce::String(folder.child("Presets")));
+    auto& banks = processor.application.getProgramBankAggregator();
+    ProgramManager programs(banks, root, "bvup", "Preset");
+    UserPresetsPanel manager;
+    manager.setBaseSize(600, 400);
+    manager.initialiseTree(&programs, &banks, root, "bvup", "Preset", "Tree");
+    editor.manager = &manager;
+
+    sidebar.handleSaveMenuResult(SidebarComponent::createFolderId);
+    ASSERT_NE(manager.getCurrentDialog(), nullptr);
+    EXPECT_EQ(manager.getCurrentDialog()->getName(), "Create New Folder");
+    EXPECT_EQ(manager.getCurrentDialog()->getTextEditorContents("BankName"), "New Folder");
+    manager.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpFor(20);
+
+    // My Presets already shows: no second switch (which would hide the tabs).
+    sidebar.handleSaveMenuResult(SidebarComponent::saveAsNewId);
+    ASSERT_NE(manager.getCurrentDialog(), nullptr);
+    EXPECT_EQ(manager.getCurrentDialog()->getTextEditorContents("ProgramName"), "New Preset");
+    EXPECT_EQ(editor.calls.joinIntoString(","), "tab 0");
+    EXPECT_TRUE(editor.isViewShowing(View::libraryTabs));
+    manager.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpFor(20);
+    editor.manager = nullptr;
 }
 
 /** The sidebar in both themes with a row selected and both history buttons, for a look. */
