@@ -356,8 +356,9 @@ void SidebarComponent::applyTheme(int mode)
     {
         theme->setValue(mode);
         const auto saved = theme->save();
+        // The theme still changes for this session; the failure is only logged (the menu has no error box).
         if (!saved.ok)
-            DBG("GUI Theme not saved: " << saved.message.toJuceString());
+            juce::Logger::writeToLog("GUI Theme not saved: " + saved.message.toJuceString());
         BrevantLookAndFeel::getInstance().setThemeMode(theme->getValue(), true);
         return;
     }
