@@ -407,6 +407,24 @@ void addProgramManagerIcons(std::vector<Entry>& entries)
                                   "r=\"2.5\" fill=\"#000000\"/>") });
 }
 
+/** The sidebar's foot-button icons (settings, save, undo, redo), in opaque black (the sidebar recolours them). */
+void addSidebarFootIcons(std::vector<Entry>& entries)
+{
+    const juce::String stroke = "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\" stroke-linecap=\"round\" "
+                                "stroke-linejoin=\"round\"/>";
+    // Three sliders: the global settings.
+    entries.push_back({ "IconInputLevelListener.svg",
+                        svgIcon("<path d=\"M4 6h16M4 12h16M4 18h16" + stroke +
+                                "<circle cx=\"9\" cy=\"6\" r=\"2.4\" fill=\"#000000\"/>"
+                                "<circle cx=\"15\" cy=\"12\" r=\"2.4\" fill=\"#000000\"/>"
+                                "<circle cx=\"7\" cy=\"18\" r=\"2.4\" fill=\"#000000\"/>") });
+    // A tray with an arrow into it: saving the preset.
+    entries.push_back({ "IconSave2.svg", svgIcon("<path d=\"M12 3v11M7.5 9.5L12 14l4.5-4.5M4 15v4a2 2 0 0 0 2 2h12"
+                                                 "a2 2 0 0 0 2-2v-4" + stroke) });
+    entries.push_back({ "IconUndo.svg", svgIcon("<path d=\"M9 5L4 10l5 5M4 10h10a5 5 0 0 1 0 10h-4" + stroke) });
+    entries.push_back({ "IconRedo.svg", svgIcon("<path d=\"M15 5l5 5-5 5M20 10H10a5 5 0 0 0 0 10h4" + stroke) });
+}
+
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
 juce::Image loadingAnimationStrip(const Palette& p)
 {
@@ -1033,6 +1051,7 @@ std::vector<Entry> drawAll()
     addProgramManagerIcons(entries);
     addTracerIcons(entries);
     addTracerDiagrams([&](const juce::String& name, const juce::Image& image) { add(name, image); });
+    addSidebarFootIcons(entries);
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
                               [&](const juce::String& name, juce::MemoryBlock data) {
