@@ -16,6 +16,7 @@ class AudioApplication;
 } // namespace Ferrox
 
 class BrevantProfilesManager;
+struct BrowserSettingsState;
 class NeuralTraceCabinetManager;
 class NeuralTraceManager;
 
@@ -91,6 +92,9 @@ public:
     /** The largest absolute left input sample before the input gain since the last reset. @anyThread */
     [[nodiscard]] virtual float getRawInputPeak() const = 0;
     virtual void resetRawInputPeak() = 0;
+
+    /** The editor's and browsers' layout, kept by the processor between editor openings. */
+    [[nodiscard]] virtual BrowserSettingsState& getBrowserSettings() = 0;
 
     /** The two classic tremolo engines (index 0 and 1) and the multimode one (index 2); null for another index. */
     [[nodiscard]] virtual Ferrox::ProgrammableComponent* getTremoloEngine(int index) = 0;

@@ -4,23 +4,14 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/EditorFactory.h"
 
-#include <map>
-
 namespace
 {
-/** The layout each processor's editors leave behind, for the next editor of the same processor. */
-BrowserSettingsState& layoutOf(BrevantProfilerAudioProcessor& processor)
-{
-    static std::map<const BrevantProfilerAudioProcessor*, BrowserSettingsState> layouts;
-    return layouts[&processor];
-}
-
 juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& processor)
 {
     auto* services = dynamic_cast<BrevantProcessorInterface*>(&processor);
     if (services == nullptr)
         return nullptr; // a processor without the editor's interface keeps its stand-in
-    auto editorServices = EditorServices::forProcessor(*services, layoutOf(processor));
+    auto editorServices = EditorServices::forProcessor(*services);
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     return new BrevantMainEditor(*services, std::move(editorServices));

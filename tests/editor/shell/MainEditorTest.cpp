@@ -32,7 +32,7 @@ protected:
     EditorServices services()
     {
         EditorServices s;
-        s.layout = &layout;
+        s.layout = &processor.getBrowserSettings();
         s.isPackUnavailable = [this](const String& pack) { return missingPacks.contains(pack); };
         s.traceRegistrationState = [this] { return traceState; };
         s.packLoadState = [this] { return packState; };
@@ -58,7 +58,6 @@ protected:
 
     Ferrox::test::ScopedArchiveImages archive;
     FakeBrevantProcessor processor;
-    BrowserSettingsState layout;
     StringArray missingPacks;
     StringPairArray traceTypes;
     int traceState = 2, packState = 2, bypass = 0, bypassSaves = 0, closes = 0;
@@ -182,6 +181,11 @@ TEST_F(MainEditorTest, LargeWithADeviceViewAndABrowserSurviveCloseAndReopen)
     e.refreshAll();
     close();
     EXPECT_EQ(closes, 1);
+    // The layout lives in the processor's browser state.
+    const auto& kept = processor.getBrowserSettings();
+    EXPECT_FALSE(kept.firstOpening);
+    EXPECT_EQ(kept.currentDeviceView, 2);
+    EXPECT_TRUE(kept.userPresetBrowserShown);
     auto& again = open();
     EXPECT_EQ(again.getWidth(), 1635);
     EXPECT_EQ(again.getHeight(), 1053);

@@ -3,6 +3,7 @@
 #include "framework/AudioApplication.h"
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
+#include "processor/BrowserSettingsState.h"
 
 #include <array>
 #include <map>
@@ -70,7 +71,10 @@ public:
         return index >= 0 && index < (int)tremoloEngines.size() ? tremoloEngines[(size_t)index] : nullptr;
     }
 
+    BrowserSettingsState& getBrowserSettings() override { return browserSettings; }
+
     int ampMode = 0;
+    BrowserSettingsState browserSettings;
     bool previewSuspended = false;
     bool previewPlaying = false;
     int inputChannels = 2;
