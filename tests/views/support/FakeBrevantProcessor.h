@@ -72,6 +72,8 @@ public:
     }
 
     BrowserSettingsState& getBrowserSettings() override { return browserSettings; }
+    /** Records the rate and, standing in for the processor's next block, sets it in the engines at once. */
+    float tapTremoloRate(float rateHz, bool digitalModel) override;
 
     int ampMode = 0;
     BrowserSettingsState browserSettings;
@@ -83,6 +85,7 @@ public:
     int viewBeforeTuner = 1;
     std::vector<MidiLearnRequest> learnRequests;
     std::vector<LoadedTrace> loadedTraces;
+    std::vector<float> tappedTremoloRates;
     /** The engines getTremoloEngine() answers (not owned; null: none). */
     std::array<ProgrammableComponent*, 3> tremoloEngines {};
 
