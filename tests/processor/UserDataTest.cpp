@@ -3,10 +3,12 @@
 #include "content/PackFixtures.h"
 #include "framework/FavoritePackSettings.h"
 #include "framework/PluginGlobalSettings.h"
+#include "framework/PluginProperties.h"
 #include "online/OnlineTestSupport.h"
 #include "online/config/SyncConfigManager.h"
 #include "online/storage/DbStorage.h"
 #include "processor/ProcessorServices.h"
+#include "processor/StateIds.h"
 
 #include "support/TemporaryFolder.h"
 
@@ -292,6 +294,41 @@ TEST_P(UnsavedProgramTest, SwitchingAwayDropsANewProgramThatWasNeverSaved)
         processor.loadBankProgram(bankIndex, bank->indexOfProgram(String("Fresh Idea")));
         EXPECT_TRUE(bank->containsProgram(String("Fresh Idea")));
     }
+}
+
+TEST(UnsavedTraceTest, LoadingABankTraceDropsTheUnsavedCurrentTrace)
+{
+    BrevantProfilerAudioProcessor processor;
+    auto& traces = processor.getTraceManager();
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (traces.getRegistrationState() != 2 && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(traces.getRegistrationState(), 2);
+
+    Ferrox::Program slot(traces.getTraceTemplate());
+    slot.setMetadata(String("TraceType"), Ferrox::Variant(String("Amp")));
+    Ferrox::Variant object;
+    slot.writeToJSON(object);
+    Ferrox::Program keeper(processor.getProgramTemplate());
+    keeper.setName(String("Keeper"));
+    keeper.setMetadata(StateIds::TracerAmpTrace, object);
+    keeper.setMetadata(StateIds::TraceType, Ferrox::Variant(String("Amp")));
+    Ferrox::Program fresh(keeper);
+    fresh.setName(String("Fresh Trace"));
+    fresh.setUnsaved(true);
+
+    Ferrox::ProgramBank bank(String("My Traces"), PluginProperties::getInstance());
+    (void)bank.addOrReplaceProgram(keeper, false);
+    (void)bank.addOrReplaceProgram(fresh, true);
+    auto& banks = traces.getAggregator();
+    (void)banks.addOrReplaceProgramBank(bank, true);
+    ASSERT_TRUE(banks.getCurrentProgramBank()->getCurrentProgram()->isUnsaved());
+
+    processor.loadTraceFromBank(String("My Traces"), String("Keeper"), 4);
+    const auto* mine = banks.getProgramBank(banks.indexOfProgramBank(String("My Traces")));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_FALSE(mine->containsProgram(String("Fresh Trace")));
+    EXPECT_TRUE(mine->containsProgram(String("Keeper")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, UnsavedProgramTest,
