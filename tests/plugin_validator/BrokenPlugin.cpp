@@ -50,8 +50,8 @@ public:
 
     void prepareToPlay(double sampleRate, int) override
     {
-        staleTable = mode == "reprepare" && sampleRate != lastRate
-                     && std::find(preparedRates.begin(), preparedRates.end(), sampleRate) != preparedRates.end();
+        staleTable = mode == "reprepare" && sampleRate != lastRate &&
+                     std::find(preparedRates.begin(), preparedRates.end(), sampleRate) != preparedRates.end();
         if (std::find(preparedRates.begin(), preparedRates.end(), sampleRate) == preparedRates.end())
             preparedRates.push_back(sampleRate);
         lastRate = sampleRate;
@@ -67,17 +67,16 @@ public:
         if (mode == "thread")
         {
             // A block long enough for a change from another thread to land inside it.
-            const auto until = juce::Time::getHighResolutionTicks()
-                               + juce::Time::secondsToHighResolutionTicks(0.0003);
+            const auto until = juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks(0.0003);
             while (juce::Time::getHighResolutionTicks() < until)
             {
             }
         }
 
-        const bool broken = (mode == "nan") || (mode == "layout" && getTotalNumOutputChannels() == 1)
-                            || (mode == "parameter" && gain->get() == 0.0f && mix->get() == 0.0f)
-                            || (mode == "thread" && gain->get() != gainAtStart)
-                            || (mode == "program" && program != 0) || staleTable;
+        const bool broken = (mode == "nan") || (mode == "layout" && getTotalNumOutputChannels() == 1) ||
+                            (mode == "parameter" && gain->get() == 0.0f && mix->get() == 0.0f) ||
+                            (mode == "thread" && gain->get() != gainAtStart) || (mode == "program" && program != 0) ||
+                            staleTable;
         if (broken)
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(ch),

@@ -582,7 +582,8 @@ TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAl
     const float digital = views.tapTremoloRate(2.0f, true);
     EXPECT_FLOAT_EQ(digital, processor->mTremoloLeft.getParameterRange(3).toNormalised(2.0f, true));
     EXPECT_FLOAT_EQ(processor->mTremoloLeft.getParameterValueInUnits(3), classicBefore); // not before the block
-    const float multimode = views.tapTremoloRate(4.0f, false); // the newer tap wins
+    // The newer tap wins.
+    const float multimode = views.tapTremoloRate(4.0f, false);
     EXPECT_FLOAT_EQ(multimode, processor->mMultimodeTremolo.getParameterRange(2).toNormalised(4.0f, true));
 
     juce::AudioBuffer<float> buffer(2, blockSize);

@@ -337,7 +337,8 @@ float FakeBrevantProcessor::tapTremoloRate(float rateHz, bool digitalModel)
     tappedTremoloRates.push_back(rateHz);
     for (int engine = 0; engine < 3; ++engine)
         if (auto* e = tremoloEngines[(size_t)engine])
-            (void)e->setParameterValueInUnits(engine == 2 ? multimodeTremoloRateIndex : classicTremoloRateIndex, rateHz);
+            (void)e->setParameterValueInUnits(engine == 2 ? multimodeTremoloRateIndex : classicTremoloRateIndex,
+                                              rateHz);
     const auto* playing = tremoloEngines[digitalModel ? 0 : 2];
     if (playing == nullptr)
         return -1.0f;
