@@ -4,6 +4,7 @@
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
+#include "processor/BrowserSettingsState.h"
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
@@ -24,19 +25,6 @@ class PackBrowserProcessor;
 class PostEqComponent;
 class StompsComponent;
 class TunerComponent;
-
-/** The editor's layout as the processor keeps it between openings. */
-struct BrowserSettingsState
-{
-    int currentDeviceView = 1;
-    juce::String packBrowserText;
-    bool packBrowserShown = false;
-    bool tracerOpen = false;
-    bool traceBrowserShown = false;
-    int traceBrowserTargetSlot = 0;
-    bool userPresetBrowserShown = false;
-    bool favouritesBrowserShown = false;
-};
 
 /** What the editor asks of the content managers and the global settings, as seams: the deliverables fill them
     from the processor (forProcessor), tests with recorders. @messageThread */
@@ -67,9 +55,8 @@ struct EditorServices
     /** The profiles manager's change messages (a pack added, loaded or changed); may be null. */
     juce::ChangeBroadcaster* packChanges = nullptr;
 
-    /** Services over the processor's own managers and the process-wide global settings. */
-    [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor,
-                                                     BrowserSettingsState& layout);
+    /** Services over the processor's own managers and layout and the process-wide global settings. */
+    [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
 };
 
 /** Trims white space at both ends, then removes every leading dot (with the white space between dots). */
