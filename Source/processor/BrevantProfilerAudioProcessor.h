@@ -168,6 +168,14 @@ public:
     /** The same for stomp slot 1, 2 or 3, named by its trace key (another key feeds stomp player 1 only). */
     void applyStompTrace(const String& key, const String& text, bool fromPreset);
 
+    /** The tracing manager's metadata callback: a trace program key and value in the preview player's terms.
+        "TraceData" (a text starting with "{" or empty as it is, any other Base64-decoded) becomes "NamModelData",
+        "TraceType" the player's type (other types ignored), "TonestackModel" the player's tone stack;
+        "CompensationSpectrum", "ProcessedTracerAudioFileSpectrum" and the two cabinet-match times pass on; other
+        keys are ignored. A new model, tone stack or compensation fades the player (150 ms) when it is active.
+        @messageThread */
+    void forwardPreviewMetadata(const String& key, const Variant& value);
+
     /** Loads a trace program of a trace bank into slot 1..3 (stomps) or 4 (amp); a merged trace is applied as a
         whole preset. Other slots only clear the undo history. @messageThread */
     void loadTrace(const Program& traceProgram, int slot, bool recordCurrentTrace, bool ignoreLocks);
@@ -343,6 +351,7 @@ private:
         chorusModelSlot,
         tremoloModelSlot,
         ampFadeSlot,
+        previewFadeSlot,
         numExtraSlots
     };
 
