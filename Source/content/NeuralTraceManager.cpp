@@ -480,6 +480,16 @@ juce::String NeuralTraceManager::fromMergedTraceType(const juce::String& type)
     return type;
 }
 
+const Ferrox::TracerIds::TonestackModelInfo& NeuralTraceManager::lookupTonestackModel(const Ferrox::Program& program)
+{
+    return lookupTonestackModelByKey(metadataText(program, Trace::TonestackModel));
+}
+
+const Ferrox::TracerIds::TonestackModelInfo& NeuralTraceManager::lookupTonestackModelByKey(const juce::String& key)
+{
+    return Ferrox::TracerIds::findTonestackModel(key);
+}
+
 //==============================================================================
 void NeuralTraceManager::selectProgramBank(int index, bool force)
 {
