@@ -64,18 +64,12 @@ const juce::String* const traceTextKeysAfterTimes[] = { &Trace::ProcessedTracerA
 
 // Trace metadata copied into a full program, as (trace key, full-program key).
 const std::pair<const juce::String*, const Ferrox::String*> copiedKeys[] = {
-    { &Trace::TraceType, &StateIds::TraceType },
-    { &Trace::UserId, &StateIds::TraceUserId },
-    { &Trace::User, &StateIds::TraceUserName },
-    { &Trace::TraceMvId, &StateIds::TraceMvId },
-    { &Trace::TraceUuid, &StateIds::TraceUuid },
-    { &Trace::InstrumentType, &StateIds::TraceInstrumentType },
-    { &Trace::GainType, &StateIds::TraceGainType },
-    { &Trace::Notes, &StateIds::TraceNotes },
-    { &Trace::Amplifier, &StateIds::TraceAmplifier },
-    { &Trace::Cabinet, &StateIds::TraceCabinet },
-    { &Trace::Microphone, &StateIds::TraceMicrophone },
-    { &Trace::Stomp, &StateIds::TraceStomp },
+    { &Trace::TraceType, &StateIds::TraceType },        { &Trace::UserId, &StateIds::TraceUserId },
+    { &Trace::User, &StateIds::TraceUserName },         { &Trace::TraceMvId, &StateIds::TraceMvId },
+    { &Trace::TraceUuid, &StateIds::TraceUuid },        { &Trace::InstrumentType, &StateIds::TraceInstrumentType },
+    { &Trace::GainType, &StateIds::TraceGainType },     { &Trace::Notes, &StateIds::TraceNotes },
+    { &Trace::Amplifier, &StateIds::TraceAmplifier },   { &Trace::Cabinet, &StateIds::TraceCabinet },
+    { &Trace::Microphone, &StateIds::TraceMicrophone }, { &Trace::Stomp, &StateIds::TraceStomp },
 };
 
 // The trace types that have a merged form, with it.
@@ -176,8 +170,8 @@ NeuralTraceManager::NeuralTraceManager(const juce::File& traces, const juce::Fil
         traceTemplate.addParameter(i, traceParameters[i].name, traceParameters[i].defaultValue, unit);
     for (const auto* key : traceTextKeys)
         traceTemplate.addMetadata(
-            *key, Ferrox::Variant(Ferrox::String(*key == Trace::TonestackModel ? Trace::DefaultTonestackModel
-                                                                               : Trace::Empty)));
+            *key, Ferrox::Variant(
+                      Ferrox::String(*key == Trace::TonestackModel ? Trace::DefaultTonestackModel : Trace::Empty)));
     traceTemplate.addMetadata(Trace::CabMatchingAudioFileStartTime, Ferrox::Variant(0.088));
     traceTemplate.addMetadata(Trace::CabMatchingAudioFileEndTime, Ferrox::Variant(0.335));
     for (const auto* key : traceTextKeysAfterTimes)

@@ -80,9 +80,11 @@ public:
 
     /** The tone-stack table row of the program's "TonestackModel"; the "TonestackModelGenericAmp" row for a value
         that is not in the table (or not text). @anyThread */
-    [[nodiscard]] static const Ferrox::TracerIds::TonestackModelInfo& lookupTonestackModel(const Ferrox::Program& program);
+    [[nodiscard]] static const Ferrox::TracerIds::TonestackModelInfo&
+    lookupTonestackModel(const Ferrox::Program& program);
     /** The same for a tone-stack value. */
-    [[nodiscard]] static const Ferrox::TracerIds::TonestackModelInfo& lookupTonestackModelByKey(const juce::String& key);
+    [[nodiscard]] static const Ferrox::TracerIds::TonestackModelInfo&
+    lookupTonestackModelByKey(const juce::String& key);
 
     [[nodiscard]] const Ferrox::Program& getFullTemplate() const noexcept { return fullTemplate; }
     [[nodiscard]] const Ferrox::Program& getTraceTemplate() const noexcept { return traceTemplate; }

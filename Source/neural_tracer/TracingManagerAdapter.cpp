@@ -14,7 +14,6 @@ NeuralTraceTracingManager* TracingManagerAdapter::find(ProcessorTracingManager& 
 
 void TracingManagerAdapter::install(Ferrox::GlobalTrainingWrapper::RequestHook requestHook)
 {
-    ProcessorServices::setTracingManagerFactory(
-        [hook = std::move(requestHook)](const TracingManagerContext& context)
-        { return std::make_unique<TracingManagerAdapter>(context, hook); });
+    ProcessorServices::setTracingManagerFactory([hook = std::move(requestHook)](const TracingManagerContext& context)
+                                                { return std::make_unique<TracingManagerAdapter>(context, hook); });
 }

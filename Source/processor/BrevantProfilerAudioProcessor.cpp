@@ -181,8 +181,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
                 if (binder.containsSourceIndex(index))
                     mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
             },
-            [this](const String& key, const Variant& value) { forwardPreviewMetadata(key, value); },
-            *mOnlineManager, mTraceManager }))
+            [this](const String& key, const Variant& value) { forwardPreviewMetadata(key, value); }, *mOnlineManager,
+            mTraceManager }))
     , mAmpTraceProgram(mTraceManager.getTraceTemplate())
     , mStomp1TraceProgram(mTraceManager.getTraceTemplate())
     , mStomp2TraceProgram(mTraceManager.getTraceTemplate())
@@ -1171,8 +1171,8 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     else if (key == StateIds::TracerAmpCabIRMode1 || key == StateIds::TracerAmpCabIRMode2)
     {
         const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
-        const String& tracerKey = key == StateIds::TracerAmpCabIRMode1 ? Chain::NeuralTracerAmpCabIRMode1
-                                                                        : Chain::NeuralTracerAmpCabIRMode2;
+        const String& tracerKey =
+            key == StateIds::TracerAmpCabIRMode1 ? Chain::NeuralTracerAmpCabIRMode1 : Chain::NeuralTracerAmpCabIRMode2;
         (void)mTracer.setMetadata(tracerKey, Variant(external ? Chain::NeuralTracerAmpCabIRModeExternal
                                                               : Chain::NeuralTracerAmpCabIRModeInternal));
     }
@@ -1184,7 +1184,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
     {
         const String& tracerKey = key == StateIds::TracerAmpExternalCabIR1 ? Chain::NeuralTracerAmpExternalCabIR1
-                                                                            : Chain::NeuralTracerAmpExternalCabIR2;
+                                                                           : Chain::NeuralTracerAmpExternalCabIR2;
         const String path = textOf(value);
         if (isUsableImpulseResponseFile(path))
             (void)mTracer.setMetadata(tracerKey, Variant(path));
@@ -1995,7 +1995,8 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
         const String text = textOf(value);
         const bool plain = text.isNullOrEmpty() || text.startsWithChar(U'{');
         (void)mPreviewPlayer.setMetadata(
-            Player::NamModelData, Variant(plain ? text : String(TraceSlotTables::decodeBase64Text(text.toJuceString()))));
+            Player::NamModelData,
+            Variant(plain ? text : String(TraceSlotTables::decodeBase64Text(text.toJuceString()))));
     }
     else if (name == Trace::TraceType)
     {
@@ -2369,8 +2370,8 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
     const bool ampSlot = textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
                          !(mAmpTraceProgram.getName() == String("Default")) && getHostValue(P::ampStatus) >= 0.5f &&
                          !textOf(getProgramMetadata(StateIds::TracerAmpTrace)).isNullOrEmpty();
-    inputs.slots[0] = { ampSlot, slotText(mAmpTraceProgram, Trace::UserId), slotText(mAmpTraceProgram, Trace::TraceType),
-                        text(StateIds::TraceMvId) };
+    inputs.slots[0] = { ampSlot, slotText(mAmpTraceProgram, Trace::UserId),
+                        slotText(mAmpTraceProgram, Trace::TraceType), text(StateIds::TraceMvId) };
     const std::array<const Program*, 3> stomps { &mStomp1TraceProgram, &mStomp2TraceProgram, &mStomp3TraceProgram };
     const std::array<const String*, 3> keys { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
                                               &StateIds::TracerStomp3Trace };
