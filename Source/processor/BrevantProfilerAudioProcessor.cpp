@@ -190,6 +190,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mCurrentAmpType(StateIds::BrevantAmp)
     , mCurrentDelayModel(StateIds::DelayModelDigital)
 {
+    mPreviewFadesReady = true;
     mStandalone =
         wrapperType == wrapperType_Standalone || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
 
@@ -1934,6 +1935,13 @@ void BrevantProfilerAudioProcessor::startTracerFade() noexcept
     post(P::numParameters + ampFadeSlot, 1.0f);
 }
 
+void BrevantProfilerAudioProcessor::startPreviewFade() noexcept
+{
+    // The player has no model to fade while the processor is being built.
+    if (mPreviewFadesReady)
+        post(P::numParameters + previewFadeSlot, 1.0f);
+}
+
 bool BrevantProfilerAudioProcessor::fillTraceSlot(Program& slot, const String& text)
 {
     const auto json = decodeEmbeddedProgram(text);
@@ -1990,7 +1998,7 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
     const juce::String name = key.toJuceString();
     if (name == Trace::TraceData)
     {
-        post(P::numParameters + previewFadeSlot, 1.0f);
+        startPreviewFade();
         // The tracer hands a fresh model as JSON text and a stored one as Base64.
         const String text = textOf(value);
         const bool plain = text.isNullOrEmpty() || text.startsWithChar(U'{');
@@ -2005,14 +2013,14 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
     }
     else if (name == Trace::TonestackModel)
     {
-        post(P::numParameters + previewFadeSlot, 1.0f);
+        startPreviewFade();
         (void)mPreviewPlayer.setMetadata(
             Player::TonestackModel,
             Variant(String(TraceSlotTables::translatePreviewTonestackModel(textOf(value).toJuceString()))));
     }
     else if (name == Trace::CompensationSpectrum)
     {
-        post(P::numParameters + previewFadeSlot, 1.0f);
+        startPreviewFade();
         (void)mPreviewPlayer.setMetadata(Player::CompensationSpectrum, value);
     }
     else if (name == Trace::ProcessedTracerAudioFileSpectrum)

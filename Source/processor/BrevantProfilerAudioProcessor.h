@@ -329,6 +329,7 @@ private:
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
+    void startPreviewFade() noexcept;
     /** The trace manager's current program once its banks are registered, else null. @messageThread */
     [[nodiscard]] Program* currentTraceProgram() noexcept;
     void trackInputPeak(const float* left, int n) noexcept;
@@ -462,6 +463,8 @@ private:
     std::unique_ptr<ProcessorOnlineManager> mOnlineManager;
     std::array<std::uint32_t, 5> mReportIdentity {};
     NeuralTraceCabinetManager mCabinetManager;
+    // Cleared while the tracing manager is made: it pushes its program then, before the slots exist.
+    bool mPreviewFadesReady = false;
     std::unique_ptr<ProcessorTracingManager> mTracingManager;
     Program mAmpTraceProgram, mStomp1TraceProgram, mStomp2TraceProgram, mStomp3TraceProgram;
     String mCurrentAmpType;
