@@ -245,7 +245,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
 
 BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
 {
-    // First: the tracing manager's batch thread works with the trace manager and the preview stopped below.
+    // The tracing manager goes first: its batch thread saves through the trace manager stopped below.
     mTracingManager.reset();
     if (mListeningToAccount)
         mOnlineManager->getAccount()->getBroadcaster().removeActionListener(this);

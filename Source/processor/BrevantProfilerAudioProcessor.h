@@ -463,7 +463,7 @@ private:
     std::unique_ptr<ProcessorOnlineManager> mOnlineManager;
     std::array<std::uint32_t, 5> mReportIdentity {};
     NeuralTraceCabinetManager mCabinetManager;
-    // Cleared while the tracing manager is made: it pushes its program then, before the slots exist.
+    // False while the tracing manager is made: it pushes its program then, before the change slots exist.
     bool mPreviewFadesReady = false;
     std::unique_ptr<ProcessorTracingManager> mTracingManager;
     Program mAmpTraceProgram, mStomp1TraceProgram, mStomp2TraceProgram, mStomp3TraceProgram;

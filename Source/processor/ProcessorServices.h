@@ -49,7 +49,7 @@ private:
 
 /** The Tracer workflow of one processor, as the processor sees it: a flag that asks for the trace preview.
     The real workflow (the tracing manager of the tracer library) drives the preview player through the two
-    callbacks it was made with; the processor reaches the rest of it only through the tracer's own views. */
+    callbacks it was made with; the rest of it belongs to the tracer's own views, which find it from here. */
 class ProcessorTracingManager
 {
 public:
