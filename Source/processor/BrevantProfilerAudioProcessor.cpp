@@ -1033,12 +1033,17 @@ void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexce
             }
             break;
         case previewFadeSlot:
-            if (mPreviewPlayer.getProcessingState() == Ferrox::AudioProcessor::Active)
+        {
+            const std::unique_lock<std::mutex> lock(mPreviewLock, std::try_to_lock);
+            if (!lock.owns_lock())
+                post(P::numParameters + previewFadeSlot, value); // the next block fades
+            else if (mPreviewPlayer.getProcessingState() == Ferrox::AudioProcessor::Active)
             {
                 mPreviewPlayer.startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
                 mPreviewPlayer.setProcessingState(Ferrox::AudioProcessor::Muting);
             }
             break;
+        }
         default:
             break;
     }
@@ -1775,7 +1780,7 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
     mNoiseGateLeft.process(left, left, n);
 
     if (mPreviewActive.load(std::memory_order_relaxed))
-        mPreviewPlayer.process(left, left, n);
+        processPreview(left, nullptr, n);
     else
     {
         for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
@@ -1815,7 +1820,7 @@ void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buff
     mNoiseGateRight.process(right, right, n);
 
     if (mPreviewActive.load(std::memory_order_relaxed))
-        mPreviewPlayer.processStereo(left, right, left, right, n);
+        processPreview(left, right, n);
     else
     {
         mPingPongDelayPreLeft.process(left, left, n);
@@ -1847,7 +1852,7 @@ void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>
 
     if (mPreviewActive.load(std::memory_order_relaxed))
     {
-        mPreviewPlayer.process(left, left, n);
+        processPreview(left, nullptr, n);
         juce::FloatVectorOperations::multiply(left, mOutputGain.load(std::memory_order_relaxed), n);
         mOutputMeterLeft.feedAbs(left, n);
         mOutputMeterRight.setState(mOutputMeterLeft.getState());
@@ -1935,6 +1940,21 @@ void BrevantProfilerAudioProcessor::startTracerFade() noexcept
     post(P::numParameters + ampFadeSlot, 1.0f);
 }
 
+void BrevantProfilerAudioProcessor::processPreview(float* left, float* right, int n) noexcept
+{
+    const std::unique_lock<std::mutex> lock(mPreviewLock, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        juce::FloatVectorOperations::clear(left, n);
+        if (right != nullptr)
+            juce::FloatVectorOperations::clear(right, n);
+    }
+    else if (right != nullptr)
+        mPreviewPlayer.processStereo(left, right, left, right, n);
+    else
+        mPreviewPlayer.process(left, left, n);
+}
+
 void BrevantProfilerAudioProcessor::startPreviewFade() noexcept
 {
     // The player has no model to fade while the processor is being built.
@@ -1996,6 +2016,7 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
 {
     namespace Player = Ferrox::TracerIds::Player;
     const juce::String name = key.toJuceString();
+    const std::lock_guard<std::mutex> lock(mPreviewLock);
     if (name == Trace::TraceData)
     {
         startPreviewFade();

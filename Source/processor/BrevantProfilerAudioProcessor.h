@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The product's audio processor: the whole signal chain, the 201 host parameters, the program and session
@@ -330,6 +331,8 @@ private:
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
     void startPreviewFade() noexcept;
+    /** The preview player on one block (right null: mono), silent while its metadata changes. @realtime */
+    void processPreview(float* left, float* right, int n) noexcept;
     /** The trace manager's current program once its banks are registered, else null. @messageThread */
     [[nodiscard]] Program* currentTraceProgram() noexcept;
     void trackInputPeak(const float* left, int n) noexcept;
@@ -447,6 +450,9 @@ private:
     [[nodiscard]] std::array<Ferrox::AudioComponent*, 27> chainElements() noexcept;
 
     std::atomic<bool> mPreviewActive { false };
+    // Held by the message thread while it changes the preview player's metadata (a new model switches its
+    // processing state); the audio thread only tries it and plays a silent block when it is taken.
+    std::mutex mPreviewLock;
     Ferrox::PeakDetector<float> mInputMeterLeft, mInputMeterRight, mOutputMeterLeft, mOutputMeterRight;
 
     Program mProgram;

@@ -82,6 +82,8 @@ TEST(ProcessorPreviewThreadTest, BatchFeedsThePreviewWhileBlocksRun)
         return !busy();
     };
 
+    // The trace banks a batch saves into belong to the processor's registration thread until it has finished.
+    ASSERT_TRUE(pumpWhile([&] { return processor->getTraceManager().getRegistrationState() != 2; }));
     tracing->setClock([] { return juce::Time(2025, 0, 1, 10, 0, 0); });
     ASSERT_TRUE(tracing->startBatchTracing().wasOk());
     EXPECT_TRUE(pumpWhile([&] { return tracing->isThreadRunning(); }));
