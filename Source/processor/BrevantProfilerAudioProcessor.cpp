@@ -2695,17 +2695,17 @@ void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
         result.setMetadata(*key, object);
     }
 
-    const std::array<std::pair<const char*, const String*>, 7> described { {
-        { "InstrumentType", &StateIds::TraceInstrumentType },
-        { "GainType", &StateIds::TraceGainType },
-        { "Notes", &StateIds::TraceNotes },
-        { "Amplifier", &StateIds::TraceAmplifier },
-        { "Cabinet", &StateIds::TraceCabinet },
-        { "Microphone", &StateIds::TraceMicrophone },
-        { "Stomp", &StateIds::TraceStomp },
+    const std::array<std::pair<const juce::String*, const String*>, 7> described { {
+        { &Trace::InstrumentType, &StateIds::TraceInstrumentType },
+        { &Trace::GainType, &StateIds::TraceGainType },
+        { &Trace::Notes, &StateIds::TraceNotes },
+        { &Trace::Amplifier, &StateIds::TraceAmplifier },
+        { &Trace::Cabinet, &StateIds::TraceCabinet },
+        { &Trace::Microphone, &StateIds::TraceMicrophone },
+        { &Trace::Stomp, &StateIds::TraceStomp },
     } };
     for (const auto& [from, to] : described)
-        result.setMetadata(*to, Variant(textOf(mAmpTraceProgram.getMetadata(String(from)))));
+        result.setMetadata(*to, Variant(textOf(mAmpTraceProgram.getMetadata(String(*from)))));
     result.setMetadata(StateIds::TraceType,
                        Variant(String(NeuralTraceManager::toMergedTraceType(
                            textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType)).toJuceString()))));
