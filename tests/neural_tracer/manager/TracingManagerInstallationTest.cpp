@@ -45,6 +45,32 @@ protected:
         return processor->mPreviewPlayer.getMetadata(String(key)).toString().toJuceString();
     }
 
+    /** A new processor whose manager trains a tiny model for `epochs` epochs on a recording written here, ready to
+        start tracing on the CPU. */
+    [[nodiscard]] NeuralTraceTracingManager* processorWithTinyRun(int epochs)
+    {
+        TracingManagerAdapter::install(
+            [epochs](nlohmann::json& request)
+            {
+                request["config"] = Ferrox::test::tinyConfig();
+                request["override_stopping_criteria"] = { { "minimum_epochs", epochs }, { "maximum_epochs", epochs } };
+            });
+        processor = std::make_unique<BrevantProfilerAudioProcessor>();
+        TracingManagerAdapter::install();
+        auto* manager = tracing();
+        if (manager == nullptr)
+            return nullptr;
+
+        const auto reference = Ferrox::test::pluckedString(tracingRate * 13, tracingRate, 2000, tracingRate / 4);
+        Ferrox::test::writeFloatWav(folder.child("TracerTone.wav"), reference, tracingRate);
+        Ferrox::test::writeFloatWav(folder.child("Amp.wav"), Ferrox::test::tanhDistortion(reference), tracingRate);
+        manager->setReferenceFile(juce::File(folder.child("TracerTone.wav")));
+        manager->setBackend(0);
+        manager->setSampleRate(tracingRate);
+        manager->setProcessedFile(folder.child("Amp.wav"));
+        return manager;
+    }
+
     Ferrox::test::TemporaryFolder folder;
     std::unique_ptr<BrevantProfilerAudioProcessor> processor;
 };
@@ -90,24 +116,8 @@ TEST_F(TracingManagerInstallationTest, TraceProgramChangesReachThePreviewPlayer)
 TEST_F(TracingManagerInstallationTest, TrainedModelPlaysInThePreview)
 {
     // A tiny model of a recording written here, trained on the CPU.
-    TracingManagerAdapter::install(
-        [](nlohmann::json& request)
-        {
-            request["config"] = Ferrox::test::tinyConfig();
-            request["override_stopping_criteria"] = { { "minimum_epochs", 1 }, { "maximum_epochs", 1 } };
-        });
-    processor = std::make_unique<BrevantProfilerAudioProcessor>();
-    TracingManagerAdapter::install();
-    auto* manager = tracing();
+    auto* manager = processorWithTinyRun(1);
     ASSERT_NE(manager, nullptr);
-
-    const auto reference = Ferrox::test::pluckedString(tracingRate * 13, tracingRate, 2000, tracingRate / 4);
-    Ferrox::test::writeFloatWav(folder.child("TracerTone.wav"), reference, tracingRate);
-    Ferrox::test::writeFloatWav(folder.child("Amp.wav"), Ferrox::test::tanhDistortion(reference), tracingRate);
-    manager->setReferenceFile(juce::File(folder.child("TracerTone.wav")));
-    manager->setBackend(0);
-    manager->setSampleRate(tracingRate);
-    manager->setProcessedFile(folder.child("Amp.wav"));
     ASSERT_TRUE(manager->areAllFilesValid()) << manager->getBatchFileMessage(0);
 
     const auto started = manager->startTracing(0);
@@ -130,24 +140,8 @@ TEST_F(TracingManagerInstallationTest, TrainedModelPlaysInThePreview)
 
 TEST_F(TracingManagerInstallationTest, CancelledRunAndDestructionLeaveNothingRunning)
 {
-    TracingManagerAdapter::install(
-        [](nlohmann::json& request)
-        {
-            request["config"] = Ferrox::test::tinyConfig();
-            request["override_stopping_criteria"] = { { "minimum_epochs", 50 }, { "maximum_epochs", 50 } };
-        });
-    processor = std::make_unique<BrevantProfilerAudioProcessor>();
-    TracingManagerAdapter::install();
-    auto* manager = tracing();
+    auto* manager = processorWithTinyRun(50);
     ASSERT_NE(manager, nullptr);
-
-    const auto reference = Ferrox::test::pluckedString(tracingRate * 13, tracingRate, 2000, tracingRate / 4);
-    Ferrox::test::writeFloatWav(folder.child("TracerTone.wav"), reference, tracingRate);
-    Ferrox::test::writeFloatWav(folder.child("Amp.wav"), Ferrox::test::tanhDistortion(reference), tracingRate);
-    manager->setReferenceFile(juce::File(folder.child("TracerTone.wav")));
-    manager->setBackend(0);
-    manager->setSampleRate(tracingRate);
-    manager->setProcessedFile(folder.child("Amp.wav"));
     ASSERT_TRUE(manager->startTracing(0).wasOk());
     EXPECT_TRUE(manager->isTracingRunning());
 
