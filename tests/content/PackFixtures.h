@@ -1,9 +1,13 @@
 #pragma once
 
+#include "content/BrevantProfilesManager.h"
 #include "content/OnlineAccount.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
 
+#include <thread>
 #include <vector>
 
 namespace Ferrox::test
@@ -78,6 +82,19 @@ inline juce::MemoryBlock makeZip(const std::vector<std::pair<juce::String, juce:
     juce::MemoryOutputStream out;
     builder.writeToStream(out, nullptr);
     return out.getMemoryBlock();
+}
+
+/** Registers a pack and waits (bounded) until its bank is loaded: a pack still loading on the manager's own
+    thread answers with the empty fallback bank. */
+inline void addLoadedPack(BrevantProfilesManager& manager, const juce::File& file)
+{
+    ASSERT_EQ(manager.addPackFile(file, true), juce::String());
+    const int index = manager.indexOfPack(Ferrox::String(file.getFileNameWithoutExtension()));
+    ASSERT_GE(index, 0);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (!manager.loadPack(index).ok && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(manager.loadPack(index).ok);
 }
 
 } // namespace Ferrox::test

@@ -1,6 +1,7 @@
 #include "content/BrevantProfilesManager.h"
 
 #include "content/PackFixtures.h"
+#include "support/MessagePump.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
 
@@ -23,18 +24,7 @@ std::vector<std::pair<juce::String, juce::String>> packEntries(const juce::Strin
              { name + ".bvidx", presets[0] + ";" + name + ";a;b;c;d;e;f;g;h;i;j\n" } };
 }
 
-template <typename Condition>
-bool pumpUntil(Condition condition, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Ferrox::test::pumpUntil;
 
 class PackInstallTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 
 #include "core/JSON.h"
 #include "framework/TestDescriptor.h"
+#include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,7 @@ using Ferrox::Program;
 using Ferrox::ProgramBank;
 using Ferrox::ProgramBankAggregator;
 
-/** Pumps the message loop until the condition holds or the time-out passes. */
-template <typename Condition>
-bool pumpUntil(Condition condition, int timeoutMs = 2000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Ferrox::test::pumpUntil;
 
 struct RecordingListener : ProgramManager::Listener
 {

@@ -1,6 +1,7 @@
 #include "framework/AudioApplicationEditor.h"
 
 #include "framework/AudioApplication.h"
+#include "support/MessagePump.h"
 #include "support/TableRows.h"
 
 #include "TestDescriptor.h"
@@ -98,18 +99,7 @@ public:
     std::vector<bool> gestures;
 };
 
-template <typename Condition>
-bool pumpUntil(Condition condition, int timeoutMs = 3000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Ferrox::test::pumpUntil;
 
 class AudioApplicationEditorTest : public testing::Test
 {

@@ -2,6 +2,7 @@
 
 #include "LockCounter.h"
 #include "core/JSON.h"
+#include "support/MessagePump.h"
 #include "support/AllocationCounter.h"
 #include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
@@ -49,22 +50,7 @@ std::vector<float> valuesOf(const Program& program)
     return values;
 }
 
-/** Pumps the message loop until the condition holds or the time-out passes. */
-template <typename Condition>
-bool pumpUntil(Condition condition, int timeoutMs = 3000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-
-    return true;
-}
+using Ferrox::test::pumpUntil;
 
 /** An application as the product builds one, with its hooks recorded. */
 class TestApplication : public AudioApplication

@@ -20,18 +20,7 @@ using Ferrox::Variant;
 namespace P = ProgramParameters;
 namespace T = TraceSlotTables;
 
-/** Registers a pack and waits (bounded) until its bank is loaded: a pack still loading on the manager's own
-    thread answers with the empty fallback bank. */
-inline void addLoadedPack(BrevantProfilesManager& manager, const juce::File& file)
-{
-    ASSERT_EQ(manager.addPackFile(file, true), juce::String());
-    const int index = manager.indexOfPack(Ferrox::String(file.getFileNameWithoutExtension()));
-    ASSERT_GE(index, 0);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!manager.loadPack(index).ok && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
-    ASSERT_TRUE(manager.loadPack(index).ok);
-}
+using Ferrox::test::addLoadedPack;
 
 //==============================================================================
 TEST(ProfileReferenceTest, NonAsciiNamesRoundTrip)

@@ -22,18 +22,7 @@ using Ferrox::online::ExtendedPluginProcReport;
 namespace P = ProgramParameters;
 namespace U = UsageReportBuilder;
 
-/** Registers a pack and waits (bounded) until its bank is loaded: a pack still loading on the manager's own
-    thread answers with the empty fallback bank. */
-inline void addLoadedPack(BrevantProfilesManager& manager, const juce::File& file)
-{
-    ASSERT_EQ(manager.addPackFile(file, true), juce::String());
-    const int index = manager.indexOfPack(Ferrox::String(file.getFileNameWithoutExtension()));
-    ASSERT_GE(index, 0);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!manager.loadPack(index).ok && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
-    ASSERT_TRUE(manager.loadPack(index).ok);
-}
+using Ferrox::test::addLoadedPack;
 
 /** An account that counts how often the signed-in user is asked for. */
 class CountingAccount : public Ferrox::test::FakeAccount

@@ -10,6 +10,7 @@
 #include "processor/ProcessorServices.h"
 #include "processor/StateIds.h"
 
+#include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,36 +22,11 @@ namespace
 {
 using Ferrox::String;
 
-/** Pumps the message loop until the condition holds or the time-out passes. */
-template <typename Condition>
-bool pumpUntil(Condition condition, int timeoutMs = 2000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Ferrox::test::pumpUntil;
 
-/** Pumps the message loop for a while, for checks that something does not happen. */
-void pumpFor(int ms)
-{
-    (void)pumpUntil([] { return false; }, ms);
-}
+using Ferrox::test::pumpFor;
 
-inline void addLoadedPack(BrevantProfilesManager& manager, const juce::File& file)
-{
-    ASSERT_EQ(manager.addPackFile(file, true), juce::String());
-    const int index = manager.indexOfPack(Ferrox::String(file.getFileNameWithoutExtension()));
-    ASSERT_GE(index, 0);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!manager.loadPack(index).ok && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
-    ASSERT_TRUE(manager.loadPack(index).ok);
-}
+using Ferrox::test::addLoadedPack;
 
 /** The account's side of the configuration sync: the account's user, and no service to reach. */
 class AccountSyncOwner final : public Ferrox::online::SyncConfigOwner
