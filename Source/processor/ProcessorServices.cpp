@@ -5,8 +5,15 @@
 namespace
 {
 std::mutex factoryLock;
-ProcessorServices::OnlineManagerFactory onlineFactory;
 ProcessorServices::TracingManagerFactory tracingFactory;
+
+/** Made on first use: a deliverable installs its factory during static initialisation, possibly before this
+    file's own objects are initialised. */
+ProcessorServices::OnlineManagerFactory& onlineFactory()
+{
+    static ProcessorServices::OnlineManagerFactory factory;
+    return factory;
+}
 
 std::shared_ptr<OnlineAccount> sharedOfflineAccount()
 {
@@ -62,7 +69,7 @@ namespace ProcessorServices
 void setOnlineManagerFactory(OnlineManagerFactory factory)
 {
     const std::scoped_lock scoped(factoryLock);
-    onlineFactory = std::move(factory);
+    onlineFactory() = std::move(factory);
 }
 
 void setTracingManagerFactory(TracingManagerFactory factory)
@@ -71,11 +78,11 @@ void setTracingManagerFactory(TracingManagerFactory factory)
     tracingFactory = std::move(factory);
 }
 
-std::unique_ptr<ProcessorOnlineManager> makeOnlineManager()
+std::unique_ptr<ProcessorOnlineManager> makeOnlineManager(const OnlineManagerContext& context)
 {
     const std::scoped_lock scoped(factoryLock);
-    if (onlineFactory)
-        if (auto made = onlineFactory())
+    if (const auto& factory = onlineFactory())
+        if (auto made = factory(context))
             return made;
     return std::make_unique<OfflineOnlineManager>();
 }

@@ -4,6 +4,7 @@
 #include "core/FerroxString.h"
 #include "core/Variant.h"
 #include "framework/SyncConfigStore.h"
+#include "online/MarivoPluginInterface.h"
 #include "online/usage/UsageReport.h"
 
 #include <atomic>
@@ -11,6 +12,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+namespace juce
+{
+class AudioProcessor;
+}
+namespace Ferrox
+{
+class MarivoManager;
+}
+class NeuralTraceManager;
 
 /** The services that sit beside the processor (online account and usage reports, the Tracer workflow, the
     tonestack-model table), reached through small interfaces so that the processor builds, runs and is tested
@@ -35,6 +46,10 @@ public:
     /** The signed-in user's synchronised configuration (the account's configuration sync, made on first use);
         null when the online services are absent. @messageThread */
     [[nodiscard]] virtual SyncConfigStore* getSyncConfig() { return nullptr; }
+
+    /** The user-interface side of the online services (exchange views, uploads, sign-up); null when the online
+        services are absent. @messageThread */
+    [[nodiscard]] virtual Ferrox::MarivoManager* getMarivoManager() noexcept { return nullptr; }
 };
 
 /** Nobody signed in; usage records are dropped. */
@@ -101,14 +116,25 @@ private:
 /** Factories that the deliverables may replace; each default makes the stand-in above. @messageThread */
 namespace ProcessorServices
 {
-using OnlineManagerFactory = std::function<std::unique_ptr<ProcessorOnlineManager>()>;
+/** What an online manager is built over: the processor under construction and its trace manager. The processor
+    is not usable yet when the factory runs (keep the references; call nothing on them until construction ends);
+    both outlive the manager. */
+struct OnlineManagerContext
+{
+    juce::AudioProcessor& processor;
+    Ferrox::MarivoPluginInterface::PluginProcessorInterface& pluginProcessor;
+    NeuralTraceManager& traceManager;
+};
+
+using OnlineManagerFactory = std::function<std::unique_ptr<ProcessorOnlineManager>(const OnlineManagerContext&)>;
 using TracingManagerFactory = std::function<std::unique_ptr<ProcessorTracingManager>(
     ProcessorTracingManager::ParameterCallback, ProcessorTracingManager::MetadataCallback)>;
 
 void setOnlineManagerFactory(OnlineManagerFactory factory);
 void setTracingManagerFactory(TracingManagerFactory factory);
 
-[[nodiscard]] std::unique_ptr<ProcessorOnlineManager> makeOnlineManager();
+/** The installed factory's manager; the offline stand-in without a factory or when it gives none. */
+[[nodiscard]] std::unique_ptr<ProcessorOnlineManager> makeOnlineManager(const OnlineManagerContext& context);
 [[nodiscard]] std::unique_ptr<ProcessorTracingManager> makeTracingManager(ProcessorTracingManager::ParameterCallback,
                                                                           ProcessorTracingManager::MetadataCallback);
 } // namespace ProcessorServices
