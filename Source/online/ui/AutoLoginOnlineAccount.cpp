@@ -3,13 +3,16 @@
 #include "online/AutoLoginManager.h"
 #include "online/ui/MarivoManager.h"
 
+#include <mutex>
+
 namespace Ferrox
 {
 
 std::shared_ptr<AutoLoginOnlineAccount> AutoLoginOnlineAccount::getShared(std::shared_ptr<AutoLoginManager> session)
 {
-    // Message thread only, like the session's own last release: no lock.
+    static std::mutex lock;
     static std::weak_ptr<AutoLoginOnlineAccount> holder;
+    const std::scoped_lock guard(lock);
     auto account = holder.lock();
     if (account == nullptr || account->session != session)
     {

@@ -2,6 +2,8 @@
 
 #include "online/BrevantMarivoImpl.h"
 
+#include <exception>
+
 namespace Ferrox
 {
 
@@ -28,13 +30,35 @@ void BrevantOnlineManager::enqueueReport(const online::ExtendedPluginProcReport&
 
 SyncConfigStore* BrevantOnlineManager::getSyncConfig()
 {
-    return &marivo.getSyncConfigManager();
+    try
+    {
+        return &marivo.getSyncConfigManager();
+    }
+    catch (const std::exception& error)
+    {
+        // The account's local database cannot be opened: the favourites stay local, as offline.
+        juce::Logger::writeToLog(juce::String("Configuration sync unavailable: ") + error.what());
+        return nullptr;
+    }
 }
 
 void BrevantOnlineManager::install()
 {
-    ProcessorServices::setOnlineManagerFactory([](const ProcessorServices::OnlineManagerContext& context)
-                                               { return std::make_unique<BrevantOnlineManager>(context); });
+    ProcessorServices::setOnlineManagerFactory(
+        [](const ProcessorServices::OnlineManagerContext& context) -> std::unique_ptr<ProcessorOnlineManager>
+        {
+            try
+            {
+                return std::make_unique<BrevantOnlineManager>(context);
+            }
+            catch (const std::exception& error)
+            {
+                // The session's local database (usage reports) cannot be opened: the processor runs offline
+                // rather than failing to load.
+                juce::Logger::writeToLog(juce::String("Online services unavailable: ") + error.what());
+                return nullptr;
+            }
+        });
 }
 
 } // namespace Ferrox

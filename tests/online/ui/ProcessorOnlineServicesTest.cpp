@@ -106,13 +106,15 @@ protected:
         std::weak_ptr<Ferrox::online::ExtendedReportHandler> handler;
         std::weak_ptr<OnlineAccount> account;
         if (!processors.empty())
-        {
-            auto& online = onlineOf(*processors.front());
-            session = online.getMarivoManager()->mLoginManager;
-            handler = online.getReportHandler();
-            account = online.getAccount();
-        }
+            if (auto* online = dynamic_cast<BrevantOnlineManager*>(&processors.front()->getOnlineManager()))
+            {
+                session = online->getMarivoManager()->mLoginManager;
+                handler = online->getReportHandler();
+                account = online->getAccount();
+            }
         processors.clear();
+        if (testSession != nullptr)
+            session = testSession;
         testSession.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
         EXPECT_TRUE(session.expired());
@@ -293,4 +295,20 @@ TEST_F(ProcessorOnlineServicesTest, ReloadUserDataMovesInstalledFavouritePacksTh
     EXPECT_TRUE(sent) << bodies[0].dump();
 }
 
+} // namespace
+
+namespace
+{
+// A session whose local database cannot be opened (its folder is a file) leaves the processor offline instead of
+// failing its construction.
+TEST_F(ProcessorOnlineServicesTest, AnUnopenableSessionDatabaseLeavesTheProcessorOffline)
+{
+    ASSERT_TRUE(juce::File(folder.child("blocked")).replaceWithText("a file, not a folder"));
+    config.texts.set(Ferrox::MarivoClientConfig::databasePath, folder.child("blocked/.dbmv"));
+    signIn();
+
+    auto& processor = makeProcessor();
+    EXPECT_NE(dynamic_cast<OfflineOnlineManager*>(&processor.getOnlineManager()), nullptr);
+    EXPECT_EQ(processor.getOnlineManager().getMarivoManager(), nullptr);
+}
 } // namespace
