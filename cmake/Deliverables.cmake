@@ -15,6 +15,12 @@ if(TARGET ferrox_processor)
             target_sources(${wrapper} PRIVATE "${PROJECT_SOURCE_DIR}/Source/neural_tracer/TracerInstallation.cpp")
             target_link_libraries(${wrapper} PRIVATE ferrox_neural_tracer)
         endif()
+        # The processor reaches the real online services (account session, usage reports, configuration sync)
+        # through its online factory, installed here; tests and tools keep the offline stand-in.
+        if(TARGET ferrox_online_ui)
+            target_sources(${wrapper} PRIVATE "${PROJECT_SOURCE_DIR}/Source/online/ui/OnlineServicesInstallation.cpp")
+            target_link_libraries(${wrapper} PRIVATE ferrox_online_ui)
+        endif()
         # A wrapper compiles only JUCE's plug-in client sources (and the VST3 SDK's); their warnings are
         # JUCE's own, including the per-format JucePlugin_Build_* values it defines over the shared code's.
         if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

@@ -185,7 +185,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mOutputMeterRight(1.0f, chainSampleRate)
     , mProgram(String("Default"), P::numParameters, String(""))
     , mDefaultsProgram(String("Default"), P::numParameters, String(""))
-    , mOnlineManager(ProcessorServices::makeOnlineManager())
+    , mOnlineManager(ProcessorServices::makeOnlineManager({ *this, *this, mTraceManager }))
     , mTracingManager(ProcessorServices::makeTracingManager(
           { [this](int index, float value)
             {

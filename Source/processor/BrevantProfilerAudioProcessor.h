@@ -329,6 +329,9 @@ public:
     [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept override { return mTraceManager; }
     [[nodiscard]] const NeuralTraceCabinetManager* getCabinetManager() const override { return &mCabinetManager; }
     [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
+    /** The online services of this processor (the offline stand-in unless a factory was installed); the editor
+        reaches the exchange's MarivoManager through getMarivoManager(), null offline. */
+    [[nodiscard]] ProcessorOnlineManager& getOnlineManager() noexcept { return *mOnlineManager; }
     [[nodiscard]] BrevantProfilesManager& getProfilesManager() noexcept override { return *mProfilesManager; }
     [[nodiscard]] const std::map<int, float>& getSavedCabinetValues() const noexcept { return mSavedCabinetValues; }
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;

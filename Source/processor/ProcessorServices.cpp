@@ -66,12 +66,12 @@ void setTracingManagerFactory(TracingManagerFactory factory)
     f.tracing = std::move(factory);
 }
 
-std::unique_ptr<ProcessorOnlineManager> makeOnlineManager()
+std::unique_ptr<ProcessorOnlineManager> makeOnlineManager(const OnlineManagerContext& context)
 {
     auto& f = factories();
     const std::scoped_lock scoped(f.lock);
     if (f.online)
-        if (auto made = f.online())
+        if (auto made = f.online(context))
             return made;
     return std::make_unique<OfflineOnlineManager>();
 }

@@ -4,6 +4,7 @@
 #include "core/FerroxString.h"
 #include "core/Variant.h"
 #include "framework/SyncConfigStore.h"
+#include "online/MarivoPluginInterface.h"
 #include "online/usage/UsageReport.h"
 
 #include <atomic>
@@ -11,6 +12,14 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+class AudioProcessor;
+}
+namespace Ferrox
+{
+class MarivoManager;
+}
 class NeuralTraceManager;
 
 /** The services that sit beside the processor (online account and usage reports, the Tracer workflow), reached
@@ -36,6 +45,10 @@ public:
     /** The signed-in user's synchronised configuration (the account's configuration sync, made on first use);
         null when the online services are absent. @messageThread */
     [[nodiscard]] virtual SyncConfigStore* getSyncConfig() { return nullptr; }
+
+    /** The user-interface side of the online services (exchange views, uploads, sign-up); null when the online
+        services are absent. @messageThread */
+    [[nodiscard]] virtual Ferrox::MarivoManager* getMarivoManager() noexcept { return nullptr; }
 };
 
 /** Nobody signed in; usage records are dropped. */
@@ -100,13 +113,24 @@ struct TracingManagerContext
 /** Factories that the deliverables may replace; each default makes the stand-in above. @messageThread */
 namespace ProcessorServices
 {
-using OnlineManagerFactory = std::function<std::unique_ptr<ProcessorOnlineManager>()>;
+/** What an online manager is built over: the processor under construction and its trace manager. The processor
+    is not usable yet when the factory runs (keep the references; call nothing on them until construction ends);
+    both outlive the manager. */
+struct OnlineManagerContext
+{
+    juce::AudioProcessor& processor;
+    Ferrox::MarivoPluginInterface::PluginProcessorInterface& pluginProcessor;
+    NeuralTraceManager& traceManager;
+};
+
+using OnlineManagerFactory = std::function<std::unique_ptr<ProcessorOnlineManager>(const OnlineManagerContext&)>;
 using TracingManagerFactory = std::function<std::unique_ptr<ProcessorTracingManager>(const TracingManagerContext&)>;
 
 void setOnlineManagerFactory(OnlineManagerFactory factory);
 void setTracingManagerFactory(TracingManagerFactory factory);
 
-[[nodiscard]] std::unique_ptr<ProcessorOnlineManager> makeOnlineManager();
+/** The installed factory's manager; the offline stand-in without a factory or when it gives none. */
+[[nodiscard]] std::unique_ptr<ProcessorOnlineManager> makeOnlineManager(const OnlineManagerContext& context);
 /** The installed factory's manager; the stand-in when none is installed or it answers null. */
 [[nodiscard]] std::unique_ptr<ProcessorTracingManager> makeTracingManager(const TracingManagerContext& context);
 } // namespace ProcessorServices

@@ -228,7 +228,7 @@ TEST(ProcessorThreadTest, UsageRecordsWhileMetadataChanges)
     };
     Counting* online = nullptr;
     ProcessorServices::setOnlineManagerFactory(
-        [&]
+        [&](const ProcessorServices::OnlineManagerContext&)
         {
             auto manager = std::make_unique<Counting>();
             online = manager.get();

@@ -73,7 +73,7 @@ protected:
     {
         account = std::make_shared<CountingAccount>();
         ProcessorServices::setOnlineManagerFactory(
-            [this]
+            [this](const ProcessorServices::OnlineManagerContext&)
             {
                 auto manager = std::make_unique<RecordingOnlineManager>(account);
                 online = manager.get();

@@ -108,7 +108,7 @@ protected:
     void makeProcessor()
     {
         ProcessorServices::setOnlineManagerFactory(
-            [this]
+            [this](const ProcessorServices::OnlineManagerContext&)
             {
                 auto manager = std::make_unique<SyncingOnlineManager>(account, folder.child("sync.dbmv"));
                 online = manager.get();
@@ -198,6 +198,36 @@ TEST_F(FavouritePacksTest, AProcessorGoneLeavesTheAccountsBroadcaster)
     account->getBroadcaster().sendActionMessage("USER_ID_CHANGED");
     pumpFor(100); // delivery to a destroyed processor would be a use after free (ASan)
     EXPECT_EQ(localFavourites(), (std::vector<juce::String> { "Riffs", "Elsewhere" }));
+}
+
+//==============================================================================
+// The online factory is handed the processor under construction and its trace manager; one that gives nothing
+// leaves the offline stand-in, as does no factory at all.
+TEST(OnlineManagerFactoryTest, ReceivesTheProcessorAndItsTraceManagerAndFallsBackToOffline)
+{
+    const juce::AudioProcessor* seenProcessor = nullptr;
+    const void* seenPluginProcessor = nullptr;
+    const NeuralTraceManager* seenTraces = nullptr;
+    ProcessorServices::setOnlineManagerFactory(
+        [&](const ProcessorServices::OnlineManagerContext& context) -> std::unique_ptr<ProcessorOnlineManager>
+        {
+            seenProcessor = &context.processor;
+            seenPluginProcessor = &context.pluginProcessor;
+            seenTraces = &context.traceManager;
+            return nullptr;
+        });
+    BrevantProfilerAudioProcessor processor;
+    ProcessorServices::setOnlineManagerFactory(nullptr);
+
+    EXPECT_EQ(seenProcessor, &processor);
+    EXPECT_EQ(seenPluginProcessor, static_cast<Ferrox::MarivoPluginInterface::PluginProcessorInterface*>(&processor));
+    EXPECT_EQ(seenTraces, &processor.getTraceManager());
+    EXPECT_NE(dynamic_cast<OfflineOnlineManager*>(&processor.getOnlineManager()), nullptr);
+    EXPECT_EQ(processor.getOnlineManager().getMarivoManager(), nullptr);
+    EXPECT_EQ(processor.getOnlineManager().getSyncConfig(), nullptr);
+
+    BrevantProfilerAudioProcessor unfactored;
+    EXPECT_NE(dynamic_cast<OfflineOnlineManager*>(&unfactored.getOnlineManager()), nullptr);
 }
 
 //==============================================================================
