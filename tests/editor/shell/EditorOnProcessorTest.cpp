@@ -48,7 +48,7 @@ TEST_F(EditorOnProcessorTest, OpensOnEveryViewAndBrowserAndComesBackAsItWasLeft)
     }
     e->showPackBrowser(true);
     e->refreshAll();
-    EXPECT_TRUE(e->getPackBrowser().isVisible());
+    EXPECT_TRUE(e->getPackBrowserView().isVisible());
     e->showDeviceView(4);
     e->getMidiSettingsView().selectTab(1);
     e->applySizeMenuResult(3);
@@ -60,7 +60,7 @@ TEST_F(EditorOnProcessorTest, OpensOnEveryViewAndBrowserAndComesBackAsItWasLeft)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->getWidth(), 1635);
     EXPECT_EQ(e->getCurrentDeviceView(), 4);
-    EXPECT_TRUE(e->getPackBrowser().isVisible());
+    EXPECT_TRUE(e->getPackBrowserView().isVisible());
     EXPECT_EQ(e->getMidiSettingsView().getSelectedTab(), 1);
     e->refreshAll();
     close();

@@ -1,3 +1,4 @@
+#include "FakeLibraryProcessor.h"
 #include "FakePackBrowserProcessor.h"
 #include "ViewTestFixtures.h"
 #include "editor/EditorFixtures.h"
@@ -14,6 +15,8 @@
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/StompsComponent.h"
 #include "views/devices/TunerComponent.h"
+#include "views/library/PresetTabsComponent.h"
+#include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +81,7 @@ protected:
         s.onClosed = [this] { ++closes; };
         s.packBrowser = packs;
         s.midiSettingsTab = &midiTab;
+        s.library = library;
         return s;
     }
 
@@ -93,6 +97,7 @@ protected:
     FakeBrevantProcessor processor;
     BrowserSettingsState layout;
     std::shared_ptr<FakePackBrowserProcessor> packs = std::make_shared<FakePackBrowserProcessor>();
+    std::shared_ptr<Ferrox::test::FakeLibraryProcessor> library = std::make_shared<Ferrox::test::FakeLibraryProcessor>();
     int midiTab = 0;
     StringArray missingPacks;
     StringPairArray traceTypes;
@@ -110,7 +115,7 @@ TEST(TrimItemName, RemovesSurroundingSpaceAndEveryLeadingDot)
         { "Cr.unch..", "Cr.unch.." }, { "...", "" }, { "", "" }, { "\t.\n. Lead", "Lead" },
     };
     for (const auto& [in, out] : rows)
-        EXPECT_EQ(trimItemName(in), String(out)) << in;
+        EXPECT_EQ(BrevantMainEditor::trimItemName(in), String(out)) << in;
 }
 
 //==============================================================================
@@ -121,8 +126,8 @@ TEST_F(MainEditorTest, AFreshProcessorOpensOnTheAmpViewAndStoresItsScaleAtTheFir
     EXPECT_EQ(e.getHeight(), 783);
     EXPECT_EQ(e.getCurrentDeviceView(), 1);
     EXPECT_EQ(e.getDeviceViewport().getViewedComponent(), e.getDeviceView(1));
-    EXPECT_FALSE(e.getPackBrowser().isVisible() || e.getTraceBrowser().isVisible()
-                 || e.getUserPresetBrowser().isVisible() || e.getFavouritesBrowser().isVisible());
+    EXPECT_FALSE(e.getPackBrowserView().isVisible() || e.getTraceBrowserView().isVisible()
+                 || e.getUserPresetBrowserView().isVisible() || e.getFavouritesBrowserView().isVisible());
     e.refreshAll();
     const auto& stored = processor.getSessionMetadata(scalingKey);
     ASSERT_TRUE(stored.isDouble());
@@ -221,8 +226,8 @@ TEST_F(MainEditorTest, LargeWithADeviceViewAndABrowserSurviveCloseAndReopen)
     EXPECT_EQ(again.getWidth(), 1635);
     EXPECT_EQ(again.getHeight(), 1053);
     EXPECT_EQ(again.getCurrentDeviceView(), 2);
-    EXPECT_TRUE(again.getUserPresetBrowser().isVisible());
-    EXPECT_FALSE(again.getPackBrowser().isVisible());
+    EXPECT_TRUE(again.getUserPresetBrowserView().isVisible());
+    EXPECT_FALSE(again.getPackBrowserView().isVisible());
 }
 
 //==============================================================================
@@ -234,12 +239,12 @@ TEST_F(MainEditorTest, TheFavouritesBrowserHalvesTheDeviceAreaAndHidesTheOthers)
     e.showLibraryTab(0);
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
     e.showFavouritesBrowser(true, true);
-    EXPECT_TRUE(e.getFavouritesBrowser().isVisible());
-    EXPECT_FALSE(e.getPackBrowser().isVisible() || e.getTraceBrowser().isVisible()
-                 || e.getUserPresetBrowser().isVisible() || e.getTracer().isVisible()
+    EXPECT_TRUE(e.getFavouritesBrowserView().isVisible());
+    EXPECT_FALSE(e.getPackBrowserView().isVisible() || e.getTraceBrowserView().isVisible()
+                 || e.getUserPresetBrowserView().isVisible() || e.getTracer().isVisible()
                  || e.getLibraryTabs().isVisible());
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
-    EXPECT_EQ(e.getFavouritesBrowser().getPosition(), Point<int>(202, 96));
+    EXPECT_EQ(e.getFavouritesBrowserView().getPosition(), Point<int>(202, 96));
     EXPECT_TRUE(e.getTunerView().isCompactLayout());
     e.showFavouritesBrowser(false, false);
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
@@ -270,7 +275,7 @@ TEST_F(MainEditorTest, TheTickRefreshesTheShownDeviceViewAndThePackBrowserEvenHi
     layout.packBrowserText = "All packs";
     packs->indexesState = PackBrowserProcessor::LoadState::notLoaded;
     auto& e = open();
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::AllPacks);
     e.addToDesktop(0);
     e.setVisible(true);
     e.showDeviceView(5);
@@ -352,7 +357,7 @@ TEST_F(MainEditorTest, ALibraryTabTwiceShowsThenHidesTheTabs)
     auto& e = open();
     e.showLibraryTab(1);
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
-    EXPECT_EQ(e.getLibraryTabs().currentTab, 1);
+    EXPECT_EQ(e.getLibraryTabs().getCurrentTabIndex(), 1);
     e.showLibraryTab(1);
     EXPECT_FALSE(e.getLibraryTabs().isVisible());
 }
@@ -475,14 +480,14 @@ TEST_F(MainEditorTest, AMissingPackOpensThePackBrowserOnIt)
     ASSERT_TRUE(processor.setProgramMetadata("ProfilePack", Ferrox::Variant("Vintage")).ok);
     missingPacks.add("Vintage");
     e.updateForCurrentProgram();
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::SinglePack);
-    e.getPackBrowser().refreshControls(true);
-    EXPECT_TRUE(e.getPackBrowser().getMessageLabel().isVisible()); // the pack's own failure, not Alpha's rows
-    EXPECT_TRUE(listedPresets(e.getPackBrowser()).empty());
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::SinglePack);
+    e.getPackBrowserView().refreshControls(true);
+    EXPECT_TRUE(e.getPackBrowserView().getMessageLabel().isVisible()); // the pack's own failure, not Alpha's rows
+    EXPECT_TRUE(listedPresets(e.getPackBrowserView()).empty());
     close();
     auto& again = open(); // the pack is still missing: the browser comes back at construction
-    EXPECT_TRUE(again.getPackBrowser().isVisible());
+    EXPECT_TRUE(again.getPackBrowserView().isVisible());
 }
 
 //==============================================================================
@@ -509,21 +514,21 @@ TEST_F(MainEditorTest, TheLibraryViewsShowThePackBrowserOnAPackAndHideIt)
     presets.push_back(std::make_unique<CountedPreset>(alive));
     library.showPackBrowserForPack("Bravo", std::move(presets));
     EXPECT_EQ(alive, 0); // handed over and dropped unused
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
     EXPECT_FALSE(e.getLibraryTabs().isVisible() || e.getDiscoverView().isVisible());
     EXPECT_EQ(e.getDiscoverPage(), 0);
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
-    e.getPackBrowser().refreshControls(true);
-    EXPECT_EQ(listedPresets(e.getPackBrowser()), std::vector<String> { "Air" });
+    e.getPackBrowserView().refreshControls(true);
+    EXPECT_EQ(listedPresets(e.getPackBrowserView()), std::vector<String> { "Air" });
 
     library.hidePackBrowser();
-    EXPECT_FALSE(e.getPackBrowser().isVisible());
+    EXPECT_FALSE(e.getPackBrowserView().isVisible());
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
 
     library.showPackBrowserForPack("No such pack", {}); // the browser keeps its pack
-    e.getPackBrowser().refreshControls(true);
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::SinglePack);
+    e.getPackBrowserView().refreshControls(true);
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::SinglePack);
 }
 
 TEST_F(MainEditorTest, TheSearchTakesTheDiscoverFieldsTextOnlyWhenAsked)
@@ -533,18 +538,18 @@ TEST_F(MainEditorTest, TheSearchTakesTheDiscoverFieldsTextOnlyWhenAsked)
     e.showDiscoverPage(1);
     e.getDiscoverView().searchText = "crunch";
     library.showPackBrowserWithSearch(std::nullopt);
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::AllPacks);
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
     EXPECT_FALSE(e.getDiscoverView().isVisible());
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "");
 
-    e.getPackBrowser().setSearchText("lead");
+    e.getPackBrowserView().setSearchText("lead");
     library.showPackBrowserWithSearch(std::nullopt); // no value: the text stays
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "lead");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "lead");
 
     e.showDiscoverPage(1);
     library.showPackBrowserWithSearch(std::string("ignored"));
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "crunch");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "crunch");
     EXPECT_FALSE(e.getDiscoverView().isVisible());
 }
 
@@ -581,8 +586,8 @@ TEST_F(MainEditorTest, APackChangeHandsDiscoverThePacksAndResetsThePackBrowser)
     s.packCount = [&] { return packCount; };
     editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
     auto& e = *editor;
-    e.getPackBrowser().resetView(); // the browser's first reset keeps the search text
-    e.getPackBrowser().setSearchText("lead");
+    e.getPackBrowserView().resetView(); // the browser's first reset keeps the search text
+    e.getPackBrowserView().setSearchText("lead");
     const int lists = e.getDiscoverView().packListsHanded;
     const int resets = e.getPresetInfo().programResets;
     packCount = 4;
@@ -590,7 +595,7 @@ TEST_F(MainEditorTest, APackChangeHandsDiscoverThePacksAndResetsThePackBrowser)
     EXPECT_EQ(e.getDiscoverView().packListsHanded, lists + 1);
     EXPECT_EQ(e.getDiscoverView().packsHanded, 4);
     EXPECT_EQ(e.getPresetInfo().programResets, resets + 1);
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "");
     close();
     manager.sendSynchronousChangeMessage(); // no longer listened to
 }
@@ -599,17 +604,28 @@ TEST_F(MainEditorTest, ThePackBrowserReachesTheEditorThroughItsOwnControls)
 {
     auto& e = open();
     e.showPackBrowser(true);
-    e.getPackBrowser().getCloseButton().triggerClick();
-    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getPackBrowser().isVisible(); }));
+    e.getPackBrowserView().getCloseButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getPackBrowserView().isVisible(); }));
     EXPECT_EQ(viewportBounds(e).getHeight(), (int)std::lround(637 * 1216.0 / 1308.0));
 
+    library->addPreset("Live", "Crunch");
+    library->setCurrent("Live", "Crunch");
+    auto& presets = e.getLibraryTabs().getPresetsManager();
+    const auto suggested = [&presets] {
+        auto* dialog = presets.getCurrentDialog();
+        return dialog != nullptr ? dialog->getTextEditorContents("ProgramName") : String("(no dialog)");
+    };
     e.saveCurrentProgramToMyPresets("Crunch copy");
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
-    EXPECT_EQ(e.getLibraryTabs().currentTab, 0);
-    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Crunch copy");
+    EXPECT_EQ(e.getLibraryTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ(suggested(), "Crunch copy");
+    presets.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpFor(40);
     e.saveCurrentProgramToMyPresets("Lead copy"); // the tabs stay open on My Presets
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
-    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Lead copy");
+    EXPECT_EQ(suggested(), "Lead copy");
+    presets.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpFor(40);
 }
 
 //==============================================================================
@@ -620,9 +636,9 @@ TEST_F(MainEditorTest, AWaitForTracesRunsItsContinuationOnceRegistrationEnds)
     e.showFavouritesBrowser(true, false);
     EXPECT_NE(e.getOpenWait(), nullptr);
     EXPECT_EQ(e.getOpenWait()->getName(), "Loading Traces...");
-    EXPECT_FALSE(e.getFavouritesBrowser().isVisible());
+    EXPECT_FALSE(e.getFavouritesBrowserView().isVisible());
     traceState = 2;
-    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getFavouritesBrowser().isVisible(); }));
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getFavouritesBrowserView().isVisible(); }));
     EXPECT_EQ(e.getOpenWait(), nullptr);
 }
 
@@ -695,7 +711,7 @@ TEST_F(MainEditorTest, TheTickCoversTheFooterAndStopsAPreviewWithTheTracerHidden
     EXPECT_FALSE(e.getFooter().isCovered());
 
     processor.previewPlaying = true;
-    e.openTracer(0, {});
+    e.openTracer(0, std::vector<std::int64_t>());
     e.refreshAll();
     EXPECT_FALSE(processor.previewSuspended);
     EXPECT_TRUE(e.getFooter().isCovered());

@@ -1,0 +1,116 @@
+#include "editor/shell/ProcessorLibrary.h"
+
+#include "framework/PluginGlobalSettings.h"
+#include "framework/PluginProperties.h"
+#include "framework/ProgramBank.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
+                                   PackBrowserProcessor::Session& sessionToUse)
+    : processor(processorToUse)
+    , session(sessionToUse)
+{
+}
+
+ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse)
+    : ProcessorLibrary(processorToUse, ownSession)
+{
+}
+
+Ferrox::juce_ext::AudioApplication& ProcessorLibrary::getAudioApplication()
+{
+    return processor;
+}
+
+ProgramManager& ProcessorLibrary::getUserPresetManager()
+{
+    return processor;
+}
+
+juce::File ProcessorLibrary::getUserPresetsFolder()
+{
+    return processor.ProgramManager::getRootFolder();
+}
+
+juce::String ProcessorLibrary::getUserPresetFileExtension()
+{
+    return PluginProperties::getInstance().getUserPresetFileExtension();
+}
+
+void ProcessorLibrary::loadBankProgram(int bankIndex, int programIndex)
+{
+    processor.loadBankProgram(bankIndex, programIndex);
+}
+
+ProgramManager& ProcessorLibrary::getTraceManager()
+{
+    return processor.getTraceManager();
+}
+
+juce::File ProcessorLibrary::getTracerTracesFolder()
+{
+    return processor.getTraceManager().getRootFolder();
+}
+
+juce::String ProcessorLibrary::getTraceFileExtension()
+{
+    return PluginProperties::getInstance().getTraceFileExtension();
+}
+
+Ferrox::Program ProcessorLibrary::buildMergedTraceProgram()
+{
+    Ferrox::Program merged(processor.getProgramTemplate());
+    processor.createProgramToSave(merged);
+    return merged;
+}
+
+int ProcessorLibrary::getLoadAllState() const
+{
+    return processor.getProfilesManager().getLoadAllState();
+}
+
+int ProcessorLibrary::indexOfPack(const juce::String& packName)
+{
+    return processor.getProfilesManager().indexOfPack(Ferrox::String(packName));
+}
+
+const Ferrox::ProgramBank* ProcessorLibrary::getPackBank(int packIndex)
+{
+    auto& manager = processor.getProfilesManager();
+    if (packIndex < 0 || packIndex >= manager.getNumPacks() || !manager.loadPack(packIndex).ok)
+        return nullptr;
+    // A bank named unlike its pack is the manager's fallback, not the pack's programs.
+    auto* bank = manager.getPackBank(packIndex);
+    const auto* reference = manager.getReference(packIndex);
+    if (bank == nullptr || reference == nullptr || bank->getName().toJuceString() != juce::String(reference->getName()))
+        return nullptr;
+    return bank;
+}
+
+TableSettings* ProcessorLibrary::getUserPresetTableSettings()
+{
+    return PluginGlobalSettings::getInstance().getUserPresetSettings();
+}
+
+BrowserFilterComponentSettings* ProcessorLibrary::getUserPresetFilterSettings()
+{
+    return PluginGlobalSettings::getInstance().getUserPresetComponentSettings();
+}
+
+//==============================================================================
+void ProcessorLibrary::NoTracer::loadTraceForEditing(int folderIndex, int traceIndex)
+{
+    juce::Logger::writeToLog("No tracer to edit trace " + juce::String(folderIndex) + "/" + juce::String(traceIndex));
+}
+
+void ProcessorLibrary::NoUploader::uploadProgram(ProgramPtr, juce::Component*)
+{
+    juce::Logger::writeToLog("Upload not available: no online manager");
+}
+
+void ProcessorLibrary::NoUploader::uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
+                                                juce::Component*)
+{
+    juce::Logger::writeToLog("Upload not available: folder " + folderName + " (" + juce::String((int)programs.size())
+                             + " traces)");
+}
