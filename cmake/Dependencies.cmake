@@ -58,3 +58,13 @@ target_compile_definitions(ferrox_sqlite3mc PRIVATE SQLITE_THREADSAFE=1 SQLITE_O
     SQLITE_DQS=0)
 target_compile_options(ferrox_sqlite3mc PRIVATE -O2 -w -maes -msse4.2 -fno-sanitize=all)
 target_link_libraries(ferrox_sqlite3mc PUBLIC Threads::Threads m)
+
+# rapidfuzz-cpp: header-only, unpacked by scripts/setup.sh.
+set(_rapidfuzz_include "${BREVANT_DEPS_DIR}/rapidfuzz/usr/include")
+if(NOT EXISTS "${_rapidfuzz_include}/rapidfuzz/fuzz.hpp")
+    message(FATAL_ERROR "rapidfuzz-cpp not found in ${_rapidfuzz_include}: run scripts/setup.sh first")
+endif()
+if(NOT TARGET Ferrox::rapidfuzz)
+    add_library(Ferrox::rapidfuzz INTERFACE IMPORTED GLOBAL)
+    target_include_directories(Ferrox::rapidfuzz SYSTEM INTERFACE "${_rapidfuzz_include}")
+endif()

@@ -22,3 +22,15 @@ public:
         suggesting `suggestedName` ("Save to My Presets" of a pack row). */
     virtual void saveCurrentProgramToMyPresets(const juce::String& suggestedName) = 0;
 };
+
+/** The editor operations of the preset info panel beyond BrowserNavigation's. The editor implements both; the
+    panel finds it as its nearest ancestor of this type and does nothing without one. @messageThread */
+class TraceBrowserNavigation
+{
+public:
+    virtual ~TraceBrowserNavigation() = default;
+
+    /** Shows the trace browser with a load target (5 = amp traces) when hidden, hides it when shown; with reset
+        its search and filters are cleared first. */
+    virtual void toggleTraceBrowser(int loadTarget, bool reset) = 0;
+};

@@ -16,6 +16,7 @@ class AudioApplication;
 } // namespace Ferrox
 
 class BrevantProfilesManager;
+struct BrowserSettingsState;
 class NeuralTraceCabinetManager;
 class NeuralTraceManager;
 
@@ -92,6 +93,20 @@ public:
     [[nodiscard]] virtual float getRawInputPeak() const = 0;
     virtual void resetRawInputPeak() = 0;
 
-    /** The two classic tremolo engines (index 0 and 1) and the multimode one (index 2); null for another index. */
+    /** The editor's and browsers' layout, kept by the processor between editor openings. */
+    [[nodiscard]] virtual BrowserSettingsState& getBrowserSettings() = 0;
+
+    /** The two classic tremolo engines (index 0 and 1) and the multimode one (index 2); null for another index.
+        Their parameter stores belong to the audio thread: views read ranges and names, never write values. */
     [[nodiscard]] virtual Ferrox::ProgrammableComponent* getTremoloEngine(int index) = 0;
+
+    /** The "Rate" parameter (Hz) of the classic tremolo engines and of the multimode one. */
+    static constexpr int classicTremoloRateIndex = 3;
+    static constexpr int multimodeTremoloRateIndex = 2;
+
+    /** Hands a tapped rate in Hz to the three tremolo engines, which take it at the start of the next block
+        (a newer tap before that block replaces it). Returns the normalised "Rate" of the engine that plays (the
+        classic pair for the digital model, else the multimode engine), from that engine's own range; negative
+        when there is no such engine or the rate is not a positive number. */
+    virtual float tapTremoloRate(float rateHz, bool digitalModel) = 0;
 };

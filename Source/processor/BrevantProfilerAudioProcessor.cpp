@@ -3,7 +3,9 @@
 #include "content/PackFiles.h"
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
+#include "framework/FavoritePackSettings.h"
 #include "framework/MidiBinding.h"
+#include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "framework/TapTempoDetector.h"
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
@@ -98,6 +100,16 @@ Ferrox::TapTempoDetector& tapTempoDetector()
 {
     static Ferrox::TapTempoDetector detector(3, 3000, 2.0, 960.0);
     return detector;
+}
+
+/** Removes the current program of the current bank when it is a new entry that was never saved to its file, so
+    switching away from it drops it; `keep` (the program being switched to) is never removed. */
+void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep)
+{
+    auto* bank = banks.getCurrentProgramBank();
+    const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+    if (current != nullptr && current != keep && current->isUnsaved())
+        bank->removeCurrentProgram();
 }
 
 /** Trace keys of a preset filled from its embedded amp trace: (preset key, trace key). */
@@ -231,6 +243,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     (void)checkAllProgramBanks();
     applyCurrentProgram();
     mProgramApplied = false;
+    ProgramManager::addListener(&mSharedListenerRelay);
     reloadUserData();
     mProductEntity = UsageReportBuilder::productEntity();
     refreshUsageReport();
@@ -242,6 +255,7 @@ BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
 {
     if (mListeningToAccount)
         mOnlineManager->getAccount()->getBroadcaster().removeActionListener(this);
+    ProgramManager::removeListener(&mSharedListenerRelay);
     mTraceManager.stopRegisterTraces();
     mProfilesManager->stopLoadAllProfilePacks();
     cancelPendingUpdate();
@@ -487,6 +501,8 @@ void BrevantProfilerAudioProcessor::programSaved()
     undoRedoHandler.clear();
 }
 
+//==============================================================================
+// The account: "USER_ID_CHANGED" and the move of locally kept favourite packs to the signed-in account.
 void BrevantProfilerAudioProcessor::actionListenerCallback(const juce::String& message)
 {
     if (message != "USER_ID_CHANGED")
@@ -504,13 +520,58 @@ void BrevantProfilerAudioProcessor::actionListenerCallback(const juce::String& m
 
 void BrevantProfilerAudioProcessor::reloadUserData()
 {
-    // Favourite packs move to the account only for a signed-in user; offline, wait for a sign-in.
+    auto& settings = PluginGlobalSettings::getInstance();
+    auto* favourites = settings.getFavoritePackSettings();
+    if (favourites == nullptr || favourites->getFavoritePacks().isEmpty())
+        return;
+
     auto account = mOnlineManager->getAccount();
-    if (account->getLoggedUserId().isEmpty() && !mListeningToAccount)
+    if (account->getLoggedUserId().isEmpty())
     {
-        account->getBroadcaster().addActionListener(this);
-        mListeningToAccount = true;
+        // Offline: the next sign-in ("USER_ID_CHANGED") repeats the move.
+        if (!mListeningToAccount)
+        {
+            account->getBroadcaster().addActionListener(this);
+            mListeningToAccount = true;
+        }
+        return;
     }
+
+    // Without the account's configuration the local list is all there is: keep it.
+    auto* sync = mOnlineManager->getSyncConfig();
+    if (sync == nullptr)
+        return;
+    (void)settings.backupSettingsFile();
+    const Ferrox::Set<String> names = favourites->getFavoritePacks();
+    for (const auto& name : names)
+    {
+        const auto* reference = mProfilesManager->getReference(mProfilesManager->indexOfPack(name));
+        if (reference == nullptr)
+            continue; // a pack that is not installed stays a local favourite
+        reference->setPackFavourite(true, *sync);
+        (void)favourites->removeFavoritePack(name);
+    }
+}
+
+//==============================================================================
+// The program-manager listeners: one list for every processor of the process.
+juce::ListenerList<ProgramManager::Listener>& BrevantProfilerAudioProcessor::getListeners()
+{
+    static juce::ListenerList<ProgramManager::Listener> shared;
+    return shared;
+}
+
+void BrevantProfilerAudioProcessor::SharedListenerRelay::programManagerChanged(int selectBank, int selectProgram,
+                                                                               int markBank, int markProgram,
+                                                                               int openState)
+{
+    getListeners().call([&](ProgramManager::Listener& l)
+                        { l.programManagerChanged(selectBank, selectProgram, markBank, markProgram, openState); });
+}
+
+void BrevantProfilerAudioProcessor::SharedListenerRelay::programManagerContentChanged()
+{
+    getListeners().call([](ProgramManager::Listener& l) { l.programManagerContentChanged(); });
 }
 
 const Ferrox::ParameterBinder& BrevantProfilerAudioProcessor::getBinder(ProcessorBinders::Id id) const noexcept
@@ -1709,6 +1770,7 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
     if (mPendingFullReset.exchange(false))
         resetAfterLoad();
     applyPendingChanges();
+    applyTappedTremoloRate();
 
     if (!midi.isEmpty())
         for (const auto event : midi)
@@ -2279,7 +2341,9 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
 
     if (!(textOf(trace.getMetadata(StateIds::TraceType)) == String("Stomp")))
     {
-        mTraceManager.setCurrentFolder(bank->getName().toJuceString());
+        const juce::String traceBankName = bank->getName().toJuceString();
+        removeUnsavedCurrentProgram(banks, found);
+        mTraceManager.setCurrentFolder(traceBankName);
         if (auto* currentBank = banks.getCurrentProgramBank())
             if (auto* current = currentBank->getCurrentProgram())
                 current->resetToDefaults(true);
@@ -2465,6 +2529,32 @@ Ferrox::ProgrammableComponent* BrevantProfilerAudioProcessor::getTremoloEngine(i
 }
 
 //==============================================================================
+// The tremolo tap: the message thread leaves the rate in an atomic, the audio thread hands it to the engines.
+float BrevantProfilerAudioProcessor::tapTremoloRate(float rateHz, bool digitalModel)
+{
+    if (!std::isfinite(rateHz) || rateHz <= 0.0f)
+        return -1.0f;
+    mTappedTremoloRateHz.store(rateHz, std::memory_order_release);
+    // The ranges are fixed at construction, so reading them here races with nothing.
+    const Ferrox::ProgrammableComponent& playing =
+        digitalModel ? static_cast<const Ferrox::ProgrammableComponent&>(mTremoloLeft) : mMultimodeTremolo;
+    return playing.getParameterRange(digitalModel ? classicTremoloRateIndex : multimodeTremoloRateIndex)
+        .toNormalised(rateHz, true);
+}
+
+void BrevantProfilerAudioProcessor::applyTappedTremoloRate() noexcept
+{
+    if (mTappedTremoloRateHz.load(std::memory_order_relaxed) <= 0.0f)
+        return;
+    const float rateHz = mTappedTremoloRateHz.exchange(0.0f, std::memory_order_acquire);
+    if (rateHz <= 0.0f)
+        return;
+    (void)mTremoloLeft.setParameterValueInUnits(classicTremoloRateIndex, rateHz);
+    (void)mTremoloRight.setParameterValueInUnits(classicTremoloRateIndex, rateHz);
+    (void)mMultimodeTremolo.setParameterValueInUnits(multimodeTremoloRateIndex, rateHz);
+}
+
+//==============================================================================
 void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIndex)
 {
     auto& banks = getProgramBankAggregator();
@@ -2475,6 +2565,7 @@ void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIn
     const juce::String bankName = bank->getName().toJuceString();
     const juce::String programName = target->getName().toJuceString();
 
+    removeUnsavedCurrentProgram(banks, target);
     setCurrentFolder(bankName);
     if (auto* current = findCurrentProgram())
         current->resetToDefaults(true);

@@ -27,6 +27,7 @@
 #include "models/neural/NeuralTracePlayer.h"
 #include "online/MarivoPluginInterface.h"
 #include "processor/BrevantProcessorInterface.h"
+#include "processor/BrowserSettingsState.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
 #include "processor/ProgramParameters.h"
@@ -222,6 +223,8 @@ public:
     [[nodiscard]] float getRawInputPeak() const override { return getInputPeak(); }
     void resetRawInputPeak() override { mInputPeak.store(0.0f, std::memory_order_relaxed); }
     [[nodiscard]] Ferrox::ProgrammableComponent* getTremoloEngine(int index) override;
+    [[nodiscard]] BrowserSettingsState& getBrowserSettings() override { return mBrowserSettings; }
+    float tapTremoloRate(float rateHz, bool digitalModel) override;
 
     //==============================================================================
     /** Loads a pack preset (218-parameter layout) into the running chain; always succeeds. @messageThread */
@@ -246,6 +249,14 @@ public:
     void tapTempoStep(std::int64_t timeMs);
     [[nodiscard]] static std::int64_t currentTimeMillis();
     void reloadUserData();
+
+    /** The program-manager listener list shared by every processor of the process: a change of any processor's
+        preset banks reaches every listener added through any processor. @messageThread */
+    [[nodiscard]] static juce::ListenerList<ProgramManager::Listener>& getListeners();
+    void addListener(ProgramManager::Listener* listener) { getListeners().add(listener); }
+    void removeListener(ProgramManager::Listener* listener) { getListeners().remove(listener); }
+    using juce::AudioProcessor::addListener;
+    using juce::AudioProcessor::removeListener;
 
     /** Fills the descriptive trace metadata of user presets from their embedded amp traces. */
     void fillEmbeddedTraceMetadata();
@@ -372,6 +383,8 @@ private:
     void applyTremoloModelToChain() noexcept;
     void applyChorusModelToChain() noexcept;
     void applyExtraSlot(int slot, float value) noexcept;
+    /** Hands the last tapped tremolo rate, if any, to the three tremolo engines. @realtime */
+    void applyTappedTremoloRate() noexcept;
     void resetDelays() noexcept;
     void resetReverbs() noexcept;
     /** The resets a program load asks for that do not depend on the tail spill-over. @realtime */
@@ -409,6 +422,7 @@ private:
     //==============================================================================
     std::shared_ptr<BrevantProfilesManager> mProfilesManager;
     std::atomic<int> mAmpMode { 0 };
+    BrowserSettingsState mBrowserSettings;
     std::atomic<float> mInputGain { 2.0f };
     std::atomic<float> mOutputGain { 1.0f };
     std::atomic<int> mRoutingMode { 0 };
@@ -481,6 +495,17 @@ private:
     std::atomic<int> mNumChainResets { 0 };
     std::atomic<int> mNumDelayResets { 0 };
     double mLastHostTempo = 120.0;
+
+    /** The one listener of the program-manager base: hands its notifications to the shared list. */
+    struct SharedListenerRelay : ProgramManager::Listener
+    {
+        void programManagerChanged(int selectBank, int selectProgram, int markBank, int markProgram,
+                                   int openState) override;
+        void programManagerContentChanged() override;
+    };
+    SharedListenerRelay mSharedListenerRelay;
+    /** The tapped tremolo rate in Hz waiting for the next block; 0 when none waits. */
+    std::atomic<float> mTappedTremoloRateHz { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantProfilerAudioProcessor)
 };

@@ -3,6 +3,7 @@
 #include "content/OnlineAccount.h"
 #include "core/FerroxString.h"
 #include "core/Variant.h"
+#include "framework/SyncConfigStore.h"
 #include "online/usage/UsageReport.h"
 
 #include <atomic>
@@ -30,6 +31,10 @@ public:
 
     /** Takes one usage record of a block (copied; never blocks, locks or allocates). @realtime */
     virtual void enqueueReport(const Ferrox::online::ExtendedPluginProcReport& report) noexcept = 0;
+
+    /** The signed-in user's synchronised configuration (the account's configuration sync, made on first use);
+        null when the online services are absent. @messageThread */
+    [[nodiscard]] virtual SyncConfigStore* getSyncConfig() { return nullptr; }
 };
 
 /** Nobody signed in; usage records are dropped. */

@@ -23,7 +23,10 @@ void initialiseJuce()
 {
     static const bool done = [] {
         XSetErrorHandler(ignoreXErrors);
-        static juce::ScopedJuceInitialiser_GUI gui;
+        // Never shut down: a function-local initialiser would be destroyed at exit after JUCE's own shutdown list,
+        // which it then reads. The process ends right after the benchmarks.
+        static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+        (void)gui;
         return true;
     }();
     (void)done;

@@ -14,7 +14,10 @@ namespace
 {
 void initialiseJuce()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never shut down: a function-local initialiser would be destroyed at exit after JUCE's own shutdown list,
+    // which it then reads. The process ends right after the benchmarks.
+    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+    (void)gui;
 }
 
 /** Moves every host parameter in [first, last] to a new value. */

@@ -4,9 +4,16 @@
 //   "alloc"   processBlock allocates
 //   "absurd"  the output is a constant of 1000
 //   "tail"    the tail length grows with every block
+//   "editor"  hasEditor() is true but createEditor() makes none
+//   "layout"  a mono output is NaN (as if the second channel were read)
+//   "parameter" gain and mix both at 0 give NaN (a division by the summed controls)
+//   "thread"  a parameter change from another thread during a block makes the block NaN (values read unguarded)
+//   "program" any program but the first gives NaN
+//   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -41,15 +48,36 @@ public:
                && in.size() <= out.size();
     }
 
-    void prepareToPlay(double, int) override {}
+    void prepareToPlay(double sampleRate, int) override
+    {
+        staleTable = mode == "reprepare" && sampleRate != lastRate &&
+                     std::find(preparedRates.begin(), preparedRates.end(), sampleRate) != preparedRates.end();
+        if (std::find(preparedRates.begin(), preparedRates.end(), sampleRate) == preparedRates.end())
+            preparedRates.push_back(sampleRate);
+        lastRate = sampleRate;
+    }
     void releaseResources() override {}
 
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
+        const auto gainAtStart = gain->get();
         const auto g = gain->get() * 2.0f * mix->get();
         buffer.applyGain(g * 0.5f);
 
-        if (mode == "nan")
+        if (mode == "thread")
+        {
+            // A block long enough for a change from another thread to land inside it.
+            const auto until = juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks(0.0003);
+            while (juce::Time::getHighResolutionTicks() < until)
+            {
+            }
+        }
+
+        const bool broken = (mode == "nan") || (mode == "layout" && getTotalNumOutputChannels() == 1) ||
+                            (mode == "parameter" && gain->get() == 0.0f && mix->get() == 0.0f) ||
+                            (mode == "thread" && gain->get() != gainAtStart) || (mode == "program" && program != 0) ||
+                            staleTable;
+        if (broken)
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(ch),
                                                   std::numeric_limits<float>::quiet_NaN(), buffer.getNumSamples());
@@ -65,11 +93,14 @@ public:
     double getTailLengthSeconds() const override { return 0.1 + 0.001 * double(blocks.load()); }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor(*this); }
+    juce::AudioProcessorEditor* createEditor() override
+    {
+        return mode == "editor" ? nullptr : new juce::GenericAudioProcessorEditor(*this);
+    }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
+    int getNumPrograms() override { return mode == "program" ? 3 : 1; }
+    int getCurrentProgram() override { return program; }
+    void setCurrentProgram(int index) override { program = juce::jlimit(0, getNumPrograms() - 1, index); }
     const juce::String getProgramName(int) override { return "Default"; }
     void changeProgramName(int, const juce::String&) override {}
 
@@ -98,6 +129,10 @@ private:
     juce::AudioParameterFloat* mix = nullptr;
     std::unique_ptr<std::vector<float>> scratch;
     std::atomic<int> blocks { 0 };
+    int program = 0;
+    std::vector<double> preparedRates;
+    double lastRate = 0.0;
+    bool staleTable = false;
 };
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace
@@ -82,6 +83,33 @@ TEST_F(ProcessorTest, TwoProcessorsShareOneProfilesManager)
 {
     BrevantProfilerAudioProcessor second;
     EXPECT_EQ(&second.getProfilesManager(), &processor->getProfilesManager());
+}
+
+TEST_F(ProcessorTest, BrowserStateStartsEmptyAndIsKeptInOrderByTheProcessor)
+{
+    BrevantProcessorInterface& views = *processor;
+    auto& state = views.getBrowserSettings();
+    EXPECT_EQ(&state, &processor->getBrowserSettings());
+    EXPECT_TRUE(state.firstOpening);
+    EXPECT_EQ(state.currentDeviceView, 0);
+    EXPECT_TRUE(state.packBrowserText.isEmpty());
+    EXPECT_FALSE(state.packBrowserShown);
+    for (const auto* layout : { &state.packBrowserLayout, &state.userPresetBrowserLayout,
+                                &state.favouritesBrowserLayout, &state.traceBrowserLayout })
+    {
+        EXPECT_EQ(layout->columns.size(), 0);
+        EXPECT_EQ(layout->lists.size(), 0);
+    }
+
+    // The column layouts keep the order the ids were first stored in, also when a value is replaced.
+    auto& columns = state.packBrowserLayout.columns;
+    columns.put(7, { 7, 0, String("Name"), 120, true, 1 });
+    columns.put(2, { 2, 1, String("Pack"), 80, true, 0 });
+    columns.put(7, { 7, 0, String("Name"), 140, true, -1 });
+    std::vector<int> ids;
+    columns.forEachEntry([&](const auto& entry) { ids.push_back(entry.key); });
+    EXPECT_EQ(ids, (std::vector<int> { 7, 2 }));
+    EXPECT_EQ(processor->getBrowserSettings().packBrowserLayout.columns.get(7).width, 140);
 }
 
 struct RoutingCase
@@ -543,6 +571,37 @@ TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
         allocations += counter.getNumAllocations();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAllocating)
+{
+    BrevantProcessorInterface& views = *processor;
+    settle();
+    const float classicBefore = processor->mTremoloLeft.getParameterValueInUnits(3);
+
+    const float digital = views.tapTremoloRate(2.0f, true);
+    EXPECT_FLOAT_EQ(digital, processor->mTremoloLeft.getParameterRange(3).toNormalised(2.0f, true));
+    EXPECT_FLOAT_EQ(processor->mTremoloLeft.getParameterValueInUnits(3), classicBefore); // not before the block
+    // The newer tap wins.
+    const float multimode = views.tapTremoloRate(4.0f, false);
+    EXPECT_FLOAT_EQ(multimode, processor->mMultimodeTremolo.getParameterRange(2).toNormalised(4.0f, true));
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    {
+        Ferrox::test::AllocationCounter counter;
+        processor->processBlock(buffer, midi);
+        EXPECT_EQ(counter.getNumAllocations(), 0);
+    }
+    EXPECT_NEAR(processor->mTremoloLeft.getParameterValueInUnits(3), 4.0f, 1e-4f);
+    EXPECT_NEAR(processor->mTremoloRight.getParameterValueInUnits(3), 4.0f, 1e-4f);
+    EXPECT_NEAR(processor->mMultimodeTremolo.getParameterValueInUnits(2), 4.0f, 1e-4f);
+
+    for (const float bad : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_LT(views.tapTremoloRate(bad, true), 0.0f);
+    settle();
+    EXPECT_NEAR(processor->mTremoloLeft.getParameterValueInUnits(3), 4.0f, 1e-4f);
 }
 
 TEST_F(ProcessorTest, EditorOpensWithTheFlagAndTheTunerToggles)

@@ -145,6 +145,46 @@ Ferrox::Program bankTrace(BrevantProfilerAudioProcessor& processor, const char* 
 }
 
 /** Trace loads on the message thread (amp, stomps, merged) while blocks run on another thread. */
+/** Tremolo taps on the message thread while the audio thread runs blocks: the engines' stores are written only by
+    the block, and the last tap is what they hold once the taps stop. */
+TEST(ProcessorThreadTest, TremoloTapsWhileBlocksRun)
+{
+    BrevantProfilerAudioProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor.prepareToPlay(48000.0, 64);
+    BrevantProcessorInterface& views = processor;
+
+    std::atomic<bool> tapsDone { false };
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 64);
+            juce::MidiBuffer midi;
+            while (!tapsDone.load())
+            {
+                buffer.clear();
+                processor.processBlock(buffer, midi);
+            }
+        });
+    for (int tap = 0; tap < 2000; ++tap)
+    {
+        const float normalised = views.tapTremoloRate(1.0f + float(tap % 9), tap % 2 == 0);
+        EXPECT_GE(normalised, 0.0f);
+        std::this_thread::yield();
+    }
+    (void)views.tapTremoloRate(2.0f, true);
+    tapsDone.store(true);
+    audio.join();
+
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor.processBlock(buffer, midi);
+    EXPECT_NEAR(processor.mTremoloLeft.getParameterValueInUnits(3), 2.0f, 1e-4f);
+    EXPECT_NEAR(processor.mTremoloRight.getParameterValueInUnits(3), 2.0f, 1e-4f);
+    EXPECT_NEAR(processor.mMultimodeTremolo.getParameterValueInUnits(2), 2.0f, 1e-4f);
+}
+
 TEST(ProcessorThreadTest, TraceLoadsWhileBlocksRun)
 {
     BrevantProfilerAudioProcessor processor;

@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -217,11 +216,12 @@ CheckResult PluginValidator::checkEditor()
             result.fail("hasEditor is true but no editor was created (cycle " + juce::String(cycle) + ")");
             break;
         }
-        if (editor->getWidth() <= 0 || editor->getHeight() <= 0)
-            result.fail("the editor has no size");
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible(true);
         pumpMessages(100);
+        if (editor->getWidth() < minimumEditorSide || editor->getHeight() < minimumEditorSide)
+            result.fail("the editor shows nothing (" + juce::String(editor->getWidth()) + " x " +
+                        juce::String(editor->getHeight()) + " pixels, cycle " + juce::String(cycle) + ")");
         session.process(512, Session::Signal::noise, result);
         plugin->editorBeingDeleted(editor.get());
         editor = nullptr;
@@ -358,24 +358,36 @@ CheckResult PluginValidator::checkParametersFromAnotherThread()
         return cannotCreate(error);
     Session session(*plugin);
     session.prepare(48000.0, 128);
-    const auto& parameters = plugin->getParameters();
-    std::atomic<bool> stop { false };
+    std::atomic<bool> done { false };
 
-    // A burst of changes about every millisecond, as a host's automation or a control surface thread would send.
-    std::thread writer([&] {
-        juce::Random random(9);
-        while (!stop.load())
+    // Bypass stays off: a bypassed block would not run the plug-in's processing at all.
+    std::vector<juce::AudioProcessorParameter*> automated;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter != plugin->getBypassParameter())
+            automated.push_back(parameter);
+
+    // As in a host: blocks run on an audio thread while this thread, the message thread, sends a burst of changes
+    // about every millisecond (automation, a control surface) and serves the message loop, where a VST3 wrapper
+    // hands changes to the plug-in when the transport is not playing. Only the audio thread touches `result`
+    // until it is joined.
+    std::thread audio(
+        [&]
         {
-            for (int i = 0; i < 8 && !parameters.isEmpty(); ++i)
-                parameters[random.nextInt(parameters.size())]->setValue(random.nextFloat());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    for (int b = 0; b < 400; ++b)
-        if (!session.process(128, Session::Signal::noise, result))
-            break;
-    stop.store(true);
-    writer.join();
+            // At least 400 blocks and 300 ms, so that many bursts land while blocks run.
+            const auto until = juce::Time::getMillisecondCounterHiRes() + 300.0;
+            for (int b = 0; b < 400 || juce::Time::getMillisecondCounterHiRes() < until; ++b)
+                if (!session.process(128, Session::Signal::noise, result))
+                    break;
+            done.store(true);
+        });
+    juce::Random random(9);
+    while (!done.load())
+    {
+        for (int i = 0; i < 8 && !automated.empty(); ++i)
+            automated[size_t(random.nextInt(int(automated.size())))]->setValue(random.nextFloat());
+        pumpMessages(1);
+    }
+    audio.join();
     plugin->releaseResources();
     return result;
 }

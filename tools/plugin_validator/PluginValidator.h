@@ -33,6 +33,9 @@ public:
     static constexpr float maxAbsoluteOutput = 16.0f;
     /** Largest absolute output sample accepted while the input is silent (0 dBFS). */
     static constexpr float maxSilenceOutput = 1.0f;
+    /** The smallest editor side in pixels that counts as an editor: a VST3 view that shows nothing is still
+        given a 10 x 10 window by the host. */
+    static constexpr int minimumEditorSide = 16;
 
     explicit PluginValidator(const juce::File& bundle);
 

@@ -7,6 +7,8 @@
 // and LED 2 with the "on" frame first, EQ switch 2 with the "on" frame last; the loading animation 24), the
 // device views' base size (1089 x 637) with the control centres their tables place on the artwork, and the theme
 // colours. Everything else (sizes, shapes) is this tool's own design. Images are kept small; the views scale them.
+// The tracer's icons (modes, trace types, info, check and warning marks) and its five hardware routing diagrams
+// are given by name only: their drawings are this tool's.
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
@@ -405,6 +407,24 @@ void addProgramManagerIcons(std::vector<Entry>& entries)
                                   "r=\"2.5\" fill=\"#000000\"/>") });
 }
 
+/** The sidebar's foot-button icons (settings, save, undo, redo), in opaque black (the sidebar recolours them). */
+void addSidebarFootIcons(std::vector<Entry>& entries)
+{
+    const juce::String stroke = "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\" stroke-linecap=\"round\" "
+                                "stroke-linejoin=\"round\"/>";
+    // Three sliders: the global settings.
+    entries.push_back({ "IconInputLevelListener.svg",
+                        svgIcon("<path d=\"M4 6h16M4 12h16M4 18h16" + stroke +
+                                "<circle cx=\"9\" cy=\"6\" r=\"2.4\" fill=\"#000000\"/>"
+                                "<circle cx=\"15\" cy=\"12\" r=\"2.4\" fill=\"#000000\"/>"
+                                "<circle cx=\"7\" cy=\"18\" r=\"2.4\" fill=\"#000000\"/>") });
+    // A tray with an arrow into it: saving the preset.
+    entries.push_back({ "IconSave2.svg", svgIcon("<path d=\"M12 3v11M7.5 9.5L12 14l4.5-4.5M4 15v4a2 2 0 0 0 2 2h12"
+                                                 "a2 2 0 0 0 2-2v-4" + stroke) });
+    entries.push_back({ "IconUndo.svg", svgIcon("<path d=\"M9 5L4 10l5 5M4 10h10a5 5 0 0 1 0 10h-4" + stroke) });
+    entries.push_back({ "IconRedo.svg", svgIcon("<path d=\"M15 5l5 5-5 5M20 10H10a5 5 0 0 0 0 10h4" + stroke) });
+}
+
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
 juce::Image loadingAnimationStrip(const Palette& p)
 {
@@ -791,6 +811,122 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
                   { drawPanelKnob(g, 96.0f, (float)f / 12.0f, juce::Colour(0xff3c5a50), juce::Colour(0xffffd060)); }));
 }
 
+/** The tracer's icons, line art in opaque black on transparent (the tracer pages recolour them): the two tracing
+    modes, the five trace types, and the info, check and warning marks. */
+void addTracerIcons(std::vector<Entry>& entries)
+{
+    const juce::String line = " fill=\"none\" stroke=\"#000000\" stroke-width=\"1.6\" stroke-linecap=\"round\" "
+                              "stroke-linejoin=\"round\"";
+    // Small building blocks in the 24 x 24 view box.
+    const auto head = [&](float x, float y, float w, float h)
+    {
+        return "<rect x=\"" + juce::String(x) + "\" y=\"" + juce::String(y) + "\" width=\"" + juce::String(w) +
+               "\" height=\"" + juce::String(h) + "\" rx=\"1\"" + line + "/><circle cx=\"" +
+               juce::String(x + w * 0.3f) + "\" cy=\"" + juce::String(y + h * 0.5f) + "\" r=\"0.9\"" + line +
+               "/><circle cx=\"" + juce::String(x + w * 0.7f) + "\" cy=\"" + juce::String(y + h * 0.5f) +
+               "\" r=\"0.9\"" + line + "/>";
+    };
+    const auto cab = [&](float x, float y, float w, float h)
+    {
+        return "<rect x=\"" + juce::String(x) + "\" y=\"" + juce::String(y) + "\" width=\"" + juce::String(w) +
+               "\" height=\"" + juce::String(h) + "\" rx=\"1\"" + line + "/><circle cx=\"" +
+               juce::String(x + w * 0.5f) + "\" cy=\"" + juce::String(y + h * 0.5f) + "\" r=\"" +
+               juce::String(juce::jmin(w, h) * 0.32f) + "\"" + line + "/>";
+    };
+    const auto stomp = [&](float x, float y, float w, float h)
+    {
+        return "<rect x=\"" + juce::String(x) + "\" y=\"" + juce::String(y) + "\" width=\"" + juce::String(w) +
+               "\" height=\"" + juce::String(h) + "\" rx=\"1.2\"" + line + "/><circle cx=\"" +
+               juce::String(x + w * 0.5f) + "\" cy=\"" + juce::String(y + h * 0.3f) + "\" r=\"1\"" + line +
+               "/><circle cx=\"" + juce::String(x + w * 0.5f) + "\" cy=\"" + juce::String(y + h * 0.75f) +
+               "\" r=\"1.4\"" + line + "/>";
+    };
+    const auto svg = [](const juce::String& body) { return svgIcon(body); };
+
+    entries.push_back({ "IconTraceModeDefault.svg",
+                        svg("<path d=\"M3 12c2-6 4-6 6 0s4 6 6 0 4-6 6 0\"" + line + "/>") });
+    entries.push_back({ "IconTraceModeAdvanced.svg",
+                        svg("<path d=\"M3 7c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line +
+                            "/><path d=\"M3 12c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line +
+                            "/><path d=\"M3 17c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line + "/>") });
+    entries.push_back({ "IconTraceTypeAmp.svg", svg(head(3.0f, 8.0f, 18.0f, 8.0f)) });
+    entries.push_back({ "IconTraceTypeAmpCab.svg", svg(head(4.0f, 2.5f, 16.0f, 6.0f) + cab(4.0f, 10.0f, 16.0f, 11.5f)) });
+    entries.push_back({ "IconTraceTypeStomp.svg", svg(stomp(7.0f, 4.0f, 10.0f, 16.0f)) });
+    entries.push_back(
+        { "IconTraceTypeStompAmp.svg", svg(stomp(2.0f, 9.0f, 7.0f, 11.0f) + head(11.0f, 10.0f, 11.0f, 7.0f)) });
+    entries.push_back({ "IconTraceTypeStompAmpCab.svg", svg(stomp(1.5f, 10.0f, 7.0f, 11.0f) +
+                                                            head(11.0f, 2.5f, 11.0f, 5.0f) +
+                                                            cab(11.0f, 9.0f, 11.0f, 12.0f)) });
+    entries.push_back({ "IconInfo.svg", svg("<circle cx=\"12\" cy=\"12\" r=\"9\"" + line +
+                                            "/><path d=\"M12 11v6\"" + line +
+                                            "/><circle cx=\"12\" cy=\"7.5\" r=\"0.6\" fill=\"#000000\"/>") });
+    entries.push_back({ "checked.svg", svg("<path d=\"M4 12.5l5 5L20 6.5\" fill=\"none\" stroke=\"#000000\" "
+                                           "stroke-width=\"2.6\" stroke-linecap=\"round\" "
+                                           "stroke-linejoin=\"round\"/>") });
+    entries.push_back({ "IconWarning.svg", svg("<path d=\"M12 3L22 20H2z\"" + line + "/><path d=\"M12 9v6\"" + line +
+                                               "/><circle cx=\"12\" cy=\"17.5\" r=\"0.6\" fill=\"#000000\"/>") });
+}
+
+/** One routing diagram of the tracer: the signal's way from the audio interface's output through the traced gear
+    back into its input, as white boxes and arrows on transparent (the popup draws it on its dark panel). */
+juce::Image tracerRoutingDiagram(const juce::StringArray& chain)
+{
+    const int w = 800, h = 360;
+    return paint(w, h, paletteFor(false),
+                 [&](juce::Graphics& g, const Palette&)
+                 {
+                     const auto white = juce::Colours::white;
+                     const float boxW = 108.0f, boxH = 64.0f, gap = 22.0f;
+                     const float total = (float)chain.size() * boxW + (float)(chain.size() - 1) * gap;
+                     const float y = 150.0f;
+                     float x = ((float)w - total) * 0.5f;
+                     g.setFont(makeFont(getInterBoldTypeface(), 13.0f));
+                     for (int i = 0; i < chain.size(); ++i)
+                     {
+                         const juce::Rectangle<float> box(x, y, boxW, boxH);
+                         g.setColour(white);
+                         g.drawRoundedRectangle(box, 8.0f, 2.0f);
+                         g.drawFittedText(chain[i], box.reduced(6.0f).toNearestInt(), juce::Justification::centred,
+                                          2, 1.0f);
+                         if (i + 1 < chain.size())
+                         {
+                             const float ax = x + boxW + 3.0f;
+                             juce::Path arrow;
+                             arrow.addArrow({ ax, y + boxH * 0.5f, ax + gap - 6.0f, y + boxH * 0.5f }, 2.0f, 9.0f,
+                                            7.0f);
+                             g.fillPath(arrow);
+                         }
+                         x += boxW + gap;
+                     }
+                     // The return to the interface's input runs under the chain.
+                     const float left = ((float)w - total) * 0.5f + boxW * 0.5f;
+                     const float right = left + total - boxW;
+                     juce::Path back;
+                     back.startNewSubPath(right, y + boxH);
+                     back.lineTo(right, y + boxH + 60.0f);
+                     back.lineTo(left, y + boxH + 60.0f);
+                     back.lineTo(left, y + boxH + 12.0f);
+                     g.strokePath(back, juce::PathStrokeType(2.0f));
+                     juce::Path head;
+                     head.addTriangle(left - 6.0f, y + boxH + 14.0f, left + 6.0f, y + boxH + 14.0f, left, y + boxH + 3.0f);
+                     g.fillPath(head);
+                     drawBaseText(g, "Record the processed signal", (float)w * 0.5f, y + boxH + 78.0f, 13.0f, white);
+                     drawBaseText(g, "Play the Tracer Tone", left + 40.0f, y - 24.0f, 13.0f, white);
+                 });
+}
+
+void addTracerDiagrams(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    const juce::String out = "Interface Output", in = "Interface Input", reamp = "Reamp Box", load = "Load Box";
+    add("TracerHardwareSetupAmp.png", tracerRoutingDiagram({ out, reamp, "Amp Head", load, in }));
+    add("TracerHardwareSetupAmpCab.png",
+        tracerRoutingDiagram({ out, reamp, "Amp Head", "Cabinet", "Microphone", in }));
+    add("TracerHardwareSetupStomp.png", tracerRoutingDiagram({ out, reamp, "Stomp Boxes", in }));
+    add("TracerHardwareSetupStompAmp.png", tracerRoutingDiagram({ out, reamp, "Stomp Boxes", "Amp Head", load, in }));
+    add("TracerHardwareSetupStompAmpCab.png",
+        tracerRoutingDiagram({ out, reamp, "Stomp Boxes", "Amp + Cabinet", "Microphone", in }));
+}
+
 std::vector<Entry> drawAll()
 {
     std::vector<Entry> entries;
@@ -913,6 +1049,9 @@ std::vector<Entry> drawAll()
     entries.push_back({ "IconPower.svg", powerIconSvg() });
     addBrowserIcons(entries);
     addProgramManagerIcons(entries);
+    addTracerIcons(entries);
+    addTracerDiagrams([&](const juce::String& name, const juce::Image& image) { add(name, image); });
+    addSidebarFootIcons(entries);
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
                               [&](const juce::String& name, juce::MemoryBlock data) {

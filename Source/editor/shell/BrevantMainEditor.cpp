@@ -152,10 +152,10 @@ private:
 };
 
 //==============================================================================
-EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor, BrowserSettingsState& layout)
+EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor)
 {
     EditorServices s;
-    s.layout = &layout;
+    s.layout = &processor.getBrowserSettings();
     auto* p = &processor;
     s.isPackUnavailable = [p](const juce::String& pack) {
         auto& manager = p->getProfilesManager();
@@ -215,7 +215,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , sidebar(getApplication(), "Sidebar", 185, 650)
     , presetInfo(getApplication(), "PresetInfoComponent", 1100, 60)
     , footer(processorToUse, "Footer")
-    , currentDeviceView(juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
+    , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
     , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
@@ -312,6 +312,7 @@ BrevantMainEditor::~BrevantMainEditor()
 
     (void)processor.getGuitarTuner().setParameterValue(Ferrox::GuitarTuner::status, 0.0f);
 
+    layout.firstOpening = false;
     layout.currentDeviceView = currentDeviceView;
     layout.packBrowserShown = packBrowser->isVisible();
     layout.traceBrowserShown = traceBrowser.isVisible();

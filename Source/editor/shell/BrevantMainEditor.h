@@ -4,6 +4,7 @@
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
+#include "processor/BrowserSettingsState.h"
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
@@ -28,19 +29,6 @@ class PresetTabsComponent;
 class StompsComponent;
 class TunerComponent;
 class UserPresetBrowserComponent;
-
-/** The editor's layout as the processor keeps it between openings. */
-struct BrowserSettingsState
-{
-    int currentDeviceView = 1;
-    juce::String packBrowserText;
-    bool packBrowserShown = false;
-    bool tracerOpen = false;
-    bool traceBrowserShown = false;
-    int traceBrowserTargetSlot = 0;
-    bool userPresetBrowserShown = false;
-    bool favouritesBrowserShown = false;
-};
 
 /** What the editor asks of the content managers and the global settings, as seams: the deliverables fill them
     from the processor (forProcessor), tests with recorders. @messageThread */
@@ -75,9 +63,8 @@ struct EditorServices
         the product's own, over which one is made. */
     std::shared_ptr<LibraryProcessor> library;
 
-    /** Services over the processor's own managers and the process-wide global settings. */
-    [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor,
-                                                     BrowserSettingsState& layout);
+    /** Services over the processor's own managers and layout and the process-wide global settings. */
+    [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
 };
 
 /** The product's one editor window: the six device views in a scrolling device area, the four library browsers,

@@ -9,13 +9,6 @@
 
 namespace
 {
-/** The layout each processor's editors leave behind, for the next editor of the same processor. */
-BrowserSettingsState& layoutOf(BrevantProfilerAudioProcessor& processor)
-{
-    static std::map<const BrevantProfilerAudioProcessor*, BrowserSettingsState> layouts;
-    return layouts[&processor];
-}
-
 /** What the pack browser and the MIDI settings page of each processor's editors leave behind. */
 struct BrowserMemory
 {
@@ -59,7 +52,7 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto* services = dynamic_cast<BrevantProcessorInterface*>(&processor);
     if (services == nullptr)
         return nullptr; // a processor without the editor's interface keeps its stand-in
-    auto editorServices = EditorServices::forProcessor(*services, layoutOf(processor));
+    auto editorServices = EditorServices::forProcessor(*services);
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     editorServices.packBrowser = packBrowserOf(processor, *services);

@@ -16,10 +16,6 @@ namespace
 {
 using Show = MultiModelPedal::RowSetting::Show;
 
-// Engines by processor index and where each keeps its "Tempo" (rate in Hz).
-constexpr int multimodeEngine = 2, multimodeTempo = 2;
-constexpr int classicTempo = 3;
-
 const juce::StringArray& phaseTexts()
 {
     static const juce::StringArray texts { "A", "B", "C" };
@@ -174,19 +170,12 @@ void PedalTremoloComponent::buttonClicked(juce::Button* button)
         return;
     const auto rateHz = (float)(1000.0 / detector.getAverageInterval());
 
-    auto* multimode = processor.getTremoloEngine(multimodeEngine);
-    auto* classic = processor.getTremoloEngine(0);
-    if (multimode != nullptr)
-        multimode->setParameterValueInUnits(multimodeTempo, rateHz);
-    for (const int engine : { 0, 1 })
-        if (auto* e = processor.getTremoloEngine(engine))
-            e->setParameterValueInUnits(classicTempo, rateHz);
-
+    // The engines belong to the audio thread: the processor hands them the rate at its next block and answers
+    // the playing engine's normalised "Rate" from its range.
     const bool digital = currentModelValue() == "TremoloModelDigital";
-    auto* playing = digital ? classic : multimode;
-    if (playing == nullptr)
+    const float normalised = processor.tapTremoloRate(rateHz, digital);
+    if (normalised < 0.0f)
         return;
-    const float normalised = playing->getParameterValue(digital ? classicTempo : multimodeTempo);
     auto* parameter = getApplication().getParameters()[rateParameter];
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost(normalised);

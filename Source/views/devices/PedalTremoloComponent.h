@@ -11,9 +11,9 @@ class TapTempoDetector;
     depth 112, phase 187 and the assignables 189..191, in four models kept under "TremoloModel".
 
     The tap footswitch feeds one tap series shared by every tremolo pedal of the process (3 taps, at most 3000 ms
-    apart); a completed series writes its rate into the "Tempo" of the two classic engines and the multimode
-    engine through their parameter setters, and sets parameter 111 to the playing engine's normalised rate as one
-    host gesture. "PedalTremoloBlank.png". @messageThread */
+    apart); a completed series hands its rate to the processor (BrevantProcessorInterface::tapTremoloRate), which
+    sets it in the two classic engines and the multimode engine at its next block, and sets parameter 111 to the
+    playing engine's normalised rate as one host gesture. "PedalTremoloBlank.png". @messageThread */
 class PedalTremoloComponent : public MultiModelPedal
 {
 public:

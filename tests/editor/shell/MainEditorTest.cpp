@@ -66,7 +66,7 @@ protected:
     EditorServices services()
     {
         EditorServices s;
-        s.layout = &layout;
+        s.layout = &processor.getBrowserSettings();
         s.isPackUnavailable = [this](const String& pack) { return missingPacks.contains(pack); };
         s.traceRegistrationState = [this] { return traceState; };
         s.packLoadState = [this] { return packState; };
@@ -95,7 +95,6 @@ protected:
 
     Ferrox::test::ScopedArchiveImages archive;
     FakeBrevantProcessor processor;
-    BrowserSettingsState layout;
     std::shared_ptr<FakePackBrowserProcessor> packs = std::make_shared<FakePackBrowserProcessor>();
     std::shared_ptr<Ferrox::test::FakeLibraryProcessor> library = std::make_shared<Ferrox::test::FakeLibraryProcessor>();
     int midiTab = 0;
@@ -222,6 +221,11 @@ TEST_F(MainEditorTest, LargeWithADeviceViewAndABrowserSurviveCloseAndReopen)
     e.refreshAll();
     close();
     EXPECT_EQ(closes, 1);
+    // The layout lives in the processor's browser state.
+    const auto& kept = processor.getBrowserSettings();
+    EXPECT_FALSE(kept.firstOpening);
+    EXPECT_EQ(kept.currentDeviceView, 2);
+    EXPECT_TRUE(kept.userPresetBrowserShown);
     auto& again = open();
     EXPECT_EQ(again.getWidth(), 1635);
     EXPECT_EQ(again.getHeight(), 1053);
@@ -272,7 +276,7 @@ TEST_F(MainEditorTest, TheDeviceAreaHostsTheSixViews)
 
 TEST_F(MainEditorTest, TheTickRefreshesTheShownDeviceViewAndThePackBrowserEvenHidden)
 {
-    layout.packBrowserText = "All packs";
+    processor.getBrowserSettings().packBrowserText = "All packs";
     packs->indexesState = PackBrowserProcessor::LoadState::notLoaded;
     auto& e = open();
     EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::AllPacks);

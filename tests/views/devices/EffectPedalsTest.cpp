@@ -446,6 +446,9 @@ TEST_F(TremoloPedalTest, ThreeCloseTapsSetTheRateInEveryEngine)
     EXPECT_EQ(processor.hostParameter(PedalTremoloComponent::rateParameter), before);
     const int actions = processor.undoRedoHandler.getNumActions();
     tap(tremolo, 500);
+    // The rate goes to the processor, which hands it to the engines at its next block.
+    ASSERT_EQ(processor.tappedTremoloRates.size(), 1u);
+    EXPECT_NEAR(processor.tappedTremoloRates[0], 2.0f, 1e-4f);
     EXPECT_NEAR(classic1.getParameterValueInUnits(3), 2.0f, 1e-4f);
     EXPECT_NEAR(classic2.getParameterValueInUnits(3), 2.0f, 1e-4f);
     EXPECT_NEAR(multimode.getParameterValueInUnits(2), 2.0f, 1e-4f);
@@ -470,6 +473,19 @@ TEST_F(TremoloPedalTest, TwoEditorsFeedOneSeriesAndOtherModelsWriteTheMultimodeR
     tap(tremolo, 250);
     EXPECT_NEAR(multimode.getParameterValueInUnits(2), 4.0f, 1e-4f);
     EXPECT_FLOAT_EQ(processor.hostParameter(PedalTremoloComponent::rateParameter), multimode.getParameterValue(2));
+}
+
+TEST_F(TremoloPedalTest, WithoutThePlayingEngineATapMovesNoHostParameter)
+{
+    processor.tremoloEngines = {};
+    const float before = processor.hostParameter(PedalTremoloComponent::rateParameter);
+    const int actions = processor.undoRedoHandler.getNumActions();
+    tap(tremolo, 10'000);
+    tap(tremolo, 500);
+    tap(tremolo, 500);
+    EXPECT_EQ(processor.tappedTremoloRates.size(), 1u);
+    EXPECT_EQ(processor.hostParameter(PedalTremoloComponent::rateParameter), before);
+    EXPECT_EQ(processor.undoRedoHandler.getNumActions(), actions);
 }
 
 TEST_F(TremoloPedalTest, ModelsArrangeKnobsAndKeepCaptionTexts)

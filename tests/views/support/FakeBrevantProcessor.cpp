@@ -332,6 +332,20 @@ void FakeBrevantProcessor::loadTraceIntoSlot(const juce::String& bankName, const
     loadedTraces.push_back({ bankName, programName, slot });
 }
 
+float FakeBrevantProcessor::tapTremoloRate(float rateHz, bool digitalModel)
+{
+    tappedTremoloRates.push_back(rateHz);
+    for (int engine = 0; engine < 3; ++engine)
+        if (auto* e = tremoloEngines[(size_t)engine])
+            (void)e->setParameterValueInUnits(engine == 2 ? multimodeTremoloRateIndex : classicTremoloRateIndex,
+                                              rateHz);
+    const auto* playing = tremoloEngines[digitalModel ? 0 : 2];
+    if (playing == nullptr)
+        return -1.0f;
+    return playing->getParameterRange(digitalModel ? classicTremoloRateIndex : multimodeTremoloRateIndex)
+        .toNormalised(rateHz, true);
+}
+
 int FakeBrevantProcessor::rememberViewBeforeTuner(int currentDeviceView)
 {
     if (currentDeviceView != 5)

@@ -3,6 +3,7 @@
 #include "framework/AudioApplication.h"
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
+#include "processor/BrowserSettingsState.h"
 
 #include <array>
 #include <map>
@@ -70,7 +71,12 @@ public:
         return index >= 0 && index < (int)tremoloEngines.size() ? tremoloEngines[(size_t)index] : nullptr;
     }
 
+    BrowserSettingsState& getBrowserSettings() override { return browserSettings; }
+    /** Records the rate and, standing in for the processor's next block, sets it in the engines at once. */
+    float tapTremoloRate(float rateHz, bool digitalModel) override;
+
     int ampMode = 0;
+    BrowserSettingsState browserSettings;
     bool previewSuspended = false;
     bool previewPlaying = false;
     int inputChannels = 2;
@@ -79,6 +85,7 @@ public:
     int viewBeforeTuner = 1;
     std::vector<MidiLearnRequest> learnRequests;
     std::vector<LoadedTrace> loadedTraces;
+    std::vector<float> tappedTremoloRates;
     /** The engines getTremoloEngine() answers (not owned; null: none). */
     std::array<ProgrammableComponent*, 3> tremoloEngines {};
 

@@ -1,0 +1,34 @@
+#include "neural_tracer/view/MatchJob.h"
+
+MatchJob::MatchJob(NeuralTracerHost& tracerHost, const juce::String& title, Finished whenFinished)
+    : juce::ThreadWithProgressWindow(juce::translate(title), false, false, 10000, {}, nullptr)
+    , host(tracerHost)
+    , finished(std::move(whenFinished))
+    , result(juce::Result::fail("Thread never called"))
+{
+}
+
+MatchJob::~MatchJob()
+{
+    stopThread(10000);
+}
+
+void MatchJob::launch()
+{
+    // The paths are taken on the message thread: the host's file list is not read from the worker.
+    whiteNoise = host.getWhiteNoiseFile();
+    tracerTone = host.getTracerToneFile();
+    recording = host.getNumFiles() > 0 ? host.getFile(0) : juce::File();
+    launchThread(juce::Thread::Priority::normal);
+}
+
+void MatchJob::run()
+{
+    result = host.match(whiteNoise, recording, tracerTone);
+}
+
+void MatchJob::threadComplete(bool)
+{
+    if (finished)
+        finished(result);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace Ferrox
+{
+class Program;
+}
+
+/** The tracer view's display modes, given to the view and to every page it builds. */
+namespace NeuralTracerComponentCommons::DisplayMode
+{
+using Value = int;
+inline constexpr Value NewTrace = 0;          ///< the wizard for a new trace (single or batch)
+inline constexpr Value EditTrace = 1;         ///< edit one stored trace
+inline constexpr Value EditMergedTrace = 2;   ///< edit the information of a merged trace
+inline constexpr Value EditSeveralTraces = 3; ///< edit the information of several stored traces
+} // namespace NeuralTracerComponentCommons::DisplayMode
+
+/**
+    Everything the tracer view and its pages use of the processor: its tracing manager and the trace program it
+    holds, the trace manager's stored traces, the preview player's match step, the product's reference files and
+    resources, the close-alert setting and the native file chooser.
+
+    The pages hold no tracing state: they read and change it only here. The product implements it over the
+    processor's members (NeuralTracerProcessorHost); tests give a fake. Indices of stored traces are the trace
+    manager's bank (folder) index and program (trace) index within the bank.
+
+    Every call runs on the message thread, except match() (@worker, the match job's thread).
+*/
+class NeuralTracerHost
+{
+public:
+    virtual ~NeuralTracerHost() = default;
+
+    //==============================================================================
+    // Tracing manager
+    /** 0 single, 1 batch. */
+    [[nodiscard]] virtual int getQuantityMode() const = 0;
+    virtual void setQuantityMode(int mode) = 0;
+    [[nodiscard]] virtual bool isTracingRunning() const = 0;
+    /** The file list holds a first entry whose file exists. */
+    [[nodiscard]] virtual bool hasPendingTrace() const = 0;
+    /** A trained model is held (neither null nor an empty object or array). */
+    [[nodiscard]] virtual bool hasModel() const = 0;
+    /** The training wrapper's latest model becomes the held model. */
+    virtual void loadLatestTrainedModel() = 0;
+    /** Back to the initial trace program; leaves batch mode. */
+    virtual void resetTracerProgram() = 0;
+    [[nodiscard]] virtual bool isPreviewEnabled() const = 0;
+    virtual void setPreviewEnabled(bool enabled) = 0;
+
+    [[nodiscard]] virtual bool areAllFilesValid() const = 0;
+    /** The single processed recording: drops the model, the list becomes this file, checked at once. */
+    virtual void setProcessedFile(const juce::String& path) = 0;
+    [[nodiscard]] virtual int getNumFiles() const = 0;
+    /** The file of list entry `index`; a default file outside the list. */
+    [[nodiscard]] virtual juce::File getFile(int index) const = 0;
+    /** 0 levels good, 1 headroom out of range, 2 clipping. */
+    [[nodiscard]] virtual int getFileLevelStatus(int index) const = 0;
+    [[nodiscard]] virtual juce::String getFileMessage(int index) const = 0;
+
+    /** A metadata value of the trace program, as text (empty when the key is absent). */
+    [[nodiscard]] virtual juce::String getTraceText(const juce::String& key) const = 0;
+    /** Sets a metadata text of the trace program; with notify the preview chain is told too. */
+    virtual void setTraceText(const juce::String& key, const juce::String& value, bool notify) = 0;
+    [[nodiscard]] virtual juce::String getTraceName() const = 0;
+    /** The folder the trace is saved into. */
+    [[nodiscard]] virtual juce::String getBatchName() const = 0;
+    /** Completes the trace program from the first recording and the held model and stores it in batchName. */
+    [[nodiscard]] virtual juce::Result buildTraceProgram() = 0;
+    /** Empties the gear fields the trace program's type does not carry. */
+    virtual void clearInapplicableMetadata() = 0;
+    /** Writes the trace program into a stored trace's "TracerAmpTrace" (in memory). */
+    [[nodiscard]] virtual juce::Result storeTracerProgramInTrace(int folder, int trace) = 0;
+
+    //==============================================================================
+    // Stored traces
+    /** The bank index of a folder name (exact), or -1. */
+    [[nodiscard]] virtual int findFolder(const juce::String& name) const = 0;
+    /** The program index of a trace name (exact) in a folder, or -1 (also for a bad folder). */
+    [[nodiscard]] virtual int findTrace(int folder, const juce::String& name) const = 0;
+    /** The name of a folder, empty for a bad index. */
+    [[nodiscard]] virtual juce::String getFolderName(int folder) const = 0;
+    /** The stored trace record, or null for bad indices. */
+    [[nodiscard]] virtual Ferrox::Program* getStoredTrace(int folder, int trace) = 0;
+    [[nodiscard]] virtual juce::Result renameTrace(int folder, int trace, const juce::String& newName) = 0;
+    [[nodiscard]] virtual juce::Result createFolder(const juce::String& name) = 0;
+    [[nodiscard]] virtual juce::Result moveTrace(int folder, int trace, int targetFolder) = 0;
+    /** Writes the record back to its file; changeKind is the trace manager's notify mode. */
+    [[nodiscard]] virtual juce::Result updateTrace(int folder, int trace, int changeKind) = 0;
+    /** Lets the trace manager broadcast a change of that kind (folder / trace -1: all). */
+    virtual void broadcastTraceChange(int changeKind, int folder, int trace) = 0;
+    /** A new trace was saved: the library loads it into the processor (as a stomp trace for "Stomp"). */
+    virtual void newTraceSaved(int folder, int trace) = 0;
+
+    //==============================================================================
+    // Processor
+    /** true stops the tracer preview; false lets it run. */
+    virtual void setTracerPreviewSuspended(bool suspended) = 0;
+    /** The view's state kept by the processor while editors come and go. */
+    [[nodiscard]] virtual int getLastTracerPage() const = 0;
+    virtual void storeTracerViewState(bool wasOpen, int lastPage) = 0;
+
+    [[nodiscard]] virtual juce::File getTracerToneFile() const = 0;
+    [[nodiscard]] virtual juce::File getWhiteNoiseFile() const = 0;
+    /** The preview player's match step; "" on success, else the player's message. @worker */
+    [[nodiscard]] virtual juce::Result match(const juce::File& whiteNoise, const juce::File& recording,
+                                             const juce::File& tracerTone) = 0;
+    /** A metadata text of the preview player ("CompensationSpectrum", "ProcessedTracerAudioFileSpectrum"). */
+    [[nodiscard]] virtual juce::String getPlayerText(const juce::String& key) const = 0;
+
+    //==============================================================================
+    // Settings, resources, desktop
+    /** "Tracer Close Alert Bypass" is set. */
+    [[nodiscard]] virtual bool isCloseAlertBypassed() const = 0;
+    /** Sets "Tracer Close Alert Bypass" to 1 and saves that entry. */
+    virtual void bypassCloseAlert() = 0;
+
+    /** A drawable of the product archive, or null. */
+    [[nodiscard]] virtual std::unique_ptr<juce::Drawable> getDrawable(const juce::String& entryName) = 0;
+    /** An image of the product archive, or a null image. */
+    [[nodiscard]] virtual juce::Image getImage(const juce::String& entryName) = 0;
+
+    /** Opens the native chooser for one existing file; `chosen` gets the file, or a default file when cancelled.
+        Asynchronous: it returns before the user has chosen. */
+    virtual void chooseFile(const juce::String& title, const juce::String& pattern,
+                            std::function<void(const juce::File&)> chosen) = 0;
+    /** Shows the file selected in a new window of the system's file manager. */
+    virtual void revealFile(const juce::File& file) = 0;
+};

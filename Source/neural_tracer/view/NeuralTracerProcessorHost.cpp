@@ -1,0 +1,264 @@
+#include "neural_tracer/view/NeuralTracerProcessorHost.h"
+
+#include "content/BrevantResourceLoader.h"
+#include "content/NeuralTraceManager.h"
+#include "framework/GlobalIntegerSettings.h"
+#include "framework/PluginGlobalSettings.h"
+#include "framework/PluginProperties.h"
+#include "models/neural/NeuralTracePlayer.h"
+#include "neural_tracer/NeuralTraceTracingManager.h"
+#include "processor/BrevantProcessorInterface.h"
+
+namespace
+{
+Ferrox::String key(const juce::String& text)
+{
+    return Ferrox::String(text);
+}
+
+juce::String textOf(const Ferrox::Variant& value)
+{
+    if (value.isNull())
+        return {};
+    return value.isString() ? value.getStringReference().toJuceString() : value.toString().toJuceString();
+}
+
+/** Bank index of the trace manager; -1 for a bad index. */
+const Ferrox::ProgramBank* bankAt(NeuralTraceManager& manager, int folder)
+{
+    auto& banks = manager.getAggregator();
+    return folder >= 0 && folder < banks.getNumProgramBanks() ? banks.getProgramBank(folder) : nullptr;
+}
+} // namespace
+
+NeuralTracerProcessorHost::NeuralTracerProcessorHost(NeuralTraceTracingManager& manager,
+                                                     BrevantProcessorInterface& audioProcessor,
+                                                     Ferrox::NeuralTracePlayer& player,
+                                                     const PluginProperties& descriptor,
+                                                     PluginGlobalSettings& globalSettings, ViewMemory& viewMemory,
+                                                     TraceSaved whenSaved)
+    : tracingManager(manager)
+    , processor(audioProcessor)
+    , previewPlayer(player)
+    , properties(descriptor)
+    , settings(globalSettings)
+    , memory(viewMemory)
+    , traceSaved(std::move(whenSaved))
+{
+}
+
+NeuralTracerProcessorHost::~NeuralTracerProcessorHost() = default;
+
+int NeuralTracerProcessorHost::getQuantityMode() const
+{
+    return tracingManager.getQuantityMode();
+}
+void NeuralTracerProcessorHost::setQuantityMode(int mode)
+{
+    tracingManager.setQuantityMode(mode);
+}
+bool NeuralTracerProcessorHost::isTracingRunning() const
+{
+    return tracingManager.isTracingRunning();
+}
+bool NeuralTracerProcessorHost::hasPendingTrace() const
+{
+    return tracingManager.hasPendingTrace();
+}
+bool NeuralTracerProcessorHost::hasModel() const
+{
+    return tracingManager.hasModel();
+}
+void NeuralTracerProcessorHost::loadLatestTrainedModel()
+{
+    tracingManager.loadPreviousModel(tracingManager.getTrainingWrapper().getModelJson());
+}
+void NeuralTracerProcessorHost::resetTracerProgram()
+{
+    tracingManager.resetTracerProgram();
+}
+bool NeuralTracerProcessorHost::isPreviewEnabled() const
+{
+    return tracingManager.isPreviewEnabled();
+}
+void NeuralTracerProcessorHost::setPreviewEnabled(bool enabled)
+{
+    tracingManager.setPreviewEnabled(enabled);
+}
+bool NeuralTracerProcessorHost::areAllFilesValid() const
+{
+    return tracingManager.areAllFilesValid();
+}
+void NeuralTracerProcessorHost::setProcessedFile(const juce::String& path)
+{
+    tracingManager.setProcessedFile(path);
+}
+int NeuralTracerProcessorHost::getNumFiles() const
+{
+    return tracingManager.getNumBatchFiles();
+}
+juce::File NeuralTracerProcessorHost::getFile(int index) const
+{
+    return tracingManager.getBatchItem(index);
+}
+int NeuralTracerProcessorHost::getFileLevelStatus(int index) const
+{
+    return tracingManager.getBatchFileLevelStatus(index);
+}
+juce::String NeuralTracerProcessorHost::getFileMessage(int index) const
+{
+    return tracingManager.getBatchFileMessage(index);
+}
+juce::String NeuralTracerProcessorHost::getTraceText(const juce::String& metadataKey) const
+{
+    return textOf(tracingManager.getTraceProgram().getMetadata(key(metadataKey)));
+}
+void NeuralTracerProcessorHost::setTraceText(const juce::String& metadataKey, const juce::String& value, bool notify)
+{
+    tracingManager.setTraceMetadata(key(metadataKey), Ferrox::Variant(Ferrox::String(value)), notify);
+}
+juce::String NeuralTracerProcessorHost::getTraceName() const
+{
+    return tracingManager.getTraceProgram().getName().toJuceString();
+}
+juce::String NeuralTracerProcessorHost::getBatchName() const
+{
+    return tracingManager.getBatchName();
+}
+juce::Result NeuralTracerProcessorHost::buildTraceProgram()
+{
+    // Kind 3: the library hears of the new trace before the view hands it over.
+    return tracingManager.buildTraceProgram(0, 3);
+}
+void NeuralTracerProcessorHost::clearInapplicableMetadata()
+{
+    tracingManager.clearInapplicableMetadata();
+}
+juce::Result NeuralTracerProcessorHost::storeTracerProgramInTrace(int folder, int trace)
+{
+    return tracingManager.storeTracerProgramInTrace(folder, trace);
+}
+
+//==============================================================================
+int NeuralTracerProcessorHost::findFolder(const juce::String& name) const
+{
+    auto& banks = tracingManager.getTraceManager().getAggregator();
+    for (int i = 0; i < banks.getNumProgramBanks(); ++i)
+        if (banks.getProgramBank(i)->getName().toJuceString() == name)
+            return i;
+    return -1;
+}
+int NeuralTracerProcessorHost::findTrace(int folder, const juce::String& name) const
+{
+    const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
+    if (bank == nullptr)
+        return -1;
+    for (int i = 0; i < bank->getNumPrograms(); ++i)
+        if (bank->getProgram(i)->getName().toJuceString() == name)
+            return i;
+    return -1;
+}
+juce::String NeuralTracerProcessorHost::getFolderName(int folder) const
+{
+    const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
+    return bank != nullptr ? bank->getName().toJuceString() : juce::String();
+}
+Ferrox::Program* NeuralTracerProcessorHost::getStoredTrace(int folder, int trace)
+{
+    const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
+    return bank != nullptr && trace >= 0 && trace < bank->getNumPrograms() ? bank->getProgram(trace) : nullptr;
+}
+juce::Result NeuralTracerProcessorHost::renameTrace(int folder, int trace, const juce::String& newName)
+{
+    return tracingManager.getTraceManager().renameItem(folder, trace, newName, 3);
+}
+juce::Result NeuralTracerProcessorHost::createFolder(const juce::String& name)
+{
+    return tracingManager.getTraceManager().createFolder(name, 3);
+}
+juce::Result NeuralTracerProcessorHost::moveTrace(int folder, int trace, int targetFolder)
+{
+    return tracingManager.getTraceManager().moveItem(folder, trace, targetFolder, 3);
+}
+juce::Result NeuralTracerProcessorHost::updateTrace(int folder, int trace, int changeKind)
+{
+    return tracingManager.getTraceManager().overwriteProgram(folder, trace, changeKind);
+}
+void NeuralTracerProcessorHost::broadcastTraceChange(int changeKind, int folder, int trace)
+{
+    tracingManager.getTraceManager().postChangeMessage(changeKind, folder, trace, folder, trace, -1);
+}
+void NeuralTracerProcessorHost::newTraceSaved(int folder, int trace)
+{
+    if (traceSaved)
+        traceSaved(folder, trace);
+}
+
+//==============================================================================
+void NeuralTracerProcessorHost::setTracerPreviewSuspended(bool suspended)
+{
+    processor.setTracerPreviewSuspended(suspended);
+}
+void NeuralTracerProcessorHost::storeTracerViewState(bool wasOpen, int lastPage)
+{
+    memory.wasOpen = wasOpen;
+    memory.lastPage = lastPage;
+}
+juce::File NeuralTracerProcessorHost::getTracerToneFile() const
+{
+    return properties.getTracerToneFile();
+}
+juce::File NeuralTracerProcessorHost::getWhiteNoiseFile() const
+{
+    return properties.getWhiteNoiseFile();
+}
+juce::Result NeuralTracerProcessorHost::match(const juce::File& whiteNoise, const juce::File& recording,
+                                              const juce::File& tracerTone)
+{
+    const auto path = [](const juce::File& file)
+    { return Ferrox::String(file == juce::File() ? juce::String() : file.getFullPathName()); };
+    const auto result = previewPlayer.match(path(whiteNoise), path(recording), path(tracerTone));
+    return result.ok ? juce::Result::ok() : juce::Result::fail(result.message.toJuceString());
+}
+juce::String NeuralTracerProcessorHost::getPlayerText(const juce::String& metadataKey) const
+{
+    return textOf(previewPlayer.getMetadata(key(metadataKey)));
+}
+
+//==============================================================================
+bool NeuralTracerProcessorHost::isCloseAlertBypassed() const
+{
+    const auto* bypass = settings.getTracerCloseAlertBypass();
+    return bypass != nullptr && bypass->getValue() != 0;
+}
+void NeuralTracerProcessorHost::bypassCloseAlert()
+{
+    if (auto* bypass = settings.getTracerCloseAlertBypass())
+    {
+        bypass->setValue(1);
+        (void)bypass->save();
+    }
+}
+std::unique_ptr<juce::Drawable> NeuralTracerProcessorHost::getDrawable(const juce::String& entryName)
+{
+    return BrevantResourceLoader::getInstance().getDrawable(entryName);
+}
+juce::Image NeuralTracerProcessorHost::getImage(const juce::String& entryName)
+{
+    return BrevantResourceLoader::getInstance().getImage(entryName);
+}
+void NeuralTracerProcessorHost::chooseFile(const juce::String& title, const juce::String& pattern,
+                                           std::function<void(const juce::File&)> chosen)
+{
+    fileChooser = std::make_unique<juce::FileChooser>(title, juce::File(), pattern);
+    fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                             [chosen = std::move(chosen)](const juce::FileChooser& chooser)
+                             {
+                                 if (chosen)
+                                     chosen(chooser.getResult());
+                             });
+}
+void NeuralTracerProcessorHost::revealFile(const juce::File& file)
+{
+    file.revealToUser();
+}

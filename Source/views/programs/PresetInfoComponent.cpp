@@ -1,0 +1,309 @@
+#include "views/programs/PresetInfoComponent.h"
+
+#include "editor/BrevantFonts.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "editor/BrevantVariantLookAndFeels.h"
+#include "editor/BrowserNavigation.h"
+#include "framework/AudioApplication.h"
+#include "framework/ComponentResizeHelper.h"
+#include "framework/Program.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
+#include "views/programs/ProgramViewsProcessor.h"
+
+namespace
+{
+const juce::String presetKind { "BrevantAmp" };
+const juce::String traceKind { "TracerAmp" };
+
+/** The metadata value as text; an absent (null) value reads as empty text. */
+juce::String variantText(const Ferrox::Variant& value)
+{
+    return value.isNull() ? juce::String() : value.toString().toJuceString();
+}
+
+/** The text a string value holds; empty for any other value. */
+juce::String heldString(const Ferrox::Variant& value)
+{
+    return value.isString() ? value.getStringReference().toJuceString() : juce::String();
+}
+
+juce::String withoutQuotes(juce::String text)
+{
+    const auto isQuote = [](juce::juce_wchar c) { return c == '"' || c == '\''; };
+    if (text.isNotEmpty() && isQuote(text[0]))
+        text = text.substring(1);
+    if (text.isNotEmpty() && isQuote(text.getLastCharacter()))
+        text = text.dropLastCharacters(1);
+    return text;
+}
+
+/** The resize helper places by top-left corner; this layout is given by centres. */
+void placeCentred(Ferrox::juce_ext::ComponentResizeHelper& helper, juce::Component& component, int centreX, int centreY,
+                  int width, int height)
+{
+    helper.setScaledBounds(component, centreX - width / 2, centreY - height / 2, width, height);
+}
+
+void applyStepButtonColours(juce::TextButton& button)
+{
+    const auto& laf = BrevantLookAndFeel::getInstance();
+    button.setColour(juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+    button.setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+    button.setColour(juce::TextButton::textColourOnId, laf.getTextColour());
+    button.setColour(juce::TextButton::textColourOffId, laf.getTextColour());
+    button.setColour(juce::TextButton::buttonColourId, laf.getTransparentColour());
+}
+
+void applyBrowserButtonColours(juce::TextButton& button)
+{
+    for (const auto id :
+         { juce::TextButton::buttonOnColourId, juce::TextButton::textColourOnId, juce::TextButton::textColourOffId,
+           (juce::TextButton::ColourIds)juce::ComboBox::outlineColourId })
+        button.setColour(id, juce::Colours::transparentBlack);
+    button.setColour(juce::TextButton::buttonColourId, BrevantLookAndFeel::getInstance().getTransparentColour());
+}
+} // namespace
+
+PresetInfoComponent::PresetInfoComponent(ProgramViewsProcessor& p, const juce::String& componentName)
+    : AudioApplicationEditor(p.getAudioApplication(), componentName)
+    , processor(p)
+{
+    setFullRefreshDivider(4);
+
+    static const char* const fixedTitles[numColumns] = { "", "Amplifier", "Cabinet", "Microphone", "Stomp", "Notes" };
+    const auto boldFont = juce::Font(juce::FontOptions(getInterBoldTypeface()));
+    const auto regularFont = juce::Font(juce::FontOptions(getInterRegularTypeface()));
+    for (int i = 0; i < numColumns; ++i)
+    {
+        auto& upper = titleLabels[(size_t)i];
+        upper.setText(fixedTitles[i], juce::dontSendNotification);
+        upper.setFontAndHeightProportion(boldFont, 0.48f);
+        upper.setJustificationType(juce::Justification::bottomLeft);
+        upper.setMinimumHorizontalScale(1.0f);
+        auto& lower = valueLabels[(size_t)i];
+        lower.setFontAndHeightProportion(regularFont, 0.45f);
+        lower.setJustificationType(juce::Justification::topLeft);
+        lower.setMinimumHorizontalScale(1.0f);
+    }
+
+    previousButton.setLookAndFeel(&BrevantBoldAltTextButtonLookAndFeel::getInstance());
+    nextButton.setLookAndFeel(&BrevantBoldAltTextButtonLookAndFeel::getInstance());
+    browserButton.setLookAndFeel(&BrevantAltTextButtonLookAndFeel::getInstance());
+    updateTheme();
+
+    previousButton.onClick = [this] { stepClicked(false); };
+    nextButton.onClick = [this] { stepClicked(true); };
+    browserButton.onClick = [this] { browserClicked(); };
+
+    for (int i = 0; i < numColumns; ++i)
+    {
+        addAndMakeVisible(titleLabels[(size_t)i]);
+        addAndMakeVisible(valueLabels[(size_t)i]);
+    }
+    addAndMakeVisible(browserButton);
+    addAndMakeVisible(previousButton);
+    addAndMakeVisible(nextButton);
+
+    refreshAll();
+    enableResizeHelper(baseWidth, baseHeight);
+}
+
+PresetInfoComponent::~PresetInfoComponent()
+{
+    previousButton.setLookAndFeel(nullptr);
+    nextButton.setLookAndFeel(nullptr);
+    browserButton.setLookAndFeel(nullptr);
+}
+
+juce::String PresetInfoComponent::cleanText(const juce::String& text)
+{
+    return withoutQuotes(text).trim();
+}
+
+juce::String PresetInfoComponent::displayText(const juce::String& cleaned)
+{
+    return cleaned.isEmpty() || cleaned.equalsIgnoreCase("NA") ? juce::String("None") : cleaned;
+}
+
+void PresetInfoComponent::refreshAll()
+{
+    const int ampMode = processor.getAmpMode();
+    if (ampMode < 2)
+        refreshPresetPath();
+    else if (ampMode == 3)
+        refreshTracePath();
+}
+
+void PresetInfoComponent::refreshPresetPath()
+{
+    auto& application = processor.getAudioApplication();
+    const auto& packValue = application.getProgramMetadata(Ferrox::String("ProfilePack"));
+    const auto rawPack = variantText(packValue);
+    const auto rawName = variantText(application.getProgramMetadata(Ferrox::String("ProfileName")));
+    const auto pack = withoutQuotes(rawPack);
+    const auto name = withoutQuotes(rawName);
+    if (pack == shownPack && name == shownProgram && shownKind == presetKind)
+        return;
+
+    shownPack = pack;
+    shownProgram = name;
+    shownKind = presetKind;
+
+    if (rawPack == "Default" && rawName == "Default")
+    {
+        setVariableTexts(pack, name, { "Default", "Default", "Default", "Default", "Default" });
+        setButtonsVisible(false);
+        return;
+    }
+
+    const Ferrox::Program* preset = nullptr;
+    if (const auto* bank = processor.findPackBank(heldString(packValue)))
+    {
+        const int index = bank->indexOfProgram(Ferrox::String(shownProgram));
+        if (index >= 0)
+            preset = bank->getProgram(index);
+    }
+    if (preset == nullptr)
+    {
+        setVariableTexts(pack, name, { "NA", "NA", "NA", "NA", "NA" });
+        setButtonsVisible(false);
+        return;
+    }
+
+    std::array<juce::String, 5> descriptions;
+    const char* const keys[] = { "TraceAmplifier", "TraceCabinet", "TraceMicrophone", "TracePedals", "TraceNotes" };
+    for (size_t i = 0; i < descriptions.size(); ++i)
+        descriptions[i] = displayText(cleanText(variantText(preset->getMetadata(Ferrox::String(keys[i])))));
+    setVariableTexts(pack, name, descriptions);
+    setButtonsVisible(true);
+}
+
+void PresetInfoComponent::refreshTracePath()
+{
+    const Ferrox::Program* source = nullptr;
+    if (processor.areUserTracesRegistered())
+        if (const auto* bank = processor.getTraceBanks().getCurrentProgramBank())
+            if (const auto* current = bank->getCurrentProgram(); current != nullptr && current->getName() != "Default")
+                source = current;
+
+    auto& application = processor.getAudioApplication();
+    const auto value = [&](const char* programKey, const char* sessionKey)
+    {
+        return source != nullptr ? heldString(source->getMetadata(Ferrox::String(programKey)))
+                                 : heldString(application.getSessionMetadata(Ferrox::String(sessionKey)));
+    };
+
+    const auto traceId = value("TraceUuid", "CurrentlyLoadedNeuralTraceUuid");
+    if (traceId == shownTraceId && shownKind == traceKind)
+        return;
+    shownTraceId = traceId;
+    shownKind = traceKind;
+
+    auto author = value("TraceUserName", "CurrentlyLoadedNeuralTraceUserName");
+    if (author.isEmpty())
+        author = "Unknown Username";
+    const auto traceName =
+        source != nullptr
+            ? source->getName().toJuceString()
+            : heldString(application.getSessionMetadata(Ferrox::String("CurrentlyLoadedTraceProgramName")));
+
+    const std::array<std::pair<const char*, const char*>, 5> keys { {
+        { "TraceAmplifier", "CurrentlyLoadedNeuralTraceAmp" },
+        { "TraceCabinet", "CurrentlyLoadedNeuralTraceCab" },
+        { "TraceMicrophone", "CurrentlyLoadedNeuralTraceMic" },
+        { "TraceStomp", "CurrentlyLoadedNeuralTraceStomp" },
+        { "TraceNotes", "CurrentlyLoadedNeuralTraceNotes" },
+    } };
+    std::array<juce::String, 5> descriptions;
+    for (size_t i = 0; i < keys.size(); ++i)
+        descriptions[i] = displayText(cleanText(value(keys[i].first, keys[i].second)));
+    setVariableTexts(author, traceName, descriptions);
+    setButtonsVisible(true);
+}
+
+void PresetInfoComponent::setVariableTexts(const juce::String& upper, const juce::String& lower,
+                                           const std::array<juce::String, 5>& descriptions)
+{
+    titleLabels[0].setText(upper, juce::dontSendNotification);
+    titleLabels[0].setTooltip(upper);
+    valueLabels[0].setText(lower, juce::dontSendNotification);
+    valueLabels[0].setTooltip(lower);
+    for (size_t i = 0; i < descriptions.size(); ++i)
+    {
+        valueLabels[i + 1].setText(descriptions[i], juce::dontSendNotification);
+        valueLabels[i + 1].setTooltip(descriptions[i]);
+    }
+}
+
+void PresetInfoComponent::setButtonsVisible(bool visible)
+{
+    previousButton.setVisible(visible);
+    nextButton.setVisible(visible);
+    browserButton.setVisible(visible);
+}
+
+void PresetInfoComponent::resetDisplayedProgram()
+{
+    shownPack.clear();
+    shownTraceId.clear();
+    shownKind.clear();
+}
+
+void PresetInfoComponent::updateTheme()
+{
+    applyStepButtonColours(previousButton);
+    applyStepButtonColours(nextButton);
+    applyBrowserButtonColours(browserButton);
+}
+
+void PresetInfoComponent::stepClicked(bool next)
+{
+    const bool trace = processor.getAmpMode() == 3;
+    if (trace)
+        sendActionMessage(next ? "NextNeuralAmpTrace" : "PreviousNeuralAmpTrace");
+    else
+        sendActionMessage(next ? "NextProfile" : "PreviousProfile");
+}
+
+void PresetInfoComponent::browserClicked()
+{
+    if (processor.getAmpMode() == 3)
+    {
+        if (auto* navigation = findParentComponentOfClass<TraceBrowserNavigation>())
+            navigation->toggleTraceBrowser(5, true);
+    }
+    else if (auto* navigation = findParentComponentOfClass<BrowserNavigation>())
+    {
+        navigation->togglePackBrowser();
+    }
+}
+
+void PresetInfoComponent::onResized()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    const int column = baseWidth / numColumns;
+    const int half = column / 2;
+    const int labelWidth = int(column * 0.9);
+    const int labelHeight = baseHeight / 2;
+    for (int i = 0; i < numColumns; ++i)
+    {
+        placeCentred(*helper, titleLabels[(size_t)i], half + i * column, baseHeight / 4, labelWidth, labelHeight);
+        placeCentred(*helper, valueLabels[(size_t)i], half + i * column, (baseHeight / 4) * 3, labelWidth, labelHeight);
+    }
+    placeCentred(*helper, previousButton, 6, 37, 20, 28);
+    placeCentred(*helper, nextButton, column - 7, 37, 20, 28);
+    placeCentred(*helper, browserButton, half, baseHeight / 2, labelWidth, baseHeight);
+}
+
+void PresetInfoComponent::paint(juce::Graphics&)
+{
+    const auto colour = BrevantLookAndFeel::getInstance().getTextColour();
+    for (int i = 0; i < numColumns; ++i)
+    {
+        titleLabels[(size_t)i].setColour(juce::Label::textColourId, colour);
+        valueLabels[(size_t)i].setColour(juce::Label::textColourId, colour);
+    }
+}

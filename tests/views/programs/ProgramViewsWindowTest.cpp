@@ -1,0 +1,146 @@
+#include "views/programs/LocalSearchProvider.h"
+#include "views/programs/SidebarComponent.h"
+
+#include "FakeProgramViewsProcessor.h"
+#include "FakeSidebarNavigation.h"
+
+#include "online/update/PluginVersionChecker.h"
+#include "support/ModalAlertDriver.h"
+
+#include <gtest/gtest.h>
+
+// Questions and message boxes are alert windows, which need an X display.
+namespace
+{
+using Ferrox::test::FakeProgramViewsProcessor;
+using Ferrox::test::makeViewsBank;
+using Ferrox::test::makeViewsProgram;
+using Ferrox::test::RecordingSearchNavigation;
+
+juce::AlertWindow* findChildAlert(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(child))
+            return alert;
+    return nullptr;
+}
+
+class LocalSearchQuestionTest : public ::testing::Test
+{
+protected:
+    LocalSearchQuestionTest()
+    {
+        auto& banks = processor.application.getProgramBankAggregator();
+        banks.addOrReplaceProgramBank(makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
+        Ferrox::test::putOnDesktop(parent, 400, 300);
+        editor.alertParent = &parent;
+    }
+
+    FakeProgramViewsProcessor processor;
+    RecordingSearchNavigation editor;
+    juce::Component parent;
+};
+
+TEST_F(LocalSearchQuestionTest, UnsavedCurrentPresetAsksFirstAndCancelLoadsNothing)
+{
+    auto& banks = processor.application.getProgramBankAggregator();
+    banks.getCurrentProgramBank()->getCurrentProgram()->setUnsaved(true);
+    const auto rows = getUserPresetsSearchResults("crunch", processor, editor);
+    const auto& item = rows[0].children[0];
+    EXPECT_EQ(item.tag, "Rock Crunch");
+
+    const auto findAlert = [&] { return findChildAlert(parent); };
+
+    item.action();
+    auto* alert = findAlert();
+    ASSERT_NE(alert, nullptr);
+    const auto contents = Ferrox::test::readAlert(*alert);
+    EXPECT_EQ(contents.title, "Warning");
+    EXPECT_EQ(contents.message, "The current My Preset is not saved and will be discarded, do you wish to continue?");
+    EXPECT_EQ(contents.buttons, (juce::StringArray { "OK", "Cancel" }));
+    alert->exitModalState(0);
+    Ferrox::test::pumpMessagesUntil([&] { return findAlert() == nullptr; }, 2000);
+    EXPECT_TRUE(processor.loadedBankPrograms.empty());
+
+    item.action();
+    findAlert()->exitModalState(1);
+    Ferrox::test::pumpMessagesUntil([&] { return !processor.loadedBankPrograms.empty(); }, 2000);
+    ASSERT_EQ(processor.loadedBankPrograms.size(), 1u);
+    EXPECT_EQ(processor.loadedBankPrograms[0], (std::pair<int, int> { 0, 1 }));
+    EXPECT_EQ(editor.updates, 1);
+
+    // The editor closes with the question open: the answer never comes.
+    auto closing = std::make_unique<juce::Component>();
+    Ferrox::test::putOnDesktop(*closing, 300, 200);
+    editor.alertParent = closing.get();
+    item.action();
+    closing.reset();
+    Ferrox::test::pumpMessagesFor(50);
+    EXPECT_EQ(processor.loadedBankPrograms.size(), 1u);
+}
+
+class SidebarQuestionTest : public ::testing::Test
+{
+protected:
+    SidebarQuestionTest()
+    {
+        Ferrox::online::PluginVersionChecker::setServiceAddress("http://127.0.0.1:9");
+        processor.application.getProgramBankAggregator().addOrReplaceProgramBank(
+            makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
+        Ferrox::test::putOnDesktop(editor.component, 800, 600);
+        sidebar = std::make_unique<SidebarComponent>(processor, editor, "Sidebar");
+    }
+
+    FakeProgramViewsProcessor processor;
+    Ferrox::test::FakeSidebarNavigation editor;
+    std::unique_ptr<SidebarComponent> sidebar;
+};
+
+TEST_F(SidebarQuestionTest, MissingManualShowsTheErrorBox)
+{
+    sidebar->handleSettingsMenuResult(SidebarComponent::userManualId);
+    auto* alert = findChildAlert(editor.component);
+    ASSERT_NE(alert, nullptr);
+    const auto contents = Ferrox::test::readAlert(*alert);
+    EXPECT_EQ(contents.title, "Error");
+    EXPECT_EQ(contents.message, "Manual not found - please reinstall the application");
+    EXPECT_EQ(contents.buttons.size(), 1);
+    EXPECT_EQ(contents.icon, juce::MessageBoxIconType::NoIcon);
+    alert->exitModalState(0);
+    Ferrox::test::pumpMessagesUntil([&] { return findChildAlert(editor.component) == nullptr; }, 2000);
+}
+
+TEST_F(SidebarQuestionTest, SaveQuestionRoutesItsThreeAnswers)
+{
+    sidebar->handleSaveMenuResult(SidebarComponent::saveId);
+    auto* alert = sidebar->getSaveQuestion();
+    ASSERT_NE(alert, nullptr);
+    const auto contents = Ferrox::test::readAlert(*alert);
+    EXPECT_EQ(contents.title, "Save");
+    EXPECT_EQ(contents.message, "Would you like to replace your currently saved preset?");
+    EXPECT_EQ(contents.buttons.joinIntoString(","), "Save,Save As New Preset,Cancel");
+
+    alert->exitModalState(0);
+    Ferrox::test::pumpMessagesUntil([&] { return sidebar->getSaveQuestion() == nullptr; }, 2000);
+    EXPECT_TRUE(editor.calls.isEmpty());
+
+    // "Save As New Preset" opens My Presets first (no manager here, so nothing is saved).
+    sidebar->handleSaveMenuResult(SidebarComponent::saveId);
+    sidebar->getSaveQuestion()->exitModalState(2);
+    Ferrox::test::pumpMessagesUntil([&] { return !editor.calls.isEmpty(); }, 2000);
+    EXPECT_EQ(editor.calls.joinIntoString(","), "tab 0");
+}
+
+TEST_F(SidebarQuestionTest, ClosingTheSidebarWithTheQuestionOpenDoesNothing)
+{
+    sidebar->handleSaveMenuResult(SidebarComponent::saveId);
+    juce::Component::SafePointer<juce::AlertWindow> question(sidebar->getSaveQuestion());
+    ASSERT_NE(question, nullptr);
+    sidebar.reset();
+    ASSERT_NE(question, nullptr); // the question is the editor's child and stays open
+    question->exitModalState(2);
+    Ferrox::test::pumpMessagesUntil([&] { return question == nullptr; }, 2000);
+    Ferrox::test::pumpMessagesFor(50);
+    EXPECT_TRUE(editor.calls.isEmpty());
+}
+} // namespace
