@@ -1,5 +1,6 @@
 // Compiled into the deliverables only: installs the main editor as the processor's editor.
 #include "editor/shell/BrevantMainEditor.h"
+#include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
@@ -9,10 +10,12 @@
 
 namespace
 {
-/** What the pack browser and the MIDI settings page of each processor's editors leave behind. */
+/** What the pack browser, the user-preset browser and the MIDI settings page of each processor's editors leave
+    behind. */
 struct BrowserMemory
 {
     PackBrowserProcessor::Session packBrowser;
+    PackBrowserProcessor::Session userPresetBrowser;
     int midiSettingsTab = 0;
 };
 
@@ -56,6 +59,7 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     editorServices.packBrowser = packBrowserOf(processor, *services);
+    editorServices.library = std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
     editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
     return new BrevantMainEditor(*services, std::move(editorServices));
 }

@@ -3,6 +3,8 @@
 #include "editor/shell/BrevantMainEditor.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "views/devices/MidiSettingsComponent.h"
+#include "views/library/PresetTabsComponent.h"
+#include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,29 @@ TEST_F(EditorOnProcessorTest, OpensOnEveryViewAndBrowserAndComesBackAsItWasLeft)
     EXPECT_EQ(e->getCurrentDeviceView(), 4);
     EXPECT_TRUE(e->getPackBrowserView().isVisible());
     EXPECT_EQ(e->getMidiSettingsView().getSelectedTab(), 1);
+    e->refreshAll();
+    close();
+}
+
+TEST_F(EditorOnProcessorTest, TheLibraryViewsWorkOnTheProcessorsBanksAndTheUserPresetBrowserComesBack)
+{
+    auto* e = open();
+    ASSERT_NE(e, nullptr);
+    e->showLibraryTab(0);
+    EXPECT_TRUE(e->getLibraryTabs().isVisible());
+    e->refreshAll();
+    e->showLibraryTab(1);
+    EXPECT_EQ(e->getLibraryTabs().getCurrentTabIndex(), 1);
+    e->refreshAll();
+    e->showUserPresetBrowser(true, true);
+    EXPECT_FALSE(e->getLibraryTabs().isVisible());
+    e->getUserPresetBrowserView().applySearchText("Crunch");
+    e->refreshAll();
+    close();
+
+    e = open();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->getUserPresetBrowserView().isVisible());
     e->refreshAll();
     close();
 }

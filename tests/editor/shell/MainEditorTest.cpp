@@ -760,3 +760,114 @@ TEST_F(MainEditorTest, Screenshots)
     laf.setThemeMode(0, false);
 }
 } // namespace
+
+//==============================================================================
+// The library views the editor hosts, reaching it through their own controls
+TEST_F(MainEditorTest, TheUserPresetBrowsersCloseButtonHidesIt)
+{
+    processor.putSessionMetadata(scalingKey, Ferrox::Variant(1.0));
+    auto& e = open();
+    e.showUserPresetBrowser(true, false);
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
+    EXPECT_EQ(e.getUserPresetBrowserView().getBounds(), Rectangle<int>(202, 96, 1089, 318));
+    e.getUserPresetBrowserView().getCloseButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getUserPresetBrowserView().isVisible(); }));
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
+}
+
+TEST_F(MainEditorTest, MyPresetsOpenFullBrowserShowsTheResetUserPresetBrowserAndClosesTheTabs)
+{
+    library->addPreset("Live", "Crunch");
+    auto& e = open();
+    e.refreshAll(); // the browser's rows are built at the first tick once the packs are in
+    e.getUserPresetBrowserView().applySearchText("zzz");
+    e.showLibraryTab(0);
+    e.getLibraryTabs().getPresetsManager().handleMenuResult(ProgramManagerComponent::openFullBrowserId, -1, -1);
+    EXPECT_TRUE(e.getUserPresetBrowserView().isVisible());
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+    EXPECT_EQ(e.getUserPresetBrowserView().getSearchText(), "");
+}
+
+TEST_F(MainEditorTest, MyPresetsChangesRebuildTheUserPresetBrowsersRows)
+{
+    library->addPreset("Live", "Crunch");
+    auto& e = open();
+    e.refreshAll();
+    ASSERT_NE(e.getUserPresetBrowserView().getAllRows(), nullptr);
+    EXPECT_EQ(e.getUserPresetBrowserView().getAllRows()->getNumChildElements(), 1);
+    library->addPreset("Live", "Lead");
+    const int favouriteRebuilds = e.getFavouritesBrowserView().refreshes;
+    e.getLibraryTabs().getPresetsManager().refreshTree(-1, -1, -1, -1, -1);
+    EXPECT_EQ(e.getUserPresetBrowserView().getAllRows()->getNumChildElements(), 2);
+    EXPECT_GT(e.getFavouritesBrowserView().refreshes, favouriteRebuilds);
+}
+
+TEST_F(MainEditorTest, MyTracesLoadsADoubleClickedTraceThroughTheEditorThenOpensTheTraceBrowser)
+{
+    library->addTrace("Traces", "Clean", { { "TraceType", "Amp" } });
+    library->addTrace("Traces", "Fuzz", { { "TraceType", "Stomp" } });
+    traceTypes.set("Clean", "Amp");
+    traceTypes.set("Fuzz", "Stomp");
+    processor.ampMode = 3; // no pack preset: nothing to ask
+    auto& e = open();
+    e.showDeviceView(2);
+    e.showLibraryTab(1);
+    auto& traces = e.getLibraryTabs().getTracesManager();
+    const int bank = library->traceBanks.indexOfProgramBank(Ferrox::String("Traces"));
+    const auto* folder = library->traceBanks.getProgramBank(bank);
+    ASSERT_NE(folder, nullptr);
+    traces.itemDoubleClicked(bank, folder->indexOfProgram(Ferrox::String("Fuzz")), nullptr);
+    ASSERT_EQ(processor.loadedTraces.size(), 1u);
+    EXPECT_EQ(processor.loadedTraces[0].program, "Fuzz");
+    EXPECT_EQ(processor.loadedTraces[0].slot, 1);
+    EXPECT_EQ(e.getCurrentDeviceView(), 0);
+    EXPECT_TRUE(e.getTraceBrowserView().isVisible());
+    EXPECT_EQ(e.getTraceBrowserView().targetSlot, 0);
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+
+    e.showLibraryTab(1);
+    traces.itemDoubleClicked(bank, folder->indexOfProgram(Ferrox::String("Clean")), nullptr);
+    ASSERT_EQ(processor.loadedTraces.size(), 2u);
+    EXPECT_EQ(processor.loadedTraces[1].slot, 4);
+    EXPECT_EQ(e.getCurrentDeviceView(), 1);
+}
+
+TEST_F(MainEditorTest, ALibraryTraceOverAPackPresetAsksFirst)
+{
+    library->addTrace("Traces", "Clean", { { "TraceType", "Amp" } });
+    traceTypes.set("Clean", "Amp");
+    processor.ampMode = 0;
+    auto& e = open();
+    e.loadProgramWithConfirmation("Traces", "Clean", 4);
+    ASSERT_NE(e.getAmpTraceAlert(), nullptr);
+    EXPECT_TRUE(e.getAmpTraceAlert()->isCurrentlyModal(false));
+    EXPECT_TRUE(processor.loadedTraces.empty());
+    e.getAmpTraceAlert()->exitModalState(1);
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !processor.loadedTraces.empty(); }));
+}
+
+TEST_F(MainEditorTest, TheLibraryViewsAreTheEditorsOwnForTheBrowsersThatAskForThem)
+{
+    auto& e = open();
+    LibraryEditorInterface& library = e;
+    EXPECT_EQ(library.getPackBrowser(), static_cast<BrowserInterface*>(&e.getPackBrowserView()));
+    EXPECT_EQ(library.getUserPresetBrowser(), static_cast<BrowserInterface*>(&e.getUserPresetBrowserView()));
+    EXPECT_EQ(&library.getPresetListBrowser(), static_cast<PresetListBrowserInterface*>(&e));
+    // The views find the editor as their ancestor.
+    EXPECT_EQ(e.getUserPresetBrowserView().findParentComponentOfClass<LibraryNavigation>(),
+              static_cast<LibraryNavigation*>(&e));
+    EXPECT_EQ(e.getPackBrowserView().findParentComponentOfClass<BrowserNavigation>(),
+              static_cast<BrowserNavigation*>(&e));
+}
+
+TEST_F(MainEditorTest, ClosingTheEditorWithAMyPresetsDialogOpenLeavesNothingBehind)
+{
+    library->addPreset("Live", "Crunch");
+    library->setCurrent("Live", "Crunch");
+    auto& e = open();
+    e.saveCurrentProgramToMyPresets("Crunch copy");
+    ASSERT_NE(e.getLibraryTabs().getPresetsManager().getCurrentDialog(), nullptr);
+    close();
+    Ferrox::test::pumpFor(60);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+}
