@@ -52,15 +52,18 @@ double rememberedScale(const Ferrox::Variant& value)
 }
 
 /** The services with the pack browser's and the library views' adapters: ones over the processor when the
-    caller gave none (the library's only over the product's own processor). */
+    caller gave none (a detached library over a processor other than the product's). */
 EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& processor)
 {
     if (services.packBrowser == nullptr)
         services.packBrowser = std::make_shared<ProcessorPackBrowser>(processor);
     if (services.library == nullptr)
+    {
         if (auto* product = dynamic_cast<BrevantProfilerAudioProcessor*>(&processor.getAudioApplication()))
             services.library = std::make_shared<ProcessorLibrary>(*product);
-    jassert(services.library != nullptr);
+        else
+            services.library = std::make_shared<DetachedLibrary>(processor.getAudioApplication());
+    }
     return services;
 }
 

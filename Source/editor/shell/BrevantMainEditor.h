@@ -59,8 +59,8 @@ struct EditorServices
     /** The profiles manager's change messages (a pack added, loaded or changed); may be null. */
     juce::ChangeBroadcaster* packChanges = nullptr;
     /** What the library views (My Presets, My Traces, the user-preset browser) use of the processor
-        (ProcessorLibrary in the deliverables); kept alive as long as the views. Required unless the processor is
-        the product's own, over which one is made. */
+        (ProcessorLibrary in the deliverables); kept alive as long as the views. Without one the editor makes a
+        ProcessorLibrary over the product's processor, or a DetachedLibrary over any other. */
     std::shared_ptr<LibraryProcessor> library;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */

@@ -3,6 +3,7 @@
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramBank.h"
+#include "framework/AudioApplication.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
@@ -113,4 +114,43 @@ void ProcessorLibrary::NoUploader::uploadFolder(const juce::String& folderName, 
 {
     juce::Logger::writeToLog("Upload not available: folder " + folderName + " (" + juce::String((int)programs.size())
                              + " traces)");
+}
+
+//==============================================================================
+DetachedLibrary::DetachedLibrary(Ferrox::juce_ext::AudioApplication& app)
+    : application(app)
+    , presets(app.getProgramBankAggregator(), juce::File(), PluginProperties::getInstance().getUserPresetFileExtension(),
+              "Preset")
+    , traceBanks(*app.getApplicationDescriptor())
+    , traces(traceBanks, juce::File(), PluginProperties::getInstance().getTraceFileExtension(), "Trace")
+{
+}
+
+juce::String DetachedLibrary::getUserPresetFileExtension()
+{
+    return PluginProperties::getInstance().getUserPresetFileExtension();
+}
+
+juce::String DetachedLibrary::getTraceFileExtension()
+{
+    return PluginProperties::getInstance().getTraceFileExtension();
+}
+
+void DetachedLibrary::loadBankProgram(int bankIndex, int programIndex)
+{
+    auto& banks = application.getProgramBankAggregator();
+    const auto* bank = banks.getProgramBank(bankIndex);
+    if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
+        return;
+    application.selectProgramBank(bankIndex, false);
+    application.selectProgram(programIndex, true);
+}
+
+Ferrox::Program DetachedLibrary::buildMergedTraceProgram()
+{
+    auto& banks = application.getProgramBankAggregator();
+    const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
+    if (const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+        return *current;
+    return Ferrox::Program(Ferrox::String("Merged Trace"), 0, Ferrox::String());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/ProgramManager.h"
+#include "framework/ProgramBankAggregator.h"
 #include "views/library/LibraryProcessor.h"
 
 class BrevantProfilerAudioProcessor;
@@ -66,4 +68,44 @@ private:
     PackBrowserProcessor::Session& session;
     NoTracer tracer;
     NoUploader uploader;
+};
+
+/** The library views' processor when the editor runs on a processor other than the product's (benchmarks and
+    view tests on a stand-in): the application's own banks under a manager with no folder (nothing is written),
+    an empty trace library, no packs (the load-all state reads 2) and no tracer or uploads. Message thread only. */
+class DetachedLibrary : public LibraryProcessor
+{
+public:
+    explicit DetachedLibrary(Ferrox::juce_ext::AudioApplication& application);
+
+    Ferrox::juce_ext::AudioApplication& getAudioApplication() override { return application; }
+    ProgramManager& getUserPresetManager() override { return presets; }
+    juce::File getUserPresetsFolder() override { return {}; }
+    juce::String getUserPresetFileExtension() override;
+    void loadBankProgram(int bankIndex, int programIndex) override;
+
+    ProgramManager& getTraceManager() override { return traces; }
+    juce::File getTracerTracesFolder() override { return {}; }
+    juce::String getTraceFileExtension() override;
+    /** A copy of the current program (an empty program when there is none). */
+    Ferrox::Program buildMergedTraceProgram() override;
+    LibraryTracer& getTracer() override { return tracer; }
+    LibraryUploader& getUploader() override { return uploader; }
+
+    int getLoadAllState() const override { return 2; }
+    int indexOfPack(const juce::String&) override { return -1; }
+    const Ferrox::ProgramBank* getPackBank(int) override { return nullptr; }
+
+    PackBrowserProcessor::Session& getUserPresetBrowserSession() override { return session; }
+    TableSettings* getUserPresetTableSettings() override { return nullptr; }
+    BrowserFilterComponentSettings* getUserPresetFilterSettings() override { return nullptr; }
+
+private:
+    Ferrox::juce_ext::AudioApplication& application;
+    ProgramManager presets;
+    Ferrox::ProgramBankAggregator traceBanks;
+    ProgramManager traces;
+    PackBrowserProcessor::Session session;
+    ProcessorLibrary::NoTracer tracer;
+    ProcessorLibrary::NoUploader uploader;
 };

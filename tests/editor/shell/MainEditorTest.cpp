@@ -871,3 +871,23 @@ TEST_F(MainEditorTest, ClosingTheEditorWithAMyPresetsDialogOpenLeavesNothingBehi
     Ferrox::test::pumpFor(60);
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
 }
+
+TEST_F(MainEditorTest, WithoutALibraryTheViewsRunOnADetachedOneOverTheApplicationsBanks)
+{
+    auto s = services();
+    s.library = nullptr;
+    editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
+    auto& e = *editor;
+    e.showLibraryTab(0);
+    e.refreshAll();
+    e.showLibraryTab(1);
+    e.refreshAll();
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    e.showUserPresetBrowser(true, true);
+    e.refreshAll();
+    ASSERT_NE(e.getUserPresetBrowserView().getAllRows(), nullptr); // no packs to wait for
+    const int bank = processor.getProgramBankAggregator().getCurrentProgramBankIndex();
+    e.getUserPresetBrowserView().loadRow(1000); // outside the rows: nothing
+    EXPECT_EQ(processor.getProgramBankAggregator().getCurrentProgramBankIndex(), bank);
+    close();
+}
