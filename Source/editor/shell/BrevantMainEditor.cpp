@@ -7,6 +7,7 @@
 #include "editor/DialogLookAndFeel.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
+#include "editor/shell/ProcessorProgramViews.h"
 #include "framework/AudioApplication.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "dsp/dynamics/GuitarTuner.h"
@@ -27,6 +28,7 @@
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
+#include "views/programs/PresetInfoComponent.h"
 
 #include <cmath>
 #include <cstddef>
@@ -57,6 +59,8 @@ EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& 
 {
     if (services.packBrowser == nullptr)
         services.packBrowser = std::make_shared<ProcessorPackBrowser>(processor);
+    if (services.programViews == nullptr)
+        services.programViews = std::make_shared<ProcessorProgramViews>(processor);
     if (services.library == nullptr)
     {
         if (auto* product = dynamic_cast<BrevantProfilerAudioProcessor*>(&processor.getAudioApplication()))
@@ -216,7 +220,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , userPresetBrowser(std::make_unique<UserPresetBrowserComponent>(*services.library))
     , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , sidebar(getApplication(), "Sidebar", 185, 650)
-    , presetInfo(getApplication(), "PresetInfoComponent", 1100, 60)
+    , presetInfo(std::make_unique<PresetInfoComponent>(*services.programViews, "PresetInfoComponent"))
     , footer(processorToUse, "Footer")
     , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
@@ -233,13 +237,14 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     softwareUpdateView.setAlwaysOnTop(true);
     softwareUpdateView.setLookAndFeel(&DialogLookAndFeel::getInstance());
 
+    presetInfo->addActionListener(packBrowser.get());
     addAndMakeVisible(footer);
     addChildComponent(*packBrowser);
     addChildComponent(traceBrowser);
     addChildComponent(*userPresetBrowser);
     addChildComponent(favouritesBrowser);
     addAndMakeVisible(sidebar);
-    addAndMakeVisible(presetInfo);
+    addAndMakeVisible(*presetInfo);
     addAndMakeVisible(deviceViewport);
 
     deviceViewport.setScrollBarsShown(true, false, false, false);
@@ -305,6 +310,7 @@ BrevantMainEditor::~BrevantMainEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     BrevantLookAndFeel::getInstance().removeChangeListener(this);
+    presetInfo->removeActionListener(packBrowser.get());
     if (services.packChanges != nullptr)
         services.packChanges->removeChangeListener(this);
     loadingWait.reset();
@@ -419,7 +425,7 @@ void BrevantMainEditor::onResized()
                                                                               &favouritesBrowser })
         placeStretched(*browser, browserX, areaY);
     placeStretched(sidebar, 0, 85);
-    placeStretched(presetInfo, 185, 22);
+    placeStretched(*presetInfo, 185, 22);
     quickSearch->setScaledBounds(652, 38, scale);
     modalOverlay.setScaledBounds(0, 0, scale);
     mixAssistant.setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
@@ -453,7 +459,7 @@ void BrevantMainEditor::refreshAll()
     userPresetBrowser->refreshControls(true);
     favouritesBrowser.refreshControls(true);
     sidebar.refreshControls(false);
-    presetInfo.refreshControls(false);
+    presetInfo->refreshControls(false);
     footer.refreshControls(false);
     tracer.refreshControls(false);
     libraryTabs->getPresetsManager().refreshCurrentProgramState(false);
@@ -784,13 +790,13 @@ void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::S
     }
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
-    presetInfo.resetDisplayedProgram();
+    presetInfo->resetDisplayedProgram();
 }
 
 void BrevantMainEditor::updateForCurrentProgram()
 {
     midiSettingsView->refreshTables();
-    presetInfo.resetDisplayedProgram();
+    presetInfo->resetDisplayedProgram();
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
 
@@ -835,7 +841,7 @@ void BrevantMainEditor::applyTheme()
     ampComponent->updateTheme();
     footer.updateTheme();
     sidebar.updateIcons();
-    presetInfo.updateTheme();
+    presetInfo->updateTheme();
     packBrowser->updateTheme();
     traceBrowser.updateToolbarTheme();
     userPresetBrowser->updateTheme();
@@ -852,7 +858,7 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
     else if (source != nullptr && source == services.packChanges)
     {
         discoverView.setPacks(services.packCount ? services.packCount() : 0);
-        presetInfo.resetDisplayedProgram();
+        presetInfo->resetDisplayedProgram();
         packBrowser->resetView();
     }
 }

@@ -25,6 +25,8 @@ class MidiSettingsComponent;
 class PackBrowserComponent;
 class PackBrowserProcessor;
 class PostEqComponent;
+class PresetInfoComponent;
+class ProgramViewsProcessor;
 class PresetTabsComponent;
 class StompsComponent;
 class TunerComponent;
@@ -62,6 +64,9 @@ struct EditorServices
         (ProcessorLibrary in the deliverables); kept alive as long as the views. Without one the editor makes a
         ProcessorLibrary over the product's processor, or a DetachedLibrary over any other. */
     std::shared_ptr<LibraryProcessor> library;
+    /** What the preset information strip uses of the processor (ProcessorProgramViews); one over the processor
+        when none is given. */
+    std::shared_ptr<ProgramViewsProcessor> programViews;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
@@ -80,6 +85,7 @@ class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
                           public FooterNavigation,
                           public LibraryNavigation,
                           public LibraryEditorInterface,
+                          public TraceBrowserNavigation,
                           public juce::ChangeListener
 {
 public:
@@ -211,7 +217,7 @@ public:
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
     [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
-    [[nodiscard]] ShellPlaceholderView& getPresetInfo() noexcept { return presetInfo; }
+    [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
     [[nodiscard]] ShellPlaceholderView& getMixAssistant() noexcept { return mixAssistant; }
     [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
     [[nodiscard]] ShellPlaceholderView& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
@@ -252,7 +258,7 @@ private:
     std::unique_ptr<UserPresetBrowserComponent> userPresetBrowser;
     ShellPlaceholderView favouritesBrowser;
     ShellPlaceholderView sidebar;
-    ShellPlaceholderView presetInfo;
+    std::unique_ptr<PresetInfoComponent> presetInfo;
     FooterComponent footer;
     int currentDeviceView = ampIndex;
     juce::ComponentBoundsConstrainer constrainer;

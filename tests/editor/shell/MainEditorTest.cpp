@@ -1,5 +1,6 @@
 #include "FakeLibraryProcessor.h"
 #include "FakePackBrowserProcessor.h"
+#include "FakeProgramViewsProcessor.h"
 #include "ViewTestFixtures.h"
 #include "editor/EditorFixtures.h"
 #include "views/support/FakeBrevantProcessor.h"
@@ -18,6 +19,7 @@
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
+#include "views/programs/PresetInfoComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,7 @@ protected:
         s.packBrowser = packs;
         s.midiSettingsTab = &midiTab;
         s.library = library;
+        s.programViews = programViews;
         return s;
     }
 
@@ -97,6 +100,8 @@ protected:
     FakeBrevantProcessor processor;
     std::shared_ptr<FakePackBrowserProcessor> packs = std::make_shared<FakePackBrowserProcessor>();
     std::shared_ptr<Ferrox::test::FakeLibraryProcessor> library = std::make_shared<Ferrox::test::FakeLibraryProcessor>();
+    std::shared_ptr<Ferrox::test::FakeProgramViewsProcessor> programViews =
+        std::make_shared<Ferrox::test::FakeProgramViewsProcessor>();
     int midiTab = 0;
     StringArray missingPacks;
     StringPairArray traceTypes;
@@ -470,12 +475,14 @@ TEST_F(MainEditorTest, MergedTracesSwitchNoViewAndMissingTracesLoadNothing)
     e.loadTraceProgram("Traces", "Merged", 4);
     EXPECT_EQ(processor.loadedTraces.size(), 1u);
     EXPECT_EQ(e.getCurrentDeviceView(), 2);
-    const int resets = e.getPresetInfo().programResets;
+    e.getPresetInfo().refreshAll();
+    const auto shown = e.getPresetInfo().getShownKind();
+    ASSERT_TRUE(shown.isNotEmpty());
     e.loadTraceProgram("Traces", "Gone", 1);
     e.loadTraceProgram("Other bank", "Merged", 1);
     EXPECT_EQ(processor.loadedTraces.size(), 1u);
     EXPECT_EQ(e.getCurrentDeviceView(), 2);
-    EXPECT_EQ(e.getPresetInfo().programResets, resets);
+    EXPECT_EQ(e.getPresetInfo().getShownKind(), shown); // not made to redraw
 }
 
 TEST_F(MainEditorTest, AMissingPackOpensThePackBrowserOnIt)
@@ -593,12 +600,13 @@ TEST_F(MainEditorTest, APackChangeHandsDiscoverThePacksAndResetsThePackBrowser)
     e.getPackBrowserView().resetView(); // the browser's first reset keeps the search text
     e.getPackBrowserView().setSearchText("lead");
     const int lists = e.getDiscoverView().packListsHanded;
-    const int resets = e.getPresetInfo().programResets;
+    e.getPresetInfo().refreshAll();
+    ASSERT_TRUE(e.getPresetInfo().getShownKind().isNotEmpty());
     packCount = 4;
     manager.sendSynchronousChangeMessage();
     EXPECT_EQ(e.getDiscoverView().packListsHanded, lists + 1);
     EXPECT_EQ(e.getDiscoverView().packsHanded, 4);
-    EXPECT_EQ(e.getPresetInfo().programResets, resets + 1);
+    EXPECT_TRUE(e.getPresetInfo().getShownKind().isEmpty()); // redraws at its next refresh
     EXPECT_EQ(e.getPackBrowserView().getSearchText(), "");
     close();
     manager.sendSynchronousChangeMessage(); // no longer listened to
@@ -890,4 +898,13 @@ TEST_F(MainEditorTest, WithoutALibraryTheViewsRunOnADetachedOneOverTheApplicatio
     e.getUserPresetBrowserView().loadRow(1000); // outside the rows: nothing
     EXPECT_EQ(processor.getProgramBankAggregator().getCurrentProgramBankIndex(), bank);
     close();
+}
+
+TEST_F(MainEditorTest, TheInformationStripsStepsReachThePackBrowser)
+{
+    auto& e = open();
+    EXPECT_EQ(e.getPresetInfo().getBounds().getPosition(), Point<int>(1216 * 185 / 1308, 783 * 22 / 843));
+    e.getPresetInfo().getNextButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !packs->steps.empty(); }));
+    EXPECT_TRUE(packs->steps.front());
 }

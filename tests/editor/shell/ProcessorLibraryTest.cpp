@@ -2,6 +2,7 @@
 
 #include "content/PackFixtures.h"
 #include "editor/shell/ProcessorLibrary.h"
+#include "editor/shell/ProcessorProgramViews.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
@@ -98,5 +99,42 @@ TEST_F(ProcessorLibraryTest, WithoutATracerOrAnOnlineManagerNothingIsPendingOrSe
     library.getUploader().uploadProgram(program, nullptr);
     library.getUploader().uploadFolder("Folder", { program }, nullptr);
     EXPECT_EQ(program.use_count(), 1); // nothing kept it
+}
+} // namespace
+
+namespace
+{
+TEST(ProcessorProgramViewsTest, PacksTracesAndLoadsAreTheProcessors)
+{
+    Ferrox::test::TemporaryFolder folder;
+    BrevantProfilerAudioProcessor processor;
+    std::vector<std::pair<juce::String, juce::String>> loads;
+    ProcessorProgramViews views(processor, [&loads](const juce::String& pack, const juce::String& preset) {
+        loads.emplace_back(pack, preset);
+    });
+    EXPECT_EQ(&views.getAudioApplication(), &processor.getAudioApplication());
+    EXPECT_EQ(views.getAmpMode(), processor.getAmpMode());
+    EXPECT_EQ(&views.getTraceBanks(), &processor.getTraceManager().getAggregator());
+    EXPECT_EQ(views.areUserTracesRegistered(), processor.getTraceManager().getRegistrationState() == 2);
+
+    const juce::String name("Views Pack");
+    const auto file = Ferrox::test::writePack(juce::File(folder.child("packs")), name,
+                                              Ferrox::test::packBankJson(name, { "Alpha", "Beta" }));
+    ASSERT_EQ(processor.getProfilesManager().addPackFile(file, true), juce::String());
+    const Ferrox::ProgramBank* bank = nullptr;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while ((bank = views.findPackBank(name)) == nullptr && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->getNumPrograms(), 2);
+    EXPECT_EQ(views.getPackPresets(name).size(), 2u);
+    EXPECT_EQ(views.findPackBank("No such pack"), nullptr);
+    EXPECT_TRUE(views.getPackPresets("No such pack").empty());
+
+    views.loadPackPreset(name, "Beta", 0, 1);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].second, "Beta");
+    ProcessorProgramViews withoutLoader(processor);
+    withoutLoader.loadPackPreset(name, "Beta", 0, 1); // no seam: nothing happens
 }
 } // namespace
