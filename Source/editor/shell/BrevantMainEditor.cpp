@@ -29,6 +29,7 @@
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 #include "views/programs/PresetInfoComponent.h"
+#include "views/programs/SidebarComponent.h"
 
 #include <cmath>
 #include <cstddef>
@@ -219,7 +220,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , traceBrowser(getApplication(), "NeuralTraceBrowser", deviceAreaWidth, compactDeviceAreaHeight)
     , userPresetBrowser(std::make_unique<UserPresetBrowserComponent>(*services.library))
     , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
-    , sidebar(getApplication(), "Sidebar", 185, 650)
+    , sidebar(std::make_unique<SidebarComponent>(*services.programViews, *this, "Sidebar"))
     , presetInfo(std::make_unique<PresetInfoComponent>(*services.programViews, "PresetInfoComponent"))
     , footer(processorToUse, "Footer")
     , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
@@ -243,7 +244,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     addChildComponent(traceBrowser);
     addChildComponent(*userPresetBrowser);
     addChildComponent(favouritesBrowser);
-    addAndMakeVisible(sidebar);
+    addAndMakeVisible(*sidebar);
     addAndMakeVisible(*presetInfo);
     addAndMakeVisible(deviceViewport);
 
@@ -424,7 +425,7 @@ void BrevantMainEditor::onResized()
                                                                               userPresetBrowser.get(),
                                                                               &favouritesBrowser })
         placeStretched(*browser, browserX, areaY);
-    placeStretched(sidebar, 0, 85);
+    placeStretched(*sidebar, 0, 85);
     placeStretched(*presetInfo, 185, 22);
     quickSearch->setScaledBounds(652, 38, scale);
     modalOverlay.setScaledBounds(0, 0, scale);
@@ -458,7 +459,7 @@ void BrevantMainEditor::refreshAll()
     traceBrowser.refreshControls(true);
     userPresetBrowser->refreshControls(true);
     favouritesBrowser.refreshControls(true);
-    sidebar.refreshControls(false);
+    sidebar->refreshControls(false);
     presetInfo->refreshControls(false);
     footer.refreshControls(false);
     tracer.refreshControls(false);
@@ -840,7 +841,7 @@ void BrevantMainEditor::applyTheme()
     quickSearch->updateTheme();
     ampComponent->updateTheme();
     footer.updateTheme();
-    sidebar.updateIcons();
+    sidebar->updateIcons();
     presetInfo->updateTheme();
     packBrowser->updateTheme();
     traceBrowser.updateToolbarTheme();
@@ -1014,4 +1015,51 @@ void BrevantMainEditor::selectUserPresetRow(const juce::String& bank, const juce
 void BrevantMainEditor::showTraceItemMenu(int bankIndex, int programIndex)
 {
     libraryTabs->getTracesManager().showPopupMenuForItem(bankIndex, programIndex, false, false);
+}
+
+//==============================================================================
+juce::Component* BrevantMainEditor::sidebarView(View view)
+{
+    switch (view)
+    {
+        case View::packBrowser: return packBrowser.get();
+        case View::favouritesBrowser: return &favouritesBrowser;
+        case View::libraryTabs: return libraryTabs.get();
+        case View::mixAssistantPopup: return &mixAssistant;
+        case View::tracer: return &tracer;
+        case View::softwareUpdate: return &softwareUpdateView;
+    }
+    return nullptr;
+}
+
+bool BrevantMainEditor::isViewShowing(View view) const
+{
+    // Looking a child up changes nothing.
+    const auto* component = const_cast<BrevantMainEditor*>(this)->sidebarView(view);
+    return component != nullptr && component->isVisible();
+}
+
+void BrevantMainEditor::hideView(View view)
+{
+    if (auto* component = sidebarView(view))
+        component->setVisible(false);
+}
+
+int BrevantMainEditor::getLibraryTab() const
+{
+    return libraryTabs->getCurrentTabIndex();
+}
+
+ProgramManagerComponent* BrevantMainEditor::getUserPresetsManager()
+{
+    return &libraryTabs->getPresetsManager();
+}
+
+void BrevantMainEditor::showTracer(int displayMode, const std::vector<std::pair<int, int>>& traces)
+{
+    std::vector<std::int64_t> references;
+    references.reserve(traces.size());
+    for (const auto& [folder, trace] : traces)
+        references.push_back(traceReference(folder, trace));
+    showTracer(displayMode, std::move(references));
 }

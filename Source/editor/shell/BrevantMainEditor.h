@@ -2,6 +2,7 @@
 
 #include "editor/LibraryNavigation.h"
 #include "editor/MidiLearnAlertWindow.h"
+#include "editor/SidebarNavigation.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
 #include "processor/BrowserSettingsState.h"
@@ -28,6 +29,7 @@ class PostEqComponent;
 class PresetInfoComponent;
 class ProgramViewsProcessor;
 class PresetTabsComponent;
+class SidebarComponent;
 class StompsComponent;
 class TunerComponent;
 class UserPresetBrowserComponent;
@@ -86,6 +88,7 @@ class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
                           public LibraryNavigation,
                           public LibraryEditorInterface,
                           public TraceBrowserNavigation,
+                          public SidebarNavigation,
                           public juce::ChangeListener
 {
 public:
@@ -143,18 +146,29 @@ public:
     void selectTraceInBrowser(const juce::String& traceUuid) override { traceBrowser.selectTrace(traceUuid, true); }
 
     void showLibraryTab(int tab) override;
-    void toggleLibraryTabs();
+    void toggleLibraryTabs() override;
     void hideLibraryTabs() override;
-    void showDiscoverPage(int page);
+
+    // The sidebar's interface
+    [[nodiscard]] bool isViewShowing(View view) const override;
+    void hideView(View view) override;
+    [[nodiscard]] int getLibraryTab() const override;
+    [[nodiscard]] ProgramManagerComponent* getUserPresetsManager() override;
+    [[nodiscard]] juce::Point<int> getEditorBaseSize() const override { return { baseWidth, baseHeight }; }
+    void setEditorSize(int width, int height) override { setSize(width, height); }
+    [[nodiscard]] juce::Component& getEditorComponent() override { return *this; }
+    void showDiscoverPage(int page) override;
     void exitDiscover();
-    [[nodiscard]] int getDiscoverPage() const noexcept { return discoverPage; }
+    [[nodiscard]] int getDiscoverPage() const noexcept override { return discoverPage; }
     void setMixAssistantVisible(bool visible) { mixAssistant.setVisible(visible); }
-    void toggleMixAssistant() { mixAssistant.setVisible(!mixAssistant.isVisible()); }
+    void toggleMixAssistant() override { mixAssistant.setVisible(!mixAssistant.isVisible()); }
     void openTracer(int displayMode, std::vector<std::int64_t> traces);
     /** The library views' form: (folder index, trace index) pairs as trace references. */
     void openTracer(int mode, const std::vector<TraceRef>& traces) override;
     void showTracer(int displayMode, std::vector<std::int64_t> traces);
-    void showSoftwareUpdateView();
+    /** The sidebar's form: (folder index, trace index) pairs as trace references. */
+    void showTracer(int displayMode, const std::vector<std::pair<int, int>>& traces) override;
+    void showSoftwareUpdateView() override;
 
     void loadNeuralTrace(const juce::String& bank, const juce::String& program, int slot);
     void loadTraceProgram(const juce::String& bank, const juce::String& program, int slot);
@@ -218,6 +232,7 @@ public:
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
     [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
     [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
+    [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
     [[nodiscard]] ShellPlaceholderView& getMixAssistant() noexcept { return mixAssistant; }
     [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
     [[nodiscard]] ShellPlaceholderView& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
@@ -234,6 +249,7 @@ private:
     class LoadingWait;
 
     [[nodiscard]] bool tracerGuardRefuses() const;
+    [[nodiscard]] juce::Component* sidebarView(View view);
     [[nodiscard]] bool anyBrowserVisible() const;
     void switchDeviceView(int view);
     void waitThen(const juce::String& title, std::function<int()> state, std::function<void()> then);
@@ -257,7 +273,7 @@ private:
     ShellPlaceholderView traceBrowser;
     std::unique_ptr<UserPresetBrowserComponent> userPresetBrowser;
     ShellPlaceholderView favouritesBrowser;
-    ShellPlaceholderView sidebar;
+    std::unique_ptr<SidebarComponent> sidebar;
     std::unique_ptr<PresetInfoComponent> presetInfo;
     FooterComponent footer;
     int currentDeviceView = ampIndex;

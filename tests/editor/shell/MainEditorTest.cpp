@@ -20,6 +20,7 @@
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 #include "views/programs/PresetInfoComponent.h"
+#include "views/programs/SidebarComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -727,7 +728,7 @@ TEST_F(MainEditorTest, TheTickCoversTheFooterAndStopsAPreviewWithTheTracerHidden
     e.refreshAll();
     EXPECT_FALSE(processor.previewSuspended);
     EXPECT_TRUE(e.getFooter().isCovered());
-    e.showTracer(0, {});
+    e.showTracer(0, std::vector<std::int64_t>());
     e.refreshAll();
     EXPECT_TRUE(processor.previewSuspended);
 }
@@ -907,4 +908,32 @@ TEST_F(MainEditorTest, TheInformationStripsStepsReachThePackBrowser)
     e.getPresetInfo().getNextButton().triggerClick();
     EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !packs->steps.empty(); }));
     EXPECT_TRUE(packs->steps.front());
+}
+
+TEST_F(MainEditorTest, TheSidebarsSectionsNavigateTheEditor)
+{
+    processor.putSessionMetadata(scalingKey, Ferrox::Variant(1.0));
+    auto& e = open();
+    auto& sidebar = e.getSidebar();
+    EXPECT_EQ(sidebar.getPosition(), Point<int>(0, 85));
+    EXPECT_EQ(e.getUserPresetsManager(), static_cast<ProgramManagerComponent*>(&e.getLibraryTabs().getPresetsManager()));
+
+    sidebar.pressSection(SidebarComponent::Section::myLibrary);
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    EXPECT_TRUE(e.isViewShowing(SidebarNavigation::View::libraryTabs));
+    EXPECT_EQ(sidebar.getSelectedSection(), SidebarComponent::Section::myLibrary);
+
+    sidebar.pressSection(SidebarComponent::Section::myFavorites);
+    EXPECT_TRUE(e.getFavouritesBrowserView().isVisible());
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+
+    sidebar.pressSection(SidebarComponent::Section::captureMyGear);
+    EXPECT_TRUE(e.getTracer().isVisible());
+    EXPECT_EQ(e.getTracer().traceReferences, std::vector<std::int64_t> { -1 });
+    e.hideView(SidebarNavigation::View::tracer);
+    EXPECT_FALSE(e.isViewShowing(SidebarNavigation::View::tracer));
+
+    e.setEditorSize(e.getEditorBaseSize().x, e.getEditorBaseSize().y);
+    EXPECT_EQ(e.getWidth(), 1308);
+    BrevantLookAndFeel::getInstance().sendSynchronousChangeMessage(); // the theme reaches the sidebar's icons
 }
