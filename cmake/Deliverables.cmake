@@ -10,6 +10,11 @@ if(TARGET ferrox_processor)
             target_sources(${wrapper} PRIVATE "${PROJECT_SOURCE_DIR}/Source/editor/shell/EditorInstallation.cpp")
             target_link_libraries(${wrapper} PRIVATE ferrox_editor_shell)
         endif()
+        # The processor's Tracer workflow is the real tracing manager, installed here.
+        if(TARGET ferrox_neural_tracer)
+            target_sources(${wrapper} PRIVATE "${PROJECT_SOURCE_DIR}/Source/neural_tracer/TracerInstallation.cpp")
+            target_link_libraries(${wrapper} PRIVATE ferrox_neural_tracer)
+        endif()
         # A wrapper compiles only JUCE's plug-in client sources (and the VST3 SDK's); their warnings are
         # JUCE's own, including the per-format JucePlugin_Build_* values it defines over the shared code's.
         if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

@@ -3,14 +3,16 @@
 #include "core/JSON.h"
 #include "framework/ParameterRange.h"
 #include "framework/PluginProperties.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/StateIds.h"
 
 #include <algorithm>
 
 namespace
 {
+namespace Trace = Ferrox::TracerIds::Trace;
 
-const juce::String fullModel { "FullNeuralTraceModel" };
+const juce::String& fullModel = Trace::FullNeuralTraceModel;
 const juce::String defaultName { "Default" };
 
 struct TraceParameter
@@ -38,46 +40,59 @@ constexpr TraceParameter traceParameters[] = {
 };
 
 // Metadata of a single trace, in creation order; all texts except the two matching times (doubles).
-const char* const traceTextKeys[] = { "TraceData",
-                                      "UserId",
-                                      "User",
-                                      "TraceMvId",
-                                      "TraceUuid",
-                                      "PluginSavedWith",
-                                      "TraceType",
-                                      "TonestackModel",
-                                      "CompensationSpectrum",
-                                      "ProcessedTracerAudioFileSpectrum",
-                                      "UnprocessedTracerAudioFileChecksum" };
-const char* const traceTextKeysAfterTimes[] = { "ProcessedTracerAudioFilePath",
-                                                "ProcessedTracerAudioFileChecksum",
-                                                "ProcessedTracerAudioFileHeadroomDb",
-                                                "InstrumentType",
-                                                "GainType",
-                                                "Notes",
-                                                "Amplifier",
-                                                "Cabinet",
-                                                "Microphone",
-                                                "Stomp" };
+const juce::String* const traceTextKeys[] = { &Trace::TraceData,
+                                              &Trace::UserId,
+                                              &Trace::User,
+                                              &Trace::TraceMvId,
+                                              &Trace::TraceUuid,
+                                              &Trace::PluginSavedWith,
+                                              &Trace::TraceType,
+                                              &Trace::TonestackModel,
+                                              &Trace::CompensationSpectrum,
+                                              &Trace::ProcessedTracerAudioFileSpectrum,
+                                              &Trace::UnprocessedTracerAudioFileChecksum };
+const juce::String* const traceTextKeysAfterTimes[] = { &Trace::ProcessedTracerAudioFilePath,
+                                                        &Trace::ProcessedTracerAudioFileChecksum,
+                                                        &Trace::ProcessedTracerAudioFileHeadroomDb,
+                                                        &Trace::InstrumentType,
+                                                        &Trace::GainType,
+                                                        &Trace::Notes,
+                                                        &Trace::Amplifier,
+                                                        &Trace::Cabinet,
+                                                        &Trace::Microphone,
+                                                        &Trace::Stomp };
 
 // Trace metadata copied into a full program, as (trace key, full-program key).
-const std::pair<const char*, const char*> copiedKeys[] = {
-    { "TraceType", "TraceType" },    { "UserId", "TraceUserId" },         { "User", "TraceUserName" },
-    { "TraceMvId", "TraceMvId" },    { "TraceUuid", "TraceUuid" },        { "InstrumentType", "TraceInstrumentType" },
-    { "GainType", "TraceGainType" }, { "Notes", "TraceNotes" },           { "Amplifier", "TraceAmplifier" },
-    { "Cabinet", "TraceCabinet" },   { "Microphone", "TraceMicrophone" }, { "Stomp", "TraceStomp" },
+const std::pair<const juce::String*, const Ferrox::String*> copiedKeys[] = {
+    { &Trace::TraceType, &StateIds::TraceType },        { &Trace::UserId, &StateIds::TraceUserId },
+    { &Trace::User, &StateIds::TraceUserName },         { &Trace::TraceMvId, &StateIds::TraceMvId },
+    { &Trace::TraceUuid, &StateIds::TraceUuid },        { &Trace::InstrumentType, &StateIds::TraceInstrumentType },
+    { &Trace::GainType, &StateIds::TraceGainType },     { &Trace::Notes, &StateIds::TraceNotes },
+    { &Trace::Amplifier, &StateIds::TraceAmplifier },   { &Trace::Cabinet, &StateIds::TraceCabinet },
+    { &Trace::Microphone, &StateIds::TraceMicrophone }, { &Trace::Stomp, &StateIds::TraceStomp },
 };
 
-const char* const baseTraceTypes[] = { "Amp", "Amp + Cab", "Stomp + Amp", "Stomp + Amp + Cab" };
+// The trace types that have a merged form, with it.
+const std::pair<const juce::String*, const juce::String*> mergedTraceTypes[] = {
+    { &Trace::TypeAmp, &Trace::TypeMergedAmp },
+    { &Trace::TypeAmpCab, &Trace::TypeMergedAmpCab },
+    { &Trace::TypeStompAmp, &Trace::TypeMergedStompAmp },
+    { &Trace::TypeStompAmpCab, &Trace::TypeMergedStompAmpCab },
+};
 
 juce::String textOf(const Ferrox::Variant& value)
 {
     return value.isString() ? value.getStringReference().toJuceString() : juce::String();
 }
 
-juce::String metadataText(const Ferrox::Program& program, const char* key)
+juce::String metadataText(const Ferrox::Program& program, const Ferrox::String& key)
 {
     return textOf(program.getMetadata(key));
+}
+
+juce::String metadataText(const Ferrox::Program& program, const juce::String& key)
+{
+    return textOf(program.getMetadata(Ferrox::String(key)));
 }
 
 Ferrox::Variant programToJSON(const Ferrox::Program& program)
@@ -153,14 +168,14 @@ NeuralTraceManager::NeuralTraceManager(const juce::File& traces, const juce::Fil
     const Ferrox::ParameterRange unit { 0.0f, 1.0f };
     for (int i = 0; i < (int)std::size(traceParameters); ++i)
         traceTemplate.addParameter(i, traceParameters[i].name, traceParameters[i].defaultValue, unit);
-    for (const char* key : traceTextKeys)
+    for (const auto* key : traceTextKeys)
         traceTemplate.addMetadata(
-            key, Ferrox::Variant(
-                     Ferrox::String(std::string_view(key) == "TonestackModel" ? "TonestackModelGenericAmp" : "")));
-    traceTemplate.addMetadata("CabMatchingAudioFileStartTime", Ferrox::Variant(0.088));
-    traceTemplate.addMetadata("CabMatchingAudioFileEndTime", Ferrox::Variant(0.335));
-    for (const char* key : traceTextKeysAfterTimes)
-        traceTemplate.addMetadata(key, Ferrox::Variant(Ferrox::String("")));
+            *key, Ferrox::Variant(
+                      Ferrox::String(*key == Trace::TonestackModel ? Trace::DefaultTonestackModel : Trace::Empty)));
+    traceTemplate.addMetadata(Trace::CabMatchingAudioFileStartTime, Ferrox::Variant(0.088));
+    traceTemplate.addMetadata(Trace::CabMatchingAudioFileEndTime, Ferrox::Variant(0.335));
+    for (const auto* key : traceTextKeysAfterTimes)
+        traceTemplate.addMetadata(*key, Ferrox::Variant(Ferrox::String(Trace::Empty)));
     traceTemplate.storeDefaults();
 
     nonMirroredKeys = { "Routing",        "ProfileReference",  "ProfileName",       "ProfilePack",      "MIDI Bindings",
@@ -308,8 +323,9 @@ void NeuralTraceManager::claimUserTraces()
             const auto* program = bank->getProgram(j);
             if (program->getName() == Ferrox::String(defaultName))
                 continue;
-            const juce::String owner = metadataText(*program, "TraceUserId");
-            if (owner.isEmpty() || (id.isNotEmpty() && owner == id && metadataText(*program, "TraceUserName") != name))
+            const juce::String owner = metadataText(*program, StateIds::TraceUserId);
+            if (owner.isEmpty() ||
+                (id.isNotEmpty() && owner == id && metadataText(*program, StateIds::TraceUserName) != name))
                 (void)overwriteProgram(b, j, 0);
         }
     }
@@ -336,7 +352,7 @@ Ferrox::Program NeuralTraceManager::makeFullProgramFromTrace(const Ferrox::Progr
     full.setCopyable(trace.isCopyable());
     full.setBank(trace.getBankName(), trace.getVersion());
     for (const auto& [from, to] : copiedKeys)
-        full.setMetadata(to, trace.getMetadata(from));
+        full.setMetadata(*to, trace.getMetadata(Ferrox::String(*from)));
     full.setMetadata(StateIds::TracerAmpTrace, programToJSON(trace));
     return full;
 }
@@ -352,14 +368,14 @@ Ferrox::Program NeuralTraceManager::rebuiltEmbeddedTrace(const Ferrox::Program& 
 void NeuralTraceManager::prepareNewProgram(Ferrox::Program& program)
 {
     const Ferrox::String uuid(juce::Uuid().toString());
-    program.setMetadata("TraceUuid", Ferrox::Variant(uuid));
-    if (isMergedTraceType(metadataText(program, "TraceType")))
+    program.setMetadata(StateIds::TraceUuid, Ferrox::Variant(uuid));
+    if (isMergedTraceType(metadataText(program, StateIds::TraceType)))
         return;
     bool valid = false;
     auto trace = rebuiltEmbeddedTrace(program, valid);
     if (!valid)
         return;
-    trace.setMetadata("TraceUuid", Ferrox::Variant(uuid));
+    trace.setMetadata(Trace::TraceUuid, Ferrox::Variant(uuid));
     program.setMetadata(StateIds::TracerAmpTrace, programToJSON(trace));
 }
 
@@ -367,23 +383,24 @@ void NeuralTraceManager::prepareProgramForStorage(Ferrox::Program& program)
 {
     const juce::String id = account->getLoggedUserId();
     const juce::String name = account->getLoggedUserName();
-    if (metadataText(program, "TraceUserId").isEmpty())
-        program.setMetadata("TraceUserId", Ferrox::Variant(Ferrox::String(id)));
-    if (id.isNotEmpty() && metadataText(program, "TraceUserId") == id && metadataText(program, "TraceUserName") != name)
-        program.setMetadata("TraceUserName", Ferrox::Variant(Ferrox::String(name)));
+    if (metadataText(program, StateIds::TraceUserId).isEmpty())
+        program.setMetadata(StateIds::TraceUserId, Ferrox::Variant(Ferrox::String(id)));
+    if (id.isNotEmpty() && metadataText(program, StateIds::TraceUserId) == id &&
+        metadataText(program, StateIds::TraceUserName) != name)
+        program.setMetadata(StateIds::TraceUserName, Ferrox::Variant(Ferrox::String(name)));
 
-    if (isMergedTraceType(metadataText(program, "TraceType")))
+    if (isMergedTraceType(metadataText(program, StateIds::TraceType)))
         return;
     bool valid = false;
     auto trace = rebuiltEmbeddedTrace(program, valid);
     if (!valid)
         return;
     trace.setBank(program.getBankName(), program.getVersion());
-    trace.setMetadata("PluginSavedWith", Ferrox::Variant(Ferrox::String("Qorvane Brevant")));
-    if (metadataText(trace, "UserId").isEmpty())
-        trace.setMetadata("UserId", Ferrox::Variant(Ferrox::String(id)));
-    if (id.isNotEmpty() && metadataText(trace, "UserId") == id && metadataText(trace, "User") != name)
-        trace.setMetadata("User", Ferrox::Variant(Ferrox::String(name)));
+    trace.setMetadata(Trace::PluginSavedWith, Ferrox::Variant(Ferrox::String("Qorvane Brevant")));
+    if (metadataText(trace, Trace::UserId).isEmpty())
+        trace.setMetadata(Trace::UserId, Ferrox::Variant(Ferrox::String(id)));
+    if (id.isNotEmpty() && metadataText(trace, Trace::UserId) == id && metadataText(trace, Trace::User) != name)
+        trace.setMetadata(Trace::User, Ferrox::Variant(Ferrox::String(name)));
     program.setMetadata(StateIds::TracerAmpTrace, programToJSON(trace));
 }
 
@@ -407,7 +424,7 @@ juce::Result NeuralTraceManager::checkTraceUploadable(const Ferrox::Program& pro
         return juce::Result::fail(prefix + "' - incorrect program type.");
     if (textOf(program.getMetadata(StateIds::AmpType)) != StateIds::TracerAmp.toJuceString())
         return juce::Result::fail(prefix + "' - incorrect amp type.");
-    if (const auto owner = metadataText(program, "TraceUserId"); owner.isNotEmpty() && owner != user)
+    if (const auto owner = metadataText(program, StateIds::TraceUserId); owner.isNotEmpty() && owner != user)
         return juce::Result::fail(prefix + "' - it was originally made by another user.");
 
     for (const auto* key : { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
@@ -417,7 +434,7 @@ juce::Result NeuralTraceManager::checkTraceUploadable(const Ferrox::Program& pro
         if (!embedded.isObject())
             continue;
         Ferrox::Program trace(embedded);
-        if (const auto owner = metadataText(trace, "UserId"); owner.isNotEmpty() && owner != user)
+        if (const auto owner = metadataText(trace, Trace::UserId); owner.isNotEmpty() && owner != user)
             return juce::Result::fail(prefix + "' - it contains a Trace made by another user.");
     }
 
@@ -435,23 +452,36 @@ juce::Result NeuralTraceManager::checkTraceUploadable(const Ferrox::Program& pro
 
 bool NeuralTraceManager::isMergedTraceType(const juce::String& type)
 {
-    for (const char* base : baseTraceTypes)
-        if (type == "Merged " + juce::String(base))
+    for (const auto& [base, merged] : mergedTraceTypes)
+        if (type == *merged)
             return true;
     return false;
 }
 
 juce::String NeuralTraceManager::toMergedTraceType(const juce::String& type)
 {
-    for (const char* base : baseTraceTypes)
-        if (type == base)
-            return "Merged " + type;
+    for (const auto& [base, merged] : mergedTraceTypes)
+        if (type == *base)
+            return *merged;
     return type;
 }
 
 juce::String NeuralTraceManager::fromMergedTraceType(const juce::String& type)
 {
-    return isMergedTraceType(type) ? type.fromFirstOccurrenceOf("Merged ", false, false) : type;
+    for (const auto& [base, merged] : mergedTraceTypes)
+        if (type == *merged)
+            return *base;
+    return type;
+}
+
+const Ferrox::TracerIds::TonestackModelInfo& NeuralTraceManager::lookupTonestackModel(const Ferrox::Program& program)
+{
+    return lookupTonestackModelByKey(metadataText(program, Trace::TonestackModel));
+}
+
+const Ferrox::TracerIds::TonestackModelInfo& NeuralTraceManager::lookupTonestackModelByKey(const juce::String& key)
+{
+    return Ferrox::TracerIds::findTonestackModel(key);
 }
 
 //==============================================================================

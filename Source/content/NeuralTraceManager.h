@@ -6,6 +6,11 @@
 #include <atomic>
 #include <memory>
 
+namespace Ferrox::TracerIds
+{
+struct TonestackModelInfo;
+}
+
 /** The user's traces: one "qrvtrc" program file per trace, one folder per trace bank under the traces folder,
     managed as a ProgramManager with the item kind "Trace".
 
@@ -72,6 +77,14 @@ public:
     [[nodiscard]] static bool isMergedTraceType(const juce::String& type);
     [[nodiscard]] static juce::String toMergedTraceType(const juce::String& type);
     [[nodiscard]] static juce::String fromMergedTraceType(const juce::String& type);
+
+    /** The tone-stack table row of the program's "TonestackModel"; the "TonestackModelGenericAmp" row for a value
+        that is not in the table (or not text). @anyThread */
+    [[nodiscard]] static const Ferrox::TracerIds::TonestackModelInfo&
+    lookupTonestackModel(const Ferrox::Program& program);
+    /** The same for a tone-stack value. */
+    [[nodiscard]] static const Ferrox::TracerIds::TonestackModelInfo&
+    lookupTonestackModelByKey(const juce::String& key);
 
     [[nodiscard]] const Ferrox::Program& getFullTemplate() const noexcept { return fullTemplate; }
     [[nodiscard]] const Ferrox::Program& getTraceTemplate() const noexcept { return traceTemplate; }

@@ -598,6 +598,9 @@ juce::Result NeuralTraceTracingManager::startBatchTracing()
 {
     if (isThreadRunning())
         return juce::Result::fail("Tracing already in progress");
+    // The batch adds a folder and traces to the trace banks, which the registration thread rebuilds until it ends.
+    if (traceManager.getRegistrationState() != 2)
+        return juce::Result::fail("The traces are still being loaded, please try again in a moment.");
     {
         const juce::ScopedLock lock(filesLock);
         for (auto& entry : batchFiles)

@@ -171,7 +171,7 @@ public:
     [[nodiscard]] juce::Result storeTracerProgramInTrace(int bankIndex, int programIndex);
 
     //==============================================================================
-    /** Names the batch, makes its folder and starts the thread. */
+    /** Names the batch, makes its folder and starts the thread; refused until the traces are registered. */
     [[nodiscard]] juce::Result startBatchTracing();
     void run() override;
     /** Final batch state, and the report of the failed recordings. */

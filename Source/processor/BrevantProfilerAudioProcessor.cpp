@@ -8,6 +8,7 @@
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "framework/TapTempoDetector.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
 #include "processor/EditorFactory.h"
 #include "processor/EmbeddedProgramCodec.h"
@@ -25,6 +26,8 @@ using Ferrox::Program;
 using Ferrox::String;
 using Ferrox::Variant;
 namespace P = ProgramParameters;
+namespace Chain = Ferrox::TracerIds::Chain;
+namespace Trace = Ferrox::TracerIds::Trace;
 
 constexpr float ampFadeMs = 150.0f;
 
@@ -113,18 +116,18 @@ void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Pro
 }
 
 /** Trace keys of a preset filled from its embedded amp trace: (preset key, trace key). */
-constexpr const char* traceMetadataPairs[][2] = {
-    { "TraceType", "TraceType" },
-    { "TraceUserId", "UserId" },
-    { "TraceUserName", "User" },
-    { "TraceUuid", "TraceUuid" },
-    { "TraceInstrumentType", "InstrumentType" },
-    { "TraceGainType", "GainType" },
-    { "TraceNotes", "Notes" },
-    { "TraceAmplifier", "Amplifier" },
-    { "TraceCabinet", "Cabinet" },
-    { "TraceMicrophone", "Microphone" },
-    { "TraceStomp", "Stomp" },
+const std::pair<const String*, const juce::String*> traceMetadataPairs[] = {
+    { &StateIds::TraceType, &Trace::TraceType },
+    { &StateIds::TraceUserId, &Trace::UserId },
+    { &StateIds::TraceUserName, &Trace::User },
+    { &StateIds::TraceUuid, &Trace::TraceUuid },
+    { &StateIds::TraceInstrumentType, &Trace::InstrumentType },
+    { &StateIds::TraceGainType, &Trace::GainType },
+    { &StateIds::TraceNotes, &Trace::Notes },
+    { &StateIds::TraceAmplifier, &Trace::Amplifier },
+    { &StateIds::TraceCabinet, &Trace::Cabinet },
+    { &StateIds::TraceMicrophone, &Trace::Microphone },
+    { &StateIds::TraceStomp, &Trace::Stomp },
 };
 /** The program every new processor starts from: a program of the pack-preset layout with the pack defaults,
     named "00 Welcome to Brevant" in the core pack, version 1020, playing the modelled amp. */
@@ -184,13 +187,14 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mDefaultsProgram(String("Default"), P::numParameters, String(""))
     , mOnlineManager(ProcessorServices::makeOnlineManager())
     , mTracingManager(ProcessorServices::makeTracingManager(
-          [this](int index, float value)
-          {
-              const auto& binder = mBinders[ProcessorBinders::previewControl];
-              if (binder.containsSourceIndex(index))
-                  mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
-          },
-          [this](const String& key, const Variant& value) { (void)mPreviewPlayer.setMetadata(key, value); }))
+          { [this](int index, float value)
+            {
+                const auto& binder = mBinders[ProcessorBinders::previewControl];
+                if (binder.containsSourceIndex(index))
+                    mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
+            },
+            [this](const String& key, const Variant& value) { forwardPreviewMetadata(key, value); }, *mOnlineManager,
+            mTraceManager }))
     , mAmpTraceProgram(mTraceManager.getTraceTemplate())
     , mStomp1TraceProgram(mTraceManager.getTraceTemplate())
     , mStomp2TraceProgram(mTraceManager.getTraceTemplate())
@@ -198,6 +202,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mCurrentAmpType(StateIds::BrevantAmp)
     , mCurrentDelayModel(StateIds::DelayModelDigital)
 {
+    mPreviewFadesReady = true;
     mStandalone =
         wrapperType == wrapperType_Standalone || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
 
@@ -253,6 +258,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
 
 BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
 {
+    // The tracing manager goes first: its batch thread saves through the trace manager stopped below.
+    mTracingManager.reset();
     if (mListeningToAccount)
         mOnlineManager->getAccount()->getBroadcaster().removeActionListener(this);
     ProgramManager::removeListener(&mSharedListenerRelay);
@@ -326,8 +333,8 @@ void BrevantProfilerAudioProcessor::configureMembers()
     for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
         meter->setTimeMs(200.0f);
 
-    (void)mTracer.setMetadata(String("NeuralTracerInputLevelScalingFactor"), Variant(0.5));
-    (void)mPreviewPlayer.setMetadata(String("InputLevelScalingFactor"), Variant(0.5));
+    (void)mTracer.setMetadata(Chain::NeuralTracerInputLevelScalingFactor, Variant(0.5));
+    (void)mPreviewPlayer.setMetadata(Ferrox::TracerIds::Player::InputLevelScalingFactor, Variant(0.5));
 }
 
 void BrevantProfilerAudioProcessor::addProgramMetadata()
@@ -439,8 +446,8 @@ void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
 
             Program trace(mTraceManager.getTraceTemplate());
             (void)trace.readFromJSON(json, nullptr);
-            for (const auto& pairOfKeys : traceMetadataPairs)
-                program->setMetadata(String(pairOfKeys[0]), trace.getMetadata(String(pairOfKeys[1])));
+            for (const auto& [presetKey, traceKey] : traceMetadataPairs)
+                program->setMetadata(*presetKey, trace.getMetadata(String(*traceKey)));
             program->setMetadata(StateIds::TraceName, Variant(trace.getName()));
         }
     }
@@ -661,7 +668,7 @@ void BrevantProfilerAudioProcessor::switchOnStompsSection(float value)
 
 void BrevantProfilerAudioProcessor::setTracerPreviewSuspended(bool suspended)
 {
-    mPreviewActive = !suspended && mTracingManager->isPreviewRequested();
+    mPreviewActive = !suspended && mTracingManager != nullptr && mTracingManager->isPreviewRequested();
 }
 
 bool BrevantProfilerAudioProcessor::rememberDeviceView()
@@ -1086,6 +1093,18 @@ void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexce
                 mTracer.setProcessingState(Ferrox::AudioProcessor::Muting);
             }
             break;
+        case previewFadeSlot:
+        {
+            const std::unique_lock<std::mutex> lock(mPreviewLock, std::try_to_lock);
+            if (!lock.owns_lock())
+                post(P::numParameters + previewFadeSlot, value); // the next block fades
+            else if (mPreviewPlayer.getProcessingState() == Ferrox::AudioProcessor::Active)
+            {
+                mPreviewPlayer.startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
+                mPreviewPlayer.setProcessingState(Ferrox::AudioProcessor::Muting);
+            }
+            break;
+        }
         default:
             break;
     }
@@ -1211,18 +1230,18 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
             mCurrentAmpType = type;
         }
         const bool brevant = type == StateIds::BrevantAmp;
-        (void)mTracer.setMetadata(String("PlayerAmpType"), Variant(String(brevant ? "PlayerAmpTypeBrevantTracer"
-                                                                                  : "PlayerAmpTypeNeuralTracer")));
+        (void)mTracer.setMetadata(Chain::PlayerAmpType, Variant(brevant ? Chain::PlayerAmpTypeBrevantTracer
+                                                                        : Chain::PlayerAmpTypeNeuralTracer));
         if (brevant)
             resetSessionMetadata();
     }
     else if (key == StateIds::TracerAmpCabIRMode1 || key == StateIds::TracerAmpCabIRMode2)
     {
         const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
-        const String tracerKey(key == StateIds::TracerAmpCabIRMode1 ? "NeuralTracerAmpCabIRMode1"
-                                                                    : "NeuralTracerAmpCabIRMode2");
-        (void)mTracer.setMetadata(tracerKey, Variant(String(external ? "NeuralTracerAmpCabIRModeExternal"
-                                                                     : "NeuralTracerAmpCabIRModeInternal")));
+        const String& tracerKey =
+            key == StateIds::TracerAmpCabIRMode1 ? Chain::NeuralTracerAmpCabIRMode1 : Chain::NeuralTracerAmpCabIRMode2;
+        (void)mTracer.setMetadata(tracerKey, Variant(external ? Chain::NeuralTracerAmpCabIRModeExternal
+                                                              : Chain::NeuralTracerAmpCabIRModeInternal));
     }
     else if (key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2)
     {
@@ -1231,8 +1250,8 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     }
     else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
     {
-        const String tracerKey(key == StateIds::TracerAmpExternalCabIR1 ? "NeuralTracerAmpExternalCabIR1"
-                                                                        : "NeuralTracerAmpExternalCabIR2");
+        const String& tracerKey = key == StateIds::TracerAmpExternalCabIR1 ? Chain::NeuralTracerAmpExternalCabIR1
+                                                                           : Chain::NeuralTracerAmpExternalCabIR2;
         const String path = textOf(value);
         if (isUsableImpulseResponseFile(path))
             (void)mTracer.setMetadata(tracerKey, Variant(path));
@@ -1563,7 +1582,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     // An amp-only trace carries no cabinet: keep the cabinet settings it plays with.
     const String traceType = textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType));
     if (textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
-        (traceType == String("Amp") || traceType == String("Stomp + Amp")))
+        (traceType == String(Trace::TypeAmp) || traceType == String(Trace::TypeStompAmp)))
         for (int index : { 41, 42, 43, 44, 46, 47, 45 })
             mSavedCabinetValues[index] = getHostValue(index);
 
@@ -1833,7 +1852,7 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
     mNoiseGateLeft.process(left, left, n);
 
     if (mPreviewActive.load(std::memory_order_relaxed))
-        mPreviewPlayer.process(left, left, n);
+        processPreview(left, nullptr, n);
     else
     {
         for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
@@ -1873,7 +1892,7 @@ void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buff
     mNoiseGateRight.process(right, right, n);
 
     if (mPreviewActive.load(std::memory_order_relaxed))
-        mPreviewPlayer.processStereo(left, right, left, right, n);
+        processPreview(left, right, n);
     else
     {
         mPingPongDelayPreLeft.process(left, left, n);
@@ -1905,7 +1924,7 @@ void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>
 
     if (mPreviewActive.load(std::memory_order_relaxed))
     {
-        mPreviewPlayer.process(left, left, n);
+        processPreview(left, nullptr, n);
         juce::FloatVectorOperations::multiply(left, mOutputGain.load(std::memory_order_relaxed), n);
         mOutputMeterLeft.feedAbs(left, n);
         mOutputMeterRight.setState(mOutputMeterLeft.getState());
@@ -1993,6 +2012,28 @@ void BrevantProfilerAudioProcessor::startTracerFade() noexcept
     post(P::numParameters + ampFadeSlot, 1.0f);
 }
 
+void BrevantProfilerAudioProcessor::processPreview(float* left, float* right, int n) noexcept
+{
+    const std::unique_lock<std::mutex> lock(mPreviewLock, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        juce::FloatVectorOperations::clear(left, n);
+        if (right != nullptr)
+            juce::FloatVectorOperations::clear(right, n);
+    }
+    else if (right != nullptr)
+        mPreviewPlayer.processStereo(left, right, left, right, n);
+    else
+        mPreviewPlayer.process(left, left, n);
+}
+
+void BrevantProfilerAudioProcessor::startPreviewFade() noexcept
+{
+    // The player has no model to fade while the processor is being built.
+    if (mPreviewFadesReady)
+        post(P::numParameters + previewFadeSlot, 1.0f);
+}
+
 bool BrevantProfilerAudioProcessor::fillTraceSlot(Program& slot, const String& text)
 {
     const auto json = decodeEmbeddedProgram(text);
@@ -2009,39 +2050,79 @@ namespace
 /** The chain keys one trace slot feeds. */
 struct SlotKeys
 {
-    const char* modelData;
-    const char* traceType;
-    const char* tonestack;
-    const char* spectrum;
+    const String* modelData;
+    const String* traceType;
+    const String* tonestack;
+    const String* spectrum;
 };
 
-constexpr SlotKeys ampSlotKeys { "NeuralTracerAmpNamModelData", "NeuralTracerAmpTraceType",
-                                 "NeuralTracerAmpTonestackModel", "NeuralTracerAmpCompensationSpectrum" };
-constexpr std::array<SlotKeys, 3> stompSlotKeys { {
-    { "NeuralTracerStomp1NamModelData", nullptr, "NeuralTracerStomp1TonestackModel",
-      "NeuralTracerStomp1CompensationSpectrum" },
-    { "NeuralTracerStomp2NamModelData", nullptr, "NeuralTracerStomp2TonestackModel",
-      "NeuralTracerStomp2CompensationSpectrum" },
-    { "NeuralTracerStomp3NamModelData", nullptr, "NeuralTracerStomp3TonestackModel",
-      "NeuralTracerStomp3CompensationSpectrum" },
+const SlotKeys ampSlotKeys { &Chain::NeuralTracerAmpNamModelData, &Chain::NeuralTracerAmpTraceType,
+                             &Chain::NeuralTracerAmpTonestackModel, &Chain::NeuralTracerAmpCompensationSpectrum };
+const std::array<SlotKeys, 3> stompSlotKeys { {
+    { &Chain::NeuralTracerStomp1NamModelData, nullptr, &Chain::NeuralTracerStomp1TonestackModel,
+      &Chain::NeuralTracerStomp1CompensationSpectrum },
+    { &Chain::NeuralTracerStomp2NamModelData, nullptr, &Chain::NeuralTracerStomp2TonestackModel,
+      &Chain::NeuralTracerStomp2CompensationSpectrum },
+    { &Chain::NeuralTracerStomp3NamModelData, nullptr, &Chain::NeuralTracerStomp3TonestackModel,
+      &Chain::NeuralTracerStomp3CompensationSpectrum },
 } };
 
 void feedSlot(Ferrox::BrevantTracer& tracer, const SlotKeys& keys, const Program* slot)
 {
-    const auto meta = [slot](const char* key)
+    const auto meta = [slot](const juce::String& key)
     { return slot != nullptr ? textOf(slot->getMetadata(String(key))).toJuceString() : juce::String(); };
 
-    (void)tracer.setMetadata(String(keys.modelData),
-                             Variant(String(TraceSlotTables::decodeBase64Text(meta("TraceData")))));
+    (void)tracer.setMetadata(*keys.modelData,
+                             Variant(String(TraceSlotTables::decodeBase64Text(meta(Trace::TraceData)))));
     if (keys.traceType != nullptr && slot != nullptr)
-        if (const auto type = TraceSlotTables::playerTraceType(meta("TraceType")); type.isNotEmpty())
-            (void)tracer.setMetadata(String(keys.traceType), Variant(String(type)));
-    (void)tracer.setMetadata(String(keys.tonestack),
+        if (const auto type = TraceSlotTables::playerTraceType(meta(Trace::TraceType)); type.isNotEmpty())
+            (void)tracer.setMetadata(*keys.traceType, Variant(String(type)));
+    (void)tracer.setMetadata(*keys.tonestack,
                              Variant(String(TraceSlotTables::translateTonestackModel(
-                                 slot != nullptr ? meta("TonestackModel") : juce::String("TonestackModelGenericAmp")))));
-    (void)tracer.setMetadata(String(keys.spectrum), Variant(String(meta("CompensationSpectrum"))));
+                                 slot != nullptr ? meta(Trace::TonestackModel) : Trace::DefaultTonestackModel))));
+    (void)tracer.setMetadata(*keys.spectrum, Variant(String(meta(Trace::CompensationSpectrum))));
 }
 } // namespace
+
+void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, const Variant& value)
+{
+    namespace Player = Ferrox::TracerIds::Player;
+    const juce::String name = key.toJuceString();
+    const std::lock_guard<std::mutex> lock(mPreviewLock);
+    if (name == Trace::TraceData)
+    {
+        startPreviewFade();
+        // The tracer hands a fresh model as JSON text and a stored one as Base64.
+        const String text = textOf(value);
+        const bool plain = text.isNullOrEmpty() || text.startsWithChar(U'{');
+        (void)mPreviewPlayer.setMetadata(
+            Player::NamModelData,
+            Variant(plain ? text : String(TraceSlotTables::decodeBase64Text(text.toJuceString()))));
+    }
+    else if (name == Trace::TraceType)
+    {
+        if (const auto type = TraceSlotTables::playerTraceType(textOf(value).toJuceString()); type.isNotEmpty())
+            (void)mPreviewPlayer.setMetadata(Player::TraceType, Variant(String(type)));
+    }
+    else if (name == Trace::TonestackModel)
+    {
+        startPreviewFade();
+        (void)mPreviewPlayer.setMetadata(
+            Player::TonestackModel,
+            Variant(String(TraceSlotTables::translatePreviewTonestackModel(textOf(value).toJuceString()))));
+    }
+    else if (name == Trace::CompensationSpectrum)
+    {
+        startPreviewFade();
+        (void)mPreviewPlayer.setMetadata(Player::CompensationSpectrum, value);
+    }
+    else if (name == Trace::ProcessedTracerAudioFileSpectrum)
+        (void)mPreviewPlayer.setMetadata(Player::ProcessedTracerAudioFileSpectrum, value);
+    else if (name == Trace::CabMatchingAudioFileStartTime)
+        (void)mPreviewPlayer.setMetadata(Player::CabMatchingAudioFileStartTime, value);
+    else if (name == Trace::CabMatchingAudioFileEndTime)
+        (void)mPreviewPlayer.setMetadata(Player::CabMatchingAudioFileEndTime, value);
+}
 
 void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromPreset)
 {
@@ -2110,7 +2191,7 @@ bool BrevantProfilerAudioProcessor::isTracerAmpSelected()
 bool BrevantProfilerAudioProcessor::ampTraceIncludesAmp()
 {
     const String type = textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType));
-    return isTracerAmpSelected() && (type == String("Amp") || type == String("Stomp + Amp"));
+    return isTracerAmpSelected() && (type == String(Trace::TypeAmp) || type == String(Trace::TypeStompAmp));
 }
 
 const Program& BrevantProfilerAudioProcessor::getTraceSlotProgram(const String& key) const noexcept
@@ -2127,11 +2208,6 @@ const Program& BrevantProfilerAudioProcessor::getTraceSlotProgram(const String& 
 //==============================================================================
 namespace
 {
-/** Host parameters a merged trace never sets: "UNUSED", the tuner, the gate threshold, the section switches
-    of the pre-EQ, preamp, tone stack, power amp and cabinet, the flanger delay, the output level and the tail
-    spill-over. */
-constexpr std::array<int, 11> mergedTraceExclusions { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
-
 /** The cabinet parameters an amp-only trace keeps from the previous setup. */
 constexpr std::array<int, 7> cabinetParameters { 41, 42, 43, 44, 46, 47, 45 };
 
@@ -2153,7 +2229,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
     const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
     const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
 
-    if (recordCurrentTrace && !(traceType == String("Stomp")))
+    if (recordCurrentTrace && !(traceType == String(Trace::TypeStomp)))
     {
         (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(String("Default")));
         (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(trace.getName()));
@@ -2192,9 +2268,10 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
         mAmpMode = 3;
         mApplyingTrace = true;
         for (int i = 0; i < trace.getNumParameters() && i < P::numParameters; ++i)
-            if (std::find(mergedTraceExclusions.begin(), mergedTraceExclusions.end(), i) ==
-                    mergedTraceExclusions.end() &&
-                !lockedHost(i))
+            // A merged trace never sets the global parameters: "UNUSED", the tuner, the gate threshold, the
+            // section switches of the pre-EQ, preamp, tone stack, power amp and cabinet, the flanger delay, the
+            // output level and the tail spill-over.
+            if (!Ferrox::TracerIds::isGlobalParameter(i) && !lockedHost(i))
                 setHostValue(i, trace.getParameterValue(i));
 
         std::vector<std::pair<String, Variant>> entries;
@@ -2339,7 +2416,7 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
     // Copied: switching the trace manager's folder below may rebuild the bank the program lives in.
     const Program trace(*found);
 
-    if (!(textOf(trace.getMetadata(StateIds::TraceType)) == String("Stomp")))
+    if (!(textOf(trace.getMetadata(StateIds::TraceType)) == String(Trace::TypeStomp)))
     {
         const juce::String traceBankName = bank->getName().toJuceString();
         removeUnsavedCurrentProgram(banks, found);
@@ -2367,7 +2444,7 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
     if (mOnlineManager == nullptr)
         return;
     const auto text = [this](const String& key) { return textOf(getProgramMetadata(key)).toJuceString().toStdString(); };
-    const auto slotText = [](const Program& slot, const char* key)
+    const auto slotText = [](const Program& slot, const juce::String& key)
     { return textOf(slot.getMetadata(String(key))).toJuceString().toStdString(); };
     auto account = mOnlineManager->getAccount();
 
@@ -2396,8 +2473,8 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
     const bool ampSlot = textOf(getProgramMetadata(StateIds::AmpType)) == StateIds::TracerAmp &&
                          !(mAmpTraceProgram.getName() == String("Default")) && getHostValue(P::ampStatus) >= 0.5f &&
                          !textOf(getProgramMetadata(StateIds::TracerAmpTrace)).isNullOrEmpty();
-    inputs.slots[0] = { ampSlot, slotText(mAmpTraceProgram, "UserId"), slotText(mAmpTraceProgram, "TraceType"),
-                        text(StateIds::TraceMvId) };
+    inputs.slots[0] = { ampSlot, slotText(mAmpTraceProgram, Trace::UserId),
+                        slotText(mAmpTraceProgram, Trace::TraceType), text(StateIds::TraceMvId) };
     const std::array<const Program*, 3> stomps { &mStomp1TraceProgram, &mStomp2TraceProgram, &mStomp3TraceProgram };
     const std::array<const String*, 3> keys { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
                                               &StateIds::TracerStomp3Trace };
@@ -2406,8 +2483,8 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
     {
         const bool inUse = !(stomps[k]->getName() == String("Default")) && getHostValue(status[k]) >= 0.5f &&
                            !textOf(getProgramMetadata(*keys[k])).isNullOrEmpty();
-        inputs.slots[k + 1] = { inUse, slotText(*stomps[k], "UserId"), slotText(*stomps[k], "TraceType"),
-                                slotText(*stomps[k], "TraceMvId") };
+        inputs.slots[k + 1] = { inUse, slotText(*stomps[k], Trace::UserId), slotText(*stomps[k], Trace::TraceType),
+                                slotText(*stomps[k], Trace::TraceMvId) };
     }
 
     auto& record = mUsageContent.getWritable();
@@ -2480,7 +2557,8 @@ const Program* BrevantProfilerAudioProcessor::getTraceSlotProgram(const juce::St
 {
     const Program& slot = getTraceSlotProgram(String(slotKey));
     // A slot holding the bare template (named "Default", no model) has nothing loaded.
-    const bool empty = slot.getName() == String("Default") && textOf(slot.getMetadata(String("TraceData"))).isNullOrEmpty();
+    const bool empty =
+        slot.getName() == String("Default") && textOf(slot.getMetadata(String(Trace::TraceData))).isNullOrEmpty();
     return empty ? nullptr : &slot;
 }
 
@@ -2573,16 +2651,17 @@ void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIn
 
     if (mAmpMode.load() == 3)
     {
-        const auto meta = [this](const char* key) { return Variant(textOf(mAmpTraceProgram.getMetadata(String(key)))); };
+        const auto meta = [this](const juce::String& key)
+        { return Variant(textOf(mAmpTraceProgram.getMetadata(String(key)))); };
         (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceBankName, Variant(mAmpTraceProgram.getBankName()));
         (void)setSessionMetadata(StateIds::CurrentlyLoadedTraceProgramName, Variant(mAmpTraceProgram.getName()));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta("TraceUuid"));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta("User"));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta("Amplifier"));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta("Cabinet"));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta("Microphone"));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta("Stomp"));
-        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta("Notes"));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUuid, meta(Trace::TraceUuid));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceUserName, meta(Trace::User));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, meta(Trace::Amplifier));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceCab, meta(Trace::Cabinet));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceMic, meta(Trace::Microphone));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceStomp, meta(Trace::Stomp));
+        (void)setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceNotes, meta(Trace::Notes));
     }
     else
         resetSessionMetadata();
@@ -2616,17 +2695,17 @@ void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
         result.setMetadata(*key, object);
     }
 
-    const std::array<std::pair<const char*, const String*>, 7> described { {
-        { "InstrumentType", &StateIds::TraceInstrumentType },
-        { "GainType", &StateIds::TraceGainType },
-        { "Notes", &StateIds::TraceNotes },
-        { "Amplifier", &StateIds::TraceAmplifier },
-        { "Cabinet", &StateIds::TraceCabinet },
-        { "Microphone", &StateIds::TraceMicrophone },
-        { "Stomp", &StateIds::TraceStomp },
+    const std::array<std::pair<const juce::String*, const String*>, 7> described { {
+        { &Trace::InstrumentType, &StateIds::TraceInstrumentType },
+        { &Trace::GainType, &StateIds::TraceGainType },
+        { &Trace::Notes, &StateIds::TraceNotes },
+        { &Trace::Amplifier, &StateIds::TraceAmplifier },
+        { &Trace::Cabinet, &StateIds::TraceCabinet },
+        { &Trace::Microphone, &StateIds::TraceMicrophone },
+        { &Trace::Stomp, &StateIds::TraceStomp },
     } };
     for (const auto& [from, to] : described)
-        result.setMetadata(*to, Variant(textOf(mAmpTraceProgram.getMetadata(String(from)))));
+        result.setMetadata(*to, Variant(textOf(mAmpTraceProgram.getMetadata(String(*from)))));
     result.setMetadata(StateIds::TraceType,
                        Variant(String(NeuralTraceManager::toMergedTraceType(
                            textOf(mAmpTraceProgram.getMetadata(StateIds::TraceType)).toJuceString()))));

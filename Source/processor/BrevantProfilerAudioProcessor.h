@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The product's audio processor: the whole signal chain, the 201 host parameters, the program and session
@@ -168,6 +169,14 @@ public:
     void applyAmpTrace(const String& text, bool fromPreset);
     /** The same for stomp slot 1, 2 or 3, named by its trace key (another key feeds stomp player 1 only). */
     void applyStompTrace(const String& key, const String& text, bool fromPreset);
+
+    /** The tracing manager's metadata callback: a trace program key and value in the preview player's terms.
+        "TraceData" (a text starting with "{" or empty as it is, any other Base64-decoded) becomes "NamModelData",
+        "TraceType" the player's type (other types ignored), "TonestackModel" the player's tone stack;
+        "CompensationSpectrum", "ProcessedTracerAudioFileSpectrum" and the two cabinet-match times pass on; other
+        keys are ignored. A new model, tone stack or compensation fades the player (150 ms) when it is active.
+        @messageThread */
+    void forwardPreviewMetadata(const String& key, const Variant& value);
 
     /** Loads a trace program of a trace bank into slot 1..3 (stomps) or 4 (amp); a merged trace is applied as a
         whole preset. Other slots only clear the undo history. @messageThread */
@@ -332,6 +341,9 @@ private:
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
+    void startPreviewFade() noexcept;
+    /** The preview player on one block (right null: mono), silent while its metadata changes. @realtime */
+    void processPreview(float* left, float* right, int n) noexcept;
     /** The trace manager's current program once its banks are registered, else null. @messageThread */
     [[nodiscard]] Program* currentTraceProgram() noexcept;
     void trackInputPeak(const float* left, int n) noexcept;
@@ -354,6 +366,7 @@ private:
         chorusModelSlot,
         tremoloModelSlot,
         ampFadeSlot,
+        previewFadeSlot,
         numExtraSlots
     };
 
@@ -452,6 +465,9 @@ private:
     [[nodiscard]] std::array<Ferrox::AudioComponent*, 27> chainElements() noexcept;
 
     std::atomic<bool> mPreviewActive { false };
+    // Held by the message thread while it changes the preview player's metadata (a new model switches its
+    // processing state); the audio thread only tries it and plays a silent block when it is taken.
+    std::mutex mPreviewLock;
     Ferrox::PeakDetector<float> mInputMeterLeft, mInputMeterRight, mOutputMeterLeft, mOutputMeterRight;
     // The meters' states as the last block left them (input L/R, output L/R), for the editor's thread.
     std::array<std::atomic<float>, 4> mPublishedLevels {};
@@ -470,6 +486,8 @@ private:
     std::unique_ptr<ProcessorOnlineManager> mOnlineManager;
     std::array<std::uint32_t, 5> mReportIdentity {};
     NeuralTraceCabinetManager mCabinetManager;
+    // False while the tracing manager is made: it pushes its program then, before the change slots exist.
+    bool mPreviewFadesReady = false;
     std::unique_ptr<ProcessorTracingManager> mTracingManager;
     Program mAmpTraceProgram, mStomp1TraceProgram, mStomp2TraceProgram, mStomp3TraceProgram;
     String mCurrentAmpType;

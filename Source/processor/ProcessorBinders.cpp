@@ -1,5 +1,8 @@
 #include "processor/ProcessorBinders.h"
 
+#include "neural_tracer/identifiers/TracerIds.h"
+#include "processor/StateIds.h"
+
 #include <vector>
 
 namespace ProcessorBinders
@@ -7,7 +10,8 @@ namespace ProcessorBinders
 namespace
 {
 using Runs = std::vector<Run>;
-using Names = std::vector<const char*>;
+using Names = std::vector<const Ferrox::String*>;
+namespace Chain = Ferrox::TracerIds::Chain;
 
 /** Single pairs are runs of one. */
 constexpr Run pair(int source, int target)
@@ -84,12 +88,15 @@ Table tableOf(Id id)
                        pair(158, 134),  pair(159, 135),  { 160, 136, 7 },  pair(167, 143),   pair(168, 144),
                        { 169, 145, 5 }, pair(174, 150),  { 176, 151, 5 },  pair(181, 156),   pair(182, 157),
                        pair(183, 158),  { 184, 159, 2 }, { 186, 161, 19 }, { 205, 192, 9 } },
-                     { "ReverbAlgorithm", "ChorusModel", "DelayModel", "TremoloModel", "AmpType", "TracerAmpCabIRMode1",
-                       "TracerAmpCabIRMode2", "TracerAmpInternalCabIR1", "TracerAmpInternalCabIR2",
-                       "TracerAmpExternalCabIR1", "TracerAmpExternalCabIR2" } };
+                     { &StateIds::ReverbAlgorithm, &StateIds::ChorusModel, &StateIds::DelayModel,
+                       &StateIds::TremoloModel, &StateIds::AmpType, &StateIds::TracerAmpCabIRMode1,
+                       &StateIds::TracerAmpCabIRMode2, &StateIds::TracerAmpInternalCabIR1,
+                       &StateIds::TracerAmpInternalCabIR2, &StateIds::TracerAmpExternalCabIR1,
+                       &StateIds::TracerAmpExternalCabIR2 } };
         case packToTracer:
             return { { { 29, 85, 13 }, pair(175, 109) },
-                     { "PreampModel", "TonestackModel", "PowerampModel", "PowerampTubes", "MatchingEq" } };
+                     { &Chain::PreampModel, &Chain::TonestackModel, &Chain::PowerampModel, &Chain::PowerampTubes,
+                       &Chain::MatchingEq } };
         case ampControl:
             return { { pair(0, 30),
                        pair(1, 34),
@@ -123,8 +130,8 @@ void fill(Id id, Ferrox::ParameterBinder& binder)
     for (const Run& run : table.runs)
         for (int k = 0; k < run.count; ++k)
             binder.bind(run.source + k, run.target + k);
-    for (const char* name : table.names)
-        binder.bind(Ferrox::String(name), Ferrox::String(name));
+    for (const Ferrox::String* name : table.names)
+        binder.bind(*name, *name);
 }
 
 void fillAll(const std::array<Ferrox::ParameterBinder*, numBinders>& binders)

@@ -4,9 +4,19 @@
 
 namespace
 {
-std::mutex factoryLock;
-ProcessorServices::OnlineManagerFactory onlineFactory;
-ProcessorServices::TracingManagerFactory tracingFactory;
+/** Function-local, so a deliverable may install its factories from static initialisation in another file. */
+struct Factories
+{
+    std::mutex lock;
+    ProcessorServices::OnlineManagerFactory online;
+    ProcessorServices::TracingManagerFactory tracing;
+};
+
+Factories& factories()
+{
+    static Factories instance;
+    return instance;
+}
 
 std::shared_ptr<OnlineAccount> sharedOfflineAccount()
 {
@@ -34,59 +44,50 @@ std::uint32_t OfflineOnlineManager::nextInstanceNumber()
     return ++counter;
 }
 
-ProcessorTracingManager::ProcessorTracingManager(ParameterCallback parameterCallback, MetadataCallback metadataCallback)
+StandInTracingManager::StandInTracingManager(ParameterCallback parameterCallback, MetadataCallback metadataCallback)
     : parameter(std::move(parameterCallback))
     , metadata(std::move(metadataCallback))
 {
-}
-
-const TonestackModelTable& TonestackModelTable::getInstance()
-{
-    static const TonestackModelTable table = []
-    {
-        TonestackModelTable t;
-        t.add("TonestackModelGenericAmp", { 0, "Generic Amp", 0, 0 });
-        return t;
-    }();
-    return table;
-}
-
-const TonestackModelTable::Entry* TonestackModelTable::find(const juce::String& key) const
-{
-    const auto found = entries.find(key);
-    return found == entries.end() ? nullptr : &found->second;
 }
 
 namespace ProcessorServices
 {
 void setOnlineManagerFactory(OnlineManagerFactory factory)
 {
-    const std::scoped_lock scoped(factoryLock);
-    onlineFactory = std::move(factory);
+    auto& f = factories();
+    const std::scoped_lock scoped(f.lock);
+    f.online = std::move(factory);
 }
 
 void setTracingManagerFactory(TracingManagerFactory factory)
 {
-    const std::scoped_lock scoped(factoryLock);
-    tracingFactory = std::move(factory);
+    auto& f = factories();
+    const std::scoped_lock scoped(f.lock);
+    f.tracing = std::move(factory);
 }
 
 std::unique_ptr<ProcessorOnlineManager> makeOnlineManager()
 {
-    const std::scoped_lock scoped(factoryLock);
-    if (onlineFactory)
-        if (auto made = onlineFactory())
+    auto& f = factories();
+    const std::scoped_lock scoped(f.lock);
+    if (f.online)
+        if (auto made = f.online())
             return made;
     return std::make_unique<OfflineOnlineManager>();
 }
 
-std::unique_ptr<ProcessorTracingManager> makeTracingManager(ProcessorTracingManager::ParameterCallback parameter,
-                                                            ProcessorTracingManager::MetadataCallback metadata)
+std::unique_ptr<ProcessorTracingManager> makeTracingManager(const TracingManagerContext& context)
 {
-    const std::scoped_lock scoped(factoryLock);
-    if (tracingFactory)
-        if (auto made = tracingFactory(parameter, metadata))
+    TracingManagerFactory factory;
+    {
+        auto& f = factories();
+        const std::scoped_lock scoped(f.lock);
+        factory = f.tracing;
+    }
+    // Called unlocked: the real manager pushes its whole trace program to the callbacks while it is built.
+    if (factory)
+        if (auto made = factory(context))
             return made;
-    return std::make_unique<ProcessorTracingManager>(std::move(parameter), std::move(metadata));
+    return std::make_unique<StandInTracingManager>(context.parameter, context.metadata);
 }
 } // namespace ProcessorServices

@@ -9,12 +9,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 
-/** The services that sit beside the processor (online account and usage reports, the Tracer workflow, the
-    tonestack-model table), reached through small interfaces so that the processor builds, runs and is tested
-    without them. The deliverables may install factories for the real ones before the first processor is made;
+class NeuralTraceManager;
+
+/** The services that sit beside the processor (online account and usage reports, the Tracer workflow), reached
+    through small interfaces so that the processor builds, runs and is tested without them. The deliverables may
+    install factories for the real ones before the first processor is made (also from static initialisation);
     without them the stand-ins below serve: offline, nobody signed in, reports dropped, no tracing. */
 
 /** The online-service manager of one processor: the account session and the usage-report handler. */
@@ -51,19 +52,30 @@ private:
     std::shared_ptr<OnlineAccount> account;
 };
 
-/** The Tracer workflow of one processor: it drives the preview player through the two callbacks it was made
-    with and raises its preview flag when it resets its tracing state. */
+/** The Tracer workflow of one processor, as the processor sees it: a flag that asks for the trace preview.
+    The real workflow (the tracing manager of the tracer library) drives the preview player through the two
+    callbacks it was made with; the rest of it belongs to the tracer's own views, which find it from here. */
 class ProcessorTracingManager
 {
 public:
     using ParameterCallback = std::function<void(int, float)>;
     using MetadataCallback = std::function<void(const Ferrox::String&, const Ferrox::Variant&)>;
 
-    ProcessorTracingManager(ParameterCallback parameterCallback, MetadataCallback metadataCallback);
     virtual ~ProcessorTracingManager() = default;
 
-    [[nodiscard]] bool isPreviewRequested() const noexcept { return previewFlag.load(); }
-    void setPreviewRequested(bool shouldPreview) noexcept { previewFlag.store(shouldPreview); }
+    /** The tracer's preview switch: the processor plays the preview only while it is set. @messageThread */
+    [[nodiscard]] virtual bool isPreviewRequested() const noexcept = 0;
+    virtual void setPreviewRequested(bool shouldPreview) noexcept = 0;
+};
+
+/** No tracing: keeps the two callbacks (tests drive them) and a preview flag that starts lowered. */
+class StandInTracingManager : public ProcessorTracingManager
+{
+public:
+    StandInTracingManager(ParameterCallback parameterCallback, MetadataCallback metadataCallback);
+
+    [[nodiscard]] bool isPreviewRequested() const noexcept override { return previewFlag.load(); }
+    void setPreviewRequested(bool shouldPreview) noexcept override { previewFlag.store(shouldPreview); }
 
     ParameterCallback parameter;
     MetadataCallback metadata;
@@ -72,43 +84,29 @@ private:
     std::atomic<bool> previewFlag { false };
 };
 
-/** The process-wide table of tonestack models: key ("TonestackModelGenericAmp" and the other keys that begin
-    with "TonestackModel") to an identifier and a display name. Always holds "TonestackModelGenericAmp". */
-class TonestackModelTable
+/** What a processor hands the factory of its tracing manager; every reference outlives the manager. */
+struct TracingManagerContext
 {
-public:
-    struct Entry
-    {
-        int id = 0;
-        juce::String displayName;
-        int first = 0;
-        int second = 0;
-    };
-
-    /** The table of the process, made on first use. @anyThread */
-    [[nodiscard]] static const TonestackModelTable& getInstance();
-
-    [[nodiscard]] bool contains(const juce::String& key) const { return entries.count(key) != 0; }
-    [[nodiscard]] const Entry* find(const juce::String& key) const;
-
-    /** Adds or replaces an entry (while the table is built). */
-    void add(const juce::String& key, const Entry& entry) { entries[key] = entry; }
-
-private:
-    std::map<juce::String, Entry> entries;
+    /** (trace program parameter index 0..14, normalised value) into the preview player. */
+    ProcessorTracingManager::ParameterCallback parameter;
+    /** (trace metadata key, value) into the preview player: the processor's forwardPreviewMetadata. */
+    ProcessorTracingManager::MetadataCallback metadata;
+    /** The processor's online-service manager (the signed-in account). */
+    ProcessorOnlineManager& onlineManager;
+    /** The processor's trace banks, their default trace program and the saving of traces. */
+    NeuralTraceManager& traceManager;
 };
 
 /** Factories that the deliverables may replace; each default makes the stand-in above. @messageThread */
 namespace ProcessorServices
 {
 using OnlineManagerFactory = std::function<std::unique_ptr<ProcessorOnlineManager>()>;
-using TracingManagerFactory = std::function<std::unique_ptr<ProcessorTracingManager>(
-    ProcessorTracingManager::ParameterCallback, ProcessorTracingManager::MetadataCallback)>;
+using TracingManagerFactory = std::function<std::unique_ptr<ProcessorTracingManager>(const TracingManagerContext&)>;
 
 void setOnlineManagerFactory(OnlineManagerFactory factory);
 void setTracingManagerFactory(TracingManagerFactory factory);
 
 [[nodiscard]] std::unique_ptr<ProcessorOnlineManager> makeOnlineManager();
-[[nodiscard]] std::unique_ptr<ProcessorTracingManager> makeTracingManager(ProcessorTracingManager::ParameterCallback,
-                                                                          ProcessorTracingManager::MetadataCallback);
+/** The installed factory's manager; the stand-in when none is installed or it answers null. */
+[[nodiscard]] std::unique_ptr<ProcessorTracingManager> makeTracingManager(const TracingManagerContext& context);
 } // namespace ProcessorServices

@@ -1,5 +1,6 @@
 #include "processor/ProgramParameters.h"
 
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/ParameterValueTexts.h"
 
 #include <algorithm>
@@ -291,7 +292,6 @@ constexpr std::array<Row, numParameters> rows { {
     percent("FuzzImpedance", "Fuzz Impedance", 0.2f, 7, stomps),
 } };
 
-constexpr std::array<int, 11> mirrorExclusions { 0, 1, 2, 4, 5, 6, 7, 8, 104, 113, 150 };
 constexpr std::array<int, 15> stompSwitches { 11, 17, 21, 25, 114, 116, 123, 128, 145, 147, 151, 162, 168, 174, 192 };
 constexpr std::array<int, 7> inertSwitches { 0, 1, 4, 5, 6, 7, 8 };
 
@@ -365,12 +365,12 @@ void addTo(Ferrox::Program& program)
 
 const std::array<int, 11>& getMirrorExclusions() noexcept
 {
-    return mirrorExclusions;
+    return Ferrox::TracerIds::globalParameters;
 }
 
 bool isMirrorExcluded(int index) noexcept
 {
-    return holds(mirrorExclusions, index);
+    return Ferrox::TracerIds::isGlobalParameter(index);
 }
 
 bool isStompSwitch(int index) noexcept

@@ -1,7 +1,14 @@
 #include "processor/StateIds.h"
 
+// Included first: its inline constants are initialised before the ones below that copy them.
+#include "neural_tracer/identifiers/TracerIds.h"
+
 namespace StateIds
 {
+namespace
+{
+namespace Trace = Ferrox::TracerIds::Trace;
+}
 
 // Program metadata keys
 const Ferrox::String AmpType("AmpType");
@@ -26,18 +33,18 @@ const Ferrox::String ProfileReference("ProfileReference");
 const Ferrox::String ProfileName("ProfileName");
 const Ferrox::String ProfilePack("ProfilePack");
 const Ferrox::String TraceName("TraceName");
-const Ferrox::String TraceType("TraceType");
-const Ferrox::String TraceUuid("TraceUuid");
+const Ferrox::String TraceType(Trace::TraceType);
+const Ferrox::String TraceUuid(Trace::TraceUuid);
 const Ferrox::String TraceUserId("TraceUserId");
 const Ferrox::String TraceUserName("TraceUserName");
-const Ferrox::String TraceMvId("TraceMvId");
-const Ferrox::String TraceInstrumentType("TraceInstrumentType");
-const Ferrox::String TraceGainType("TraceGainType");
-const Ferrox::String TraceAmplifier("TraceAmplifier");
-const Ferrox::String TraceCabinet("TraceCabinet");
-const Ferrox::String TraceMicrophone("TraceMicrophone");
-const Ferrox::String TraceStomp("TraceStomp");
-const Ferrox::String TraceNotes("TraceNotes");
+const Ferrox::String TraceMvId(Trace::TraceMvId);
+const Ferrox::String TraceInstrumentType(Trace::TraceInstrumentType);
+const Ferrox::String TraceGainType(Trace::TraceGainType);
+const Ferrox::String TraceAmplifier(Trace::TraceAmplifier);
+const Ferrox::String TraceCabinet(Trace::TraceCabinet);
+const Ferrox::String TraceMicrophone(Trace::TraceMicrophone);
+const Ferrox::String TraceStomp(Trace::TraceStomp);
+const Ferrox::String TraceNotes(Trace::TraceNotes);
 
 // Session metadata keys
 const Ferrox::String InputLevel("InputLevel");

@@ -1,5 +1,7 @@
 #include "processor/UsageReportBuilder.h"
 
+#include "neural_tracer/identifiers/TracerIds.h"
+
 namespace UsageReportBuilder
 {
 
@@ -52,7 +54,7 @@ void build(const Inputs& inputs, Ferrox::online::ExtendedPluginProcReport& repor
 
         if (k == 0)
         {
-            if (slot.traceType == "Stomp")
+            if (slot.traceType == Ferrox::TracerIds::Trace::TypeStomp.toRawUTF8())
                 continue;
             flags |= 1 << bitAmpTrace;
             if (slot.exchangeId.empty())

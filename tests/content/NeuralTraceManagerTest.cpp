@@ -2,6 +2,7 @@
 
 #include "content/PackFixtures.h"
 #include "core/JSON.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/StateIds.h"
 #include "support/TemporaryFolder.h"
 
@@ -241,6 +242,27 @@ TEST_F(NeuralTraceManagerTest, MapsMergedTraceTypes)
     EXPECT_EQ(NeuralTraceManager::toMergedTraceType("Other"), "Other");
     EXPECT_TRUE(NeuralTraceManager::isMergedTraceType("Merged Amp"));
     EXPECT_FALSE(NeuralTraceManager::isMergedTraceType("Amp"));
+    // A stomp alone has no merged form.
+    EXPECT_EQ(NeuralTraceManager::toMergedTraceType("Stomp"), "Stomp");
+    EXPECT_FALSE(NeuralTraceManager::isMergedTraceType("Merged Stomp"));
+}
+
+TEST_F(NeuralTraceManagerTest, LooksUpTheToneStackOfATrace)
+{
+    auto manager = makeManager();
+    Ferrox::Program trace(manager->getTraceTemplate());
+    EXPECT_EQ(NeuralTraceManager::lookupTonestackModel(trace).displayName, "Generic Amp");
+
+    trace.setMetadata("TonestackModel", Ferrox::Variant(Ferrox::String("TonestackModelOrangeRockerverbClean")));
+    const auto& rockerverb = NeuralTraceManager::lookupTonestackModel(trace);
+    EXPECT_EQ(rockerverb.index, 14);
+    EXPECT_EQ(rockerverb.toneControls, 1);
+
+    trace.setMetadata("TonestackModel", Ferrox::Variant(Ferrox::String("TonestackModelUnknown")));
+    EXPECT_EQ(NeuralTraceManager::lookupTonestackModel(trace).traceValue, "TonestackModelGenericAmp");
+    trace.setMetadata("TonestackModel", Ferrox::Variant(3));
+    EXPECT_EQ(NeuralTraceManager::lookupTonestackModel(trace).index, 0);
+    EXPECT_EQ(NeuralTraceManager::lookupTonestackModelByKey("TonestackModelIbanezTS9").displayName, "TS9");
 }
 
 TEST_F(NeuralTraceManagerTest, DeletingTheCurrentTraceSelectsDefault)

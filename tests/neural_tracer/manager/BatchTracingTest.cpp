@@ -12,6 +12,8 @@ using Ferrox::test::TracingFixture;
 class BatchTracingTest : public TracingFixture
 {
 protected:
+    BatchTracingTest() { traceManager->registerUserTraces(); }
+
     /** Pumps the message loop until the batch thread ends, noting every batch progress seen. */
     bool runBatch(NeuralTraceTracingManager& tracing)
     {
@@ -35,6 +37,21 @@ protected:
 
     std::vector<double> seenProgress;
 };
+
+// Until the trace banks are registered, a batch would race the registration thread over them.
+class BatchTracingBeforeRegistration : public TracingFixture
+{
+};
+
+TEST_F(BatchTracingBeforeRegistration, IsRefusedAndCreatesNothing)
+{
+    auto& tracing = makeManager();
+    tracing.addBatchFiles({ path("Amp One.wav") });
+    EXPECT_EQ(tracing.startBatchTracing().getErrorMessage(),
+              "The traces are still being loaded, please try again in a moment.");
+    EXPECT_FALSE(tracing.isThreadRunning());
+    EXPECT_TRUE(tracesFolder().findChildFiles(juce::File::findDirectories, false).isEmpty());
+}
 
 TEST_F(BatchTracingTest, TracesEachRecordingReportsFailuresAndRestartsClean)
 {

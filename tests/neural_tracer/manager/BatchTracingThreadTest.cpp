@@ -10,6 +10,8 @@ using Ferrox::test::TracingFixture;
 
 class BatchTracingThreadTest : public TracingFixture
 {
+protected:
+    BatchTracingThreadTest() { traceManager->registerUserTraces(); }
 };
 
 // The pages poll the batch from another thread while it runs; a reset in the middle stops it cleanly.
