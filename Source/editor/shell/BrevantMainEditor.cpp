@@ -601,8 +601,8 @@ void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
     if (reset)
         userPresetBrowser->resetView();
     userPresetBrowser->setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { packBrowser.get(), &traceBrowser,
-                                                                        &favouritesBrowser, &tracer, libraryTabs.get() })
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             packBrowser.get(), &traceBrowser, &favouritesBrowser, &tracer, libraryTabs.get() })
         c->setVisible(false);
     updateMainAreaLayout();
 }
@@ -644,8 +644,8 @@ void BrevantMainEditor::showLibraryTab(int tab)
             return;
         libraryTabs->setVisible(true);
         libraryTabs->showTab(tab);
-        for (juce::Component* c : std::initializer_list<juce::Component*> { &tracer, packBrowser.get(), &traceBrowser,
-                                                                            userPresetBrowser.get(), &favouritesBrowser })
+        for (juce::Component* c : std::initializer_list<juce::Component*> {
+                 &tracer, packBrowser.get(), &traceBrowser, userPresetBrowser.get(), &favouritesBrowser })
             c->setVisible(false);
     }
     updateMainAreaLayout();

@@ -134,15 +134,9 @@ public:
     void showUserPresetBrowser(bool show, bool reset) override;
     void showFavouritesBrowser(bool show, bool reset);
     void togglePackBrowser() override { showPackBrowser(!isPackBrowserShown()); }
-    void toggleTraceBrowser(int slot, bool reset) override
-    {
-        showTraceBrowser(!traceBrowser.isVisible(), slot, reset);
-    }
+    void toggleTraceBrowser(int slot, bool reset) override { showTraceBrowser(!traceBrowser.isVisible(), slot, reset); }
     void toggleUserPresetBrowser(bool reset) override;
-    void toggleFavouritesBrowser(bool reset) override
-    {
-        showFavouritesBrowser(!favouritesBrowser.isVisible(), reset);
-    }
+    void toggleFavouritesBrowser(bool reset) override { showFavouritesBrowser(!favouritesBrowser.isVisible(), reset); }
     void selectTraceInBrowser(const juce::String& traceUuid) override { traceBrowser.selectTrace(traceUuid, true); }
 
     void showLibraryTab(int tab) override;
@@ -173,8 +167,7 @@ public:
     void loadNeuralTrace(const juce::String& bank, const juce::String& program, int slot);
     void loadTraceProgram(const juce::String& bank, const juce::String& program, int slot);
     /** The library views' trace loads: loadNeuralTrace with the kind as the slot. */
-    void loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName,
-                                     int kind) override;
+    void loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName, int kind) override;
     void updateForCurrentProgram() override;
     /** "Save to My Presets" of a pack row: the My Presets tab opens on an add dialog for the current program. */
     void saveCurrentProgramToMyPresets(const juce::String& suggestedName) override;

@@ -64,7 +64,8 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     editorServices.packBrowser = packBrowserOf(processor, *services);
-    editorServices.library = std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
+    editorServices.library =
+        std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
     editorServices.programViews = std::make_shared<ProcessorProgramViews>(*services, presetLoaderOf(processor));
     editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
     return new BrevantMainEditor(*services, std::move(editorServices));

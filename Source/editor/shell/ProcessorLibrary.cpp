@@ -1,9 +1,9 @@
 #include "editor/shell/ProcessorLibrary.h"
 
+#include "framework/AudioApplication.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramBank.h"
-#include "framework/AudioApplication.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
@@ -112,15 +112,15 @@ void ProcessorLibrary::NoUploader::uploadProgram(ProgramPtr, juce::Component*)
 void ProcessorLibrary::NoUploader::uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
                                                 juce::Component*)
 {
-    juce::Logger::writeToLog("Upload not available: folder " + folderName + " (" + juce::String((int)programs.size())
-                             + " traces)");
+    juce::Logger::writeToLog("Upload not available: folder " + folderName + " (" + juce::String((int)programs.size()) +
+                             " traces)");
 }
 
 //==============================================================================
 DetachedLibrary::DetachedLibrary(Ferrox::juce_ext::AudioApplication& app)
     : application(app)
-    , presets(app.getProgramBankAggregator(), juce::File(), PluginProperties::getInstance().getUserPresetFileExtension(),
-              "Preset")
+    , presets(app.getProgramBankAggregator(), juce::File(),
+              PluginProperties::getInstance().getUserPresetFileExtension(), "Preset")
     , traceBanks(*app.getApplicationDescriptor())
     , traces(traceBanks, juce::File(), PluginProperties::getInstance().getTraceFileExtension(), "Trace")
 {

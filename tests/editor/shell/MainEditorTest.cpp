@@ -100,7 +100,8 @@ protected:
     Ferrox::test::ScopedArchiveImages archive;
     FakeBrevantProcessor processor;
     std::shared_ptr<FakePackBrowserProcessor> packs = std::make_shared<FakePackBrowserProcessor>();
-    std::shared_ptr<Ferrox::test::FakeLibraryProcessor> library = std::make_shared<Ferrox::test::FakeLibraryProcessor>();
+    std::shared_ptr<Ferrox::test::FakeLibraryProcessor> library =
+        std::make_shared<Ferrox::test::FakeLibraryProcessor>();
     std::shared_ptr<Ferrox::test::FakeProgramViewsProcessor> programViews =
         std::make_shared<Ferrox::test::FakeProgramViewsProcessor>();
     int midiTab = 0;
@@ -916,7 +917,8 @@ TEST_F(MainEditorTest, TheSidebarsSectionsNavigateTheEditor)
     auto& e = open();
     auto& sidebar = e.getSidebar();
     EXPECT_EQ(sidebar.getPosition(), Point<int>(0, 85));
-    EXPECT_EQ(e.getUserPresetsManager(), static_cast<ProgramManagerComponent*>(&e.getLibraryTabs().getPresetsManager()));
+    EXPECT_EQ(e.getUserPresetsManager(),
+              static_cast<ProgramManagerComponent*>(&e.getLibraryTabs().getPresetsManager()));
 
     sidebar.pressSection(SidebarComponent::Section::myLibrary);
     EXPECT_TRUE(e.getLibraryTabs().isVisible());

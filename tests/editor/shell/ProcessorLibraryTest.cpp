@@ -79,7 +79,8 @@ TEST_F(ProcessorLibraryTest, AMergedTraceIsTheProcessorsProgramToSave)
     for (int i = 0; i < merged.getNumParameters(); ++i)
         EXPECT_EQ(merged.getParameterValue(i), expected.getParameterValue(i)) << i;
     const Ferrox::String type("TraceType");
-    EXPECT_EQ(merged.getMetadata(type).getString().toJuceString(), expected.getMetadata(type).getString().toJuceString());
+    EXPECT_EQ(merged.getMetadata(type).getString().toJuceString(),
+              expected.getMetadata(type).getString().toJuceString());
 }
 
 TEST_F(ProcessorLibraryTest, LoadsOutsideTheBanksChangeNothing)
@@ -109,9 +110,8 @@ TEST(ProcessorProgramViewsTest, PacksTracesAndLoadsAreTheProcessors)
     Ferrox::test::TemporaryFolder folder;
     BrevantProfilerAudioProcessor processor;
     std::vector<std::pair<juce::String, juce::String>> loads;
-    ProcessorProgramViews views(processor, [&loads](const juce::String& pack, const juce::String& preset) {
-        loads.emplace_back(pack, preset);
-    });
+    ProcessorProgramViews views(processor, [&loads](const juce::String& pack, const juce::String& preset)
+                                { loads.emplace_back(pack, preset); });
     EXPECT_EQ(&views.getAudioApplication(), &processor.getAudioApplication());
     EXPECT_EQ(views.getAmpMode(), processor.getAmpMode());
     EXPECT_EQ(&views.getTraceBanks(), &processor.getTraceManager().getAggregator());
