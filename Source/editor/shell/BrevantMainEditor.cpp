@@ -60,11 +60,17 @@ EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& 
 {
     if (services.packBrowser == nullptr)
         services.packBrowser = std::make_shared<ProcessorPackBrowser>(processor);
+    auto* product = dynamic_cast<BrevantProfilerAudioProcessor*>(&processor.getAudioApplication());
     if (services.programViews == nullptr)
-        services.programViews = std::make_shared<ProcessorProgramViews>(processor);
+    {
+        if (product != nullptr)
+            services.programViews = std::make_shared<ProcessorProgramViews>(processor);
+        else
+            services.programViews = std::make_shared<DetachedProgramViews>(processor);
+    }
     if (services.library == nullptr)
     {
-        if (auto* product = dynamic_cast<BrevantProfilerAudioProcessor*>(&processor.getAudioApplication()))
+        if (product != nullptr)
             services.library = std::make_shared<ProcessorLibrary>(*product);
         else
             services.library = std::make_shared<DetachedLibrary>(processor.getAudioApplication());

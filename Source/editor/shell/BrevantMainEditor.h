@@ -66,8 +66,9 @@ struct EditorServices
         (ProcessorLibrary in the deliverables); kept alive as long as the views. Without one the editor makes a
         ProcessorLibrary over the product's processor, or a DetachedLibrary over any other. */
     std::shared_ptr<LibraryProcessor> library;
-    /** What the preset information strip uses of the processor (ProcessorProgramViews); one over the processor
-        when none is given. */
+    /** What the preset information strip and the sidebar use of the processor (ProcessorProgramViews); without
+        one the editor makes a ProcessorProgramViews over the product's processor, or a DetachedProgramViews over
+        any other. */
     std::shared_ptr<ProgramViewsProcessor> programViews;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */

@@ -2,6 +2,7 @@
 
 #include "content/BrevantProfilesManager.h"
 #include "content/NeuralTraceManager.h"
+#include "framework/AudioApplication.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankReference.h"
 #include "processor/BrevantProcessorInterface.h"
@@ -68,4 +69,21 @@ Ferrox::ProgramBankAggregator& ProcessorProgramViews::getTraceBanks()
 bool ProcessorProgramViews::areUserTracesRegistered() const
 {
     return processor.getTraceManager().getRegistrationState() == 2;
+}
+
+//==============================================================================
+DetachedProgramViews::DetachedProgramViews(BrevantProcessorInterface& processorToUse)
+    : processor(processorToUse)
+    , traceBanks(*processorToUse.getAudioApplication().getApplicationDescriptor())
+{
+}
+
+Ferrox::juce_ext::AudioApplication& DetachedProgramViews::getAudioApplication()
+{
+    return processor.getAudioApplication();
+}
+
+int DetachedProgramViews::getAmpMode() const
+{
+    return processor.getAmpMode();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ProgramBankAggregator.h"
 #include "views/programs/ProgramViewsProcessor.h"
 
 #include <functional>
@@ -32,4 +33,30 @@ public:
 private:
     BrevantProcessorInterface& processor;
     PresetLoader loader;
+};
+
+/** The same views' processor when the editor runs on a processor other than the product's (benchmarks and view
+    tests on a stand-in, whose managers are not there): the application and amp mode of that processor, no packs,
+    an empty, registered trace library, and no loads. Message thread only. */
+class DetachedProgramViews : public ProgramViewsProcessor
+{
+public:
+    explicit DetachedProgramViews(BrevantProcessorInterface& processor);
+
+    Ferrox::juce_ext::AudioApplication& getAudioApplication() override;
+    int getAmpMode() const override;
+    std::vector<SearchIndexEntry> copyPackSearchEntries() const override { return {}; }
+    const Ferrox::ProgramBank* findPackBank(const juce::String&) override { return nullptr; }
+    std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>> getPackPresets(const juce::String&) override
+    {
+        return {};
+    }
+    void loadPackPreset(const juce::String&, const juce::String&, int, int) override {}
+    void loadBankProgram(int, int) override {}
+    Ferrox::ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
+    bool areUserTracesRegistered() const override { return true; }
+
+private:
+    BrevantProcessorInterface& processor;
+    Ferrox::ProgramBankAggregator traceBanks;
 };

@@ -882,10 +882,11 @@ TEST_F(MainEditorTest, ClosingTheEditorWithAMyPresetsDialogOpenLeavesNothingBehi
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
-TEST_F(MainEditorTest, WithoutALibraryTheViewsRunOnADetachedOneOverTheApplicationsBanks)
+TEST_F(MainEditorTest, WithoutAdaptersTheViewsRunDetachedOverTheStandInsBanks)
 {
     auto s = services();
     s.library = nullptr;
+    s.programViews = nullptr;
     editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
     auto& e = *editor;
     e.showLibraryTab(0);
@@ -899,6 +900,9 @@ TEST_F(MainEditorTest, WithoutALibraryTheViewsRunOnADetachedOneOverTheApplicatio
     const int bank = processor.getProgramBankAggregator().getCurrentProgramBankIndex();
     e.getUserPresetBrowserView().loadRow(1000); // outside the rows: nothing
     EXPECT_EQ(processor.getProgramBankAggregator().getCurrentProgramBankIndex(), bank);
+    // The strip and the sidebar refresh without the stand-in's managers.
+    e.getPresetInfo().refreshAll();
+    e.getSidebar().refreshAll();
     close();
 }
 
