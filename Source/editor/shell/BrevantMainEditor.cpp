@@ -5,7 +5,9 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
+#include "editor/shell/ProcessorProgramViews.h"
 #include "framework/AudioApplication.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "dsp/dynamics/GuitarTuner.h"
@@ -14,16 +16,23 @@
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/Program.h"
+#include "online/ui/MarivoManager.h"
 #include "processor/BrevantProcessorInterface.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/EffectsComponent.h"
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/PostEqComponent.h"
 #include "views/devices/StompsComponent.h"
 #include "views/devices/TunerComponent.h"
+#include "views/library/PresetTabsComponent.h"
+#include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
+#include "views/programs/PresetInfoComponent.h"
+#include "views/programs/SidebarComponent.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -45,17 +54,48 @@ double rememberedScale(const Ferrox::Variant& value)
     return juce::jlimit((double)minimumScale, (double)maximumScale, s);
 }
 
-/** The services with a pack browser adapter: one over the processor when the caller gave none. */
-EditorServices withPackBrowser(EditorServices services, BrevantProcessorInterface& processor)
+/** The services with the pack browser's and the library views' adapters: ones over the processor when the
+    caller gave none (a detached library over a processor other than the product's). */
+EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& processor)
 {
     if (services.packBrowser == nullptr)
         services.packBrowser = std::make_shared<ProcessorPackBrowser>(processor);
+    auto* product = dynamic_cast<BrevantProfilerAudioProcessor*>(&processor.getAudioApplication());
+    if (services.programViews == nullptr)
+    {
+        if (product != nullptr)
+            services.programViews = std::make_shared<ProcessorProgramViews>(processor);
+        else
+            services.programViews = std::make_shared<DetachedProgramViews>(processor);
+    }
+    if (services.library == nullptr)
+    {
+        if (product != nullptr)
+            services.library = std::make_shared<ProcessorLibrary>(*product);
+        else
+            services.library = std::make_shared<DetachedLibrary>(processor.getAudioApplication());
+    }
     return services;
+}
+
+/** The library tabs take the processor's online manager but never use it, and the processor has none yet: they
+    get a reference that nothing reads through. */
+Ferrox::MarivoManager& unusedOnlineManager()
+{
+    alignas(Ferrox::MarivoManager) static std::byte storage[sizeof(Ferrox::MarivoManager)];
+    return *reinterpret_cast<Ferrox::MarivoManager*>(storage);
+}
+
+/** A (folder, trace) pair as a trace reference: the bank index in the low 32 bits, the program index in the
+    high 32 bits. */
+std::int64_t traceReference(int folderIndex, int traceIndex)
+{
+    return (std::int64_t)(std::uint32_t)folderIndex | ((std::int64_t)(std::uint32_t)traceIndex << 32);
 }
 } // namespace
 
 //==============================================================================
-juce::String trimItemName(const juce::String& text)
+juce::String BrevantMainEditor::trimItemName(const juce::String& text)
 {
     auto name = text.trim();
     while (name.startsWith("."))
@@ -170,7 +210,7 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
 BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, EditorServices servicesToUse)
     : AudioApplicationEditor(processorToUse.getAudioApplication(), {})
     , processor(processorToUse)
-    , services(withPackBrowser(std::move(servicesToUse), processorToUse))
+    , services(withAdapters(std::move(servicesToUse), processorToUse))
     , layout(services.layout != nullptr ? *services.layout : fallbackLayout)
     , tooltipWindow(this, 700)
     , tunerView(std::make_unique<TunerComponent>(processorToUse))
@@ -184,17 +224,18 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
                                                              ? PackBrowserComponent::BrowserMode::AllPacks
                                                              : PackBrowserComponent::BrowserMode::SinglePack))
     , traceBrowser(getApplication(), "NeuralTraceBrowser", deviceAreaWidth, compactDeviceAreaHeight)
-    , userPresetBrowser(getApplication(), "UserPresetBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , userPresetBrowser(std::make_unique<UserPresetBrowserComponent>(*services.library))
     , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
-    , sidebar(getApplication(), "Sidebar", 185, 650)
-    , presetInfo(getApplication(), "PresetInfoComponent", 1100, 60)
+    , sidebar(std::make_unique<SidebarComponent>(*services.programViews, *this, "Sidebar"))
+    , presetInfo(std::make_unique<PresetInfoComponent>(*services.programViews, "PresetInfoComponent"))
     , footer(processorToUse, "Footer")
     , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
     , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
     , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
-    , libraryTabs(getApplication(), "PresetTabs", 1092, 640)
+    , libraryTabs(std::make_unique<PresetTabsComponent>(*this, unusedOnlineManager(), std::function<void()>(),
+                                                        BrevantLookAndFeel::getInstance().getAccentColour(true)))
     , mixAssistant(getApplication(), "MixAssistantPopup", 900, 720)
 {
     quickSearch = std::make_unique<ShellPlaceholderView>(getApplication(), "GlobalSearchComponent", 640, 50);
@@ -203,13 +244,14 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     softwareUpdateView.setAlwaysOnTop(true);
     softwareUpdateView.setLookAndFeel(&DialogLookAndFeel::getInstance());
 
+    presetInfo->addActionListener(packBrowser.get());
     addAndMakeVisible(footer);
     addChildComponent(*packBrowser);
     addChildComponent(traceBrowser);
-    addChildComponent(userPresetBrowser);
+    addChildComponent(*userPresetBrowser);
     addChildComponent(favouritesBrowser);
-    addAndMakeVisible(sidebar);
-    addAndMakeVisible(presetInfo);
+    addAndMakeVisible(*sidebar);
+    addAndMakeVisible(*presetInfo);
     addAndMakeVisible(deviceViewport);
 
     deviceViewport.setScrollBarsShown(true, false, false, false);
@@ -218,7 +260,10 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     addChildComponent(tracer);
     tracer.setSize(deviceAreaWidth, fullDeviceAreaHeight);
 
-    addChildComponent(libraryTabs);
+    libraryTabs->setBaseSize(1092, 640);
+    libraryTabs->getPresetsManager().initialise(*services.library, this);
+    libraryTabs->getTracesManager().initialise(*services.library, this);
+    addChildComponent(*libraryTabs);
     discoverView.setPacks(services.packCount ? services.packCount() : 0);
     addChildComponent(discoverView);
     modalOverlay.setBaseSize(baseWidth, baseHeight);
@@ -260,7 +305,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     showFavouritesBrowser(layout.favouritesBrowserShown, layout.favouritesBrowserShown);
 
     if (layout.tracerOpen)
-        openTracer(0, { (noTrace & 0xffffffff) | (noTrace << 32) });
+        openTracer(0, std::vector<std::int64_t> { traceReference((int)noTrace, (int)noTrace) });
 
     setOpaque(true);
     if (services.packChanges != nullptr)
@@ -272,6 +317,7 @@ BrevantMainEditor::~BrevantMainEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     BrevantLookAndFeel::getInstance().removeChangeListener(this);
+    presetInfo->removeActionListener(packBrowser.get());
     if (services.packChanges != nullptr)
         services.packChanges->removeChangeListener(this);
     loadingWait.reset();
@@ -286,7 +332,7 @@ BrevantMainEditor::~BrevantMainEditor()
     layout.currentDeviceView = currentDeviceView;
     layout.packBrowserShown = packBrowser->isVisible();
     layout.traceBrowserShown = traceBrowser.isVisible();
-    layout.userPresetBrowserShown = userPresetBrowser.isVisible();
+    layout.userPresetBrowserShown = userPresetBrowser->isVisible();
     layout.favouritesBrowserShown = favouritesBrowser.isVisible();
 
     deviceViewport.setViewedComponent(nullptr, false);
@@ -362,7 +408,7 @@ bool BrevantMainEditor::tracerGuardRefuses() const
 
 bool BrevantMainEditor::anyBrowserVisible() const
 {
-    return packBrowser->isVisible() || traceBrowser.isVisible() || userPresetBrowser.isVisible()
+    return packBrowser->isVisible() || traceBrowser.isVisible() || userPresetBrowser->isVisible()
            || favouritesBrowser.isVisible();
 }
 
@@ -382,10 +428,11 @@ void BrevantMainEditor::onResized()
 
     placeStretched(footer, 200, 739);
     for (juce::Component* browser : std::initializer_list<juce::Component*> { packBrowser.get(), &traceBrowser,
-                                                                              &userPresetBrowser, &favouritesBrowser })
+                                                                              userPresetBrowser.get(),
+                                                                              &favouritesBrowser })
         placeStretched(*browser, browserX, areaY);
-    placeStretched(sidebar, 0, 85);
-    placeStretched(presetInfo, 185, 22);
+    placeStretched(*sidebar, 0, 85);
+    placeStretched(*presetInfo, 185, 22);
     quickSearch->setScaledBounds(652, 38, scale);
     modalOverlay.setScaledBounds(0, 0, scale);
     mixAssistant.setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
@@ -400,7 +447,7 @@ void BrevantMainEditor::onResized()
     if (auto* content = deviceViewport.getViewedComponent())
         content->setTopLeftPosition(0, 0);
     placeStretched(tracer, browserX, areaY);
-    libraryTabs.setScaledBounds(browserX, areaY, scale);
+    libraryTabs->setScaledBounds(browserX, areaY, scale);
     discoverView.setScaledBounds(browserX, areaY, scale);
     softwareUpdateView.setCentrePosition(getWidth() / 2, getHeight() / 2);
     resizeCorner.setBounds(getWidth() - 16, getHeight() - 16, 16, 16);
@@ -416,18 +463,19 @@ void BrevantMainEditor::refreshAll()
     effectsView->refreshControls(false);
     packBrowser->refreshControls(true);
     traceBrowser.refreshControls(true);
-    userPresetBrowser.refreshControls(true);
+    userPresetBrowser->refreshControls(true);
     favouritesBrowser.refreshControls(true);
-    sidebar.refreshControls(false);
-    presetInfo.refreshControls(false);
+    sidebar->refreshControls(false);
+    presetInfo->refreshControls(false);
     footer.refreshControls(false);
     tracer.refreshControls(false);
-    libraryTabs.refreshControls(false);
+    libraryTabs->getPresetsManager().refreshCurrentProgramState(false);
+    libraryTabs->getTracesManager().refreshCurrentProgramState(false);
 
     if (!tracer.isVisible() && processor.isTracerPreviewPlaying())
         processor.setTracerPreviewSuspended(true);
 
-    const bool covered = tracer.isVisible() || libraryTabs.isVisible();
+    const bool covered = tracer.isVisible() || libraryTabs->isVisible();
     if (covered != footer.isCovered())
         footer.setCovered(covered);
 
@@ -474,7 +522,7 @@ void BrevantMainEditor::switchDeviceView(int view)
     currentDeviceView = view;
     updateMainAreaLayout();
     tracer.setVisible(false);
-    libraryTabs.setVisible(false);
+    libraryTabs->setVisible(false);
 }
 
 void BrevantMainEditor::showDeviceView(int view)
@@ -511,8 +559,8 @@ void BrevantMainEditor::showPackBrowser(bool show)
     if (tracerGuardRefuses())
         return;
     packBrowser->setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &traceBrowser, &userPresetBrowser,
-                                                                        &favouritesBrowser, &tracer, &libraryTabs,
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &traceBrowser, userPresetBrowser.get(),
+                                                                        &favouritesBrowser, &tracer, libraryTabs.get(),
                                                                         &discoverView })
         c->setVisible(false);
     discoverPage = 0;
@@ -539,7 +587,7 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
         safe->traceBrowser.setTargetSlot(targetSlot, true);
         safe->traceBrowser.setVisible(true);
         safe->packBrowser->setVisible(false);
-        safe->userPresetBrowser.setVisible(false);
+        safe->userPresetBrowser->setVisible(false);
         safe->favouritesBrowser.setVisible(false);
         safe->updateMainAreaLayout();
         safe->tracer.setVisible(false);
@@ -550,17 +598,17 @@ void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
 {
     if (!show)
     {
-        userPresetBrowser.setVisible(false);
+        userPresetBrowser->setVisible(false);
         updateMainAreaLayout();
         return;
     }
     if (tracerGuardRefuses())
         return;
     if (reset)
-        userPresetBrowser.resetView();
-    userPresetBrowser.setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { packBrowser.get(), &traceBrowser,
-                                                                        &favouritesBrowser, &tracer, &libraryTabs })
+        userPresetBrowser->resetView();
+    userPresetBrowser->setVisible(true);
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             packBrowser.get(), &traceBrowser, &favouritesBrowser, &tracer, libraryTabs.get() })
         c->setVisible(false);
     updateMainAreaLayout();
 }
@@ -583,8 +631,8 @@ void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
             safe->favouritesBrowser.resetView();
         safe->favouritesBrowser.setVisible(true);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 safe->packBrowser.get(), &safe->traceBrowser, &safe->userPresetBrowser, &safe->tracer,
-                 &safe->libraryTabs })
+                 safe->packBrowser.get(), &safe->traceBrowser, safe->userPresetBrowser.get(), &safe->tracer,
+                 safe->libraryTabs.get() })
             c->setVisible(false);
         safe->updateMainAreaLayout();
     });
@@ -592,18 +640,18 @@ void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
 
 void BrevantMainEditor::showLibraryTab(int tab)
 {
-    if (libraryTabs.isVisible() && libraryTabs.currentTab == tab)
+    if (libraryTabs->isVisible() && libraryTabs->getCurrentTabIndex() == tab)
     {
-        libraryTabs.setVisible(false);
+        libraryTabs->setVisible(false);
     }
     else
     {
         if (tracerGuardRefuses())
             return;
-        libraryTabs.setVisible(true);
-        libraryTabs.setCurrentTab(tab);
-        for (juce::Component* c : std::initializer_list<juce::Component*> { &tracer, packBrowser.get(), &traceBrowser,
-                                                                            &userPresetBrowser, &favouritesBrowser })
+        libraryTabs->setVisible(true);
+        libraryTabs->showTab(tab);
+        for (juce::Component* c : std::initializer_list<juce::Component*> {
+                 &tracer, packBrowser.get(), &traceBrowser, userPresetBrowser.get(), &favouritesBrowser })
             c->setVisible(false);
     }
     updateMainAreaLayout();
@@ -611,7 +659,7 @@ void BrevantMainEditor::showLibraryTab(int tab)
 
 void BrevantMainEditor::toggleLibraryTabs()
 {
-    libraryTabs.setVisible(!libraryTabs.isVisible());
+    libraryTabs->setVisible(!libraryTabs->isVisible());
     updateMainAreaLayout();
 }
 
@@ -657,7 +705,7 @@ void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> tr
         if (displayMode != 2 && displayMode != 3)
             safe->processor.setTracerPreviewSuspended(false);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 &safe->libraryTabs, safe->packBrowser.get(), &safe->traceBrowser, &safe->userPresetBrowser,
+                 safe->libraryTabs.get(), safe->packBrowser.get(), &safe->traceBrowser, safe->userPresetBrowser.get(),
                  &safe->favouritesBrowser })
             c->setVisible(false);
         safe->updateMainAreaLayout();
@@ -749,13 +797,13 @@ void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::S
     }
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
-    presetInfo.resetDisplayedProgram();
+    presetInfo->resetDisplayedProgram();
 }
 
 void BrevantMainEditor::updateForCurrentProgram()
 {
     midiSettingsView->refreshTables();
-    presetInfo.resetDisplayedProgram();
+    presetInfo->resetDisplayedProgram();
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
 
@@ -785,7 +833,7 @@ void BrevantMainEditor::updateForCurrentProgram()
         traceBrowser.selectTrace(uuid, true);
         packBrowser->setVisible(false);
         updateMainAreaLayout();
-        userPresetBrowser.setVisible(false);
+        userPresetBrowser->setVisible(false);
         updateMainAreaLayout();
     }
 }
@@ -799,11 +847,11 @@ void BrevantMainEditor::applyTheme()
     quickSearch->updateTheme();
     ampComponent->updateTheme();
     footer.updateTheme();
-    sidebar.updateIcons();
-    presetInfo.updateTheme();
+    sidebar->updateIcons();
+    presetInfo->updateTheme();
     packBrowser->updateTheme();
     traceBrowser.updateToolbarTheme();
-    userPresetBrowser.updateToolbarTheme();
+    userPresetBrowser->updateTheme();
     favouritesBrowser.updateToolbarTheme();
 }
 
@@ -817,7 +865,7 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
     else if (source != nullptr && source == services.packChanges)
     {
         discoverView.setPacks(services.packCount ? services.packCount() : 0);
-        presetInfo.resetDisplayedProgram();
+        presetInfo->resetDisplayedProgram();
         packBrowser->resetView();
     }
 }
@@ -858,9 +906,15 @@ bool BrevantMainEditor::isPackBrowserShown() const noexcept
 
 void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& suggestedName)
 {
-    if (!libraryTabs.isVisible() || libraryTabs.currentTab != 0)
+    if (!libraryTabs->isVisible() || libraryTabs->getCurrentTabIndex() != 0)
         showLibraryTab(0); // the same tab again would close the tabs
-    libraryTabs.pendingSaveName = suggestedName;
+    auto& banks = services.library->getAudioApplication().getProgramBankAggregator();
+    const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
+    const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+    if (current == nullptr)
+        return;
+    libraryTabs->getPresetsManager().saveProgramToFolder(*current, banks.getDefaultProgramBankIndex(true),
+                                                         suggestedName, true, false, false, true);
 }
 
 void BrevantMainEditor::hidePackBrowser()
@@ -890,4 +944,128 @@ void BrevantMainEditor::libraryTabShown(int tabIndex)
 {
     if (discoverView.isVisible() || tabIndex == 1)
         ensureNeuralTracesAreRegistered();
+}
+
+//==============================================================================
+void BrevantMainEditor::toggleUserPresetBrowser(bool reset)
+{
+    showUserPresetBrowser(!userPresetBrowser->isVisible(), reset);
+}
+
+void BrevantMainEditor::hideLibraryTabs()
+{
+    libraryTabs->setVisible(false);
+    updateMainAreaLayout();
+}
+
+void BrevantMainEditor::openTracer(int mode, const std::vector<TraceRef>& traces)
+{
+    std::vector<std::int64_t> references;
+    references.reserve(traces.size());
+    for (const auto& [folder, trace] : traces)
+        references.push_back(traceReference(folder, trace));
+    openTracer(mode, std::move(references));
+}
+
+void BrevantMainEditor::loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName,
+                                                    int kind)
+{
+    loadNeuralTrace(bankName, programName, kind);
+}
+
+void BrevantMainEditor::rebuildUserPresetBrowserRows()
+{
+    userPresetBrowser->buildRows();
+}
+
+void BrevantMainEditor::rebuildTraceBrowserRows()
+{
+    ++traceBrowser.refreshes; // the stand-in has no rows; its refresh count records the request
+}
+
+void BrevantMainEditor::rebuildFavouritesBrowserRows()
+{
+    ++favouritesBrowser.refreshes;
+}
+
+void BrevantMainEditor::showMyPresetsMenuForItem(int bankIndex, int programIndex)
+{
+    libraryTabs->getPresetsManager().showPopupMenuForItem(bankIndex, programIndex, false, false);
+}
+
+BrowserInterface* BrevantMainEditor::getPackBrowser()
+{
+    return packBrowser.get();
+}
+
+BrowserInterface* BrevantMainEditor::getUserPresetBrowser()
+{
+    return userPresetBrowser.get();
+}
+
+void BrevantMainEditor::selectPackPresetRow(const juce::String& pack, const juce::String& preset, bool clear)
+{
+    packBrowser->selectPresetRow(pack, preset, clear);
+}
+
+void BrevantMainEditor::selectTraceRow(const juce::String&, const juce::String&, bool)
+{
+    // The trace browser is still a stand-in without rows.
+}
+
+void BrevantMainEditor::selectUserPresetRow(const juce::String& bank, const juce::String& preset, bool clear)
+{
+    userPresetBrowser->selectPresetRow(bank, preset, clear);
+}
+
+void BrevantMainEditor::showTraceItemMenu(int bankIndex, int programIndex)
+{
+    libraryTabs->getTracesManager().showPopupMenuForItem(bankIndex, programIndex, false, false);
+}
+
+//==============================================================================
+juce::Component* BrevantMainEditor::sidebarView(View view)
+{
+    switch (view)
+    {
+        case View::packBrowser: return packBrowser.get();
+        case View::favouritesBrowser: return &favouritesBrowser;
+        case View::libraryTabs: return libraryTabs.get();
+        case View::mixAssistantPopup: return &mixAssistant;
+        case View::tracer: return &tracer;
+        case View::softwareUpdate: return &softwareUpdateView;
+    }
+    return nullptr;
+}
+
+bool BrevantMainEditor::isViewShowing(View view) const
+{
+    // Looking a child up changes nothing.
+    const auto* component = const_cast<BrevantMainEditor*>(this)->sidebarView(view);
+    return component != nullptr && component->isVisible();
+}
+
+void BrevantMainEditor::hideView(View view)
+{
+    if (auto* component = sidebarView(view))
+        component->setVisible(false);
+}
+
+int BrevantMainEditor::getLibraryTab() const
+{
+    return libraryTabs->getCurrentTabIndex();
+}
+
+ProgramManagerComponent* BrevantMainEditor::getUserPresetsManager()
+{
+    return &libraryTabs->getPresetsManager();
+}
+
+void BrevantMainEditor::showTracer(int displayMode, const std::vector<std::pair<int, int>>& traces)
+{
+    std::vector<std::int64_t> references;
+    references.reserve(traces.size());
+    for (const auto& [folder, trace] : traces)
+        references.push_back(traceReference(folder, trace));
+    showTracer(displayMode, std::move(references));
 }

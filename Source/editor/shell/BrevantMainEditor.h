@@ -1,13 +1,15 @@
 #pragma once
 
-#include "editor/BrowserNavigation.h"
+#include "editor/LibraryNavigation.h"
 #include "editor/MidiLearnAlertWindow.h"
+#include "editor/SidebarNavigation.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
 #include "processor/BrowserSettingsState.h"
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
+#include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PresetListBrowserInterface.h"
 
 #include <cstdint>
@@ -19,12 +21,18 @@
 class AmplifierComponent;
 class BrevantProcessorInterface;
 class EffectsComponent;
+class LibraryProcessor;
 class MidiSettingsComponent;
 class PackBrowserComponent;
 class PackBrowserProcessor;
 class PostEqComponent;
+class PresetInfoComponent;
+class ProgramViewsProcessor;
+class PresetTabsComponent;
+class SidebarComponent;
 class StompsComponent;
 class TunerComponent;
+class UserPresetBrowserComponent;
 
 /** What the editor asks of the content managers and the global settings, as seams: the deliverables fill them
     from the processor (forProcessor), tests with recorders. @messageThread */
@@ -54,13 +62,18 @@ struct EditorServices
     int* midiSettingsTab = nullptr;
     /** The profiles manager's change messages (a pack added, loaded or changed); may be null. */
     juce::ChangeBroadcaster* packChanges = nullptr;
+    /** What the library views (My Presets, My Traces, the user-preset browser) use of the processor
+        (ProcessorLibrary in the deliverables); kept alive as long as the views. Without one the editor makes a
+        ProcessorLibrary over the product's processor, or a DetachedLibrary over any other. */
+    std::shared_ptr<LibraryProcessor> library;
+    /** What the preset information strip and the sidebar use of the processor (ProcessorProgramViews); without
+        one the editor makes a ProcessorProgramViews over the product's processor, or a DetachedProgramViews over
+        any other. */
+    std::shared_ptr<ProgramViewsProcessor> programViews;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
 };
-
-/** Trims white space at both ends, then removes every leading dot (with the white space between dots). */
-[[nodiscard]] juce::String trimItemName(const juce::String& text);
 
 /** The product's one editor window: the six device views in a scrolling device area, the four library browsers,
     the sidebar, the preset information strip, the footer, the tracer, the Discover view, the library tabs, the
@@ -73,7 +86,10 @@ class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
                           public PresetListBrowserInterface,
                           public DeviceViewNavigation,
                           public FooterNavigation,
-                          public BrowserNavigation,
+                          public LibraryNavigation,
+                          public LibraryEditorInterface,
+                          public TraceBrowserNavigation,
+                          public SidebarNavigation,
                           public juce::ChangeListener
 {
 public:
@@ -94,6 +110,10 @@ public:
         numDeviceViews
     };
 
+    /** A name the user typed: trims white space at both ends, then removes every leading dot (with the white
+        space between dots). */
+    [[nodiscard]] static juce::String trimItemName(const juce::String& text);
+
     BrevantMainEditor(BrevantProcessorInterface& processor, EditorServices services);
     ~BrevantMainEditor() override;
 
@@ -112,27 +132,43 @@ public:
 
     void showPackBrowser(bool show);
     void showTraceBrowser(bool show, int targetSlot, bool reset) override;
-    void showUserPresetBrowser(bool show, bool reset);
+    void showUserPresetBrowser(bool show, bool reset) override;
     void showFavouritesBrowser(bool show, bool reset);
     void togglePackBrowser() override { showPackBrowser(!isPackBrowserShown()); }
-    void toggleTraceBrowser(int slot, bool reset) { showTraceBrowser(!traceBrowser.isVisible(), slot, reset); }
-    void toggleUserPresetBrowser(bool reset) { showUserPresetBrowser(!userPresetBrowser.isVisible(), reset); }
-    void toggleFavouritesBrowser(bool reset) { showFavouritesBrowser(!favouritesBrowser.isVisible(), reset); }
+    void toggleTraceBrowser(int slot, bool reset) override { showTraceBrowser(!traceBrowser.isVisible(), slot, reset); }
+    void toggleUserPresetBrowser(bool reset) override;
+    void toggleFavouritesBrowser(bool reset) override { showFavouritesBrowser(!favouritesBrowser.isVisible(), reset); }
     void selectTraceInBrowser(const juce::String& traceUuid) override { traceBrowser.selectTrace(traceUuid, true); }
 
     void showLibraryTab(int tab) override;
-    void toggleLibraryTabs();
-    void showDiscoverPage(int page);
+    void toggleLibraryTabs() override;
+    void hideLibraryTabs() override;
+
+    // The sidebar's interface
+    [[nodiscard]] bool isViewShowing(View view) const override;
+    void hideView(View view) override;
+    [[nodiscard]] int getLibraryTab() const override;
+    [[nodiscard]] ProgramManagerComponent* getUserPresetsManager() override;
+    [[nodiscard]] juce::Point<int> getEditorBaseSize() const override { return { baseWidth, baseHeight }; }
+    void setEditorSize(int width, int height) override { setSize(width, height); }
+    [[nodiscard]] juce::Component& getEditorComponent() override { return *this; }
+    void showDiscoverPage(int page) override;
     void exitDiscover();
-    [[nodiscard]] int getDiscoverPage() const noexcept { return discoverPage; }
+    [[nodiscard]] int getDiscoverPage() const noexcept override { return discoverPage; }
     void setMixAssistantVisible(bool visible) { mixAssistant.setVisible(visible); }
-    void toggleMixAssistant() { mixAssistant.setVisible(!mixAssistant.isVisible()); }
+    void toggleMixAssistant() override { mixAssistant.setVisible(!mixAssistant.isVisible()); }
     void openTracer(int displayMode, std::vector<std::int64_t> traces);
+    /** The library views' form: (folder index, trace index) pairs as trace references. */
+    void openTracer(int mode, const std::vector<TraceRef>& traces) override;
     void showTracer(int displayMode, std::vector<std::int64_t> traces);
-    void showSoftwareUpdateView();
+    /** The sidebar's form: (folder index, trace index) pairs as trace references. */
+    void showTracer(int displayMode, const std::vector<std::pair<int, int>>& traces) override;
+    void showSoftwareUpdateView() override;
 
     void loadNeuralTrace(const juce::String& bank, const juce::String& program, int slot);
     void loadTraceProgram(const juce::String& bank, const juce::String& program, int slot);
+    /** The library views' trace loads: loadNeuralTrace with the kind as the slot. */
+    void loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName, int kind) override;
     void updateForCurrentProgram() override;
     /** "Save to My Presets" of a pack row: the My Presets tab opens on an add dialog for the current program. */
     void saveCurrentProgramToMyPresets(const juce::String& suggestedName) override;
@@ -152,6 +188,21 @@ public:
     /** Tab 1 ("My Traces"), or any tab while the Discover view is shown, first waits for the user's traces. */
     void libraryTabShown(int tabIndex) override;
 
+    // The library views' interface
+    void rebuildUserPresetBrowserRows() override;
+    void rebuildTraceBrowserRows() override;
+    void rebuildFavouritesBrowserRows() override;
+    void showMyPresetsMenuForItem(int bankIndex, int programIndex) override;
+    [[nodiscard]] PresetListBrowserInterface& getPresetListBrowser() override { return *this; }
+    [[nodiscard]] BrowserInterface* getPackBrowser() override;
+    [[nodiscard]] BrowserInterface* getUserPresetBrowser() override;
+    /** Null until the trace browser is hosted. */
+    [[nodiscard]] BrowserInterface* getTraceBrowser() override { return nullptr; }
+    void selectPackPresetRow(const juce::String& pack, const juce::String& preset, bool clear) override;
+    void selectTraceRow(const juce::String& folder, const juce::String& trace, bool clear) override;
+    void selectUserPresetRow(const juce::String& bank, const juce::String& preset, bool clear) override;
+    void showTraceItemMenu(int bankIndex, int programIndex) override;
+
     /** The size-menu's result (1 Small, 2 Medium, 3 Large, anything else nothing). */
     void applySizeMenuResult(int itemId);
     /** The standard item height the size menu uses: int(scale x 22). */
@@ -161,11 +212,11 @@ public:
     // Children, for the views that call back and for tests
     [[nodiscard]] juce::Viewport& getDeviceViewport() noexcept { return deviceViewport; }
     [[nodiscard]] juce::Component* getDeviceView(int index) const;
-    [[nodiscard]] PackBrowserComponent& getPackBrowser() noexcept { return *packBrowser; }
+    [[nodiscard]] PackBrowserComponent& getPackBrowserView() noexcept { return *packBrowser; }
     [[nodiscard]] bool isPackBrowserShown() const noexcept;
-    [[nodiscard]] ShellPlaceholderView& getTraceBrowser() noexcept { return traceBrowser; }
-    [[nodiscard]] ShellPlaceholderView& getUserPresetBrowser() noexcept { return userPresetBrowser; }
-    [[nodiscard]] ShellPlaceholderView& getFavouritesBrowser() noexcept { return favouritesBrowser; }
+    [[nodiscard]] ShellPlaceholderView& getTraceBrowserView() noexcept { return traceBrowser; }
+    [[nodiscard]] UserPresetBrowserComponent& getUserPresetBrowserView() noexcept { return *userPresetBrowser; }
+    [[nodiscard]] ShellPlaceholderView& getFavouritesBrowserView() noexcept { return favouritesBrowser; }
     [[nodiscard]] MidiSettingsComponent& getMidiSettingsView() noexcept { return *midiSettingsView; }
     [[nodiscard]] TunerComponent& getTunerView() noexcept { return *tunerView; }
     [[nodiscard]] EffectsComponent& getEffectsView() noexcept { return *effectsView; }
@@ -173,8 +224,9 @@ public:
     [[nodiscard]] FooterComponent& getFooter() noexcept { return footer; }
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
-    [[nodiscard]] ShellPlaceholderView& getLibraryTabs() noexcept { return libraryTabs; }
-    [[nodiscard]] ShellPlaceholderView& getPresetInfo() noexcept { return presetInfo; }
+    [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
+    [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
+    [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
     [[nodiscard]] ShellPlaceholderView& getMixAssistant() noexcept { return mixAssistant; }
     [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
     [[nodiscard]] ShellPlaceholderView& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
@@ -191,6 +243,7 @@ private:
     class LoadingWait;
 
     [[nodiscard]] bool tracerGuardRefuses() const;
+    [[nodiscard]] juce::Component* sidebarView(View view);
     [[nodiscard]] bool anyBrowserVisible() const;
     void switchDeviceView(int view);
     void waitThen(const juce::String& title, std::function<int()> state, std::function<void()> then);
@@ -212,10 +265,10 @@ private:
     juce::Viewport deviceViewport;
     std::unique_ptr<PackBrowserComponent> packBrowser;
     ShellPlaceholderView traceBrowser;
-    ShellPlaceholderView userPresetBrowser;
+    std::unique_ptr<UserPresetBrowserComponent> userPresetBrowser;
     ShellPlaceholderView favouritesBrowser;
-    ShellPlaceholderView sidebar;
-    ShellPlaceholderView presetInfo;
+    std::unique_ptr<SidebarComponent> sidebar;
+    std::unique_ptr<PresetInfoComponent> presetInfo;
     FooterComponent footer;
     int currentDeviceView = ampIndex;
     juce::ComponentBoundsConstrainer constrainer;
@@ -227,7 +280,7 @@ private:
     std::unique_ptr<juce::ToggleButton> dontAskAgain;
     ShellPlaceholderView discoverView;
     int discoverPage = 0;
-    ShellPlaceholderView libraryTabs;
+    std::unique_ptr<PresetTabsComponent> libraryTabs;
     ModalOverlayComponent modalOverlay;
     ShellPlaceholderView mixAssistant;
     std::unique_ptr<ShellPlaceholderView> quickSearch;

@@ -1,18 +1,23 @@
 // Compiled into the deliverables only: installs the main editor as the processor's editor.
 #include "editor/shell/BrevantMainEditor.h"
+#include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
+#include "editor/shell/ProcessorProgramViews.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/EditorFactory.h"
 
+#include <functional>
 #include <map>
 
 namespace
 {
-/** What the pack browser and the MIDI settings page of each processor's editors leave behind. */
+/** What the pack browser, the user-preset browser and the MIDI settings page of each processor's editors leave
+    behind. */
 struct BrowserMemory
 {
     PackBrowserProcessor::Session packBrowser;
+    PackBrowserProcessor::Session userPresetBrowser;
     int midiSettingsTab = 0;
 };
 
@@ -22,23 +27,26 @@ BrowserMemory& browserMemoryOf(BrevantProfilerAudioProcessor& processor)
     return memories[&processor];
 }
 
-/** Pack-browser loads and steps through the processor; the open editor then follows the new program. */
-std::shared_ptr<PackBrowserProcessor> packBrowserOf(BrevantProfilerAudioProcessor& processor,
-                                                    BrevantProcessorInterface& services)
+/** Pack-preset loads through the processor; the open editor then follows the new program. */
+std::function<void(const juce::String&, const juce::String&)> presetLoaderOf(BrevantProfilerAudioProcessor& processor)
 {
     auto* owner = &processor;
-    auto followProgram = [owner](const Ferrox::Result& result) {
-        if (!result.ok)
+    return [owner](const juce::String& pack, const juce::String& preset) {
+        Ferrox::Result result = Ferrox::Result::success();
+        if (!owner->loadPackPreset(result, Ferrox::String(pack), Ferrox::String(preset), false, true).ok)
             juce::Logger::writeToLog("Pack preset not loaded: " + result.message.toJuceString());
         else if (auto* editor = dynamic_cast<BrevantMainEditor*>(owner->getActiveEditor()))
             editor->updateForCurrentProgram();
     };
+}
+
+/** Pack-browser loads and steps through the processor. */
+std::shared_ptr<PackBrowserProcessor> packBrowserOf(BrevantProfilerAudioProcessor& processor,
+                                                    BrevantProcessorInterface& services)
+{
+    auto* owner = &processor;
     return std::make_shared<ProcessorPackBrowser>(
-        services, browserMemoryOf(processor).packBrowser,
-        [owner, followProgram](const juce::String& pack, const juce::String& preset) {
-            Ferrox::Result result = Ferrox::Result::success();
-            followProgram(owner->loadPackPreset(result, Ferrox::String(pack), Ferrox::String(preset), false, true));
-        },
+        services, browserMemoryOf(processor).packBrowser, presetLoaderOf(processor),
         [owner](bool next) {
             // The browser itself brings the editor in line after a step.
             Ferrox::Result result = Ferrox::Result::success();
@@ -56,6 +64,9 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     editorServices.packBrowser = packBrowserOf(processor, *services);
+    editorServices.library =
+        std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
+    editorServices.programViews = std::make_shared<ProcessorProgramViews>(*services, presetLoaderOf(processor));
     editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
     return new BrevantMainEditor(*services, std::move(editorServices));
 }

@@ -7,9 +7,8 @@
 
 /** Stands in for a view the editor hosts before that view exists: it keeps the size it is given, paints a framed
     caption and records the operations the editor calls on it, so the editor's navigation can be exercised and
-    watched. Every operation the editor uses on the trace, user-preset and favourites browsers, the sidebar, the
-    information strip, the tracer, the Discover view, the library tabs, the quick search, the mix assistant and
-    the software-update view is here. @messageThread */
+    watched. Every operation the editor uses on the trace and favourites browsers, the tracer, the Discover view,
+    the quick search, the mix assistant and the software-update view is here. @messageThread */
 class ShellPlaceholderView : public Ferrox::juce_ext::AudioApplicationEditor
 {
 public:
@@ -26,10 +25,8 @@ public:
     void setSearchText(const juce::String& text) { searchText = text; }
     void updateToolbarTheme() { ++themeUpdates; }
 
-    // Sidebar and information strip
-    void updateIcons() { ++themeUpdates; }
+    // Quick search
     void updateTheme() { ++themeUpdates; }
-    void resetDisplayedProgram() { ++programResets; }
 
     // Tracer
     void showPage(int page) { currentPage = juce::jlimit(0, 3, page); }
@@ -41,10 +38,6 @@ public:
     void showHome() { viewType = 0; ++homeRequests; }
     void requestMyProfileScreen() { viewType = 2; ++profileRequests; }
 
-    // Library tabs
-    void setCurrentTab(int tab) { currentTab = tab; ++tabChanges; }
-    juce::String pendingSaveName; ///< the name the My Presets add dialog would suggest
-
     // Footer
     void setCovered(bool c) { covered = c; ++coveredWrites; }
 
@@ -52,14 +45,13 @@ public:
     void setBaseSize(int w, int h) { baseW = w; baseH = h; }
     void setScaledBounds(int x, int y, double scale);
 
-    int refreshes = 0, resets = 0, themeUpdates = 0, programResets = 0;
+    int refreshes = 0, resets = 0, themeUpdates = 0;
     int targetSlot = 0, targetSlotRefreshes = 0;
     juce::String selectedTrace, searchText;
     int currentPage = 0, displayMode = 0;
     std::vector<std::int64_t> traceReferences;
     int packsHanded = 0, packListsHanded = 0, homeRequests = 0, profileRequests = 0;
     int viewType = 0; ///< the Discover view's current view type (0 home)
-    int currentTab = 0, tabChanges = 0;
     bool covered = false;
     int coveredWrites = 0;
     int baseW = 0, baseH = 0;

@@ -3,6 +3,8 @@
 #include "editor/shell/BrevantMainEditor.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "views/devices/MidiSettingsComponent.h"
+#include "views/library/PresetTabsComponent.h"
+#include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +50,7 @@ TEST_F(EditorOnProcessorTest, OpensOnEveryViewAndBrowserAndComesBackAsItWasLeft)
     }
     e->showPackBrowser(true);
     e->refreshAll();
-    EXPECT_TRUE(e->getPackBrowser().isVisible());
+    EXPECT_TRUE(e->getPackBrowserView().isVisible());
     e->showDeviceView(4);
     e->getMidiSettingsView().selectTab(1);
     e->applySizeMenuResult(3);
@@ -60,8 +62,31 @@ TEST_F(EditorOnProcessorTest, OpensOnEveryViewAndBrowserAndComesBackAsItWasLeft)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->getWidth(), 1635);
     EXPECT_EQ(e->getCurrentDeviceView(), 4);
-    EXPECT_TRUE(e->getPackBrowser().isVisible());
+    EXPECT_TRUE(e->getPackBrowserView().isVisible());
     EXPECT_EQ(e->getMidiSettingsView().getSelectedTab(), 1);
+    e->refreshAll();
+    close();
+}
+
+TEST_F(EditorOnProcessorTest, TheLibraryViewsWorkOnTheProcessorsBanksAndTheUserPresetBrowserComesBack)
+{
+    auto* e = open();
+    ASSERT_NE(e, nullptr);
+    e->showLibraryTab(0);
+    EXPECT_TRUE(e->getLibraryTabs().isVisible());
+    e->refreshAll();
+    e->showLibraryTab(1);
+    EXPECT_EQ(e->getLibraryTabs().getCurrentTabIndex(), 1);
+    e->refreshAll();
+    e->showUserPresetBrowser(true, true);
+    EXPECT_FALSE(e->getLibraryTabs().isVisible());
+    e->getUserPresetBrowserView().applySearchText("Crunch");
+    e->refreshAll();
+    close();
+
+    e = open();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->getUserPresetBrowserView().isVisible());
     e->refreshAll();
     close();
 }

@@ -1,4 +1,6 @@
+#include "FakeLibraryProcessor.h"
 #include "FakePackBrowserProcessor.h"
+#include "FakeProgramViewsProcessor.h"
 #include "ViewTestFixtures.h"
 #include "editor/EditorFixtures.h"
 #include "views/support/FakeBrevantProcessor.h"
@@ -14,7 +16,11 @@
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/StompsComponent.h"
 #include "views/devices/TunerComponent.h"
+#include "views/library/PresetTabsComponent.h"
+#include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
+#include "views/programs/PresetInfoComponent.h"
+#include "views/programs/SidebarComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +84,8 @@ protected:
         s.onClosed = [this] { ++closes; };
         s.packBrowser = packs;
         s.midiSettingsTab = &midiTab;
+        s.library = library;
+        s.programViews = programViews;
         return s;
     }
 
@@ -92,6 +100,10 @@ protected:
     Ferrox::test::ScopedArchiveImages archive;
     FakeBrevantProcessor processor;
     std::shared_ptr<FakePackBrowserProcessor> packs = std::make_shared<FakePackBrowserProcessor>();
+    std::shared_ptr<Ferrox::test::FakeLibraryProcessor> library =
+        std::make_shared<Ferrox::test::FakeLibraryProcessor>();
+    std::shared_ptr<Ferrox::test::FakeProgramViewsProcessor> programViews =
+        std::make_shared<Ferrox::test::FakeProgramViewsProcessor>();
     int midiTab = 0;
     StringArray missingPacks;
     StringPairArray traceTypes;
@@ -109,7 +121,7 @@ TEST(TrimItemName, RemovesSurroundingSpaceAndEveryLeadingDot)
         { "Cr.unch..", "Cr.unch.." }, { "...", "" }, { "", "" }, { "\t.\n. Lead", "Lead" },
     };
     for (const auto& [in, out] : rows)
-        EXPECT_EQ(trimItemName(in), String(out)) << in;
+        EXPECT_EQ(BrevantMainEditor::trimItemName(in), String(out)) << in;
 }
 
 //==============================================================================
@@ -120,8 +132,8 @@ TEST_F(MainEditorTest, AFreshProcessorOpensOnTheAmpViewAndStoresItsScaleAtTheFir
     EXPECT_EQ(e.getHeight(), 783);
     EXPECT_EQ(e.getCurrentDeviceView(), 1);
     EXPECT_EQ(e.getDeviceViewport().getViewedComponent(), e.getDeviceView(1));
-    EXPECT_FALSE(e.getPackBrowser().isVisible() || e.getTraceBrowser().isVisible()
-                 || e.getUserPresetBrowser().isVisible() || e.getFavouritesBrowser().isVisible());
+    EXPECT_FALSE(e.getPackBrowserView().isVisible() || e.getTraceBrowserView().isVisible()
+                 || e.getUserPresetBrowserView().isVisible() || e.getFavouritesBrowserView().isVisible());
     e.refreshAll();
     const auto& stored = processor.getSessionMetadata(scalingKey);
     ASSERT_TRUE(stored.isDouble());
@@ -225,8 +237,8 @@ TEST_F(MainEditorTest, LargeWithADeviceViewAndABrowserSurviveCloseAndReopen)
     EXPECT_EQ(again.getWidth(), 1635);
     EXPECT_EQ(again.getHeight(), 1053);
     EXPECT_EQ(again.getCurrentDeviceView(), 2);
-    EXPECT_TRUE(again.getUserPresetBrowser().isVisible());
-    EXPECT_FALSE(again.getPackBrowser().isVisible());
+    EXPECT_TRUE(again.getUserPresetBrowserView().isVisible());
+    EXPECT_FALSE(again.getPackBrowserView().isVisible());
 }
 
 //==============================================================================
@@ -238,12 +250,12 @@ TEST_F(MainEditorTest, TheFavouritesBrowserHalvesTheDeviceAreaAndHidesTheOthers)
     e.showLibraryTab(0);
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
     e.showFavouritesBrowser(true, true);
-    EXPECT_TRUE(e.getFavouritesBrowser().isVisible());
-    EXPECT_FALSE(e.getPackBrowser().isVisible() || e.getTraceBrowser().isVisible()
-                 || e.getUserPresetBrowser().isVisible() || e.getTracer().isVisible()
+    EXPECT_TRUE(e.getFavouritesBrowserView().isVisible());
+    EXPECT_FALSE(e.getPackBrowserView().isVisible() || e.getTraceBrowserView().isVisible()
+                 || e.getUserPresetBrowserView().isVisible() || e.getTracer().isVisible()
                  || e.getLibraryTabs().isVisible());
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
-    EXPECT_EQ(e.getFavouritesBrowser().getPosition(), Point<int>(202, 96));
+    EXPECT_EQ(e.getFavouritesBrowserView().getPosition(), Point<int>(202, 96));
     EXPECT_TRUE(e.getTunerView().isCompactLayout());
     e.showFavouritesBrowser(false, false);
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
@@ -274,7 +286,7 @@ TEST_F(MainEditorTest, TheTickRefreshesTheShownDeviceViewAndThePackBrowserEvenHi
     processor.getBrowserSettings().packBrowserText = "All packs";
     packs->indexesState = PackBrowserProcessor::LoadState::notLoaded;
     auto& e = open();
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::AllPacks);
     e.addToDesktop(0);
     e.setVisible(true);
     e.showDeviceView(5);
@@ -356,7 +368,7 @@ TEST_F(MainEditorTest, ALibraryTabTwiceShowsThenHidesTheTabs)
     auto& e = open();
     e.showLibraryTab(1);
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
-    EXPECT_EQ(e.getLibraryTabs().currentTab, 1);
+    EXPECT_EQ(e.getLibraryTabs().getCurrentTabIndex(), 1);
     e.showLibraryTab(1);
     EXPECT_FALSE(e.getLibraryTabs().isVisible());
 }
@@ -465,12 +477,14 @@ TEST_F(MainEditorTest, MergedTracesSwitchNoViewAndMissingTracesLoadNothing)
     e.loadTraceProgram("Traces", "Merged", 4);
     EXPECT_EQ(processor.loadedTraces.size(), 1u);
     EXPECT_EQ(e.getCurrentDeviceView(), 2);
-    const int resets = e.getPresetInfo().programResets;
+    e.getPresetInfo().refreshAll();
+    const auto shown = e.getPresetInfo().getShownKind();
+    ASSERT_TRUE(shown.isNotEmpty());
     e.loadTraceProgram("Traces", "Gone", 1);
     e.loadTraceProgram("Other bank", "Merged", 1);
     EXPECT_EQ(processor.loadedTraces.size(), 1u);
     EXPECT_EQ(e.getCurrentDeviceView(), 2);
-    EXPECT_EQ(e.getPresetInfo().programResets, resets);
+    EXPECT_EQ(e.getPresetInfo().getShownKind(), shown); // not made to redraw
 }
 
 TEST_F(MainEditorTest, AMissingPackOpensThePackBrowserOnIt)
@@ -479,14 +493,14 @@ TEST_F(MainEditorTest, AMissingPackOpensThePackBrowserOnIt)
     ASSERT_TRUE(processor.setProgramMetadata("ProfilePack", Ferrox::Variant("Vintage")).ok);
     missingPacks.add("Vintage");
     e.updateForCurrentProgram();
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::SinglePack);
-    e.getPackBrowser().refreshControls(true);
-    EXPECT_TRUE(e.getPackBrowser().getMessageLabel().isVisible()); // the pack's own failure, not Alpha's rows
-    EXPECT_TRUE(listedPresets(e.getPackBrowser()).empty());
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::SinglePack);
+    e.getPackBrowserView().refreshControls(true);
+    EXPECT_TRUE(e.getPackBrowserView().getMessageLabel().isVisible()); // the pack's own failure, not Alpha's rows
+    EXPECT_TRUE(listedPresets(e.getPackBrowserView()).empty());
     close();
     auto& again = open(); // the pack is still missing: the browser comes back at construction
-    EXPECT_TRUE(again.getPackBrowser().isVisible());
+    EXPECT_TRUE(again.getPackBrowserView().isVisible());
 }
 
 //==============================================================================
@@ -513,21 +527,21 @@ TEST_F(MainEditorTest, TheLibraryViewsShowThePackBrowserOnAPackAndHideIt)
     presets.push_back(std::make_unique<CountedPreset>(alive));
     library.showPackBrowserForPack("Bravo", std::move(presets));
     EXPECT_EQ(alive, 0); // handed over and dropped unused
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
     EXPECT_FALSE(e.getLibraryTabs().isVisible() || e.getDiscoverView().isVisible());
     EXPECT_EQ(e.getDiscoverPage(), 0);
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
-    e.getPackBrowser().refreshControls(true);
-    EXPECT_EQ(listedPresets(e.getPackBrowser()), std::vector<String> { "Air" });
+    e.getPackBrowserView().refreshControls(true);
+    EXPECT_EQ(listedPresets(e.getPackBrowserView()), std::vector<String> { "Air" });
 
     library.hidePackBrowser();
-    EXPECT_FALSE(e.getPackBrowser().isVisible());
+    EXPECT_FALSE(e.getPackBrowserView().isVisible());
     EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
 
     library.showPackBrowserForPack("No such pack", {}); // the browser keeps its pack
-    e.getPackBrowser().refreshControls(true);
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::SinglePack);
+    e.getPackBrowserView().refreshControls(true);
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::SinglePack);
 }
 
 TEST_F(MainEditorTest, TheSearchTakesTheDiscoverFieldsTextOnlyWhenAsked)
@@ -537,18 +551,18 @@ TEST_F(MainEditorTest, TheSearchTakesTheDiscoverFieldsTextOnlyWhenAsked)
     e.showDiscoverPage(1);
     e.getDiscoverView().searchText = "crunch";
     library.showPackBrowserWithSearch(std::nullopt);
-    EXPECT_EQ(e.getPackBrowser().getMode(), PackMode::AllPacks);
-    EXPECT_TRUE(e.getPackBrowser().isVisible());
+    EXPECT_EQ(e.getPackBrowserView().getMode(), PackMode::AllPacks);
+    EXPECT_TRUE(e.getPackBrowserView().isVisible());
     EXPECT_FALSE(e.getDiscoverView().isVisible());
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "");
 
-    e.getPackBrowser().setSearchText("lead");
+    e.getPackBrowserView().setSearchText("lead");
     library.showPackBrowserWithSearch(std::nullopt); // no value: the text stays
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "lead");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "lead");
 
     e.showDiscoverPage(1);
     library.showPackBrowserWithSearch(std::string("ignored"));
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "crunch");
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "crunch");
     EXPECT_FALSE(e.getDiscoverView().isVisible());
 }
 
@@ -585,16 +599,17 @@ TEST_F(MainEditorTest, APackChangeHandsDiscoverThePacksAndResetsThePackBrowser)
     s.packCount = [&] { return packCount; };
     editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
     auto& e = *editor;
-    e.getPackBrowser().resetView(); // the browser's first reset keeps the search text
-    e.getPackBrowser().setSearchText("lead");
+    e.getPackBrowserView().resetView(); // the browser's first reset keeps the search text
+    e.getPackBrowserView().setSearchText("lead");
     const int lists = e.getDiscoverView().packListsHanded;
-    const int resets = e.getPresetInfo().programResets;
+    e.getPresetInfo().refreshAll();
+    ASSERT_TRUE(e.getPresetInfo().getShownKind().isNotEmpty());
     packCount = 4;
     manager.sendSynchronousChangeMessage();
     EXPECT_EQ(e.getDiscoverView().packListsHanded, lists + 1);
     EXPECT_EQ(e.getDiscoverView().packsHanded, 4);
-    EXPECT_EQ(e.getPresetInfo().programResets, resets + 1);
-    EXPECT_EQ(e.getPackBrowser().getSearchText(), "");
+    EXPECT_TRUE(e.getPresetInfo().getShownKind().isEmpty()); // redraws at its next refresh
+    EXPECT_EQ(e.getPackBrowserView().getSearchText(), "");
     close();
     manager.sendSynchronousChangeMessage(); // no longer listened to
 }
@@ -603,17 +618,28 @@ TEST_F(MainEditorTest, ThePackBrowserReachesTheEditorThroughItsOwnControls)
 {
     auto& e = open();
     e.showPackBrowser(true);
-    e.getPackBrowser().getCloseButton().triggerClick();
-    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getPackBrowser().isVisible(); }));
+    e.getPackBrowserView().getCloseButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getPackBrowserView().isVisible(); }));
     EXPECT_EQ(viewportBounds(e).getHeight(), (int)std::lround(637 * 1216.0 / 1308.0));
 
+    library->addPreset("Live", "Crunch");
+    library->setCurrent("Live", "Crunch");
+    auto& presets = e.getLibraryTabs().getPresetsManager();
+    const auto suggested = [&presets] {
+        auto* dialog = presets.getCurrentDialog();
+        return dialog != nullptr ? dialog->getTextEditorContents("ProgramName") : String("(no dialog)");
+    };
     e.saveCurrentProgramToMyPresets("Crunch copy");
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
-    EXPECT_EQ(e.getLibraryTabs().currentTab, 0);
-    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Crunch copy");
+    EXPECT_EQ(e.getLibraryTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ(suggested(), "Crunch copy");
+    presets.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpFor(40);
     e.saveCurrentProgramToMyPresets("Lead copy"); // the tabs stay open on My Presets
     EXPECT_TRUE(e.getLibraryTabs().isVisible());
-    EXPECT_EQ(e.getLibraryTabs().pendingSaveName, "Lead copy");
+    EXPECT_EQ(suggested(), "Lead copy");
+    presets.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpFor(40);
 }
 
 //==============================================================================
@@ -624,9 +650,9 @@ TEST_F(MainEditorTest, AWaitForTracesRunsItsContinuationOnceRegistrationEnds)
     e.showFavouritesBrowser(true, false);
     EXPECT_NE(e.getOpenWait(), nullptr);
     EXPECT_EQ(e.getOpenWait()->getName(), "Loading Traces...");
-    EXPECT_FALSE(e.getFavouritesBrowser().isVisible());
+    EXPECT_FALSE(e.getFavouritesBrowserView().isVisible());
     traceState = 2;
-    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getFavouritesBrowser().isVisible(); }));
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return e.getFavouritesBrowserView().isVisible(); }));
     EXPECT_EQ(e.getOpenWait(), nullptr);
 }
 
@@ -699,11 +725,11 @@ TEST_F(MainEditorTest, TheTickCoversTheFooterAndStopsAPreviewWithTheTracerHidden
     EXPECT_FALSE(e.getFooter().isCovered());
 
     processor.previewPlaying = true;
-    e.openTracer(0, {});
+    e.openTracer(0, std::vector<std::int64_t>());
     e.refreshAll();
     EXPECT_FALSE(processor.previewSuspended);
     EXPECT_TRUE(e.getFooter().isCovered());
-    e.showTracer(0, {});
+    e.showTracer(0, std::vector<std::int64_t>());
     e.refreshAll();
     EXPECT_TRUE(processor.previewSuspended);
 }
@@ -744,3 +770,176 @@ TEST_F(MainEditorTest, Screenshots)
     laf.setThemeMode(0, false);
 }
 } // namespace
+
+//==============================================================================
+// The library views the editor hosts, reaching it through their own controls
+TEST_F(MainEditorTest, TheUserPresetBrowsersCloseButtonHidesIt)
+{
+    processor.putSessionMetadata(scalingKey, Ferrox::Variant(1.0));
+    auto& e = open();
+    e.showUserPresetBrowser(true, false);
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 414, 1089, 318));
+    EXPECT_EQ(e.getUserPresetBrowserView().getBounds(), Rectangle<int>(202, 96, 1089, 318));
+    e.getUserPresetBrowserView().getCloseButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getUserPresetBrowserView().isVisible(); }));
+    EXPECT_EQ(viewportBounds(e), Rectangle<int>(202, 96, 1089, 637));
+}
+
+TEST_F(MainEditorTest, MyPresetsOpenFullBrowserShowsTheResetUserPresetBrowserAndClosesTheTabs)
+{
+    library->addPreset("Live", "Crunch");
+    auto& e = open();
+    e.refreshAll(); // the browser's rows are built at the first tick once the packs are in
+    e.getUserPresetBrowserView().applySearchText("zzz");
+    e.showLibraryTab(0);
+    e.getLibraryTabs().getPresetsManager().handleMenuResult(ProgramManagerComponent::openFullBrowserId, -1, -1);
+    EXPECT_TRUE(e.getUserPresetBrowserView().isVisible());
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+    EXPECT_EQ(e.getUserPresetBrowserView().getSearchText(), "");
+}
+
+TEST_F(MainEditorTest, MyPresetsChangesRebuildTheUserPresetBrowsersRows)
+{
+    library->addPreset("Live", "Crunch");
+    auto& e = open();
+    e.refreshAll();
+    ASSERT_NE(e.getUserPresetBrowserView().getAllRows(), nullptr);
+    EXPECT_EQ(e.getUserPresetBrowserView().getAllRows()->getNumChildElements(), 1);
+    library->addPreset("Live", "Lead");
+    const int favouriteRebuilds = e.getFavouritesBrowserView().refreshes;
+    e.getLibraryTabs().getPresetsManager().refreshTree(-1, -1, -1, -1, -1);
+    EXPECT_EQ(e.getUserPresetBrowserView().getAllRows()->getNumChildElements(), 2);
+    EXPECT_GT(e.getFavouritesBrowserView().refreshes, favouriteRebuilds);
+}
+
+TEST_F(MainEditorTest, MyTracesLoadsADoubleClickedTraceThroughTheEditorThenOpensTheTraceBrowser)
+{
+    library->addTrace("Traces", "Clean", { { "TraceType", "Amp" } });
+    library->addTrace("Traces", "Fuzz", { { "TraceType", "Stomp" } });
+    traceTypes.set("Clean", "Amp");
+    traceTypes.set("Fuzz", "Stomp");
+    processor.ampMode = 3; // no pack preset: nothing to ask
+    auto& e = open();
+    e.showDeviceView(2);
+    e.showLibraryTab(1);
+    auto& traces = e.getLibraryTabs().getTracesManager();
+    const int bank = library->traceBanks.indexOfProgramBank(Ferrox::String("Traces"));
+    const auto* folder = library->traceBanks.getProgramBank(bank);
+    ASSERT_NE(folder, nullptr);
+    traces.itemDoubleClicked(bank, folder->indexOfProgram(Ferrox::String("Fuzz")), nullptr);
+    ASSERT_EQ(processor.loadedTraces.size(), 1u);
+    EXPECT_EQ(processor.loadedTraces[0].program, "Fuzz");
+    EXPECT_EQ(processor.loadedTraces[0].slot, 1);
+    EXPECT_EQ(e.getCurrentDeviceView(), 0);
+    EXPECT_TRUE(e.getTraceBrowserView().isVisible());
+    EXPECT_EQ(e.getTraceBrowserView().targetSlot, 0);
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+
+    e.showLibraryTab(1);
+    traces.itemDoubleClicked(bank, folder->indexOfProgram(Ferrox::String("Clean")), nullptr);
+    ASSERT_EQ(processor.loadedTraces.size(), 2u);
+    EXPECT_EQ(processor.loadedTraces[1].slot, 4);
+    EXPECT_EQ(e.getCurrentDeviceView(), 1);
+}
+
+TEST_F(MainEditorTest, ALibraryTraceOverAPackPresetAsksFirst)
+{
+    library->addTrace("Traces", "Clean", { { "TraceType", "Amp" } });
+    traceTypes.set("Clean", "Amp");
+    processor.ampMode = 0;
+    auto& e = open();
+    e.loadProgramWithConfirmation("Traces", "Clean", 4);
+    ASSERT_NE(e.getAmpTraceAlert(), nullptr);
+    EXPECT_TRUE(e.getAmpTraceAlert()->isCurrentlyModal(false));
+    EXPECT_TRUE(processor.loadedTraces.empty());
+    e.getAmpTraceAlert()->exitModalState(1);
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !processor.loadedTraces.empty(); }));
+}
+
+TEST_F(MainEditorTest, TheLibraryViewsAreTheEditorsOwnForTheBrowsersThatAskForThem)
+{
+    auto& e = open();
+    LibraryEditorInterface& library = e;
+    EXPECT_EQ(library.getPackBrowser(), static_cast<BrowserInterface*>(&e.getPackBrowserView()));
+    EXPECT_EQ(library.getUserPresetBrowser(), static_cast<BrowserInterface*>(&e.getUserPresetBrowserView()));
+    EXPECT_EQ(&library.getPresetListBrowser(), static_cast<PresetListBrowserInterface*>(&e));
+    // The views find the editor as their ancestor.
+    EXPECT_EQ(e.getUserPresetBrowserView().findParentComponentOfClass<LibraryNavigation>(),
+              static_cast<LibraryNavigation*>(&e));
+    EXPECT_EQ(e.getPackBrowserView().findParentComponentOfClass<BrowserNavigation>(),
+              static_cast<BrowserNavigation*>(&e));
+}
+
+TEST_F(MainEditorTest, ClosingTheEditorWithAMyPresetsDialogOpenLeavesNothingBehind)
+{
+    library->addPreset("Live", "Crunch");
+    library->setCurrent("Live", "Crunch");
+    auto& e = open();
+    e.saveCurrentProgramToMyPresets("Crunch copy");
+    ASSERT_NE(e.getLibraryTabs().getPresetsManager().getCurrentDialog(), nullptr);
+    close();
+    Ferrox::test::pumpFor(60);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F(MainEditorTest, WithoutAdaptersTheViewsRunDetachedOverTheStandInsBanks)
+{
+    auto s = services();
+    s.library = nullptr;
+    s.programViews = nullptr;
+    editor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
+    auto& e = *editor;
+    e.showLibraryTab(0);
+    e.refreshAll();
+    e.showLibraryTab(1);
+    e.refreshAll();
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    e.showUserPresetBrowser(true, true);
+    e.refreshAll();
+    ASSERT_NE(e.getUserPresetBrowserView().getAllRows(), nullptr); // no packs to wait for
+    const int bank = processor.getProgramBankAggregator().getCurrentProgramBankIndex();
+    e.getUserPresetBrowserView().loadRow(1000); // outside the rows: nothing
+    EXPECT_EQ(processor.getProgramBankAggregator().getCurrentProgramBankIndex(), bank);
+    // The strip and the sidebar refresh without the stand-in's managers.
+    e.getPresetInfo().refreshAll();
+    e.getSidebar().refreshAll();
+    close();
+}
+
+TEST_F(MainEditorTest, TheInformationStripsStepsReachThePackBrowser)
+{
+    auto& e = open();
+    EXPECT_EQ(e.getPresetInfo().getBounds().getPosition(), Point<int>(1216 * 185 / 1308, 783 * 22 / 843));
+    e.getPresetInfo().getNextButton().triggerClick();
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !packs->steps.empty(); }));
+    EXPECT_TRUE(packs->steps.front());
+}
+
+TEST_F(MainEditorTest, TheSidebarsSectionsNavigateTheEditor)
+{
+    processor.putSessionMetadata(scalingKey, Ferrox::Variant(1.0));
+    auto& e = open();
+    auto& sidebar = e.getSidebar();
+    EXPECT_EQ(sidebar.getPosition(), Point<int>(0, 85));
+    EXPECT_EQ(e.getUserPresetsManager(),
+              static_cast<ProgramManagerComponent*>(&e.getLibraryTabs().getPresetsManager()));
+
+    sidebar.pressSection(SidebarComponent::Section::myLibrary);
+    EXPECT_TRUE(e.getLibraryTabs().isVisible());
+    EXPECT_TRUE(e.isViewShowing(SidebarNavigation::View::libraryTabs));
+    EXPECT_EQ(sidebar.getSelectedSection(), SidebarComponent::Section::myLibrary);
+
+    sidebar.pressSection(SidebarComponent::Section::myFavorites);
+    EXPECT_TRUE(e.getFavouritesBrowserView().isVisible());
+    EXPECT_FALSE(e.getLibraryTabs().isVisible());
+
+    sidebar.pressSection(SidebarComponent::Section::captureMyGear);
+    EXPECT_TRUE(e.getTracer().isVisible());
+    EXPECT_EQ(e.getTracer().traceReferences, std::vector<std::int64_t> { -1 });
+    e.hideView(SidebarNavigation::View::tracer);
+    EXPECT_FALSE(e.isViewShowing(SidebarNavigation::View::tracer));
+
+    e.setEditorSize(e.getEditorBaseSize().x, e.getEditorBaseSize().y);
+    EXPECT_EQ(e.getWidth(), 1308);
+    BrevantLookAndFeel::getInstance().sendSynchronousChangeMessage(); // the theme reaches the sidebar's icons
+}

@@ -1,0 +1,156 @@
+#include "editor/shell/ProcessorLibrary.h"
+
+#include "framework/AudioApplication.h"
+#include "framework/PluginGlobalSettings.h"
+#include "framework/PluginProperties.h"
+#include "framework/ProgramBank.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
+                                   PackBrowserProcessor::Session& sessionToUse)
+    : processor(processorToUse)
+    , session(sessionToUse)
+{
+}
+
+ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse)
+    : ProcessorLibrary(processorToUse, ownSession)
+{
+}
+
+Ferrox::juce_ext::AudioApplication& ProcessorLibrary::getAudioApplication()
+{
+    return processor;
+}
+
+ProgramManager& ProcessorLibrary::getUserPresetManager()
+{
+    return processor;
+}
+
+juce::File ProcessorLibrary::getUserPresetsFolder()
+{
+    return processor.ProgramManager::getRootFolder();
+}
+
+juce::String ProcessorLibrary::getUserPresetFileExtension()
+{
+    return PluginProperties::getInstance().getUserPresetFileExtension();
+}
+
+void ProcessorLibrary::loadBankProgram(int bankIndex, int programIndex)
+{
+    processor.loadBankProgram(bankIndex, programIndex);
+}
+
+ProgramManager& ProcessorLibrary::getTraceManager()
+{
+    return processor.getTraceManager();
+}
+
+juce::File ProcessorLibrary::getTracerTracesFolder()
+{
+    return processor.getTraceManager().getRootFolder();
+}
+
+juce::String ProcessorLibrary::getTraceFileExtension()
+{
+    return PluginProperties::getInstance().getTraceFileExtension();
+}
+
+Ferrox::Program ProcessorLibrary::buildMergedTraceProgram()
+{
+    Ferrox::Program merged(processor.getProgramTemplate());
+    processor.createProgramToSave(merged);
+    return merged;
+}
+
+int ProcessorLibrary::getLoadAllState() const
+{
+    return processor.getProfilesManager().getLoadAllState();
+}
+
+int ProcessorLibrary::indexOfPack(const juce::String& packName)
+{
+    return processor.getProfilesManager().indexOfPack(Ferrox::String(packName));
+}
+
+const Ferrox::ProgramBank* ProcessorLibrary::getPackBank(int packIndex)
+{
+    auto& manager = processor.getProfilesManager();
+    if (packIndex < 0 || packIndex >= manager.getNumPacks() || !manager.loadPack(packIndex).ok)
+        return nullptr;
+    // A bank named unlike its pack is the manager's fallback, not the pack's programs.
+    auto* bank = manager.getPackBank(packIndex);
+    const auto* reference = manager.getReference(packIndex);
+    if (bank == nullptr || reference == nullptr || bank->getName().toJuceString() != juce::String(reference->getName()))
+        return nullptr;
+    return bank;
+}
+
+TableSettings* ProcessorLibrary::getUserPresetTableSettings()
+{
+    return PluginGlobalSettings::getInstance().getUserPresetSettings();
+}
+
+BrowserFilterComponentSettings* ProcessorLibrary::getUserPresetFilterSettings()
+{
+    return PluginGlobalSettings::getInstance().getUserPresetComponentSettings();
+}
+
+//==============================================================================
+void ProcessorLibrary::NoTracer::loadTraceForEditing(int folderIndex, int traceIndex)
+{
+    juce::Logger::writeToLog("No tracer to edit trace " + juce::String(folderIndex) + "/" + juce::String(traceIndex));
+}
+
+void ProcessorLibrary::NoUploader::uploadProgram(ProgramPtr, juce::Component*)
+{
+    juce::Logger::writeToLog("Upload not available: no online manager");
+}
+
+void ProcessorLibrary::NoUploader::uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
+                                                juce::Component*)
+{
+    juce::Logger::writeToLog("Upload not available: folder " + folderName + " (" + juce::String((int)programs.size()) +
+                             " traces)");
+}
+
+//==============================================================================
+DetachedLibrary::DetachedLibrary(Ferrox::juce_ext::AudioApplication& app)
+    : application(app)
+    , presets(app.getProgramBankAggregator(), juce::File(),
+              PluginProperties::getInstance().getUserPresetFileExtension(), "Preset")
+    , traceBanks(*app.getApplicationDescriptor())
+    , traces(traceBanks, juce::File(), PluginProperties::getInstance().getTraceFileExtension(), "Trace")
+{
+}
+
+juce::String DetachedLibrary::getUserPresetFileExtension()
+{
+    return PluginProperties::getInstance().getUserPresetFileExtension();
+}
+
+juce::String DetachedLibrary::getTraceFileExtension()
+{
+    return PluginProperties::getInstance().getTraceFileExtension();
+}
+
+void DetachedLibrary::loadBankProgram(int bankIndex, int programIndex)
+{
+    auto& banks = application.getProgramBankAggregator();
+    const auto* bank = banks.getProgramBank(bankIndex);
+    if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
+        return;
+    application.selectProgramBank(bankIndex, false);
+    application.selectProgram(programIndex, true);
+}
+
+Ferrox::Program DetachedLibrary::buildMergedTraceProgram()
+{
+    auto& banks = application.getProgramBankAggregator();
+    const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
+    if (const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr)
+        return *current;
+    return Ferrox::Program(Ferrox::String("Merged Trace"), 0, Ferrox::String());
+}
