@@ -8,6 +8,8 @@
 #include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
+#include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
+#include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
 
 namespace Ids = Ferrox::TracerIds::Trace;
@@ -153,8 +155,9 @@ std::unique_ptr<NeuralTracerPageBase> NeuralTracerComponent::makePage(PageKind k
         case PageKind::setup:
             return std::make_unique<NeuralTracerPageSetupComponent>(application, host, displayMode);
         case PageKind::tracing:
+            return std::make_unique<NeuralTracerPageTracingComponent>(application, host, displayMode);
         case PageKind::batchTracing:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Tracing");
+            return std::make_unique<NeuralTracerPageBatchTracingComponent>(application, host, displayMode);
         case PageKind::settings:
             return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Settings");
         case PageKind::save:

@@ -63,6 +63,50 @@ public:
     [[nodiscard]] virtual int getFileLevelStatus(int index) const = 0;
     [[nodiscard]] virtual juce::String getFileMessage(int index) const = 0;
 
+    /** The file list's check passed for entry `index` (false outside the list). */
+    [[nodiscard]] virtual bool isFileValid(int index) const = 0;
+    /** The "TraceType" chosen for list entry `index`; empty outside the list. */
+    [[nodiscard]] virtual juce::String getFileTraceType(int index) const = 0;
+    virtual void setFileTraceType(int index, const juce::String& type) = 0;
+    virtual void setAllFileTraceTypes(const juce::String& type) = 0;
+    /** False, changing nothing, for an index outside the list. */
+    virtual bool removeFile(int index) = 0;
+    virtual void clearFiles() = 0;
+    /** Appends the paths not in the list yet and checks them; the duplicate notice when some were there, else
+        empty. @worker (the add-files job) */
+    [[nodiscard]] virtual juce::String addFiles(const juce::StringArray& paths) = 0;
+
+    /** Single tracing: the run state of the training (batch mode: of the batch). */
+    [[nodiscard]] virtual bool isCancelling() const = 0;
+    [[nodiscard]] virtual bool isTracingFinished() const = 0;
+    /** The training wrapper reports a finished run. */
+    [[nodiscard]] virtual bool isTrainingFinished() const = 0;
+    [[nodiscard]] virtual juce::String getTrainingStatusText() const = 0;
+    /** The training's progress, 0..1, read from the value the worker writes. */
+    [[nodiscard]] virtual double getTrainingProgress() const = 0;
+    /** Starts the training of the first recording; the refusal's text otherwise. */
+    [[nodiscard]] virtual juce::Result startTracing() = 0;
+    /** Cancels a running training; a running batch becomes cancelling (a finished one stays finished). */
+    virtual void cancelTracing() = 0;
+    /** 0 CPU, 1 GPU. */
+    [[nodiscard]] virtual int getBackend() const = 0;
+    virtual void setBackend(int backend) = 0;
+    /** 0 Default, 1 Advanced. */
+    [[nodiscard]] virtual int getTrainingMode() const = 0;
+    virtual void setTrainingMode(int mode) = 0;
+
+    /** Batch: 0 idle, 1 running, 2 cancelling, 3 finished, 4 finished with failures. */
+    [[nodiscard]] virtual int getBatchState() const = 0;
+    /** The list entry the batch traces now. */
+    [[nodiscard]] virtual int getCurrentIndex() const = 0;
+    /** Progress of the current file and of the whole batch, 0..1, read from the values the batch thread writes. */
+    [[nodiscard]] virtual double getFileProgress() const = 0;
+    [[nodiscard]] virtual double getBatchProgress() const = 0;
+    /** Names the batch, makes its folder and starts the batch thread; the refusal's text otherwise. */
+    [[nodiscard]] virtual juce::Result startBatchTracing() = 0;
+    /** The "Tracer Traces" folder holding the trace folders. */
+    [[nodiscard]] virtual juce::File getTracerTracesFolder() const = 0;
+
     /** A metadata value of the trace program, as text (empty when the key is absent). */
     [[nodiscard]] virtual juce::String getTraceText(const juce::String& key) const = 0;
     /** Sets a metadata text of the trace program; with notify the preview chain is told too. */

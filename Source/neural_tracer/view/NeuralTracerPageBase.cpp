@@ -57,7 +57,8 @@ void showError(juce::Component& origin, const juce::String& message)
                                  [](int) {});
 }
 
-void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk)
+void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk,
+                std::function<void()> onClosed)
 {
     juce::Component::SafePointer<juce::Component> safe(&origin);
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
@@ -67,11 +68,13 @@ void askWarning(juce::Component& origin, const juce::String& question, std::func
                                      .withButton(juce::translate("OK"))
                                      .withButton(juce::translate("Cancel"))
                                      .withAssociatedComponent(findAnchor(origin)),
-                                 [safe, onOk = std::move(onOk)](int result)
+                                 [safe, onOk = std::move(onOk), onClosed = std::move(onClosed)](int result)
                                  {
                                      // The first button answers 1, the last (Cancel, Escape) 0.
                                      if (result == 1 && safe != nullptr && onOk)
                                          onOk();
+                                     if (onClosed)
+                                         onClosed();
                                  });
 }
 } // namespace NeuralTracerAlerts

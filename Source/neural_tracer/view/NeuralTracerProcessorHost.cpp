@@ -109,6 +109,102 @@ juce::String NeuralTracerProcessorHost::getFileMessage(int index) const
 {
     return tracingManager.getBatchFileMessage(index);
 }
+bool NeuralTracerProcessorHost::isFileValid(int index) const
+{
+    return tracingManager.isBatchFileValid(index);
+}
+juce::String NeuralTracerProcessorHost::getFileTraceType(int index) const
+{
+    return tracingManager.getBatchFileTraceType(index);
+}
+void NeuralTracerProcessorHost::setFileTraceType(int index, const juce::String& type)
+{
+    tracingManager.setBatchFileTraceType(index, type);
+}
+void NeuralTracerProcessorHost::setAllFileTraceTypes(const juce::String& type)
+{
+    tracingManager.setAllBatchTraceTypes(type);
+}
+bool NeuralTracerProcessorHost::removeFile(int index)
+{
+    return tracingManager.removeBatchFile(index);
+}
+void NeuralTracerProcessorHost::clearFiles()
+{
+    tracingManager.clearBatchFiles();
+}
+juce::String NeuralTracerProcessorHost::addFiles(const juce::StringArray& paths)
+{
+    return tracingManager.addBatchFiles(paths);
+}
+bool NeuralTracerProcessorHost::isCancelling() const
+{
+    return tracingManager.isCancelling();
+}
+bool NeuralTracerProcessorHost::isTracingFinished() const
+{
+    return tracingManager.isTracingFinished();
+}
+bool NeuralTracerProcessorHost::isTrainingFinished() const
+{
+    return tracingManager.getTrainingWrapper().isTrainingFinished();
+}
+juce::String NeuralTracerProcessorHost::getTrainingStatusText() const
+{
+    return tracingManager.getTrainingWrapper().getStatusText();
+}
+double NeuralTracerProcessorHost::getTrainingProgress() const
+{
+    return tracingManager.getTrainingWrapper().getProgress();
+}
+juce::Result NeuralTracerProcessorHost::startTracing()
+{
+    return tracingManager.startTracing(0);
+}
+void NeuralTracerProcessorHost::cancelTracing()
+{
+    tracingManager.cancelTracing();
+}
+int NeuralTracerProcessorHost::getBackend() const
+{
+    return tracingManager.getBackend();
+}
+void NeuralTracerProcessorHost::setBackend(int backend)
+{
+    tracingManager.setBackend(backend);
+}
+int NeuralTracerProcessorHost::getTrainingMode() const
+{
+    return tracingManager.getTrainingMode();
+}
+void NeuralTracerProcessorHost::setTrainingMode(int mode)
+{
+    tracingManager.setTrainingMode(mode);
+}
+int NeuralTracerProcessorHost::getBatchState() const
+{
+    return tracingManager.getBatchState();
+}
+int NeuralTracerProcessorHost::getCurrentIndex() const
+{
+    return tracingManager.getCurrentIndex();
+}
+double NeuralTracerProcessorHost::getFileProgress() const
+{
+    return tracingManager.getFileProgress();
+}
+double NeuralTracerProcessorHost::getBatchProgress() const
+{
+    return tracingManager.getBatchProgress();
+}
+juce::Result NeuralTracerProcessorHost::startBatchTracing()
+{
+    return tracingManager.startBatchTracing();
+}
+juce::File NeuralTracerProcessorHost::getTracerTracesFolder() const
+{
+    return properties.getTracerTracesFolder();
+}
 juce::String NeuralTracerProcessorHost::getTraceText(const juce::String& metadataKey) const
 {
     return textOf(tracingManager.getTraceProgram().getMetadata(key(metadataKey)));

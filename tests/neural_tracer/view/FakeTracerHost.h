@@ -22,6 +22,8 @@ public:
         juce::File file;
         int levelStatus = 0;
         juce::String message;
+        bool valid = true;
+        juce::String traceType { "Amp + Cab" };
     };
     struct Folder
     {
@@ -53,6 +55,30 @@ public:
     juce::File getFile(int index) const override;
     int getFileLevelStatus(int index) const override;
     juce::String getFileMessage(int index) const override;
+    bool isFileValid(int index) const override;
+    juce::String getFileTraceType(int index) const override;
+    void setFileTraceType(int index, const juce::String& type) override;
+    void setAllFileTraceTypes(const juce::String& type) override;
+    bool removeFile(int index) override;
+    void clearFiles() override;
+    juce::String addFiles(const juce::StringArray& paths) override;
+    bool isCancelling() const override { return cancelling; }
+    bool isTracingFinished() const override { return tracingFinished; }
+    bool isTrainingFinished() const override { return trainingFinished; }
+    juce::String getTrainingStatusText() const override { return statusText; }
+    double getTrainingProgress() const override { return trainingProgress.load(); }
+    juce::Result startTracing() override;
+    void cancelTracing() override;
+    int getBackend() const override { return backend; }
+    void setBackend(int value) override { backend = value; }
+    int getTrainingMode() const override { return trainingMode; }
+    void setTrainingMode(int mode) override { trainingMode = mode; }
+    int getBatchState() const override { return batchState.load(); }
+    int getCurrentIndex() const override { return currentIndex.load(); }
+    double getFileProgress() const override { return fileProgress.load(); }
+    double getBatchProgress() const override { return batchProgress.load(); }
+    juce::Result startBatchTracing() override;
+    juce::File getTracerTracesFolder() const override { return tracesFolder; }
     juce::String getTraceText(const juce::String& key) const override;
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override { return traceName; }
@@ -102,6 +128,23 @@ public:
     int modelLoads = 0;
     int resets = 0;
     int inapplicableClears = 0;
+    bool cancelling = false;
+    bool tracingFinished = false;
+    bool trainingFinished = false;
+    juce::String statusText;
+    std::atomic<double> trainingProgress { 0.0 };
+    juce::Result startResult = juce::Result::ok();
+    int starts = 0, batchStarts = 0, cancels = 0;
+    int backend = 1;
+    int trainingMode = 0;
+    /** Written by a test's worker thread the way the batch thread writes the manager's. */
+    std::atomic<int> batchState { 0 };
+    std::atomic<int> currentIndex { 0 };
+    std::atomic<double> fileProgress { 0.0 };
+    std::atomic<double> batchProgress { 0.0 };
+    juce::File tracesFolder;
+    /** The message thread id addFiles() last ran on, to prove the job's thread did. */
+    std::atomic<juce::Thread::ThreadID> addFilesThread { nullptr };
     std::vector<FakeFile> files;
     /** What setProcessedFile() gives the file it is handed. */
     FakeFile nextImport;
