@@ -8,6 +8,7 @@
 #include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
+#include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
@@ -163,7 +164,7 @@ std::unique_ptr<NeuralTracerPageBase> NeuralTracerComponent::makePage(PageKind k
         case PageKind::save:
             return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Save");
         case PageKind::batchSetup:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Setup");
+            return std::make_unique<NeuralTracerPageBatchSetupComponent>(application, host, displayMode);
     }
     return nullptr;
 }

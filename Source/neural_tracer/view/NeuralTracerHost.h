@@ -173,6 +173,10 @@ public:
         Asynchronous: it returns before the user has chosen. */
     virtual void chooseFile(const juce::String& title, const juce::String& pattern,
                             std::function<void(const juce::File&)> chosen) = 0;
+    /** Opens the native chooser for several existing files and folders; `chosen` gets them in the chooser's order,
+        or nothing when cancelled. Asynchronous like chooseFile(). */
+    virtual void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                                       std::function<void(const juce::Array<juce::File>&)> chosen) = 0;
     /** Shows the file selected in a new window of the system's file manager. */
     virtual void revealFile(const juce::File& file) = 0;
 };

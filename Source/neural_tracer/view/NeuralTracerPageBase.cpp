@@ -45,16 +45,29 @@ juce::Component* findAnchor(juce::Component& origin)
     return outermost;
 }
 
-void showError(juce::Component& origin, const juce::String& message)
+namespace
+{
+void showMessage(juce::Component& origin, const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
                                      .withIconType(juce::MessageBoxIconType::NoIcon)
-                                     .withTitle(juce::translate("Error"))
+                                     .withTitle(juce::translate(title))
                                      .withMessage(juce::translate(message))
                                      .withButton(juce::translate("OK"))
                                      .withAssociatedComponent(findAnchor(origin)),
                                  // A null callback would make JUCE run the box in a nested modal loop.
                                  [](int) {});
+}
+} // namespace
+
+void showError(juce::Component& origin, const juce::String& message)
+{
+    showMessage(origin, "Error", message);
+}
+
+void showWarning(juce::Component& origin, const juce::String& message)
+{
+    showMessage(origin, "Warning", message);
 }
 
 void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk,

@@ -354,6 +354,19 @@ void NeuralTracerProcessorHost::chooseFile(const juce::String& title, const juce
                                      chosen(chooser.getResult());
                              });
 }
+void NeuralTracerProcessorHost::chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                                                      std::function<void(const juce::Array<juce::File>&)> chosen)
+{
+    fileChooser = std::make_unique<juce::FileChooser>(title, juce::File(), pattern);
+    fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::canSelectDirectories |
+                                 juce::FileBrowserComponent::canSelectMultipleItems,
+                             [chosen = std::move(chosen)](const juce::FileChooser& chooser)
+                             {
+                                 if (chosen)
+                                     chosen(chooser.getResults());
+                             });
+}
 void NeuralTracerProcessorHost::revealFile(const juce::File& file)
 {
     file.revealToUser();

@@ -106,6 +106,8 @@ public:
     juce::Image getImage(const juce::String& entryName) override;
     void chooseFile(const juce::String& title, const juce::String& pattern,
                     std::function<void(const juce::File&)> chosen) override;
+    void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                               std::function<void(const juce::Array<juce::File>&)> chosen) override;
     void revealFile(const juce::File& file) override;
 
 private:

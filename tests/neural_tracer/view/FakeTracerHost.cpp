@@ -352,6 +352,24 @@ void FakeTracerHost::chooseFile(const juce::String& title, const juce::String& p
     pendingChooser = std::move(chosen);
 }
 
+void FakeTracerHost::chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                                           std::function<void(const juce::Array<juce::File>&)> chosen)
+{
+    chooserTitle = title;
+    chooserPattern = pattern;
+    pendingMultipleChooser = std::move(chosen);
+}
+
+bool FakeTracerHost::answerMultipleChooser(const juce::Array<juce::File>& chosen)
+{
+    if (!pendingMultipleChooser)
+        return false;
+    auto answer = std::move(pendingMultipleChooser);
+    pendingMultipleChooser = nullptr;
+    answer(chosen);
+    return true;
+}
+
 bool FakeTracerHost::answerChooser(const juce::File& file)
 {
     if (!pendingChooser)

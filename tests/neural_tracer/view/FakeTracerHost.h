@@ -112,8 +112,12 @@ public:
     juce::Image getImage(const juce::String& entryName) override;
     void chooseFile(const juce::String& title, const juce::String& pattern,
                     std::function<void(const juce::File&)> chosen) override;
+    void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                               std::function<void(const juce::Array<juce::File>&)> chosen) override;
     void revealFile(const juce::File& file) override { revealed.add(file.getFullPathName()); }
 
+    /** Answers the pending multiple chooser (an empty array cancels). False when none is open. */
+    bool answerMultipleChooser(const juce::Array<juce::File>& chosen);
     /** Answers the pending chooser (a default file cancels). False when none is open. */
     bool answerChooser(const juce::File& file);
 
@@ -177,6 +181,7 @@ public:
     juce::StringArray revealed;
     juce::String chooserTitle, chooserPattern;
     std::function<void(const juce::File&)> pendingChooser;
+    std::function<void(const juce::Array<juce::File>&)> pendingMultipleChooser;
     juce::StringArray drawableRequests;
 
 private:
