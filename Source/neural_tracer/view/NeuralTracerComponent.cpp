@@ -10,6 +10,7 @@
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSaveComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
 
@@ -162,7 +163,7 @@ std::unique_ptr<NeuralTracerPageBase> NeuralTracerComponent::makePage(PageKind k
         case PageKind::settings:
             return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Settings");
         case PageKind::save:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Save");
+            return std::make_unique<NeuralTracerPageSaveComponent>(application, host, displayMode);
         case PageKind::batchSetup:
             return std::make_unique<NeuralTracerPageBatchSetupComponent>(application, host, displayMode);
     }
@@ -553,9 +554,22 @@ bool NeuralTracerComponent::findFirstSelected(int& folder, int& trace)
     return true;
 }
 
+bool NeuralTracerComponent::checkNamesUsable()
+{
+    // Both become file and folder names under the traces folder: nothing may point outside it.
+    for (const auto& result : { NeuralTracerPageSaveComponent::checkItemName("Trace", host.getTraceName()),
+                                NeuralTracerPageSaveComponent::checkItemName("folder", host.getBatchName()) })
+        if (result.failed())
+        {
+            showError(result.getErrorMessage());
+            return false;
+        }
+    return true;
+}
+
 void NeuralTracerComponent::saveNewTrace()
 {
-    if (!checkInformationChosen())
+    if (!checkInformationChosen() || !checkNamesUsable())
         return;
     const auto built = host.buildTraceProgram();
     if (built.failed())
@@ -576,7 +590,7 @@ void NeuralTracerComponent::saveNewTrace()
 
 void NeuralTracerComponent::saveEditedTrace()
 {
-    if (!checkInformationChosen())
+    if (!checkInformationChosen() || !checkNamesUsable())
         return;
     int folder = 0, trace = 0;
     if (!findFirstSelected(folder, trace))

@@ -114,6 +114,14 @@ public:
     [[nodiscard]] virtual juce::String getTraceName() const = 0;
     /** The folder the trace is saved into. */
     [[nodiscard]] virtual juce::String getBatchName() const = 0;
+    /** The trace program's name; a read-only program keeps its own. */
+    virtual void setTraceName(const juce::String& name) = 0;
+    virtual void setBatchName(const juce::String& name) = 0;
+    /** The save page's last typed new-folder name (kept while pages come and go). */
+    [[nodiscard]] virtual juce::String getNewFolderName() const = 0;
+    virtual void setNewFolderName(const juce::String& name) = 0;
+    /** The trace folders except "Default", sorted. */
+    [[nodiscard]] virtual juce::StringArray getFolderNames() const = 0;
     /** Completes the trace program from the first recording and the held model and stores it in batchName. */
     [[nodiscard]] virtual juce::Result buildTraceProgram() = 0;
     /** Empties the gear fields the trace program's type does not carry. */

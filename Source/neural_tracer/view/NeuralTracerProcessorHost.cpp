@@ -221,6 +221,27 @@ juce::String NeuralTracerProcessorHost::getBatchName() const
 {
     return tracingManager.getBatchName();
 }
+void NeuralTracerProcessorHost::setTraceName(const juce::String& name)
+{
+    // Program::setName leaves a read-only program's name alone.
+    tracingManager.getTraceProgram().setName(key(name));
+}
+void NeuralTracerProcessorHost::setBatchName(const juce::String& name)
+{
+    tracingManager.setBatchName(name);
+}
+juce::String NeuralTracerProcessorHost::getNewFolderName() const
+{
+    return tracingManager.getNewFolderName();
+}
+void NeuralTracerProcessorHost::setNewFolderName(const juce::String& name)
+{
+    tracingManager.setNewFolderName(name);
+}
+juce::StringArray NeuralTracerProcessorHost::getFolderNames() const
+{
+    return tracingManager.getTraceManager().getFolderNames();
+}
 juce::Result NeuralTracerProcessorHost::buildTraceProgram()
 {
     // Kind 3: the library hears of the new trace before the view hands it over.

@@ -76,6 +76,11 @@ public:
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override;
     juce::String getBatchName() const override;
+    void setTraceName(const juce::String& name) override;
+    void setBatchName(const juce::String& name) override;
+    juce::String getNewFolderName() const override;
+    void setNewFolderName(const juce::String& name) override;
+    juce::StringArray getFolderNames() const override;
     juce::Result buildTraceProgram() override;
     void clearInapplicableMetadata() override;
     juce::Result storeTracerProgramInTrace(int folder, int trace) override;

@@ -113,6 +113,16 @@ juce::String FakeTracerHost::getFileMessage(int index) const
     return index >= 0 && index < (int)files.size() ? files[(size_t)index].message : juce::String();
 }
 
+juce::StringArray FakeTracerHost::getFolderNames() const
+{
+    juce::StringArray names;
+    for (const auto& f : folders)
+        if (f.name != "Default")
+            names.add(f.name);
+    names.sort(false);
+    return names;
+}
+
 bool FakeTracerHost::isFileValid(int index) const
 {
     return index >= 0 && index < (int)files.size() && files[(size_t)index].valid;

@@ -83,6 +83,15 @@ public:
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override { return traceName; }
     juce::String getBatchName() const override { return batchName; }
+    void setTraceName(const juce::String& name) override
+    {
+        if (!traceReadOnly)
+            traceName = name;
+    }
+    void setBatchName(const juce::String& name) override { batchName = name; }
+    juce::String getNewFolderName() const override { return newFolderName; }
+    void setNewFolderName(const juce::String& name) override { newFolderName = name; }
+    juce::StringArray getFolderNames() const override;
     juce::Result buildTraceProgram() override;
     void clearInapplicableMetadata() override { ++inapplicableClears; }
     juce::Result storeTracerProgramInTrace(int folder, int trace) override;
@@ -157,6 +166,8 @@ public:
     std::map<juce::String, juce::String> playerTexts;
     juce::String traceName { "My Trace" };
     juce::String batchName { "Tracer Traces" };
+    juce::String newFolderName;
+    bool traceReadOnly = false;
     juce::Result buildResult = juce::Result::ok();
     /** Whether a successful build leaves a trace the view can find again. */
     bool buildStores = true;
