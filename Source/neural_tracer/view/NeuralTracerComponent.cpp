@@ -11,6 +11,7 @@
 #include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPageSaveComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSettingsComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
 
@@ -161,7 +162,7 @@ std::unique_ptr<NeuralTracerPageBase> NeuralTracerComponent::makePage(PageKind k
         case PageKind::batchTracing:
             return std::make_unique<NeuralTracerPageBatchTracingComponent>(application, host, displayMode);
         case PageKind::settings:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Settings");
+            return std::make_unique<NeuralTracerPageSettingsComponent>(application, host, displayMode);
         case PageKind::save:
             return std::make_unique<NeuralTracerPageSaveComponent>(application, host, displayMode);
         case PageKind::batchSetup:

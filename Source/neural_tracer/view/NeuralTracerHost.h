@@ -107,6 +107,13 @@ public:
     /** The "Tracer Traces" folder holding the trace folders. */
     [[nodiscard]] virtual juce::File getTracerTracesFolder() const = 0;
 
+    /** One of the trace program's 15 normalised parameters (0 outside them). */
+    [[nodiscard]] virtual float getTraceParameter(int index) const = 0;
+    /** Sets a parameter of the trace program; with notify the preview chain is told too. */
+    virtual void setTraceParameter(int index, float value, bool notify) = 0;
+    /** The preview player's "PreviewRawTrace": true plays the trace without its compensation. */
+    virtual void setPreviewRawTrace(bool raw) = 0;
+
     /** A metadata value of the trace program, as text (empty when the key is absent). */
     [[nodiscard]] virtual juce::String getTraceText(const juce::String& key) const = 0;
     /** Sets a metadata text of the trace program; with notify the preview chain is told too. */

@@ -49,6 +49,7 @@ NeuralTracerPageBatchTracingComponent::NeuralTracerPageBatchTracingComponent(
     setUpLabel(labelStatus, {}, regular, 14.0f, 550, 100, juce::Justification::centredTop);
 
     progressBarBusy.setSize(16, 16);
+    progressBarBusy.setPercentageDisplay(false);
     styleProgressBar(progressBarBusy);
     addChildComponent(progressBarBusy);
     for (auto* bar : { &progressBarFile, &progressBarBatch })

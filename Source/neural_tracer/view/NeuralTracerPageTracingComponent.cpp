@@ -102,6 +102,7 @@ NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent(
     setUpLabel(labelStatus, {}, getInterRegularTypeface(), 14.0f, 500, 50, juce::Justification::centredTop);
 
     progressBarBusy.setSize(16, 16);
+    progressBarBusy.setPercentageDisplay(false);
     styleProgressBar(progressBarBusy);
     addChildComponent(progressBarBusy);
     progressBarTraining.setSize(550, 20);

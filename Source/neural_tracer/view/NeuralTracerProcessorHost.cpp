@@ -7,6 +7,7 @@
 #include "framework/PluginProperties.h"
 #include "models/neural/NeuralTracePlayer.h"
 #include "neural_tracer/NeuralTraceTracingManager.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/BrevantProcessorInterface.h"
 
 namespace
@@ -204,6 +205,21 @@ juce::Result NeuralTracerProcessorHost::startBatchTracing()
 juce::File NeuralTracerProcessorHost::getTracerTracesFolder() const
 {
     return properties.getTracerTracesFolder();
+}
+float NeuralTracerProcessorHost::getTraceParameter(int index) const
+{
+    if (index < 0 || index >= NeuralTraceTracingManager::numTraceParameters)
+        return 0.0f;
+    return tracingManager.getTraceProgram().getParameterValue(index);
+}
+void NeuralTracerProcessorHost::setTraceParameter(int index, float value, bool notify)
+{
+    tracingManager.setTraceParameter(index, value, notify);
+}
+void NeuralTracerProcessorHost::setPreviewRawTrace(bool raw)
+{
+    // The player's result is of no use here: the key is never locked.
+    (void)previewPlayer.setMetadata(Ferrox::TracerIds::Player::PreviewRawTrace, Ferrox::Variant(raw));
 }
 juce::String NeuralTracerProcessorHost::getTraceText(const juce::String& metadataKey) const
 {

@@ -72,6 +72,9 @@ public:
     double getBatchProgress() const override;
     juce::Result startBatchTracing() override;
     juce::File getTracerTracesFolder() const override;
+    float getTraceParameter(int index) const override;
+    void setTraceParameter(int index, float value, bool notify) override;
+    void setPreviewRawTrace(bool raw) override;
     juce::String getTraceText(const juce::String& key) const override;
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override;

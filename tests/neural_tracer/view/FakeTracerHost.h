@@ -4,6 +4,7 @@
 #include "framework/Program.h"
 #include "neural_tracer/view/NeuralTracerHost.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -79,6 +80,18 @@ public:
     double getBatchProgress() const override { return batchProgress.load(); }
     juce::Result startBatchTracing() override;
     juce::File getTracerTracesFolder() const override { return tracesFolder; }
+    float getTraceParameter(int index) const override
+    {
+        return index >= 0 && index < (int)parameters.size() ? parameters[(size_t)index] : 0.0f;
+    }
+    void setTraceParameter(int index, float value, bool notify) override
+    {
+        if (index >= 0 && index < (int)parameters.size())
+            parameters[(size_t)index] = value;
+        parameterWrites.push_back({ index, value });
+        juce::ignoreUnused(notify);
+    }
+    void setPreviewRawTrace(bool raw) override { previewRaw = raw; }
     juce::String getTraceText(const juce::String& key) const override;
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override { return traceName; }
@@ -158,6 +171,9 @@ public:
     juce::File tracesFolder;
     /** The message thread id addFiles() last ran on, to prove the job's thread did. */
     std::atomic<juce::Thread::ThreadID> addFilesThread { nullptr };
+    std::array<float, 15> parameters {};
+    std::vector<std::pair<int, float>> parameterWrites;
+    bool previewRaw = true;
     std::vector<FakeFile> files;
     /** What setProcessedFile() gives the file it is handed. */
     FakeFile nextImport;
