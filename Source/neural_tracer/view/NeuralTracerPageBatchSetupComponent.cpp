@@ -263,8 +263,7 @@ void NeuralTracerPageBatchSetupComponent::chooseFiles()
 {
     juce::Component::SafePointer<NeuralTracerPageBatchSetupComponent> safe(this);
     host.chooseFilesAndFolders(
-        juce::translate("Select your processed Tracer WAV audio files, or folders containing these files..."),
-        "*.wav",
+        juce::translate("Select your processed Tracer WAV audio files, or folders containing these files..."), "*.wav",
         [safe](const juce::Array<juce::File>& chosen)
         {
             if (safe != nullptr && !chosen.isEmpty())
@@ -277,26 +276,26 @@ void NeuralTracerPageBatchSetupComponent::startJob(juce::StringArray files)
     if (isAdding())
         return;
     juce::Component::SafePointer<NeuralTracerPageBatchSetupComponent> safe(this);
-    addJob = std::make_unique<AddFilesToBatchTracingJob>(
-        std::move(files), host, &fileList,
-        [safe](bool completed, const juce::String& message)
-        {
-            if (safe == nullptr)
-                return;
-            // The job is deleted after its completion has returned.
-            juce::MessageManager::callAsync(
-                [safe]
-                {
-                    if (safe != nullptr)
-                        safe->addJob.reset();
-                });
-            if (!completed)
-                return;
-            safe->updateList();
-            safe->fileList.getVerticalScrollBar().setCurrentRangeStart(1.0e9);
-            if (message.isNotEmpty())
-                NeuralTracerAlerts::showWarning(*safe, message);
-        });
+    addJob = std::make_unique<AddFilesToBatchTracingJob>(std::move(files), host, &fileList,
+                                                         [safe](bool completed, const juce::String& message)
+                                                         {
+                                                             if (safe == nullptr)
+                                                                 return;
+                                                             // The job is deleted after its completion has returned.
+                                                             juce::MessageManager::callAsync(
+                                                                 [safe]
+                                                                 {
+                                                                     if (safe != nullptr)
+                                                                         safe->addJob.reset();
+                                                                 });
+                                                             if (!completed)
+                                                                 return;
+                                                             safe->updateList();
+                                                             safe->fileList.getVerticalScrollBar().setCurrentRangeStart(
+                                                                 1.0e9);
+                                                             if (message.isNotEmpty())
+                                                                 NeuralTracerAlerts::showWarning(*safe, message);
+                                                         });
     addJob->launch();
 }
 
@@ -320,16 +319,15 @@ void NeuralTracerPageBatchSetupComponent::showSetAllMenu()
         menu.addItem(i + 1, juce::translate(traceTypes()[i]));
     const double s = (double)getWidth() / (double)baseWidth;
     juce::Component::SafePointer<NeuralTracerPageBatchSetupComponent> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&setAllButton)
-                           .withStandardItemHeight((int)(22 * s)),
-                       [safe](int result)
-                       {
-                           if (safe == nullptr || result < 1 || result > traceTypes().size())
-                               return;
-                           safe->host.setAllFileTraceTypes(traceTypes()[result - 1]);
-                           safe->updateList();
-                       });
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(&setAllButton).withStandardItemHeight((int)(22 * s)),
+        [safe](int result)
+        {
+            if (safe == nullptr || result < 1 || result > traceTypes().size())
+                return;
+            safe->host.setAllFileTraceTypes(traceTypes()[result - 1]);
+            safe->updateList();
+        });
 }
 
 void NeuralTracerPageBatchSetupComponent::updateList()

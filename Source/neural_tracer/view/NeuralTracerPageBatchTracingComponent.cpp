@@ -119,8 +119,8 @@ void NeuralTracerPageBatchTracingComponent::refreshAll()
         const int index = host.getCurrentIndex();
         const int count = host.getNumFiles();
         // The name comes from the file itself, whatever the path's separators; a dot in a folder stays there.
-        const auto name = index >= 0 && index < count ? host.getFile(index).getFileNameWithoutExtension()
-                                                      : juce::String();
+        const auto name =
+            index >= 0 && index < count ? host.getFile(index).getFileNameWithoutExtension() : juce::String();
         status = juce::translate("Tracing file ") + juce::String(index + 1) + " / " + juce::String(count) + ": \"" +
                  name + "\"";
     }

@@ -13,8 +13,7 @@ const juce::String createNewText { "Create new..." };
 /** The metadata key of each of editors 2..6. */
 const juce::String& metadataKeyOf(int editor)
 {
-    static const juce::String* keys[] = { &Ids::Notes, &Ids::Amplifier, &Ids::Cabinet, &Ids::Microphone,
-                                          &Ids::Stomp };
+    static const juce::String* keys[] = { &Ids::Notes, &Ids::Amplifier, &Ids::Cabinet, &Ids::Microphone, &Ids::Stomp };
     return *keys[editor - 2];
 }
 
@@ -59,7 +58,7 @@ NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent(Ferrox::juce_ext::A
     setUpLabel(title, "Save", bold, 24.0f, 400, 30, juce::Justification::centred);
     setUpLabel(guidance, guidanceText(), regular, 14.0f, 600, 100, juce::Justification::centredTop);
 
-    const char* labelTexts[] = { "Trace Name:", "Folder:",    "Instrument:",  "Gain Type:", "Notes:",
+    const char* labelTexts[] = { "Trace Name:", "Folder:",  "Instrument:", "Gain Type:", "Notes:",
                                  "Amplifer:",   "Cabinet:", "Microphone:", "Stomp:" };
     for (const auto* text : labelTexts)
         setUpLabel(*labels.add(std::make_unique<AutoResizableLabel>()), text, bold, 18.0f, 200, 30,
@@ -99,8 +98,7 @@ NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent(Ferrox::juce_ext::A
     {
         auto* box = boxes.add(std::make_unique<juce::ComboBox>());
         box->setSize(250, 25);
-        box->setColour(juce::ComboBox::backgroundColourId,
-                       BrevantLookAndFeel::getInstance().getBackgroundColour(true));
+        box->setColour(juce::ComboBox::backgroundColourId, BrevantLookAndFeel::getInstance().getBackgroundColour(true));
         box->setColour(juce::ComboBox::textColourId, NeuralTracerColours::text());
         box->setColour(juce::ComboBox::arrowColourId, NeuralTracerColours::text());
         box->setColour(juce::ComboBox::outlineColourId, NeuralTracerColours::transparent());

@@ -104,8 +104,6 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent(
     cabinetPicture.setImage(picture, juce::RectanglePlacement::stretchToFit);
     cabinetPicture.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(cabinetPicture);
-    if (auto* helper = getResizeHelper())
-        juce::ignoreUnused(helper);
     cabinetPicture.setSize((int)(0.37 * picture.getWidth()), (int)(0.37 * picture.getHeight()));
 
     const auto bold = getInterBoldTypeface();
@@ -130,8 +128,8 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent(
     for (int i = 0; i < numKnobs; ++i)
     {
         const auto& spec = knobSpecs[i];
-        auto* knob = knobs.add(std::make_unique<FilmStripKnob>(host.getImage(spec.strip), spec.frames, spec.reversed,
-                                                               juce::String()));
+        auto* knob = knobs.add(
+            std::make_unique<FilmStripKnob>(host.getImage(spec.strip), spec.frames, spec.reversed, juce::String()));
         // A film strip is drawn at a fraction of one frame.
         knob->setSize(std::max(1, (int)(scales[i] * knob->getFrameWidth())),
                       std::max(1, (int)(scales[i] * knob->getFrameHeight())));
@@ -148,9 +146,9 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent(
         auto* label = valueLabels.add(std::make_unique<KnobListeningValueLabel>());
         label->setSize(60, 20);
         const auto& spec = knobSpecs[i];
-        knobs[i]->setValueLabelAndMapper(label, std::make_unique<Ferrox::ParameterTextToValueMapper>(
-                                                    spec.start, spec.end, 0, spec.decimals,
-                                                    Ferrox::String(juce::String::fromUTF8(spec.unit))));
+        knobs[i]->setValueLabelAndMapper(
+            label, std::make_unique<Ferrox::ParameterTextToValueMapper>(
+                       spec.start, spec.end, 0, spec.decimals, Ferrox::String(juce::String::fromUTF8(spec.unit))));
         addChildComponent(*label);
     }
     for (const auto* name : knobNames)
@@ -207,8 +205,8 @@ void NeuralTracerPageSettingsComponent::rebuildToneStackList(bool force)
     if (toneStackListBuilt && stomp == toneStackListIsStomp && !force)
         return;
     toneStackBox.clear(juce::dontSendNotification);
-    const auto& generic = Ferrox::TracerIds::findTonestackModel(stomp ? "TonestackModelGenericStomp"
-                                                                      : "TonestackModelGenericAmp");
+    const auto& generic =
+        Ferrox::TracerIds::findTonestackModel(stomp ? "TonestackModelGenericStomp" : "TonestackModelGenericAmp");
     toneStackBox.addItem(generic.displayName, generic.index + 1);
     toneStackBox.addSeparator();
     const int kind = stomp ? 1 : 0;
@@ -247,8 +245,8 @@ void NeuralTracerPageSettingsComponent::showMatchInfo()
     label.setJustificationType(juce::Justification::centredTop);
     label.setMinimumHorizontalScale(1.0f);
     panel->setSize(getWidth() / 2, getHeight() / 2);
-    juce::CallOutBox::launchAsynchronously(std::move(panel), getLocalArea(&buttonMatchInfo, buttonMatchInfo.getLocalBounds()),
-                                           this);
+    juce::CallOutBox::launchAsynchronously(std::move(panel),
+                                           getLocalArea(&buttonMatchInfo, buttonMatchInfo.getLocalBounds()), this);
 }
 
 NeuralTracerPageSettingsComponent::MicPosition NeuralTracerPageSettingsComponent::micPosition() const
@@ -280,7 +278,10 @@ void NeuralTracerPageSettingsComponent::updateLayout()
 
     const float x = (float)baseWidth * 0.5f;
     const std::vector<std::pair<int, float>> columns =
-        stomp ? std::vector<std::pair<int, float>> { { 3, x - 140 }, { 0, x - 70 }, { 1, x }, { 2, x + 70 },
+        stomp ? std::vector<std::pair<int, float>> { { 3, x - 140 },
+                                                     { 0, x - 70 },
+                                                     { 1, x },
+                                                     { 2, x + 70 },
                                                      { 4, x + 140 } }
               : std::vector<std::pair<int, float>> { { 3, x - 245 }, { 0, x - 175 }, { 1, x - 105 }, { 2, x - 35 },
                                                      { 5, x + 35 },  { 6, x + 105 }, { 4, x + 175 }, { 7, x + 245 } };
@@ -290,14 +291,13 @@ void NeuralTracerPageSettingsComponent::updateLayout()
         placeCentred(*knobs[knob], (int)column, 105);
         placeCentred(*knobLabels[knob], (int)column, 140);
     }
-    if (auto* helper = getResizeHelper())
     {
-        juce::ignoreUnused(helper);
-        const double s = scale();
-        const auto place = [s](juce::Component& c, int left, int top, int w, int h)
+        // Top-left placement, stretched: x by the width ratio, y by the height ratio, the size by the width ratio.
+        const double sx = scale(), sy = (double)getHeight() / (double)baseHeight;
+        const auto place = [sx, sy](juce::Component& c, int left, int top, int w, int h)
         {
-            c.setBounds((int)std::lround(left * s), (int)std::lround(top * s), (int)std::lround(w * s),
-                        (int)std::lround(h * s));
+            c.setBounds((int)std::lround(left * sx), (int)std::lround(top * sy), (int)std::lround(w * sx),
+                        (int)std::lround(h * sx));
         };
         place(toneStackLabel, 379, 150, 80, 30);
         place(toneStackBox, 459, 155, 250, 25);
@@ -313,11 +313,9 @@ void NeuralTracerPageSettingsComponent::updateLayout()
     {
         placeCentred(cabinetLabel, 544, 210);
         placeCentred(cabinetPicture, 544, 310);
-        const std::tuple<int, int, int> cabKnobs[] = { { 8, 648, 269 },
-                                                       { 9, 603, 269 },
-                                                       { 12, 648, 313 },
-                                                       { 11, 603, 313 },
-                                                       { 10, 626, 357 } };
+        const std::tuple<int, int, int> cabKnobs[] = {
+            { 8, 648, 269 }, { 9, 603, 269 }, { 12, 648, 313 }, { 11, 603, 313 }, { 10, 626, 357 }
+        };
         for (const auto& [knob, kx, ky] : cabKnobs)
         {
             placeCentred(*knobs[knob], kx, ky);

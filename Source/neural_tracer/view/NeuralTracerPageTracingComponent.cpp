@@ -72,8 +72,7 @@ NeuralTracerPageTracingComponent::NeuralTracerPageTracingComponent(
     textEditorModeDescription.setJustification(juce::Justification::centredTop);
     textEditorModeDescription.setColour(juce::TextEditor::backgroundColourId, NeuralTracerColours::transparent());
     textEditorModeDescription.setColour(juce::TextEditor::outlineColourId, NeuralTracerColours::transparent());
-    textEditorModeDescription.setColour(juce::TextEditor::focusedOutlineColourId,
-                                        NeuralTracerColours::transparent());
+    textEditorModeDescription.setColour(juce::TextEditor::focusedOutlineColourId, NeuralTracerColours::transparent());
     addAndMakeVisible(textEditorModeDescription);
 
     styleBackendBox(comboBoxBackendMode);

@@ -108,10 +108,13 @@ TEST_F(SavePageTest, GearRowsFollowTheTraceType)
         int mode;
         std::vector<int> shown; // labels 5..8
     };
-    const Row rows[] = { { "Amp", 0, { 5 } },           { "Amp + Cab", 0, { 5, 6, 7 } },
-                         { "Stomp", 0, { 8 } },         { "Stomp + Amp", 0, { 5, 8 } },
+    const Row rows[] = { { "Amp", 0, { 5 } },
+                         { "Amp + Cab", 0, { 5, 6, 7 } },
+                         { "Stomp", 0, { 8 } },
+                         { "Stomp + Amp", 0, { 5, 8 } },
                          { "Stomp + Amp + Cab", 0, { 5, 6, 7, 8 } },
-                         { "Merged Amp", 0, {} },       { "Stomp", 3, { 5, 6, 7, 8 } } };
+                         { "Merged Amp", 0, {} },
+                         { "Stomp", 3, { 5, 6, 7, 8 } } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.type);

@@ -29,7 +29,8 @@ protected:
                                 juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, false);
     }
 
-    void drag(juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    void drag(juce::Point<float> from, juce::Point<float> to,
+              juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         page->mouseDown(mouse(from, from, mods));
         page->mouseDrag(mouse(from, to, mods));
@@ -49,10 +50,16 @@ TEST_F(SettingsPageTest, KnobsWriteTheirParametersAndShowTheirValues)
     };
     // The mapper writes "%.<d>f" and the unit after a space; zero reads "0".
     const Row rows[] = {
-        { 0, 2, "0", "5.0", "10.0" },      { 3, 0, "0", "5.0", "10.0" },    { 4, 1, "0", "5.0", "10.0" },
-        { 5, 6, "0", "5.0", "10.0" },      { 6, 5, "0", "5.0", "10.0" },    { 7, 7, "0", "5.0", "10.0" },
-        { 8, 10, "0 %", "50 %", "100 %" }, { 9, 11, "0 \xc2\xb0", "22 \xc2\xb0", "45 \xc2\xb0" },
-        { 10, 12, "0 %", "50 %", "100 %" }, { 11, 13, "10 Hz", "205 Hz", "400 Hz" },
+        { 0, 2, "0", "5.0", "10.0" },
+        { 3, 0, "0", "5.0", "10.0" },
+        { 4, 1, "0", "5.0", "10.0" },
+        { 5, 6, "0", "5.0", "10.0" },
+        { 6, 5, "0", "5.0", "10.0" },
+        { 7, 7, "0", "5.0", "10.0" },
+        { 8, 10, "0 %", "50 %", "100 %" },
+        { 9, 11, "0 \xc2\xb0", "22 \xc2\xb0", "45 \xc2\xb0" },
+        { 10, 12, "0 %", "50 %", "100 %" },
+        { 11, 13, "10 Hz", "205 Hz", "400 Hz" },
         { 12, 14, "6 KHz", "14 KHz", "22 KHz" },
     };
     auto& settings = makePage("Amp + Cab");

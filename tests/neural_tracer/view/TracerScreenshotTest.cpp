@@ -86,8 +86,8 @@ TEST_F(TracerScreenshotTest, WritesTheTracingSettingsSaveAndBatchPages)
     writePng(batchSetup, "tracer_page_batch_setup");
 
     host.parameters = { 0.7f, 0.5f, 0.4f, 0.6f, 0.5f, 0.3f, 0.5f, 0.8f, 0.35f, 0.4f, 0.3f, 0.2f, 0.5f, 0.1f, 0.9f };
-    for (const auto& [type, file] : { std::pair { "Amp + Cab", "tracer_page_settings_amp" },
-                                      std::pair { "Stomp", "tracer_page_settings_stomp" } })
+    for (const auto& [type, file] :
+         { std::pair { "Amp + Cab", "tracer_page_settings_amp" }, std::pair { "Stomp", "tracer_page_settings_stomp" } })
     {
         host.traceTexts["TraceType"] = type;
         NeuralTracerPageSettingsComponent settings(processor, host, 0);

@@ -29,7 +29,15 @@ TEST_F(TracingPageTest, StatusTableFollowsTheRunState)
         { "cancelling", true, true, false, {}, "Cancel In Progress...", "Cancel in progress...", false, true, false },
         { "finished", false, false, true, {}, "Restart Tracing", "Tracing is complete", true, false, false },
         // A finished flag raised while the run still reports running: the busy indicator wins, never both.
-        { "running and finished", true, false, true, {}, "Cancel Tracing", "Tracing in progress...", false, true,
+        { "running and finished",
+          true,
+          false,
+          true,
+          {},
+          "Cancel Tracing",
+          "Tracing in progress...",
+          false,
+          true,
           false },
         { "numerical error", false, false, false, "Numerical error occurred during tracing", "Start Tracing",
           NeuralTracerPageTracingComponent::numericalErrorMessage, false, false, true },
@@ -231,9 +239,9 @@ TEST_F(BatchTracingPageTest, RunningShowsTheCurrentFileCountedFromOne)
     host.files = { { juce::File("/x/a.wav") }, { juce::File("/x/b.wav") }, { juce::File("/x/c.wav") } };
     host.batchState = 1;
     NeuralTracerPageBatchTracingComponent page(processor, host, 0);
-    const std::pair<int, const char*> rows[] = {
-        { 0, "Tracing file 1 / 3: \"a\"" }, { 2, "Tracing file 3 / 3: \"c\"" }, { 3, "Tracing file 4 / 3: \"\"" }
-    };
+    const std::pair<int, const char*> rows[] = { { 0, "Tracing file 1 / 3: \"a\"" },
+                                                 { 2, "Tracing file 3 / 3: \"c\"" },
+                                                 { 3, "Tracing file 4 / 3: \"\"" } };
     for (const auto& [index, text] : rows)
     {
         host.currentIndex = index;
@@ -248,7 +256,8 @@ TEST_F(BatchTracingPageTest, RunningShowsTheCurrentFileCountedFromOne)
 TEST_F(BatchTracingPageTest, NamesComeFromTheFileWhateverItsPath)
 {
     host.batchState = 1;
-    host.files = { { juce::File("/x/no extension") }, { juce::File("/x/v1.2 takes/take") },
+    host.files = { { juce::File("/x/no extension") },
+                   { juce::File("/x/v1.2 takes/take") },
                    { juce::File("/x/back\\slash.name.wav") } };
     NeuralTracerPageBatchTracingComponent page(processor, host, 0);
     const char* names[] = { "\"no extension\"", "\"take\"", "\"back\\slash.name\"" };
