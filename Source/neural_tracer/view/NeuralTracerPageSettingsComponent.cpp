@@ -15,7 +15,7 @@ namespace
 {
 namespace Ids = Ferrox::TracerIds::Trace;
 
-struct KnobSpec
+struct KnobDefinition
 {
     const char* strip;
     int frames;
@@ -25,7 +25,7 @@ struct KnobSpec
     const char* unit;
 };
 
-const KnobSpec knobSpecs[NeuralTracerPageSettingsComponent::numKnobs] = {
+const KnobDefinition knobDefinitions[NeuralTracerPageSettingsComponent::numKnobs] = {
     { "KnobFooterDarkMode.png", 111, false, 0.0f, 10.0f, 1, "" },
     { "KnobFooterDarkMode.png", 111, false, 0.0f, 10.0f, 1, "" },
     { "KnobFooterDarkMode.png", 111, false, 0.0f, 10.0f, 1, "" },
@@ -127,9 +127,9 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent(
                                      0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.35f, 0.3f };
     for (int i = 0; i < numKnobs; ++i)
     {
-        const auto& spec = knobSpecs[i];
-        auto* knob = knobs.add(
-            std::make_unique<FilmStripKnob>(host.getImage(spec.strip), spec.frames, spec.reversed, juce::String()));
+        const auto& definition = knobDefinitions[i];
+        auto* knob = knobs.add(std::make_unique<FilmStripKnob>(host.getImage(definition.strip), definition.frames,
+                                                               definition.reversed, juce::String()));
         // A film strip is drawn at a fraction of one frame.
         knob->setSize(std::max(1, (int)(scales[i] * knob->getFrameWidth())),
                       std::max(1, (int)(scales[i] * knob->getFrameHeight())));
@@ -145,10 +145,10 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent(
     {
         auto* label = valueLabels.add(std::make_unique<KnobListeningValueLabel>());
         label->setSize(60, 20);
-        const auto& spec = knobSpecs[i];
-        knobs[i]->setValueLabelAndMapper(
-            label, std::make_unique<Ferrox::ParameterTextToValueMapper>(
-                       spec.start, spec.end, 0, spec.decimals, Ferrox::String(juce::String::fromUTF8(spec.unit))));
+        const auto& definition = knobDefinitions[i];
+        knobs[i]->setValueLabelAndMapper(label, std::make_unique<Ferrox::ParameterTextToValueMapper>(
+                                                    definition.start, definition.end, 0, definition.decimals,
+                                                    Ferrox::String(juce::String::fromUTF8(definition.unit))));
         addChildComponent(*label);
     }
     for (const auto* name : knobNames)
