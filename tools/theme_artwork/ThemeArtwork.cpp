@@ -729,6 +729,56 @@ void drawRockerTreadle(juce::Graphics& g, float w, float h, int frame)
     g.drawRoundedRectangle(plate, w * 0.08f, w * 0.015f);
 }
 
+/** The tracer's settings page: its footer knob strip and the cabinet behind the microphone controls. The front
+    view's speaker circle sits under the page's microphone pad (centre 401, 364 and radius 132 in page units at a
+    scale of 0.37), the side view under the microphone sprite's travel. */
+void addTracerSettingsArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    const Palette dark = paletteFor(false);
+    add("KnobFooterDarkMode.png",
+        filmStrip(150, 150, 111, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  { drawPanelKnob(g, 150.0f, (float)f / 110.0f, juce::Colour(0xff3c3c42), juce::Colours::white); }));
+    add("TracerCabSettingsBackground.png",
+        paint(1420, 900, dark,
+              [](juce::Graphics& g, const Palette& p)
+              {
+                  // Front view: cabinet, grille cloth, speaker.
+                  const juce::Rectangle<float> front(20.0f, 40.0f, 620.0f, 840.0f);
+                  g.setColour(juce::Colour(0xff1c1c1e));
+                  g.fillRoundedRectangle(front, 24.0f);
+                  g.setColour(juce::Colour(0xff2a2a2e));
+                  for (float y = front.getY() + 30.0f; y < front.getBottom() - 20.0f; y += 12.0f)
+                      g.drawHorizontalLine((int)y, front.getX() + 24.0f, front.getRight() - 24.0f);
+                  const juce::Point<float> centre(323.0f, 560.0f);
+                  for (const auto& [radius, colour] : { std::pair { 300.0f, 0xff303034u }, { 210.0f, 0xff26262au },
+                                                        { 70.0f, 0xff3a3a40u } })
+                  {
+                      g.setColour(juce::Colour(colour));
+                      g.fillEllipse(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+                  }
+                  g.setColour(p.secondary.withAlpha(0.6f));
+                  g.drawEllipse(centre.x - 300.0f, centre.y - 300.0f, 600.0f, 600.0f, 3.0f);
+                  // Side view: baffle edge and speaker profile, the microphone travels to its right.
+                  const juce::Rectangle<float> side(880.0f, 120.0f, 200.0f, 700.0f);
+                  g.setColour(juce::Colour(0xff1c1c1e));
+                  g.fillRoundedRectangle(side, 16.0f);
+                  g.setColour(juce::Colour(0xff303034));
+                  juce::Path cone;
+                  cone.startNewSubPath(1070.0f, 330.0f);
+                  cone.lineTo(990.0f, 440.0f);
+                  cone.lineTo(990.0f, 520.0f);
+                  cone.lineTo(1070.0f, 630.0f);
+                  cone.closeSubPath();
+                  g.fillPath(cone);
+                  g.setColour(p.secondary.withAlpha(0.6f));
+                  g.drawLine(1080.0f, 130.0f, 1080.0f, 810.0f, 4.0f);
+                  g.setColour(p.secondary.withAlpha(0.3f));
+                  for (float x = 1120.0f; x < 1400.0f; x += 40.0f)
+                      g.drawLine(x, 540.0f, x, 560.0f, 2.0f);
+              }));
+}
+
 void addStompArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
 {
     const Palette dark = paletteFor(false);
@@ -1046,6 +1096,7 @@ std::vector<Entry> drawAll()
         paint(40, 24, dark, [](juce::Graphics& g, const Palette&) { drawFaderThumb(g, 40.0f, 24.0f); }));
     addEffectPedalArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     addStompArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
+    addTracerSettingsArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "IconPower.svg", powerIconSvg() });
     addBrowserIcons(entries);
     addProgramManagerIcons(entries);

@@ -8,6 +8,11 @@
 #include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
+#include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
+#include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSaveComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSettingsComponent.h"
+#include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
 
 namespace Ids = Ferrox::TracerIds::Trace;
@@ -153,14 +158,15 @@ std::unique_ptr<NeuralTracerPageBase> NeuralTracerComponent::makePage(PageKind k
         case PageKind::setup:
             return std::make_unique<NeuralTracerPageSetupComponent>(application, host, displayMode);
         case PageKind::tracing:
+            return std::make_unique<NeuralTracerPageTracingComponent>(application, host, displayMode);
         case PageKind::batchTracing:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Tracing");
+            return std::make_unique<NeuralTracerPageBatchTracingComponent>(application, host, displayMode);
         case PageKind::settings:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Settings");
+            return std::make_unique<NeuralTracerPageSettingsComponent>(application, host, displayMode);
         case PageKind::save:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Save");
+            return std::make_unique<NeuralTracerPageSaveComponent>(application, host, displayMode);
         case PageKind::batchSetup:
-            return std::make_unique<NeuralTracerPlaceholderPage>(application, host, displayMode, "Setup");
+            return std::make_unique<NeuralTracerPageBatchSetupComponent>(application, host, displayMode);
     }
     return nullptr;
 }
@@ -549,9 +555,22 @@ bool NeuralTracerComponent::findFirstSelected(int& folder, int& trace)
     return true;
 }
 
+bool NeuralTracerComponent::checkNamesUsable()
+{
+    // Both become file and folder names under the traces folder: nothing may point outside it.
+    for (const auto& result : { NeuralTracerPageSaveComponent::checkItemName("Trace", host.getTraceName()),
+                                NeuralTracerPageSaveComponent::checkItemName("folder", host.getBatchName()) })
+        if (result.failed())
+        {
+            showError(result.getErrorMessage());
+            return false;
+        }
+    return true;
+}
+
 void NeuralTracerComponent::saveNewTrace()
 {
-    if (!checkInformationChosen())
+    if (!checkInformationChosen() || !checkNamesUsable())
         return;
     const auto built = host.buildTraceProgram();
     if (built.failed())
@@ -572,7 +591,7 @@ void NeuralTracerComponent::saveNewTrace()
 
 void NeuralTracerComponent::saveEditedTrace()
 {
-    if (!checkInformationChosen())
+    if (!checkInformationChosen() || !checkNamesUsable())
         return;
     int folder = 0, trace = 0;
     if (!findFirstSelected(folder, trace))

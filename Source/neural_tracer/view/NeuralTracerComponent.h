@@ -110,6 +110,8 @@ private:
     /** The first selected trace, or an error shown and false. */
     [[nodiscard]] bool findFirstSelected(int& folder, int& trace);
     [[nodiscard]] bool checkInformationChosen();
+    /** The trace and folder names are usable as file names; otherwise says why. */
+    [[nodiscard]] bool checkNamesUsable();
     void showError(const juce::String& message);
 
     NeuralTracerHost& host;

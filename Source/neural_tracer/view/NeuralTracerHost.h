@@ -63,6 +63,57 @@ public:
     [[nodiscard]] virtual int getFileLevelStatus(int index) const = 0;
     [[nodiscard]] virtual juce::String getFileMessage(int index) const = 0;
 
+    /** The file list's check passed for entry `index` (false outside the list). */
+    [[nodiscard]] virtual bool isFileValid(int index) const = 0;
+    /** The "TraceType" chosen for list entry `index`; empty outside the list. */
+    [[nodiscard]] virtual juce::String getFileTraceType(int index) const = 0;
+    virtual void setFileTraceType(int index, const juce::String& type) = 0;
+    virtual void setAllFileTraceTypes(const juce::String& type) = 0;
+    /** False, changing nothing, for an index outside the list. */
+    virtual bool removeFile(int index) = 0;
+    virtual void clearFiles() = 0;
+    /** Appends the paths not in the list yet and checks them; the duplicate notice when some were there, else
+        empty. @worker (the add-files job) */
+    [[nodiscard]] virtual juce::String addFiles(const juce::StringArray& paths) = 0;
+
+    /** Single tracing: the run state of the training (batch mode: of the batch). */
+    [[nodiscard]] virtual bool isCancelling() const = 0;
+    [[nodiscard]] virtual bool isTracingFinished() const = 0;
+    /** The training wrapper reports a finished run. */
+    [[nodiscard]] virtual bool isTrainingFinished() const = 0;
+    [[nodiscard]] virtual juce::String getTrainingStatusText() const = 0;
+    /** The training's progress, 0..1, read from the value the worker writes. */
+    [[nodiscard]] virtual double getTrainingProgress() const = 0;
+    /** Starts the training of the first recording; the refusal's text otherwise. */
+    [[nodiscard]] virtual juce::Result startTracing() = 0;
+    /** Cancels a running training; a running batch becomes cancelling (a finished one stays finished). */
+    virtual void cancelTracing() = 0;
+    /** 0 CPU, 1 GPU. */
+    [[nodiscard]] virtual int getBackend() const = 0;
+    virtual void setBackend(int backend) = 0;
+    /** 0 Default, 1 Advanced. */
+    [[nodiscard]] virtual int getTrainingMode() const = 0;
+    virtual void setTrainingMode(int mode) = 0;
+
+    /** Batch: 0 idle, 1 running, 2 cancelling, 3 finished, 4 finished with failures. */
+    [[nodiscard]] virtual int getBatchState() const = 0;
+    /** The list entry the batch traces now. */
+    [[nodiscard]] virtual int getCurrentIndex() const = 0;
+    /** Progress of the current file and of the whole batch, 0..1, read from the values the batch thread writes. */
+    [[nodiscard]] virtual double getFileProgress() const = 0;
+    [[nodiscard]] virtual double getBatchProgress() const = 0;
+    /** Names the batch, makes its folder and starts the batch thread; the refusal's text otherwise. */
+    [[nodiscard]] virtual juce::Result startBatchTracing() = 0;
+    /** The "Tracer Traces" folder holding the trace folders. */
+    [[nodiscard]] virtual juce::File getTracerTracesFolder() const = 0;
+
+    /** One of the trace program's 15 normalised parameters (0 outside them). */
+    [[nodiscard]] virtual float getTraceParameter(int index) const = 0;
+    /** Sets a parameter of the trace program; with notify the preview chain is told too. */
+    virtual void setTraceParameter(int index, float value, bool notify) = 0;
+    /** The preview player's "PreviewRawTrace": true plays the trace without its compensation. */
+    virtual void setPreviewRawTrace(bool raw) = 0;
+
     /** A metadata value of the trace program, as text (empty when the key is absent). */
     [[nodiscard]] virtual juce::String getTraceText(const juce::String& key) const = 0;
     /** Sets a metadata text of the trace program; with notify the preview chain is told too. */
@@ -70,6 +121,14 @@ public:
     [[nodiscard]] virtual juce::String getTraceName() const = 0;
     /** The folder the trace is saved into. */
     [[nodiscard]] virtual juce::String getBatchName() const = 0;
+    /** The trace program's name; a read-only program keeps its own. */
+    virtual void setTraceName(const juce::String& name) = 0;
+    virtual void setBatchName(const juce::String& name) = 0;
+    /** The save page's last typed new-folder name (kept while pages come and go). */
+    [[nodiscard]] virtual juce::String getNewFolderName() const = 0;
+    virtual void setNewFolderName(const juce::String& name) = 0;
+    /** The trace folders except "Default", sorted. */
+    [[nodiscard]] virtual juce::StringArray getFolderNames() const = 0;
     /** Completes the trace program from the first recording and the held model and stores it in batchName. */
     [[nodiscard]] virtual juce::Result buildTraceProgram() = 0;
     /** Empties the gear fields the trace program's type does not carry. */
@@ -129,6 +188,10 @@ public:
         Asynchronous: it returns before the user has chosen. */
     virtual void chooseFile(const juce::String& title, const juce::String& pattern,
                             std::function<void(const juce::File&)> chosen) = 0;
+    /** Opens the native chooser for several existing files and folders; `chosen` gets them in the chooser's order,
+        or nothing when cancelled. Asynchronous like chooseFile(). */
+    virtual void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                                       std::function<void(const juce::Array<juce::File>&)> chosen) = 0;
     /** Shows the file selected in a new window of the system's file manager. */
     virtual void revealFile(const juce::File& file) = 0;
 };

@@ -45,19 +45,33 @@ juce::Component* findAnchor(juce::Component& origin)
     return outermost;
 }
 
-void showError(juce::Component& origin, const juce::String& message)
+namespace
+{
+void showMessage(juce::Component& origin, const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
                                      .withIconType(juce::MessageBoxIconType::NoIcon)
-                                     .withTitle(juce::translate("Error"))
+                                     .withTitle(juce::translate(title))
                                      .withMessage(juce::translate(message))
                                      .withButton(juce::translate("OK"))
                                      .withAssociatedComponent(findAnchor(origin)),
                                  // A null callback would make JUCE run the box in a nested modal loop.
                                  [](int) {});
 }
+} // namespace
 
-void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk)
+void showError(juce::Component& origin, const juce::String& message)
+{
+    showMessage(origin, "Error", message);
+}
+
+void showWarning(juce::Component& origin, const juce::String& message)
+{
+    showMessage(origin, "Warning", message);
+}
+
+void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk,
+                std::function<void()> onClosed)
 {
     juce::Component::SafePointer<juce::Component> safe(&origin);
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
@@ -67,11 +81,13 @@ void askWarning(juce::Component& origin, const juce::String& question, std::func
                                      .withButton(juce::translate("OK"))
                                      .withButton(juce::translate("Cancel"))
                                      .withAssociatedComponent(findAnchor(origin)),
-                                 [safe, onOk = std::move(onOk)](int result)
+                                 [safe, onOk = std::move(onOk), onClosed = std::move(onClosed)](int result)
                                  {
                                      // The first button answers 1, the last (Cancel, Escape) 0.
                                      if (result == 1 && safe != nullptr && onOk)
                                          onOk();
+                                     if (onClosed)
+                                         onClosed();
                                  });
 }
 } // namespace NeuralTracerAlerts

@@ -30,8 +30,12 @@ namespace NeuralTracerAlerts
 [[nodiscard]] juce::Component* findAnchor(juce::Component& origin);
 /** A message box titled "Error". */
 void showError(juce::Component& origin, const juce::String& message);
-/** An OK/Cancel box titled "Warning"; onOk runs on OK only (and not once `origin` is gone). */
-void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk);
+/** A message box titled "Warning" with OK only (a notice: nothing waits for it). */
+void showWarning(juce::Component& origin, const juce::String& message);
+/** An OK/Cancel box titled "Warning"; onOk runs on OK only (and not once `origin` is gone); onClosed, when given,
+    runs after either answer. */
+void askWarning(juce::Component& origin, const juce::String& question, std::function<void()> onOk,
+                std::function<void()> onClosed = {});
 } // namespace NeuralTracerAlerts
 
 /**

@@ -7,6 +7,7 @@
 #include "framework/PluginProperties.h"
 #include "models/neural/NeuralTracePlayer.h"
 #include "neural_tracer/NeuralTraceTracingManager.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/BrevantProcessorInterface.h"
 
 namespace
@@ -109,6 +110,117 @@ juce::String NeuralTracerProcessorHost::getFileMessage(int index) const
 {
     return tracingManager.getBatchFileMessage(index);
 }
+bool NeuralTracerProcessorHost::isFileValid(int index) const
+{
+    return tracingManager.isBatchFileValid(index);
+}
+juce::String NeuralTracerProcessorHost::getFileTraceType(int index) const
+{
+    return tracingManager.getBatchFileTraceType(index);
+}
+void NeuralTracerProcessorHost::setFileTraceType(int index, const juce::String& type)
+{
+    tracingManager.setBatchFileTraceType(index, type);
+}
+void NeuralTracerProcessorHost::setAllFileTraceTypes(const juce::String& type)
+{
+    tracingManager.setAllBatchTraceTypes(type);
+}
+bool NeuralTracerProcessorHost::removeFile(int index)
+{
+    return tracingManager.removeBatchFile(index);
+}
+void NeuralTracerProcessorHost::clearFiles()
+{
+    tracingManager.clearBatchFiles();
+}
+juce::String NeuralTracerProcessorHost::addFiles(const juce::StringArray& paths)
+{
+    return tracingManager.addBatchFiles(paths);
+}
+bool NeuralTracerProcessorHost::isCancelling() const
+{
+    return tracingManager.isCancelling();
+}
+bool NeuralTracerProcessorHost::isTracingFinished() const
+{
+    return tracingManager.isTracingFinished();
+}
+bool NeuralTracerProcessorHost::isTrainingFinished() const
+{
+    return tracingManager.getTrainingWrapper().isTrainingFinished();
+}
+juce::String NeuralTracerProcessorHost::getTrainingStatusText() const
+{
+    return tracingManager.getTrainingWrapper().getStatusText();
+}
+double NeuralTracerProcessorHost::getTrainingProgress() const
+{
+    return tracingManager.getTrainingWrapper().getProgress();
+}
+juce::Result NeuralTracerProcessorHost::startTracing()
+{
+    return tracingManager.startTracing(0);
+}
+void NeuralTracerProcessorHost::cancelTracing()
+{
+    tracingManager.cancelTracing();
+}
+int NeuralTracerProcessorHost::getBackend() const
+{
+    return tracingManager.getBackend();
+}
+void NeuralTracerProcessorHost::setBackend(int backend)
+{
+    tracingManager.setBackend(backend);
+}
+int NeuralTracerProcessorHost::getTrainingMode() const
+{
+    return tracingManager.getTrainingMode();
+}
+void NeuralTracerProcessorHost::setTrainingMode(int mode)
+{
+    tracingManager.setTrainingMode(mode);
+}
+int NeuralTracerProcessorHost::getBatchState() const
+{
+    return tracingManager.getBatchState();
+}
+int NeuralTracerProcessorHost::getCurrentIndex() const
+{
+    return tracingManager.getCurrentIndex();
+}
+double NeuralTracerProcessorHost::getFileProgress() const
+{
+    return tracingManager.getFileProgress();
+}
+double NeuralTracerProcessorHost::getBatchProgress() const
+{
+    return tracingManager.getBatchProgress();
+}
+juce::Result NeuralTracerProcessorHost::startBatchTracing()
+{
+    return tracingManager.startBatchTracing();
+}
+juce::File NeuralTracerProcessorHost::getTracerTracesFolder() const
+{
+    return properties.getTracerTracesFolder();
+}
+float NeuralTracerProcessorHost::getTraceParameter(int index) const
+{
+    if (index < 0 || index >= NeuralTraceTracingManager::numTraceParameters)
+        return 0.0f;
+    return tracingManager.getTraceProgram().getParameterValue(index);
+}
+void NeuralTracerProcessorHost::setTraceParameter(int index, float value, bool notify)
+{
+    tracingManager.setTraceParameter(index, value, notify);
+}
+void NeuralTracerProcessorHost::setPreviewRawTrace(bool raw)
+{
+    // The player's result is of no use here: the key is never locked.
+    (void)previewPlayer.setMetadata(Ferrox::TracerIds::Player::PreviewRawTrace, Ferrox::Variant(raw));
+}
 juce::String NeuralTracerProcessorHost::getTraceText(const juce::String& metadataKey) const
 {
     return textOf(tracingManager.getTraceProgram().getMetadata(key(metadataKey)));
@@ -124,6 +236,27 @@ juce::String NeuralTracerProcessorHost::getTraceName() const
 juce::String NeuralTracerProcessorHost::getBatchName() const
 {
     return tracingManager.getBatchName();
+}
+void NeuralTracerProcessorHost::setTraceName(const juce::String& name)
+{
+    // Program::setName leaves a read-only program's name alone.
+    tracingManager.getTraceProgram().setName(key(name));
+}
+void NeuralTracerProcessorHost::setBatchName(const juce::String& name)
+{
+    tracingManager.setBatchName(name);
+}
+juce::String NeuralTracerProcessorHost::getNewFolderName() const
+{
+    return tracingManager.getNewFolderName();
+}
+void NeuralTracerProcessorHost::setNewFolderName(const juce::String& name)
+{
+    tracingManager.setNewFolderName(name);
+}
+juce::StringArray NeuralTracerProcessorHost::getFolderNames() const
+{
+    return tracingManager.getTraceManager().getFolderNames();
 }
 juce::Result NeuralTracerProcessorHost::buildTraceProgram()
 {
@@ -256,6 +389,19 @@ void NeuralTracerProcessorHost::chooseFile(const juce::String& title, const juce
                              {
                                  if (chosen)
                                      chosen(chooser.getResult());
+                             });
+}
+void NeuralTracerProcessorHost::chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                                                      std::function<void(const juce::Array<juce::File>&)> chosen)
+{
+    fileChooser = std::make_unique<juce::FileChooser>(title, juce::File(), pattern);
+    fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::canSelectDirectories |
+                                 juce::FileBrowserComponent::canSelectMultipleItems,
+                             [chosen = std::move(chosen)](const juce::FileChooser& chooser)
+                             {
+                                 if (chosen)
+                                     chosen(chooser.getResults());
                              });
 }
 void NeuralTracerProcessorHost::revealFile(const juce::File& file)

@@ -48,10 +48,42 @@ public:
     juce::File getFile(int index) const override;
     int getFileLevelStatus(int index) const override;
     juce::String getFileMessage(int index) const override;
+    bool isFileValid(int index) const override;
+    juce::String getFileTraceType(int index) const override;
+    void setFileTraceType(int index, const juce::String& type) override;
+    void setAllFileTraceTypes(const juce::String& type) override;
+    bool removeFile(int index) override;
+    void clearFiles() override;
+    juce::String addFiles(const juce::StringArray& paths) override;
+    bool isCancelling() const override;
+    bool isTracingFinished() const override;
+    bool isTrainingFinished() const override;
+    juce::String getTrainingStatusText() const override;
+    double getTrainingProgress() const override;
+    juce::Result startTracing() override;
+    void cancelTracing() override;
+    int getBackend() const override;
+    void setBackend(int backend) override;
+    int getTrainingMode() const override;
+    void setTrainingMode(int mode) override;
+    int getBatchState() const override;
+    int getCurrentIndex() const override;
+    double getFileProgress() const override;
+    double getBatchProgress() const override;
+    juce::Result startBatchTracing() override;
+    juce::File getTracerTracesFolder() const override;
+    float getTraceParameter(int index) const override;
+    void setTraceParameter(int index, float value, bool notify) override;
+    void setPreviewRawTrace(bool raw) override;
     juce::String getTraceText(const juce::String& key) const override;
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override;
     juce::String getBatchName() const override;
+    void setTraceName(const juce::String& name) override;
+    void setBatchName(const juce::String& name) override;
+    juce::String getNewFolderName() const override;
+    void setNewFolderName(const juce::String& name) override;
+    juce::StringArray getFolderNames() const override;
     juce::Result buildTraceProgram() override;
     void clearInapplicableMetadata() override;
     juce::Result storeTracerProgramInTrace(int folder, int trace) override;
@@ -82,6 +114,8 @@ public:
     juce::Image getImage(const juce::String& entryName) override;
     void chooseFile(const juce::String& title, const juce::String& pattern,
                     std::function<void(const juce::File&)> chosen) override;
+    void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                               std::function<void(const juce::Array<juce::File>&)> chosen) override;
     void revealFile(const juce::File& file) override;
 
 private:

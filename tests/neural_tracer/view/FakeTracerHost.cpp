@@ -1,5 +1,7 @@
 #include "FakeTracerHost.h"
 
+#include <algorithm>
+
 #include "neural_tracer/identifiers/TracerIds.h"
 
 namespace Ferrox::test
@@ -109,6 +111,99 @@ int FakeTracerHost::getFileLevelStatus(int index) const
 juce::String FakeTracerHost::getFileMessage(int index) const
 {
     return index >= 0 && index < (int)files.size() ? files[(size_t)index].message : juce::String();
+}
+
+juce::StringArray FakeTracerHost::getFolderNames() const
+{
+    juce::StringArray names;
+    for (const auto& f : folders)
+        if (f.name != "Default")
+            names.add(f.name);
+    names.sort(false);
+    return names;
+}
+
+bool FakeTracerHost::isFileValid(int index) const
+{
+    return index >= 0 && index < (int)files.size() && files[(size_t)index].valid;
+}
+
+juce::String FakeTracerHost::getFileTraceType(int index) const
+{
+    return index >= 0 && index < (int)files.size() ? files[(size_t)index].traceType : juce::String();
+}
+
+void FakeTracerHost::setFileTraceType(int index, const juce::String& type)
+{
+    if (index >= 0 && index < (int)files.size())
+        files[(size_t)index].traceType = type;
+}
+
+void FakeTracerHost::setAllFileTraceTypes(const juce::String& type)
+{
+    for (auto& entry : files)
+        entry.traceType = type;
+}
+
+bool FakeTracerHost::removeFile(int index)
+{
+    if (index < 0 || index >= (int)files.size())
+        return false;
+    files.erase(files.begin() + index);
+    allFilesValid = !files.empty() && std::all_of(files.begin(), files.end(), [](auto& f) { return f.valid; });
+    return true;
+}
+
+void FakeTracerHost::clearFiles()
+{
+    files.clear();
+    allFilesValid = false;
+}
+
+juce::String FakeTracerHost::addFiles(const juce::StringArray& paths)
+{
+    addFilesThread = juce::Thread::getCurrentThreadId();
+    bool duplicate = false;
+    for (const auto& path : paths)
+    {
+        if (std::any_of(files.begin(), files.end(), [&](auto& f) { return f.file.getFullPathName() == path; }))
+        {
+            duplicate = true;
+            continue;
+        }
+        FakeFile added;
+        added.file = juce::File(path);
+        added.message = "Levels OK";
+        files.push_back(added);
+    }
+    allFilesValid = !files.empty() && std::all_of(files.begin(), files.end(), [](auto& f) { return f.valid; });
+    return duplicate ? juce::String("One or more files have already been added to the list.") : juce::String();
+}
+
+juce::Result FakeTracerHost::startTracing()
+{
+    ++starts;
+    if (startResult.wasOk())
+        tracingRunning = true;
+    return startResult;
+}
+
+void FakeTracerHost::cancelTracing()
+{
+    ++cancels;
+    // Like the manager: only a running batch becomes cancelling.
+    int running = 1;
+    batchState.compare_exchange_strong(running, 2);
+    if (tracingRunning)
+        cancelling = true;
+}
+
+juce::Result FakeTracerHost::startBatchTracing()
+{
+    ++batchStarts;
+    if (startResult.wasOk())
+        batchState = 1;
+    return startResult;
 }
 
 juce::String FakeTracerHost::getTraceText(const juce::String& traceKey) const
@@ -265,6 +360,24 @@ void FakeTracerHost::chooseFile(const juce::String& title, const juce::String& p
     chooserTitle = title;
     chooserPattern = pattern;
     pendingChooser = std::move(chosen);
+}
+
+void FakeTracerHost::chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                                           std::function<void(const juce::Array<juce::File>&)> chosen)
+{
+    chooserTitle = title;
+    chooserPattern = pattern;
+    pendingMultipleChooser = std::move(chosen);
+}
+
+bool FakeTracerHost::answerMultipleChooser(const juce::Array<juce::File>& chosen)
+{
+    if (!pendingMultipleChooser)
+        return false;
+    auto answer = std::move(pendingMultipleChooser);
+    pendingMultipleChooser = nullptr;
+    answer(chosen);
+    return true;
 }
 
 bool FakeTracerHost::answerChooser(const juce::File& file)

@@ -4,6 +4,7 @@
 #include "framework/Program.h"
 #include "neural_tracer/view/NeuralTracerHost.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -22,6 +23,8 @@ public:
         juce::File file;
         int levelStatus = 0;
         juce::String message;
+        bool valid = true;
+        juce::String traceType { "Amp + Cab" };
     };
     struct Folder
     {
@@ -53,10 +56,55 @@ public:
     juce::File getFile(int index) const override;
     int getFileLevelStatus(int index) const override;
     juce::String getFileMessage(int index) const override;
+    bool isFileValid(int index) const override;
+    juce::String getFileTraceType(int index) const override;
+    void setFileTraceType(int index, const juce::String& type) override;
+    void setAllFileTraceTypes(const juce::String& type) override;
+    bool removeFile(int index) override;
+    void clearFiles() override;
+    juce::String addFiles(const juce::StringArray& paths) override;
+    bool isCancelling() const override { return cancelling; }
+    bool isTracingFinished() const override { return tracingFinished; }
+    bool isTrainingFinished() const override { return trainingFinished; }
+    juce::String getTrainingStatusText() const override { return statusText; }
+    double getTrainingProgress() const override { return trainingProgress.load(); }
+    juce::Result startTracing() override;
+    void cancelTracing() override;
+    int getBackend() const override { return backend; }
+    void setBackend(int value) override { backend = value; }
+    int getTrainingMode() const override { return trainingMode; }
+    void setTrainingMode(int mode) override { trainingMode = mode; }
+    int getBatchState() const override { return batchState.load(); }
+    int getCurrentIndex() const override { return currentIndex.load(); }
+    double getFileProgress() const override { return fileProgress.load(); }
+    double getBatchProgress() const override { return batchProgress.load(); }
+    juce::Result startBatchTracing() override;
+    juce::File getTracerTracesFolder() const override { return tracesFolder; }
+    float getTraceParameter(int index) const override
+    {
+        return index >= 0 && index < (int)parameters.size() ? parameters[(size_t)index] : 0.0f;
+    }
+    void setTraceParameter(int index, float value, bool notify) override
+    {
+        if (index >= 0 && index < (int)parameters.size())
+            parameters[(size_t)index] = value;
+        parameterWrites.push_back({ index, value });
+        juce::ignoreUnused(notify);
+    }
+    void setPreviewRawTrace(bool raw) override { previewRaw = raw; }
     juce::String getTraceText(const juce::String& key) const override;
     void setTraceText(const juce::String& key, const juce::String& value, bool notify) override;
     juce::String getTraceName() const override { return traceName; }
     juce::String getBatchName() const override { return batchName; }
+    void setTraceName(const juce::String& name) override
+    {
+        if (!traceReadOnly)
+            traceName = name;
+    }
+    void setBatchName(const juce::String& name) override { batchName = name; }
+    juce::String getNewFolderName() const override { return newFolderName; }
+    void setNewFolderName(const juce::String& name) override { newFolderName = name; }
+    juce::StringArray getFolderNames() const override;
     juce::Result buildTraceProgram() override;
     void clearInapplicableMetadata() override { ++inapplicableClears; }
     juce::Result storeTracerProgramInTrace(int folder, int trace) override;
@@ -86,8 +134,12 @@ public:
     juce::Image getImage(const juce::String& entryName) override;
     void chooseFile(const juce::String& title, const juce::String& pattern,
                     std::function<void(const juce::File&)> chosen) override;
+    void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
+                               std::function<void(const juce::Array<juce::File>&)> chosen) override;
     void revealFile(const juce::File& file) override { revealed.add(file.getFullPathName()); }
 
+    /** Answers the pending multiple chooser (an empty array cancels). False when none is open. */
+    bool answerMultipleChooser(const juce::Array<juce::File>& chosen);
     /** Answers the pending chooser (a default file cancels). False when none is open. */
     bool answerChooser(const juce::File& file);
 
@@ -102,6 +154,26 @@ public:
     int modelLoads = 0;
     int resets = 0;
     int inapplicableClears = 0;
+    bool cancelling = false;
+    bool tracingFinished = false;
+    bool trainingFinished = false;
+    juce::String statusText;
+    std::atomic<double> trainingProgress { 0.0 };
+    juce::Result startResult = juce::Result::ok();
+    int starts = 0, batchStarts = 0, cancels = 0;
+    int backend = 1;
+    int trainingMode = 0;
+    /** Written by a test's worker thread the way the batch thread writes the manager's. */
+    std::atomic<int> batchState { 0 };
+    std::atomic<int> currentIndex { 0 };
+    std::atomic<double> fileProgress { 0.0 };
+    std::atomic<double> batchProgress { 0.0 };
+    juce::File tracesFolder;
+    /** The message thread id addFiles() last ran on, to prove the job's thread did. */
+    std::atomic<juce::Thread::ThreadID> addFilesThread { nullptr };
+    std::array<float, 15> parameters {};
+    std::vector<std::pair<int, float>> parameterWrites;
+    bool previewRaw = true;
     std::vector<FakeFile> files;
     /** What setProcessedFile() gives the file it is handed. */
     FakeFile nextImport;
@@ -110,6 +182,8 @@ public:
     std::map<juce::String, juce::String> playerTexts;
     juce::String traceName { "My Trace" };
     juce::String batchName { "Tracer Traces" };
+    juce::String newFolderName;
+    bool traceReadOnly = false;
     juce::Result buildResult = juce::Result::ok();
     /** Whether a successful build leaves a trace the view can find again. */
     bool buildStores = true;
@@ -134,6 +208,7 @@ public:
     juce::StringArray revealed;
     juce::String chooserTitle, chooserPattern;
     std::function<void(const juce::File&)> pendingChooser;
+    std::function<void(const juce::Array<juce::File>&)> pendingMultipleChooser;
     juce::StringArray drawableRequests;
 
 private:

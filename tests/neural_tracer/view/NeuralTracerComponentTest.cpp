@@ -95,6 +95,7 @@ TEST_P(NeuralTracerRefreshTest, SetsTheSharedControlsForModeAndPage)
     host.quantityMode = row.quantityMode;
     auto& tracer = makeShownView();
     tracer.setDisplayMode(row.displayMode);
+    host.trainingFinished = true; // the tracing pages hold the wizard back until a run finished
     tracer.showPage(row.page);
     tracer.refreshAll();
 
@@ -142,6 +143,7 @@ TEST_F(TracerViewFixture, TracingInProgressDisablesNavigationAndHoldsTheViewModa
     EXPECT_TRUE(tracer.isCurrentlyModal(false));
 
     host.tracingRunning = false;
+    host.trainingFinished = true; // the tracing page lets the wizard go on after a finished run
     tracer.refreshAll();
     EXPECT_TRUE(tracer.getBackButton().isEnabled());
     EXPECT_TRUE(tracer.getRestartButton().isEnabled());

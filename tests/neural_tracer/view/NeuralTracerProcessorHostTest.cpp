@@ -53,6 +53,52 @@ TEST_F(NeuralTracerProcessorHostTest, ReachesTheManagersStateAndTraceProgram)
     EXPECT_EQ(manager->getQuantityMode(), 0);
 }
 
+TEST_F(NeuralTracerProcessorHostTest, ThePagesOperationsReachTheManager)
+{
+    auto& tracerHost = makeHost();
+    EXPECT_TRUE(tracerHost.addFiles({ path("Amp One.wav"), path("Amp One.wav") }).isNotEmpty()); // duplicate
+    EXPECT_EQ(tracerHost.getNumFiles(), 1);
+    EXPECT_TRUE(tracerHost.isFileValid(0));
+    EXPECT_FALSE(tracerHost.isFileValid(1));
+    tracerHost.setFileTraceType(0, "Stomp");
+    EXPECT_EQ(tracerHost.getFileTraceType(0), "Stomp");
+    tracerHost.setAllFileTraceTypes("Amp");
+    EXPECT_EQ(manager->getBatchFileTraceType(0), "Amp");
+    EXPECT_FALSE(tracerHost.removeFile(3));
+    EXPECT_TRUE(tracerHost.removeFile(0));
+    EXPECT_EQ(tracerHost.getNumFiles(), 0);
+
+    tracerHost.setBackend(1);
+    tracerHost.setTrainingMode(1);
+    EXPECT_EQ(manager->getBackend(), 1);
+    EXPECT_EQ(tracerHost.getTrainingMode(), 1);
+    EXPECT_EQ(tracerHost.getBatchState(), 0);
+    EXPECT_FALSE(tracerHost.isCancelling());
+    tracerHost.cancelTracing(); // nothing runs: the batch stays idle
+    EXPECT_EQ(tracerHost.getBatchState(), 0);
+    EXPECT_TRUE(tracerHost.startTracing().failed()); // no recording
+
+    tracerHost.setTraceParameter(9, 0.25f, false);
+    EXPECT_FLOAT_EQ(tracerHost.getTraceParameter(9), 0.25f);
+    EXPECT_FLOAT_EQ(tracerHost.getTraceParameter(15), 0.0f);
+    tracerHost.setTraceName("Renamed");
+    EXPECT_EQ(tracerHost.getTraceName(), "Renamed");
+    manager->getTraceProgram().setReadOnly(true);
+    tracerHost.setTraceName("Other");
+    EXPECT_EQ(tracerHost.getTraceName(), "Renamed");
+    tracerHost.setBatchName("Folder");
+    tracerHost.setNewFolderName("Typed");
+    EXPECT_EQ(manager->getBatchName(), "Folder");
+    EXPECT_EQ(tracerHost.getNewFolderName(), "Typed");
+    ASSERT_TRUE(tracerHost.createFolder("Zed").wasOk());
+    ASSERT_TRUE(tracerHost.createFolder("Abc").wasOk());
+    EXPECT_EQ(tracerHost.getFolderNames(), juce::StringArray({ "Abc", "Zed" }));
+
+    (void)player.setMetadata(Ferrox::String("PreviewRawTrace"), Ferrox::Variant(true));
+    tracerHost.setPreviewRawTrace(false);
+    EXPECT_FALSE(player.getMetadata(Ferrox::String("PreviewRawTrace")).getBool());
+}
+
 TEST_F(NeuralTracerProcessorHostTest, FindsStoredTracesAndRefusesBadIndices)
 {
     auto& tracerHost = makeHost();

@@ -1,6 +1,11 @@
 #include "TracerViewFixture.h"
 
+#include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
+#include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSaveComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSettingsComponent.h"
 #include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
+#include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
 
@@ -53,6 +58,50 @@ TEST_F(TracerScreenshotTest, WritesTheViewAndEachPage)
 
     type.showHardwareSetupExample();
     writePng(type, "tracer_page_type_diagram");
+}
+
+TEST_F(TracerScreenshotTest, WritesTheTracingSettingsSaveAndBatchPages)
+{
+    host.allFilesValid = true;
+    host.tracingRunning = true;
+    host.trainingProgress = 0.4;
+    NeuralTracerPageTracingComponent tracing(processor, host, 0);
+    tracing.setVisible(true);
+    tracing.refreshAll();
+    writePng(tracing, "tracer_page_tracing");
+
+    host.files = { { juce::File("/r/Clean Take.wav"), 0, "Levels OK" },
+                   { juce::File("/r/Hot Take.wav"), 2, "The processed file is clipping.\nPlease lower the level." },
+                   { juce::File("/r/Short.wav"), 0, "The processed file is too short.", false, "Stomp" } };
+    host.batchState = 4;
+    host.batchName = "Batch 26-12-27_07-00-00";
+    NeuralTracerPageBatchTracingComponent batch(processor, host, 0);
+    batch.setVisible(true);
+    batch.refreshAll();
+    writePng(batch, "tracer_page_batch_tracing");
+
+    NeuralTracerPageBatchSetupComponent batchSetup(processor, host, 0);
+    batchSetup.setVisible(true);
+    batchSetup.refreshAll();
+    writePng(batchSetup, "tracer_page_batch_setup");
+
+    host.parameters = { 0.7f, 0.5f, 0.4f, 0.6f, 0.5f, 0.3f, 0.5f, 0.8f, 0.35f, 0.4f, 0.3f, 0.2f, 0.5f, 0.1f, 0.9f };
+    for (const auto& [type, file] :
+         { std::pair { "Amp + Cab", "tracer_page_settings_amp" }, std::pair { "Stomp", "tracer_page_settings_stomp" } })
+    {
+        host.traceTexts["TraceType"] = type;
+        NeuralTracerPageSettingsComponent settings(processor, host, 0);
+        settings.setVisible(true);
+        settings.refreshAll();
+        writePng(settings, file);
+    }
+
+    host.traceTexts = { { "TraceType", "Stomp + Amp + Cab" }, { "Notes", "Bright channel, gain at noon" } };
+    host.folders.push_back({ "My Amps", {} });
+    host.batchName = "My Amps";
+    NeuralTracerPageSaveComponent save(processor, host, 0);
+    save.setVisible(true);
+    writePng(save, "tracer_page_save");
 }
 } // namespace
 } // namespace Ferrox::test
