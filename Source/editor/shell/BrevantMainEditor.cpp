@@ -27,6 +27,7 @@
 #include "views/devices/TunerComponent.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
+#include "views/programs/ProgramManagerComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 #include "views/programs/PresetInfoComponent.h"
 #include "views/programs/SidebarComponent.h"
@@ -97,10 +98,7 @@ std::int64_t traceReference(int folderIndex, int traceIndex)
 //==============================================================================
 juce::String BrevantMainEditor::trimItemName(const juce::String& text)
 {
-    auto name = text.trim();
-    while (name.startsWith("."))
-        name = name.trimCharactersAtStart(".").trim();
-    return name;
+    return ::trimItemName(text);
 }
 
 //==============================================================================

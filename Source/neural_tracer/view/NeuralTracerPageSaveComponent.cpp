@@ -3,6 +3,7 @@
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "neural_tracer/identifiers/TracerIds.h"
+#include "views/programs/ProgramManagerComponent.h"
 
 namespace
 {
@@ -28,10 +29,7 @@ juce::String guidanceText()
 
 juce::String NeuralTracerPageSaveComponent::trimName(const juce::String& text)
 {
-    auto name = text.trim();
-    while (name.startsWith("."))
-        name = name.trimCharactersAtStart(".").trim();
-    return name;
+    return ::trimItemName(text);
 }
 
 juce::Result NeuralTracerPageSaveComponent::checkItemName(const juce::String& what, const juce::String& name)

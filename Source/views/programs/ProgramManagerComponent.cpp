@@ -56,7 +56,11 @@ void setButtonIcon(juce::DrawableButton& button, const juce::String& iconName)
 
 juce::String trimItemName(const juce::String& text)
 {
-    return text.trim().trimCharactersAtStart(".");
+    // Blanks between leading dots go too: " . . .Crunch" is "Crunch".
+    auto name = text.trim();
+    while (name.startsWith("."))
+        name = name.trimCharactersAtStart(".").trim();
+    return name;
 }
 
 //==============================================================================
