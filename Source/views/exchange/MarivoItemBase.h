@@ -63,6 +63,8 @@ public:
     void setBookmarked(bool bookmarked);
     /** Called after a download ended and after a successful delete; empty here. */
     virtual void onActionFinished();
+    /** Closes the view that shows the item; empty here, the details popups leave their modal state. */
+    virtual void closeView() {}
 
     [[nodiscard]] bool isFolder() const;
     [[nodiscard]] static std::string formatCompactCount(int count);
