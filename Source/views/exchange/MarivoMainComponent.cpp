@@ -40,6 +40,12 @@ void MarivoMainComponent::exitDiscover()
         mExitCallback();
 }
 
+void MarivoMainComponent::showUserProfile(const std::string& userName)
+{
+    mCurrentUser = userName;
+    mCurrentView = userName == getLoggedUserName() ? ExchangeViewType::MyProfile : ExchangeViewType::UserProfile;
+}
+
 void MarivoMainComponent::actionListenerCallback(const juce::String&) {}
 
 } // namespace Ferrox

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Ferrox
@@ -45,6 +46,10 @@ public:
     void refreshBookmarkedItems(const MarivoEntity& entity);
     /** Runs the exit callback, when set. */
     void exitDiscover();
+    /** Shows the profile of a user: the own profile when the name is the signed-in user's, else another user's. */
+    void showUserProfile(const std::string& userName);
+    /** The user whose profile is shown; none before any. */
+    [[nodiscard]] const std::optional<std::string>& getCurrentUser() const noexcept { return mCurrentUser; }
 
     [[nodiscard]] ExchangeViewType getCurrentView() const noexcept { return mCurrentView; }
     [[nodiscard]] MarivoManager& getManager() noexcept { return mManager; }
@@ -61,6 +66,7 @@ private:
     PresetListBrowserInterface& mBrowser;
     juce::Component* mPackBrowser = nullptr;
     ExchangeViewType mCurrentView = ExchangeViewType::LandingPage;
+    std::optional<std::string> mCurrentUser;
 };
 
 } // namespace Ferrox
