@@ -95,9 +95,9 @@ MarivoItemBase::MarivoItemBase(MarivoEntity entity, MarivoManager& manager, Mari
             *this, [this] { performBookmarkOrUnbookmark(); }, false);
     };
 
-    // The download widget's click starts the save into a trace folder, which comes with the save flow.
     mDownloadButton.setClickingTogglesState(false);
     mDownloadButton.setToggleState(mEntity.downloaded, juce::dontSendNotification);
+    mDownloadButton.onClick = [this] { initiateSave(nullptr); };
 
     mDeleteButton.setClickingTogglesState(false);
     mDeleteButton.onClick = [this]
@@ -140,6 +140,8 @@ MarivoItemBase::MarivoItemBase(MarivoEntity entity, MarivoManager& manager, Mari
 MarivoItemBase::~MarivoItemBase()
 {
     mMainComponent.removeActionListener(this);
+    if (mSaveDialog != nullptr && mSaveDialog->isCurrentlyModal())
+        mSaveDialog->exitModalState(0);
 }
 
 void MarivoItemBase::actionListenerCallback(const juce::String& message)
@@ -309,6 +311,310 @@ void MarivoItemBase::finishAudition(DownloadedProgram download)
         return;
     }
     mMainComponent.notifyTraceLoaded(download.itemId);
+}
+
+juce::String MarivoItemBase::legalItemName(const juce::String& text)
+{
+    auto name = juce::File::createLegalFileName(text).trim();
+    while (name.startsWith("."))
+        name = name.trimCharactersAtStart(".").trim();
+    return name;
+}
+
+void MarivoItemBase::initiateSave(MarivoPluginInterface::PluginProcessorInterface* processor)
+{
+    mSaveProcessor = processor;
+    auto* editor = findEnclosingEditor(this);
+    auto* parent = editor != nullptr ? editor : &getAlertParent(*this);
+    mSaveDialog =
+        std::make_unique<juce::AlertWindow>("Download Trace", juce::String(), juce::MessageBoxIconType::NoIcon, parent);
+    auto& dialog = *mSaveDialog;
+    dialog.setLookAndFeel(&getPelivoLookAndFeel());
+    parent->addChildComponent(dialog);
+    dialog.setDropShadowEnabled(true);
+    dialog.setAlwaysOnTop(true);
+    dialog.setOpaque(false);
+
+    juce::StringArray choices { "Create new" };
+    choices.addArray(mManager.mPluginInterface->getFolderNames(mEntity.entityType));
+    dialog.addComboBox("BankNameChoice", choices, "Save in folder: ");
+    const auto initialText = isFolder() ? juce::String(mEntity.name) : juce::String();
+    dialog.addTextEditor("BankName", initialText, juce::String(), false);
+
+    auto* choice = dialog.getComboBoxComponent("BankNameChoice");
+    auto* name = dialog.getTextEditor("BankName");
+    choice->onChange = [choice, name, initialText]
+    {
+        if (choice->getSelectedId() == 1)
+        {
+            name->setText(initialText, true);
+            name->setVisible(true);
+        }
+        else
+        {
+            name->setText(choice->getText(), true);
+            name->setVisible(false);
+        }
+    };
+    choice->setSelectedId(1, juce::sendNotificationAsync);
+
+    dialog.addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    showSaveModal();
+}
+
+void MarivoItemBase::showSaveModal()
+{
+    if (mSaveDialog == nullptr)
+        return;
+    auto& dialog = *mSaveDialog;
+    if (auto* parent = dialog.getParentComponent())
+        dialog.setCentrePosition(parent->getLocalBounds().getCentre());
+    dialog.setVisible(true);
+    juce::Component::SafePointer<MarivoItemBase> self(this);
+    SafeComponent parent(dialog.getParentComponent());
+    dialog.enterModalState(true,
+                           juce::ModalCallbackFunction::create(
+                               [self, parent](int result)
+                               {
+                                   if (self == nullptr || parent == nullptr)
+                                       return;
+                                   self->handleSaveResult(result);
+                               }),
+                           false);
+    if (auto* name = dialog.getTextEditor("BankName"))
+        name->grabKeyboardFocus();
+}
+
+void MarivoItemBase::handleSaveResult(int result)
+{
+    juce::Component::SafePointer<MarivoItemBase> self(this);
+    // The dialog goes once its own modal callback has returned.
+    auto dropDialog = [self]
+    {
+        juce::MessageManager::callAsync(
+            [self]
+            {
+                if (self != nullptr)
+                    self->mSaveDialog.reset();
+            });
+    };
+    if (result != 1 || mSaveDialog == nullptr)
+    {
+        dropDialog();
+        return;
+    }
+
+    const auto parent = alertParent();
+    auto retry = [self](const juce::String& message)
+    {
+        self->mSaveDialog->setVisible(false);
+        (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error", message, "OK", &getAlertParent(*self),
+                               juce::ModalCallbackFunction::create(
+                                   [self](int)
+                                   {
+                                       if (self != nullptr)
+                                           self->showSaveModal();
+                                   }),
+                               &getPelivoLookAndFeel());
+    };
+
+    const auto folderName = legalItemName(mSaveDialog->getTextEditorContents("BankName"));
+    if (folderName.isEmpty())
+    {
+        retry("Please enter folder name");
+        return;
+    }
+
+    // Names come from the service: they are made legal file names as the folder name is, and checked as saved.
+    std::vector<std::pair<juce::String, std::string>> names;
+    if (isFolder())
+        for (const auto& child : mEntity.childrenPresets)
+            names.emplace_back(legalItemName(juce::String(child.name)), child.entityType);
+    else
+        names.emplace_back(legalItemName(juce::String(mEntity.name)), mEntity.entityType);
+    for (const auto& [traceName, type] : names)
+    {
+        if (traceName.isEmpty())
+        {
+            dropDialog();
+            showError(parent, "Error", "This item has a trace without a usable name; nothing was saved.");
+            return;
+        }
+        const auto clash =
+            mManager.mPluginInterface->checkNameClash(folderName.toStdString(), traceName.toStdString(), type);
+        if (clash.failed())
+        {
+            retry(clash.getErrorMessage());
+            return;
+        }
+    }
+
+    auto& editor = getAlertParent(*this);
+    mManager.ensureUserIsLogged(
+        editor,
+        [self, folderName]
+        {
+            if (self != nullptr)
+                self->startDownload(folderName);
+        },
+        false);
+    dropDialog();
+}
+
+namespace
+{
+/** What a save's completion needs, by value: it runs whether or not the item still exists. */
+struct SaveCompletion
+{
+    std::vector<DownloadedProgram> records;
+    bool allSucceeded = false;
+    juce::String failure;
+    juce::String folderName;
+    std::string userName;
+    bool selectFirst = false;
+    juce::Component::SafePointer<MarivoItemBase> item;
+    SafeComponent parent;
+    juce::Component::SafePointer<MarivoMainComponent> main;
+    MarivoManager* manager = nullptr;
+};
+
+void completeSave(SaveCompletion done)
+{
+    if (!done.allSucceeded)
+    {
+        showError(done.parent, "Error", "Error while downloading Trace.\n" + done.failure);
+        return;
+    }
+    auto& bridge = *done.manager->mPluginInterface;
+    for (auto& record : done.records)
+    {
+        record.program = bridge.createProgramFromDownload(record.bytes, record.entityTypeId);
+        if (record.program == nullptr)
+        {
+            showError(done.parent, "Error", "Error while parsing downloaded Trace.");
+            return;
+        }
+        record.program->setOwnerUserName(done.userName);
+        record.program->setMarivoId(record.itemId);
+    }
+    for (size_t i = 0; i < done.records.size(); ++i)
+    {
+        auto& record = done.records[i];
+        const auto saved = bridge.saveEntityToFolder(*record.program, done.folderName.toStdString(), record.programName,
+                                                     record.entityTypeId, i == 0 && done.selectFirst);
+        if (saved.failed())
+        {
+            showError(done.parent, "Error", saved.getErrorMessage());
+            return;
+        }
+    }
+    if (done.parent == nullptr)
+        return;
+    auto main = done.main;
+    (void)showConfirmAlert(juce::MessageBoxIconType::NoIcon, "Download successful!", "Open in My Library?", "Yes", "No",
+                           done.parent.getComponent(),
+                           juce::ModalCallbackFunction::create(
+                               [main](int answer)
+                               {
+                                   if (answer == 1 && main != nullptr && main->mOnShowPresets)
+                                       main->mOnShowPresets();
+                               }),
+                           &getPelivoLookAndFeel());
+}
+} // namespace
+
+void MarivoItemBase::startDownload(const juce::String& folderName)
+{
+    SaveCompletion done;
+    done.folderName = folderName;
+    done.userName = mEntity.userName;
+    done.selectFirst = mSaveProcessor != nullptr;
+    done.item = this;
+    done.parent = alertParent();
+    done.main = &mMainComponent;
+    done.manager = &mManager;
+    if (isFolder())
+        for (const auto& child : mEntity.childrenPresets)
+        {
+            DownloadedProgram record;
+            record.itemId = child.id;
+            record.programName = legalItemName(juce::String(child.name)).toStdString();
+            record.entityTypeId = child.entityType;
+            done.records.push_back(std::move(record));
+        }
+    else
+    {
+        DownloadedProgram record;
+        record.itemId = mEntity.id;
+        record.programName = legalItemName(juce::String(mEntity.name)).toStdString();
+        record.entityTypeId = mEntity.entityType;
+        done.records.push_back(std::move(record));
+    }
+
+    auto job = [done = std::move(done), isFolder = isFolder(), client = mManager.mClient,
+                id = juce::String(mEntity.id)]() mutable
+    {
+        MarivoDownloadReply reply;
+        const auto result = client.downloadEntity(id, false, reply);
+        if (result.failed())
+        {
+            juce::MessageManager::callAsync([parent = done.parent, text = result.getErrorMessage()]
+                                            { showError(parent, "Error", text); });
+            return;
+        }
+        const bool valid = isFolder ? reply.urls.size() == (int)done.records.size() : reply.url.isNotEmpty();
+        if (!valid)
+        {
+            juce::MessageManager::callAsync([parent = done.parent] { showError(parent, "Error", "Invalid response"); });
+            return;
+        }
+        done.allSucceeded = true;
+        for (size_t i = 0; i < done.records.size(); ++i)
+        {
+            auto& record = done.records[i];
+            const auto address = isFolder ? reply.urls[(int)i] : reply.url;
+            record.url = juce::URL(address);
+            const auto fetched = downloadFromReplyAddress(address, record.bytes);
+            record.downloadSucceeded = fetched.wasOk();
+            if (fetched.failed())
+            {
+                done.allSucceeded = false;
+                done.failure = fetched.getErrorMessage();
+                break;
+            }
+        }
+        if (!done.allSucceeded)
+            for (auto& record : done.records)
+                record.bytes.reset(); // nothing partial is kept
+        juce::MessageManager::callAsync(
+            [done = std::move(done)]() mutable
+            {
+                if (done.item != nullptr)
+                {
+                    done.item->countDownload();
+                    done.item->onActionFinished();
+                }
+                completeSave(std::move(done));
+            });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct("Downloading", std::move(job), true, alertParent().getComponent(),
+                                                true))
+        ->launch(juce::Thread::Priority::normal);
+}
+
+void MarivoItemBase::countDownload()
+{
+    for (auto* item : { this, mLinkedItem })
+    {
+        if (item == nullptr)
+            continue;
+        item->mEntity.downloadCount += 1;
+        item->mDownloadsLabel.setText(juce::String(formatCompactCount(item->mEntity.downloadCount)),
+                                      juce::sendNotification);
+        item->mEntity.downloaded = true;
+        item->mDownloadButton.setToggleState(true, juce::dontSendNotification);
+    }
 }
 
 void MarivoItemBase::setBookmarked(bool bookmarked)

@@ -59,6 +59,15 @@ public:
     /** Downloads the item and plays it through the enclosing editor's processor. */
     void startAudition();
 
+    /** Opens the "Download Trace" dialog that saves the item (every trace of a pack) into a trace folder. With a
+        processor, the first saved trace is also selected. */
+    void initiateSave(MarivoPluginInterface::PluginProcessorInterface* processor);
+    /** Shows the existing dialog modally again; nothing without one. */
+    void showSaveModal();
+
+    /** A server-given name made a legal file name: trimmed, without leading dots. */
+    [[nodiscard]] static juce::String legalItemName(const juce::String& text);
+
     /** Sets the bookmarked flag and widget here and along the chain of linked items. */
     void setBookmarked(bool bookmarked);
     /** Called after a download ended and after a successful delete; empty here. */
@@ -95,6 +104,10 @@ private:
     /** Where this item's alerts open: the enclosing editor, else the top-level component. */
     [[nodiscard]] juce::Component::SafePointer<juce::Component> alertParent();
     void finishAudition(DownloadedProgram download);
+    void handleSaveResult(int result);
+    void startDownload(const juce::String& folderName);
+    /** Counts a finished download on this item and its linked item. */
+    void countDownload();
 };
 
 } // namespace Ferrox

@@ -25,7 +25,7 @@ class MarivoItemBaseThreadTest : public ::testing::Test, protected OnlineUiFixtu
 {
 };
 
-// Items are destroyed on the message thread while their bookmark and audition jobs run on workers and post
+// Items are destroyed on the message thread while their bookmark, audition and save jobs run on workers and post
 // their results; results for gone items are dropped, and survivors still get theirs.
 TEST_F(MarivoItemBaseThreadTest, ItemsDestroyedWhileTheirRequestsRunAreClean)
 {
@@ -47,6 +47,9 @@ TEST_F(MarivoItemBaseThreadTest, ItemsDestroyedWhileTheirRequestsRunAreClean)
         download.delayMs = (i % 3) * 10;
         server.setReply("GET", "/v1/actions/download/" + id, download);
         server.setReply(juce::String("/files/" + id), 200, juce::MemoryBlock("x", 1));
+        auto save = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
+        save.delayMs = (i % 2) * 15;
+        server.setReply("POST", "/v1/actions/download/" + id, save);
     }
 
     std::vector<std::unique_ptr<MarivoItemBase>> survivors;
@@ -61,6 +64,10 @@ TEST_F(MarivoItemBaseThreadTest, ItemsDestroyedWhileTheirRequestsRunAreClean)
             main.addAndMakeVisible(doomed);
             doomed.mBookmarkButton.triggerClick();
             doomed.startAudition();
+            doomed.initiateSave(nullptr);
+            pumpMessagesFor(10);
+            doomed.mSaveDialog->getTextEditor("BankName")->setText("Folder", true);
+            doomed.mSaveDialog->exitModalState(1);
             pumpMessagesFor((i % 3) * 7);
         }
         survivors.push_back(std::make_unique<MarivoItemBase>(entity, *manager, main, true));
