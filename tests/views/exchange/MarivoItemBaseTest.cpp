@@ -126,13 +126,13 @@ protected:
         pumpMessagesFor(30);
     }
 
-    std::optional<AlertContents> alertAfterJobs()
+    /** The alert that follows the jobs, answered with 0; none when none comes within timeoutMs. */
+    std::optional<AlertContents> alertAfterJobs(int timeoutMs = 3000)
     {
         waitForJobs();
-        if (findAnswerableAlert() == nullptr)
-            return std::nullopt;
-        auto alert = readAlert(*findAnswerableAlert());
-        answerModalAlert(0);
+        auto alert = waitForModalAlert(timeoutMs);
+        if (alert.has_value())
+            answerModalAlert(0);
         return alert;
     }
 
@@ -370,7 +370,7 @@ TEST_F(MarivoItemBaseTest, AnItemDestroyedWhileItsRequestRunsIsLeftAlone)
     again.mBookmarkButton.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return requestsTo("/v1/actions/bookmark").size() == 2; }));
     items.clear();
-    EXPECT_FALSE(alertAfterJobs().has_value());
+    EXPECT_FALSE(alertAfterJobs(500).has_value());
 }
 
 } // namespace
