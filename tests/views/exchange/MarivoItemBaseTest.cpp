@@ -373,4 +373,41 @@ TEST_F(MarivoItemBaseTest, AnItemDestroyedWhileItsRequestRunsIsLeftAlone)
     EXPECT_FALSE(alertAfterJobs(500).has_value());
 }
 
+TEST_F(MarivoItemBaseTest, ItemActionsNeverOfferTheSignUp)
+{
+    getExchangeSession().clear();
+    scriptLogin(404); // an account the service does not know: only a sign-up could make a session
+    int signUps = 0;
+    manager->setSignUpStarter([&](juce::Component&, std::function<void()>) { ++signUps; });
+    auto entity = makeEntity("abc");
+    entity.belongs = true;
+    auto& item = addItem(entity);
+    auto settle = [&]
+    {
+        waitForJobs();
+        pumpMessagesFor(50);
+        while (findAnswerableAlert() != nullptr && readAlert(*findAnswerableAlert()).title != "Warning")
+            answerModalAlert(0);
+    };
+
+    item.mBookmarkButton.triggerClick();
+    settle();
+    item.mAuditionButton.triggerClick();
+    settle();
+    item.mDeleteButton.triggerClick();
+    ASSERT_TRUE(waitForModalAlert().has_value());
+    answerModalAlert(1);
+    settle();
+    item.initiateSave(nullptr);
+    pumpMessagesFor(20);
+    item.mSaveDialog->getTextEditor("BankName")->setText("Folder", true);
+    item.mSaveDialog->exitModalState(1);
+    settle();
+
+    EXPECT_EQ(signUps, 0);
+    EXPECT_FALSE(requestsTo("/v1/login").empty()) << "each action asked for a session";
+    EXPECT_TRUE(requestsTo("/v1/actions").empty());
+    EXPECT_TRUE(requestsTo("/v1/presets").empty());
+}
+
 } // namespace
