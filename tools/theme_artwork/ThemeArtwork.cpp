@@ -6,7 +6,8 @@
 // toggle 3, view and tuner buttons 2 with the "on" frame first; pedal and EQ knobs 111, amp knobs 129, footswitch
 // and LED 2 with the "on" frame first, EQ switch 2 with the "on" frame last; the loading animation 24), the
 // device views' base size (1089 x 637) with the control centres their tables place on the artwork, and the theme
-// colours. Everything else (sizes, shapes) is this tool's own design. Images are kept small; the views scale them.
+// colours; the exchange widgets' icon strips have 2 frames with the "on" frame last. Everything else (sizes,
+// shapes) is this tool's own design. Images are kept small; the views scale them.
 // The tracer's icons (modes, trace types, info, check and warning marks) and its five hardware routing diagrams
 // are given by name only: their drawings are this tool's.
 
@@ -423,6 +424,131 @@ void addSidebarFootIcons(std::vector<Entry>& entries)
                                                  "a2 2 0 0 0 2-2v-4" + stroke) });
     entries.push_back({ "IconUndo.svg", svgIcon("<path d=\"M9 5L4 10l5 5M4 10h10a5 5 0 0 1 0 10h-4" + stroke) });
     entries.push_back({ "IconRedo.svg", svgIcon("<path d=\"M15 5l5 5-5 5M20 10H10a5 5 0 0 0 0 10h4" + stroke) });
+// Exchange (Discover) artwork: two-frame icon strips for the item widgets, off frame on top and on frame below,
+// white on transparent (the widgets draw their own dark or green square behind); the browser's back arrow; the
+// placeholder of missing pictures.
+constexpr int exchangeIconSize = 64;
+
+void drawExchangeIcon(juce::Graphics& g, const juce::String& kind, bool on)
+{
+    const float s = (float)exchangeIconSize;
+    const auto ink = on ? juce::Colours::white : juce::Colours::white.withAlpha(0.85f);
+    const juce::PathStrokeType stroke(s * 0.06f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    juce::Path path;
+    bool fill = on;
+    if (kind == "Folder")
+    {
+        path.startNewSubPath(s * 0.2f, s * 0.3f);
+        path.lineTo(s * 0.42f, s * 0.3f);
+        path.lineTo(s * 0.48f, s * 0.37f);
+        path.lineTo(s * 0.8f, s * 0.37f);
+        path.lineTo(s * 0.8f, s * 0.72f);
+        path.lineTo(s * 0.2f, s * 0.72f);
+        path.closeSubPath();
+    }
+    else if (kind == "Follow")
+    {
+        path.addEllipse(s * 0.3f, s * 0.22f, s * 0.2f, s * 0.2f);
+        path.addRoundedRectangle(s * 0.22f, s * 0.48f, s * 0.36f, s * 0.24f, s * 0.1f);
+        juce::Path mark;
+        if (on)
+        {
+            mark.startNewSubPath(s * 0.62f, s * 0.5f);
+            mark.lineTo(s * 0.69f, s * 0.57f);
+            mark.lineTo(s * 0.82f, s * 0.42f);
+        }
+        else
+        {
+            mark.startNewSubPath(s * 0.72f, s * 0.38f);
+            mark.lineTo(s * 0.72f, s * 0.6f);
+            mark.startNewSubPath(s * 0.61f, s * 0.49f);
+            mark.lineTo(s * 0.83f, s * 0.49f);
+        }
+        g.setColour(ink);
+        g.strokePath(mark, stroke);
+        fill = true;
+    }
+    else if (kind == "Download")
+    {
+        path.startNewSubPath(s * 0.5f, s * 0.22f);
+        path.lineTo(s * 0.5f, s * 0.6f);
+        path.startNewSubPath(s * 0.35f, s * 0.46f);
+        path.lineTo(s * 0.5f, s * 0.61f);
+        path.lineTo(s * 0.65f, s * 0.46f);
+        path.startNewSubPath(s * 0.24f, s * 0.64f);
+        path.lineTo(s * 0.24f, s * 0.76f);
+        path.lineTo(s * 0.76f, s * 0.76f);
+        path.lineTo(s * 0.76f, s * 0.64f);
+        fill = false;
+    }
+    else if (kind == "Audition")
+    {
+        path.addCentredArc(s * 0.5f, s * 0.52f, s * 0.26f, s * 0.26f, 0.0f, -juce::MathConstants<float>::halfPi,
+                           juce::MathConstants<float>::halfPi, true);
+        g.setColour(ink);
+        g.strokePath(path, stroke);
+        path.clear();
+        path.addRoundedRectangle(s * 0.2f, s * 0.5f, s * 0.13f, s * 0.22f, s * 0.04f);
+        path.addRoundedRectangle(s * 0.67f, s * 0.5f, s * 0.13f, s * 0.22f, s * 0.04f);
+        if (on)
+            g.setColour(juce::Colour(0xff00e000));
+        fill = true;
+    }
+    else if (kind == "Bookmark")
+    {
+        path.startNewSubPath(s * 0.32f, s * 0.2f);
+        path.lineTo(s * 0.68f, s * 0.2f);
+        path.lineTo(s * 0.68f, s * 0.8f);
+        path.lineTo(s * 0.5f, s * 0.64f);
+        path.lineTo(s * 0.32f, s * 0.8f);
+        path.closeSubPath();
+    }
+    else // Trash
+    {
+        path.addRoundedRectangle(s * 0.3f, s * 0.34f, s * 0.4f, s * 0.44f, s * 0.05f);
+        path.startNewSubPath(s * 0.24f, s * 0.28f);
+        path.lineTo(s * 0.76f, s * 0.28f);
+        path.startNewSubPath(s * 0.42f, s * 0.22f);
+        path.lineTo(s * 0.58f, s * 0.22f);
+        fill = false;
+    }
+    if (kind != "Audition" || !on)
+        g.setColour(ink);
+    if (fill)
+        g.fillPath(path);
+    else
+        g.strokePath(path, stroke);
+}
+
+void addExchangeArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add,
+                        std::vector<Entry>& entries)
+{
+    const auto dark = paletteFor(false);
+    for (const char* kind : { "Folder", "Follow", "Download", "Audition", "Bookmark" })
+        add(juce::String("MV_") + kind + "_Icon_Filmstrip.png",
+            filmStrip(exchangeIconSize, exchangeIconSize, 2, dark,
+                      [kind](juce::Graphics& g, const Palette&, int f) { drawExchangeIcon(g, kind, f == 1); }));
+    add("Trash_Icon.png", filmStrip(exchangeIconSize, exchangeIconSize, 2, dark,
+                                    [](juce::Graphics& g, const Palette&, int f)
+                                    { drawExchangeIcon(g, "Trash", f == 1); }));
+    add("MV_Browser_Back_Icon.png",
+        paint(48, 48, dark,
+              [](juce::Graphics& g, const Palette&)
+              {
+                  juce::Path arrow;
+                  arrow.startNewSubPath(29.0f, 12.0f);
+                  arrow.lineTo(17.0f, 24.0f);
+                  arrow.lineTo(29.0f, 36.0f);
+                  g.setColour(juce::Colours::white);
+                  g.strokePath(arrow, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved,
+                                                           juce::PathStrokeType::rounded));
+              }));
+    const juce::String placeholder =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"101\" height=\"101\" viewBox=\"0 0 101 101\">"
+        "<circle cx=\"50.5\" cy=\"38\" r=\"16\" fill=\"#5a5a5a\"/>"
+        "<path d=\"M18 86c2-18 16-28 32.5-28S81 68 83 86z\" fill=\"#5a5a5a\"/></svg>\n";
+    entries.push_back({ "Artist Pack Icon.svg",
+                        juce::MemoryBlock(placeholder.toRawUTF8(), placeholder.getNumBytesAsUTF8()) });
 }
 
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
@@ -1103,6 +1229,7 @@ std::vector<Entry> drawAll()
     addTracerIcons(entries);
     addTracerDiagrams([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     addSidebarFootIcons(entries);
+    addExchangeArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); }, entries);
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
                               [&](const juce::String& name, juce::MemoryBlock data) {

@@ -1,0 +1,197 @@
+#include "views/exchange/ItemDetailsViews.h"
+
+#include "editor/BrevantFonts.h"
+#include "editor/DialogLookAndFeel.h"
+
+#include <cmath>
+
+namespace Ferrox
+{
+
+namespace
+{
+constexpr float designWidth = 850.0f;
+const juce::Colour separatorColour(0xff454545);
+
+/** The smallest whole-pixel rectangle that holds the rectangle scaled by `scale`. */
+juce::Rectangle<int> scaleOutwards(juce::Rectangle<float> units, float scale)
+{
+    const auto scaled = units * scale;
+    const int left = (int)std::floor(scaled.getX());
+    const int top = (int)std::floor(scaled.getY());
+    return { left, top, (int)std::ceil(scaled.getRight()) - left, (int)std::ceil(scaled.getBottom()) - top };
+}
+
+juce::Font fontOf(juce::Typeface::Ptr typeface, float height)
+{
+    return juce::Font(juce::FontOptions(std::move(typeface)).withHeight(height));
+}
+} // namespace
+
+ItemDetailsPopup::ItemDetailsPopup(MarivoItemBase* openedFrom, MarivoMainComponent& main, const MarivoEntity& entity,
+                                   MarivoManager& manager)
+    : AdvancedPopupMixin<MarivoItemBase>(entity, manager, main, true)
+{
+    mLinkedItem = openedFrom;
+    mCloseButton.onClick = [this] { closeView(); };
+
+    mDetailsEditor.setMultiLine(true, false);
+    mDetailsEditor.setScrollbarsShown(true);
+    mDetailsEditor.setIndents(0, 0);
+    mDetailsEditor.setJustification(juce::Justification::topLeft);
+    mDetailsEditor.setReadOnly(true);
+    mDetailsEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+    mDetailsEditor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
+    mDetailsEditor.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
+
+    mHeadingLabel.setJustificationType(juce::Justification::centredLeft);
+    addAndMakeVisible(mHeadingLabel);
+    mAuthorLabel.setColour(juce::Label::textColourId, getDialogTextColour());
+    mNameLabel.setColour(juce::Label::textColourId, getDialogTextColour());
+    addAndMakeVisible(mDetailsEditor);
+    addAndMakeVisible(mCloseButton);
+
+    mAuditionButton.setEnabled(false);
+    mAuditionButton.setVisible(false);
+
+    // A focus change made by a mouse click closes the popup: its widgets keep the focus where it is, so that a
+    // bookmark or download click does not close the popup it is made in.
+    for (juce::Component* widget :
+         { (juce::Component*)&mBookmarkButton, (juce::Component*)&mDownloadButton, (juce::Component*)&mCloseButton })
+        widget->setMouseClickGrabsKeyboardFocus(false);
+}
+
+ItemDetailsPopup::~ItemDetailsPopup() = default;
+
+void ItemDetailsPopup::closeView()
+{
+    exitModalState(0);
+}
+
+void ItemDetailsPopup::onActionFinished()
+{
+    closeView();
+}
+
+void ItemDetailsPopup::paint(juce::Graphics& g)
+{
+    paintPanel(g);
+    MarivoItemBase::paint(g);
+    const float f = (float)getWidth() * 2.0f / designWidth;
+    if (f <= 0.0f)
+        return;
+    const float y = ((float)mNameLabel.getBottom() / f + 5.0f + 24.5f + 10.0f) * f;
+    g.setColour(separatorColour);
+    g.drawLine(152.5f * f, y, 395.0f * f, y, 1.0f);
+    drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, separatorColour);
+}
+
+void ItemDetailsPopup::resized()
+{
+    const float x = (float)getWidth() / designWidth;
+    if (x <= 0.0f)
+        return;
+    mAuthorLabel.setFont(fontOf(getInterBoldTypeface(), 52.0f * x));
+    mDownloadsLabel.setFont(fontOf(getInterRegularTypeface(), 25.0f * x));
+    mNameLabel.setFont(fontOf(getInterBoldTypeface(), 32.0f * x));
+    mHeadingLabel.setFont(fontOf(getInterItalicTypeface(), 30.0f * x));
+    mDetailsEditor.applyFontToAllText(fontOf(getInterRegularTypeface(), 28.0f * x));
+
+    auto place = [x](juce::Component& c, float left, float top, float width, float height) {
+        c.setBounds(scaleOutwards({ left, (float)(int)top, width, height }, x));
+    };
+
+    place(mAuthorLabel, 305.0f, 30.0f, 485.0f, 55.0f);
+    place(mNameLabel, 305.0f, (float)mAuthorLabel.getHeight() / x + 30.0f + 10.0f, 485.0f, 35.0f);
+    const float nameBottom = (float)mNameLabel.getBottom() / x;
+    place(mHeadingLabel, 305.0f, nameBottom + 35.0f + 49.0f + 10.0f, 485.0f, 35.0f);
+    place(mDetailsEditor, 315.0f, (float)mHeadingLabel.getBottom() / x + 10.0f, 475.0f, (float)getDetailsHeightUnits());
+    place(mBookmarkButton, 310.0f, nameBottom + 10.0f, 49.0f, 49.0f);
+    place(mDownloadButton, 369.0f, nameBottom + 10.0f, 49.0f, 49.0f);
+    place(mCloseButton, 810.0f, 13.0f, 29.0f, 29.0f);
+    mDownloadsLabel.setBounds({});
+    mTracesLabel.setBounds({});
+}
+
+TracePackDetailsView::TracePackDetailsView(MarivoItemBase* openedFrom, MarivoMainComponent& main,
+                                           const MarivoEntity& entity, MarivoManager& manager)
+    : ItemDetailsPopup(openedFrom, main, entity, manager)
+{
+    if (mFolderButton != nullptr)
+    {
+        mFolderButton->setEnabled(false);
+        mFolderButton->setVisible(false);
+    }
+    juce::StringArray names;
+    for (const auto& child : mEntity.childrenPresets)
+        names.add(juce::String(child.name));
+    names.sort(true);
+    mItemCount = (int)mEntity.childrenPresets.size();
+    mDetailsEditor.setText(names.joinIntoString("\n"), true);
+    mDetailsEditor.setLineSpacing(1.25f);
+    mHeadingLabel.setText("Pack Items (" + juce::String(mItemCount) + "):", juce::dontSendNotification);
+    setSize(baseWidth, baseHeightFor(mItemCount));
+}
+
+int TracePackDetailsView::baseHeightFor(int numItems)
+{
+    return (int)((double)(juce::jmin((int)(numItems * 35.0), 350) + 313) * 0.5);
+}
+
+MarivoItemDetailsView::MarivoItemDetailsView(MarivoItemBase* openedFrom, MarivoMainComponent& main,
+                                             const MarivoEntity& entity, MarivoManager& manager)
+    : ItemDetailsPopup(openedFrom, main, entity, manager)
+{
+    mDetailsEditor.setLineSpacing(1.25f);
+    const auto text = cleanInfoText(
+        juce::String(mManager.mPluginInterface->getProgramInfoText(mEntity.entityMetadata, mEntity.entityType)));
+    mDetailsEditor.setText(text, true);
+    mHeadingLabel.setText(text.isNotEmpty() ? "Trace Details:" : "No details available.", juce::dontSendNotification);
+    setSize(baseWidth, (int)((countLines(text) * 35 + 313) * 0.5));
+}
+
+juce::String MarivoItemDetailsView::cleanInfoText(const juce::String& text)
+{
+    auto ended = text;
+    if (ended.isNotEmpty() && !ended.endsWith("\n"))
+        ended << "\n";
+    juce::String cleaned;
+    int start = 0;
+    while (start < ended.length())
+    {
+        const int end = ended.indexOf(start, "\n") + 1;
+        const auto line = ended.substring(start, end);
+        if (!line.contains(": \n"))
+            cleaned << line;
+        start = end;
+    }
+    return cleaned;
+}
+
+int MarivoItemDetailsView::countLines(const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto body = text.endsWith("\n") ? text.dropLastCharacters(1) : text;
+    int breaks = 0;
+    for (auto c : body)
+        breaks += c == '\n' ? 1 : 0;
+    return breaks + 1;
+}
+
+TracePackDetailsView* showTracePackDetails(juce::Component* openedFrom, const MarivoEntity& entity,
+                                           MarivoMainComponent& main, MarivoManager& manager)
+{
+    return showPopupNearMouse(
+        std::make_unique<TracePackDetailsView>(dynamic_cast<MarivoItemBase*>(openedFrom), main, entity, manager), main);
+}
+
+MarivoItemDetailsView* showMarivoItemDetails(juce::Component* openedFrom, const MarivoEntity& entity,
+                                             MarivoMainComponent& main, MarivoManager& manager)
+{
+    return showPopupNearMouse(
+        std::make_unique<MarivoItemDetailsView>(dynamic_cast<MarivoItemBase*>(openedFrom), main, entity, manager),
+        main);
+}
+
+} // namespace Ferrox
