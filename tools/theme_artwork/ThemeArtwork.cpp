@@ -424,6 +424,8 @@ void addSidebarFootIcons(std::vector<Entry>& entries)
                                                  "a2 2 0 0 0 2-2v-4" + stroke) });
     entries.push_back({ "IconUndo.svg", svgIcon("<path d=\"M9 5L4 10l5 5M4 10h10a5 5 0 0 1 0 10h-4" + stroke) });
     entries.push_back({ "IconRedo.svg", svgIcon("<path d=\"M15 5l5 5-5 5M20 10H10a5 5 0 0 0 0 10h4" + stroke) });
+}
+
 // Exchange (Discover) artwork: two-frame icon strips for the item widgets, off frame on top and on frame below,
 // white on transparent (the widgets draw their own dark or green square behind); the browser's back arrow; the
 // placeholder of missing pictures.
