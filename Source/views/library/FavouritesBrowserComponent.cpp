@@ -3,10 +3,10 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
-#include "views/library/LibraryBrowserTheme.h"
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserTheme.h"
 
 namespace
 {
@@ -188,7 +188,7 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     };
     addAndMakeVisible(closeButton);
 
-    LibraryBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
+    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
     randomButton.onClick = [this] { loadRandomRow(); };
     filterToggle.onClick = [this] { toggleFilter(); };
     resetButton.onClick = [this]
@@ -200,32 +200,15 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     addAndMakeVisible(filterToggle);
     addChildComponent(resetButton);
 
-    LibraryBrowserTheme::setUpSearchBox(searchBox, searchText);
-    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
-    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.setText({}, true);
-        searchBox.giveAwayKeyboardFocus();
-    };
-    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
-    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
-    {
-        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
-        {
-            const auto restored = previousSearchText;
-            applySearchText(restored);
-            previousSearchText.clear();
-            searchBox.setText(searchText, false);
-            searchBox.selectAll();
-        }
-    };
+    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
+    TableBrowserTheme::wireSearchBox(searchBox, searchText, previousSearchText,
+                                     [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
-    LibraryBrowserTheme::setUpMessageLabel(messageLabel);
+    TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);
     addChildComponent(messageLabel);
-    LibraryBrowserTheme::setUpTable(table, rowHeight, headerHeight);
+    TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
     for (const auto* value : excludedPickups)
         filterPanel->addExcludedValue(pickup, value);
@@ -239,16 +222,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
 
 FavouritesBrowserComponent::~FavouritesBrowserComponent()
 {
-    auto& session = processor.getFavouritesBrowserSession();
-    session.columns.clear();
-    for (int i = 0; i < header->getNumColumns(false); ++i)
-    {
-        const auto column = header->getColumnSettingsFromHeader(i);
-        session.columns.put(column.id, column);
-    }
-    session.filterShown = filterShown;
-    session.searchText = searchText;
-    session.previousSearchText = previousSearchText;
+    TableBrowserTheme::storeSession(processor.getFavouritesBrowserSession(), *header, filterShown, searchText,
+                                    previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -425,17 +400,11 @@ void FavouritesBrowserComponent::selectPresetRow(const juce::String& bank, const
         if (item->getStringAttribute(attributeOf(packFolder)) == bank &&
             item->getStringAttribute(attributeOf(presetName)) == preset)
         {
-            selectRowAlone(row);
+            TableBrowserTheme::selectRowAlone(table, row);
             return;
         }
         ++row;
     }
-}
-
-void FavouritesBrowserComponent::selectRowAlone(int row)
-{
-    table.selectRow(row, false, true);
-    table.scrollToEnsureRowIsOnscreen(row);
 }
 
 juce::String FavouritesBrowserComponent::getRowValue(int row, int columnId) const
@@ -478,8 +447,7 @@ void FavouritesBrowserComponent::afterLoad()
 {
     table.updateContent();
     table.repaint();
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void FavouritesBrowserComponent::loadUserPreset(const juce::String& bankName, const juce::String& programName)
@@ -532,16 +500,12 @@ void FavouritesBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    selectRowAlone(row);
+    TableBrowserTheme::selectRowAlone(table, row);
 }
 
 void FavouritesBrowserComponent::selectAdjacentRow(bool next)
 {
-    const int row = LibraryBrowserTable::adjacentRow(table.getSelectedRow(0), getNumRows(), next);
-    if (row < 0 || row >= getNumRows())
-        return;
-    loadRow(row);
-    selectRowAlone(row);
+    TableBrowserTheme::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
 }
 
 juce::PopupMenu FavouritesBrowserComponent::createRowMenu(int row) const
@@ -669,9 +633,9 @@ void FavouritesBrowserComponent::onVisibilityChanged()
 
 void FavouritesBrowserComponent::updateTheme()
 {
-    LibraryBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
-    LibraryBrowserTheme::applySearchBoxColours(searchBox);
-    const auto colours = LibraryBrowserTheme::rowColours();
+    TableBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
+    TableBrowserTheme::applySearchBoxColours(searchBox);
+    const auto colours = TableBrowserTheme::rowColours();
     evenRowColour = colours.first;
     oddRowColour = colours.second;
     header->setColour(juce::TableHeaderComponent::outlineColourId,
@@ -684,8 +648,8 @@ void FavouritesBrowserComponent::updateTheme()
 
 void FavouritesBrowserComponent::onResized()
 {
-    LibraryBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                                resetButton, searchBox, filterViewport, table, messageLabel);
+    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                              resetButton, searchBox, filterViewport, table, &messageLabel);
     filterPanel->setTopLeftPosition(0, 0);
 }
 
@@ -694,31 +658,14 @@ void FavouritesBrowserComponent::paint(juce::Graphics& g)
     g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
 }
 
-void FavouritesBrowserComponent::setHeartHovered(int row, bool hovered)
-{
-    if (auto* cell =
-            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(favourite, row)))
-        cell->setHovered(hovered);
-}
-
 void FavouritesBrowserComponent::mouseMove(const juce::MouseEvent& event)
 {
-    const auto position = event.getEventRelativeTo(&table).getPosition();
-    const int row = table.getRowContainingPosition(position.x, position.y);
-    if (row == hoveredRow)
-        return;
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    if (row >= 0)
-        setHeartHovered(row, true);
-    hoveredRow = row;
+    heartHover.mouseMove(event);
 }
 
 void FavouritesBrowserComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    hoveredRow = -1;
+    heartHover.mouseExit();
 }
 
 int FavouritesBrowserComponent::getNumRows()
@@ -734,13 +681,9 @@ void FavouritesBrowserComponent::paintRowBackground(juce::Graphics& g, int row, 
 void FavouritesBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
     if (columnId != favourite)
-    {
-        g.setColour(BrevantLookAndFeel::getInstance().getTextColour());
-        g.setFont(juce::Font(juce::FontOptions(14.0f)));
-        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
-    }
-    g.setColour(evenRowColour);
-    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+        TableBrowserTheme::paintCellText(g, getRowValue(row, columnId),
+                                         BrevantLookAndFeel::getInstance().getTextColour(), width, height);
+    TableBrowserTheme::paintCellDivider(g, evenRowColour, width, height);
 }
 
 juce::Component* FavouritesBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
@@ -802,15 +745,13 @@ int FavouritesBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (columnId == favourite)
         return LibraryBrowserTable::favouriteColumnWidth;
-    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
-                                         visibleRows.get(),
-                                         header->getHeight() > 0 ? header->getHeight() : headerHeight);
+    return TableBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId), visibleRows.get(),
+                                       header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
 void FavouritesBrowserComponent::selectedRowsChanged(int)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void FavouritesBrowserComponent::returnKeyPressed(int lastRowSelected)
@@ -831,22 +772,10 @@ void FavouritesBrowserComponent::actionListenerCallback(const juce::String& mess
 
 bool FavouritesBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    if (origin != &table && !table.isParentOf(origin))
-        return false;
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
-    {
-        selectAdjacentRow(key == juce::KeyPress::downKey);
-        return true;
-    }
-    const auto character = key.getTextCharacter();
-    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
-        return false;
     const int sortColumn = header->getSortColumnId();
-    const int row =
-        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : packFolder), character);
-    if (row >= 0)
-        selectRowAlone(row);
-    return true;
+    return TableBrowserTheme::handleTableKey(key, origin, table, visibleRows.get(),
+                                             attributeOf(sortColumn > 0 ? sortColumn : packFolder),
+                                             [this](bool next) { selectAdjacentRow(next); });
 }
 
 void FavouritesBrowserComponent::selectionChanged(int, const juce::StringArray&)

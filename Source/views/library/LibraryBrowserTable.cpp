@@ -149,13 +149,6 @@ void LibraryBrowserTable::sortRows(juce::XmlElement& rows, int columnId, bool fo
     sortBrowserRows(rows, getAttributeName(columnId), getAttributeName(layout.nameColumn), forwards ? 1 : -1);
 }
 
-int LibraryBrowserTable::adjacentRow(int selected, int numRows, bool next)
-{
-    if (next)
-        return selected >= 0 && selected < numRows - 1 ? selected + 1 : 0;
-    return selected >= 1 ? selected - 1 : numRows - 1;
-}
-
 juce::String LibraryBrowserTable::metadataText(const Ferrox::Program& program, const char* key)
 {
     const auto& value = program.getMetadata(Ferrox::String(key));

@@ -1,10 +1,11 @@
-#include "views/library/LibraryBrowserTheme.h"
+#include "views/programs/TableBrowserTheme.h"
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ThemeImageSource.h"
+#include "views/programs/PackBrowserRows.h"
 
-namespace LibraryBrowserTheme
+namespace TableBrowserTheme
 {
 namespace
 {
@@ -119,7 +120,7 @@ std::pair<juce::Colour, juce::Colour> rowColours()
 
 void layOut(Ferrox::juce_ext::AudioApplicationEditor& view, int w, int h, bool filterShown, juce::Component& close,
             juce::Component& random, juce::Component& filterToggle, juce::Component& reset, juce::Component& searchBox,
-            juce::Component& filterViewport, juce::Component& table, juce::Component& label)
+            juce::Component& filterViewport, juce::Component& table, juce::Component* label)
 {
     const int half = (int)((h - 25) * 0.5);
     auto place = [&view](juce::Component& component, int x, int y, int width, int height)
@@ -139,9 +140,11 @@ void layOut(Ferrox::juce_ext::AudioApplicationEditor& view, int w, int h, bool f
         place(table, 0, (int)((h - 25) * 0.5 + 25), w, half);
     else
         place(table, 0, 25, w, h - 25);
+    if (label == nullptr)
+        return;
     const double scale = view.getResizeHelper() != nullptr ? view.getResizeHelper()->getScaleFactor() : 1.0;
-    label.setSize(juce::roundToInt(800 * scale), juce::roundToInt(280 * scale));
-    label.setCentrePosition(view.getWidth() / 2, view.getHeight() / 2);
+    label->setSize(juce::roundToInt(800 * scale), juce::roundToInt(280 * scale));
+    label->setCentrePosition(view.getWidth() / 2, view.getHeight() / 2);
 }
 
 int fitWidth(const juce::String& title, const juce::String& attribute, const juce::XmlElement* rows, int headerHeight)
@@ -156,4 +159,91 @@ int fitWidth(const juce::String& title, const juce::String& attribute, const juc
                 widest, juce::GlyphArrangement::getStringWidthInt(cellFont, row->getStringAttribute(attribute)) + 8);
     return widest;
 }
-} // namespace LibraryBrowserTheme
+
+void wireSearchBox(IconTextEditor& searchBox, const juce::String& searchText, juce::String& previousSearchText,
+                   std::function<void(const juce::String&)> apply)
+{
+    searchBox.onTextChange = [&searchBox, apply] { apply(searchBox.getText()); };
+    searchBox.onReturnKey = [&searchBox] { searchBox.giveAwayKeyboardFocus(); };
+    searchBox.onEscapeKey = [&searchBox]
+    {
+        searchBox.setText({}, true);
+        searchBox.giveAwayKeyboardFocus();
+    };
+    searchBox.onFocusLost = [&searchBox] { searchBox.setHighlightedRegion({}); };
+    searchBox.onFocusGained = [&searchBox, &searchText, &previousSearchText, apply](juce::Component::FocusChangeType)
+    {
+        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
+        {
+            const auto restored = previousSearchText;
+            apply(restored);
+            previousSearchText.clear();
+            searchBox.setText(searchText, false);
+            searchBox.selectAll();
+        }
+    };
+}
+
+void paintCellText(juce::Graphics& g, const juce::String& text, juce::Colour colour, int width, int height)
+{
+    g.setColour(colour);
+    g.setFont(juce::Font(juce::FontOptions(14.0f)));
+    g.drawText(text, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+}
+
+void paintCellDivider(juce::Graphics& g, juce::Colour colour, int width, int height)
+{
+    g.setColour(colour);
+    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+}
+
+void selectRowAlone(juce::TableListBox& table, int row)
+{
+    table.selectRow(row, false, true);
+    table.scrollToEnsureRowIsOnscreen(row);
+}
+
+void stepSelection(juce::TableListBox& table, int numRows, bool next, const std::function<void(int row)>& load)
+{
+    if (numRows < 1)
+        return;
+    const int selected = table.getSelectedRow(0);
+    int row = numRows - 1;
+    if (next)
+        row = selected >= 0 && selected < numRows - 1 ? selected + 1 : 0;
+    else if (selected >= 1)
+        row = selected - 1;
+    load(row);
+    selectRowAlone(table, row);
+}
+
+bool handleTableKey(const juce::KeyPress& key, juce::Component* origin, juce::TableListBox& table,
+                    const juce::XmlElement* rows, const juce::String& jumpAttribute,
+                    const std::function<void(bool next)>& step)
+{
+    if (origin != &table && !table.isParentOf(origin))
+        return false;
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        step(key == juce::KeyPress::downKey);
+        return true;
+    }
+    const auto character = key.getTextCharacter();
+    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || rows == nullptr)
+        return false;
+    const int row = PackBrowserRows::findJumpRow(*rows, jumpAttribute, character);
+    if (row >= 0)
+        selectRowAlone(table, row);
+    return true;
+}
+
+void storeColumns(const BrowserTableHeader& header, TableSettings::ColumnMap& columns)
+{
+    columns.clear();
+    for (int i = 0; i < header.getNumColumns(false); ++i)
+    {
+        const auto column = header.getColumnSettingsFromHeader(i);
+        columns.put(column.id, column);
+    }
+}
+} // namespace TableBrowserTheme
