@@ -40,49 +40,21 @@ void LibraryBrowserTable::addFactoryColumns(BrowserTableHeader& header, int brow
 void LibraryBrowserTable::buildColumns(BrowserTableHeader& header, const TableSettings::ColumnMap* session,
                                        const TableSettings* defaults, int browserWidth) const
 {
-    const bool fromSession = session != nullptr && session->containsKey(1);
-    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
+    BrowserTableHeader::StoredLayout stored;
+    stored.numColumns = getNumColumns();
+    stored.favouriteColumn = layout.favouriteColumn;
+    stored.missingColumnIndex = layout.missingColumnIndex;
+    stored.missingColumnWidth = (int)(0.125 * browserWidth);
+    stored.titleOf = [this](int columnId) { return getHeaderTitle(columnId); };
+    stored.widthOf = [this](int columnId, int width)
+    { return columnId == layout.favouriteColumn ? favouriteColumnWidth : width; };
+    stored.kindOf = [this](int columnId)
     {
+        return columnId == layout.favouriteColumn ? BrowserTableHeader::ColumnKind::favourite
+                                                  : BrowserTableHeader::ColumnKind::normal;
+    };
+    if (!header.restoreStoredColumns(session, defaults, stored))
         addFactoryColumns(header, browserWidth);
-        return;
-    }
-
-    std::vector<TableSettings::ColumnSettings> columns;
-    for (int id = 1; id <= getNumColumns(); ++id)
-    {
-        const bool heart = id == layout.favouriteColumn;
-        TableSettings::ColumnSettings column { id,   heart ? -1 : layout.missingColumnIndex,
-                                               {},   (int)(0.125 * browserWidth),
-                                               true, 0 };
-        const TableSettings::ColumnSettings* stored = nullptr;
-        if (fromSession)
-        {
-            if (auto* entry = session->findEntry(id))
-                stored = &entry->value;
-        }
-        else
-        {
-            stored = defaults->getColumnSettings(id);
-        }
-        if (stored != nullptr)
-            column = *stored;
-        column.id = id;
-        column.name = Ferrox::String(getHeaderTitle(id));
-        columns.push_back(column);
-    }
-    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
-
-    header.removeAllBrowserColumns();
-    for (const auto& column : columns)
-    {
-        const bool heart = column.id == layout.favouriteColumn;
-        header.addBrowserColumn(column.id, getHeaderTitle(column.id), heart ? favouriteColumnWidth : column.width,
-                                heart ? BrowserTableHeader::ColumnKind::favourite
-                                      : BrowserTableHeader::ColumnKind::normal);
-        header.setColumnVisible(column.id, column.visible);
-        if (column.sorting != 0)
-            header.setSortColumnId(column.id, column.sorting == 1);
-    }
 }
 
 bool LibraryBrowserTable::matchesSearch(const juce::XmlElement& row, const juce::String& search) const

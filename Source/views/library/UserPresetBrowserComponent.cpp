@@ -196,45 +196,16 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
     updateTheme();
 
     // Columns: the session layout when it holds column 1, else the stored defaults, else the factory layout.
-    const auto* defaults = processor.getUserPresetTableSettings();
-    const bool fromSession = session.columns.containsKey(Id::presetName);
-    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
-    {
+    BrowserTableHeader::StoredLayout stored;
+    stored.numColumns = numColumns;
+    stored.favouriteColumn = Id::favourite;
+    stored.missingColumnIndex = 14;
+    stored.missingColumnWidth = getWidth() / 8;
+    stored.titleOf = [](int columnId) { return getTitles()[columnId - 1]; };
+    stored.widthOf = [](int columnId, int width) { return columnId == Id::favourite ? 20 : width; };
+    stored.kindOf = kindOf;
+    if (!header->restoreStoredColumns(&session.columns, processor.getUserPresetTableSettings(), stored))
         restoreFactoryColumns();
-    }
-    else
-    {
-        std::vector<TableSettings::ColumnSettings> columns;
-        for (int id = 1; id <= numColumns; ++id)
-        {
-            TableSettings::ColumnSettings column { id, id == Id::favourite ? -1 : 14, {}, getWidth() / 8, true, 0 };
-            const TableSettings::ColumnSettings* stored = nullptr;
-            if (fromSession)
-            {
-                if (auto* entry = session.columns.findEntry(id))
-                    stored = &entry->value;
-            }
-            else
-            {
-                stored = defaults->getColumnSettings(id);
-            }
-            if (stored != nullptr)
-                column = *stored;
-            column.id = id;
-            columns.push_back(column);
-        }
-        std::stable_sort(columns.begin(), columns.end(),
-                         [](const auto& a, const auto& b) { return a.index < b.index; });
-        header->removeAllBrowserColumns();
-        for (const auto& column : columns)
-        {
-            const int width = column.id == Id::favourite ? 20 : column.width;
-            header->addBrowserColumn(column.id, getTitles()[column.id - 1], width, kindOf(column.id));
-            header->setColumnVisible(column.id, column.visible);
-            if (column.sorting != 0)
-                header->setSortColumnId(column.id, column.sorting == 1);
-        }
-    }
     setOpaque(true);
 }
 
