@@ -12,39 +12,6 @@ namespace
 {
 using Browser = FavouritesBrowserComponent;
 
-constexpr const char* excludedPickups[] = { "Active",
-                                            "Passive",
-                                            "Bridge",
-                                            "Middle",
-                                            "Neck",
-                                            "Humbucker",
-                                            "Humbucker Bridge",
-                                            "Humbucker Middle",
-                                            "Humbucker Neck",
-                                            "P90",
-                                            "P90 Bridge",
-                                            "P90 Middle",
-                                            "P90 Neck",
-                                            "Single Coil",
-                                            "Single Coil Bridge",
-                                            "Single Coil Middle",
-                                            "Single Coil Neck",
-                                            "Stock",
-                                            "Stock Bridge",
-                                            "Stock Middle",
-                                            "Stock Neck",
-                                            "Alnico 2 humbuckers" };
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
-
 constexpr int filterColumnIds[] = { Browser::packFolder,   Browser::presetType, Browser::artistUser,
                                     Browser::profileTrace, Browser::instrument, Browser::gainType,
                                     Browser::amplifier,    Browser::cabinet,    Browser::microphone,
@@ -210,10 +177,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     addChildComponent(messageLabel);
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedPickups)
-        filterPanel->addExcludedValue(pickup, value);
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(cabinet, value);
+    TableBrowserTheme::excludeGenericPickups(*filterPanel, pickup);
+    TableBrowserTheme::excludeGenericCabinets(*filterPanel, cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     getColumns().buildColumns(*header, &session.columns, processor.getFavouritesTableSettings(), getWidth());

@@ -15,16 +15,6 @@ namespace
 {
 using Browser = NeuralTraceBrowserComponent;
 
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
-
 const juce::String& attributeOf(int columnId)
 {
     return Browser::getColumns().getAttributeName(columnId);
@@ -149,8 +139,7 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     addChildComponent(messageLabel);
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(cabinet, value);
+    TableBrowserTheme::excludeGenericCabinets(*filterPanel, cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     getColumns().buildColumns(*header, &session.columns, processor.getTraceTableSettings(), getWidth());

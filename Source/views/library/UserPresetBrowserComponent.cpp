@@ -22,39 +22,6 @@ namespace
 {
 using Id = UserPresetBrowserComponent::ColumnId;
 
-constexpr const char* excludedPickups[] = { "Active",
-                                            "Passive",
-                                            "Bridge",
-                                            "Middle",
-                                            "Neck",
-                                            "Humbucker",
-                                            "Humbucker Bridge",
-                                            "Humbucker Middle",
-                                            "Humbucker Neck",
-                                            "P90",
-                                            "P90 Bridge",
-                                            "P90 Middle",
-                                            "P90 Neck",
-                                            "Single Coil",
-                                            "Single Coil Bridge",
-                                            "Single Coil Middle",
-                                            "Single Coil Neck",
-                                            "Stock",
-                                            "Stock Bridge",
-                                            "Stock Middle",
-                                            "Stock Neck",
-                                            "Alnico 2 humbuckers" };
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
-
 /** The filter lists in the panel's order. */
 constexpr int filterColumnIds[] = { Id::folder,     Id::presetType, Id::artistUser, Id::profileTrace,
                                     Id::instrument, Id::gainType,   Id::amplifier,  Id::cabinet,
@@ -188,10 +155,8 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
 
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedPickups)
-        filterPanel->addExcludedValue(Id::pickup, value);
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(Id::cabinet, value);
+    TableBrowserTheme::excludeGenericPickups(*filterPanel, Id::pickup);
+    TableBrowserTheme::excludeGenericCabinets(*filterPanel, Id::cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
 

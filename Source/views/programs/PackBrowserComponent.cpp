@@ -21,39 +21,6 @@ namespace Columns = PackBrowserColumns;
 const juce::String packAttribute = Columns::getAttributeName(Columns::pack);
 const juce::String presetAttribute = Columns::getAttributeName(Columns::preset);
 
-constexpr const char* excludedPickups[] = { "Active",
-                                            "Passive",
-                                            "Bridge",
-                                            "Middle",
-                                            "Neck",
-                                            "Humbucker",
-                                            "Humbucker Bridge",
-                                            "Humbucker Middle",
-                                            "Humbucker Neck",
-                                            "P90",
-                                            "P90 Bridge",
-                                            "P90 Middle",
-                                            "P90 Neck",
-                                            "Single Coil",
-                                            "Single Coil Bridge",
-                                            "Single Coil Middle",
-                                            "Single Coil Neck",
-                                            "Stock",
-                                            "Stock Bridge",
-                                            "Stock Middle",
-                                            "Stock Neck",
-                                            "Alnico 2 humbuckers" };
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
-
 std::vector<BrowserFilterComponent::Column> filterColumns()
 {
     std::vector<BrowserFilterComponent::Column> columns;
@@ -157,10 +124,8 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedPickups)
-        filterPanel->addExcludedValue(Columns::pickup, value);
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(Columns::cabinet, value);
+    TableBrowserTheme::excludeGenericPickups(*filterPanel, Columns::pickup);
+    TableBrowserTheme::excludeGenericCabinets(*filterPanel, Columns::cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     Columns::buildColumns(*header, &session.columns, processor.getPresetTableSettings(), getWidth());

@@ -9,6 +9,40 @@ namespace TableBrowserTheme
 {
 namespace
 {
+// Values too generic to narrow a search: pickup positions and types, and bare cabinet sizes.
+constexpr const char* excludedPickups[] = { "Active",
+                                            "Passive",
+                                            "Bridge",
+                                            "Middle",
+                                            "Neck",
+                                            "Humbucker",
+                                            "Humbucker Bridge",
+                                            "Humbucker Middle",
+                                            "Humbucker Neck",
+                                            "P90",
+                                            "P90 Bridge",
+                                            "P90 Middle",
+                                            "P90 Neck",
+                                            "Single Coil",
+                                            "Single Coil Bridge",
+                                            "Single Coil Middle",
+                                            "Single Coil Neck",
+                                            "Stock",
+                                            "Stock Bridge",
+                                            "Stock Middle",
+                                            "Stock Neck",
+                                            "Alnico 2 humbuckers" };
+
+constexpr const char* excludedCabinets[] = { "1x12",
+                                             "2x12",
+                                             "2x12 Class A",
+                                             "4x10",
+                                             "4x12",
+                                             "4x12 Celestion Blackback",
+                                             "4x12 Celestion Greenback",
+                                             "4x12 Classic 30",
+                                             "8x10" };
+
 std::unique_ptr<juce::Drawable> recoloured(const juce::String& entry, juce::Colour colour)
 {
     auto drawable = ThemeImageSource::getDrawable(entry);
@@ -245,5 +279,16 @@ void storeColumns(const BrowserTableHeader& header, TableSettings::ColumnMap& co
         const auto column = header.getColumnSettingsFromHeader(i);
         columns.put(column.id, column);
     }
+}
+void excludeGenericPickups(BrowserFilterComponent& filterPanel, int pickupColumn)
+{
+    for (const auto* value : excludedPickups)
+        filterPanel.addExcludedValue(pickupColumn, value);
+}
+
+void excludeGenericCabinets(BrowserFilterComponent& filterPanel, int cabinetColumn)
+{
+    for (const auto* value : excludedCabinets)
+        filterPanel.addExcludedValue(cabinetColumn, value);
 }
 } // namespace TableBrowserTheme

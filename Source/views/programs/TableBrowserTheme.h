@@ -4,6 +4,7 @@
 #include "editor/CloseButtonX.h"
 #include "editor/IconTextEditor.h"
 #include "framework/AudioApplicationEditor.h"
+#include "views/programs/BrowserFilterComponent.h"
 #include "views/programs/BrowserTableHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,6 +51,11 @@ void layOut(Ferrox::juce_ext::AudioApplicationEditor& view, int baseWidth, int b
 void paintCellText(juce::Graphics& g, const juce::String& text, juce::Colour colour, int width, int height);
 /** The 1-pixel divider on a cell's right edge, as tall as the cell less one pixel. */
 void paintCellDivider(juce::Graphics& g, juce::Colour colour, int width, int height);
+
+/** Keeps generic pickup values ("Neck", "Humbucker", "P90 Bridge", ...) out of a pickup filter list. */
+void excludeGenericPickups(BrowserFilterComponent& filterPanel, int pickupColumn);
+/** Keeps bare cabinet sizes ("1x12", "4x12 Classic 30", ...) out of a cabinet filter list. */
+void excludeGenericCabinets(BrowserFilterComponent& filterPanel, int cabinetColumn);
 
 /** Selects `row` alone, without a change message, and scrolls it into view. */
 void selectRowAlone(juce::TableListBox& table, int row);
