@@ -133,16 +133,12 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
         lists.emplace_back(id, getColumns().getTitle(id));
     filterPanel = std::make_unique<BrowserFilterComponent>(
         std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -565,9 +561,7 @@ void FavouritesBrowserComponent::refreshAll()
 
 juce::Colour FavouritesBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void FavouritesBrowserComponent::toggleFilter()
@@ -598,13 +592,10 @@ void FavouritesBrowserComponent::onVisibilityChanged()
 
 void FavouritesBrowserComponent::updateTheme()
 {
-    TableBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
-    TableBrowserTheme::applySearchBoxColours(searchBox);
-    const auto colours = TableBrowserTheme::rowColours();
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
     evenRowColour = colours.first;
     oddRowColour = colours.second;
-    header->setColour(juce::TableHeaderComponent::outlineColourId,
-                      BrevantLookAndFeel::getInstance().getBackgroundColour());
     messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     table.updateContent();
     filterPanel->updateListColours();

@@ -95,20 +95,12 @@ std::unique_ptr<juce::XmlElement> LibraryBrowserTable::filterRows(
     }
     else
     {
-        visible = std::make_unique<juce::XmlElement>("data");
-        // Prepending is constant time; one reversal at the end restores the order.
-        for (auto* row = all.getFirstChildElement(); row != nullptr; row = row->getNextElement())
-            if ((!admits || admits(*row)) && matchesSearch(*row, search) &&
-                (!anySelection || passesFilters(*row, selectionOf)))
-                visible->prependChildElement(new juce::XmlElement(*row));
-        juce::Array<juce::XmlElement*> reversed;
-        while (auto* first = visible->getFirstChildElement())
-        {
-            visible->removeChildElement(first, false);
-            reversed.add(first);
-        }
-        for (auto* row : reversed)
-            visible->prependChildElement(row);
+        visible = copyBrowserRows(all,
+                                  [&](const juce::XmlElement& row)
+                                  {
+                                      return (!admits || admits(row)) && matchesSearch(row, search) &&
+                                             (!anySelection || passesFilters(row, selectionOf));
+                                  });
     }
     sortRows(*visible, sortColumnId, forwards);
     return visible;

@@ -113,16 +113,12 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
 
     filterPanel = std::make_unique<BrowserFilterComponent>(
         filterColumns(), this, processor.getUserPresetFilterSettings(), &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -440,9 +436,7 @@ bool UserPresetBrowserComponent::isCurrentRow(int row) const
 
 juce::Colour UserPresetBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void UserPresetBrowserComponent::toggleFilter()
@@ -462,13 +456,10 @@ void UserPresetBrowserComponent::onVisibilityChanged()
 
 void UserPresetBrowserComponent::updateTheme()
 {
-    TableBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
-    TableBrowserTheme::applySearchBoxColours(searchBox);
-    const auto colours = TableBrowserTheme::rowColours();
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
     evenRowColour = colours.first;
     oddRowColour = colours.second;
-    header->setColour(juce::TableHeaderComponent::outlineColourId,
-                      BrevantLookAndFeel::getInstance().getBackgroundColour());
     table.updateContent();
     filterPanel->updateListColours();
     repaint();

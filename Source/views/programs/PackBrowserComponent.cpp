@@ -73,16 +73,12 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
     filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getPresetFilterSettings(),
                                                            &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -534,9 +530,7 @@ bool PackBrowserComponent::isCurrentRow(int row) const
 
 juce::Colour PackBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void PackBrowserComponent::toggleFilter()
@@ -557,12 +551,10 @@ void PackBrowserComponent::onVisibilityChanged()
 void PackBrowserComponent::updateTheme()
 {
     auto& laf = BrevantLookAndFeel::getInstance();
-    TableBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
-    TableBrowserTheme::applySearchBoxColours(searchBox);
-    const auto colours = TableBrowserTheme::rowColours();
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
     evenRowColour = colours.first;
     oddRowColour = colours.second;
-    header->setColour(juce::TableHeaderComponent::outlineColourId, laf.getBackgroundColour());
     loadingLabel.setColour(juce::Label::textColourId, laf.getTextColour());
     messageLabel.setColour(juce::Label::textColourId, laf.getTextColour());
     table.updateContent();

@@ -65,6 +65,21 @@ juce::Colour onColour()
 }
 } // namespace
 
+void setUpFilterViewport(juce::Viewport& viewport, juce::Component& filterPanel)
+{
+    viewport.setViewedComponent(&filterPanel, false);
+    viewport.setScrollBarsShown(false, true, false, false);
+}
+
+void attachTable(juce::TableListBox& table, std::unique_ptr<juce::TableHeaderComponent> header,
+                 juce::TableListBoxModel& model, juce::KeyListener& keys, juce::MouseListener& mouse)
+{
+    table.setHeader(std::move(header));
+    table.setModel(&model);
+    table.addKeyListener(&keys);
+    table.addMouseListener(&mouse, true);
+}
+
 void setUpToolButtons(juce::DrawableButton& random, juce::DrawableButton& filterToggle, juce::DrawableButton& reset,
                       const juce::String& randomTooltip)
 {
@@ -150,6 +165,24 @@ std::pair<juce::Colour, juce::Colour> rowColours()
 {
     const auto panel = BrevantLookAndFeel::getInstance().getPanelColour();
     return { contrasting(panel, 0.1f), contrasting(panel, 0.05f) };
+}
+
+std::pair<juce::Colour, juce::Colour> applyTheme(CloseButtonX& close, juce::DrawableButton& random,
+                                                 juce::DrawableButton& filterToggle, juce::DrawableButton& reset,
+                                                 IconTextEditor& searchBox, juce::TableHeaderComponent& header)
+{
+    applyToolButtonImages(close, random, filterToggle, reset);
+    applySearchBoxColours(searchBox);
+    header.setColour(juce::TableHeaderComponent::outlineColourId,
+                     BrevantLookAndFeel::getInstance().getBackgroundColour());
+    return rowColours();
+}
+
+juce::Colour rowBackground(int row, bool selected, juce::Colour even, juce::Colour odd)
+{
+    if (selected)
+        return BrevantLookAndFeel::getInstance().getHighlightColour();
+    return row % 2 == 0 ? even : odd;
 }
 
 void layOut(Ferrox::juce_ext::AudioApplicationEditor& view, int w, int h, bool filterShown, juce::Component& close,

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 /** The controls, colours, layout and key handling that the pack, user-preset, trace and favourites table
@@ -17,6 +18,13 @@
     1089 x 318 base, the cell text and the session values. Message thread only. */
 namespace TableBrowserTheme
 {
+/** Shows `filterPanel` in `viewport` (not owned) with only the horizontal scroll bar. */
+void setUpFilterViewport(juce::Viewport& viewport, juce::Component& filterPanel);
+/** Gives `table` its header, its model and the browser's key and mouse listeners (the mouse one for the table's
+    children too, for the heart hover). */
+void attachTable(juce::TableListBox& table, std::unique_ptr<juce::TableHeaderComponent> header,
+                 juce::TableListBoxModel& model, juce::KeyListener& keys, juce::MouseListener& mouse);
+
 /** Sizes, edge indents and tool tips of the random, filter and reset buttons (18 x 18). */
 void setUpToolButtons(juce::DrawableButton& random, juce::DrawableButton& filterToggle, juce::DrawableButton& reset,
                       const juce::String& randomTooltip);
@@ -38,6 +46,14 @@ void applyToolButtonImages(CloseButtonX& close, juce::DrawableButton& random, ju
 void applySearchBoxColours(IconTextEditor& searchBox);
 /** The even and odd row colours: the panel colour with 10 % and 5 % contrast. */
 [[nodiscard]] std::pair<juce::Colour, juce::Colour> rowColours();
+/** The theme on the shared controls: the tool button images, the search box colours and the header outline (the
+    background colour); returns rowColours(). */
+[[nodiscard]] std::pair<juce::Colour, juce::Colour> applyTheme(CloseButtonX& close, juce::DrawableButton& random,
+                                                               juce::DrawableButton& filterToggle,
+                                                               juce::DrawableButton& reset, IconTextEditor& searchBox,
+                                                               juce::TableHeaderComponent& header);
+/** A row's background: the highlight colour when selected, else `even` or `odd`. */
+[[nodiscard]] juce::Colour rowBackground(int row, bool selected, juce::Colour even, juce::Colour odd);
 
 /** Places the controls in base coordinates: close (int(W - 22.75), 3), random (230, 3), filter (185, 3), reset
     (165, 3), search 150 x 18 at (4, 3), the filter panel and the table below, the label (when given) at the
