@@ -6,6 +6,7 @@
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
 #include "views/programs/TableBrowserTheme.h"
 
 namespace
@@ -133,12 +134,12 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
         lists.emplace_back(id, getColumns().getTitle(id));
     filterPanel = std::make_unique<BrowserFilterComponent>(
         std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
-    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -164,8 +165,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     addChildComponent(resetButton);
 
     TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserTheme::wireSearchBox(searchBox, searchText, previousSearchText,
-                                     [this](const juce::String& text) { applySearchText(text); });
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
     TableBrowserTheme::setUpMessageLabel(messageLabel);
@@ -173,8 +174,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     addChildComponent(messageLabel);
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    TableBrowserTheme::excludeGenericPickups(*filterPanel, pickup);
-    TableBrowserTheme::excludeGenericCabinets(*filterPanel, cabinet);
+    TableBrowserControls::excludeGenericPickups(*filterPanel, pickup);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     getColumns().buildColumns(*header, &session.columns, processor.getFavouritesTableSettings(), getWidth());
@@ -183,8 +184,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
 
 FavouritesBrowserComponent::~FavouritesBrowserComponent()
 {
-    TableBrowserTheme::storeSession(processor.getFavouritesBrowserSession(), *header, filterShown, searchText,
-                                    previousSearchText);
+    TableBrowserControls::storeSession(processor.getFavouritesBrowserSession(), *header, filterShown, searchText,
+                                       previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -361,7 +362,7 @@ void FavouritesBrowserComponent::selectPresetRow(const juce::String& bank, const
         if (item->getStringAttribute(attributeOf(packFolder)) == bank &&
             item->getStringAttribute(attributeOf(presetName)) == preset)
         {
-            TableBrowserTheme::selectRowAlone(table, row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
@@ -461,12 +462,12 @@ void FavouritesBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    TableBrowserTheme::selectRowAlone(table, row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void FavouritesBrowserComponent::selectAdjacentRow(bool next)
 {
-    TableBrowserTheme::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
+    TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
 }
 
 juce::PopupMenu FavouritesBrowserComponent::createRowMenu(int row) const
@@ -729,9 +730,9 @@ void FavouritesBrowserComponent::actionListenerCallback(const juce::String& mess
 bool FavouritesBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     const int sortColumn = header->getSortColumnId();
-    return TableBrowserTheme::handleTableKey(key, origin, table, visibleRows.get(),
-                                             attributeOf(sortColumn > 0 ? sortColumn : packFolder),
-                                             [this](bool next) { selectAdjacentRow(next); });
+    return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
+                                                attributeOf(sortColumn > 0 ? sortColumn : packFolder),
+                                                [this](bool next) { selectAdjacentRow(next); });
 }
 
 void FavouritesBrowserComponent::selectionChanged(int, const juce::StringArray&)

@@ -9,6 +9,7 @@
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
 #include "views/programs/TableBrowserTheme.h"
 
 namespace
@@ -95,12 +96,12 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
 
     filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
                                                            &session.filterLists);
-    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -126,8 +127,8 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     addChildComponent(resetButton);
 
     TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserTheme::wireSearchBox(searchBox, searchText, previousSearchText,
-                                     [this](const juce::String& text) { applySearchText(text); });
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
     TableBrowserTheme::setUpMessageLabel(messageLabel);
@@ -135,7 +136,7 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     addChildComponent(messageLabel);
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    TableBrowserTheme::excludeGenericCabinets(*filterPanel, cabinet);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     getColumns().buildColumns(*header, &session.columns, processor.getTraceTableSettings(), getWidth());
@@ -145,7 +146,7 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
 NeuralTraceBrowserComponent::~NeuralTraceBrowserComponent()
 {
     auto& session = processor.getTraceBrowserSession();
-    TableBrowserTheme::storeSession(session, *header, filterShown, searchText, previousSearchText);
+    TableBrowserControls::storeSession(session, *header, filterShown, searchText, previousSearchText);
     session.loadTarget = loadTarget;
     table.removeMouseListener(this);
     table.setModel(nullptr);
@@ -215,7 +216,7 @@ void NeuralTraceBrowserComponent::selectTraceRow(const juce::String& folderName,
         if (item->getStringAttribute(attributeOf(folder)) == folderName &&
             item->getStringAttribute(attributeOf(traceName)) == trace)
         {
-            TableBrowserTheme::selectRowAlone(table, row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
@@ -391,12 +392,12 @@ void NeuralTraceBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    TableBrowserTheme::selectRowAlone(table, row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void NeuralTraceBrowserComponent::selectAdjacentRow(bool next)
 {
-    TableBrowserTheme::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
+    TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
 }
 
 void NeuralTraceBrowserComponent::restoreFactoryColumns()
@@ -625,9 +626,9 @@ void NeuralTraceBrowserComponent::actionListenerCallback(const juce::String& mes
 bool NeuralTraceBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     const int sortColumn = header->getSortColumnId();
-    return TableBrowserTheme::handleTableKey(key, origin, table, visibleRows.get(),
-                                             attributeOf(sortColumn > 0 ? sortColumn : folder),
-                                             [this](bool next) { selectAdjacentRow(next); });
+    return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
+                                                attributeOf(sortColumn > 0 ? sortColumn : folder),
+                                                [this](bool next) { selectAdjacentRow(next); });
 }
 
 void NeuralTraceBrowserComponent::selectionChanged(int, const juce::StringArray&)

@@ -13,6 +13,7 @@
 #include "views/programs/BrowserRowSort.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
 #include "views/programs/TableBrowserTheme.h"
 
 #include <algorithm>
@@ -113,12 +114,12 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
 
     filterPanel = std::make_unique<BrowserFilterComponent>(
         filterColumns(), this, processor.getUserPresetFilterSettings(), &session.filterLists);
-    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -144,15 +145,15 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
     addChildComponent(resetButton);
 
     TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserTheme::wireSearchBox(searchBox, searchText, previousSearchText,
-                                     [this](const juce::String& text) { applySearchText(text); });
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
     addAndMakeVisible(table);
 
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    TableBrowserTheme::excludeGenericPickups(*filterPanel, Id::pickup);
-    TableBrowserTheme::excludeGenericCabinets(*filterPanel, Id::cabinet);
+    TableBrowserControls::excludeGenericPickups(*filterPanel, Id::pickup);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, Id::cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
 
@@ -172,8 +173,8 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
 
 UserPresetBrowserComponent::~UserPresetBrowserComponent()
 {
-    TableBrowserTheme::storeSession(processor.getUserPresetBrowserSession(), *header, filterShown, searchText,
-                                    previousSearchText);
+    TableBrowserControls::storeSession(processor.getUserPresetBrowserSession(), *header, filterShown, searchText,
+                                       previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -282,7 +283,7 @@ void UserPresetBrowserComponent::selectPresetRow(const juce::String& folderName,
     {
         if (item->getStringAttribute("Folder") == folderName && item->getStringAttribute("PresetName") == name)
         {
-            TableBrowserTheme::selectRowAlone(table, row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
@@ -363,7 +364,7 @@ void UserPresetBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    TableBrowserTheme::selectRowAlone(table, row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void UserPresetBrowserComponent::restoreFactoryColumns()
@@ -589,10 +590,10 @@ bool UserPresetBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Com
         (origin == &table || table.isParentOf(origin)))
         return true;
     const int sortColumn = header->getSortColumnId();
-    return TableBrowserTheme::handleTableKey(
+    return TableBrowserControls::handleTableKey(
         key, origin, table, visibleRows.get(), getAttributeName(sortColumn > 0 ? sortColumn : (int)Id::folder),
         [this](bool next)
-        { TableBrowserTheme::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); }); });
+        { TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); }); });
 }
 
 void UserPresetBrowserComponent::selectionChanged(int, const juce::StringArray&)

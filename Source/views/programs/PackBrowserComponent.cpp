@@ -10,6 +10,7 @@
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PackRatingsStore.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
 #include "views/programs/TableBrowserTheme.h"
 
 #include <cmath>
@@ -73,12 +74,12 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
     filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getPresetFilterSettings(),
                                                            &session.filterLists);
-    TableBrowserTheme::setUpFilterViewport(filterViewport, *filterPanel);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserTheme::attachTable(table, std::move(tableHeader), *this, *this, *this);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -104,8 +105,8 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
     addChildComponent(resetButton);
 
     TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserTheme::wireSearchBox(searchBox, searchText, previousSearchText,
-                                     [this](const juce::String& text) { applySearchText(text); });
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
     loadingLabel.setSize(800, 72);
@@ -120,8 +121,8 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    TableBrowserTheme::excludeGenericPickups(*filterPanel, Columns::pickup);
-    TableBrowserTheme::excludeGenericCabinets(*filterPanel, Columns::cabinet);
+    TableBrowserControls::excludeGenericPickups(*filterPanel, Columns::pickup);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, Columns::cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     Columns::buildColumns(*header, &session.columns, processor.getPresetTableSettings(), getWidth());
@@ -130,8 +131,8 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
 PackBrowserComponent::~PackBrowserComponent()
 {
-    TableBrowserTheme::storeSession(processor.getPackBrowserSession(), *header, filterShown, searchText,
-                                    previousSearchText);
+    TableBrowserControls::storeSession(processor.getPackBrowserSession(), *header, filterShown, searchText,
+                                       previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -426,7 +427,7 @@ void PackBrowserComponent::selectPresetRow(const juce::String& pack, const juce:
     {
         if (item->getStringAttribute(packAttribute) == pack && item->getStringAttribute(presetAttribute) == preset)
         {
-            TableBrowserTheme::selectRowAlone(table, row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
@@ -458,7 +459,7 @@ void PackBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     processor.loadPackPreset(getRowValue(row, Columns::pack), getRowValue(row, Columns::preset), 0, 1);
-    TableBrowserTheme::selectRowAlone(table, row);
+    TableBrowserControls::selectRowAlone(table, row);
     table.repaint();
 }
 
@@ -476,7 +477,7 @@ void PackBrowserComponent::selectAdjacentRow(bool next)
     if (row < 0)
         return;
     loadRow(row);
-    TableBrowserTheme::selectRowAlone(table, row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void PackBrowserComponent::saveToMyPresets(int row)
@@ -746,9 +747,9 @@ void PackBrowserComponent::actionListenerCallback(const juce::String& message)
 bool PackBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     const int sortColumn = header->getSortColumnId();
-    return TableBrowserTheme::handleTableKey(key, origin, table, visibleRows.get(),
-                                             sortColumn > 0 ? Columns::getAttributeName(sortColumn) : packAttribute,
-                                             [this](bool next) { selectAdjacentRow(next); });
+    return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
+                                                sortColumn > 0 ? Columns::getAttributeName(sortColumn) : packAttribute,
+                                                [this](bool next) { selectAdjacentRow(next); });
 }
 
 void PackBrowserComponent::selectionChanged(int, const juce::StringArray&)
