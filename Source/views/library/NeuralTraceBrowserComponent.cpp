@@ -2,9 +2,7 @@
 
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
-#include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
-#include "editor/ThemeImageSource.h"
 #include "framework/ProgramBank.h"
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"

@@ -1,8 +1,5 @@
 #include "views/programs/PackBrowserColumns.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace PackBrowserColumns
 {
 namespace

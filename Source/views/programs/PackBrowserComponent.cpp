@@ -1,6 +1,5 @@
 #include "views/programs/PackBrowserComponent.h"
 
-#include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrowserNavigation.h"
 #include "editor/ThemeImageSource.h"
