@@ -3,47 +3,15 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
-#include "views/library/LibraryBrowserTheme.h"
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
+#include "views/programs/TableBrowserTheme.h"
 
 namespace
 {
 using Browser = FavouritesBrowserComponent;
-
-constexpr const char* excludedPickups[] = { "Active",
-                                            "Passive",
-                                            "Bridge",
-                                            "Middle",
-                                            "Neck",
-                                            "Humbucker",
-                                            "Humbucker Bridge",
-                                            "Humbucker Middle",
-                                            "Humbucker Neck",
-                                            "P90",
-                                            "P90 Bridge",
-                                            "P90 Middle",
-                                            "P90 Neck",
-                                            "Single Coil",
-                                            "Single Coil Bridge",
-                                            "Single Coil Middle",
-                                            "Single Coil Neck",
-                                            "Stock",
-                                            "Stock Bridge",
-                                            "Stock Middle",
-                                            "Stock Neck",
-                                            "Alnico 2 humbuckers" };
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
 
 constexpr int filterColumnIds[] = { Browser::packFolder,   Browser::presetType, Browser::artistUser,
                                     Browser::profileTrace, Browser::instrument, Browser::gainType,
@@ -166,16 +134,12 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
         lists.emplace_back(id, getColumns().getTitle(id));
     filterPanel = std::make_unique<BrowserFilterComponent>(
         std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -188,7 +152,7 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     };
     addAndMakeVisible(closeButton);
 
-    LibraryBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
+    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
     randomButton.onClick = [this] { loadRandomRow(); };
     filterToggle.onClick = [this] { toggleFilter(); };
     resetButton.onClick = [this]
@@ -200,37 +164,18 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     addAndMakeVisible(filterToggle);
     addChildComponent(resetButton);
 
-    LibraryBrowserTheme::setUpSearchBox(searchBox, searchText);
-    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
-    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.setText({}, true);
-        searchBox.giveAwayKeyboardFocus();
-    };
-    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
-    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
-    {
-        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
-        {
-            const auto restored = previousSearchText;
-            applySearchText(restored);
-            previousSearchText.clear();
-            searchBox.setText(searchText, false);
-            searchBox.selectAll();
-        }
-    };
+    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
-    LibraryBrowserTheme::setUpMessageLabel(messageLabel);
+    TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);
     addChildComponent(messageLabel);
-    LibraryBrowserTheme::setUpTable(table, rowHeight, headerHeight);
+    TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedPickups)
-        filterPanel->addExcludedValue(pickup, value);
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(cabinet, value);
+    TableBrowserControls::excludeGenericPickups(*filterPanel, pickup);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     getColumns().buildColumns(*header, &session.columns, processor.getFavouritesTableSettings(), getWidth());
@@ -239,16 +184,8 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
 
 FavouritesBrowserComponent::~FavouritesBrowserComponent()
 {
-    auto& session = processor.getFavouritesBrowserSession();
-    session.columns.clear();
-    for (int i = 0; i < header->getNumColumns(false); ++i)
-    {
-        const auto column = header->getColumnSettingsFromHeader(i);
-        session.columns.put(column.id, column);
-    }
-    session.filterShown = filterShown;
-    session.searchText = searchText;
-    session.previousSearchText = previousSearchText;
+    TableBrowserControls::storeSession(processor.getFavouritesBrowserSession(), *header, filterShown, searchText,
+                                       previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -425,17 +362,11 @@ void FavouritesBrowserComponent::selectPresetRow(const juce::String& bank, const
         if (item->getStringAttribute(attributeOf(packFolder)) == bank &&
             item->getStringAttribute(attributeOf(presetName)) == preset)
         {
-            selectRowAlone(row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
     }
-}
-
-void FavouritesBrowserComponent::selectRowAlone(int row)
-{
-    table.selectRow(row, false, true);
-    table.scrollToEnsureRowIsOnscreen(row);
 }
 
 juce::String FavouritesBrowserComponent::getRowValue(int row, int columnId) const
@@ -478,8 +409,7 @@ void FavouritesBrowserComponent::afterLoad()
 {
     table.updateContent();
     table.repaint();
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void FavouritesBrowserComponent::loadUserPreset(const juce::String& bankName, const juce::String& programName)
@@ -532,16 +462,12 @@ void FavouritesBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    selectRowAlone(row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void FavouritesBrowserComponent::selectAdjacentRow(bool next)
 {
-    const int row = LibraryBrowserTable::adjacentRow(table.getSelectedRow(0), getNumRows(), next);
-    if (row < 0 || row >= getNumRows())
-        return;
-    loadRow(row);
-    selectRowAlone(row);
+    TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
 }
 
 juce::PopupMenu FavouritesBrowserComponent::createRowMenu(int row) const
@@ -636,9 +562,7 @@ void FavouritesBrowserComponent::refreshAll()
 
 juce::Colour FavouritesBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void FavouritesBrowserComponent::toggleFilter()
@@ -669,13 +593,10 @@ void FavouritesBrowserComponent::onVisibilityChanged()
 
 void FavouritesBrowserComponent::updateTheme()
 {
-    LibraryBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
-    LibraryBrowserTheme::applySearchBoxColours(searchBox);
-    const auto colours = LibraryBrowserTheme::rowColours();
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
     evenRowColour = colours.first;
     oddRowColour = colours.second;
-    header->setColour(juce::TableHeaderComponent::outlineColourId,
-                      BrevantLookAndFeel::getInstance().getBackgroundColour());
     messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     table.updateContent();
     filterPanel->updateListColours();
@@ -684,8 +605,8 @@ void FavouritesBrowserComponent::updateTheme()
 
 void FavouritesBrowserComponent::onResized()
 {
-    LibraryBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                                resetButton, searchBox, filterViewport, table, messageLabel);
+    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                              resetButton, searchBox, filterViewport, table, &messageLabel);
     filterPanel->setTopLeftPosition(0, 0);
 }
 
@@ -694,31 +615,14 @@ void FavouritesBrowserComponent::paint(juce::Graphics& g)
     g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
 }
 
-void FavouritesBrowserComponent::setHeartHovered(int row, bool hovered)
-{
-    if (auto* cell =
-            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(favourite, row)))
-        cell->setHovered(hovered);
-}
-
 void FavouritesBrowserComponent::mouseMove(const juce::MouseEvent& event)
 {
-    const auto position = event.getEventRelativeTo(&table).getPosition();
-    const int row = table.getRowContainingPosition(position.x, position.y);
-    if (row == hoveredRow)
-        return;
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    if (row >= 0)
-        setHeartHovered(row, true);
-    hoveredRow = row;
+    heartHover.mouseMove(event);
 }
 
 void FavouritesBrowserComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    hoveredRow = -1;
+    heartHover.mouseExit();
 }
 
 int FavouritesBrowserComponent::getNumRows()
@@ -734,13 +638,9 @@ void FavouritesBrowserComponent::paintRowBackground(juce::Graphics& g, int row, 
 void FavouritesBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
     if (columnId != favourite)
-    {
-        g.setColour(BrevantLookAndFeel::getInstance().getTextColour());
-        g.setFont(juce::Font(juce::FontOptions(14.0f)));
-        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
-    }
-    g.setColour(evenRowColour);
-    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+        TableBrowserTheme::paintCellText(g, getRowValue(row, columnId),
+                                         BrevantLookAndFeel::getInstance().getTextColour(), width, height);
+    TableBrowserTheme::paintCellDivider(g, evenRowColour, width, height);
 }
 
 juce::Component* FavouritesBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
@@ -802,15 +702,13 @@ int FavouritesBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (columnId == favourite)
         return LibraryBrowserTable::favouriteColumnWidth;
-    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
-                                         visibleRows.get(),
-                                         header->getHeight() > 0 ? header->getHeight() : headerHeight);
+    return TableBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId), visibleRows.get(),
+                                       header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
 void FavouritesBrowserComponent::selectedRowsChanged(int)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void FavouritesBrowserComponent::returnKeyPressed(int lastRowSelected)
@@ -831,22 +729,10 @@ void FavouritesBrowserComponent::actionListenerCallback(const juce::String& mess
 
 bool FavouritesBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    if (origin != &table && !table.isParentOf(origin))
-        return false;
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
-    {
-        selectAdjacentRow(key == juce::KeyPress::downKey);
-        return true;
-    }
-    const auto character = key.getTextCharacter();
-    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
-        return false;
     const int sortColumn = header->getSortColumnId();
-    const int row =
-        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : packFolder), character);
-    if (row >= 0)
-        selectRowAlone(row);
-    return true;
+    return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
+                                                attributeOf(sortColumn > 0 ? sortColumn : packFolder),
+                                                [this](bool next) { selectAdjacentRow(next); });
 }
 
 void FavouritesBrowserComponent::selectionChanged(int, const juce::StringArray&)

@@ -10,6 +10,7 @@
 #include "views/programs/BrowserInterface.h"
 #include "views/programs/BrowserTableHeader.h"
 #include "views/programs/RatingColumnComponent.h"
+#include "views/programs/TableBrowserHeartHover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -175,8 +176,6 @@ private:
     void afterLoad();
     void showControls(bool show);
     void toggleFilter();
-    void selectRowAlone(int row);
-    void setHeartHovered(int row, bool hovered);
     [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
     [[nodiscard]] BrowserInterface* ownerOf(int kind) const;
 
@@ -200,7 +199,7 @@ private:
     juce::DrawableButton resetButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
     CloseButtonX closeButton { "Close Browser", true };
     juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
-    int hoveredRow = -1;
+    TableBrowserHeartHover heartHover { table, favourite };
     TableHeader* header = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(FavouritesBrowserComponent)

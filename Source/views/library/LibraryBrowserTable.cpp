@@ -40,49 +40,21 @@ void LibraryBrowserTable::addFactoryColumns(BrowserTableHeader& header, int brow
 void LibraryBrowserTable::buildColumns(BrowserTableHeader& header, const TableSettings::ColumnMap* session,
                                        const TableSettings* defaults, int browserWidth) const
 {
-    const bool fromSession = session != nullptr && session->containsKey(1);
-    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
+    BrowserTableHeader::StoredLayout stored;
+    stored.numColumns = getNumColumns();
+    stored.favouriteColumn = layout.favouriteColumn;
+    stored.missingColumnIndex = layout.missingColumnIndex;
+    stored.missingColumnWidth = (int)(0.125 * browserWidth);
+    stored.titleOf = [this](int columnId) { return getHeaderTitle(columnId); };
+    stored.widthOf = [this](int columnId, int width)
+    { return columnId == layout.favouriteColumn ? favouriteColumnWidth : width; };
+    stored.kindOf = [this](int columnId)
     {
+        return columnId == layout.favouriteColumn ? BrowserTableHeader::ColumnKind::favourite
+                                                  : BrowserTableHeader::ColumnKind::normal;
+    };
+    if (!header.restoreStoredColumns(session, defaults, stored))
         addFactoryColumns(header, browserWidth);
-        return;
-    }
-
-    std::vector<TableSettings::ColumnSettings> columns;
-    for (int id = 1; id <= getNumColumns(); ++id)
-    {
-        const bool heart = id == layout.favouriteColumn;
-        TableSettings::ColumnSettings column { id,   heart ? -1 : layout.missingColumnIndex,
-                                               {},   (int)(0.125 * browserWidth),
-                                               true, 0 };
-        const TableSettings::ColumnSettings* stored = nullptr;
-        if (fromSession)
-        {
-            if (auto* entry = session->findEntry(id))
-                stored = &entry->value;
-        }
-        else
-        {
-            stored = defaults->getColumnSettings(id);
-        }
-        if (stored != nullptr)
-            column = *stored;
-        column.id = id;
-        column.name = Ferrox::String(getHeaderTitle(id));
-        columns.push_back(column);
-    }
-    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
-
-    header.removeAllBrowserColumns();
-    for (const auto& column : columns)
-    {
-        const bool heart = column.id == layout.favouriteColumn;
-        header.addBrowserColumn(column.id, getHeaderTitle(column.id), heart ? favouriteColumnWidth : column.width,
-                                heart ? BrowserTableHeader::ColumnKind::favourite
-                                      : BrowserTableHeader::ColumnKind::normal);
-        header.setColumnVisible(column.id, column.visible);
-        if (column.sorting != 0)
-            header.setSortColumnId(column.id, column.sorting == 1);
-    }
 }
 
 bool LibraryBrowserTable::matchesSearch(const juce::XmlElement& row, const juce::String& search) const
@@ -123,20 +95,12 @@ std::unique_ptr<juce::XmlElement> LibraryBrowserTable::filterRows(
     }
     else
     {
-        visible = std::make_unique<juce::XmlElement>("data");
-        // Prepending is constant time; one reversal at the end restores the order.
-        for (auto* row = all.getFirstChildElement(); row != nullptr; row = row->getNextElement())
-            if ((!admits || admits(*row)) && matchesSearch(*row, search) &&
-                (!anySelection || passesFilters(*row, selectionOf)))
-                visible->prependChildElement(new juce::XmlElement(*row));
-        juce::Array<juce::XmlElement*> reversed;
-        while (auto* first = visible->getFirstChildElement())
-        {
-            visible->removeChildElement(first, false);
-            reversed.add(first);
-        }
-        for (auto* row : reversed)
-            visible->prependChildElement(row);
+        visible = copyBrowserRows(all,
+                                  [&](const juce::XmlElement& row)
+                                  {
+                                      return (!admits || admits(row)) && matchesSearch(row, search) &&
+                                             (!anySelection || passesFilters(row, selectionOf));
+                                  });
     }
     sortRows(*visible, sortColumnId, forwards);
     return visible;
@@ -147,13 +111,6 @@ void LibraryBrowserTable::sortRows(juce::XmlElement& rows, int columnId, bool fo
     if (columnId < 1 || columnId > getNumColumns() || rows.getNumChildElements() < 2)
         return;
     sortBrowserRows(rows, getAttributeName(columnId), getAttributeName(layout.nameColumn), forwards ? 1 : -1);
-}
-
-int LibraryBrowserTable::adjacentRow(int selected, int numRows, bool next)
-{
-    if (next)
-        return selected >= 0 && selected < numRows - 1 ? selected + 1 : 0;
-    return selected >= 1 ? selected - 1 : numRows - 1;
 }
 
 juce::String LibraryBrowserTable::metadataText(const Ferrox::Program& program, const char* key)

@@ -73,10 +73,6 @@ public:
     /** A program's metadata as text; empty when the key is absent or null. */
     [[nodiscard]] static juce::String metadataText(const Ferrox::Program& program, const char* key);
 
-    /** The row after (or before) `selected` with wrapping; with nothing selected next is the first row and
-        previous the last. */
-    [[nodiscard]] static int adjacentRow(int selected, int numRows, bool next);
-
 private:
     Layout layout;
     juce::StringArray attributes;

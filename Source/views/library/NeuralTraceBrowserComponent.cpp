@@ -2,28 +2,17 @@
 
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
-#include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
-#include "editor/ThemeImageSource.h"
 #include "framework/ProgramBank.h"
-#include "views/library/LibraryBrowserTheme.h"
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
+#include "views/programs/TableBrowserTheme.h"
 
 namespace
 {
 using Browser = NeuralTraceBrowserComponent;
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
 
 const juce::String& attributeOf(int columnId)
 {
@@ -105,16 +94,12 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
 
     filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
                                                            &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -127,7 +112,7 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     };
     addAndMakeVisible(closeButton);
 
-    LibraryBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random Trace");
+    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random Trace");
     randomButton.onClick = [this] { loadRandomRow(); };
     filterToggle.onClick = [this] { toggleFilter(); };
     resetButton.onClick = [this]
@@ -139,35 +124,17 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     addAndMakeVisible(filterToggle);
     addChildComponent(resetButton);
 
-    LibraryBrowserTheme::setUpSearchBox(searchBox, searchText);
-    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
-    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.setText({}, true);
-        searchBox.giveAwayKeyboardFocus();
-    };
-    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
-    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
-    {
-        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
-        {
-            const auto restored = previousSearchText;
-            applySearchText(restored);
-            previousSearchText.clear();
-            searchBox.setText(searchText, false);
-            searchBox.selectAll();
-        }
-    };
+    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
-    LibraryBrowserTheme::setUpMessageLabel(messageLabel);
+    TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);
     addChildComponent(messageLabel);
-    LibraryBrowserTheme::setUpTable(table, rowHeight, headerHeight);
+    TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(cabinet, value);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     getColumns().buildColumns(*header, &session.columns, processor.getTraceTableSettings(), getWidth());
@@ -177,15 +144,7 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
 NeuralTraceBrowserComponent::~NeuralTraceBrowserComponent()
 {
     auto& session = processor.getTraceBrowserSession();
-    session.columns.clear();
-    for (int i = 0; i < header->getNumColumns(false); ++i)
-    {
-        const auto column = header->getColumnSettingsFromHeader(i);
-        session.columns.put(column.id, column);
-    }
-    session.filterShown = filterShown;
-    session.searchText = searchText;
-    session.previousSearchText = previousSearchText;
+    TableBrowserControls::storeSession(session, *header, filterShown, searchText, previousSearchText);
     session.loadTarget = loadTarget;
     table.removeMouseListener(this);
     table.setModel(nullptr);
@@ -255,7 +214,7 @@ void NeuralTraceBrowserComponent::selectTraceRow(const juce::String& folderName,
         if (item->getStringAttribute(attributeOf(folder)) == folderName &&
             item->getStringAttribute(attributeOf(traceName)) == trace)
         {
-            selectRowAlone(row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
@@ -403,12 +362,6 @@ void NeuralTraceBrowserComponent::applySearchText(const juce::String& text)
     applyFilter(true, false);
 }
 
-void NeuralTraceBrowserComponent::selectRowAlone(int row)
-{
-    table.selectRow(row, false, true);
-    table.scrollToEnsureRowIsOnscreen(row);
-}
-
 juce::String NeuralTraceBrowserComponent::getRowValue(int row, int columnId) const
 {
     if (visibleRows == nullptr)
@@ -427,8 +380,7 @@ void NeuralTraceBrowserComponent::loadRow(int row)
                                             loadKindFor(loadTarget, getRowValue(row, traceType)));
     table.updateContent();
     table.repaint();
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void NeuralTraceBrowserComponent::loadRandomRow()
@@ -438,16 +390,12 @@ void NeuralTraceBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    selectRowAlone(row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void NeuralTraceBrowserComponent::selectAdjacentRow(bool next)
 {
-    const int row = LibraryBrowserTable::adjacentRow(table.getSelectedRow(0), getNumRows(), next);
-    if (row < 0 || row >= getNumRows())
-        return;
-    loadRow(row);
-    selectRowAlone(row);
+    TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
 }
 
 void NeuralTraceBrowserComponent::restoreFactoryColumns()
@@ -516,9 +464,7 @@ bool NeuralTraceBrowserComponent::isCurrentRow(int row) const
 
 juce::Colour NeuralTraceBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void NeuralTraceBrowserComponent::toggleFilter()
@@ -538,13 +484,10 @@ void NeuralTraceBrowserComponent::onVisibilityChanged()
 
 void NeuralTraceBrowserComponent::updateTheme()
 {
-    LibraryBrowserTheme::applyToolButtonImages(closeButton, randomButton, filterToggle, resetButton);
-    LibraryBrowserTheme::applySearchBoxColours(searchBox);
-    const auto colours = LibraryBrowserTheme::rowColours();
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
     evenRowColour = colours.first;
     oddRowColour = colours.second;
-    header->setColour(juce::TableHeaderComponent::outlineColourId,
-                      BrevantLookAndFeel::getInstance().getBackgroundColour());
     messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     table.updateContent();
     filterPanel->updateListColours();
@@ -553,8 +496,8 @@ void NeuralTraceBrowserComponent::updateTheme()
 
 void NeuralTraceBrowserComponent::onResized()
 {
-    LibraryBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                                resetButton, searchBox, filterViewport, table, messageLabel);
+    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                              resetButton, searchBox, filterViewport, table, &messageLabel);
     filterPanel->setTopLeftPosition(0, 0);
 }
 
@@ -563,31 +506,14 @@ void NeuralTraceBrowserComponent::paint(juce::Graphics& g)
     g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
 }
 
-void NeuralTraceBrowserComponent::setHeartHovered(int row, bool hovered)
-{
-    if (auto* cell =
-            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(favourite, row)))
-        cell->setHovered(hovered);
-}
-
 void NeuralTraceBrowserComponent::mouseMove(const juce::MouseEvent& event)
 {
-    const auto position = event.getEventRelativeTo(&table).getPosition();
-    const int row = table.getRowContainingPosition(position.x, position.y);
-    if (row == hoveredRow)
-        return;
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    if (row >= 0)
-        setHeartHovered(row, true);
-    hoveredRow = row;
+    heartHover.mouseMove(event);
 }
 
 void NeuralTraceBrowserComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    hoveredRow = -1;
+    heartHover.mouseExit();
 }
 
 int NeuralTraceBrowserComponent::getNumRows()
@@ -604,13 +530,10 @@ void NeuralTraceBrowserComponent::paintCell(juce::Graphics& g, int row, int colu
 {
     auto& laf = BrevantLookAndFeel::getInstance();
     if (columnId != favourite)
-    {
-        g.setColour(isCurrentRow(row) ? laf.getAccentColour() : laf.getTextColour());
-        g.setFont(juce::Font(juce::FontOptions(14.0f)));
-        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
-    }
-    g.setColour(evenRowColour);
-    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+        TableBrowserTheme::paintCellText(g, getRowValue(row, columnId),
+                                         isCurrentRow(row) ? laf.getAccentColour() : laf.getTextColour(), width,
+                                         height);
+    TableBrowserTheme::paintCellDivider(g, evenRowColour, width, height);
 }
 
 juce::Component* NeuralTraceBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
@@ -666,15 +589,13 @@ int NeuralTraceBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (columnId == favourite)
         return LibraryBrowserTable::favouriteColumnWidth;
-    return LibraryBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId),
-                                         visibleRows.get(),
-                                         header->getHeight() > 0 ? header->getHeight() : headerHeight);
+    return TableBrowserTheme::fitWidth(getColumns().getHeaderTitle(columnId), attributeOf(columnId), visibleRows.get(),
+                                       header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
 void NeuralTraceBrowserComponent::selectedRowsChanged(int)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void NeuralTraceBrowserComponent::returnKeyPressed(int lastRowSelected)
@@ -702,22 +623,10 @@ void NeuralTraceBrowserComponent::actionListenerCallback(const juce::String& mes
 
 bool NeuralTraceBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    if (origin != &table && !table.isParentOf(origin))
-        return false;
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
-    {
-        selectAdjacentRow(key == juce::KeyPress::downKey);
-        return true;
-    }
-    const auto character = key.getTextCharacter();
-    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
-        return false;
     const int sortColumn = header->getSortColumnId();
-    const int row =
-        PackBrowserRows::findJumpRow(*visibleRows, attributeOf(sortColumn > 0 ? sortColumn : folder), character);
-    if (row >= 0)
-        selectRowAlone(row);
-    return true;
+    return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
+                                                attributeOf(sortColumn > 0 ? sortColumn : folder),
+                                                [this](bool next) { selectAdjacentRow(next); });
 }
 
 void NeuralTraceBrowserComponent::selectionChanged(int, const juce::StringArray&)

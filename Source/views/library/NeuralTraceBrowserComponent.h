@@ -10,6 +10,7 @@
 #include "views/programs/BrowserInterface.h"
 #include "views/programs/BrowserTableHeader.h"
 #include "views/programs/RatingColumnComponent.h"
+#include "views/programs/TableBrowserHeartHover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -165,8 +166,6 @@ private:
     [[nodiscard]] bool admitsRow(const juce::XmlElement& row) const;
     void showControls(bool show);
     void toggleFilter();
-    void selectRowAlone(int row);
-    void setHeartHovered(int row, bool hovered);
     [[nodiscard]] bool isCurrentRow(int row) const;
     [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
     /** The trace program of a bank and program name, or null. */
@@ -191,7 +190,7 @@ private:
     juce::DrawableButton resetButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
     CloseButtonX closeButton { "Close Browser", true };
     juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
-    int hoveredRow = -1;
+    TableBrowserHeartHover heartHover { table, favourite };
     TableHeader* header = nullptr;
     int loadTarget = 0;
     bool anyAmpTrace = false;

@@ -1,18 +1,17 @@
 #include "views/library/UserPresetBrowserComponent.h"
 
 #include "content/ProgramManager.h"
-#include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ChildAlerts.h"
 #include "editor/EditorHost.h"
 #include "editor/LibraryNavigation.h"
-#include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
 #include "framework/ProgramBank.h"
 #include "views/library/UserPresetRows.h"
 #include "views/programs/BrowserRowSort.h"
-#include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
+#include "views/programs/TableBrowserTheme.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,39 +19,6 @@
 namespace
 {
 using Id = UserPresetBrowserComponent::ColumnId;
-
-constexpr const char* excludedPickups[] = { "Active",
-                                            "Passive",
-                                            "Bridge",
-                                            "Middle",
-                                            "Neck",
-                                            "Humbucker",
-                                            "Humbucker Bridge",
-                                            "Humbucker Middle",
-                                            "Humbucker Neck",
-                                            "P90",
-                                            "P90 Bridge",
-                                            "P90 Middle",
-                                            "P90 Neck",
-                                            "Single Coil",
-                                            "Single Coil Bridge",
-                                            "Single Coil Middle",
-                                            "Single Coil Neck",
-                                            "Stock",
-                                            "Stock Bridge",
-                                            "Stock Middle",
-                                            "Stock Neck",
-                                            "Alnico 2 humbuckers" };
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
 
 /** The filter lists in the panel's order. */
 constexpr int filterColumnIds[] = { Id::folder,     Id::presetType, Id::artistUser, Id::profileTrace,
@@ -107,19 +73,6 @@ bool passesFilters(const juce::XmlElement& row, const BrowserFilterComponent& fi
     return true;
 }
 
-std::unique_ptr<juce::Drawable> recoloured(const juce::String& entry, juce::Colour colour)
-{
-    auto drawable = ThemeImageSource::getDrawable(entry);
-    if (drawable != nullptr)
-        drawable->replaceColour(juce::Colours::black, colour);
-    return drawable;
-}
-
-juce::Colour contrasting(juce::Colour colour, float amount)
-{
-    return colour.overlaidWith(
-        (colour.getPerceivedBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white).withAlpha(amount));
-}
 } // namespace
 
 UserPresetBrowserComponent::TableHeader::TableHeader(UserPresetBrowserComponent& browser)
@@ -158,16 +111,12 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
 
     filterPanel = std::make_unique<BrowserFilterComponent>(
         filterColumns(), this, processor.getUserPresetFilterSettings(), &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -180,129 +129,49 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
     };
     addAndMakeVisible(closeButton);
 
-    randomButton.setTooltip("Load random preset");
-    randomButton.setEdgeIndent(0);
-    randomButton.setSize(18, 18);
+    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
     randomButton.onClick = [this] { loadRandomRow(); };
-    addAndMakeVisible(randomButton);
-
-    filterToggle.setTooltip("Toggle browser filter view");
-    filterToggle.setEdgeIndent(0);
-    filterToggle.setClickingTogglesState(true);
-    filterToggle.setSize(18, 18);
     filterToggle.onClick = [this] { toggleFilter(); };
-    addAndMakeVisible(filterToggle);
-
-    resetButton.setTooltip("Reset filter selection");
-    resetButton.setEdgeIndent(0);
-    resetButton.setSize(18, 18);
     resetButton.onClick = [this]
     {
         filterPanel->resetAllSelections();
         applyFilter(false, false);
     };
+    addAndMakeVisible(randomButton);
+    addAndMakeVisible(filterToggle);
     addChildComponent(resetButton);
 
-    if (auto icon = ThemeImageSource::getDrawable("IconSearch.svg"))
-        searchBox.setIcon(icon.get(), juce::Colours::black);
-    searchBox.setFont(juce::Font(juce::FontOptions(getInterBoldTypeface())));
-    searchBox.setText(searchText, false);
-    if (auto clear = ThemeImageSource::getDrawable("IconReset.svg"))
-        searchBox.setClearButton(clear.get(), juce::Colours::black);
-    searchBox.setIconSizeProportion(0.8f);
-    searchBox.setFontHeightProportion(0.9f);
-    searchBox.setClearButtonSizeProportion(0.65f);
-    searchBox.setBorder(juce::BorderSize<int>(0, 2, 0, 0));
-    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
-    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.setText({}, true);
-        searchBox.giveAwayKeyboardFocus();
-    };
-    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
-    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
-    {
-        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
-        {
-            const auto restored = previousSearchText;
-            applySearchText(restored);
-            previousSearchText.clear();
-            searchBox.setText(searchText, false);
-            searchBox.selectAll();
-        }
-    };
+    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
     addAndMakeVisible(table);
 
-    table.setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
-    table.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    table.setOutlineThickness(1);
-    table.setRowHeight(rowHeight);
-    table.setHeaderHeight(headerHeight);
+    TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedPickups)
-        filterPanel->addExcludedValue(Id::pickup, value);
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(Id::cabinet, value);
+    TableBrowserControls::excludeGenericPickups(*filterPanel, Id::pickup);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, Id::cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
 
     // Columns: the session layout when it holds column 1, else the stored defaults, else the factory layout.
-    const auto* defaults = processor.getUserPresetTableSettings();
-    const bool fromSession = session.columns.containsKey(Id::presetName);
-    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
-    {
+    BrowserTableHeader::StoredLayout stored;
+    stored.numColumns = numColumns;
+    stored.favouriteColumn = Id::favourite;
+    stored.missingColumnIndex = 14;
+    stored.missingColumnWidth = getWidth() / 8;
+    stored.titleOf = [](int columnId) { return getTitles()[columnId - 1]; };
+    stored.widthOf = [](int columnId, int width) { return columnId == Id::favourite ? 20 : width; };
+    stored.kindOf = kindOf;
+    if (!header->restoreStoredColumns(&session.columns, processor.getUserPresetTableSettings(), stored))
         restoreFactoryColumns();
-    }
-    else
-    {
-        std::vector<TableSettings::ColumnSettings> columns;
-        for (int id = 1; id <= numColumns; ++id)
-        {
-            TableSettings::ColumnSettings column { id, id == Id::favourite ? -1 : 14, {}, getWidth() / 8, true, 0 };
-            const TableSettings::ColumnSettings* stored = nullptr;
-            if (fromSession)
-            {
-                if (auto* entry = session.columns.findEntry(id))
-                    stored = &entry->value;
-            }
-            else
-            {
-                stored = defaults->getColumnSettings(id);
-            }
-            if (stored != nullptr)
-                column = *stored;
-            column.id = id;
-            columns.push_back(column);
-        }
-        std::stable_sort(columns.begin(), columns.end(),
-                         [](const auto& a, const auto& b) { return a.index < b.index; });
-        header->removeAllBrowserColumns();
-        for (const auto& column : columns)
-        {
-            const int width = column.id == Id::favourite ? 20 : column.width;
-            header->addBrowserColumn(column.id, getTitles()[column.id - 1], width, kindOf(column.id));
-            header->setColumnVisible(column.id, column.visible);
-            if (column.sorting != 0)
-                header->setSortColumnId(column.id, column.sorting == 1);
-        }
-    }
     setOpaque(true);
 }
 
 UserPresetBrowserComponent::~UserPresetBrowserComponent()
 {
-    auto& session = processor.getUserPresetBrowserSession();
-    session.columns.clear();
-    for (int i = 0; i < header->getNumColumns(false); ++i)
-    {
-        const auto column = header->getColumnSettingsFromHeader(i);
-        session.columns.put(column.id, column);
-    }
-    session.filterShown = filterShown;
-    session.searchText = searchText;
-    session.previousSearchText = previousSearchText;
+    TableBrowserControls::storeSession(processor.getUserPresetBrowserSession(), *header, filterShown, searchText,
+                                       previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -411,17 +280,11 @@ void UserPresetBrowserComponent::selectPresetRow(const juce::String& folderName,
     {
         if (item->getStringAttribute("Folder") == folderName && item->getStringAttribute("PresetName") == name)
         {
-            selectRowAlone(row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
     }
-}
-
-void UserPresetBrowserComponent::selectRowAlone(int row)
-{
-    table.selectRow(row, false, true);
-    table.scrollToEnsureRowIsOnscreen(row);
 }
 
 juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) const
@@ -488,8 +351,7 @@ void UserPresetBrowserComponent::afterLoad()
 {
     table.updateContent();
     table.repaint();
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void UserPresetBrowserComponent::loadRandomRow()
@@ -499,7 +361,7 @@ void UserPresetBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     loadRow(row);
-    selectRowAlone(row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void UserPresetBrowserComponent::restoreFactoryColumns()
@@ -572,9 +434,7 @@ bool UserPresetBrowserComponent::isCurrentRow(int row) const
 
 juce::Colour UserPresetBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void UserPresetBrowserComponent::toggleFilter()
@@ -594,36 +454,10 @@ void UserPresetBrowserComponent::onVisibilityChanged()
 
 void UserPresetBrowserComponent::updateTheme()
 {
-    auto& laf = BrevantLookAndFeel::getInstance();
-    const bool light = laf.isLightTheme();
-    const auto text = laf.getTextColour();
-    const auto on = light ? laf.getAccentColour() : BrevantLookAndFeel::getSliderThumbColour();
-    closeButton.setDarkBackground(light);
-    if (auto dice = recoloured("IconDice.svg", text))
-        randomButton.setImages(dice.get());
-    auto filterNormal = recoloured("IconBrowserFilter.svg", text);
-    auto filterOn = recoloured("IconBrowserFilter.svg", on);
-    if (filterNormal != nullptr && filterOn != nullptr)
-        filterToggle.setImages(filterNormal.get(), nullptr, nullptr, nullptr, filterOn.get());
-    filterToggle.setColour(juce::DrawableButton::backgroundOnColourId, laf.getTransparentColour());
-    if (auto reset = recoloured("IconResetArrow.svg", on))
-        resetButton.setImages(reset.get());
-
-    const auto panel = laf.getPanelColour();
-    searchBox.setPlaceholderText("Search...");
-    searchBox.setPlaceholderColour(text);
-    searchBox.setColour(juce::TextEditor::textColourId, on);
-    searchBox.setColour(juce::TextEditor::highlightedTextColourId, on);
-    searchBox.applyColourToAllText(on, true);
-    searchBox.setColour(juce::TextEditor::highlightColourId, contrasting(panel, 0.1f));
-    searchBox.setColour(juce::CaretComponent::caretColourId, on.withAlpha(0.5f));
-    searchBox.setColour(juce::TextEditor::backgroundColourId, panel);
-    searchBox.setColour(IconTextEditor::iconFocusedColourId, on);
-    searchBox.setColour(IconTextEditor::iconColourId, text);
-    searchBox.setColour(IconTextEditor::clearButtonColourId, text);
-    header->setColour(juce::TableHeaderComponent::outlineColourId, laf.getBackgroundColour());
-    evenRowColour = contrasting(panel, 0.1f);
-    oddRowColour = contrasting(panel, 0.05f);
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
+    evenRowColour = colours.first;
+    oddRowColour = colours.second;
     table.updateContent();
     filterPanel->updateListColours();
     repaint();
@@ -631,27 +465,9 @@ void UserPresetBrowserComponent::updateTheme()
 
 void UserPresetBrowserComponent::onResized()
 {
-    const int w = baseWidth;
-    const int h = baseHeight;
-    const int half = (int)((h - 25) * 0.5);
-    auto place = [this](juce::Component& component, int x, int y, int width, int height)
-    {
-        if (auto* helper = getResizeHelper())
-            helper->setScaledBounds(component, x, y, width, height);
-        else
-            component.setBounds(x, y, width, height);
-    };
-    place(closeButton, (int)(w - 22.75), 3, 18, 18);
-    place(randomButton, 230, 3, 18, 18);
-    place(filterToggle, 185, 3, 18, 18);
-    place(resetButton, 165, 3, 18, 18);
-    place(searchBox, 4, 3, 150, 18);
-    place(filterViewport, 0, 25, w, half);
+    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                              resetButton, searchBox, filterViewport, table, nullptr);
     filterPanel->setTopLeftPosition(0, 0);
-    if (filterShown)
-        place(table, 0, (int)((h - 25) * 0.5 + 25), w, half);
-    else
-        place(table, 0, 25, w, h - 25);
 }
 
 void UserPresetBrowserComponent::paint(juce::Graphics& g)
@@ -659,31 +475,14 @@ void UserPresetBrowserComponent::paint(juce::Graphics& g)
     g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
 }
 
-void UserPresetBrowserComponent::setHeartHovered(int row, bool hovered)
-{
-    if (auto* cell =
-            dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(table.getCellComponent(Id::favourite, row)))
-        cell->setHovered(hovered);
-}
-
 void UserPresetBrowserComponent::mouseMove(const juce::MouseEvent& event)
 {
-    const auto position = event.getEventRelativeTo(&table).getPosition();
-    const int row = table.getRowContainingPosition(position.x, position.y);
-    if (row == hoveredRow)
-        return;
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    if (row >= 0)
-        setHeartHovered(row, true);
-    hoveredRow = row;
+    heartHover.mouseMove(event);
 }
 
 void UserPresetBrowserComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    hoveredRow = -1;
+    heartHover.mouseExit();
 }
 
 //==============================================================================
@@ -701,13 +500,10 @@ void UserPresetBrowserComponent::paintCell(juce::Graphics& g, int row, int colum
 {
     auto& laf = BrevantLookAndFeel::getInstance();
     if (columnId != Id::favourite)
-    {
-        g.setColour(isCurrentRow(row) ? laf.getAccentColour() : laf.getTextColour());
-        g.setFont(juce::Font(juce::FontOptions(14.0f)));
-        g.drawText(getRowValue(row, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
-    }
-    g.setColour(evenRowColour);
-    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+        TableBrowserTheme::paintCellText(g, getRowValue(row, columnId),
+                                         isCurrentRow(row) ? laf.getAccentColour() : laf.getTextColour(), width,
+                                         height);
+    TableBrowserTheme::paintCellDivider(g, evenRowColour, width, height);
 }
 
 juce::Component* UserPresetBrowserComponent::refreshComponentForCell(int row, int columnId, bool,
@@ -764,22 +560,13 @@ int UserPresetBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (columnId == Id::favourite)
         return 20;
-    const int height = header->getHeight() > 0 ? header->getHeight() : headerHeight;
-    const juce::Font headerFont(juce::FontOptions(getInterBoldTypeface()).withHeight((float)height * 0.75f));
-    int widest = juce::GlyphArrangement::getStringWidthInt(headerFont, getTitles()[columnId - 1]) + 21;
-    const juce::Font cellFont(juce::FontOptions(14.0f));
-    if (visibleRows != nullptr)
-        for (const auto* row : visibleRows->getChildIterator())
-            widest = juce::jmax(widest, juce::GlyphArrangement::getStringWidthInt(
-                                            cellFont, row->getStringAttribute(getAttributeName(columnId))) +
-                                            8);
-    return widest;
+    return TableBrowserTheme::fitWidth(getTitles()[columnId - 1], getAttributeName(columnId), visibleRows.get(),
+                                       header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
 void UserPresetBrowserComponent::selectedRowsChanged(int)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void UserPresetBrowserComponent::returnKeyPressed(int lastRowSelected)
@@ -794,34 +581,16 @@ void UserPresetBrowserComponent::listWasScrolled()
 
 bool UserPresetBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    if (origin != &table && !table.isParentOf(origin))
-        return false;
-    const int n = getNumRows();
-    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
-    {
-        if (n < 1)
-            return true;
-        const int selected = table.getSelectedRow(0);
-        int row = 0;
-        if (key == juce::KeyPress::upKey)
-            row = (selected < 1 ? n : selected) - 1;
-        else
-            row = selected >= 0 && selected < n - 1 ? selected + 1 : 0;
-        loadRow(row);
-        selectRowAlone(row);
-        return true;
-    }
+    // Unlike the other browsers, a typed character is taken even before the rows exist.
     const auto character = key.getTextCharacter();
-    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character))
-        return false;
-    if (visibleRows == nullptr)
+    if (visibleRows == nullptr && character != ' ' && juce::CharacterFunctions::isPrintable(character) &&
+        (origin == &table || table.isParentOf(origin)))
         return true;
     const int sortColumn = header->getSortColumnId();
-    const auto attribute = getAttributeName(sortColumn > 0 ? sortColumn : (int)Id::folder);
-    const int row = PackBrowserRows::findJumpRow(*visibleRows, attribute, character);
-    if (row >= 0)
-        selectRowAlone(row);
-    return true;
+    return TableBrowserControls::handleTableKey(
+        key, origin, table, visibleRows.get(), getAttributeName(sortColumn > 0 ? sortColumn : (int)Id::folder),
+        [this](bool next)
+        { TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); }); });
 }
 
 void UserPresetBrowserComponent::selectionChanged(int, const juce::StringArray&)

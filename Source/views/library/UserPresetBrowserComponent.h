@@ -9,6 +9,7 @@
 #include "views/programs/BrowserInterface.h"
 #include "views/programs/BrowserTableHeader.h"
 #include "views/programs/RatingColumnComponent.h"
+#include "views/programs/TableBrowserHeartHover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -136,8 +137,6 @@ private:
     void toggleFilter();
     [[nodiscard]] bool isCurrentRow(int row) const;
     [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
-    void setHeartHovered(int row, bool hovered);
-    void selectRowAlone(int row);
     void afterLoad();
     [[nodiscard]] Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
                                                int& bankIndex, int& programIndex) const;
@@ -161,7 +160,7 @@ private:
     juce::DrawableButton resetButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
     CloseButtonX closeButton { "Close Browser", true };
     juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
-    int hoveredRow = -1;
+    TableBrowserHeartHover heartHover { table, favourite };
     TableHeader* header = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(UserPresetBrowserComponent)

@@ -55,3 +55,22 @@ void sortBrowserRows(juce::XmlElement& data, const juce::String& key1, const juc
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         data.prependChildElement(it->row);
 }
+
+std::unique_ptr<juce::XmlElement> copyBrowserRows(const juce::XmlElement& all,
+                                                  const std::function<bool(const juce::XmlElement& row)>& keep)
+{
+    auto copy = std::make_unique<juce::XmlElement>("data");
+    // Prepending is constant time (appending walks the list); one reversal at the end restores the order.
+    for (auto* row = all.getFirstChildElement(); row != nullptr; row = row->getNextElement())
+        if (keep(*row))
+            copy->prependChildElement(new juce::XmlElement(*row));
+    juce::Array<juce::XmlElement*> reversed;
+    while (auto* first = copy->getFirstChildElement())
+    {
+        copy->removeChildElement(first, false);
+        reversed.add(first);
+    }
+    for (auto* row : reversed)
+        copy->prependChildElement(row);
+    return copy;
+}

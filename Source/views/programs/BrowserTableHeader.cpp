@@ -1,6 +1,8 @@
 #include "views/programs/BrowserTableHeader.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 BrowserTableHeader::BrowserTableHeader(Owner& headerOwner)
     : owner(headerOwner)
@@ -129,4 +131,46 @@ void BrowserTableHeader::reactToMenuItem(int menuReturnId, int columnIdClicked)
             juce::TableHeaderComponent::reactToMenuItem(menuReturnId, columnIdClicked);
             return;
     }
+}
+
+bool BrowserTableHeader::restoreStoredColumns(const TableSettings::ColumnMap* session, const TableSettings* defaults,
+                                              const StoredLayout& layout)
+{
+    const bool fromSession = session != nullptr && session->containsKey(1);
+    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
+        return false;
+
+    std::vector<TableSettings::ColumnSettings> columns;
+    for (int id = 1; id <= layout.numColumns; ++id)
+    {
+        TableSettings::ColumnSettings column { id,   id == layout.favouriteColumn ? -1 : layout.missingColumnIndex,
+                                               {},   layout.missingColumnWidth,
+                                               true, 0 };
+        const TableSettings::ColumnSettings* stored = nullptr;
+        if (fromSession)
+        {
+            if (auto* entry = session->findEntry(id))
+                stored = &entry->value;
+        }
+        else
+        {
+            stored = defaults->getColumnSettings(id);
+        }
+        if (stored != nullptr)
+            column = *stored;
+        column.id = id;
+        columns.push_back(column);
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+
+    removeAllBrowserColumns();
+    for (const auto& column : columns)
+    {
+        addBrowserColumn(column.id, layout.titleOf(column.id), layout.widthOf(column.id, column.width),
+                         layout.kindOf(column.id));
+        setColumnVisible(column.id, column.visible);
+        if (column.sorting != 0)
+            setSortColumnId(column.id, column.sorting == 1);
+    }
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** The table header shared by the preset browsers: the column menu with the layout items, the
     ascending -> descending -> unsorted click cycle and border double-clicks that fit a column.
     Each browser derives its own TableHeader from it and implements Owner. Message thread only. */
@@ -33,6 +35,21 @@ public:
         favourite   // only visible and sortable
     };
 
+    /** How a browser's columns come back from a stored layout (ids 1 ... numColumns). */
+    struct StoredLayout
+    {
+        int numColumns = 0;
+        /** Placed first (index -1) when the stored layout lacks it. */
+        int favouriteColumn = 0;
+        /** The index and width of any other column the stored layout lacks. */
+        int missingColumnIndex = 0;
+        int missingColumnWidth = 0;
+        std::function<juce::String(int columnId)> titleOf;
+        /** The width the header gets, from the stored (or missing-column) width. */
+        std::function<int(int columnId, int storedWidth)> widthOf;
+        std::function<ColumnKind(int columnId)> kindOf;
+    };
+
     static constexpr int minimumColumnWidth = 20;
     static constexpr int saveDefaultsItem = 1001;
     static constexpr int restoreFactoryItem = 1002;
@@ -46,6 +63,12 @@ public:
     void addBrowserColumn(int columnId, const juce::String& title, int width, ColumnKind kind);
     /** Removes every column and the resizable flags. */
     void removeAllBrowserColumns();
+
+    /** Replaces the columns by the session layout when it holds column 1, else by the stored defaults when they
+        hold any, in stored index order (stable), with stored visibility and sort. Returns false and leaves the
+        header as it is when there is neither: the browser then adds its factory columns. */
+    bool restoreStoredColumns(const TableSettings::ColumnMap* session, const TableSettings* defaults,
+                              const StoredLayout& layout);
 
     /** The stored form of the column at a header index (hidden columns counted). */
     [[nodiscard]] TableSettings::ColumnSettings getColumnSettingsFromHeader(int index) const;

@@ -1,8 +1,5 @@
 #include "views/programs/PackBrowserColumns.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace PackBrowserColumns
 {
 namespace
@@ -71,43 +68,16 @@ void addFactoryColumns(BrowserTableHeader& header, int browserWidth)
 void buildColumns(BrowserTableHeader& header, const TableSettings::ColumnMap* session, const TableSettings* defaults,
                   int browserWidth)
 {
-    const bool fromSession = session != nullptr && session->containsKey(preset);
-    if (!fromSession && (defaults == nullptr || defaults->isEmpty()))
-    {
+    BrowserTableHeader::StoredLayout stored;
+    stored.numColumns = numColumns;
+    stored.favouriteColumn = favourite;
+    stored.missingColumnIndex = 13;
+    stored.missingColumnWidth = browserWidth / 8;
+    stored.titleOf = getHeaderTitle;
+    stored.widthOf = [](int columnId, int width)
+    { return getFixedWidth(columnId) > 0 ? getFixedWidth(columnId) : width; };
+    stored.kindOf = getKind;
+    if (!header.restoreStoredColumns(session, defaults, stored))
         addFactoryColumns(header, browserWidth);
-        return;
-    }
-
-    std::vector<TableSettings::ColumnSettings> columns;
-    for (int id = 1; id <= numColumns; ++id)
-    {
-        TableSettings::ColumnSettings column { id, id == favourite ? -1 : 13, {}, browserWidth / 8, true, 0 };
-        const TableSettings::ColumnSettings* stored = nullptr;
-        if (fromSession)
-        {
-            if (auto* entry = session->findEntry(id))
-                stored = &entry->value;
-        }
-        else
-        {
-            stored = defaults->getColumnSettings(id);
-        }
-        if (stored != nullptr)
-            column = *stored;
-        column.id = id;
-        column.name = Ferrox::String(getHeaderTitle(id));
-        columns.push_back(column);
-    }
-    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
-
-    header.removeAllBrowserColumns();
-    for (const auto& column : columns)
-    {
-        const int width = getFixedWidth(column.id) > 0 ? getFixedWidth(column.id) : column.width;
-        header.addBrowserColumn(column.id, getHeaderTitle(column.id), width, getKind(column.id));
-        header.setColumnVisible(column.id, column.visible);
-        if (column.sorting != 0)
-            header.setSortColumnId(column.id, column.sorting == 1);
-    }
 }
 } // namespace PackBrowserColumns

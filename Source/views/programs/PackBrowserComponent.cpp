@@ -1,6 +1,5 @@
 #include "views/programs/PackBrowserComponent.h"
 
-#include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrowserNavigation.h"
 #include "editor/ThemeImageSource.h"
@@ -10,6 +9,8 @@
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PackRatingsStore.h"
 #include "views/programs/PresetBrowserUtils.h"
+#include "views/programs/TableBrowserControls.h"
+#include "views/programs/TableBrowserTheme.h"
 
 #include <cmath>
 
@@ -19,39 +20,6 @@ namespace Columns = PackBrowserColumns;
 
 const juce::String packAttribute = Columns::getAttributeName(Columns::pack);
 const juce::String presetAttribute = Columns::getAttributeName(Columns::preset);
-
-constexpr const char* excludedPickups[] = { "Active",
-                                            "Passive",
-                                            "Bridge",
-                                            "Middle",
-                                            "Neck",
-                                            "Humbucker",
-                                            "Humbucker Bridge",
-                                            "Humbucker Middle",
-                                            "Humbucker Neck",
-                                            "P90",
-                                            "P90 Bridge",
-                                            "P90 Middle",
-                                            "P90 Neck",
-                                            "Single Coil",
-                                            "Single Coil Bridge",
-                                            "Single Coil Middle",
-                                            "Single Coil Neck",
-                                            "Stock",
-                                            "Stock Bridge",
-                                            "Stock Middle",
-                                            "Stock Neck",
-                                            "Alnico 2 humbuckers" };
-
-constexpr const char* excludedCabinets[] = { "1x12",
-                                             "2x12",
-                                             "2x12 Class A",
-                                             "4x10",
-                                             "4x12",
-                                             "4x12 Celestion Blackback",
-                                             "4x12 Celestion Greenback",
-                                             "4x12 Classic 30",
-                                             "8x10" };
 
 std::vector<BrowserFilterComponent::Column> filterColumns()
 {
@@ -81,20 +49,6 @@ juce::StringArray programFields(const Ferrox::Program& program)
     return fields;
 }
 
-std::unique_ptr<juce::Drawable> recoloured(const juce::String& entry, juce::Colour colour)
-{
-    auto drawable = ThemeImageSource::getDrawable(entry);
-    if (drawable != nullptr)
-        drawable->replaceColour(juce::Colours::black, colour);
-    return drawable;
-}
-
-/** Overlays black on light colours and white on dark ones with the given alpha. */
-juce::Colour contrasting(juce::Colour colour, float amount)
-{
-    return colour.overlaidWith(
-        (colour.getPerceivedBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white).withAlpha(amount));
-}
 } // namespace
 
 PackBrowserComponent::TableHeader::TableHeader(PackBrowserComponent& browser)
@@ -119,16 +73,12 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
     filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getPresetFilterSettings(),
                                                            &session.filterLists);
-    filterViewport.setViewedComponent(filterPanel.get(), false);
-    filterViewport.setScrollBarsShown(false, true, false, false);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
     filterShown = session.filterShown;
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    table.setHeader(std::move(tableHeader));
-    table.setModel(this);
-    table.addKeyListener(this);
-    table.addMouseListener(this, true);
+    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
 
@@ -141,82 +91,37 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
     };
     addAndMakeVisible(closeButton);
 
-    randomButton.setTooltip("Load random preset");
-    randomButton.setEdgeIndent(0);
-    randomButton.setSize(18, 18);
+    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
     randomButton.onClick = [this] { loadRandomRow(); };
-    addAndMakeVisible(randomButton);
-
-    filterToggle.setTooltip("Toggle browser filter view");
-    filterToggle.setEdgeIndent(0);
-    filterToggle.setClickingTogglesState(true);
-    filterToggle.setSize(18, 18);
     filterToggle.onClick = [this] { toggleFilter(); };
-    addAndMakeVisible(filterToggle);
-
-    resetButton.setTooltip("Reset filter selection");
-    resetButton.setEdgeIndent(0);
-    resetButton.setSize(18, 18);
     resetButton.onClick = [this]
     {
         filterPanel->resetAllSelections();
         applyFilter(false, false);
     };
+    addAndMakeVisible(randomButton);
+    addAndMakeVisible(filterToggle);
     addChildComponent(resetButton);
 
-    if (auto icon = ThemeImageSource::getDrawable("IconSearch.svg"))
-        searchBox.setIcon(icon.get(), juce::Colours::black);
-    searchBox.setFont(juce::Font(juce::FontOptions(getInterBoldTypeface())));
-    searchBox.setText(searchText, false);
-    if (auto clear = ThemeImageSource::getDrawable("IconReset.svg"))
-        searchBox.setClearButton(clear.get(), juce::Colours::black);
-    searchBox.setIconSizeProportion(0.8f);
-    searchBox.setFontHeightProportion(0.9f);
-    searchBox.setClearButtonSizeProportion(0.65f);
-    searchBox.setBorder(juce::BorderSize<int>(0, 2, 0, 0));
-    searchBox.onTextChange = [this] { applySearchText(searchBox.getText()); };
-    searchBox.onReturnKey = [this] { searchBox.giveAwayKeyboardFocus(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.setText({}, true);
-        searchBox.giveAwayKeyboardFocus();
-    };
-    searchBox.onFocusLost = [this] { searchBox.setHighlightedRegion({}); };
-    searchBox.onFocusGained = [this](juce::Component::FocusChangeType)
-    {
-        if (searchText.isEmpty() && previousSearchText.isNotEmpty())
-        {
-            const auto restored = previousSearchText;
-            applySearchText(restored);
-            previousSearchText.clear();
-            searchBox.setText(searchText, false);
-            searchBox.selectAll();
-        }
-    };
+    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
     addAndMakeVisible(searchBox);
 
     loadingLabel.setSize(800, 72);
     loadingLabel.setJustificationType(juce::Justification::centredTop);
     loadingLabel.setText("Fetching the traces of all packs. This can take a while,\nplease be patient...",
                          juce::dontSendNotification);
-    messageLabel.setSize(800, 280);
-    messageLabel.setJustificationType(juce::Justification::centred);
-    messageLabel.setFontAndHeightProportion(juce::Font(juce::FontOptions(getInterRegularTypeface())), 16.0f / 280.0f);
+    TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(*loadingAnimation);
     addAndMakeVisible(loadingLabel);
     addAndMakeVisible(table);
     addChildComponent(messageLabel);
 
-    table.setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
-    table.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    table.setOutlineThickness(1);
-    table.setRowHeight(rowHeight);
-    table.setHeaderHeight(headerHeight);
+    TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
 
-    for (const auto* value : excludedPickups)
-        filterPanel->addExcludedValue(Columns::pickup, value);
-    for (const auto* value : excludedCabinets)
-        filterPanel->addExcludedValue(Columns::cabinet, value);
+    TableBrowserControls::excludeGenericPickups(*filterPanel, Columns::pickup);
+    TableBrowserControls::excludeGenericCabinets(*filterPanel, Columns::cabinet);
     enableResizeHelper(baseWidth, baseHeight);
     updateTheme();
     Columns::buildColumns(*header, &session.columns, processor.getPresetTableSettings(), getWidth());
@@ -225,16 +130,8 @@ PackBrowserComponent::PackBrowserComponent(PackBrowserProcessor& browserProcesso
 
 PackBrowserComponent::~PackBrowserComponent()
 {
-    auto& session = processor.getPackBrowserSession();
-    session.columns.clear();
-    for (int i = 0; i < header->getNumColumns(false); ++i)
-    {
-        const auto column = header->getColumnSettingsFromHeader(i);
-        session.columns.put(column.id, column);
-    }
-    session.filterShown = filterShown;
-    session.searchText = searchText;
-    session.previousSearchText = previousSearchText;
+    TableBrowserControls::storeSession(processor.getPackBrowserSession(), *header, filterShown, searchText,
+                                       previousSearchText);
     table.removeMouseListener(this);
     table.setModel(nullptr);
 }
@@ -529,18 +426,12 @@ void PackBrowserComponent::selectPresetRow(const juce::String& pack, const juce:
     {
         if (item->getStringAttribute(packAttribute) == pack && item->getStringAttribute(presetAttribute) == preset)
         {
-            selectRowAlone(row);
+            TableBrowserControls::selectRowAlone(table, row);
             return;
         }
         ++row;
     }
     table.scrollToEnsureRowIsOnscreen(0);
-}
-
-void PackBrowserComponent::selectRowAlone(int row)
-{
-    table.selectRow(row, false, true);
-    table.scrollToEnsureRowIsOnscreen(row);
 }
 
 juce::String PackBrowserComponent::getRowValue(int row, int columnId) const
@@ -557,8 +448,7 @@ void PackBrowserComponent::loadRow(int row)
     processor.loadPackPreset(getRowValue(row, Columns::pack), getRowValue(row, Columns::preset), 0, 1);
     table.updateContent();
     table.repaint();
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void PackBrowserComponent::loadRandomRow()
@@ -568,7 +458,7 @@ void PackBrowserComponent::loadRandomRow()
         return;
     const int row = juce::Random::getSystemRandom().nextInt(n);
     processor.loadPackPreset(getRowValue(row, Columns::pack), getRowValue(row, Columns::preset), 0, 1);
-    selectRowAlone(row);
+    TableBrowserControls::selectRowAlone(table, row);
     table.repaint();
 }
 
@@ -586,7 +476,7 @@ void PackBrowserComponent::selectAdjacentRow(bool next)
     if (row < 0)
         return;
     loadRow(row);
-    selectRowAlone(row);
+    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void PackBrowserComponent::saveToMyPresets(int row)
@@ -640,9 +530,7 @@ bool PackBrowserComponent::isCurrentRow(int row) const
 
 juce::Colour PackBrowserComponent::rowBackground(int row, bool selected) const
 {
-    if (selected)
-        return BrevantLookAndFeel::getInstance().getHighlightColour();
-    return row % 2 == 0 ? evenRowColour : oddRowColour;
+    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
 }
 
 void PackBrowserComponent::toggleFilter()
@@ -663,37 +551,12 @@ void PackBrowserComponent::onVisibilityChanged()
 void PackBrowserComponent::updateTheme()
 {
     auto& laf = BrevantLookAndFeel::getInstance();
-    const bool light = laf.isLightTheme();
-    const auto text = laf.getTextColour();
-    const auto on = light ? laf.getAccentColour() : BrevantLookAndFeel::getSliderThumbColour();
-    closeButton.setDarkBackground(light);
-    if (auto dice = recoloured("IconDice.svg", text))
-        randomButton.setImages(dice.get());
-    auto filterNormal = recoloured("IconBrowserFilter.svg", text);
-    auto filterOn = recoloured("IconBrowserFilter.svg", on);
-    if (filterNormal != nullptr && filterOn != nullptr)
-        filterToggle.setImages(filterNormal.get(), nullptr, nullptr, nullptr, filterOn.get());
-    filterToggle.setColour(juce::DrawableButton::backgroundOnColourId, laf.getTransparentColour());
-    if (auto reset = recoloured("IconResetArrow.svg", on))
-        resetButton.setImages(reset.get());
-
-    const auto panel = laf.getPanelColour();
-    searchBox.setPlaceholderText("Search...");
-    searchBox.setPlaceholderColour(text);
-    searchBox.setColour(juce::TextEditor::textColourId, on);
-    searchBox.setColour(juce::TextEditor::highlightedTextColourId, on);
-    searchBox.applyColourToAllText(on, true);
-    searchBox.setColour(juce::TextEditor::highlightColourId, contrasting(panel, 0.1f));
-    searchBox.setColour(juce::CaretComponent::caretColourId, on.withAlpha(0.5f));
-    searchBox.setColour(juce::TextEditor::backgroundColourId, panel);
-    searchBox.setColour(IconTextEditor::iconFocusedColourId, on);
-    searchBox.setColour(IconTextEditor::iconColourId, text);
-    searchBox.setColour(IconTextEditor::clearButtonColourId, text);
-    header->setColour(juce::TableHeaderComponent::outlineColourId, laf.getBackgroundColour());
-    evenRowColour = contrasting(panel, 0.1f);
-    oddRowColour = contrasting(panel, 0.05f);
-    loadingLabel.setColour(juce::Label::textColourId, text);
-    messageLabel.setColour(juce::Label::textColourId, text);
+    const auto colours =
+        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
+    evenRowColour = colours.first;
+    oddRowColour = colours.second;
+    loadingLabel.setColour(juce::Label::textColourId, laf.getTextColour());
+    messageLabel.setColour(juce::Label::textColourId, laf.getTextColour());
     table.updateContent();
     filterPanel->updateListColours();
     repaint();
@@ -701,27 +564,10 @@ void PackBrowserComponent::updateTheme()
 
 void PackBrowserComponent::onResized()
 {
-    const int w = baseWidth;
-    const int h = baseHeight;
-    const int half = (int)((h - 25) * 0.5);
-    auto place = [this](juce::Component& component, int x, int y, int width, int height)
-    {
-        if (auto* helper = getResizeHelper())
-            helper->setScaledBounds(component, x, y, width, height);
-        else
-            component.setBounds(x, y, width, height);
-    };
-    place(closeButton, (int)(w - 22.75), 3, 18, 18);
-    place(randomButton, 230, 3, 18, 18);
-    place(filterToggle, 185, 3, 18, 18);
-    place(resetButton, 165, 3, 18, 18);
-    place(searchBox, 4, 3, 150, 18);
-    place(filterViewport, 0, 25, w, half);
+    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
+                              resetButton, searchBox, filterViewport, table, &messageLabel);
     filterPanel->setTopLeftPosition(0, 0);
-    if (filterShown)
-        place(table, 0, (int)((h - 25) * 0.5 + 25), w, half);
-    else
-        place(table, 0, 25, w, h - 25);
+    // The loading animation is drawn at half size; its centre is given in its own, scaled coordinates.
     const double scale = getResizeHelper() != nullptr ? getResizeHelper()->getScaleFactor() : 1.0;
     const auto centre = juce::Point<int>(getWidth() / 2, getHeight() / 2);
     loadingAnimation->setTransform(juce::AffineTransform::scale((float)(scale * 0.5)));
@@ -729,8 +575,6 @@ void PackBrowserComponent::onResized()
                                         juce::roundToInt(centre.y / (scale * 0.5)));
     loadingLabel.setSize(juce::roundToInt(800 * scale), juce::roundToInt(72 * scale));
     loadingLabel.setCentrePosition(centre.x, centre.y + juce::roundToInt(72 * scale));
-    messageLabel.setSize(juce::roundToInt(800 * scale), juce::roundToInt(280 * scale));
-    messageLabel.setCentrePosition(centre);
 }
 
 void PackBrowserComponent::paint(juce::Graphics& g)
@@ -738,31 +582,14 @@ void PackBrowserComponent::paint(juce::Graphics& g)
     g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
 }
 
-void PackBrowserComponent::setHeartHovered(int row, bool hovered)
-{
-    if (auto* cell = dynamic_cast<PresetBrowserUtils::FavouriteColumnComponent*>(
-            table.getCellComponent(Columns::favourite, row)))
-        cell->setHovered(hovered);
-}
-
 void PackBrowserComponent::mouseMove(const juce::MouseEvent& event)
 {
-    const auto position = event.getEventRelativeTo(&table).getPosition();
-    const int row = table.getRowContainingPosition(position.x, position.y);
-    if (row == hoveredRow)
-        return;
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    if (row >= 0)
-        setHeartHovered(row, true);
-    hoveredRow = row;
+    heartHover.mouseMove(event);
 }
 
 void PackBrowserComponent::mouseExit(const juce::MouseEvent&)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, false);
-    hoveredRow = -1;
+    heartHover.mouseExit();
 }
 
 int PackBrowserComponent::getNumRows()
@@ -810,12 +637,9 @@ void PackBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, i
     }
     else if (columnId != Columns::myRating && columnId != Columns::favourite)
     {
-        g.setColour(colour);
-        g.setFont(juce::Font(juce::FontOptions(14.0f)));
-        g.drawText(value, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+        TableBrowserTheme::paintCellText(g, value, colour, width, height);
     }
-    g.setColour(evenRowColour);
-    g.drawVerticalLine(width - 1, 0.0f, h - 1.0f);
+    TableBrowserTheme::paintCellDivider(g, evenRowColour, width, height);
 }
 
 juce::Component* PackBrowserComponent::refreshComponentForCell(int row, int columnId, bool, juce::Component* existing)
@@ -892,23 +716,13 @@ int PackBrowserComponent::getColumnAutoSizeWidth(int columnId)
 {
     if (const int fixed = Columns::getFixedWidth(columnId); fixed > 0)
         return fixed;
-    // The look-and-feel draws header titles in Inter Bold at three quarters of the header height.
-    const int height = header->getHeight() > 0 ? header->getHeight() : headerHeight;
-    const juce::Font headerFont(juce::FontOptions(getInterBoldTypeface()).withHeight((float)height * 0.75f));
-    int widest = juce::GlyphArrangement::getStringWidthInt(headerFont, Columns::getHeaderTitle(columnId)) + 21;
-    const juce::Font cellFont(juce::FontOptions(14.0f));
-    if (visibleRows != nullptr)
-        for (const auto* row : visibleRows->getChildIterator())
-            widest = juce::jmax(widest, juce::GlyphArrangement::getStringWidthInt(
-                                            cellFont, row->getStringAttribute(Columns::getAttributeName(columnId))) +
-                                            8);
-    return widest;
+    return TableBrowserTheme::fitWidth(Columns::getHeaderTitle(columnId), Columns::getAttributeName(columnId),
+                                       visibleRows.get(), header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
 void PackBrowserComponent::selectedRowsChanged(int)
 {
-    if (hoveredRow >= 0)
-        setHeartHovered(hoveredRow, true);
+    heartHover.refresh();
 }
 
 void PackBrowserComponent::returnKeyPressed(int lastRowSelected)
@@ -931,27 +745,10 @@ void PackBrowserComponent::actionListenerCallback(const juce::String& message)
 
 bool PackBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    if (origin != &table && !table.isParentOf(origin))
-        return false;
-    if (key == juce::KeyPress::upKey)
-    {
-        selectAdjacentRow(false);
-        return true;
-    }
-    if (key == juce::KeyPress::downKey)
-    {
-        selectAdjacentRow(true);
-        return true;
-    }
-    const auto character = key.getTextCharacter();
-    if (character == ' ' || !juce::CharacterFunctions::isPrintable(character) || visibleRows == nullptr)
-        return false;
     const int sortColumn = header->getSortColumnId();
-    const auto attribute = sortColumn > 0 ? Columns::getAttributeName(sortColumn) : packAttribute;
-    const int row = PackBrowserRows::findJumpRow(*visibleRows, attribute, character);
-    if (row >= 0)
-        selectRowAlone(row);
-    return true;
+    return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
+                                                sortColumn > 0 ? Columns::getAttributeName(sortColumn) : packAttribute,
+                                                [this](bool next) { selectAdjacentRow(next); });
 }
 
 void PackBrowserComponent::selectionChanged(int, const juce::StringArray&)

@@ -8,8 +8,10 @@
 #include "views/programs/BrowserFilterComponent.h"
 #include "views/programs/BrowserInterface.h"
 #include "views/programs/BrowserTableHeader.h"
+#include "views/programs/PackBrowserColumns.h"
 #include "views/programs/PackBrowserProcessor.h"
 #include "views/programs/RatingColumnComponent.h"
+#include "views/programs/TableBrowserHeartHover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -141,8 +143,6 @@ private:
     void showLoading(bool withLabel);
     [[nodiscard]] bool isCurrentRow(int row) const;
     [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
-    void setHeartHovered(int row, bool hovered);
-    void selectRowAlone(int row);
     [[nodiscard]] juce::String currentPack() const;
     [[nodiscard]] juce::String currentPreset() const;
 
@@ -175,7 +175,7 @@ private:
     CloseButtonX closeButton { "Close Browser", true };
     juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
     bool firstResetDone = false;
-    int hoveredRow = -1;
+    TableBrowserHeartHover heartHover { table, PackBrowserColumns::favourite };
     TableHeader* header = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PackBrowserComponent)

@@ -94,19 +94,9 @@ std::unique_ptr<juce::XmlElement> filterRows(const juce::XmlElement& all, const 
     }
     else
     {
-        visible = std::make_unique<juce::XmlElement>("data");
-        // Rows are prepended (constant time) and the order reversed once at the end.
-        for (auto* row = all.getFirstChildElement(); row != nullptr; row = row->getNextElement())
-            if (matchesSearch(*row, search) && (!anySelection || passesFilters(*row, selectionOf)))
-                visible->prependChildElement(new juce::XmlElement(*row));
-        juce::Array<juce::XmlElement*> reversed;
-        while (auto* first = visible->getFirstChildElement())
-        {
-            visible->removeChildElement(first, false);
-            reversed.add(first);
-        }
-        for (auto* row : reversed)
-            visible->prependChildElement(row);
+        visible = copyBrowserRows(
+            all, [&](const juce::XmlElement& row)
+            { return matchesSearch(row, search) && (!anySelection || passesFilters(row, selectionOf)); });
     }
     if (sortColumnId >= 1 && sortColumnId <= PackBrowserColumns::numColumns && visible->getNumChildElements() >= 2)
         sortBrowserRows(*visible, attributeOf(sortColumnId), attributeOf(PackBrowserColumns::preset),

@@ -1,10 +1,10 @@
-#include "views/library/LibraryBrowserTheme.h"
+#include "views/programs/TableBrowserTheme.h"
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ThemeImageSource.h"
 
-namespace LibraryBrowserTheme
+namespace TableBrowserTheme
 {
 namespace
 {
@@ -117,9 +117,27 @@ std::pair<juce::Colour, juce::Colour> rowColours()
     return { contrasting(panel, 0.1f), contrasting(panel, 0.05f) };
 }
 
+std::pair<juce::Colour, juce::Colour> applyTheme(CloseButtonX& close, juce::DrawableButton& random,
+                                                 juce::DrawableButton& filterToggle, juce::DrawableButton& reset,
+                                                 IconTextEditor& searchBox, juce::TableHeaderComponent& header)
+{
+    applyToolButtonImages(close, random, filterToggle, reset);
+    applySearchBoxColours(searchBox);
+    header.setColour(juce::TableHeaderComponent::outlineColourId,
+                     BrevantLookAndFeel::getInstance().getBackgroundColour());
+    return rowColours();
+}
+
+juce::Colour rowBackground(int row, bool selected, juce::Colour even, juce::Colour odd)
+{
+    if (selected)
+        return BrevantLookAndFeel::getInstance().getHighlightColour();
+    return row % 2 == 0 ? even : odd;
+}
+
 void layOut(Ferrox::juce_ext::AudioApplicationEditor& view, int w, int h, bool filterShown, juce::Component& close,
             juce::Component& random, juce::Component& filterToggle, juce::Component& reset, juce::Component& searchBox,
-            juce::Component& filterViewport, juce::Component& table, juce::Component& label)
+            juce::Component& filterViewport, juce::Component& table, juce::Component* label)
 {
     const int half = (int)((h - 25) * 0.5);
     auto place = [&view](juce::Component& component, int x, int y, int width, int height)
@@ -139,9 +157,11 @@ void layOut(Ferrox::juce_ext::AudioApplicationEditor& view, int w, int h, bool f
         place(table, 0, (int)((h - 25) * 0.5 + 25), w, half);
     else
         place(table, 0, 25, w, h - 25);
+    if (label == nullptr)
+        return;
     const double scale = view.getResizeHelper() != nullptr ? view.getResizeHelper()->getScaleFactor() : 1.0;
-    label.setSize(juce::roundToInt(800 * scale), juce::roundToInt(280 * scale));
-    label.setCentrePosition(view.getWidth() / 2, view.getHeight() / 2);
+    label->setSize(juce::roundToInt(800 * scale), juce::roundToInt(280 * scale));
+    label->setCentrePosition(view.getWidth() / 2, view.getHeight() / 2);
 }
 
 int fitWidth(const juce::String& title, const juce::String& attribute, const juce::XmlElement* rows, int headerHeight)
@@ -156,4 +176,18 @@ int fitWidth(const juce::String& title, const juce::String& attribute, const juc
                 widest, juce::GlyphArrangement::getStringWidthInt(cellFont, row->getStringAttribute(attribute)) + 8);
     return widest;
 }
-} // namespace LibraryBrowserTheme
+
+void paintCellText(juce::Graphics& g, const juce::String& text, juce::Colour colour, int width, int height)
+{
+    g.setColour(colour);
+    g.setFont(juce::Font(juce::FontOptions(14.0f)));
+    g.drawText(text, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+}
+
+void paintCellDivider(juce::Graphics& g, juce::Colour colour, int width, int height)
+{
+    g.setColour(colour);
+    g.drawVerticalLine(width - 1, 0.0f, (float)height - 1.0f);
+}
+
+} // namespace TableBrowserTheme
