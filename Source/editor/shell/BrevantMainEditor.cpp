@@ -79,6 +79,8 @@ EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& 
         else
             services.library = std::make_shared<DetachedLibrary>(processor.getAudioApplication());
     }
+    if (services.marivoManager == nullptr && product != nullptr)
+        services.marivoManager = product->getOnlineManager().getMarivoManager();
     if (services.traceBrowser == nullptr)
         services.traceBrowser = std::make_shared<ProcessorTraceBrowser>(
             processor.getAudioApplication(), *services.library, services.traceRegistrationState);
@@ -89,8 +91,8 @@ EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& 
     return services;
 }
 
-/** The library tabs take the processor's online manager but never use it, and the processor has none yet: they
-    get a reference that nothing reads through. */
+/** Offline there is no exchange manager, and the library tabs only keep the reference they are given: they get
+    one that nothing reads through. */
 Ferrox::MarivoManager& unusedOnlineManager()
 {
     alignas(Ferrox::MarivoManager) static std::byte storage[sizeof(Ferrox::MarivoManager)];
@@ -242,7 +244,9 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
     , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
-    , libraryTabs(std::make_unique<PresetTabsComponent>(*this, unusedOnlineManager(), std::function<void()>(),
+    , libraryTabs(std::make_unique<PresetTabsComponent>(*this,
+                                                        services.marivoManager != nullptr ? *services.marivoManager
+                                                                                          : unusedOnlineManager(), std::function<void()>(),
                                                         BrevantLookAndFeel::getInstance().getAccentColour(true)))
     , mixAssistant(getApplication(), "MixAssistantPopup", 900, 720)
 {

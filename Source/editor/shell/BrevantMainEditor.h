@@ -20,6 +20,11 @@
 
 class AmplifierComponent;
 class BrevantProcessorInterface;
+
+namespace Ferrox
+{
+class MarivoManager;
+}
 class EffectsComponent;
 class FavouritesBrowserComponent;
 class FavouritesBrowserProcessor;
@@ -79,6 +84,9 @@ struct EditorServices
         sessions of their own. */
     std::shared_ptr<TraceBrowserProcessor> traceBrowser;
     std::shared_ptr<FavouritesBrowserProcessor> favouritesBrowser;
+    /** The processor's exchange manager for the library tabs; null offline (and on a processor other than the
+        product's, unless given). */
+    Ferrox::MarivoManager* marivoManager = nullptr;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
