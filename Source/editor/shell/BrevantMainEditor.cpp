@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/shell/ProcessorBrowsers.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
 #include "editor/shell/ProcessorProgramViews.h"
@@ -25,6 +26,8 @@
 #include "views/devices/PostEqComponent.h"
 #include "views/devices/StompsComponent.h"
 #include "views/devices/TunerComponent.h"
+#include "views/library/FavouritesBrowserComponent.h"
+#include "views/library/NeuralTraceBrowserComponent.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/ProgramManagerComponent.h"
@@ -76,11 +79,20 @@ EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& 
         else
             services.library = std::make_shared<DetachedLibrary>(processor.getAudioApplication());
     }
+    if (services.marivoManager == nullptr && product != nullptr)
+        services.marivoManager = product->getOnlineManager().getMarivoManager();
+    if (services.traceBrowser == nullptr)
+        services.traceBrowser = std::make_shared<ProcessorTraceBrowser>(
+            processor.getAudioApplication(), *services.library, services.traceRegistrationState);
+    if (services.favouritesBrowser == nullptr)
+        services.favouritesBrowser = std::make_shared<ProcessorFavouritesBrowser>(
+            processor.getAudioApplication(), *services.library,
+            product != nullptr ? &product->getProfilesManager() : nullptr);
     return services;
 }
 
-/** The library tabs take the processor's online manager but never use it, and the processor has none yet: they
-    get a reference that nothing reads through. */
+/** Offline there is no exchange manager, and the library tabs only keep the reference they are given: they get
+    one that nothing reads through. */
 Ferrox::MarivoManager& unusedOnlineManager()
 {
     alignas(Ferrox::MarivoManager) static std::byte storage[sizeof(Ferrox::MarivoManager)];
@@ -221,9 +233,9 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
                                                          layout.packBrowserText == "All packs"
                                                              ? PackBrowserComponent::BrowserMode::AllPacks
                                                              : PackBrowserComponent::BrowserMode::SinglePack))
-    , traceBrowser(getApplication(), "NeuralTraceBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , traceBrowser(std::make_unique<NeuralTraceBrowserComponent>(*services.traceBrowser))
     , userPresetBrowser(std::make_unique<UserPresetBrowserComponent>(*services.library))
-    , favouritesBrowser(getApplication(), "FavouritesBrowser", deviceAreaWidth, compactDeviceAreaHeight)
+    , favouritesBrowser(std::make_unique<FavouritesBrowserComponent>(*services.favouritesBrowser))
     , sidebar(std::make_unique<SidebarComponent>(*services.programViews, *this, "Sidebar"))
     , presetInfo(std::make_unique<PresetInfoComponent>(*services.programViews, "PresetInfoComponent"))
     , footer(processorToUse, "Footer")
@@ -232,7 +244,9 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
     , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
-    , libraryTabs(std::make_unique<PresetTabsComponent>(*this, unusedOnlineManager(), std::function<void()>(),
+    , libraryTabs(std::make_unique<PresetTabsComponent>(*this,
+                                                        services.marivoManager != nullptr ? *services.marivoManager
+                                                                                          : unusedOnlineManager(), std::function<void()>(),
                                                         BrevantLookAndFeel::getInstance().getAccentColour(true)))
     , mixAssistant(getApplication(), "MixAssistantPopup", 900, 720)
 {
@@ -243,11 +257,12 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     softwareUpdateView.setLookAndFeel(&DialogLookAndFeel::getInstance());
 
     presetInfo->addActionListener(packBrowser.get());
+    presetInfo->addActionListener(traceBrowser.get());
     addAndMakeVisible(footer);
     addChildComponent(*packBrowser);
-    addChildComponent(traceBrowser);
+    addChildComponent(*traceBrowser);
     addChildComponent(*userPresetBrowser);
-    addChildComponent(favouritesBrowser);
+    addChildComponent(*favouritesBrowser);
     addAndMakeVisible(*sidebar);
     addAndMakeVisible(*presetInfo);
     addAndMakeVisible(deviceViewport);
@@ -305,6 +320,10 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     if (layout.tracerOpen)
         openTracer(0, std::vector<std::int64_t> { traceReference((int)noTrace, (int)noTrace) });
 
+    // Favourite marks changed anywhere refresh the favourites browser.
+    for (juce::ActionBroadcaster* source : favouriteSources())
+        source->addActionListener(favouritesBrowser.get());
+
     setOpaque(true);
     if (services.packChanges != nullptr)
         services.packChanges->addChangeListener(this);
@@ -316,6 +335,9 @@ BrevantMainEditor::~BrevantMainEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     BrevantLookAndFeel::getInstance().removeChangeListener(this);
     presetInfo->removeActionListener(packBrowser.get());
+    presetInfo->removeActionListener(traceBrowser.get());
+    for (juce::ActionBroadcaster* source : favouriteSources())
+        source->removeActionListener(favouritesBrowser.get());
     if (services.packChanges != nullptr)
         services.packChanges->removeChangeListener(this);
     loadingWait.reset();
@@ -329,9 +351,9 @@ BrevantMainEditor::~BrevantMainEditor()
     layout.firstOpening = false;
     layout.currentDeviceView = currentDeviceView;
     layout.packBrowserShown = packBrowser->isVisible();
-    layout.traceBrowserShown = traceBrowser.isVisible();
+    layout.traceBrowserShown = traceBrowser->isVisible();
     layout.userPresetBrowserShown = userPresetBrowser->isVisible();
-    layout.favouritesBrowserShown = favouritesBrowser.isVisible();
+    layout.favouritesBrowserShown = favouritesBrowser->isVisible();
 
     deviceViewport.setViewedComponent(nullptr, false);
     softwareUpdateView.setLookAndFeel(nullptr);
@@ -406,8 +428,8 @@ bool BrevantMainEditor::tracerGuardRefuses() const
 
 bool BrevantMainEditor::anyBrowserVisible() const
 {
-    return packBrowser->isVisible() || traceBrowser.isVisible() || userPresetBrowser->isVisible()
-           || favouritesBrowser.isVisible();
+    return packBrowser->isVisible() || traceBrowser->isVisible() || userPresetBrowser->isVisible()
+           || favouritesBrowser->isVisible();
 }
 
 void BrevantMainEditor::placeStretched(juce::Component& child, int x, int y)
@@ -425,9 +447,9 @@ void BrevantMainEditor::onResized()
     const int deviceY = anyBrowserVisible() ? compactAreaY : areaY;
 
     placeStretched(footer, 200, 739);
-    for (juce::Component* browser : std::initializer_list<juce::Component*> { packBrowser.get(), &traceBrowser,
+    for (juce::Component* browser : std::initializer_list<juce::Component*> { packBrowser.get(), traceBrowser.get(),
                                                                               userPresetBrowser.get(),
-                                                                              &favouritesBrowser })
+                                                                              favouritesBrowser.get() })
         placeStretched(*browser, browserX, areaY);
     placeStretched(*sidebar, 0, 85);
     placeStretched(*presetInfo, 185, 22);
@@ -460,9 +482,9 @@ void BrevantMainEditor::refreshAll()
     postEqComponent->refreshControls(false);
     effectsView->refreshControls(false);
     packBrowser->refreshControls(true);
-    traceBrowser.refreshControls(true);
+    traceBrowser->refreshControls(true);
     userPresetBrowser->refreshControls(true);
-    favouritesBrowser.refreshControls(true);
+    favouritesBrowser->refreshControls(true);
     sidebar->refreshControls(false);
     presetInfo->refreshControls(false);
     footer.refreshControls(false);
@@ -557,8 +579,8 @@ void BrevantMainEditor::showPackBrowser(bool show)
     if (tracerGuardRefuses())
         return;
     packBrowser->setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &traceBrowser, userPresetBrowser.get(),
-                                                                        &favouritesBrowser, &tracer, libraryTabs.get(),
+    for (juce::Component* c : std::initializer_list<juce::Component*> { traceBrowser.get(), userPresetBrowser.get(),
+                                                                        favouritesBrowser.get(), &tracer, libraryTabs.get(),
                                                                         &discoverView })
         c->setVisible(false);
     discoverPage = 0;
@@ -569,7 +591,7 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
 {
     if (!show)
     {
-        traceBrowser.setVisible(false);
+        traceBrowser->setVisible(false);
         updateMainAreaLayout();
         tracer.setVisible(false);
         return;
@@ -581,12 +603,12 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
         if (safe == nullptr)
             return;
         if (reset)
-            safe->traceBrowser.resetView();
-        safe->traceBrowser.setTargetSlot(targetSlot, true);
-        safe->traceBrowser.setVisible(true);
+            safe->traceBrowser->resetView();
+        safe->traceBrowser->setLoadTarget(targetSlot, true);
+        safe->traceBrowser->setVisible(true);
         safe->packBrowser->setVisible(false);
         safe->userPresetBrowser->setVisible(false);
-        safe->favouritesBrowser.setVisible(false);
+        safe->favouritesBrowser->setVisible(false);
         safe->updateMainAreaLayout();
         safe->tracer.setVisible(false);
     });
@@ -606,7 +628,7 @@ void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
         userPresetBrowser->resetView();
     userPresetBrowser->setVisible(true);
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             packBrowser.get(), &traceBrowser, &favouritesBrowser, &tracer, libraryTabs.get() })
+             packBrowser.get(), traceBrowser.get(), favouritesBrowser.get(), &tracer, libraryTabs.get() })
         c->setVisible(false);
     updateMainAreaLayout();
 }
@@ -615,7 +637,7 @@ void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
 {
     if (!show)
     {
-        favouritesBrowser.setVisible(false);
+        favouritesBrowser->setVisible(false);
         updateMainAreaLayout();
         return;
     }
@@ -626,10 +648,10 @@ void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
         if (safe == nullptr)
             return;
         if (reset)
-            safe->favouritesBrowser.resetView();
-        safe->favouritesBrowser.setVisible(true);
+            safe->favouritesBrowser->resetView();
+        safe->favouritesBrowser->setVisible(true);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 safe->packBrowser.get(), &safe->traceBrowser, safe->userPresetBrowser.get(), &safe->tracer,
+                 safe->packBrowser.get(), safe->traceBrowser.get(), safe->userPresetBrowser.get(), &safe->tracer,
                  safe->libraryTabs.get() })
             c->setVisible(false);
         safe->updateMainAreaLayout();
@@ -649,7 +671,7 @@ void BrevantMainEditor::showLibraryTab(int tab)
         libraryTabs->setVisible(true);
         libraryTabs->showTab(tab);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 &tracer, packBrowser.get(), &traceBrowser, userPresetBrowser.get(), &favouritesBrowser })
+                 &tracer, packBrowser.get(), traceBrowser.get(), userPresetBrowser.get(), favouritesBrowser.get() })
             c->setVisible(false);
     }
     updateMainAreaLayout();
@@ -703,8 +725,8 @@ void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> tr
         if (displayMode != 2 && displayMode != 3)
             safe->processor.setTracerPreviewSuspended(false);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 safe->libraryTabs.get(), safe->packBrowser.get(), &safe->traceBrowser, safe->userPresetBrowser.get(),
-                 &safe->favouritesBrowser })
+                 safe->libraryTabs.get(), safe->packBrowser.get(), safe->traceBrowser.get(), safe->userPresetBrowser.get(),
+                 safe->favouritesBrowser.get() })
             c->setVisible(false);
         safe->updateMainAreaLayout();
     });
@@ -817,18 +839,18 @@ void BrevantMainEditor::updateForCurrentProgram()
         }
         else
         {
-            traceBrowser.setVisible(false);
+            traceBrowser->setVisible(false);
             tracer.setVisible(false);
             updateMainAreaLayout();
         }
     }
     else if (mode == 3)
     {
-        traceBrowser.setTargetSlot(5, false);
+        traceBrowser->setLoadTarget(5, false);
         juce::String uuid;
         if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
             uuid = trace->getMetadata(Ferrox::String("TraceUuid")).getString().toJuceString();
-        traceBrowser.selectTrace(uuid, true);
+        traceBrowser->selectTrace(uuid, true);
         packBrowser->setVisible(false);
         updateMainAreaLayout();
         userPresetBrowser->setVisible(false);
@@ -848,9 +870,9 @@ void BrevantMainEditor::applyTheme()
     sidebar->updateIcons();
     presetInfo->updateTheme();
     packBrowser->updateTheme();
-    traceBrowser.updateToolbarTheme();
+    traceBrowser->updateTheme();
     userPresetBrowser->updateTheme();
-    favouritesBrowser.updateToolbarTheme();
+    favouritesBrowser->updateTheme();
 }
 
 void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -978,17 +1000,43 @@ void BrevantMainEditor::rebuildUserPresetBrowserRows()
 
 void BrevantMainEditor::rebuildTraceBrowserRows()
 {
-    ++traceBrowser.refreshes; // the stand-in has no rows; its refresh count records the request
+    traceBrowser->buildRows();
 }
 
 void BrevantMainEditor::rebuildFavouritesBrowserRows()
 {
-    ++favouritesBrowser.refreshes;
+    favouritesBrowser->buildRows();
 }
 
 void BrevantMainEditor::showMyPresetsMenuForItem(int bankIndex, int programIndex)
 {
     libraryTabs->getPresetsManager().showPopupMenuForItem(bankIndex, programIndex, false, false);
+}
+
+std::vector<juce::ActionBroadcaster*> BrevantMainEditor::favouriteSources()
+{
+    return { packBrowser.get(), traceBrowser.get(), userPresetBrowser.get(), &libraryTabs->getTracesManager(),
+             &libraryTabs->getPresetsManager() };
+}
+
+BrowserInterface* BrevantMainEditor::getTraceBrowser()
+{
+    return traceBrowser.get();
+}
+
+bool BrevantMainEditor::isTraceBrowserShown() const
+{
+    return traceBrowser->isVisible();
+}
+
+void BrevantMainEditor::toggleFavouritesBrowser(bool reset)
+{
+    showFavouritesBrowser(!favouritesBrowser->isVisible(), reset);
+}
+
+void BrevantMainEditor::selectTraceInBrowser(const juce::String& traceUuid)
+{
+    traceBrowser->selectTrace(traceUuid, true);
 }
 
 BrowserInterface* BrevantMainEditor::getPackBrowser()
@@ -1006,9 +1054,9 @@ void BrevantMainEditor::selectPackPresetRow(const juce::String& pack, const juce
     packBrowser->selectPresetRow(pack, preset, clear);
 }
 
-void BrevantMainEditor::selectTraceRow(const juce::String&, const juce::String&, bool)
+void BrevantMainEditor::selectTraceRow(const juce::String& folder, const juce::String& trace, bool clear)
 {
-    // The trace browser is still a stand-in without rows.
+    traceBrowser->selectTraceRow(folder, trace, clear);
 }
 
 void BrevantMainEditor::selectUserPresetRow(const juce::String& bank, const juce::String& preset, bool clear)
@@ -1027,7 +1075,7 @@ juce::Component* BrevantMainEditor::sidebarView(View view)
     switch (view)
     {
         case View::packBrowser: return packBrowser.get();
-        case View::favouritesBrowser: return &favouritesBrowser;
+        case View::favouritesBrowser: return favouritesBrowser.get();
         case View::libraryTabs: return libraryTabs.get();
         case View::mixAssistantPopup: return &mixAssistant;
         case View::tracer: return &tracer;

@@ -20,9 +20,17 @@
 
 class AmplifierComponent;
 class BrevantProcessorInterface;
+
+namespace Ferrox
+{
+class MarivoManager;
+}
 class EffectsComponent;
+class FavouritesBrowserComponent;
+class FavouritesBrowserProcessor;
 class LibraryProcessor;
 class MidiSettingsComponent;
+class NeuralTraceBrowserComponent;
 class PackBrowserComponent;
 class PackBrowserProcessor;
 class PostEqComponent;
@@ -31,6 +39,7 @@ class ProgramViewsProcessor;
 class PresetTabsComponent;
 class SidebarComponent;
 class StompsComponent;
+class TraceBrowserProcessor;
 class TunerComponent;
 class UserPresetBrowserComponent;
 
@@ -70,6 +79,14 @@ struct EditorServices
         one the editor makes a ProcessorProgramViews over the product's processor, or a DetachedProgramViews over
         any other. */
     std::shared_ptr<ProgramViewsProcessor> programViews;
+    /** What the trace and favourites browsers use of the processor (ProcessorTraceBrowser,
+        ProcessorFavouritesBrowser); without them the editor makes ones over the processor and the library with
+        sessions of their own. */
+    std::shared_ptr<TraceBrowserProcessor> traceBrowser;
+    std::shared_ptr<FavouritesBrowserProcessor> favouritesBrowser;
+    /** The processor's exchange manager for the library tabs; null offline (and on a processor other than the
+        product's, unless given). */
+    Ferrox::MarivoManager* marivoManager = nullptr;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
@@ -127,7 +144,7 @@ public:
     // Navigation
     void showDeviceView(int view) override;
     [[nodiscard]] int getCurrentDeviceView() const override { return currentDeviceView; }
-    [[nodiscard]] bool isTraceBrowserShown() const override { return traceBrowser.isVisible(); }
+    [[nodiscard]] bool isTraceBrowserShown() const override;
     void updateMainAreaLayout();
 
     void showPackBrowser(bool show);
@@ -135,10 +152,10 @@ public:
     void showUserPresetBrowser(bool show, bool reset) override;
     void showFavouritesBrowser(bool show, bool reset);
     void togglePackBrowser() override { showPackBrowser(!isPackBrowserShown()); }
-    void toggleTraceBrowser(int slot, bool reset) override { showTraceBrowser(!traceBrowser.isVisible(), slot, reset); }
+    void toggleTraceBrowser(int slot, bool reset) override { showTraceBrowser(!isTraceBrowserShown(), slot, reset); }
     void toggleUserPresetBrowser(bool reset) override;
-    void toggleFavouritesBrowser(bool reset) override { showFavouritesBrowser(!favouritesBrowser.isVisible(), reset); }
-    void selectTraceInBrowser(const juce::String& traceUuid) override { traceBrowser.selectTrace(traceUuid, true); }
+    void toggleFavouritesBrowser(bool reset) override;
+    void selectTraceInBrowser(const juce::String& traceUuid) override;
 
     void showLibraryTab(int tab) override;
     void toggleLibraryTabs() override;
@@ -196,8 +213,7 @@ public:
     [[nodiscard]] PresetListBrowserInterface& getPresetListBrowser() override { return *this; }
     [[nodiscard]] BrowserInterface* getPackBrowser() override;
     [[nodiscard]] BrowserInterface* getUserPresetBrowser() override;
-    /** Null until the trace browser is hosted. */
-    [[nodiscard]] BrowserInterface* getTraceBrowser() override { return nullptr; }
+    [[nodiscard]] BrowserInterface* getTraceBrowser() override;
     void selectPackPresetRow(const juce::String& pack, const juce::String& preset, bool clear) override;
     void selectTraceRow(const juce::String& folder, const juce::String& trace, bool clear) override;
     void selectUserPresetRow(const juce::String& bank, const juce::String& preset, bool clear) override;
@@ -214,9 +230,9 @@ public:
     [[nodiscard]] juce::Component* getDeviceView(int index) const;
     [[nodiscard]] PackBrowserComponent& getPackBrowserView() noexcept { return *packBrowser; }
     [[nodiscard]] bool isPackBrowserShown() const noexcept;
-    [[nodiscard]] ShellPlaceholderView& getTraceBrowserView() noexcept { return traceBrowser; }
+    [[nodiscard]] NeuralTraceBrowserComponent& getTraceBrowserView() noexcept { return *traceBrowser; }
     [[nodiscard]] UserPresetBrowserComponent& getUserPresetBrowserView() noexcept { return *userPresetBrowser; }
-    [[nodiscard]] ShellPlaceholderView& getFavouritesBrowserView() noexcept { return favouritesBrowser; }
+    [[nodiscard]] FavouritesBrowserComponent& getFavouritesBrowserView() noexcept { return *favouritesBrowser; }
     [[nodiscard]] MidiSettingsComponent& getMidiSettingsView() noexcept { return *midiSettingsView; }
     [[nodiscard]] TunerComponent& getTunerView() noexcept { return *tunerView; }
     [[nodiscard]] EffectsComponent& getEffectsView() noexcept { return *effectsView; }
@@ -245,6 +261,8 @@ private:
     [[nodiscard]] bool tracerGuardRefuses() const;
     [[nodiscard]] juce::Component* sidebarView(View view);
     [[nodiscard]] bool anyBrowserVisible() const;
+    /** The views whose action messages tell of changed favourite marks. */
+    [[nodiscard]] std::vector<juce::ActionBroadcaster*> favouriteSources();
     void switchDeviceView(int view);
     void waitThen(const juce::String& title, std::function<int()> state, std::function<void()> then);
     void placeStretched(juce::Component& child, int x, int y);
@@ -264,9 +282,9 @@ private:
     std::unique_ptr<MidiSettingsComponent> midiSettingsView;
     juce::Viewport deviceViewport;
     std::unique_ptr<PackBrowserComponent> packBrowser;
-    ShellPlaceholderView traceBrowser;
+    std::unique_ptr<NeuralTraceBrowserComponent> traceBrowser;
     std::unique_ptr<UserPresetBrowserComponent> userPresetBrowser;
-    ShellPlaceholderView favouritesBrowser;
+    std::unique_ptr<FavouritesBrowserComponent> favouritesBrowser;
     std::unique_ptr<SidebarComponent> sidebar;
     std::unique_ptr<PresetInfoComponent> presetInfo;
     FooterComponent footer;

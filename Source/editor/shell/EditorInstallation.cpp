@@ -1,5 +1,6 @@
 // Compiled into the deliverables only: installs the main editor as the processor's editor.
 #include "editor/shell/BrevantMainEditor.h"
+#include "editor/shell/ProcessorBrowsers.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
 #include "editor/shell/ProcessorProgramViews.h"
@@ -12,12 +13,13 @@
 
 namespace
 {
-/** What the pack browser, the user-preset browser and the MIDI settings page of each processor's editors leave
-    behind. */
+/** What the browsers and the MIDI settings page of each processor's editors leave behind. */
 struct BrowserMemory
 {
     PackBrowserProcessor::Session packBrowser;
     PackBrowserProcessor::Session userPresetBrowser;
+    TraceBrowserProcessor::Session traceBrowser;
+    FavouritesBrowserProcessor::Session favouritesBrowser;
     int midiSettingsTab = 0;
 };
 
@@ -64,8 +66,14 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     editorServices.packBrowser = packBrowserOf(processor, *services);
-    editorServices.library =
-        std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
+    auto library = std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
+    editorServices.library = library;
+    editorServices.traceBrowser =
+        std::make_shared<ProcessorTraceBrowser>(processor, *library, editorServices.traceRegistrationState,
+                                                browserMemoryOf(processor).traceBrowser);
+    editorServices.favouritesBrowser = std::make_shared<ProcessorFavouritesBrowser>(
+        processor, *library, &processor.getProfilesManager(), browserMemoryOf(processor).favouritesBrowser,
+        presetLoaderOf(processor));
     editorServices.programViews = std::make_shared<ProcessorProgramViews>(*services, presetLoaderOf(processor));
     editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
     return new BrevantMainEditor(*services, std::move(editorServices));

@@ -4,6 +4,7 @@
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramBank.h"
+#include "online/ui/MarivoManager.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
@@ -11,6 +12,8 @@ ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse
     : processor(processorToUse)
     , session(sessionToUse)
 {
+    if (auto* marivo = processor.getOnlineManager().getMarivoManager())
+        marivoUploader = std::make_unique<MarivoUploader>(*marivo);
 }
 
 ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse)
@@ -41,6 +44,13 @@ juce::String ProcessorLibrary::getUserPresetFileExtension()
 void ProcessorLibrary::loadBankProgram(int bankIndex, int programIndex)
 {
     processor.loadBankProgram(bankIndex, programIndex);
+}
+
+LibraryUploader& ProcessorLibrary::getUploader()
+{
+    if (marivoUploader != nullptr)
+        return *marivoUploader;
+    return uploader;
 }
 
 ProgramManager& ProcessorLibrary::getTraceManager()
@@ -114,6 +124,27 @@ void ProcessorLibrary::NoUploader::uploadFolder(const juce::String& folderName, 
 {
     juce::Logger::writeToLog("Upload not available: folder " + folderName + " (" + juce::String((int)programs.size()) +
                              " traces)");
+}
+
+void ProcessorLibrary::MarivoUploader::uploadProgram(ProgramPtr program, juce::Component* parent)
+{
+    if (parent == nullptr || program == nullptr)
+    {
+        juce::Logger::writeToLog("Upload not started: no trace or no view to show it over");
+        return;
+    }
+    marivo.uploadProgramToMarivo(std::move(program), *parent, false, std::nullopt);
+}
+
+void ProcessorLibrary::MarivoUploader::uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
+                                                    juce::Component* parent)
+{
+    if (parent == nullptr || programs.empty())
+    {
+        juce::Logger::writeToLog("Upload not started: folder " + folderName + " has no traces or no view to show it over");
+        return;
+    }
+    marivo.uploadFolderToMarivo(folderName.toStdString(), std::move(programs), *parent, false, std::nullopt);
 }
 
 //==============================================================================

@@ -4,16 +4,23 @@
 #include "framework/ProgramBankAggregator.h"
 #include "views/library/LibraryProcessor.h"
 
+#include <memory>
+
 class BrevantProfilerAudioProcessor;
+
+namespace Ferrox
+{
+class MarivoManager;
+}
 
 /** The library views' view of the audio processor: the processor's own banks and program manager (My Presets),
     the trace manager and its folders (My Traces), bank loads, the merged trace built from the four trace slots,
     the profiles manager's packs and load-all state, and the user-preset browser's session values and the global
     settings' stored layouts.
 
-    The tracer workflow has no view yet: the tracer answers that no trace is pending and loads nothing. The
-    processor offers no online manager, so uploads are logged and dropped. Message thread only, except
-    getLoadAllState() (the manager's atomic). */
+    The tracer workflow has no view yet: the tracer answers that no trace is pending and loads nothing. Uploads
+    go to the processor's exchange manager; offline (no manager) they are logged and dropped. Message thread
+    only, except getLoadAllState() (the manager's atomic). */
 class ProcessorLibrary : public LibraryProcessor
 {
 public:
@@ -33,7 +40,7 @@ public:
     juce::String getTraceFileExtension() override;
     Ferrox::Program buildMergedTraceProgram() override;
     LibraryTracer& getTracer() override { return tracer; }
-    LibraryUploader& getUploader() override { return uploader; }
+    LibraryUploader& getUploader() override;
 
     int getLoadAllState() const override;
     int indexOfPack(const juce::String& packName) override;
@@ -62,12 +69,27 @@ public:
                           juce::Component* parent) override;
     };
 
+    /** Shares traces on the exchange through its manager (sign-in, checks, dialogs and progress are the
+        manager's); a request without a parent component to show them over is logged and dropped. */
+    class MarivoUploader : public LibraryUploader
+    {
+    public:
+        explicit MarivoUploader(Ferrox::MarivoManager& manager) : marivo(manager) {}
+        void uploadProgram(ProgramPtr program, juce::Component* parent) override;
+        void uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
+                          juce::Component* parent) override;
+
+    private:
+        Ferrox::MarivoManager& marivo;
+    };
+
 private:
     BrevantProfilerAudioProcessor& processor;
     PackBrowserProcessor::Session ownSession;
     PackBrowserProcessor::Session& session;
     NoTracer tracer;
     NoUploader uploader;
+    std::unique_ptr<MarivoUploader> marivoUploader;
 };
 
 /** The library views' processor when the editor runs on a processor other than the product's (benchmarks and

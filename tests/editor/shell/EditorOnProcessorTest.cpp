@@ -1,8 +1,15 @@
 #include "ViewTestFixtures.h"
 
+#include "content/NeuralTraceManager.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "framework/Program.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/MessagePump.h"
 #include "views/devices/MidiSettingsComponent.h"
+#include "views/library/FavouritesBrowserComponent.h"
+#include "views/library/NeuralTraceBrowserComponent.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
@@ -88,6 +95,72 @@ TEST_F(EditorOnProcessorTest, TheLibraryViewsWorkOnTheProcessorsBanksAndTheUserP
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->getUserPresetBrowserView().isVisible());
     e->refreshAll();
+    close();
+}
+
+/** Saves a trace of that type into a folder of the processor's trace manager, marked favourite when asked. */
+void saveTrace(NeuralTraceManager& traces, const juce::String& folder, const juce::String& name,
+               const juce::String& type, bool favourite)
+{
+    auto& banks = traces.getAggregator();
+    // The folder is added to the banks directly: its file folder is made by the first save.
+    if (banks.indexOfProgramBank(Ferrox::String(folder)) < 0)
+        banks.addOrReplaceProgramBank(Ferrox::ProgramBank(Ferrox::String(folder), banks.getApplicationDescriptor()),
+                                      false);
+    Ferrox::Program trace(Ferrox::String(name), 0, Ferrox::String());
+    trace.setMetadata(Ferrox::String("TraceType"), Ferrox::Variant(Ferrox::String(type)));
+    const int bank = banks.indexOfProgramBank(Ferrox::String(folder));
+    const auto result = traces.saveProgram(trace, name, bank, false, 0);
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    const auto* saved = banks.getProgramBank(bank);
+    ASSERT_NE(saved, nullptr);
+    const int index = saved->indexOfProgram(Ferrox::String(name));
+    ASSERT_GE(index, 0);
+    if (favourite)
+    {
+        ASSERT_TRUE(traces.storeFavouriteFlag(bank, index, true, 0).wasOk());
+    }
+}
+
+TEST_F(EditorOnProcessorTest, TheTraceAndFavouritesBrowsersListTheProcessorsTracesAndKeepTheirSessions)
+{
+    auto& traces = processor.getTraceManager();
+    ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return traces.getRegistrationState() == 2; }));
+    saveTrace(traces, "Rigs", "Clean Amp", "Amp", false);
+    saveTrace(traces, "Rigs", "Drive Box", "Stomp", true);
+
+    auto* e = open();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getTraceBrowser(), static_cast<BrowserInterface*>(&e->getTraceBrowserView()));
+    e->showTraceBrowser(true, 4, true);
+    e->refreshAll();
+    auto& browser = e->getTraceBrowserView();
+    ASSERT_NE(browser.getAllRows(), nullptr);
+    juce::StringArray names;
+    for (auto* row : browser.getAllRows()->getChildIterator())
+        names.add(row->getStringAttribute(NeuralTraceBrowserComponent::getColumns().getAttributeName(
+            NeuralTraceBrowserComponent::traceName)));
+    EXPECT_TRUE(names.contains("Clean Amp") && names.contains("Drive Box")) << names.joinIntoString(", ");
+    EXPECT_EQ(browser.getLoadTarget(), 4);
+    browser.applySearchText("Clean");
+
+    e->showFavouritesBrowser(true, false);
+    e->refreshAll();
+    auto& favourites = e->getFavouritesBrowserView();
+    ASSERT_NE(favourites.getAllRows(), nullptr);
+    ASSERT_EQ(favourites.getAllRows()->getNumChildElements(), 1);
+    EXPECT_EQ(favourites.getAllRows()->getChildElement(0)->getStringAttribute(
+                  FavouritesBrowserComponent::getColumns().getAttributeName(FavouritesBrowserComponent::presetName)),
+              "Drive Box");
+    favourites.applySearchText("Drive");
+    close();
+
+    // The processor keeps what the hidden trace browser left; the favourites browser comes back shown, reset.
+    e = open();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->getFavouritesBrowserView().isVisible());
+    EXPECT_EQ(e->getTraceBrowserView().getSearchText(), "Clean");
+    EXPECT_EQ(e->getFavouritesBrowserView().getSearchText(), "");
     close();
 }
 } // namespace

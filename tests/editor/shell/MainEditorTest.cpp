@@ -16,6 +16,8 @@
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/StompsComponent.h"
 #include "views/devices/TunerComponent.h"
+#include "views/library/FavouritesBrowserComponent.h"
+#include "views/library/NeuralTraceBrowserComponent.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
@@ -805,11 +807,16 @@ TEST_F(MainEditorTest, MyPresetsChangesRebuildTheUserPresetBrowsersRows)
     e.refreshAll();
     ASSERT_NE(e.getUserPresetBrowserView().getAllRows(), nullptr);
     EXPECT_EQ(e.getUserPresetBrowserView().getAllRows()->getNumChildElements(), 1);
-    library->addPreset("Live", "Lead");
-    const int favouriteRebuilds = e.getFavouritesBrowserView().refreshes;
+    library->addPreset("Live", "Lead").setFavourited(true);
     e.getLibraryTabs().getPresetsManager().refreshTree(-1, -1, -1, -1, -1);
     EXPECT_EQ(e.getUserPresetBrowserView().getAllRows()->getNumChildElements(), 2);
-    EXPECT_GT(e.getFavouritesBrowserView().refreshes, favouriteRebuilds);
+    // The favourites browser rebuilt its rows from the library's user banks: the new favourite is there.
+    const auto* favourites = e.getFavouritesBrowserView().getAllRows();
+    ASSERT_NE(favourites, nullptr);
+    ASSERT_EQ(favourites->getNumChildElements(), 1);
+    EXPECT_EQ(favourites->getChildElement(0)->getStringAttribute(
+                  FavouritesBrowserComponent::getColumns().getAttributeName(FavouritesBrowserComponent::presetName)),
+              "Lead");
 }
 
 TEST_F(MainEditorTest, MyTracesLoadsADoubleClickedTraceThroughTheEditorThenOpensTheTraceBrowser)
@@ -832,7 +839,7 @@ TEST_F(MainEditorTest, MyTracesLoadsADoubleClickedTraceThroughTheEditorThenOpens
     EXPECT_EQ(processor.loadedTraces[0].slot, 1);
     EXPECT_EQ(e.getCurrentDeviceView(), 0);
     EXPECT_TRUE(e.getTraceBrowserView().isVisible());
-    EXPECT_EQ(e.getTraceBrowserView().targetSlot, 0);
+    EXPECT_EQ(e.getTraceBrowserView().getLoadTarget(), 0);
     EXPECT_FALSE(e.getLibraryTabs().isVisible());
 
     e.showLibraryTab(1);

@@ -96,6 +96,8 @@ TEST_F(ProcessorLibraryTest, WithoutATracerOrAnOnlineManagerNothingIsPendingOrSe
 {
     EXPECT_FALSE(library.getTracer().hasPendingTrace());
     library.getTracer().loadTraceForEditing(0, 0);
+    ASSERT_EQ(processor.getOnlineManager().getMarivoManager(), nullptr); // tests run offline
+    EXPECT_NE(dynamic_cast<ProcessorLibrary::NoUploader*>(&library.getUploader()), nullptr);
     auto program = std::make_shared<Ferrox::BrevantMarivoProgram>(processor.getProgramTemplate());
     library.getUploader().uploadProgram(program, nullptr);
     library.getUploader().uploadFolder("Folder", { program }, nullptr);
