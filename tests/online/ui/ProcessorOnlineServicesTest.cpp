@@ -15,6 +15,7 @@
 #include "online/storage/DbStorage.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,7 @@ using Ferrox::test::makeToken;
 
 constexpr const char* userEmail = "player@example.org";
 
-template <typename Condition>
-bool pumpUntil(Condition condition, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using Ferrox::test::pumpUntil;
 
 /** The service of the whole process. The product's client configuration is read once per process, so its
     override file points here before the first processor is made: nothing leaves the machine. */
@@ -68,16 +58,7 @@ BrevantOnlineManager& onlineOf(BrevantProfilerAudioProcessor& processor)
     return *online;
 }
 
-void addLoadedPack(BrevantProfilesManager& manager, const juce::File& file)
-{
-    ASSERT_EQ(manager.addPackFile(file, true), juce::String());
-    const int index = manager.indexOfPack(Ferrox::String(file.getFileNameWithoutExtension()));
-    ASSERT_GE(index, 0);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!manager.loadPack(index).ok && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
-    ASSERT_TRUE(manager.loadPack(index).ok);
-}
+using Ferrox::test::addLoadedPack;
 
 struct MessageRecorder : juce::ActionListener
 {
