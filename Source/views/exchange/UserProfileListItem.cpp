@@ -2,23 +2,10 @@
 
 #include "editor/BrevantFonts.h"
 #include "views/exchange/MarivoMainComponent.h"
-
-#include <cmath>
+#include "views/exchange/ScaledRectangle.h"
 
 namespace Ferrox
 {
-
-namespace
-{
-/** The smallest whole-pixel rectangle that holds the design rectangle scaled by `scale`. */
-juce::Rectangle<int> scaleOutwards(juce::Rectangle<float> units, float scale)
-{
-    const auto scaled = units * scale;
-    const int left = (int)std::floor(scaled.getX());
-    const int top = (int)std::floor(scaled.getY());
-    return { left, top, (int)std::ceil(scaled.getRight()) - left, (int)std::ceil(scaled.getBottom()) - top };
-}
-} // namespace
 
 UserProfileListItem::UserProfileListItem(MarivoUserInfo user, MarivoMainComponent& mainComponent,
                                          MarivoManager& manager)
@@ -43,13 +30,13 @@ void UserProfileListItem::resized()
     const float s = (float)getWidth() / designWidth;
     const auto font = makeFont(getInterRegularTypeface(), 19.2f * s);
     mUserNameLabel.setFont(font);
-    mUserNameLabel.setBounds(scaleOutwards({ 77.0f, 21.0f, 195.0f, 24.0f }, s));
-    mFollowButton.setBounds(scaleOutwards({ 274.0f, 19.0f, 100.0f, 32.0f }, s));
+    mUserNameLabel.setBounds(scaleRectangleOutwards({ 77.0f, 21.0f, 195.0f, 24.0f }, s));
+    mFollowButton.setBounds(scaleRectangleOutwards({ 274.0f, 19.0f, 100.0f, 32.0f }, s));
     if (mCheckmark != nullptr)
     {
         // The mark follows the name, however long it is.
         const float nameWidth = juce::GlyphArrangement::getStringWidth(font, mUserNameLabel.getText());
-        const auto area = scaleOutwards({ 88.0f, 25.0f, 27.0f, 16.0f }, s).translated((int)nameWidth, 0);
+        const auto area = scaleRectangleOutwards({ 88.0f, 25.0f, 27.0f, 16.0f }, s).translated((int)nameWidth, 0);
         mCheckmark->setTransformToFit(area.toFloat(), juce::RectanglePlacement::centred);
     }
 }
