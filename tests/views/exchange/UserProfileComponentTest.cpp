@@ -1,8 +1,11 @@
 #include "views/exchange/UserProfileComponent.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../../online/ui/ScreenshotSupport.h"
 #include "editor/BrowserLauncher.h"
+#include "editor/ThemeImageSource.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/UserProfileEditor.h"
+#include "views/exchange/UserProfilesList.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,8 @@ class UserProfileComponentTest : public ::testing::Test, protected OnlineUiFixtu
 protected:
     void SetUp() override
     {
+        ThemeImageSource::setDrawableProvider(
+            ThemeImageSource::drawablesFromArchiveFile(juce::File(BREVANT_TEST_ARCHIVE)));
         manager = std::make_unique<MarivoManager>(std::make_unique<FakeMarivoBridge>(config, account));
         fillExchangeSession(60);
         main = std::make_unique<MarivoMainComponent>(
@@ -74,6 +79,7 @@ protected:
         main.reset();
         BrowserLauncher::setOpener(previousOpener);
         UserProfileComponent::setFileChooserOverride({});
+        ThemeImageSource::setDrawableProvider({});
         pumpMessagesFor(10);
     }
 
@@ -333,6 +339,34 @@ TEST_F(UserProfileComponentTest, TheDashboardOpensOnlyAnHttpsMagicLink)
     answerModalAlert(0);
     EXPECT_EQ(alert->title, "Error");
     EXPECT_EQ(alert->message, "no link");
+}
+
+TEST_F(UserProfileComponentTest, Screenshots)
+{
+    auto own = makeUser("player", 1);
+    own.numFollowers = 12;
+    own.numFollowees = 4;
+    own.userCheckmark = 10;
+    auto& ownPage = addPage(own);
+    ownPage.setBounds(0, 0, 600, 155);
+    click(ownPage.mEditButton);
+    saveScreenshot(ownPage, "UserProfileOwnEditing");
+    auto other = makeUser("someone else", 3);
+    other.isFollowing = true;
+    auto& otherPage = addPage(other);
+    saveScreenshot(otherPage, "UserProfileOtherUser");
+
+    juce::Array<MarivoUserInfo> users;
+    for (const auto* name : { "ann", "a verified creator", "ben" })
+    {
+        MarivoUserInfo user;
+        user.name = name;
+        user.userCheckmark = juce::String(name).startsWith("a v") ? 10 : 0;
+        user.isFollowing = juce::String(name) == "ben";
+        users.add(user);
+    }
+    UserProfilesList list("Followers", users, *main, *manager);
+    saveScreenshot(list, "UserProfilesListFollowers");
 }
 
 } // namespace
