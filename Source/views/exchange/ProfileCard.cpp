@@ -43,8 +43,7 @@ ProfileCard::ProfileCard(MarivoMainComponent* mainComponent, MarivoManager& mana
 
     mNameLabel.setText(juce::String::fromUTF8(shortenName(entity.userName).c_str()), juce::dontSendNotification);
     mNameLabel.setColour(juce::Label::textColourId, juce::Colour(0xffffffff));
-    mNameLabel.setJustificationType(mHasCheckmark ? juce::Justification::centredRight
-                                                  : juce::Justification::centred);
+    mNameLabel.setJustificationType(mHasCheckmark ? juce::Justification::centredRight : juce::Justification::centred);
     mNameLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(mNameLabel);
 

@@ -39,7 +39,10 @@ public:
     class ProfileCardMouseListener : public juce::MouseListener
     {
     public:
-        explicit ProfileCardMouseListener(ProfileCard& card) : mCard(&card) {}
+        explicit ProfileCardMouseListener(ProfileCard& card)
+            : mCard(&card)
+        {
+        }
         void mouseEnter(const juce::MouseEvent&) override { hovered = true; }
         void mouseExit(const juce::MouseEvent&) override { hovered = pressed = false; }
         void mouseDown(const juce::MouseEvent&) override { pressed = true; }

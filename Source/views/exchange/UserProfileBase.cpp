@@ -1,10 +1,10 @@
 #include "views/exchange/UserProfileBase.h"
 
-#include "editor/ThemeImageSource.h"
 #include "editor/ChildAlerts.h"
 #include "editor/DialogLookAndFeel.h"
 #include "editor/EditorHost.h"
 #include "editor/MyThreadWithProgressWindowSelfDestruct.h"
+#include "editor/ThemeImageSource.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/UserProfilesList.h"
 
@@ -167,8 +167,8 @@ void UserProfileBase::performFollowOrUnfollow()
                         if (result.failed())
                         {
                             (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "User Follow Action Failed",
-                                                   result.getErrorMessage(), "OK", findEnclosingEditor(self),
-                                                   nullptr, &getPelivoLookAndFeel(), false, 8);
+                                                   result.getErrorMessage(), "OK", findEnclosingEditor(self), nullptr,
+                                                   &getPelivoLookAndFeel(), false, 8);
                             return;
                         }
                         auto& view = *self;
@@ -221,9 +221,9 @@ void UserProfileBase::launchListPopup(bool followers)
                         if (result.failed())
                         {
                             (void)showMessageAlert(juce::MessageBoxIconType::NoIcon,
-                                                   "User Following Data Action Failed", result.getErrorMessage(),
-                                                   "OK", findEnclosingEditor(self), nullptr,
-                                                   &getPelivoLookAndFeel(), false, 8);
+                                                   "User Following Data Action Failed", result.getErrorMessage(), "OK",
+                                                   findEnclosingEditor(self), nullptr, &getPelivoLookAndFeel(), false,
+                                                   8);
                             return;
                         }
                         auto& view = *self;

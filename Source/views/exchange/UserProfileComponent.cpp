@@ -79,8 +79,8 @@ UserProfileComponent::UserProfileComponent(MarivoUserInfo user, MarivoMainCompon
     mChangeButton.getProperties().set("TextButtonFontProportion", 0.287);
     mChangeButton.getProperties().set("FillTextBackgroundColour", (juce::int64)0xff040404);
 
-    for (juce::Component* child : std::initializer_list<juce::Component*> { &mBioEditor, &mUserNameLabel,
-                                                                            &mFollowersButton, &mFolloweesButton })
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*> { &mBioEditor, &mUserNameLabel, &mFollowersButton, &mFolloweesButton })
         addAndMakeVisible(child);
 
     mOwnProfile = mUser.name == getLoggedUserName();
@@ -117,8 +117,7 @@ UserProfileComponent::UserProfileComponent(MarivoUserInfo user, MarivoMainCompon
                     break;
                 case (int)MarivoEarningsStatus::manualSuspend:
                     mStatusLabel.setText("Suspended", juce::dontSendNotification);
-                    mStatusLabel.setTooltip(
-                        "Your account has been suspended, contact support for more information");
+                    mStatusLabel.setTooltip("Your account has been suspended, contact support for more information");
                     addAndMakeVisible(mStatusLabel);
                     break;
                 default:
@@ -172,9 +171,9 @@ void UserProfileComponent::chooseImage()
         handleChosenFile(chooser());
         return;
     }
-    mFileDialog = std::make_unique<juce::FileChooser>(
-        "Choose Profile Image", juce::File::getSpecialLocation(juce::File::userPicturesDirectory), "*.png;*.jpg;*.jpeg",
-        true);
+    mFileDialog = std::make_unique<juce::FileChooser>("Choose Profile Image",
+                                                      juce::File::getSpecialLocation(juce::File::userPicturesDirectory),
+                                                      "*.png;*.jpg;*.jpeg", true);
     SafePointer<UserProfileComponent> self(this);
     mFileDialog->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                              [self](const juce::FileChooser& chooser)
@@ -309,8 +308,9 @@ void UserProfileComponent::resized()
     const float n = (float)(int)(juce::GlyphArrangement::getStringWidth(nameFont, mUserNameLabel.getText()) / s);
 
     // Fractional design positions are truncated before scaling.
-    auto place = [s](juce::Component& c, float x, float y, float w, float h)
-    { c.setBounds(scaleRectangleOutwards({ (float)(int)x, (float)(int)y, w, h }, s)); };
+    auto place = [s](juce::Component& c, float x, float y, float w, float h) {
+        c.setBounds(scaleRectangleOutwards({ (float)(int)x, (float)(int)y, w, h }, s));
+    };
     place(mFollowButton, 222.0f, 129.0f, 89.0f, 21.0f);
     place(mFollowersButton, 315.36f + e, 129.0f, 89.0f, 21.0f);
     place(mFolloweesButton, 408.72f + e, 129.0f, 89.0f, 21.0f);
@@ -324,8 +324,7 @@ void UserProfileComponent::resized()
     place(mUserNameLabel, 212.82f, 31.0f, n + 27.23f, 17.0f);
     place(mBioEditor, 212.82f, 58.0f, 283.0f, 50.0f);
 
-    mChangeButton.setBounds(juce::Rectangle<float>(109.346f * s, 31.898f * s, 85.0f * s, 85.0f * s)
-                                .toNearestInt());
+    mChangeButton.setBounds(juce::Rectangle<float>(109.346f * s, 31.898f * s, 85.0f * s, 85.0f * s).toNearestInt());
     mBioEditor.applyFontToAllText(makeFont(getInterRegularTypeface(), 16.0f * 0.778f * s), true);
 
     if (mCheckmark != nullptr)

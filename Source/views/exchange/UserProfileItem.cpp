@@ -48,8 +48,9 @@ void UserProfileItem::resized()
     const float w = (float)getWidth();
     const float k = w / 684.0f;
     const int d = (int)(w * 2.0f / 171.0f);
-    auto place = [k, d](juce::Component& c, float x, float y, float width, float height)
-    { c.setBounds(scaleRectangleOutwards({ x, y, width, height }, k).translated(d, d)); };
+    auto place = [k, d](juce::Component& c, float x, float y, float width, float height) {
+        c.setBounds(scaleRectangleOutwards({ x, y, width, height }, k).translated(d, d));
+    };
 
     place(mFollowToggle, 604.0f, 42.0f, 46.0f, 46.0f);
     place(mAuthorLabel, 115.0f, (float)(int)((float)d + 14.448f), 33730.0f, 24.0f);

@@ -73,8 +73,8 @@ void UserProfileItemBase::performFollowOrUnfollow()
                         if (result.failed())
                         {
                             (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "User Follow Action Failed",
-                                                   result.getErrorMessage(), "OK", findEnclosingEditor(self),
-                                                   nullptr, getPopupAlertsLookAndFeel(), false, 8);
+                                                   result.getErrorMessage(), "OK", findEnclosingEditor(self), nullptr,
+                                                   getPopupAlertsLookAndFeel(), false, 8);
                             return;
                         }
                         auto& item = *self;

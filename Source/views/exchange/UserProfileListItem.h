@@ -24,7 +24,10 @@ private:
     class ThisMouseListener : public juce::MouseListener
     {
     public:
-        explicit ThisMouseListener(UserProfileListItem& row) : mRow(&row) {}
+        explicit ThisMouseListener(UserProfileListItem& row)
+            : mRow(&row)
+        {
+        }
         void mouseUp(const juce::MouseEvent&) override;
 
     private:

@@ -33,17 +33,17 @@ MarivoEntity makeEntity(const std::string& userName, int checkmark = 0)
 
 TEST(ProfileCardNameTest, LongNamesAreCutAtACharacterStart)
 {
-    const std::string e = "\xc3\xa9";         // two bytes
+    const std::string e = "\xc3\xa9";        // two bytes
     const std::string euro = "\xe2\x82\xac"; // three bytes
     const std::string a20(20, 'a'), a22(22, 'a'), a23(23, 'a'), a24(24, 'a');
     const std::pair<std::string, std::string> rows[] = {
         { "", "" },
-        { a24, a24 },                              // 24 bytes: whole
-        { a24 + "a", a24 + "..." },                // 25 bytes
-        { a20 + e + e, a20 + e + e },              // 24 bytes of which two characters are double
-        { a23 + e, a23 + "..." },                  // the cut would split the last character
-        { a22 + e + "b", a22 + e + "..." },        // the cut falls right after a whole character
-        { a22 + euro, a22 + "..." },               // two continuation bytes back
+        { a24, a24 },                       // 24 bytes: whole
+        { a24 + "a", a24 + "..." },         // 25 bytes
+        { a20 + e + e, a20 + e + e },       // 24 bytes of which two characters are double
+        { a23 + e, a23 + "..." },           // the cut would split the last character
+        { a22 + e + "b", a22 + e + "..." }, // the cut falls right after a whole character
+        { a22 + euro, a22 + "..." },        // two continuation bytes back
     };
     for (const auto& [name, expected] : rows)
     {

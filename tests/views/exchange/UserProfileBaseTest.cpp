@@ -305,8 +305,7 @@ TEST(PelivoUserProfileFollowBtnLookAndFeelTest, PillsFadeWhenDisabledOrHovered)
         juce::Image image(juce::Image::ARGB, 100, 32, true, juce::SoftwareImageType());
         {
             juce::Graphics g(image);
-            lookAndFeel->drawButtonBackground(g, button, juce::Colour(0xc8ff0000),
-                                              row.hovered, true);
+            lookAndFeel->drawButtonBackground(g, button, juce::Colour(0xc8ff0000), row.hovered, true);
         }
         EXPECT_NEAR(image.getPixelAt(50, 16).getAlpha(), row.alpha, 1) << row.enabled << row.hovered;
         EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0) << "rounded corner";

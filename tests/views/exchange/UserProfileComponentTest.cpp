@@ -99,8 +99,8 @@ protected:
 
     void waitForJobs()
     {
-        ASSERT_TRUE(pumpMessagesUntil(
-            [] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 10000));
+        ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
+                                      10000));
         pumpMessagesFor(30);
     }
 
@@ -114,8 +114,7 @@ protected:
     }
 
     /** A picture file: `outside` beyond the centred square, `inside` within it. */
-    juce::File writePicture(const juce::String& name, int width, int height, juce::Colour inside,
-                            juce::Colour outside)
+    juce::File writePicture(const juce::String& name, int width, int height, juce::Colour inside, juce::Colour outside)
     {
         juce::Image image(juce::Image::RGB, width, height, true);
         {
@@ -161,8 +160,8 @@ TEST_F(UserProfileComponentTest, TheEarningsStatusPicksOneControl)
     {
         auto& page = addPage(makeUser(row.name, row.status, row.dashboard));
         juce::StringArray shown;
-        for (auto* control : std::initializer_list<juce::Component*> {
-                 &page.mDashboardButton, &page.mEarningsButton, &page.mMyDashboardButton, &page.mStatusLabel })
+        for (auto* control : std::initializer_list<juce::Component*> { &page.mDashboardButton, &page.mEarningsButton,
+                                                                       &page.mMyDashboardButton, &page.mStatusLabel })
             if (control->getParentComponent() == &page && control->isVisible())
                 shown.add(control == &page.mStatusLabel ? page.mStatusLabel.getText() : control->getName());
         EXPECT_EQ(shown.joinIntoString(","), row.shown) << row.label;

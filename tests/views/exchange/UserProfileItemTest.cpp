@@ -63,8 +63,7 @@ protected:
 
     void clickAt(juce::Component& target, std::optional<juce::Point<int>> point = std::nullopt)
     {
-        const auto p =
-            editor->getLocalPoint(&target, point.value_or(target.getLocalBounds().getCentre())).toFloat();
+        const auto p = editor->getLocalPoint(&target, point.value_or(target.getLocalBounds().getCentre())).toFloat();
         using Source = juce::MouseInputSource::InputSourceType;
         auto* peer = editor->getPeer();
         // Later than the double-click interval after any earlier click, so each click is a first one.

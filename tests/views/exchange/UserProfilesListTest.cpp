@@ -65,8 +65,8 @@ protected:
     /** Shows a list in a modal child alert of the main view, as the profile views do. */
     UserProfilesList& showList(const juce::Array<MarivoUserInfo>& users)
     {
-        auto* alert = makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, {}, {}, main.get(),
-                                           &getPelivoLookAndFeel());
+        auto* alert =
+            makeChildAlertWindow(juce::MessageBoxIconType::NoIcon, {}, {}, main.get(), &getPelivoLookAndFeel());
         auto* list = new UserProfilesList("Followers", users, *main, *manager);
         alert->addCustomComponent(list);
         showAlertWindowAsync(alert, nullptr, false, list, 0);
@@ -124,8 +124,8 @@ TEST_F(UserProfilesListTest, ContentHeightFollowsTheRowsAndTheScale)
 
 TEST_F(UserProfilesListTest, RowsShowNameFollowAndAMarkRightAfterTheName)
 {
-    UserProfilesList list("Following", makeUsers({ { "al", 10 }, { "a much longer name", 10 }, { "plain", 9 } }),
-                          *main, *manager);
+    UserProfilesList list("Following", makeUsers({ { "al", 10 }, { "a much longer name", 10 }, { "plain", 9 } }), *main,
+                          *manager);
     EXPECT_EQ(list.mTitleLabel.getName(), "Following");
     EXPECT_EQ(list.mCloseButton->getName(), "Close User Profiles List");
     auto& shortRow = *list.mRows[0];
@@ -167,8 +167,7 @@ TEST_F(UserProfilesListTest, ClickingARowOpensItsProfileButTheFollowButtonOnlyFo
     auto& ann = *list.mRows[0];
 
     clickAt(ann.mFollowButton);
-    ASSERT_TRUE(
-        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
+    ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
     pumpMessagesFor(30);
     ASSERT_NE(window, nullptr) << "the popup stays open";
     EXPECT_EQ(ann.mFollowButton.getButtonText(), "Following");
