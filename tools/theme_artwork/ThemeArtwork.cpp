@@ -9,7 +9,7 @@
 // colours; the exchange widgets' icon strips have 2 frames with the "on" frame last. Everything else (sizes,
 // shapes) is this tool's own design. Images are kept small; the views scale them.
 // The tracer's icons (modes, trace types, info, check and warning marks) and its five hardware routing diagrams
-// are given by name only: their drawings are this tool's.
+// are given by name only: their drawings are this tool's, as is the creator-earnings icon.
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
@@ -551,6 +551,28 @@ void addExchangeArtwork(const std::function<void(const juce::String&, const juce
         "<path d=\"M18 86c2-18 16-28 32.5-28S81 68 83 86z\" fill=\"#5a5a5a\"/></svg>\n";
     entries.push_back({ "Artist Pack Icon.svg",
                         juce::MemoryBlock(placeholder.toRawUTF8(), placeholder.getNumBytesAsUTF8()) });
+}
+
+/** The creator-earnings pill's icon: a dark coin with a light currency sign, for the green pill. */
+void addProfileArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    add("MV_Monetization_Icon.png",
+        paint(64, 64, paletteFor(false),
+              [](juce::Graphics& g, const Palette&)
+              {
+                  g.setColour(juce::Colour(0xff101010));
+                  g.fillEllipse(4.0f, 4.0f, 56.0f, 56.0f);
+                  juce::Path sign;
+                  sign.startNewSubPath(41.0f, 22.0f);
+                  sign.cubicTo(38.0f, 17.0f, 23.0f, 17.0f, 23.0f, 25.5f);
+                  sign.cubicTo(23.0f, 33.0f, 41.0f, 30.0f, 41.0f, 38.5f);
+                  sign.cubicTo(41.0f, 47.0f, 26.0f, 47.0f, 23.0f, 42.0f);
+                  sign.startNewSubPath(32.0f, 13.0f);
+                  sign.lineTo(32.0f, 51.0f);
+                  g.setColour(juce::Colour(0xff00e000));
+                  g.strokePath(sign, juce::PathStrokeType(4.5f, juce::PathStrokeType::curved,
+                                                          juce::PathStrokeType::rounded));
+              }));
 }
 
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
@@ -1232,6 +1254,7 @@ std::vector<Entry> drawAll()
     addTracerDiagrams([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     addSidebarFootIcons(entries);
     addExchangeArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); }, entries);
+    addProfileArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
                               [&](const juce::String& name, juce::MemoryBlock data) {
