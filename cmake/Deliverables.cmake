@@ -5,10 +5,11 @@ if(TARGET ferrox_processor)
     target_link_libraries(brevant_plugin_Standalone PRIVATE ferrox_standalone)
     foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
         target_link_libraries(${wrapper} PRIVATE ferrox_processor)
-        # The main editor reaches createEditor through the processor's editor factory, installed here.
+        # The main editor reaches createEditor through the processor's editor factory, installed here; the
+        # installation also builds the tracer view over the real tracing manager.
         if(TARGET ferrox_editor_shell)
             target_sources(${wrapper} PRIVATE "${PROJECT_SOURCE_DIR}/Source/editor/shell/EditorInstallation.cpp")
-            target_link_libraries(${wrapper} PRIVATE ferrox_editor_shell)
+            target_link_libraries(${wrapper} PRIVATE ferrox_editor_shell ferrox_neural_tracer_view)
         endif()
         # The processor's Tracer workflow is the real tracing manager, installed here.
         if(TARGET ferrox_neural_tracer)

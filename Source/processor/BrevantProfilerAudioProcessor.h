@@ -68,6 +68,14 @@ public:
     using Variant = Ferrox::Variant;
     using PingPongDelay = Ferrox::FilteredPingPongDelayEffect<double, Ferrox::DelayLine>;
 
+    /** What the tracer view leaves behind while editors come and go: whether a new trace was being made in it when
+        its editor closed, and the page it was on. @messageThread */
+    struct TracerViewMemory
+    {
+        bool wasOpen = false;
+        int lastPage = 0;
+    };
+
     /** Editors that show device views (0 stomps, 1 amp and cabinet, 2 post EQ, 3 effects, 4 MIDI, 5 tuner). */
     class DeviceViewHost
     {
@@ -329,6 +337,9 @@ public:
     [[nodiscard]] NeuralTraceManager& getTraceManager() noexcept override { return mTraceManager; }
     [[nodiscard]] const NeuralTraceCabinetManager* getCabinetManager() const override { return &mCabinetManager; }
     [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
+    /** The player the tracer view previews traces on. */
+    [[nodiscard]] Ferrox::NeuralTracePlayer& getTracerPreviewPlayer() noexcept { return mPreviewPlayer; }
+    [[nodiscard]] TracerViewMemory& getTracerViewMemory() noexcept { return mTracerViewMemory; }
     /** The online services of this processor (the offline stand-in unless a factory was installed); the editor
         reaches the exchange's MarivoManager through getMarivoManager(), null offline. */
     [[nodiscard]] ProcessorOnlineManager& getOnlineManager() noexcept { return *mOnlineManager; }
@@ -503,6 +514,7 @@ private:
     String mUsagePackName;
     bool mUsagePackIsAmp = false;
     bool mEditorOpen = false;
+    TracerViewMemory mTracerViewMemory;
     bool mStandalone = false;
     bool mListeningToAccount = false;
 

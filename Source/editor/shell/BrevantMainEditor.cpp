@@ -270,8 +270,20 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     deviceViewport.setScrollBarsShown(true, false, false, false);
     deviceViewport.setSize(deviceAreaWidth, fullDeviceAreaHeight);
 
-    addChildComponent(tracer);
-    tracer.setSize(deviceAreaWidth, fullDeviceAreaHeight);
+    if (services.makeTracer)
+        hostedTracer = services.makeTracer();
+    if (auto* controls = dynamic_cast<EditorTracerView*>(hostedTracer.get()))
+    {
+        tracerComponent = hostedTracer.get();
+        tracerControls = controls;
+    }
+    else
+    {
+        jassert(hostedTracer == nullptr); // a tracer view the editor cannot drive
+        hostedTracer.reset();
+    }
+    addChildComponent(*tracerComponent);
+    tracerComponent->setSize(deviceAreaWidth, fullDeviceAreaHeight);
 
     libraryTabs->setBaseSize(1092, 640);
     libraryTabs->getPresetsManager().initialise(*services.library, this);
@@ -423,7 +435,7 @@ juce::Component* BrevantMainEditor::getDeviceView(int index) const
 
 bool BrevantMainEditor::tracerGuardRefuses() const
 {
-    return tracer.isCurrentlyModal(true);
+    return tracerComponent->isCurrentlyModal(true);
 }
 
 bool BrevantMainEditor::anyBrowserVisible() const
@@ -466,7 +478,7 @@ void BrevantMainEditor::onResized()
     placeStretched(deviceViewport, browserX, deviceY);
     if (auto* content = deviceViewport.getViewedComponent())
         content->setTopLeftPosition(0, 0);
-    placeStretched(tracer, browserX, areaY);
+    placeStretched(*tracerComponent, browserX, areaY);
     libraryTabs->setScaledBounds(browserX, areaY, scale);
     discoverView.setScaledBounds(browserX, areaY, scale);
     softwareUpdateView.setCentrePosition(getWidth() / 2, getHeight() / 2);
@@ -488,14 +500,14 @@ void BrevantMainEditor::refreshAll()
     sidebar->refreshControls(false);
     presetInfo->refreshControls(false);
     footer.refreshControls(false);
-    tracer.refreshControls(false);
+    tracerControls->refreshTracer();
     libraryTabs->getPresetsManager().refreshCurrentProgramState(false);
     libraryTabs->getTracesManager().refreshCurrentProgramState(false);
 
-    if (!tracer.isVisible() && processor.isTracerPreviewPlaying())
+    if (!tracerComponent->isVisible() && processor.isTracerPreviewPlaying())
         processor.setTracerPreviewSuspended(true);
 
-    const bool covered = tracer.isVisible() || libraryTabs->isVisible();
+    const bool covered = tracerComponent->isVisible() || libraryTabs->isVisible();
     if (covered != footer.isCovered())
         footer.setCovered(covered);
 
@@ -541,7 +553,7 @@ void BrevantMainEditor::switchDeviceView(int view)
         midiSettingsView->refreshTables();
     currentDeviceView = view;
     updateMainAreaLayout();
-    tracer.setVisible(false);
+    tracerComponent->setVisible(false);
     libraryTabs->setVisible(false);
 }
 
@@ -580,7 +592,7 @@ void BrevantMainEditor::showPackBrowser(bool show)
         return;
     packBrowser->setVisible(true);
     for (juce::Component* c : std::initializer_list<juce::Component*> { traceBrowser.get(), userPresetBrowser.get(),
-                                                                        favouritesBrowser.get(), &tracer, libraryTabs.get(),
+                                                                        favouritesBrowser.get(), tracerComponent, libraryTabs.get(),
                                                                         &discoverView })
         c->setVisible(false);
     discoverPage = 0;
@@ -593,7 +605,7 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
     {
         traceBrowser->setVisible(false);
         updateMainAreaLayout();
-        tracer.setVisible(false);
+        tracerComponent->setVisible(false);
         return;
     }
     if (tracerGuardRefuses())
@@ -610,7 +622,7 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
         safe->userPresetBrowser->setVisible(false);
         safe->favouritesBrowser->setVisible(false);
         safe->updateMainAreaLayout();
-        safe->tracer.setVisible(false);
+        safe->tracerComponent->setVisible(false);
     });
 }
 
@@ -628,7 +640,7 @@ void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
         userPresetBrowser->resetView();
     userPresetBrowser->setVisible(true);
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             packBrowser.get(), traceBrowser.get(), favouritesBrowser.get(), &tracer, libraryTabs.get() })
+             packBrowser.get(), traceBrowser.get(), favouritesBrowser.get(), tracerComponent, libraryTabs.get() })
         c->setVisible(false);
     updateMainAreaLayout();
 }
@@ -651,7 +663,7 @@ void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
             safe->favouritesBrowser->resetView();
         safe->favouritesBrowser->setVisible(true);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 safe->packBrowser.get(), safe->traceBrowser.get(), safe->userPresetBrowser.get(), &safe->tracer,
+                 safe->packBrowser.get(), safe->traceBrowser.get(), safe->userPresetBrowser.get(), safe->tracerComponent,
                  safe->libraryTabs.get() })
             c->setVisible(false);
         safe->updateMainAreaLayout();
@@ -671,7 +683,7 @@ void BrevantMainEditor::showLibraryTab(int tab)
         libraryTabs->setVisible(true);
         libraryTabs->showTab(tab);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 &tracer, packBrowser.get(), traceBrowser.get(), userPresetBrowser.get(), favouritesBrowser.get() })
+                 tracerComponent, packBrowser.get(), traceBrowser.get(), userPresetBrowser.get(), favouritesBrowser.get() })
             c->setVisible(false);
     }
     updateMainAreaLayout();
@@ -717,11 +729,11 @@ void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> tr
     ensureNeuralTracesAreRegistered([safe, displayMode, traces = std::move(traces)]() mutable {
         if (safe == nullptr)
             return;
-        auto& t = safe->tracer;
-        t.setVisible(true);
-        t.showPage(t.currentPage);
-        t.setDisplayMode(displayMode);
-        t.setTraceReferences(std::move(traces));
+        safe->tracerComponent->setVisible(true);
+        auto& t = *safe->tracerControls;
+        t.showTracerPage(t.getTracerPage());
+        t.setTracerDisplayMode(displayMode);
+        t.setTracerReferences(std::move(traces));
         if (displayMode != 2 && displayMode != 3)
             safe->processor.setTracerPreviewSuspended(false);
         for (juce::Component* c : std::initializer_list<juce::Component*> {
@@ -734,8 +746,8 @@ void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> tr
 
 void BrevantMainEditor::showTracer(int displayMode, std::vector<std::int64_t> traces)
 {
-    if (tracer.isVisible())
-        tracer.setVisible(false);
+    if (tracerComponent->isVisible())
+        tracerComponent->setVisible(false);
     else
         openTracer(displayMode, std::move(traces));
 }
@@ -840,7 +852,7 @@ void BrevantMainEditor::updateForCurrentProgram()
         else
         {
             traceBrowser->setVisible(false);
-            tracer.setVisible(false);
+            tracerComponent->setVisible(false);
             updateMainAreaLayout();
         }
     }
@@ -1078,7 +1090,7 @@ juce::Component* BrevantMainEditor::sidebarView(View view)
         case View::favouritesBrowser: return favouritesBrowser.get();
         case View::libraryTabs: return libraryTabs.get();
         case View::mixAssistantPopup: return &mixAssistant;
-        case View::tracer: return &tracer;
+        case View::tracer: return tracerComponent;
         case View::softwareUpdate: return &softwareUpdateView;
     }
     return nullptr;

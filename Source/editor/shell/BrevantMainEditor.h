@@ -87,6 +87,9 @@ struct EditorServices
     /** The processor's exchange manager for the library tabs; null offline (and on a processor other than the
         product's, unless given). */
     Ferrox::MarivoManager* marivoManager = nullptr;
+    /** Makes the real tracer view, a component that is also an EditorTracerView; the editor owns it. Without a
+        factory (or when what it makes is not an EditorTracerView) the editor shows its stand-in. */
+    std::function<std::unique_ptr<juce::Component>()> makeTracer;
 
     /** Services over the processor's own managers and layout and the process-wide global settings. */
     [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
@@ -238,7 +241,10 @@ public:
     [[nodiscard]] EffectsComponent& getEffectsView() noexcept { return *effectsView; }
     [[nodiscard]] StompsComponent& getStompsView() noexcept { return *stompsComponent; }
     [[nodiscard]] FooterComponent& getFooter() noexcept { return footer; }
+    /** The tracer's stand-in (unused when the real view is hosted). */
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
+    /** The tracer view the editor shows: the real one when the factory made it, otherwise the stand-in. */
+    [[nodiscard]] juce::Component& getTracerView() noexcept { return *tracerComponent; }
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
     [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
     [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
@@ -294,6 +300,9 @@ private:
     MidiLearnAlertWindow midiLearnAlert;
     ShellPlaceholderView softwareUpdateView;
     ShellPlaceholderView tracer;
+    std::unique_ptr<juce::Component> hostedTracer;
+    juce::Component* tracerComponent = &tracer;
+    EditorTracerView* tracerControls = &tracer;
     std::unique_ptr<juce::AlertWindow> ampTraceAlert;
     std::unique_ptr<juce::ToggleButton> dontAskAgain;
     ShellPlaceholderView discoverView;

@@ -1,9 +1,15 @@
 // Compiled into the deliverables only: installs the main editor as the processor's editor.
 #include "editor/shell/BrevantMainEditor.h"
+#include "editor/shell/EditorTracerView.h"
 #include "editor/shell/ProcessorBrowsers.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
 #include "editor/shell/ProcessorProgramViews.h"
+#include "framework/PluginGlobalSettings.h"
+#include "framework/PluginProperties.h"
+#include "neural_tracer/TracingManagerAdapter.h"
+#include "neural_tracer/view/NeuralTracerComponent.h"
+#include "neural_tracer/view/NeuralTracerProcessorHost.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/EditorFactory.h"
@@ -57,6 +63,66 @@ std::shared_ptr<PackBrowserProcessor> packBrowserOf(BrevantProfilerAudioProcesso
         });
 }
 
+/** Keeps the tracer view's host alive for as long as the view (a base, so it is built before the view and goes after
+    it: the view's destructor still writes its state through the host). */
+struct TracerHostHolder
+{
+    TracerHostHolder(BrevantProfilerAudioProcessor& processor, BrevantProcessorInterface& services,
+                     NeuralTraceTracingManager& manager)
+        : processorHost(manager, services, processor.getTracerPreviewPlayer(), PluginProperties::getInstance(),
+               PluginGlobalSettings::getInstance(), processor.getTracerViewMemory(),
+               [owner = &processor](int, int) {
+                   // A trace saved from the tracer is listed at once by the open editor's trace browser.
+                   if (auto* editor = dynamic_cast<BrevantMainEditor*>(owner->getActiveEditor()))
+                       editor->rebuildTraceBrowserRows();
+               })
+    {
+    }
+
+    NeuralTracerProcessorHost processorHost;
+};
+
+/** The tracer view over the processor's tracing manager, as the main editor drives it. */
+class ProcessorNeuralTracer : private TracerHostHolder, public NeuralTracerComponent, public EditorTracerView
+{
+public:
+    ProcessorNeuralTracer(BrevantProfilerAudioProcessor& processor, BrevantProcessorInterface& services,
+                          NeuralTraceTracingManager& manager)
+        : TracerHostHolder(processor, services, manager)
+        , NeuralTracerComponent(processor, processorHost)
+    {
+    }
+
+    [[nodiscard]] int getTracerPage() const override { return getCurrentPage(); }
+    void showTracerPage(int page) override { showPage(page); }
+    void setTracerDisplayMode(int mode) override { setDisplayMode(mode); }
+    void setTracerReferences(std::vector<std::int64_t> references) override
+    {
+        juce::Array<juce::int64> traces;
+        for (const auto reference : references)
+            traces.add((juce::int64)reference);
+        setSelectedTraces(std::move(traces));
+    }
+    void refreshTracer() override { refreshControls(false); }
+};
+
+/** The real tracer view when the processor runs the real tracing manager; nothing otherwise (the editor keeps its
+    stand-in). */
+std::function<std::unique_ptr<juce::Component>()> tracerFactoryOf(BrevantProfilerAudioProcessor& processor,
+                                                                   BrevantProcessorInterface& services)
+{
+    if (TracingManagerAdapter::find(processor.getTracingManager()) == nullptr)
+        return {};
+    auto* owner = &processor;
+    auto* processorServices = &services;
+    return [owner, processorServices]() -> std::unique_ptr<juce::Component> {
+        auto* manager = TracingManagerAdapter::find(owner->getTracingManager());
+        if (manager == nullptr)
+            return nullptr;
+        return std::make_unique<ProcessorNeuralTracer>(*owner, *processorServices, *manager);
+    };
+}
+
 juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& processor)
 {
     auto* services = dynamic_cast<BrevantProcessorInterface*>(&processor);
@@ -76,6 +142,10 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
         presetLoaderOf(processor));
     editorServices.programViews = std::make_shared<ProcessorProgramViews>(*services, presetLoaderOf(processor));
     editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
+    editorServices.makeTracer = tracerFactoryOf(processor, *services);
+    // The tracer comes back open when a new trace was being made in it as the last editor closed.
+    if (editorServices.makeTracer && editorServices.layout != nullptr)
+        editorServices.layout->tracerOpen = processor.getTracerViewMemory().wasOpen;
     return new BrevantMainEditor(*services, std::move(editorServices));
 }
 

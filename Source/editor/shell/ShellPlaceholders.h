@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/shell/EditorTracerView.h"
 #include "framework/AudioApplicationEditor.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
     caption and records the operations the editor calls on it, so the editor's navigation can be exercised and
     watched. Every operation the editor uses on the trace and favourites browsers, the tracer, the Discover view,
     the quick search, the mix assistant and the software-update view is here. @messageThread */
-class ShellPlaceholderView : public Ferrox::juce_ext::AudioApplicationEditor
+class ShellPlaceholderView : public Ferrox::juce_ext::AudioApplicationEditor, public EditorTracerView
 {
 public:
     ShellPlaceholderView(Ferrox::juce_ext::AudioApplication& application, const juce::String& componentName,
@@ -32,6 +33,14 @@ public:
     void showPage(int page) { currentPage = juce::jlimit(0, 3, page); }
     void setDisplayMode(int mode) { displayMode = mode; }
     void setTraceReferences(std::vector<std::int64_t> references) { traceReferences = std::move(references); }
+    [[nodiscard]] int getTracerPage() const override { return currentPage; }
+    void showTracerPage(int page) override { showPage(page); }
+    void setTracerDisplayMode(int mode) override { setDisplayMode(mode); }
+    void setTracerReferences(std::vector<std::int64_t> references) override
+    {
+        setTraceReferences(std::move(references));
+    }
+    void refreshTracer() override { refreshControls(false); }
 
     // Discover view
     void setPacks(int count) { packsHanded = count; ++packListsHanded; }

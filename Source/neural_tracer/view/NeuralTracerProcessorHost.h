@@ -1,6 +1,7 @@
 #pragma once
 
 #include "neural_tracer/view/NeuralTracerHost.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
 
 class BrevantProcessorInterface;
 class NeuralTraceTracingManager;
@@ -20,11 +21,7 @@ class NeuralTracerProcessorHost : public NeuralTracerHost
 {
 public:
     /** What the processor keeps of the view while editors come and go. */
-    struct ViewMemory
-    {
-        bool wasOpen = false;
-        int lastPage = 0;
-    };
+    using ViewMemory = BrevantProfilerAudioProcessor::TracerViewMemory;
     /** The library's hand-off for a newly saved trace (folder, trace). */
     using TraceSaved = std::function<void(int folder, int trace)>;
 
