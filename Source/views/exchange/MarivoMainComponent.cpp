@@ -1,5 +1,9 @@
 #include "views/exchange/MarivoMainComponent.h"
 
+#include "views/exchange/ArtistPackItems.h"
+
+#include <algorithm>
+
 namespace Ferrox
 {
 
@@ -47,5 +51,18 @@ void MarivoMainComponent::showUserProfile(const std::string& userName)
 }
 
 void MarivoMainComponent::actionListenerCallback(const juce::String&) {}
+
+void MarivoMainComponent::setLocalPacks(std::vector<ArtistPackInterface*> packs)
+{
+    packs.erase(std::remove(packs.begin(), packs.end(), nullptr), packs.end());
+    // std::string compares as unsigned bytes.
+    std::stable_sort(packs.begin(), packs.end(),
+                     [](const ArtistPackInterface* a, const ArtistPackInterface* b) { return a->getName() < b->getName(); });
+    mArtistPacks.clear();
+    mAmpPacks.clear();
+    for (auto* pack : packs)
+        (isAmpExpansionPack(*pack) ? mAmpPacks : mArtistPacks).push_back(pack);
+    mAllPacks = std::move(packs);
+}
 
 } // namespace Ferrox

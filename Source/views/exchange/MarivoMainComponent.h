@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ArtistPackInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/MarivoManager.h"
 #include "views/programs/AutoScalingMixin.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Ferrox
 {
@@ -56,6 +58,13 @@ public:
 
     void actionListenerCallback(const juce::String& message) override;
 
+    /** The installed expansion packs (owned by the profiles manager, which outlives this view): sorted by name
+        (byte-wise), then split into artist and amp expansions. Replaces the previous lists. */
+    void setLocalPacks(std::vector<ArtistPackInterface*> packs);
+    [[nodiscard]] const std::vector<ArtistPackInterface*>& getAllPacks() const noexcept { return mAllPacks; }
+    [[nodiscard]] const std::vector<ArtistPackInterface*>& getArtistPacks() const noexcept { return mArtistPacks; }
+    [[nodiscard]] const std::vector<ArtistPackInterface*>& getAmpPacks() const noexcept { return mAmpPacks; }
+
     /** Closes the Discover page and shows the editor's preset tabs; set by the editor. */
     std::function<void()> mOnShowPresets;
 
@@ -67,6 +76,9 @@ private:
     juce::Component* mPackBrowser = nullptr;
     ExchangeViewType mCurrentView = ExchangeViewType::LandingPage;
     std::optional<std::string> mCurrentUser;
+    std::vector<ArtistPackInterface*> mAllPacks;
+    std::vector<ArtistPackInterface*> mArtistPacks;
+    std::vector<ArtistPackInterface*> mAmpPacks;
 };
 
 } // namespace Ferrox
