@@ -1,4 +1,5 @@
 #include "views/exchange/ArtistPackItems.h"
+#include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
 #include "views/exchange/MarivoMainComponent.h"
@@ -62,6 +63,8 @@ protected:
     {
         manager = std::make_unique<MarivoManager>(std::make_unique<FakeMarivoBridge>(config, account));
         fillExchangeSession(60);
+        // The profiles the clicks open load their (empty) lists under a progress window.
+        server.setReply("GET", "/v1/presets", jsonReply(200, R"({"page_size":36,"current_page":1,"total_pages":0,"items":[]})"));
         main = std::make_unique<MarivoMainComponent>(
             nullptr, *manager, browser, nullptr, [this] { ++exits; }, "DiscoverBrowserMainComponent");
         main->setBaseSize(1092, 640);
@@ -208,6 +211,9 @@ TEST_F(ArtistPackItemsTest, AuthorHoverAndProfileClicks)
 
     moveTo(item.mArtistLabel, true);
     EXPECT_EQ(main->getCurrentUser(), std::optional<std::string>("maker"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
+                                  8000));
+    pumpMessagesFor(20);
     EXPECT_EQ(exits, 0) << "the author click does not open the pack";
 
     pack.artist = "other";

@@ -110,6 +110,13 @@ protected:
         main.reset();
     }
 
+    void releaseViews()
+    {
+        list.reset();
+        expansions.reset();
+        main.reset();
+    }
+
     std::vector<LoopbackHttpServer::Request> listRequests() const
     {
         std::vector<LoopbackHttpServer::Request> found;
@@ -199,6 +206,7 @@ TEST_F(ItemListViewsTest, ArtistTilesMoveEveryPageOneRowUp)
     list->applyPage(makePage(1, 3, 36, "member"));
     EXPECT_EQ(list->getArtistPacksSection(), nullptr);
     EXPECT_EQ(list->getPage(1)->mFirstColumn, 0);
+    releaseViews(); // the packs outlive the views
 }
 
 TEST_F(ItemListViewsTest, ReplyOutsideThePagesFillsNothing)
@@ -329,7 +337,7 @@ TEST_P(ExpansionsViewTest, AmpPacksStartTheirOwnRowInTheFullView)
     else
         EXPECT_EQ(viewer.mSectionShift, 0);
     EXPECT_EQ(expansions->mShowAllButton->getBounds(), juce::Rectangle<int>(939, 0, 120, 19));
-    expansions.reset(); // the packs outlive the tiles
+    releaseViews(); // the packs outlive the tiles
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, ExpansionsViewTest,
@@ -345,6 +353,7 @@ TEST_F(ItemListViewsTest, LocalPacksAreReplacedNotAppended)
     EXPECT_EQ(main->getAllPacks(), (std::vector<ArtistPackInterface*> { &c, &b, &a })) << "byte-wise: capitals first";
     EXPECT_EQ(main->getArtistPacks(), (std::vector<ArtistPackInterface*> { &c, &a }));
     EXPECT_EQ(main->getAmpPacks(), (std::vector<ArtistPackInterface*> { &b }));
+    releaseViews();
 }
 
 } // namespace
