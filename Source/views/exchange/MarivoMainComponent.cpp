@@ -374,7 +374,7 @@ void MarivoMainComponent::updateItemList(bool fromChoice)
                                         ? juce::String()
                                         : juce::String::fromUTF8(last->searchText.c_str());
     const int sortId = fromChoice || !last.has_value() ? mSortBox.getSelectedId() : last->sortId;
-    mItemList->loadItems(sortId, searchText, userName, fromChoice ? entityType : std::optional<std::string>());
+    mItemList->loadItems(sortId, searchText, userName, entityType);
     updateTitleLabel();
 }
 
