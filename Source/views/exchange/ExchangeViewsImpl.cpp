@@ -1,6 +1,7 @@
 #include "views/exchange/ExchangeViewsImpl.h"
 
 #include "online/ui/MarivoManager.h"
+#include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/MonetizationSignupPopup.h"
 #include "views/exchange/MonetizationTermsPopup.h"
 #include "views/exchange/UserProfileEditor.h"
@@ -24,8 +25,11 @@ std::unique_ptr<juce::Component> ExchangeViewsImpl::createMonetizationTermsPopup
     return std::make_unique<MonetizationTermsPopup>(termsMarkdown);
 }
 
-juce::Component* ExchangeViewsImpl::findMainComponent(juce::Component&)
+juce::Component* ExchangeViewsImpl::findMainComponent(juce::Component& component)
 {
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (auto* main = dynamic_cast<MarivoMainComponent*>(c))
+            return main;
     return nullptr;
 }
 

@@ -5,8 +5,8 @@
 namespace Ferrox
 {
 
-/** The exchange views of this library for the manager's sign-up and earnings flows. Until the Discover page
-    exists, no Discover page is found and the flows use the enclosing editor. */
+/** The exchange views of this library for the manager's sign-up and earnings flows; their windows go on the
+    nearest Discover page, else on the enclosing editor. */
 class ExchangeViewsImpl : public ExchangeViews
 {
 public:

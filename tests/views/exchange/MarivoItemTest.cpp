@@ -51,6 +51,8 @@ protected:
     {
         manager = std::make_unique<MarivoManager>(std::make_unique<TileBridge>(config, account));
         fillExchangeSession(60);
+        // The profiles the clicks open load their (empty) lists under a progress window.
+        server.setReply("GET", "/v1/presets", jsonReply(200, R"({"page_size":36,"current_page":1,"total_pages":0,"items":[]})"));
         main = std::make_unique<MarivoMainComponent>(
             nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
         main->setBaseSize(850, 600);
@@ -170,13 +172,20 @@ TEST_F(MarivoItemTest, TheAuthorHoversGreenAndOpensTheProfileNotThePopup)
     mouseAt(item.mUserImageButton, false);
     EXPECT_EQ(item.mAuthorLabel.findColour(juce::Label::textColourId), juce::Colour(0xff00e000));
 
+    auto listLoaded = [] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; };
     mouseAt(item.mAuthorLabel, true);
     EXPECT_EQ(main->getCurrentUser(), std::optional<std::string>("maker"));
+    ASSERT_TRUE(pumpMessagesUntil(listLoaded, 8000));
+    pumpMessagesFor(20);
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
 
     main->showUserProfile("nobody");
+    ASSERT_TRUE(pumpMessagesUntil(listLoaded, 8000));
+    pumpMessagesFor(20);
     mouseAt(item.mUserImageButton, true);
     EXPECT_EQ(main->getCurrentUser(), std::optional<std::string>("maker"));
+    ASSERT_TRUE(pumpMessagesUntil(listLoaded, 8000));
+    pumpMessagesFor(20);
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
