@@ -47,16 +47,16 @@ CabinetV1View::CabinetV1View(BrevantProcessorInterface& p)
     auto& listener = processor.getMidiLearnListener();
     for (int i = 0; i < numKnobs; ++i)
     {
-        const auto& spec = knobSpecs[i];
+        const auto& knob = knobSpecs[i];
         knobs[(size_t)i] = std::make_unique<FilmStripKnob>(strip, 111, false, juce::String());
         labels[(size_t)i] = std::make_unique<KnobListeningValueLabel>();
-        addMakeVisibleAndBind(knobs[(size_t)i].get(), spec.parameter);
+        addMakeVisibleAndBind(knobs[(size_t)i].get(), knob.parameter);
         knobs[(size_t)i]->setValueLabelAndMapper(
             labels[(size_t)i].get(), std::make_unique<Ferrox::ParameterTextToValueMapper>(
-                                         spec.start, spec.end, 0, spec.decimals, Ferrox::String(spec.unit)));
+                                         knob.start, knob.end, 0, knob.decimals, Ferrox::String(knob.unit)));
         addChildComponent(*labels[(size_t)i]);
         MidiLearnTarget target;
-        target.parameterIndex = spec.parameter;
+        target.parameterIndex = knob.parameter;
         knobs[(size_t)i]->bindMidiLearn(&listener, target, nullptr);
     }
 

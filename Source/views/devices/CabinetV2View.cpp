@@ -91,16 +91,16 @@ CabinetV2View::CabinetV2View(BrevantProcessorInterface& p, InternalCabIRComboBox
         auto& slot = *slots[(size_t)s];
         for (int k = 0; k < numKnobs; ++k)
         {
-            const auto& spec = knobSpecs[k];
+            const auto& knob = knobSpecs[k];
             slot.knobs[(size_t)k] = std::make_unique<FilmStripKnob>(
                 BrevantLookAndFeel::getInstance().getKnobFooterImage(), 111, false, juce::String());
             slot.labels[(size_t)k] = std::make_unique<KnobListeningValueLabel>();
-            addMakeVisibleAndBind(slot.knobs[(size_t)k].get(), slot.parameter(spec.offset));
+            addMakeVisibleAndBind(slot.knobs[(size_t)k].get(), slot.parameter(knob.offset));
             slot.knobs[(size_t)k]->setValueLabelAndMapper(
                 slot.labels[(size_t)k].get(), std::make_unique<Ferrox::ParameterTextToValueMapper>(
-                                                  spec.start, spec.end, 0, spec.decimals, Ferrox::String(spec.unit)));
+                                                  knob.start, knob.end, 0, knob.decimals, Ferrox::String(knob.unit)));
             addChildComponent(*slot.labels[(size_t)k]);
-            learn(*slot.knobs[(size_t)k], slot.parameter(spec.offset));
+            learn(*slot.knobs[(size_t)k], slot.parameter(knob.offset));
         }
 
         slot.level.setSize(20, 180);
