@@ -24,10 +24,17 @@ cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS
 # benchmarks, when asked for, are part of "all".
 targets=(all)
 if cmake --build build/release --target help | grep -q '^ferrox_processor:'; then
-    targets=(brevant_plugin_Standalone brevant_plugin_VST3)
+    targets=(brevant_plugin_Standalone brevant_plugin_VST3 brevant_shared_data)
     [ "$tests" = OFF ] && [ "$benchmarks" = OFF ] || targets+=(all)
 fi
 cmake --build build/release --target "${targets[@]}"
+
+# The shared data (theme images, the Tracer's reference recordings) goes where the product reads it: the
+# all-users data folder, which here is the per-user data root, redirected as the product redirects it.
+data_root=${BREVANT_COMMON_DATA_DIR:-}
+[ -n "$data_root" ] || data_root=${BREVANT_HOME_DIR:+$BREVANT_HOME_DIR/.local/share}
+[ -n "$data_root" ] || data_root=${XDG_DATA_HOME:-$HOME/.local/share}
+cmake --install build/release --component shared_data --prefix "$data_root/Qorvane/Brevant"
 
 app="build/release/brevant_plugin_artefacts/Release/Standalone/Qorvane Brevant"
 if [ -x "$app" ]; then

@@ -6,14 +6,18 @@
 
 namespace
 {
+// Until another provider is installed, the product's resource loader (the archive in the shared data folder)
+// serves both kinds.
 ThemeImageSource::Provider& currentProvider()
 {
-    static ThemeImageSource::Provider provider;
+    static ThemeImageSource::Provider provider = [](const juce::String& name)
+    { return BrevantResourceLoader::getInstance().getImage(name); };
     return provider;
 }
 ThemeImageSource::DrawableProvider& currentDrawableProvider()
 {
-    static ThemeImageSource::DrawableProvider provider;
+    static ThemeImageSource::DrawableProvider provider = [](const juce::String& name)
+    { return BrevantResourceLoader::getInstance().getDrawable(name); };
     return provider;
 }
 } // namespace

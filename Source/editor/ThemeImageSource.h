@@ -8,8 +8,9 @@
 /** Where the look-and-feels get their theme images from: a function from an entry name of the product's
     resource archive to the decoded image (null when the entry is missing).
 
-    The product installs the content library's resource loader here; until one is installed every image is
-    null, which callers already treat as "draw nothing". Tests and tools install a reader of an archive file.
+    Until another provider is installed, the product's resource loader serves the images of the archive in the
+    shared data folder; a missing archive or entry gives a null image, which callers treat as "draw nothing".
+    Tests and tools install a reader of an archive file.
     @messageThread */
 namespace ThemeImageSource
 {

@@ -4,6 +4,7 @@
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ThemeImageSource.h"
+#include "framework/PluginProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,19 @@ TEST_F(LookAndFeelTest, ThemeImagesComeFromTheArchiveAndAMissingOneIsNull)
     EXPECT_TRUE(product().getBackgroundImage().isNull());
     ThemeImageSource::setProvider({});
     EXPECT_TRUE(product().getKnobFooterImage().isNull());
+}
+
+// Each test runs in a process of its own, so no provider was installed before this one.
+TEST(ThemeImageSourceTest, ServesTheArchiveOfTheSharedDataFolderUntilAProviderIsInstalled)
+{
+    const auto installed =
+        PluginProperties::getInstance().getResourcesFolder().toJuceFile().getChildFile("Brevant.rsc");
+    ASSERT_TRUE(installed.getParentDirectory().createDirectory());
+    ASSERT_TRUE(File(BREVANT_TEST_ARCHIVE).copyFileTo(installed));
+
+    EXPECT_TRUE(ThemeImageSource::getImage("BackgroundDarkMode.jpg").isValid());
+    ThemeImageSource::setProvider({});
+    EXPECT_TRUE(ThemeImageSource::getImage("BackgroundDarkMode.jpg").isNull());
 }
 
 struct CountingListener : ChangeListener

@@ -1,0 +1,38 @@
+# The product's shared data, read from "<common data>/Qorvane/Brevant/": the theme archive (Resources/Brevant.rsc,
+# committed) and the Tracer's reference recordings (Audio/TracerTone.wav and Audio/WhiteNoise.wav, written at build
+# time by tools/generate_reference_audio.py; 28 MB, so they are not kept in the tree).
+#
+# Target brevant_shared_data lays the folder out under ${BREVANT_SHARED_DATA_DIR}; the install component
+# "shared_data" copies it into a product data folder:
+#   cmake --install <build> --component shared_data --prefix "<common data>/Qorvane/Brevant"
+
+# The generators need numpy and scipy, which setup installs for the system interpreter; a python3 found earlier on
+# PATH (a version manager's shim) may lack them.
+find_program(FERROX_GENERATOR_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT FERROX_GENERATOR_PYTHON)
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    set(FERROX_GENERATOR_PYTHON "${Python3_EXECUTABLE}" CACHE FILEPATH "Python interpreter of the generators" FORCE)
+endif()
+
+set(BREVANT_SHARED_DATA_DIR "${PROJECT_BINARY_DIR}/shared_data")
+set(brevant_reference_audio
+    "${BREVANT_SHARED_DATA_DIR}/Audio/TracerTone.wav"
+    "${BREVANT_SHARED_DATA_DIR}/Audio/WhiteNoise.wav")
+
+add_custom_command(OUTPUT ${brevant_reference_audio}
+    COMMAND ${FERROX_GENERATOR_PYTHON} "${PROJECT_SOURCE_DIR}/tools/generate_reference_audio.py"
+            --out-dir "${BREVANT_SHARED_DATA_DIR}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/tools/generate_reference_audio.py"
+    COMMENT "Generating the Tracer's reference recordings"
+    VERBATIM)
+
+add_custom_command(OUTPUT "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/Brevant.rsc"
+            "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc"
+    DEPENDS "${PROJECT_SOURCE_DIR}/resources/Brevant.rsc"
+    VERBATIM)
+
+add_custom_target(brevant_shared_data ALL
+    DEPENDS ${brevant_reference_audio} "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc")
+
+install(DIRECTORY "${BREVANT_SHARED_DATA_DIR}/" DESTINATION . COMPONENT shared_data EXCLUDE_FROM_ALL)
