@@ -241,7 +241,6 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , footer(processorToUse, "Footer")
     , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
-    , softwareUpdateView(getApplication(), "SoftwareUpdateViewComponent", 600, 400)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
     , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
     , libraryTabs(std::make_unique<PresetTabsComponent>(*this,

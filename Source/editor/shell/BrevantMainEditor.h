@@ -5,6 +5,7 @@
 #include "editor/SidebarNavigation.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
+#include "online/ui/SoftwareUpdateViewComponent.h"
 #include "processor/BrowserSettingsState.h"
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
@@ -251,7 +252,7 @@ public:
     [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
     [[nodiscard]] ShellPlaceholderView& getMixAssistant() noexcept { return mixAssistant; }
     [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
-    [[nodiscard]] ShellPlaceholderView& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
+    [[nodiscard]] Ferrox::SoftwareUpdateViewComponent& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
     [[nodiscard]] ModalOverlayComponent& getModalOverlay() noexcept { return modalOverlay; }
     [[nodiscard]] MidiLearnAlertWindow& getMidiLearnAlert() noexcept { return midiLearnAlert; }
     [[nodiscard]] juce::AlertWindow* getAmpTraceAlert() const noexcept { return ampTraceAlert.get(); }
@@ -298,7 +299,7 @@ private:
     juce::ComponentBoundsConstrainer constrainer;
     juce::ResizableCornerComponent resizeCorner;
     MidiLearnAlertWindow midiLearnAlert;
-    ShellPlaceholderView softwareUpdateView;
+    Ferrox::SoftwareUpdateViewComponent softwareUpdateView;
     ShellPlaceholderView tracer;
     std::unique_ptr<juce::Component> hostedTracer;
     juce::Component* tracerComponent = &tracer;

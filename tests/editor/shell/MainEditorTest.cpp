@@ -8,6 +8,7 @@
 #include "core/JSON.h"
 #include "dsp/dynamics/GuitarTuner.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/DialogLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/Program.h"
@@ -393,6 +394,22 @@ TEST_F(MainEditorTest, TheDiscoverHomePageClosesOnTheHomeViewAndReturnsHomeFromA
     EXPECT_FALSE(e.getDiscoverView().isVisible());
     EXPECT_EQ(e.getDiscoverPage(), 0);
     EXPECT_EQ(e.getCurrentDeviceView(), 1);
+}
+
+TEST_F(MainEditorTest, TheSoftwareUpdateViewOpensCentredModalAndOnTop)
+{
+    Ferrox::online::PluginVersionChecker::setServiceAddress("http://127.0.0.1:1"); // a refused port: no network
+    auto& e = open();
+    auto& view = e.getSoftwareUpdateView();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_TRUE(view.isAlwaysOnTop());
+    EXPECT_EQ(&view.getLookAndFeel(), &DialogLookAndFeel::getInstance());
+
+    e.showSoftwareUpdateView();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(view.isCurrentlyModal());
+    EXPECT_EQ(view.getBounds().getCentre(), e.getLocalBounds().getCentre());
+    view.exitModalState(0);
 }
 
 //==============================================================================
