@@ -62,6 +62,9 @@ TEST_F(ChatStackComponentTest, DoubleAsteriskRunsAreBoldAndALonePairStays)
     EXPECT_EQ(stack->getBubble(2).getAttributedText().getText(), "x");
     stack->addMessage("**", Type::assistant, nullptr, nullptr, false);
     EXPECT_EQ(stack->getBubble(3).getAttributedText().getText(), "**") << "too short to hold a run";
+    stack->addMessage("<b>x</b> [link](https://example.org) `code` _y_", Type::assistant, nullptr, nullptr, false);
+    EXPECT_EQ(stack->getBubble(4).getAttributedText().getText(), "<b>x</b> [link](https://example.org) `code` _y_")
+        << "no other markup is interpreted";
 }
 
 TEST_F(ChatStackComponentTest, UserBubblesEndTenUnitsFromTheRightAtAnyScale)

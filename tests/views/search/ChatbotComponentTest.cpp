@@ -161,10 +161,14 @@ TEST_F(ChatbotComponentTest, ThePopupScalesItsPanelAndEscapeHidesItWithTheOverla
     popup.setScale(1.0);
     popup.setVisible(true);
     EXPECT_TRUE(overlay.isVisible()) << "shown together";
+    popup.getChatbot().chatStack.addMessage("kept", ChatBubbleComponent::MessageType::user, nullptr, nullptr, false);
+    const auto id = popup.getChatbot().getConversationId();
     popup.getCloseButton().triggerClick();
     pumpFor(20);
     EXPECT_FALSE(popup.isVisible());
     EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(popup.getChatbot().chatStack.getNumBubbles(), 2) << "hiding leaves the chat as it is";
+    EXPECT_EQ(popup.getChatbot().getConversationId(), id);
 
     popup.setVisible(true);
     ASSERT_TRUE(overlay.isVisible());
