@@ -15,7 +15,7 @@ packages=(
   libxinerama-dev libxcursor-dev libxrender-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   libblis-dev libzip-dev libkissfft-dev libsoxr-dev libconcurrentqueue-dev nlohmann-json3-dev
-  xvfb xauth imagemagick fonts-inter fonts-dseg
+  xvfb xauth imagemagick fonts-inter fonts-dseg fonts-dejavu-core
   python3 python3-numpy python3-scipy python3-sympy
   clang-14 libclang-rt-14-dev
 )
