@@ -576,6 +576,41 @@ void addProfileArtwork(const std::function<void(const juce::String&, const juce:
               }));
 }
 
+/** The mix assistant's send button (a paper plane; frame 1 the highlighted state) and its "responding" strip
+    of three frames, in which one of three dots is lit in turn. */
+void addAssistantArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
+{
+    const auto dark = paletteFor(false);
+    add("Assistant_Send_Filmstrip.png",
+        filmStrip(64, 64, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  {
+                      juce::Path plane;
+                      plane.startNewSubPath(10.0f, 30.0f);
+                      plane.lineTo(54.0f, 10.0f);
+                      plane.lineTo(36.0f, 54.0f);
+                      plane.lineTo(29.0f, 35.0f);
+                      plane.closeSubPath();
+                      g.setColour(f == 1 ? juce::Colour(0xff3399ff) : juce::Colours::white);
+                      g.fillPath(plane);
+                      juce::Path fold;
+                      fold.startNewSubPath(29.0f, 35.0f);
+                      fold.lineTo(54.0f, 10.0f);
+                      g.setColour(juce::Colour(0xff202022));
+                      g.strokePath(fold, juce::PathStrokeType(2.5f));
+                  }));
+    add("Assistant_Responding_Filmstrip.png",
+        filmStrip(120, 80, 3, dark,
+                  [](juce::Graphics& g, const Palette&, int f)
+                  {
+                      for (int dot = 0; dot < 3; ++dot)
+                      {
+                          g.setColour(juce::Colours::white.withAlpha(dot == f ? 1.0f : 0.35f));
+                          g.fillEllipse(18.0f + 32.0f * (float)dot, 28.0f, 20.0f, 20.0f);
+                      }
+                  }));
+}
+
 /** The loading spinner: 24 frames of a ring of twelve dots whose bright dot steps round. */
 juce::Image loadingAnimationStrip(const Palette& p)
 {
@@ -1256,6 +1291,7 @@ std::vector<Entry> drawAll()
     addSidebarFootIcons(entries);
     addExchangeArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); }, entries);
     addProfileArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
+    addAssistantArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     entries.push_back({ "AnimationLoading.png", encode(loadingAnimationStrip(paletteFor(false)), false) });
     addTunerAndCabinetArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); },
                               [&](const juce::String& name, juce::MemoryBlock data) {
