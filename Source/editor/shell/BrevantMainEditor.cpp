@@ -34,6 +34,7 @@
 #include "views/programs/PackBrowserComponent.h"
 #include "views/programs/PresetInfoComponent.h"
 #include "views/programs/SidebarComponent.h"
+#include "views/search/MixAssistantPopup.h"
 
 #include <cmath>
 #include <cstddef>
@@ -247,8 +248,20 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
                                                         services.marivoManager != nullptr ? *services.marivoManager
                                                                                           : unusedOnlineManager(), std::function<void()>(),
                                                         BrevantLookAndFeel::getInstance().getAccentColour(true)))
-    , mixAssistant(getApplication(), "MixAssistantPopup", 900, 720)
 {
+    auto* pluginProcessor = dynamic_cast<Ferrox::MarivoPluginInterface::PluginProcessorInterface*>(&processorToUse);
+    if (services.marivoManager != nullptr && pluginProcessor != nullptr)
+    {
+        auto popup = std::make_unique<Ferrox::MixAssistantPopup>(*pluginProcessor, modalOverlay, *services.marivoManager,
+                                                                 "MixAssistantPopup");
+        popup->setBaseSize(900, 720);
+        mixAssistant = std::move(popup);
+    }
+    else
+    {
+        mixAssistant = std::make_unique<ShellPlaceholderView>(getApplication(), "MixAssistantPopup", 900, 720);
+    }
+
     quickSearch = std::make_unique<ShellPlaceholderView>(getApplication(), "GlobalSearchComponent", 640, 50);
 
     addChildComponent(softwareUpdateView);
@@ -292,8 +305,8 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     addChildComponent(discoverView);
     modalOverlay.setBaseSize(baseWidth, baseHeight);
     addChildComponent(modalOverlay);
-    addChildComponent(mixAssistant);
-    mixAssistant.setAlwaysOnTop(true);
+    addChildComponent(*mixAssistant);
+    mixAssistant->setAlwaysOnTop(true);
     addAndMakeVisible(*quickSearch);
     addAndMakeVisible(tooltipWindow);
     addAndMakeVisible(resizeCorner);
@@ -466,7 +479,10 @@ void BrevantMainEditor::onResized()
     placeStretched(*presetInfo, 185, 22);
     quickSearch->setScaledBounds(652, 38, scale);
     modalOverlay.setScaledBounds(0, 0, scale);
-    mixAssistant.setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
+    if (auto* popup = dynamic_cast<Ferrox::MixAssistantPopup*>(mixAssistant.get()))
+        popup->setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
+    else
+        static_cast<ShellPlaceholderView&>(*mixAssistant).setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
     for (int i = 0; i < numDeviceViews; ++i)
         if (auto* view = getDeviceView(i))
         {
@@ -1088,7 +1104,7 @@ juce::Component* BrevantMainEditor::sidebarView(View view)
         case View::packBrowser: return packBrowser.get();
         case View::favouritesBrowser: return favouritesBrowser.get();
         case View::libraryTabs: return libraryTabs.get();
-        case View::mixAssistantPopup: return &mixAssistant;
+        case View::mixAssistantPopup: return mixAssistant.get();
         case View::tracer: return tracerComponent;
         case View::softwareUpdate: return &softwareUpdateView;
     }

@@ -176,8 +176,8 @@ public:
     void showDiscoverPage(int page) override;
     void exitDiscover();
     [[nodiscard]] int getDiscoverPage() const noexcept override { return discoverPage; }
-    void setMixAssistantVisible(bool visible) { mixAssistant.setVisible(visible); }
-    void toggleMixAssistant() override { mixAssistant.setVisible(!mixAssistant.isVisible()); }
+    void setMixAssistantVisible(bool visible) { mixAssistant->setVisible(visible); }
+    void toggleMixAssistant() override { mixAssistant->setVisible(!mixAssistant->isVisible()); }
     void openTracer(int displayMode, std::vector<std::int64_t> traces);
     /** The library views' form: (folder index, trace index) pairs as trace references. */
     void openTracer(int mode, const std::vector<TraceRef>& traces) override;
@@ -250,7 +250,8 @@ public:
     [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
     [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
     [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
-    [[nodiscard]] ShellPlaceholderView& getMixAssistant() noexcept { return mixAssistant; }
+    /** The mix-assistant popup; offline (no exchange manager) a plain stand-in of its size. */
+    [[nodiscard]] juce::Component& getMixAssistant() noexcept { return *mixAssistant; }
     [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
     [[nodiscard]] Ferrox::SoftwareUpdateViewComponent& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
     [[nodiscard]] ModalOverlayComponent& getModalOverlay() noexcept { return modalOverlay; }
@@ -310,7 +311,7 @@ private:
     int discoverPage = 0;
     std::unique_ptr<PresetTabsComponent> libraryTabs;
     ModalOverlayComponent modalOverlay;
-    ShellPlaceholderView mixAssistant;
+    std::unique_ptr<juce::Component> mixAssistant;
     std::unique_ptr<ShellPlaceholderView> quickSearch;
     std::unique_ptr<LoadingWait> loadingWait;
 
