@@ -79,8 +79,6 @@ protected:
     void showSaveModal();
     /** Starts the save download of the item's traces into a folder under a "Downloading" progress window. */
     void performDownload(const juce::String& folderName, const juce::String& itemName);
-    /** Runs the Discover page's library callback (the editor shows "My Traces"). */
-    void performRedirectToUserBanks();
 
     void paintButton(juce::Graphics&, bool, bool) override {}
 
