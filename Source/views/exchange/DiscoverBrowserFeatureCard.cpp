@@ -50,11 +50,11 @@ juce::String computeDaysSinceRelease(const std::string& releaseDate, juce::Time 
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, consumed = 0;
     if (std::sscanf(releaseDate.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
-                    &consumed) != 6
-        || consumed == 0)
+                    &consumed) != 6 ||
+        consumed == 0)
         return {};
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0
-        || minute > 59 || second < 0 || second > 60)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
         return {};
     const auto today = civilDayNumber(now.getYear(), (unsigned)now.getMonth() + 1, (unsigned)now.getDayOfMonth());
     return juce::String(today - civilDayNumber(year, (unsigned)month, (unsigned)day));
@@ -119,8 +119,8 @@ void DiscoverBrowserFeatureCard::initializeExchangeWidgets()
 
     mFolderWidget->setVisible(mKind == CardKind::pack);
     mLaidOutWidgets.push_back(mDownloadWidget);
-    if (mKind == CardKind::trace && mItem.preset.has_value()
-        && mManager.mPluginInterface->isAuditionSupported(mItem.preset->entityType) && !isTracePack())
+    if (mKind == CardKind::trace && mItem.preset.has_value() &&
+        mManager.mPluginInterface->isAuditionSupported(mItem.preset->entityType) && !isTracePack())
     {
         mAuditionWidget->setVisible(true);
         mLaidOutWidgets.push_back(mAuditionWidget);

@@ -286,8 +286,7 @@ void FeatureCardBase::handleSaveResult(int result)
         showSaveDialogError(*mSaveDialog, getAlertParent(*this), "Please enter folder name", showAgain);
         return;
     }
-    if (const auto problem =
-            checkSaveNames(*mManager.mPluginInterface, folderName, makeSaveRecords(*mItem.preset)))
+    if (const auto problem = checkSaveNames(*mManager.mPluginInterface, folderName, makeSaveRecords(*mItem.preset)))
     {
         if (problem->retry)
         {

@@ -102,8 +102,9 @@ void FeatureCardDetailsPopup::resized()
     mDetailsEditor.applyFontToAllText(makeFont(getInterRegularTypeface(), 28.0f * x));
 
     // Tops are whole units; each rectangle then becomes the smallest pixel rectangle holding it.
-    const auto units = [x](juce::Component& c, float left, float top, float width, float height)
-    { c.setBounds(scaleRectangleOutwards({ left, (float)(int)top, width, height }, x)); };
+    const auto units = [x](juce::Component& c, float left, float top, float width, float height) {
+        c.setBounds(scaleRectangleOutwards({ left, (float)(int)top, width, height }, x));
+    };
     const auto bottomUnits = [x](const juce::Component& c) { return (float)c.getBottom() / x; };
 
     units(mCloseButton, 810.0f, 13.0f, 29.0f, 29.0f);
@@ -122,8 +123,8 @@ FeatureCardTraceDetailsView::FeatureCardTraceDetailsView(FeatureCardBase* opened
 {
     juce::String text;
     if (mItem.preset.has_value())
-        text = MarivoItemDetailsView::cleanInfoText(textOf(mManager.mPluginInterface->getProgramInfoText(
-            mItem.preset->entityMetadata, mItem.preset->entityType)));
+        text = MarivoItemDetailsView::cleanInfoText(textOf(
+            mManager.mPluginInterface->getProgramInfoText(mItem.preset->entityMetadata, mItem.preset->entityType)));
     mDetailsEditor.setText(text, true);
     mHeadingLabel.setText(text.isNotEmpty() ? "Trace Details:" : "No details available.", juce::dontSendNotification);
     setSize(baseWidth, (int)((MarivoItemDetailsView::countLines(text) * 35 + 313) * 0.5));
@@ -131,10 +132,8 @@ FeatureCardTraceDetailsView::FeatureCardTraceDetailsView(FeatureCardBase* opened
 
 FeatureCardTraceDetailsView::~FeatureCardTraceDetailsView() = default;
 
-FeatureCardTracePackDetailsView::FeatureCardTracePackDetailsView(FeatureCardBase* openedFrom,
-                                                                 MarivoMainComponent& main,
-                                                                 const DiscoverItemEntity& item,
-                                                                 MarivoManager& manager)
+FeatureCardTracePackDetailsView::FeatureCardTracePackDetailsView(FeatureCardBase* openedFrom, MarivoMainComponent& main,
+                                                                 const DiscoverItemEntity& item, MarivoManager& manager)
     : FeatureCardDetailsPopup(openedFrom, main, item, manager, 350)
 {
     juce::StringArray names;
@@ -154,15 +153,13 @@ FeatureCardTracePackDetailsView::~FeatureCardTracePackDetailsView() = default;
 FeatureCardTraceDetailsView* showFeatureCardTraceDetails(juce::Component* openedFrom, MarivoMainComponent& main,
                                                          const DiscoverItemEntity& item, MarivoManager& manager)
 {
-    return showPopupNearMouse(std::make_unique<FeatureCardTraceDetailsView>(
-                                  dynamic_cast<FeatureCardBase*>(openedFrom), main, item, manager),
-                              main);
+    return showPopupNearMouse(
+        std::make_unique<FeatureCardTraceDetailsView>(dynamic_cast<FeatureCardBase*>(openedFrom), main, item, manager),
+        main);
 }
 
-FeatureCardTracePackDetailsView* showFeatureCardTracePackDetails(juce::Component* openedFrom,
-                                                                 MarivoMainComponent& main,
-                                                                 const DiscoverItemEntity& item,
-                                                                 MarivoManager& manager)
+FeatureCardTracePackDetailsView* showFeatureCardTracePackDetails(juce::Component* openedFrom, MarivoMainComponent& main,
+                                                                 const DiscoverItemEntity& item, MarivoManager& manager)
 {
     return showPopupNearMouse(std::make_unique<FeatureCardTracePackDetailsView>(
                                   dynamic_cast<FeatureCardBase*>(openedFrom), main, item, manager),

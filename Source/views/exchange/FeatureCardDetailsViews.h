@@ -39,8 +39,8 @@ private:
 class FeatureCardTraceDetailsView : public FeatureCardDetailsPopup
 {
 public:
-    FeatureCardTraceDetailsView(FeatureCardBase* openedFrom, MarivoMainComponent& main,
-                                const DiscoverItemEntity& item, MarivoManager& manager);
+    FeatureCardTraceDetailsView(FeatureCardBase* openedFrom, MarivoMainComponent& main, const DiscoverItemEntity& item,
+                                MarivoManager& manager);
     ~FeatureCardTraceDetailsView() override;
 };
 
@@ -61,8 +61,7 @@ public:
 FeatureCardTraceDetailsView* showFeatureCardTraceDetails(juce::Component* openedFrom, MarivoMainComponent& main,
                                                          const DiscoverItemEntity& item, MarivoManager& manager);
 /** The same for a trace pack. */
-FeatureCardTracePackDetailsView* showFeatureCardTracePackDetails(juce::Component* openedFrom,
-                                                                 MarivoMainComponent& main,
+FeatureCardTracePackDetailsView* showFeatureCardTracePackDetails(juce::Component* openedFrom, MarivoMainComponent& main,
                                                                  const DiscoverItemEntity& item,
                                                                  MarivoManager& manager);
 

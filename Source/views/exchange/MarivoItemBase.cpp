@@ -350,8 +350,7 @@ void MarivoItemBase::handleSaveResult(int result)
 
     auto retry = [self](const juce::String& message)
     {
-        showSaveDialogError(*self->mSaveDialog, getAlertParent(*self),
-                            message,
+        showSaveDialogError(*self->mSaveDialog, getAlertParent(*self), message,
                             [self]
                             {
                                 if (self != nullptr)
@@ -675,9 +674,10 @@ void showSaveDialogError(juce::AlertWindow& dialog, juce::Component& parent, con
                          std::function<void()> showAgain)
 {
     dialog.setVisible(false);
-    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error", message, "OK", &parent,
-                           juce::ModalCallbackFunction::create([showAgain = std::move(showAgain)](int) { showAgain(); }),
-                           &getPelivoLookAndFeel());
+    (void)showMessageAlert(
+        juce::MessageBoxIconType::NoIcon, "Error", message, "OK", &parent,
+        juce::ModalCallbackFunction::create([showAgain = std::move(showAgain)](int) { showAgain(); }),
+        &getPelivoLookAndFeel());
 }
 
 void offerLibraryAfterSave(const SafeComponent& parent, const juce::Component::SafePointer<MarivoMainComponent>& main)

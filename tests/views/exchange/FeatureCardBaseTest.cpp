@@ -99,8 +99,8 @@ TEST_F(FeatureCardBaseTest, AnAuditionLoadsTheTraceAndEveryFailureSaysWhy)
     {
         const char* name;
         const char* type;
-        const char* reply;     ///< the address reply; "FILE" stands for the file's address
-        const char* file;      ///< the file's bytes; null: the address serves 404
+        const char* reply; ///< the address reply; "FILE" stands for the file's address
+        const char* file;  ///< the file's bytes; null: the address serves 404
         bool withProcessor;
         juce::Result audition; ///< what the bridge's audition answers
         const char* message;   ///< the alert's text; empty: no alert, the trace is loaded
@@ -313,7 +313,7 @@ TEST_F(FeatureCardBaseTest, DownloadedTurnsOnOnlyWhenEveryTraceIsStored)
         const char* name;
         std::vector<std::string> files; ///< one per child; "404" is a missing file
         const char* failingName;
-        int addresses;                  ///< addresses the reply lists
+        int addresses; ///< addresses the reply lists
         const char* message;
         std::vector<std::string> stored;
     };
