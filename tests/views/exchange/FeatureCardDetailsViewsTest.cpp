@@ -128,4 +128,30 @@ TEST_F(FeatureCardDetailsViewsTest, ABookmarkAndASaveMadeInThePopupReachTheCardI
     main->removeChildComponent(&card);
 }
 
+TEST_F(FeatureCardDetailsViewsTest, ThePopupsCardFollowsASaveThatEndsAfterThePopupClosed)
+{
+    serveFiles("POST", "abc", { "TRACE" }, false);
+    auto slow = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/abc_0\"}");
+    slow.delayMs = 300;
+    server.setReply("POST", "/v1/actions/download/abc", slow);
+    FeatureCardBase card(*main, *manager, makeItem(makeCardTrace()));
+    main->addAndMakeVisible(card);
+    juce::Component::SafePointer<FeatureCardTraceDetailsView> popup(
+        showFeatureCardTraceDetails(&card, *main, card.getItem(), *manager));
+    popup->initiateSave(nullptr);
+    pumpMessagesFor(20);
+    popup->mSaveDialog->getTextEditor("BankName")->setText("Riffs", true);
+    popup->mSaveDialog->exitModalState(1);
+    ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 1; }));
+    popup->closeView();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return popup == nullptr; }));
+    const auto alert = alertAfterJobs();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_EQ(alert->title, "Download successful!");
+    EXPECT_EQ(bridge->saved, std::vector<std::string> { "Riffs/Crunch by maker #abc" });
+    EXPECT_TRUE(card.getItem().preset->downloaded);
+    EXPECT_TRUE(card.mDownloadWidget->getToggleState());
+    main->removeChildComponent(&card);
+}
+
 } // namespace
