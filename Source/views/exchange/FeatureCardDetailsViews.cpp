@@ -1,0 +1,172 @@
+#include "views/exchange/FeatureCardDetailsViews.h"
+
+#include "editor/BrevantFonts.h"
+#include "editor/DialogLookAndFeel.h"
+#include "views/exchange/ItemDetailsViews.h"
+#include "views/exchange/ScaledRectangle.h"
+
+namespace Ferrox
+{
+
+namespace
+{
+constexpr float designWidth = 850.0f;
+constexpr juce::uint32 lineColour = 0xff454545;
+
+juce::String textOf(const std::string& text)
+{
+    return juce::String::fromUTF8(text.c_str());
+}
+} // namespace
+
+FeatureCardDetailsPopup::FeatureCardDetailsPopup(FeatureCardBase* openedFrom, MarivoMainComponent& main,
+                                                 const DiscoverItemEntity& item, MarivoManager& manager,
+                                                 int detailsHeightUnits)
+    : AdvancedPopupMixin<FeatureCardBase>(main, manager, item)
+    , mDetailsHeightUnits(detailsHeightUnits)
+{
+    linkedCard = openedFrom;
+    mCloseButton.onClick = [this] { closeView(); };
+
+    mDetailsEditor.setMultiLine(true, false);
+    mDetailsEditor.setScrollbarsShown(true);
+    mDetailsEditor.setIndents(0, 0);
+    mDetailsEditor.setJustification(juce::Justification::topLeft);
+    mDetailsEditor.setReadOnly(true);
+    mDetailsEditor.setLineSpacing(1.25f);
+    mDetailsEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+    mDetailsEditor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
+    mDetailsEditor.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
+
+    mHeadingLabel.setJustificationType(juce::Justification::centredLeft);
+    if (mItem.preset.has_value())
+    {
+        mCreatorLabel.setText(textOf(mItem.preset->userName), juce::dontSendNotification);
+        mNameLabel.setText(textOf(mItem.preset->name), juce::dontSendNotification);
+    }
+    mCreatorLabel.setColour(juce::Label::textColourId, getDialogTextColour());
+    mNameLabel.setColour(juce::Label::textColourId, getDialogTextColour());
+
+    addAndMakeVisible(mHeadingLabel);
+    addAndMakeVisible(mCreatorLabel);
+    addAndMakeVisible(mNameLabel);
+    addAndMakeVisible(mDetailsEditor);
+    addAndMakeVisible(mCloseButton);
+
+    mBookmarkWidget->setVisible(true);
+    mBookmarkWidget->setEnabled(true);
+    for (auto* hidden : { mAuditionWidget.get(), mFolderWidget.get() })
+        if (hidden != nullptr)
+        {
+            hidden->setVisible(false);
+            hidden->setEnabled(false);
+        }
+
+    // A focus change made by a mouse click closes the popup: its own buttons keep the focus where it is, so that
+    // a bookmark or download click does not close the popup it is made in.
+    for (juce::Component* button : { (juce::Component*)mBookmarkWidget.get(), (juce::Component*)mDownloadWidget.get(),
+                                     (juce::Component*)&mCloseButton })
+        button->setMouseClickGrabsKeyboardFocus(false);
+
+    if (mItem.preset.has_value())
+        setImage(mItem.preset->image, mItem.preset->imageUrl);
+}
+
+FeatureCardDetailsPopup::~FeatureCardDetailsPopup() = default;
+
+void FeatureCardDetailsPopup::closeView()
+{
+    exitModalState(0);
+}
+
+void FeatureCardDetailsPopup::paint(juce::Graphics& g)
+{
+    paintPanel(g);
+    const float f = (float)getWidth() * 2.0f / designWidth;
+    if (f <= 0.0f)
+        return;
+    const float y = ((float)mNameLabel.getBottom() / f + 5.0f + 24.5f + 10.0f) * f;
+    g.setColour(juce::Colour(lineColour));
+    g.drawLine(152.5f * f, y, 395.0f * f, y, 1.0f);
+    drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, juce::Colour(lineColour));
+}
+
+void FeatureCardDetailsPopup::resized()
+{
+    const float x = (float)getWidth() / designWidth;
+    if (x <= 0.0f)
+        return;
+    mCreatorLabel.setFont(makeFont(getInterBoldTypeface(), 52.0f * x));
+    mNameLabel.setFont(makeFont(getInterBoldTypeface(), 32.0f * x));
+    mHeadingLabel.setFont(makeFont(getInterItalicTypeface(), 30.0f * x));
+    mDetailsEditor.applyFontToAllText(makeFont(getInterRegularTypeface(), 28.0f * x));
+
+    // Tops are whole units; each rectangle then becomes the smallest pixel rectangle holding it.
+    const auto units = [x](juce::Component& c, float left, float top, float width, float height)
+    { c.setBounds(scaleRectangleOutwards({ left, (float)(int)top, width, height }, x)); };
+    const auto bottomUnits = [x](const juce::Component& c) { return (float)c.getBottom() / x; };
+
+    units(mCloseButton, 810.0f, 13.0f, 29.0f, 29.0f);
+    units(mCreatorLabel, 305.0f, 30.0f, 485.0f, 55.0f);
+    units(mNameLabel, 305.0f, (float)mCreatorLabel.getHeight() / x + 30.0f + 10.0f, 485.0f, 35.0f);
+    const float nameBottom = bottomUnits(mNameLabel);
+    units(mHeadingLabel, 305.0f, nameBottom + 35.0f + 49.0f + 10.0f, 485.0f, 35.0f);
+    units(*mBookmarkWidget, 310.0f, nameBottom + 10.0f, 49.0f, 49.0f);
+    units(*mDownloadWidget, 369.0f, nameBottom + 10.0f, 49.0f, 49.0f);
+    units(mDetailsEditor, 315.0f, bottomUnits(mHeadingLabel) + 10.0f, 475.0f, (float)mDetailsHeightUnits);
+}
+
+FeatureCardTraceDetailsView::FeatureCardTraceDetailsView(FeatureCardBase* openedFrom, MarivoMainComponent& main,
+                                                         const DiscoverItemEntity& item, MarivoManager& manager)
+    : FeatureCardDetailsPopup(openedFrom, main, item, manager, 259)
+{
+    juce::String text;
+    if (mItem.preset.has_value())
+        text = MarivoItemDetailsView::cleanInfoText(textOf(mManager.mPluginInterface->getProgramInfoText(
+            mItem.preset->entityMetadata, mItem.preset->entityType)));
+    mDetailsEditor.setText(text, true);
+    mHeadingLabel.setText(text.isNotEmpty() ? "Trace Details:" : "No details available.", juce::dontSendNotification);
+    setSize(baseWidth, (int)((MarivoItemDetailsView::countLines(text) * 35 + 313) * 0.5));
+}
+
+FeatureCardTraceDetailsView::~FeatureCardTraceDetailsView() = default;
+
+FeatureCardTracePackDetailsView::FeatureCardTracePackDetailsView(FeatureCardBase* openedFrom,
+                                                                 MarivoMainComponent& main,
+                                                                 const DiscoverItemEntity& item,
+                                                                 MarivoManager& manager)
+    : FeatureCardDetailsPopup(openedFrom, main, item, manager, 350)
+{
+    juce::StringArray names;
+    if (mItem.preset.has_value())
+        for (const auto& child : mItem.preset->childrenPresets)
+            names.add(textOf(child.name));
+    names.sort(true);
+    mItemCount = names.size();
+    mDetailsEditor.setText(names.joinIntoString("\n"), true);
+    mDetailsEditor.setLineSpacing(1.25f);
+    mHeadingLabel.setText("Pack Items (" + juce::String(mItemCount) + "):", juce::dontSendNotification);
+    setSize(baseWidth, TracePackDetailsView::baseHeightFor(mItemCount));
+}
+
+FeatureCardTracePackDetailsView::~FeatureCardTracePackDetailsView() = default;
+
+FeatureCardTraceDetailsView* showFeatureCardTraceDetails(juce::Component* openedFrom, MarivoMainComponent& main,
+                                                         const DiscoverItemEntity& item, MarivoManager& manager)
+{
+    return showPopupNearMouse(std::make_unique<FeatureCardTraceDetailsView>(
+                                  dynamic_cast<FeatureCardBase*>(openedFrom), main, item, manager),
+                              main);
+}
+
+FeatureCardTracePackDetailsView* showFeatureCardTracePackDetails(juce::Component* openedFrom,
+                                                                 MarivoMainComponent& main,
+                                                                 const DiscoverItemEntity& item,
+                                                                 MarivoManager& manager)
+{
+    return showPopupNearMouse(std::make_unique<FeatureCardTracePackDetailsView>(
+                                  dynamic_cast<FeatureCardBase*>(openedFrom), main, item, manager),
+                              main);
+}
+
+} // namespace Ferrox

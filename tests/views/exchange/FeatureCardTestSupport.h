@@ -1,0 +1,257 @@
+#pragma once
+
+#include "../../online/ui/OnlineUiFixtures.h"
+#include "views/exchange/FeatureCardBase.h"
+#include "views/exchange/MarivoMainComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Ferrox::test
+{
+
+/** A program that only keeps its creator and exchange id. */
+class CardProgram : public MarivoPluginInterface::ProgramInterface
+{
+public:
+    std::string getOwnerUserId() const override { return {}; }
+    void setOwnerUserId(const std::string&, bool) override {}
+    std::string getOwnerUserName() const override { return owner; }
+    void setOwnerUserName(const std::string& name) override { owner = name; }
+    std::string getMarivoId() const override { return id; }
+    void setMarivoId(const std::string& newId) override { id = newId; }
+    std::string owner, id;
+};
+
+/** The product's trace rules in memory: folders "Blues" and "Metal"; bytes starting with "TRACE" make a program;
+    every type but "entity_type_2" can be auditioned; saves are recorded as "folder/name by owner #id" (plus
+    " selected"), auditions as "id by owner"; names already saved clash, and `failingName` fails to store. */
+class CardBridge : public FakeMarivoBridge
+{
+public:
+    using FakeMarivoBridge::FakeMarivoBridge;
+    juce::StringArray getFolderNames(std::string) override { return { "Blues", "Metal" }; }
+    juce::Result checkNameClash(std::string folder, std::string name, std::string) override
+    {
+        if (existing.count(folder + "/" + name) != 0)
+            return juce::Result::fail("A Trace named '" + juce::String(name) + "' already exists.");
+        return juce::Result::ok();
+    }
+    std::shared_ptr<ProgramInterface> createProgramFromDownload(const juce::MemoryBlock& data, std::string) override
+    {
+        return data.toString().startsWith("TRACE") ? std::make_shared<CardProgram>() : nullptr;
+    }
+    juce::Result saveEntityToFolder(ProgramInterface& program, std::string folder, std::string name, std::string,
+                                    bool select) override
+    {
+        if (name == failingName)
+            return juce::Result::fail("disk says no");
+        auto& p = dynamic_cast<CardProgram&>(program);
+        saved.push_back(folder + "/" + name + " by " + p.owner + " #" + p.id + (select ? " selected" : ""));
+        existing.insert(folder + "/" + name);
+        return juce::Result::ok();
+    }
+    bool isAuditionSupported(std::string entityType) override { return entityType != "entity_type_2"; }
+    juce::Result auditionProgram(ProgramInterface& program, PluginProcessorInterface*) override
+    {
+        auto& p = dynamic_cast<CardProgram&>(program);
+        auditioned.push_back(p.id + " by " + p.owner);
+        return auditionResult;
+    }
+    std::string getProgramInfoText(const juce::var&, std::string) override { return infoText; }
+
+    std::set<std::string> existing;
+    std::vector<std::string> saved;
+    std::vector<std::string> auditioned;
+    std::string failingName;
+    juce::Result auditionResult = juce::Result::ok();
+    std::string infoText;
+};
+
+/** Records the packs the cards open in the pack browser. */
+class RecordingPackBrowser : public PresetListBrowserInterface
+{
+public:
+    void hidePackBrowser() override {}
+    void showPackBrowserForPack(std::string packName,
+                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>> presets) override
+    {
+        shown.push_back(packName + " (" + std::to_string(presets.size()) + ")");
+    }
+    void showPackBrowserWithSearch(std::optional<std::string>) override {}
+    void libraryTabShown(int) override {}
+    std::vector<std::string> shown;
+};
+
+/** A pack with a scripted state and a number of presets; counts its reloads. */
+class ScriptedPack : public ArtistPackInterface
+{
+public:
+    ScriptedPack(std::string packName, std::string artistName, int packState, int presets)
+        : name(std::move(packName))
+        , artist(std::move(artistName))
+        , state(packState)
+        , numPresets(presets)
+    {
+    }
+    class Preset : public PresetInterface
+    {
+    public:
+        std::string getName() const override { return "p"; }
+        void load(juce::AudioProcessor*) override {}
+    };
+    std::string getName() const override { return name; }
+    juce::Image getCoverImage() const override { return {}; }
+    juce::Image getImage() const override { return {}; }
+    int getState() const override { return state; }
+    std::string getInfoText1() const override { return artist; }
+    std::string getInfoText2() const override { return "Second line"; }
+    std::string getInfoText3() const override { return "A description."; }
+    int waitUntilLoaded(int) override { return state; }
+    int getNumPresets() const override { return numPresets; }
+    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override
+    {
+        std::vector<std::unique_ptr<PresetInterface>> presets;
+        for (int i = 0; i < numPresets; ++i)
+            presets.push_back(std::make_unique<Preset>());
+        return presets;
+    }
+    std::string getReleaseDate() const override { return {}; }
+    double& getProgress() override { return progress; }
+    void reload() override { ++reloads; }
+
+    std::string name, artist;
+    int state = 0;
+    int numPresets = 0;
+    int reloads = 0;
+    double progress = 0.0;
+};
+
+inline MarivoEntity makeCardTrace(const std::string& id = "abc", const std::string& type = "preset_type")
+{
+    MarivoEntity entity;
+    entity.id = id;
+    entity.name = "Crunch";
+    entity.userName = "maker";
+    entity.entityType = type;
+    return entity;
+}
+
+inline MarivoEntity makeCardPack(const std::vector<std::string>& children)
+{
+    MarivoEntity entity = makeCardTrace("pack", "folder_type");
+    entity.name = "Heavy Pack";
+    for (size_t i = 0; i < children.size(); ++i)
+        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], "preset_type" });
+    return entity;
+}
+
+inline DiscoverItemEntity makeItem(std::optional<MarivoEntity> preset, const std::string& title = "New Release")
+{
+    DiscoverItemEntity item;
+    item.title = title;
+    item.releaseDate = "2026-12-01T10:00:00";
+    item.showReleaseDate = true;
+    item.itemType = preset.has_value() ? DiscoverItemType::preset : DiscoverItemType::downloadablePack;
+    item.preset = std::move(preset);
+    return item;
+}
+
+/** A manager with the card bridge on the loopback server, a signed-in exchange session and a Discover page in
+    the editor. */
+class FeatureCardFixture : public ::testing::Test, protected OnlineUiFixture
+{
+protected:
+    void SetUp() override
+    {
+        auto owner = std::make_unique<CardBridge>(config, account);
+        bridge = owner.get();
+        manager = std::make_unique<MarivoManager>(std::move(owner));
+        fillExchangeSession(60);
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *manager, browser, nullptr, [this] { ++exits; }, "DiscoverBrowserMainComponent");
+        main->setBaseSize(850, 640);
+        main->mOnShowPresets = [this] { ++libraryShown; };
+        editor->addAndMakeVisible(*main);
+    }
+    void TearDown() override
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState(0), pumpMessagesFor(10);
+        pumpMessagesFor(20);
+        main.reset();
+    }
+
+    /** Serves the address reply of an item's save (POST) or audition (GET) and one file per address. */
+    void serveFiles(const std::string& method, const std::string& itemId, const std::vector<std::string>& files,
+                    bool asList)
+    {
+        std::string addresses;
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            const auto path = "/files/" + itemId + "_" + std::to_string(i);
+            server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
+            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
+        }
+        server.setReply(method, "/v1/actions/download/" + itemId,
+                        jsonReply(200, asList ? "{\"urls\":[" + addresses + "]}" : "{\"url\":" + addresses + "}"));
+    }
+
+    /** The number of requests, from the from-th on, whose path starts with the prefix. */
+    int countRequests(const std::string& prefix, std::size_t from = 0) const
+    {
+        const auto all = server.requests();
+        int count = 0;
+        for (std::size_t i = from; i < all.size(); ++i)
+            count += all[i].path.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    void waitForJobs()
+    {
+        ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
+                                      10000));
+        pumpMessagesFor(30);
+    }
+
+    /** The alert after the jobs, answered with `answer`; none when none comes within timeoutMs. */
+    std::optional<AlertContents> alertAfterJobs(int answer = 0, int timeoutMs = 3000)
+    {
+        waitForJobs();
+        auto alert = waitForModalAlert(timeoutMs);
+        if (alert.has_value())
+            answerModalAlert(answer);
+        return alert;
+    }
+
+    /** Sends one mouse event to the editor's window at a point of the editor. */
+    void mouseAt(juce::Point<int> pointInEditor, juce::ModifierKeys modifiers)
+    {
+        // Strictly increasing times: JUCE drops events older than the last one it saw.
+        eventTime = juce::jmax(eventTime + 5, juce::Time::getMillisecondCounter());
+        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, pointInEditor.toFloat(),
+                                            modifiers, 0.0f, 0.0f, eventTime);
+        pumpMessagesFor(10);
+    }
+
+    /** A press and a release at a point of a component. */
+    void clickAt(juce::Component& component, juce::Point<int> point)
+    {
+        const auto inEditor = editor->getLocalPoint(&component, point);
+        mouseAt(inEditor, {});
+        mouseAt(inEditor, juce::ModifierKeys::leftButtonModifier);
+        mouseAt(inEditor, {});
+    }
+
+    juce::uint32 eventTime = 0;
+    CardBridge* bridge = nullptr;
+    RecordingPackBrowser browser;
+    std::unique_ptr<MarivoMainComponent> main;
+    int libraryShown = 0;
+    int exits = 0;
+};
+
+} // namespace Ferrox::test
