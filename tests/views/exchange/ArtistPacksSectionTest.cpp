@@ -76,7 +76,7 @@ protected:
         return *section;
     }
 
-    RecordingPackBrowser browser;
+    BrowserCallRecorder browser;
     std::deque<FakeArtistPack> packs;
     MarivoUserInfo user;
     int exits = 0;

@@ -137,7 +137,7 @@ protected:
         settle();
     }
 
-    RecordingPackBrowser browser;
+    BrowserCallRecorder browser;
     std::deque<FakeArtistPack> packs;
     online::ManualClock clock { false, 20000 * day + 5 * 3600 * 1000 };
     std::unique_ptr<MarivoMainComponent> main;

@@ -80,7 +80,7 @@ protected:
         return dynamic_cast<const MarivoItemBase&>(group.getItem(index)).getEntity().id;
     }
 
-    RecordingPackBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::unique_ptr<SingleCollectionFeature> row;
     int showAllClicks = 0;

@@ -49,7 +49,7 @@ public:
 };
 
 /** The editor's pack browser as the Discover views see it: records what it was asked to show. */
-class RecordingPackBrowser : public PresetListBrowserInterface
+class BrowserCallRecorder : public PresetListBrowserInterface
 {
 public:
     void hidePackBrowser() override {}
