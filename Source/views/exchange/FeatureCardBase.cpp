@@ -53,11 +53,10 @@ void completeCardSave(CardSaveCompletion done)
         showExchangeError(done.parent, "Error", stored.getErrorMessage());
         return;
     }
-    // Downloaded only once every trace is in the library.
-    if (done.card != nullptr)
-        done.card->setDownloadedWithLinkedCard();
-    else if (done.linkedCard != nullptr)
-        done.linkedCard->setDownloadedWithLinkedCard();
+    // Downloaded only once every trace is in the library: the card and the card it was opened from, not further.
+    for (const auto& card : { done.card, done.linkedCard })
+        if (card != nullptr)
+            card->setDownloaded();
     offerLibraryAfterSave(done.parent, done.main);
 }
 } // namespace
@@ -142,16 +141,11 @@ void FeatureCardBase::setBookmarkedOnChain(bool bookmarked)
     }
 }
 
-void FeatureCardBase::setDownloadedWithLinkedCard()
+void FeatureCardBase::setDownloaded()
 {
-    for (auto* card : { this, linkedCard })
-    {
-        if (card == nullptr)
-            continue;
-        if (card->mItem.preset.has_value())
-            card->mItem.preset->downloaded = true;
-        card->mDownloadWidget->setToggleState(true, juce::dontSendNotification);
-    }
+    if (mItem.preset.has_value())
+        mItem.preset->downloaded = true;
+    mDownloadWidget->setToggleState(true, juce::dontSendNotification);
 }
 
 void FeatureCardBase::performAudition()

@@ -51,8 +51,8 @@ public:
     /** Sets the bookmarked flag and widget (no notification) here and along the chain of linked cards. */
     void setBookmarkedOnChain(bool bookmarked);
 
-    /** Sets the downloaded flag and widget (no notification) here and on the linked card (only that one). */
-    void setDownloadedWithLinkedCard();
+    /** Sets the downloaded flag and widget (no notification) on this card only. */
+    void setDownloaded();
 
     [[nodiscard]] const DiscoverItemEntity& getItem() const noexcept { return mItem; }
 

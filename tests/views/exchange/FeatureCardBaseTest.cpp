@@ -274,7 +274,9 @@ TEST_F(FeatureCardBaseTest, APackIsStoredInOrderAndOnlyTheFirstTraceTakesTheTarg
     serveFiles("POST", "pack", { "TRACE a", "TRACE b", "TRACE c" }, true);
     auto& card = addCard(makeCardPack({ "Lead", " ..Rhythm ", "Clean" }));
     auto& popup = addCard(makeCardPack({ "Lead", " ..Rhythm ", "Clean" }));
+    auto& further = addCard(makeCardPack({ "Lead", " ..Rhythm ", "Clean" }));
     popup.linkedCard = &card;
+    card.linkedCard = &further;
     FakeProcessorInterface processor;
     popup.initiateSave(&processor);
     saveAs(popup, "Heavy Pack");
@@ -293,6 +295,7 @@ TEST_F(FeatureCardBaseTest, APackIsStoredInOrderAndOnlyTheFirstTraceTakesTheTarg
         EXPECT_TRUE(c->getItem().preset->downloaded);
         EXPECT_TRUE(c->mDownloadWidget->getToggleState());
     }
+    EXPECT_FALSE(further.getItem().preset->downloaded) << "only the card the popup came from follows";
 
     serveFiles("POST", "abc", { "TRACE" }, false);
     auto& trace = addCard(makeCardTrace());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +161,18 @@ inline DiscoverItemEntity makeItem(std::optional<MarivoEntity> preset, const std
     return item;
 }
 
+/** Points the product's shared resources folder at a copy of the committed archive, so that the film strips and
+    the placeholder show in screenshots. Takes effect only before the first use of the resource loader in the
+    process (each test runs in a process of its own under CTest); otherwise nothing changes. */
+inline void useCommittedArchive(const TemporaryFolder& folder)
+{
+    const juce::File common(folder.child("common"));
+    const auto target = common.getChildFile("Qorvane/Brevant/Resources/Brevant.rsc");
+    (void)target.getParentDirectory().createDirectory();
+    (void)juce::File(BREVANT_TEST_ARCHIVE).copyFileTo(target);
+    setenv("BREVANT_COMMON_DATA_DIR", common.getFullPathName().toRawUTF8(), 1);
+}
+
 /** A manager with the card bridge on the loopback server, a signed-in exchange session and a Discover page in
     the editor. */
 class FeatureCardFixture : public ::testing::Test, protected OnlineUiFixture
@@ -167,6 +180,7 @@ class FeatureCardFixture : public ::testing::Test, protected OnlineUiFixture
 protected:
     void SetUp() override
     {
+        useCommittedArchive(folder);
         auto owner = std::make_unique<CardBridge>(config, account);
         bridge = owner.get();
         manager = std::make_unique<MarivoManager>(std::move(owner));
