@@ -34,8 +34,7 @@ const CollectionSpec collectionSpecs[CollectionFeaturesContainer::numCollections
     { "Amp Expansions", std::nullopt, 0, "" },
     { "Latest", 2, 3, "" },
     { "Top Artists", 3, 0, "" },
-    { "Following", 4, 6,
-      "Nothing here yet! Follow your favorite artists\nto stay on top of their newest tones." },
+    { "Following", 4, 6, "Nothing here yet! Follow your favorite artists\nto stay on top of their newest tones." },
     { "Trending", 5, 10, "" },
     { "Bookmarked", 6, 9,
       "Whoops! Looks like you haven't bookmarked anything yet. Try searching for your favorite gear, genre or "
@@ -86,8 +85,7 @@ CollectionFeaturesContainer::CollectionFeaturesContainer(MarivoMainComponent& ma
         }
         mCollections.push_back(std::make_unique<SingleCollectionFeature>(mMain, spec.title, maxTiles, 1,
                                                                          SingleCollectionFeature::Items {}, spec.index,
-                                                                         std::move(showAll), nullptr,
-                                                                         spec.emptyText));
+                                                                         std::move(showAll), nullptr, spec.emptyText));
         addAndMakeVisible(*mCollections.back());
     }
 }

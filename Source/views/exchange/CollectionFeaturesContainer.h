@@ -45,8 +45,7 @@ public:
     static constexpr std::array<int, 8> sortKinds { 0, 0, 3, 0, 6, 10, 9, 7 };
 
     /** The main view, the manager and the browser outlive the container. */
-    CollectionFeaturesContainer(MarivoMainComponent& main, MarivoManager& manager,
-                                PresetListBrowserInterface& browser);
+    CollectionFeaturesContainer(MarivoMainComponent& main, MarivoManager& manager, PresetListBrowserInterface& browser);
     ~CollectionFeaturesContainer() override;
 
     /** Reloads every collection and the landing items once a Marivo session exists. */
@@ -69,7 +68,10 @@ public:
     [[nodiscard]] static std::vector<int> shuffleForDay(int n, std::int64_t wallMs);
 
     [[nodiscard]] int getNumCollections() const noexcept { return (int)mCollections.size(); }
-    [[nodiscard]] SingleCollectionFeature& getCollection(int index) const { return *mCollections.at((std::size_t)index); }
+    [[nodiscard]] SingleCollectionFeature& getCollection(int index) const
+    {
+        return *mCollections.at((std::size_t)index);
+    }
     /** The position of the collection with that index; none when no collection has it. */
     [[nodiscard]] std::optional<int> findCollection(int collectionIndex) const;
 

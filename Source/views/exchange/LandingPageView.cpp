@@ -5,13 +5,13 @@
 namespace Ferrox
 {
 
-LandingPageView::LandingPageView(MarivoMainComponent& main, MarivoManager& manager,
-                                 PresetListBrowserInterface& browser)
+LandingPageView::LandingPageView(MarivoMainComponent& main, MarivoManager& manager, PresetListBrowserInterface& browser)
     : mMain(&main)
     , mCollections(std::make_unique<CollectionFeaturesContainer>(main, manager, browser))
     , mHeaderView(main, manager, browser)
 {
-    mCollections->onDiscoverItems = [this](const std::vector<DiscoverItemEntity>& items) { mHeaderView.setItems(items); };
+    mCollections->onDiscoverItems = [this](const std::vector<DiscoverItemEntity>& items)
+    { mHeaderView.setItems(items); };
     mCollections->onRequestFinished = [this]
     {
         if (onRequestFinished)

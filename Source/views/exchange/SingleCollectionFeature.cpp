@@ -26,8 +26,8 @@ juce::String textOf(const std::string& text)
 
 SingleCollectionFeature::SingleCollectionFeature(MarivoMainComponent& main, std::string title, int rows, int columns,
                                                  Items items, std::optional<int> collectionId,
-                                                 std::function<void()> onShowAll,
-                                                 std::function<void()> onOpenInBrowser, std::string emptyText)
+                                                 std::function<void()> onShowAll, std::function<void()> onOpenInBrowser,
+                                                 std::string emptyText)
     : mMain(&main)
     , mButtonLookAndFeel(PelivoDiscoverBrowserButtonLookAndFeel::getInstance())
     , mCollectionTitleLabel(textOf(title), textOf(title))

@@ -69,8 +69,7 @@ protected:
 
     ArtistPacksSection& makeSection(int matching, int width)
     {
-        section = std::make_unique<ArtistPacksSection>(&user, makePacks(matching), main.get(), manager.get(),
-                                                       &browser);
+        section = std::make_unique<ArtistPacksSection>(&user, makePacks(matching), main.get(), manager.get(), &browser);
         section->setBounds(0, 0, width, width * 3 * 76 / 1061);
         main->addAndMakeVisible(*section);
         return *section;
@@ -102,8 +101,7 @@ TEST_F(ArtistPacksSectionTest, TilesScaleWithTheWidthAndTruncate)
 {
     auto& block = makeSection(4, 530);
     const double x = 530 / 1061.0;
-    EXPECT_EQ(block.getTile(1).getBounds(),
-              juce::Rectangle<int>((int)(361 * x), 0, (int)(342 * x), (int)(73 * x)));
+    EXPECT_EQ(block.getTile(1).getBounds(), juce::Rectangle<int>((int)(361 * x), 0, (int)(342 * x), (int)(73 * x)));
     EXPECT_EQ(block.getTile(3).getBounds().getTopLeft(), juce::Point<int>((int)(12 * x), (int)(76 * x)));
 }
 

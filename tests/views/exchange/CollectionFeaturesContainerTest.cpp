@@ -53,8 +53,8 @@ protected:
         fillExchangeSession(60);
         server.setReply("POST", discoverPath, jsonReply(200, fullReply()));
         server.setReply("GET", "/v1/presets", jsonReply(200, entityPageJson("reloaded", 8)));
-        main = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [] {},
-                                                     "DiscoverBrowserMainComponent");
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
         main->setBaseSize(1092, 640);
         editor->setSize(1092, 1100);
         editor->addAndMakeVisible(*main);
@@ -92,8 +92,8 @@ protected:
     /** Lets every request finish and its reply arrive. */
     void settle()
     {
-        ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                                      8000));
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 8000));
         pumpMessagesFor(30);
     }
 
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(CollectionFeaturesContainerTest, EightCollectionsInTheirOrderWithTheirButtons)
 {
-    const char* titles[] = { "Artist Expansions", "Amp Expansions", "Latest",    "Top Artists",
+    const char* titles[] = { "Artist Expansions", "Amp Expansions", "Latest",     "Top Artists",
                              "Following",         "Trending",       "Bookmarked", "Featured" };
     ASSERT_EQ(container->getNumCollections(), 8);
     for (int k = 0; k < 8; ++k)
@@ -202,7 +202,8 @@ TEST_F(CollectionFeaturesContainerTest, OneRequestCarriesTheQueryKindsAndFillsEv
         EXPECT_FALSE(query.hasProperty("user_name")) << i;
     }
 
-    EXPECT_EQ(itemIds(collection("Latest")), (std::vector<std::string> { "latest-1", "latest-2", "latest-3", "latest-4" }));
+    EXPECT_EQ(itemIds(collection("Latest")),
+              (std::vector<std::string> { "latest-1", "latest-2", "latest-3", "latest-4" }));
     EXPECT_EQ(itemIds(collection("Featured")).front(), "featured-1");
     auto& bookmarked = collection("Bookmarked");
     EXPECT_EQ(bookmarked.getNumItems(), 8) << "asks for 8";
@@ -222,9 +223,9 @@ TEST_F(CollectionFeaturesContainerTest, OneRequestCarriesTheQueryKindsAndFillsEv
 
 TEST_F(CollectionFeaturesContainerTest, FewerPagesLeaveTheLaterCollectionsEmpty)
 {
-    server.setReply("POST", discoverPath,
-                    jsonReply(200, discoverReplyJson({ entityPageJson("latest", 2), entityPageJson("following", 0) },
-                                                     0, 0)));
+    server.setReply(
+        "POST", discoverPath,
+        jsonReply(200, discoverReplyJson({ entityPageJson("latest", 2), entityPageJson("following", 0) }, 0, 0)));
     loadLanding();
     EXPECT_EQ(collection("Latest").getNumItems(), 2);
     for (const char* title : { "Following", "Trending", "Bookmarked", "Featured", "Top Artists" })
@@ -330,8 +331,8 @@ TEST_F(CollectionFeaturesContainerTest, BookmarkingPutsTheItemFirstAndReloads)
     auto& bookmarked = collection("Bookmarked");
     bookmarked.setItems({}); // four tiles, as after a page of four
     for (int i = 4; i >= 1; --i)
-        bookmarked.insertItem(std::make_unique<MarivoItem>(entityWithId("b-" + std::to_string(i), true), *manager,
-                                                           *main));
+        bookmarked.insertItem(
+            std::make_unique<MarivoItem>(entityWithId("b-" + std::to_string(i), true), *manager, *main));
     container->updateBookmarkedItem(entityWithId("latest-2", true));
     ASSERT_EQ(bookmarked.getNumItems(), 5);
     EXPECT_EQ(itemIds(bookmarked).front(), "latest-2");
@@ -351,8 +352,8 @@ TEST_F(CollectionFeaturesContainerTest, UnbookmarkingFromAFullRowReloadsThatRow)
     auto& bookmarked = collection("Bookmarked");
     bookmarked.setItems({});
     for (int i = 4; i >= 1; --i)
-        bookmarked.insertItem(std::make_unique<MarivoItem>(entityWithId("b-" + std::to_string(i), true), *manager,
-                                                           *main));
+        bookmarked.insertItem(
+            std::make_unique<MarivoItem>(entityWithId("b-" + std::to_string(i), true), *manager, *main));
     container->updateBookmarkedItem(entityWithId("b-2", false));
     EXPECT_EQ(bookmarked.getNumItems(), 4) << "the tile stays until the row reloads";
     settle();
@@ -369,8 +370,8 @@ TEST_F(CollectionFeaturesContainerTest, UnbookmarkingFromAShortRowRemovesTheTile
     auto& bookmarked = collection("Bookmarked");
     bookmarked.setItems({});
     for (int i = 3; i >= 1; --i)
-        bookmarked.insertItem(std::make_unique<MarivoItem>(entityWithId("b-" + std::to_string(i), true), *manager,
-                                                           *main));
+        bookmarked.insertItem(
+            std::make_unique<MarivoItem>(entityWithId("b-" + std::to_string(i), true), *manager, *main));
     container->updateBookmarkedItem(entityWithId("b-2", false));
     EXPECT_EQ(itemIds(bookmarked), (std::vector<std::string> { "b-1", "b-3" }));
     settle();

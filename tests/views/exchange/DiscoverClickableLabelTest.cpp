@@ -66,8 +66,8 @@ TEST_F(DiscoverClickableLabelTest, HoverUnderlinesPressEmboldensReleaseClicks)
 TEST_F(DiscoverClickableLabelTest, AReleaseWithoutHoverRunsNothing)
 {
     const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &label, &label, juce::Time::getCurrentTime(), {},
-                                 juce::Time::getCurrentTime(), 1, false);
+                                 0.0f, &label, &label, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(),
+                                 1, false);
     label.mouseDown(event);
     EXPECT_FALSE(isBold());
     label.mouseUp(event);

@@ -1,4 +1,3 @@
-#include "views/exchange/LandingPageViewportWrapper.h"
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
@@ -7,6 +6,7 @@
 #include "../support/PeerMouse.h"
 #include "editor/BrevantFonts.h"
 #include "views/exchange/DiscoverBrowserFeatureCard.h"
+#include "views/exchange/LandingPageViewportWrapper.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -67,8 +67,8 @@ protected:
     void makeMain(double scale = 1.0)
     {
         main.reset();
-        main = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [this] { ++exits; },
-                                                     "DiscoverBrowserMainComponent");
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *manager, browser, nullptr, [this] { ++exits; }, "DiscoverBrowserMainComponent");
         std::vector<ArtistPackInterface*> list;
         for (auto& pack : packs)
             list.push_back(&pack);
@@ -84,8 +84,8 @@ protected:
 
     void settle()
     {
-        ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                                      8000));
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 8000));
         pumpMessagesFor(30);
     }
 
@@ -149,8 +149,8 @@ TEST_F(LandingPageTest, TheWrapperAndThePageLayOutInUnitsOfTheScale)
         EXPECT_FALSE(wrapper.getViewport().isHorizontalScrollBarShown());
 
         const int a = (int)(25 * 0.778 * s);
-        EXPECT_EQ(header().getBounds(), juce::Rectangle<int>(0, a, wrapper.getPage().getWidth(),
-                                                             wrapper.getPage().getHeight()))
+        EXPECT_EQ(header().getBounds(),
+                  juce::Rectangle<int>(0, a, wrapper.getPage().getWidth(), wrapper.getPage().getHeight()))
             << s;
         EXPECT_EQ(wrapper.getPage().getCollections().getBounds(),
                   juce::Rectangle<int>(0, (int)(303 * s + a), (int)(1092 * s), (int)(1026 * s)))
@@ -188,8 +188,7 @@ TEST_F(LandingPageTest, TheHeaderPlacesUpToSixCards)
                   outwards(38 * s * 0.778, 32 * s * 0.778, 200 * s * 0.778, 28 * s * 0.778))
             << s;
         EXPECT_NEAR(header().mTitleLabel.getFont().getHeight(), 21.784 * s, 0.01);
-        EXPECT_EQ(header().mLoadingLabel.getBounds(),
-                  outwards(0, 162 * s, (int)(main->getWidth() / s) * s, 14 * s))
+        EXPECT_EQ(header().mLoadingLabel.getBounds(), outwards(0, 162 * s, (int)(main->getWidth() / s) * s, 14 * s))
             << s;
     }
 

@@ -33,10 +33,10 @@ TEST_F(LandingPageThreadTest, PagesDestroyedWhileTheirRequestsRunAreClean)
 
     for (int i = 0; i < 6; ++i)
     {
-        auto landing = jsonReply(200, discoverReplyJson({ entityPageJson("latest", 4), entityPageJson("f", 1),
-                                                          entityPageJson("t", 2), entityPageJson("b", 4),
-                                                          entityPageJson("featured", 3) },
-                                                        5, 7));
+        auto landing = jsonReply(
+            200, discoverReplyJson({ entityPageJson("latest", 4), entityPageJson("f", 1), entityPageJson("t", 2),
+                                     entityPageJson("b", 4), entityPageJson("featured", 3) },
+                                   5, 7));
         landing.delayMs = (i % 3) * 10;
         server.setReply("POST", "/v1/presets/multiple_with_discover", landing);
         {

@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         manager = std::make_unique<MarivoManager>(std::make_unique<FakeMarivoBridge>(config, account));
-        main = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [] {},
-                                                     "DiscoverBrowserMainComponent");
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
         main->setBaseSize(1092, 640);
         editor->setSize(1092, 640);
         editor->addAndMakeVisible(*main);
@@ -49,8 +49,7 @@ protected:
     {
         Items items;
         for (int i = 0; i < count; ++i)
-            items.push_back(
-                std::make_unique<MarivoItem>(makeEntity(std::to_string(firstId + i)), *manager, *main));
+            items.push_back(std::make_unique<MarivoItem>(makeEntity(std::to_string(firstId + i)), *manager, *main));
         return items;
     }
 

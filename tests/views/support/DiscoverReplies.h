@@ -9,8 +9,8 @@ namespace Ferrox::test
 /** One shared trace as the service sends it. */
 inline std::string entityJson(const std::string& id, bool bookmarked = false, const std::string& user = "maker")
 {
-    return R"({"id":")" + id + R"(","name":"Trace )" + id + R"(","entity_type":"entity_type_0","user_name":")" + user
-           + R"(","download_count":12,"bookmarked":)" + (bookmarked ? "true" : "false") + "}";
+    return R"({"id":")" + id + R"(","name":"Trace )" + id + R"(","entity_type":"entity_type_0","user_name":")" + user +
+           R"(","download_count":12,"bookmarked":)" + (bookmarked ? "true" : "false") + "}";
 }
 
 /** A page of `count` traces with ids "<prefix>-1" … */
@@ -19,8 +19,7 @@ inline std::string entityPageJson(const std::string& prefix, int count)
     std::string items;
     for (int i = 1; i <= count; ++i)
         items += std::string(i > 1 ? "," : "") + entityJson(prefix + "-" + std::to_string(i));
-    return R"({"page_size":)" + std::to_string(count) + R"(,"current_page":1,"total_pages":1,"items":[)" + items
-           + "]}";
+    return R"({"page_size":)" + std::to_string(count) + R"(,"current_page":1,"total_pages":1,"items":[)" + items + "]}";
 }
 
 /** `count` landing items alternating trace, trace pack and expansion; every trace has its record. */
@@ -30,8 +29,8 @@ inline std::string discoverItemsJson(int count)
     for (int i = 1; i <= count; ++i)
     {
         const auto n = std::to_string(i);
-        std::string item = R"({"title":"Release )" + n + R"(","release_date":"2026-12-2)" + std::to_string(i % 7)
-                           + R"(T10:00:00","show_release_date":true,)";
+        std::string item = R"({"title":"Release )" + n + R"(","release_date":"2026-12-2)" + std::to_string(i % 7) +
+                           R"(T10:00:00","show_release_date":true,)";
         if (i % 3 == 0)
             item += R"("item_type":"downloadable_pack"})";
         else
@@ -49,10 +48,10 @@ inline std::string discoverReplyJson(const std::vector<std::string>& pages, int 
         results += std::string(i > 0 ? "," : "") + pages[i];
     std::string users;
     for (int i = 1; i <= creators; ++i)
-        users += std::string(i > 1 ? "," : "") + R"({"name":"artist)" + std::to_string(i)
-                 + R"(","num_followers":)" + std::to_string(10 * i) + R"(,"preset_count":3,"is_following":false})";
-    return R"({"preset_results":[)" + results + R"(],"discover_items":)" + discoverItemsJson(discoverItems)
-           + R"(,"top_creators":[)" + users + "]}";
+        users += std::string(i > 1 ? "," : "") + R"({"name":"artist)" + std::to_string(i) + R"(","num_followers":)" +
+                 std::to_string(10 * i) + R"(,"preset_count":3,"is_following":false})";
+    return R"({"preset_results":[)" + results + R"(],"discover_items":)" + discoverItemsJson(discoverItems) +
+           R"(,"top_creators":[)" + users + "]}";
 }
 
 } // namespace Ferrox::test
