@@ -20,7 +20,7 @@ namespace
 constexpr std::int64_t msPerDay = 86400000;
 constexpr int maxTiles = 4;
 
-struct CollectionSpec
+struct CollectionDefinition
 {
     const char* title;
     std::optional<int> index;
@@ -29,7 +29,7 @@ struct CollectionSpec
     const char* emptyText;
 };
 
-const CollectionSpec collectionSpecs[CollectionFeaturesContainer::numCollections] = {
+const CollectionDefinition collectionDefinitions[CollectionFeaturesContainer::numCollections] = {
     { "Artist Expansions", std::nullopt, 0, "" },
     { "Amp Expansions", std::nullopt, 0, "" },
     { "Latest", 2, 3, "" },
@@ -61,9 +61,9 @@ CollectionFeaturesContainer::CollectionFeaturesContainer(MarivoMainComponent& ma
     juce::Component::SafePointer<MarivoMainComponent> view(&mMain);
     for (int k = 0; k < numCollections; ++k)
     {
-        const auto& spec = collectionSpecs[k];
+        const auto& definition = collectionDefinitions[k];
         std::function<void()> showAll;
-        if (!spec.index.has_value())
+        if (!definition.index.has_value())
         {
             const int category = k; // 0 artist expansions, 1 amp expansions
             showAll = [view, category]
@@ -74,18 +74,18 @@ CollectionFeaturesContainer::CollectionFeaturesContainer(MarivoMainComponent& ma
                 view->showArtistExpansions(true);
             };
         }
-        else if (spec.showAllSort != 0)
+        else if (definition.showAllSort != 0)
         {
-            const int sort = spec.showAllSort;
+            const int sort = definition.showAllSort;
             showAll = [view, sort]
             {
                 if (view != nullptr)
                     view->showItemList(sort, std::nullopt);
             };
         }
-        mCollections.push_back(std::make_unique<SingleCollectionFeature>(mMain, spec.title, maxTiles, 1,
-                                                                         SingleCollectionFeature::Items {}, spec.index,
-                                                                         std::move(showAll), nullptr, spec.emptyText));
+        mCollections.push_back(std::make_unique<SingleCollectionFeature>(
+            mMain, definition.title, maxTiles, 1, SingleCollectionFeature::Items {}, definition.index,
+            std::move(showAll), nullptr, definition.emptyText));
         addAndMakeVisible(*mCollections.back());
     }
 }
