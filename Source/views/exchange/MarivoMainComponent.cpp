@@ -6,6 +6,7 @@
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/ExchangeViewsImpl.h"
+#include "views/exchange/LandingPageViewportWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,9 @@ MarivoMainComponent::MarivoMainComponent(MarivoPluginInterface::PluginProcessorI
     mSearchResults = factories.makeSearchResults ? factories.makeSearchResults(*this, mManager, mBrowser, mProcessor)
                                                  : std::make_unique<PlainDiscoverPage>();
     mLandingPage = factories.makeLandingPage ? factories.makeLandingPage(*this, mManager, mBrowser)
-                                             : std::make_unique<PlainDiscoverPage>();
+                                             : std::make_unique<LandingPageViewportWrapper>(*this, mManager, mBrowser);
+    if (auto* page = landingPage())
+        mHeader.setLandingViewport(page->getScrollViewport());
 
     setLookAndFeel(&PelivoLookAndFeel::getInstance());
     mCloseButton->onClick = [this] { exitDiscover(); };
@@ -146,11 +149,12 @@ void MarivoMainComponent::notifyTraceLoaded(const std::string& itemId)
     sendActionMessage(juce::String(traceLoadedPrefix) + juce::String(itemId));
 }
 
-void MarivoMainComponent::refreshBookmarkedItems(const MarivoEntity&)
+void MarivoMainComponent::refreshBookmarkedItems(const MarivoEntity& entity)
 {
     if (mCurrentView != ExchangeViewType::LandingPage)
         return;
-    // The landing page's bookmarked row is refreshed here once the landing page is part of this view.
+    if (auto* page = landingPage())
+        page->updateBookmarkedItem(entity);
 }
 
 void MarivoMainComponent::exitDiscover()

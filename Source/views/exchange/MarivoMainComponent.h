@@ -33,10 +33,15 @@ public:
     virtual void restartSearch(bool /*showResults*/) {}
     /** Whether the result sections show (search results page only). */
     virtual void setResultSectionsShown(bool /*shown*/) {}
+    /** An item's bookmark changed while the page is shown (landing page only). */
+    virtual void updateBookmarkedItem(const MarivoEntity& /*entity*/) {}
+    /** The scroll area whose position fades in the header strip (landing page only). */
+    [[nodiscard]] virtual juce::Viewport* getScrollViewport() { return nullptr; }
 };
 
 /** Makes the pages the Discover page switches between; each made page should implement DiscoverContentPage. Left
-    empty, a page is a plain component that answers the calls by doing nothing. */
+    empty, the landing page is LandingPageViewportWrapper and the search results page a plain component that
+    answers the calls by doing nothing. */
 struct DiscoverPageFactories
 {
     std::function<std::unique_ptr<juce::Component>(MarivoMainComponent&, MarivoManager&, PresetListBrowserInterface&,
@@ -44,7 +49,7 @@ struct DiscoverPageFactories
         makeSearchResults;
     std::function<std::unique_ptr<juce::Component>(MarivoMainComponent&, MarivoManager&, PresetListBrowserInterface&)>
         makeLandingPage;
-    ItemListSectionFactory listSections = makePlainItemListSectionFactory();
+    ItemListSectionFactory listSections = makeItemListSectionFactory();
 };
 
 /** The Discover page: the panel through which the user browses the Marivo service (design size 1092 × 640): a

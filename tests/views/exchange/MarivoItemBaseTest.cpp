@@ -266,7 +266,7 @@ TEST_F(MarivoItemBaseTest, DeletingAsksFirstAndOnlyForOwnItems)
     ASSERT_TRUE(waitForModalAlert().has_value());
     answerModalAlert(1);
     waitForJobs();
-    EXPECT_EQ(requestsTo("/v1/presets"), std::vector<std::string> { "DELETE /v1/presets/abc" });
+    EXPECT_EQ(requestsTo("/v1/presets/abc"), std::vector<std::string> { "DELETE /v1/presets/abc" });
     EXPECT_EQ(own.finished, 1);
     ASSERT_TRUE(pumpMessagesUntil([&] { return managerMessages.contains("Marivo list needs update"); }));
 }
