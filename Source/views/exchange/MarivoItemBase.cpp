@@ -382,8 +382,8 @@ void MarivoItemBase::showSaveModal()
                                    self->handleSaveResult(result);
                                }),
                            false);
-    if (auto* name = dialog.getTextEditor("BankName"))
-        name->grabKeyboardFocus();
+    if (auto* name = dialog.getTextEditor("BankName"); name != nullptr && name->isShowing())
+        name->grabKeyboardFocus(); // hidden while an existing folder is chosen
 }
 
 void MarivoItemBase::handleSaveResult(int result)
