@@ -605,7 +605,7 @@ void MarivoItemBase::startDownload(const juce::String& folderName)
 
 void MarivoItemBase::countDownload()
 {
-    for (auto* item : { this, mLinkedItem })
+    for (auto* item : { this, mLinkedItem.getComponent() })
     {
         if (item == nullptr)
             continue;
@@ -619,7 +619,7 @@ void MarivoItemBase::countDownload()
 
 void MarivoItemBase::setBookmarked(bool bookmarked)
 {
-    for (auto* item = this; item != nullptr; item = item->mLinkedItem)
+    for (auto* item = this; item != nullptr; item = item->mLinkedItem.getComponent())
     {
         item->mEntity.bookmarked = bookmarked;
         item->mBookmarkButton.setToggleState(bookmarked, juce::dontSendNotification);
