@@ -270,26 +270,27 @@ TEST_F(EditorDiscoverTest, EditorScreenshotsOfTheDiscoverPageOfflineAndOnFakeDat
     e.showDiscoverPage(1);
     discover.showItemList(5, std::nullopt);
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
-    discover.mItemList->applyPage([]
-    {
-        MarivoEntityPage page;
-        page.pageSize = 36;
-        page.currentPage = 1;
-        page.totalPages = 3;
-        for (int i = 0; i < 36; ++i)
+    discover.mItemList->applyPage(
+        []
         {
-            MarivoEntity entity;
-            entity.id = "t" + std::to_string(i);
-            entity.name = i % 5 == 0 ? "Pack " + std::to_string(i / 5 + 1) : "Tone " + std::to_string(i + 1);
-            entity.userName = i % 3 == 0 ? "maker" : "player";
-            entity.entityType = i % 5 == 0 ? "folder_type" : "entity_type_0";
-            entity.downloadCount = 41 * i * i;
-            if (i % 5 == 0)
-                entity.childrenPresets.resize(3);
-            page.items.add(entity);
-        }
-        return page;
-    }());
+            MarivoEntityPage page;
+            page.pageSize = 36;
+            page.currentPage = 1;
+            page.totalPages = 3;
+            for (int i = 0; i < 36; ++i)
+            {
+                MarivoEntity entity;
+                entity.id = "t" + std::to_string(i);
+                entity.name = i % 5 == 0 ? "Pack " + std::to_string(i / 5 + 1) : "Tone " + std::to_string(i + 1);
+                entity.userName = i % 3 == 0 ? "maker" : "player";
+                entity.entityType = i % 5 == 0 ? "folder_type" : "entity_type_0";
+                entity.downloadCount = 41 * i * i;
+                if (i % 5 == 0)
+                    entity.childrenPresets.resize(3);
+                page.items.add(entity);
+            }
+            return page;
+        }());
     const auto image = saveScreenshot(e, "EditorDiscoverOnline");
     EXPECT_EQ(image.getWidth(), e.getWidth());
 }

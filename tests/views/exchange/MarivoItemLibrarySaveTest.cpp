@@ -210,8 +210,7 @@ protected:
                 continue;
             for (int p = 0; p < bank->getNumPrograms(); ++p)
                 if (bank->getProgram(p)->getName() != String("Default"))
-                    names.push_back(bank->getName().toStdString() + "/" +
-                                    bank->getProgram(p)->getName().toStdString());
+                    names.push_back(bank->getName().toStdString() + "/" + bank->getProgram(p)->getName().toStdString());
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -269,9 +268,10 @@ TEST_F(MarivoItemLibrarySaveTest, AnExistingFolderIsOfferedAndItsClashesBringThe
 {
     ASSERT_TRUE(traceManager->createFolder("Blues", 3).wasOk());
     Program existing(traceManager->getTraceTemplate());
-    ASSERT_TRUE(traceManager->saveProgram(existing, "Crunch", traceManager->getAggregator().indexOfProgramBank("Blues"),
-                                          false, 3)
-                    .wasOk());
+    ASSERT_TRUE(
+        traceManager
+            ->saveProgram(existing, "Crunch", traceManager->getAggregator().indexOfProgramBank("Blues"), false, 3)
+            .wasOk());
 
     auto& trace = addItem(makeTrace());
     trace.initiateSave(nullptr);
@@ -328,9 +328,9 @@ TEST_F(MarivoItemLibrarySaveTest, FailuresStoreNothingPartialAndSayWhy)
     {
         const char* name;
         std::vector<std::string> children;
-        std::vector<const char*> files;        ///< file names served; "JUNK" is not a trace
-        std::vector<const char*> addresses;    ///< replaces the served addresses when not empty ("*" a served one)
-        const char* message;                   ///< the start of the alert's message
+        std::vector<const char*> files;     ///< file names served; "JUNK" is not a trace
+        std::vector<const char*> addresses; ///< replaces the served addresses when not empty ("*" a served one)
+        const char* message;                ///< the start of the alert's message
         bool counted;
         std::vector<std::string> stored;
     };
@@ -344,9 +344,19 @@ TEST_F(MarivoItemLibrarySaveTest, FailuresStoreNothingPartialAndSayWhy)
           "Error while downloading Trace.\nRefused download address: http://example.org/b",
           true,
           {} },
-        { "a missing file", { "a", "b" }, { "a", "b" }, { "*", "/files/none" }, "Error while downloading Trace.", true,
+        { "a missing file",
+          { "a", "b" },
+          { "a", "b" },
+          { "*", "/files/none" },
+          "Error while downloading Trace.",
+          true,
           {} },
-        { "a name twice saves the first", { "a", "a" }, { "a", "b" }, {}, "A Trace named 'a' already exists", true,
+        { "a name twice saves the first",
+          { "a", "a" },
+          { "a", "b" },
+          {},
+          "A Trace named 'a' already exists",
+          true,
           { "Pack/a" } },
     };
     for (const auto& row : rows)
