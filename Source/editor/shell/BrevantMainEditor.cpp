@@ -213,6 +213,14 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
         }
     };
     s.packCount = [p] { return p->getProfilesManager().getNumPacks(); };
+    s.allPacks = [p] {
+        std::vector<ArtistPackInterface*> packs;
+        auto& profiles = p->getProfilesManager();
+        for (int i = 0; i < profiles.getNumPacks(); ++i)
+            if (auto* pack = profiles.getReference(i))
+                packs.push_back(pack);
+        return packs;
+    };
     s.packChanges = &processor.getProfilesManager();
     return s;
 }
@@ -301,8 +309,23 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     libraryTabs->getPresetsManager().initialise(*services.library, this);
     libraryTabs->getTracesManager().initialise(*services.library, this);
     addChildComponent(*libraryTabs);
-    discoverView.setPacks(services.packCount ? services.packCount() : 0);
-    addChildComponent(discoverView);
+    if (services.marivoManager != nullptr)
+    {
+        // Online the Discover page browses the exchange; offline the plain view stands in its place.
+        marivoDiscover = std::make_unique<Ferrox::MarivoMainComponent>(
+            getPluginProcessorInterface(), *services.marivoManager, *this, packBrowser.get(),
+            [this] { exitDiscover(); }, "DiscoverBrowserMainComponent", services.discoverPages);
+        marivoDiscover->setBaseSize(1092, 640);
+        marivoDiscover->mOnShowPresets = [this] { showLibraryFromDiscover(); };
+        discoverComponent = marivoDiscover.get();
+    }
+    else
+    {
+        discoverView.setOpaque(true);
+        discoverView.caption = "Discover is offline.";
+    }
+    handDiscoverThePacks();
+    addChildComponent(*discoverComponent);
     modalOverlay.setBaseSize(baseWidth, baseHeight);
     addChildComponent(modalOverlay);
     addChildComponent(*mixAssistant);
@@ -380,6 +403,9 @@ BrevantMainEditor::~BrevantMainEditor()
     layout.favouritesBrowserShown = favouritesBrowser->isVisible();
 
     deviceViewport.setViewedComponent(nullptr, false);
+    // The library tabs, destroyed after the Discover page, still ask whether Discover shows.
+    discoverComponent = &discoverView;
+    marivoDiscover.reset();
     softwareUpdateView.setLookAndFeel(nullptr);
     quickSearch.reset();
     if (services.onClosed)
@@ -495,7 +521,10 @@ void BrevantMainEditor::onResized()
         content->setTopLeftPosition(0, 0);
     placeStretched(*tracerComponent, browserX, areaY);
     libraryTabs->setScaledBounds(browserX, areaY, scale);
-    discoverView.setScaledBounds(browserX, areaY, scale);
+    if (marivoDiscover != nullptr)
+        marivoDiscover->setScaledBounds(browserX, areaY, scale);
+    else
+        discoverView.setScaledBounds(browserX, areaY, scale);
     softwareUpdateView.setCentrePosition(getWidth() / 2, getHeight() / 2);
     resizeCorner.setBounds(getWidth() - 16, getHeight() - 16, 16, 16);
 }
@@ -608,7 +637,7 @@ void BrevantMainEditor::showPackBrowser(bool show)
     packBrowser->setVisible(true);
     for (juce::Component* c : std::initializer_list<juce::Component*> { traceBrowser.get(), userPresetBrowser.get(),
                                                                         favouritesBrowser.get(), tracerComponent, libraryTabs.get(),
-                                                                        &discoverView })
+                                                                        discoverComponent })
         c->setVisible(false);
     discoverPage = 0;
     updateMainAreaLayout();
@@ -715,27 +744,64 @@ void BrevantMainEditor::showDiscoverPage(int page)
     if (page == 0)
     {
         discoverPage = 0;
-        discoverView.setVisible(false);
+        discoverComponent->setVisible(false);
         return;
     }
-    if (page == discoverPage && discoverView.viewType == 0)
+    if (page == discoverPage && discoverViewType() == 0)
     {
         exitDiscover();
         return;
     }
-    discoverView.setVisible(true);
+    discoverComponent->setVisible(true);
     if (page == 1)
-        discoverView.showHome();
+    {
+        if (marivoDiscover != nullptr)
+            marivoDiscover->showLandingPage();
+        else
+            discoverView.showHome();
+    }
     else if (page == 2)
-        discoverView.requestMyProfileScreen();
+    {
+        if (marivoDiscover != nullptr)
+            marivoDiscover->requestMyProfileScreen();
+        else
+            discoverView.requestMyProfileScreen();
+    }
     discoverPage = page;
 }
 
 void BrevantMainEditor::exitDiscover()
 {
     discoverPage = 0;
-    discoverView.setVisible(false);
+    discoverComponent->setVisible(false);
     showDeviceView(ampIndex);
+}
+
+int BrevantMainEditor::discoverViewType() const
+{
+    return marivoDiscover != nullptr ? (int)marivoDiscover->getCurrentView() : discoverView.viewType;
+}
+
+void BrevantMainEditor::showLibraryFromDiscover()
+{
+    // Neither the browsers nor the tracer change, and the main area keeps its layout.
+    discoverPage = 0;
+    discoverComponent->setVisible(false);
+    libraryTabs->setVisible(true);
+    libraryTabs->showTab(1);
+}
+
+void BrevantMainEditor::handDiscoverThePacks()
+{
+    if (marivoDiscover != nullptr)
+        marivoDiscover->setLocalPacks(services.allPacks ? services.allPacks() : std::vector<ArtistPackInterface*>());
+    else
+        discoverView.setPacks(services.packCount ? services.packCount() : 0);
+}
+
+Ferrox::MarivoPluginInterface::PluginProcessorInterface* BrevantMainEditor::getPluginProcessorInterface()
+{
+    return dynamic_cast<Ferrox::MarivoPluginInterface::PluginProcessorInterface*>(&processor.getAudioApplication());
 }
 
 void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> traces)
@@ -911,7 +977,7 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
     }
     else if (source != nullptr && source == services.packChanges)
     {
-        discoverView.setPacks(services.packCount ? services.packCount() : 0);
+        handDiscoverThePacks();
         presetInfo->resetDisplayedProgram();
         packBrowser->resetView();
     }
@@ -981,15 +1047,17 @@ void BrevantMainEditor::showPackBrowserWithSearch(std::optional<std::string> sea
 {
     packBrowser->showAllPacks();
     showPackBrowser(true);
-    discoverView.setVisible(false);
+    discoverComponent->setVisible(false);
     // The Discover view's own field holds the text the user sees; the value only says to take it along.
     if (search.has_value())
-        packBrowser->setSearchText(discoverView.searchText);
+        packBrowser->setSearchText(marivoDiscover != nullptr && marivoDiscover->mSearchBar != nullptr
+                                       ? marivoDiscover->mSearchBar->getText()
+                                       : discoverView.searchText);
 }
 
 void BrevantMainEditor::libraryTabShown(int tabIndex)
 {
-    if (discoverView.isVisible() || tabIndex == 1)
+    if (discoverComponent->isVisible() || tabIndex == 1)
         ensureNeuralTracesAreRegistered();
 }
 

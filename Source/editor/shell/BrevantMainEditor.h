@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorHost.h"
 #include "editor/LibraryNavigation.h"
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/SidebarNavigation.h"
@@ -10,6 +11,7 @@
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
+#include "views/exchange/MarivoMainComponent.h"
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PresetListBrowserInterface.h"
 
@@ -22,10 +24,6 @@
 class AmplifierComponent;
 class BrevantProcessorInterface;
 
-namespace Ferrox
-{
-class MarivoManager;
-}
 class EffectsComponent;
 class FavouritesBrowserComponent;
 class FavouritesBrowserProcessor;
@@ -61,8 +59,11 @@ struct EditorServices
     /** "Loading Amp Trace Alert Bypass" of the global settings, and its setter that saves the settings file. */
     std::function<int()> ampTraceAlertBypass;
     std::function<void(int)> setAmpTraceAlertBypass;
-    /** How many packs the profiles manager lists (handed to the Discover view). */
+    /** How many packs the profiles manager lists (handed to the offline Discover view). */
     std::function<int()> packCount;
+    /** Every pack of the profiles manager, in its order (handed to the Discover page as its local packs). The
+        packs belong to the profiles manager, which outlives the editor. */
+    std::function<std::vector<ArtistPackInterface*>()> allPacks;
     /** Run last in the destructor (the processor's editor-open flag). */
     std::function<void()> onClosed;
     /** What the pack browser uses of the processor (ProcessorPackBrowser in the deliverables); the editor keeps
@@ -85,9 +86,12 @@ struct EditorServices
         sessions of their own. */
     std::shared_ptr<TraceBrowserProcessor> traceBrowser;
     std::shared_ptr<FavouritesBrowserProcessor> favouritesBrowser;
-    /** The processor's exchange manager for the library tabs; null offline (and on a processor other than the
-        product's, unless given). */
+    /** The processor's exchange manager for the library tabs and the Discover page; null offline (and on a
+        processor other than the product's, unless given). */
     Ferrox::MarivoManager* marivoManager = nullptr;
+    /** What the Discover page makes of its search results and landing pages. The installation fills it with the
+        libraries that provide those pages; a factory left empty gives the page's plain stand-in. */
+    Ferrox::DiscoverPageFactories discoverPages;
     /** Makes the real tracer view, a component that is also an EditorTracerView; the editor owns it. Without a
         factory (or when what it makes is not an EditorTracerView) the editor shows its stand-in. */
     std::function<std::unique_ptr<juce::Component>()> makeTracer;
@@ -111,6 +115,7 @@ class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
                           public LibraryEditorInterface,
                           public TraceBrowserNavigation,
                           public SidebarNavigation,
+                          public Ferrox::EditorHostInterface,
                           public juce::ChangeListener
 {
 public:
@@ -173,7 +178,10 @@ public:
     [[nodiscard]] juce::Point<int> getEditorBaseSize() const override { return { baseWidth, baseHeight }; }
     void setEditorSize(int width, int height) override { setSize(width, height); }
     [[nodiscard]] juce::Component& getEditorComponent() override { return *this; }
+    /** 0 closes the Discover page; 1 shows its landing page, 2 the user's own profile (signing in first); asking
+        again for the page shown while the landing view shows closes it. */
     void showDiscoverPage(int page) override;
+    /** Closes the Discover page and shows the amp view (the page's close button). */
     void exitDiscover();
     [[nodiscard]] int getDiscoverPage() const noexcept override { return discoverPage; }
     void setMixAssistantVisible(bool visible) { mixAssistant->setVisible(visible); }
@@ -246,7 +254,15 @@ public:
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
     /** The tracer view the editor shows: the real one when the factory made it, otherwise the stand-in. */
     [[nodiscard]] juce::Component& getTracerView() noexcept { return *tracerComponent; }
+    /** The offline Discover view (shown when there is no exchange manager). */
     [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
+    /** The Discover page over the exchange manager; null offline. */
+    [[nodiscard]] Ferrox::MarivoMainComponent* getMarivoDiscover() noexcept { return marivoDiscover.get(); }
+    /** The Discover view the editor shows: the Discover page online, the offline view otherwise. */
+    [[nodiscard]] juce::Component& getDiscoverComponent() noexcept { return *discoverComponent; }
+
+    /** The product processor's services for the exchange views; null on another processor. */
+    [[nodiscard]] Ferrox::MarivoPluginInterface::PluginProcessorInterface* getPluginProcessorInterface() override;
     [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
     [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
     [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
@@ -271,6 +287,12 @@ private:
     [[nodiscard]] bool anyBrowserVisible() const;
     /** The views whose action messages tell of changed favourite marks. */
     [[nodiscard]] std::vector<juce::ActionBroadcaster*> favouriteSources();
+    /** Hands the profiles manager's packs to the Discover view. */
+    void handDiscoverThePacks();
+    /** The Discover page's current view type (0 the landing page). */
+    [[nodiscard]] int discoverViewType() const;
+    /** Discover page 0 and the library tabs on "My Traces" (after a download, "Open in My Library?"). */
+    void showLibraryFromDiscover();
     void switchDeviceView(int view);
     void waitThen(const juce::String& title, std::function<int()> state, std::function<void()> then);
     void placeStretched(juce::Component& child, int x, int y);
@@ -308,8 +330,11 @@ private:
     std::unique_ptr<juce::AlertWindow> ampTraceAlert;
     std::unique_ptr<juce::ToggleButton> dontAskAgain;
     ShellPlaceholderView discoverView;
+    // Before the library tabs, which ask whether Discover shows while they are built.
+    juce::Component* discoverComponent = &discoverView;
     int discoverPage = 0;
     std::unique_ptr<PresetTabsComponent> libraryTabs;
+    std::unique_ptr<Ferrox::MarivoMainComponent> marivoDiscover;
     ModalOverlayComponent modalOverlay;
     std::unique_ptr<juce::Component> mixAssistant;
     std::unique_ptr<ShellPlaceholderView> quickSearch;

@@ -123,6 +123,15 @@ std::function<std::unique_ptr<juce::Component>()> tracerFactoryOf(BrevantProfile
     };
 }
 
+/** The pages the Discover page makes. The search results page comes from the search views, and the landing page
+    from the landing views: each library that provides one sets its factory here. Until then the page's plain
+    stand-ins answer the page's calls. */
+Ferrox::DiscoverPageFactories discoverPageFactories()
+{
+    Ferrox::DiscoverPageFactories factories;
+    return factories;
+}
+
 juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& processor)
 {
     auto* services = dynamic_cast<BrevantProcessorInterface*>(&processor);
@@ -143,6 +152,7 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     editorServices.programViews = std::make_shared<ProcessorProgramViews>(*services, presetLoaderOf(processor));
     editorServices.midiSettingsTab = &browserMemoryOf(processor).midiSettingsTab;
     editorServices.makeTracer = tracerFactoryOf(processor, *services);
+    editorServices.discoverPages = discoverPageFactories();
     // The tracer comes back open when a new trace was being made in it as the last editor closed.
     if (editorServices.makeTracer && editorServices.layout != nullptr)
         editorServices.layout->tracerOpen = processor.getTracerViewMemory().wasOpen;

@@ -14,11 +14,13 @@ ShellPlaceholderView::ShellPlaceholderView(Ferrox::juce_ext::AudioApplication& a
 void ShellPlaceholderView::paint(juce::Graphics& g)
 {
     auto& laf = BrevantLookAndFeel::getInstance();
+    if (isOpaque())
+        g.fillAll(juce::Colours::black); // covers the views below, as the view it stands for would
     g.setColour(laf.getSecondaryColour().withAlpha(0.25f));
     g.fillRect(getLocalBounds());
     g.setColour(laf.getTextColour().withAlpha(0.6f));
     g.drawRect(getLocalBounds(), 1);
-    g.drawText(getName(), getLocalBounds(), juce::Justification::centred);
+    g.drawText(caption.isNotEmpty() ? caption : getName(), getLocalBounds(), juce::Justification::centred);
 }
 
 void ShellPlaceholderView::setTargetSlot(int slot, bool refresh)

@@ -64,6 +64,8 @@ public:
     bool covered = false;
     int coveredWrites = 0;
     int baseW = 0, baseH = 0;
+    /** Drawn in place of the component name when set. */
+    juce::String caption;
 };
 
 /** The modal overlay: a plain component that dims what lies below it (black at alpha 0.4) and takes the clicks

@@ -464,7 +464,7 @@ void MarivoItemBase::startDownload(const juce::String& folderName)
 
 void MarivoItemBase::countDownload()
 {
-    for (auto* item : { this, mLinkedItem })
+    for (auto* item : { this, mLinkedItem.getComponent() })
     {
         if (item == nullptr)
             continue;
@@ -478,7 +478,7 @@ void MarivoItemBase::countDownload()
 
 void MarivoItemBase::setBookmarked(bool bookmarked)
 {
-    for (auto* item = this; item != nullptr; item = item->mLinkedItem)
+    for (auto* item = this; item != nullptr; item = item->mLinkedItem.getComponent())
     {
         item->mEntity.bookmarked = bookmarked;
         item->mBookmarkButton.setToggleState(bookmarked, juce::dontSendNotification);
@@ -666,8 +666,8 @@ void presentDownloadTraceDialog(juce::AlertWindow& dialog, std::function<void(in
         dialog.setCentrePosition(parent->getLocalBounds().getCentre());
     dialog.setVisible(true);
     dialog.enterModalState(true, juce::ModalCallbackFunction::create(std::move(onResult)), false);
-    if (auto* name = dialog.getTextEditor("BankName"))
-        name->grabKeyboardFocus();
+    if (auto* name = dialog.getTextEditor("BankName"); name != nullptr && name->isShowing())
+        name->grabKeyboardFocus(); // hidden while an existing folder is chosen
 }
 
 void showSaveDialogError(juce::AlertWindow& dialog, juce::Component& parent, const juce::String& message,

@@ -169,7 +169,8 @@ public:
     ExchangeWidget mAuditionButton;
     std::unique_ptr<ExchangeWidget> mFolderButton;
     juce::Image mEntityImage;
-    MarivoItemBase* mLinkedItem = nullptr;
+    /** The tile a details popup was opened from; it may go (a list refresh) while the popup's jobs run. */
+    juce::Component::SafePointer<MarivoItemBase> mLinkedItem;
     MarivoPluginInterface::PluginProcessorInterface* mSaveProcessor = nullptr;
     std::string mPlaceName = "Discover";
 

@@ -96,7 +96,8 @@ MarivoMainComponent::MarivoMainComponent(MarivoPluginInterface::PluginProcessorI
     mFilterBox.getProperties().set("DrawChoiceArrows", true);
 
     mSearchBar->setLookAndFeel(mTextEditorLookAndFeel.get());
-    mSearchBar->setTextToShowWhenEmpty("Search artists, expansions, genres, presets...", getDialogTextColour());
+    // The search box draws its own placeholder (its layout gives the text editor the placeholder again).
+    mSearchBar->setPlaceholder("Search artists, expansions, genres, presets...", getDialogTextColour());
     mSearchBar->setSearchCallback([this] { searchTextChanged(); });
 
     addChildComponent(*mArtistExpansionsView);

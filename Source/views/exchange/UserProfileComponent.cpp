@@ -280,13 +280,15 @@ void UserProfileComponent::openDashboard()
 
 void UserProfileComponent::startEarningsSignUp()
 {
-    SafePointer<UserProfileComponent> self(this);
+    // The Discover page outlives a profile page that a list refresh replaces meanwhile.
+    SafePointer<MarivoMainComponent> main(&mMainComponent);
     mManager.showMonetizationSignupIfEligible(mMainComponent, mUser,
-                                              [self]
+                                              [main]
                                               {
-                                                  // The own page again, with fresh data.
-                                                  if (self != nullptr)
-                                                      self->mMainComponent.showUserProfile(getLoggedUserName());
+                                                  // The own page again, with fresh data (signing in first when
+                                                  // the session ended meanwhile).
+                                                  if (main != nullptr)
+                                                      main->requestMyProfileScreen();
                                               });
 }
 

@@ -82,6 +82,10 @@ protected:
         auto* peer = editor->getPeer();
         ASSERT_NE(peer, nullptr);
         const auto p = editor->getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat();
+        // The display's own pointer goes to the same place: the X server reports it whenever a window appears or
+        // takes the focus (the editor's, the progress windows'), and a report from elsewhere would move the mouse
+        // off the target between these events and the checks.
+        juce::Desktop::setMousePosition(editor->localPointToGlobal(p).roundToInt());
         const auto now = juce::Time::getMillisecondCounter();
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, juce::ModifierKeys(), 0.0f, 0.0f,
                                now);

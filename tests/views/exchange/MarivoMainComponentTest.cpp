@@ -297,7 +297,16 @@ TEST_F(MarivoMainComponentTest, DiscoverPageScreenshot)
     }());
     EXPECT_EQ(main->getWidth(), 1092);
     EXPECT_EQ(main->getHeight(), 640);
-    saveScreenshot(*main, "DiscoverPage");
+    const auto image = saveScreenshot(*main, "DiscoverPage");
+
+    // The empty, unfocused search box shows its hint: light text pixels over the box's dark fill.
+    const auto box = main->mSearchBar->getBounds().reduced(0, 4).withTrimmedLeft(12).withTrimmedRight(20);
+    EXPECT_EQ(main->mSearchBar->getPlaceholderText(), "Search artists, expansions, genres, presets...");
+    int lightPixels = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            lightPixels += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT(lightPixels, 40) << "the hint is drawn";
 }
 
 } // namespace

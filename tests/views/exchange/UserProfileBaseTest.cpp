@@ -92,6 +92,7 @@ protected:
 
     void waitForJobs()
     {
+        pumpMessagesFor(30); // a click is delivered from the message loop: its job starts only then
         ASSERT_TRUE(
             pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }));
         pumpMessagesFor(30);

@@ -369,3 +369,21 @@ TEST_F(UserProfileComponentTest, Screenshots)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(UserProfileComponentTest, AfterTheEarningsSignUpTheOwnPageComesBackSignedIn)
+{
+    // A user who needs no offer: the sign-up ends at once. The session ended meanwhile, so the own page signs in
+    // again before it shows.
+    server.setReply("GET", "/v1/presets",
+                    jsonReply(200, R"({"page_size":36,"current_page":1,"total_pages":0,"items":[]})"));
+    auto& page = addPage(makeUser("player", 3));
+    getExchangeSession().clear();
+    scriptLogin(201, "player");
+    page.mEarningsButton.triggerClick();
+    waitForJobs();
+    EXPECT_EQ(main->getCurrentView(), MarivoMainComponent::ExchangeViewType::OwnProfile);
+    EXPECT_EQ(main->getCurrentUser(), std::optional<std::string>("player"));
+}
+} // namespace
