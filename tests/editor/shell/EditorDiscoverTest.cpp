@@ -13,6 +13,7 @@
 #include "views/exchange/ArtistPackItems.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/programs/PackBrowserComponent.h"
+#include "views/search/MixAssistantPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ protected:
         discoverEditor.reset();
     }
 
-    BrevantMainEditor& open(bool online)
+    BrevantMainEditor& open(bool online, BrevantProcessorInterface* editedProcessor = nullptr)
     {
         EditorServices s;
         s.layout = &processor.getBrowserSettings();
@@ -105,7 +106,8 @@ protected:
                 return page;
             };
         }
-        discoverEditor = std::make_unique<BrevantMainEditor>(processor, std::move(s));
+        discoverEditor = std::make_unique<BrevantMainEditor>(
+            editedProcessor != nullptr ? *editedProcessor : processor, std::move(s));
         return *discoverEditor;
     }
 
@@ -293,6 +295,44 @@ TEST_F(EditorDiscoverTest, EditorScreenshotsOfTheDiscoverPageOfflineAndOnFakeDat
         }());
     const auto image = saveScreenshot(e, "EditorDiscoverOnline");
     EXPECT_EQ(image.getWidth(), e.getWidth());
+}
+
+/** A processor that also offers the exchange services the mix assistant's suggestions use. */
+struct ExchangeProcessor : FakeBrevantProcessor, MarivoPluginInterface::PluginProcessorInterface
+{
+    bool isPresetAvailable(const std::string&, const std::string&) override { return false; }
+    bool isPackAvailable(const std::string&) override { return false; }
+    void selectPackPreset(const std::string&, const std::string&, int) override {}
+};
+
+TEST_F(EditorDiscoverTest, TheMixAssistantIsThePopupOnlineAndAStandInOffline)
+{
+    {
+        auto& offline = open(false);
+        EXPECT_EQ(dynamic_cast<MixAssistantPopup*>(&offline.getMixAssistant()), nullptr);
+        EXPECT_EQ(offline.getMixAssistant().getName(), "MixAssistantPopup");
+        discoverEditor.reset();
+    }
+    ExchangeProcessor exchangeProcessor;
+    auto& e = open(true, &exchangeProcessor);
+    auto* popup = dynamic_cast<MixAssistantPopup*>(&e.getMixAssistant());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParentComponent(), &e);
+    EXPECT_TRUE(popup->isAlwaysOnTop());
+    EXPECT_EQ(popup->getBaseWidth(), 900);
+    EXPECT_EQ(popup->getBaseHeight(), 720);
+    const double scale = popup->getScale();
+    EXPECT_EQ(popup->getX(), (int)(204 * scale));
+    EXPECT_EQ(popup->getY(), (int)(61 * scale));
+
+    EXPECT_FALSE(popup->isVisible());
+    e.toggleMixAssistant();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(e.getModalOverlay().isVisible()) << "the popup shows the overlay with itself";
+    e.toggleMixAssistant();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(e.getModalOverlay().isVisible());
+    discoverEditor.reset();
 }
 
 } // namespace
