@@ -6,9 +6,11 @@
 #include "editor/MyThreadWithProgressWindowSelfDestruct.h"
 #include "online/AutoLoginManager.h"
 #include "views/exchange/ArtistPackItems.h"
+#include "views/exchange/ArtistPacksSection.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoMainComponent.h"
+#include "views/exchange/UserProfileComponent.h"
 
 #include <cmath>
 
@@ -53,6 +55,21 @@ ItemListSectionFactory makePlainItemListSectionFactory()
     factory.makeArtistPacksSection = [](const MarivoUserInfo& user, std::vector<ArtistPackInterface*> packs,
                                         MarivoMainComponent&, MarivoManager&, PresetListBrowserInterface*)
     { return std::unique_ptr<juce::Component>(std::make_unique<PlainArtistPacksSection>(user, packs)); };
+    return factory;
+}
+
+ItemListSectionFactory makeItemListSectionFactory()
+{
+    ItemListSectionFactory factory;
+    factory.makeProfileHeader = [](const MarivoUserInfo& user, MarivoMainComponent& main, MarivoManager& manager)
+    { return std::unique_ptr<juce::Component>(std::make_unique<UserProfileComponent>(user, main, manager)); };
+    factory.makeArtistPacksSection = [](const MarivoUserInfo& user, std::vector<ArtistPackInterface*> packs,
+                                        MarivoMainComponent& main, MarivoManager& manager,
+                                        PresetListBrowserInterface* browser)
+    {
+        return std::unique_ptr<juce::Component>(
+            std::make_unique<ArtistPacksSection>(&user, std::move(packs), &main, &manager, browser));
+    };
     return factory;
 }
 

@@ -47,6 +47,10 @@ struct ItemListSectionFactory
 /** Plain stand-ins: an empty header, and an empty artist block that counts the packs whose artist is the user. */
 [[nodiscard]] ItemListSectionFactory makePlainItemListSectionFactory();
 
+/** The lists' own sections: the profile page header (UserProfileComponent) and the artist's pack tiles
+    (ArtistPacksSection). */
+[[nodiscard]] ItemListSectionFactory makeItemListSectionFactory();
+
 /** One page of a paged list: up to 36 exchange items in rows of three (design width 1061, tiles 342 × 73 at steps
     349 and 76), continuing the row of what precedes it. In expansions mode (made with its expansions view and a
     preset browser) it shows the installed packs as tiles instead, amp packs on rows of their own.
@@ -103,7 +107,7 @@ public:
     static constexpr int profileHeaderHeight = 166;
 
     ItemListViewerWithNav(MarivoMainComponent& main, MarivoManager& manager, PresetListBrowserInterface* presetBrowser,
-                          ItemListSectionFactory sections = makePlainItemListSectionFactory());
+                          ItemListSectionFactory sections = makeItemListSectionFactory());
     ~ItemListViewerWithNav() override;
 
     /** Starts a new result: deletes every page and requests page 1. */

@@ -20,10 +20,7 @@ using SafeComponent = juce::Component::SafePointer<juce::Component>;
 
 void showError(const SafeComponent& parent, const juce::String& title, const juce::String& message)
 {
-    if (parent == nullptr)
-        return; // the page closed while the request ran
-    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, title, message, "OK", parent.getComponent(), nullptr,
-                           &getPelivoLookAndFeel());
+    showExchangeError(parent, title, message);
 }
 
 void startLoading(juce::Component& parent, std::function<void()> job)
@@ -32,6 +29,14 @@ void startLoading(juce::Component& parent, std::function<void()> job)
         ->launch(juce::Thread::Priority::normal);
 }
 } // namespace
+
+void showExchangeError(const SafeComponent& parent, const juce::String& title, const juce::String& message)
+{
+    if (parent == nullptr)
+        return; // the page closed while the request ran
+    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, title, message, "OK", parent.getComponent(), nullptr,
+                           &getPelivoLookAndFeel());
+}
 
 juce::Result downloadFromReplyAddress(const juce::String& address, juce::MemoryBlock& bytes, std::size_t maxBytes,
                                       int timeoutMs)
@@ -260,16 +265,13 @@ void MarivoItemBase::startAudition()
             download.entityTypeId = item.mEntity.entityType;
             auto job = [self, parent, download, isFolder = item.isFolder(), client = item.mManager.mClient]() mutable
             {
-                MarivoDownloadReply reply;
-                const auto result = client.downloadEntity(juce::String(download.itemId), true, reply);
-                if (result.failed() || isFolder || reply.url.isEmpty())
+                const auto fetched = fetchTraceForAudition(client, isFolder, download);
+                if (fetched.failed())
                 {
-                    const auto text = result.failed() ? result.getErrorMessage() : juce::String("Invalid response");
-                    juce::MessageManager::callAsync([parent, text] { showError(parent, "Error", text); });
+                    juce::MessageManager::callAsync([parent, text = fetched.getErrorMessage()]
+                                                    { showError(parent, "Error", text); });
                     return;
                 }
-                download.url = juce::URL(reply.url);
-                download.downloadSucceeded = downloadFromReplyAddress(reply.url, download.bytes).wasOk();
                 juce::MessageManager::callAsync(
                     [self, download = std::move(download)]() mutable
                     {
@@ -284,30 +286,11 @@ void MarivoItemBase::startAudition()
 
 void MarivoItemBase::finishAudition(DownloadedProgram download)
 {
-    const auto parent = alertParent();
-    if (!download.downloadSucceeded)
-    {
-        showError(parent, "Error", "Error while downloading Trace.");
-        return;
-    }
-    download.program = mManager.mPluginInterface->createProgramFromDownload(download.bytes, download.entityTypeId);
-    if (download.program == nullptr)
-    {
-        showError(parent, "Error", "Error while parsing downloaded Trace.");
-        return;
-    }
-    download.program->setOwnerUserName(mEntity.userName);
-    download.program->setMarivoId(download.itemId);
-    auto* processor = findPluginProcessorInterface(this);
-    if (processor == nullptr)
-    {
-        showError(parent, "Error", "No plugin processor found to audition the program.");
-        return;
-    }
-    const auto result = mManager.mPluginInterface->auditionProgram(*download.program, processor);
+    const auto result = auditionFetchedTrace(*mManager.mPluginInterface, download, mEntity.userName,
+                                             findPluginProcessorInterface(this));
     if (result.failed())
     {
-        showError(parent, "Error", result.getErrorMessage());
+        showError(alertParent(), "Error", result.getErrorMessage());
         return;
     }
     mMainComponent.notifyTraceLoaded(download.itemId);
@@ -326,40 +309,8 @@ void MarivoItemBase::initiateSave(MarivoPluginInterface::PluginProcessorInterfac
     mSaveProcessor = processor;
     auto* editor = findEnclosingEditor(this);
     auto* parent = editor != nullptr ? editor : &getAlertParent(*this);
-    mSaveDialog =
-        std::make_unique<juce::AlertWindow>("Download Trace", juce::String(), juce::MessageBoxIconType::NoIcon, parent);
-    auto& dialog = *mSaveDialog;
-    dialog.setLookAndFeel(&getPelivoLookAndFeel());
-    parent->addChildComponent(dialog);
-    dialog.setDropShadowEnabled(true);
-    dialog.setAlwaysOnTop(true);
-    dialog.setOpaque(false);
-
-    juce::StringArray choices { "Create new" };
-    choices.addArray(mManager.mPluginInterface->getFolderNames(mEntity.entityType));
-    dialog.addComboBox("BankNameChoice", choices, "Save in folder: ");
-    const auto initialText = isFolder() ? juce::String(mEntity.name) : juce::String();
-    dialog.addTextEditor("BankName", initialText, juce::String(), false);
-
-    auto* choice = dialog.getComboBoxComponent("BankNameChoice");
-    auto* name = dialog.getTextEditor("BankName");
-    choice->onChange = [choice, name, initialText]
-    {
-        if (choice->getSelectedId() == 1)
-        {
-            name->setText(initialText, true);
-            name->setVisible(true);
-        }
-        else
-        {
-            name->setText(choice->getText(), true);
-            name->setVisible(false);
-        }
-    };
-    choice->setSelectedId(1, juce::sendNotificationAsync);
-
-    dialog.addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    dialog.addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    mSaveDialog = makeDownloadTraceDialog(*parent, mManager.mPluginInterface->getFolderNames(mEntity.entityType),
+                                          isFolder() ? juce::String(mEntity.name) : juce::String(), false);
     showSaveModal();
 }
 
@@ -367,23 +318,15 @@ void MarivoItemBase::showSaveModal()
 {
     if (mSaveDialog == nullptr)
         return;
-    auto& dialog = *mSaveDialog;
-    if (auto* parent = dialog.getParentComponent())
-        dialog.setCentrePosition(parent->getLocalBounds().getCentre());
-    dialog.setVisible(true);
     juce::Component::SafePointer<MarivoItemBase> self(this);
-    SafeComponent parent(dialog.getParentComponent());
-    dialog.enterModalState(true,
-                           juce::ModalCallbackFunction::create(
+    SafeComponent parent(mSaveDialog->getParentComponent());
+    presentDownloadTraceDialog(*mSaveDialog,
                                [self, parent](int result)
                                {
                                    if (self == nullptr || parent == nullptr)
                                        return;
                                    self->handleSaveResult(result);
-                               }),
-                           false);
-    if (auto* name = dialog.getTextEditor("BankName"))
-        name->grabKeyboardFocus();
+                               });
 }
 
 void MarivoItemBase::handleSaveResult(int result)
@@ -405,18 +348,15 @@ void MarivoItemBase::handleSaveResult(int result)
         return;
     }
 
-    const auto parent = alertParent();
     auto retry = [self](const juce::String& message)
     {
-        self->mSaveDialog->setVisible(false);
-        (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error", message, "OK", &getAlertParent(*self),
-                               juce::ModalCallbackFunction::create(
-                                   [self](int)
-                                   {
-                                       if (self != nullptr)
-                                           self->showSaveModal();
-                                   }),
-                               &getPelivoLookAndFeel());
+        showSaveDialogError(*self->mSaveDialog, getAlertParent(*self),
+                            message,
+                            [self]
+                            {
+                                if (self != nullptr)
+                                    self->showSaveModal();
+                            });
     };
 
     const auto folderName = legalItemName(mSaveDialog->getTextEditorContents("BankName"));
@@ -427,27 +367,16 @@ void MarivoItemBase::handleSaveResult(int result)
     }
 
     // Names come from the service: they are made legal file names as the folder name is, and checked as saved.
-    std::vector<std::pair<juce::String, std::string>> names;
-    if (isFolder())
-        for (const auto& child : mEntity.childrenPresets)
-            names.emplace_back(legalItemName(juce::String(child.name)), child.entityType);
-    else
-        names.emplace_back(legalItemName(juce::String(mEntity.name)), mEntity.entityType);
-    for (const auto& [traceName, type] : names)
+    if (const auto problem = checkSaveNames(*mManager.mPluginInterface, folderName, makeSaveRecords(mEntity)))
     {
-        if (traceName.isEmpty())
+        if (problem->retry)
         {
-            dropDialog();
-            showError(parent, "Error", "This item has a trace without a usable name; nothing was saved.");
+            retry(problem->message);
             return;
         }
-        const auto clash =
-            mManager.mPluginInterface->checkNameClash(folderName.toStdString(), traceName.toStdString(), type);
-        if (clash.failed())
-        {
-            retry(clash.getErrorMessage());
-            return;
-        }
+        dropDialog();
+        showError(alertParent(), "Error", problem->message);
+        return;
     }
 
     auto& editor = getAlertParent(*this);
@@ -468,7 +397,6 @@ namespace
 struct SaveCompletion
 {
     std::vector<DownloadedProgram> records;
-    bool allSucceeded = false;
     juce::String failure;
     juce::String folderName;
     std::string userName;
@@ -481,46 +409,19 @@ struct SaveCompletion
 
 void completeSave(SaveCompletion done)
 {
-    if (!done.allSucceeded)
+    if (done.failure.isNotEmpty())
     {
         showError(done.parent, "Error", "Error while downloading Trace.\n" + done.failure);
         return;
     }
-    auto& bridge = *done.manager->mPluginInterface;
-    for (auto& record : done.records)
+    const auto stored = storeFetchedTraces(*done.manager->mPluginInterface, done.records, done.folderName,
+                                           done.userName, done.selectFirst);
+    if (stored.failed())
     {
-        record.program = bridge.createProgramFromDownload(record.bytes, record.entityTypeId);
-        if (record.program == nullptr)
-        {
-            showError(done.parent, "Error", "Error while parsing downloaded Trace.");
-            return;
-        }
-        record.program->setOwnerUserName(done.userName);
-        record.program->setMarivoId(record.itemId);
-    }
-    for (size_t i = 0; i < done.records.size(); ++i)
-    {
-        auto& record = done.records[i];
-        const auto saved = bridge.saveEntityToFolder(*record.program, done.folderName.toStdString(), record.programName,
-                                                     record.entityTypeId, i == 0 && done.selectFirst);
-        if (saved.failed())
-        {
-            showError(done.parent, "Error", saved.getErrorMessage());
-            return;
-        }
-    }
-    if (done.parent == nullptr)
+        showError(done.parent, "Error", stored.getErrorMessage());
         return;
-    auto main = done.main;
-    (void)showConfirmAlert(juce::MessageBoxIconType::NoIcon, "Download successful!", "Open in My Library?", "Yes", "No",
-                           done.parent.getComponent(),
-                           juce::ModalCallbackFunction::create(
-                               [main](int answer)
-                               {
-                                   if (answer == 1 && main != nullptr && main->mOnShowPresets)
-                                       main->mOnShowPresets();
-                               }),
-                           &getPelivoLookAndFeel());
+    }
+    offerLibraryAfterSave(done.parent, done.main);
 }
 } // namespace
 
@@ -534,59 +435,18 @@ void MarivoItemBase::startDownload(const juce::String& folderName)
     done.parent = alertParent();
     done.main = &mMainComponent;
     done.manager = &mManager;
-    if (isFolder())
-        for (const auto& child : mEntity.childrenPresets)
-        {
-            DownloadedProgram record;
-            record.itemId = child.id;
-            record.programName = legalItemName(juce::String(child.name)).toStdString();
-            record.entityTypeId = child.entityType;
-            done.records.push_back(std::move(record));
-        }
-    else
-    {
-        DownloadedProgram record;
-        record.itemId = mEntity.id;
-        record.programName = legalItemName(juce::String(mEntity.name)).toStdString();
-        record.entityTypeId = mEntity.entityType;
-        done.records.push_back(std::move(record));
-    }
+    done.records = makeSaveRecords(mEntity);
 
     auto job = [done = std::move(done), isFolder = isFolder(), client = mManager.mClient,
                 id = juce::String(mEntity.id)]() mutable
     {
-        MarivoDownloadReply reply;
-        const auto result = client.downloadEntity(id, false, reply);
+        const auto result = fetchTracesForSave(client, id, isFolder, done.records, done.failure);
         if (result.failed())
         {
             juce::MessageManager::callAsync([parent = done.parent, text = result.getErrorMessage()]
                                             { showError(parent, "Error", text); });
             return;
         }
-        const bool valid = isFolder ? reply.urls.size() == (int)done.records.size() : reply.url.isNotEmpty();
-        if (!valid)
-        {
-            juce::MessageManager::callAsync([parent = done.parent] { showError(parent, "Error", "Invalid response"); });
-            return;
-        }
-        done.allSucceeded = true;
-        for (size_t i = 0; i < done.records.size(); ++i)
-        {
-            auto& record = done.records[i];
-            const auto address = isFolder ? reply.urls[(int)i] : reply.url;
-            record.url = juce::URL(address);
-            const auto fetched = downloadFromReplyAddress(address, record.bytes);
-            record.downloadSucceeded = fetched.wasOk();
-            if (fetched.failed())
-            {
-                done.allSucceeded = false;
-                done.failure = fetched.getErrorMessage();
-                break;
-            }
-        }
-        if (!done.allSucceeded)
-            for (auto& record : done.records)
-                record.bytes.reset(); // nothing partial is kept
         juce::MessageManager::callAsync(
             [done = std::move(done)]() mutable
             {
@@ -649,6 +509,190 @@ std::string MarivoItemBase::formatCompactCount(int count)
     else
         std::snprintf(text, sizeof(text), "%dM", (int)std::floor((double)count / 1000000.0));
     return text;
+}
+
+//==============================================================================
+juce::Result fetchTraceForAudition(const MarivoClient& client, bool isPack, DownloadedProgram& record)
+{
+    MarivoDownloadReply reply;
+    const auto result = client.downloadEntity(juce::String(record.itemId), true, reply);
+    if (result.failed())
+        return result;
+    if (isPack || reply.url.isEmpty())
+        return juce::Result::fail("Invalid response");
+    record.url = juce::URL(reply.url);
+    record.downloadSucceeded = downloadFromReplyAddress(reply.url, record.bytes).wasOk();
+    return juce::Result::ok();
+}
+
+juce::Result auditionFetchedTrace(MarivoPluginInterface& bridge, DownloadedProgram& record,
+                                  const std::string& creatorName,
+                                  MarivoPluginInterface::PluginProcessorInterface* processor)
+{
+    if (!record.downloadSucceeded)
+        return juce::Result::fail("Error while downloading Trace.");
+    record.program = bridge.createProgramFromDownload(record.bytes, record.entityTypeId);
+    if (record.program == nullptr)
+        return juce::Result::fail("Error while parsing downloaded Trace.");
+    record.program->setOwnerUserName(creatorName);
+    record.program->setMarivoId(record.itemId);
+    if (processor == nullptr)
+        return juce::Result::fail("No plugin processor found to audition the program.");
+    return bridge.auditionProgram(*record.program, processor);
+}
+
+std::vector<DownloadedProgram> makeSaveRecords(const MarivoEntity& entity)
+{
+    std::vector<DownloadedProgram> records;
+    auto add = [&records](const std::string& id, const std::string& name, const std::string& type)
+    {
+        DownloadedProgram record;
+        record.itemId = id;
+        record.programName = MarivoItemBase::legalItemName(juce::String::fromUTF8(name.c_str())).toStdString();
+        record.entityTypeId = type;
+        records.push_back(std::move(record));
+    };
+    if (entity.entityType == "folder_type")
+        for (const auto& child : entity.childrenPresets)
+            add(child.id, child.name, child.entityType);
+    else
+        add(entity.id, entity.name, entity.entityType);
+    return records;
+}
+
+std::optional<SaveNameProblem> checkSaveNames(MarivoPluginInterface& bridge, const juce::String& folderName,
+                                              const std::vector<DownloadedProgram>& records)
+{
+    for (const auto& record : records)
+    {
+        if (record.programName.empty())
+            return SaveNameProblem { "This item has a trace without a usable name; nothing was saved.", false };
+        const auto clash = bridge.checkNameClash(folderName.toStdString(), record.programName, record.entityTypeId);
+        if (clash.failed())
+            return SaveNameProblem { clash.getErrorMessage(), true };
+    }
+    return std::nullopt;
+}
+
+juce::Result fetchTracesForSave(const MarivoClient& client, const juce::String& itemId, bool isPack,
+                                std::vector<DownloadedProgram>& records, juce::String& fetchFailure)
+{
+    fetchFailure = {};
+    MarivoDownloadReply reply;
+    const auto result = client.downloadEntity(itemId, false, reply);
+    if (result.failed())
+        return result;
+    const bool fits = isPack ? reply.urls.size() == (int)records.size() : records.size() == 1 && reply.url.isNotEmpty();
+    if (!fits)
+        return juce::Result::fail("Invalid response");
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        auto& record = records[i];
+        const auto address = isPack ? reply.urls[(int)i] : reply.url;
+        record.url = juce::URL(address);
+        const auto fetched = downloadFromReplyAddress(address, record.bytes);
+        record.downloadSucceeded = fetched.wasOk();
+        if (fetched.failed())
+        {
+            fetchFailure = fetched.getErrorMessage();
+            break;
+        }
+    }
+    if (fetchFailure.isNotEmpty())
+        for (auto& record : records)
+            record.bytes.reset(); // nothing partial is kept
+    return juce::Result::ok();
+}
+
+juce::Result storeFetchedTraces(MarivoPluginInterface& bridge, std::vector<DownloadedProgram>& records,
+                                const juce::String& folderName, const std::string& creatorName, bool selectFirst)
+{
+    for (auto& record : records)
+    {
+        record.program = bridge.createProgramFromDownload(record.bytes, record.entityTypeId);
+        if (record.program == nullptr)
+            return juce::Result::fail("Error while parsing downloaded Trace.");
+        record.program->setOwnerUserName(creatorName);
+        record.program->setMarivoId(record.itemId);
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        auto& record = records[i];
+        const auto saved = bridge.saveEntityToFolder(*record.program, folderName.toStdString(), record.programName,
+                                                     record.entityTypeId, i == 0 && selectFirst);
+        if (saved.failed())
+            return saved;
+    }
+    return juce::Result::ok();
+}
+
+std::unique_ptr<juce::AlertWindow> makeDownloadTraceDialog(juce::Component& parent,
+                                                           const juce::StringArray& folderNames,
+                                                           const juce::String& defaultName, bool disableForExisting)
+{
+    auto dialog = std::make_unique<juce::AlertWindow>("Download Trace", juce::String(),
+                                                      juce::MessageBoxIconType::NoIcon, &parent);
+    dialog->setLookAndFeel(&getPelivoLookAndFeel());
+    parent.addChildComponent(*dialog);
+    dialog->setDropShadowEnabled(true);
+    dialog->setAlwaysOnTop(true);
+    dialog->setOpaque(false);
+
+    juce::StringArray choices { "Create new" };
+    choices.addArray(folderNames);
+    dialog->addComboBox("BankNameChoice", choices, "Save in folder: ");
+    dialog->addTextEditor("BankName", defaultName, juce::String(), false);
+
+    auto* choice = dialog->getComboBoxComponent("BankNameChoice");
+    auto* name = dialog->getTextEditor("BankName");
+    choice->onChange = [choice, name, defaultName, disableForExisting]
+    {
+        const bool createNew = choice->getSelectedId() == 1;
+        name->setText(createNew ? defaultName : choice->getText(), true);
+        if (disableForExisting)
+            name->setEnabled(createNew);
+        else
+            name->setVisible(createNew);
+    };
+    choice->setSelectedId(1, juce::sendNotificationAsync);
+
+    dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    return dialog;
+}
+
+void presentDownloadTraceDialog(juce::AlertWindow& dialog, std::function<void(int)> onResult)
+{
+    if (auto* parent = dialog.getParentComponent())
+        dialog.setCentrePosition(parent->getLocalBounds().getCentre());
+    dialog.setVisible(true);
+    dialog.enterModalState(true, juce::ModalCallbackFunction::create(std::move(onResult)), false);
+    if (auto* name = dialog.getTextEditor("BankName"))
+        name->grabKeyboardFocus();
+}
+
+void showSaveDialogError(juce::AlertWindow& dialog, juce::Component& parent, const juce::String& message,
+                         std::function<void()> showAgain)
+{
+    dialog.setVisible(false);
+    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error", message, "OK", &parent,
+                           juce::ModalCallbackFunction::create([showAgain = std::move(showAgain)](int) { showAgain(); }),
+                           &getPelivoLookAndFeel());
+}
+
+void offerLibraryAfterSave(const SafeComponent& parent, const juce::Component::SafePointer<MarivoMainComponent>& main)
+{
+    if (parent == nullptr)
+        return;
+    (void)showConfirmAlert(juce::MessageBoxIconType::NoIcon, "Download successful!", "Open in My Library?", "Yes", "No",
+                           parent.getComponent(),
+                           juce::ModalCallbackFunction::create(
+                               [main](int answer)
+                               {
+                                   if (answer == 1 && main != nullptr && main->mOnShowPresets)
+                                       main->mOnShowPresets();
+                               }),
+                           &getPelivoLookAndFeel());
 }
 
 } // namespace Ferrox

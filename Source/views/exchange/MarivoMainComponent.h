@@ -44,7 +44,7 @@ struct DiscoverPageFactories
         makeSearchResults;
     std::function<std::unique_ptr<juce::Component>(MarivoMainComponent&, MarivoManager&, PresetListBrowserInterface&)>
         makeLandingPage;
-    ItemListSectionFactory listSections = makePlainItemListSectionFactory();
+    ItemListSectionFactory listSections = makeItemListSectionFactory();
 };
 
 /** The Discover page: the panel through which the user browses the Marivo service (design size 1092 × 640): a

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/ArtistPackInterface.h"
+#include "views/exchange/ArtistPackItems.h"
+#include "views/programs/PresetListBrowserInterface.h"
+
+#include <juce_events/juce_events.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ferrox::test
+{
+
+/** An installed pack for the Discover view tests: settable texts, state and kind; broadcasts changes. */
+class FakeArtistPack : public juce::ChangeBroadcaster, public ArtistPackInterface, public ExpansionKindInterface
+{
+public:
+    FakeArtistPack(std::string packName = "Crunch Pack", std::string packArtist = "maker", bool ampPack = false)
+        : name(std::move(packName))
+        , artist(std::move(packArtist))
+        , amp(ampPack)
+    {
+    }
+    std::string getName() const override { return name; }
+    juce::Image getCoverImage() const override { return cover; }
+    juce::Image getImage() const override { return {}; }
+    int getState() const override { return state; }
+    std::string getInfoText1() const override { return artist; }
+    std::string getInfoText2() const override { return secondLine; }
+    std::string getInfoText3() const override { return {}; }
+    int waitUntilLoaded(int) override { return state; }
+    int getNumPresets() const override { return numPresets; }
+    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
+    std::string getReleaseDate() const override { return {}; }
+    double& getProgress() override { return progress; }
+    void reload() override {}
+    bool isAmpExpansion() const override { return amp; }
+
+    std::string name;
+    std::string artist;
+    bool amp = false;
+    std::string secondLine = "12 tones";
+    juce::Image cover;
+    int state = loaded;
+    int numPresets = 12;
+    double progress = -1.0;
+};
+
+/** The editor's pack browser as the Discover views see it: records what it was asked to show. */
+class RecordingPackBrowser : public PresetListBrowserInterface
+{
+public:
+    void hidePackBrowser() override {}
+    void showPackBrowserForPack(std::string pack,
+                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
+    {
+        shownPacks.push_back(std::move(pack));
+    }
+    void showPackBrowserWithSearch(std::optional<std::string> search) override { searches.push_back(search); }
+    void libraryTabShown(int) override {}
+
+    std::vector<std::string> shownPacks;
+    std::vector<std::optional<std::string>> searches;
+};
+
+} // namespace Ferrox::test
