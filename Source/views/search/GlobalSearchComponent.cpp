@@ -153,28 +153,7 @@ void GlobalSearchComponent::performWebSearch(const std::string& query)
 {
     webSearchInFlight = true;
     juce::Component::SafePointer<GlobalSearchComponent> self(this);
-    WebSearchRowActions actions;
-    actions.makeCreatorAction = [self](const std::string& creator) -> std::function<void()>
-    {
-        return [self, creator]
-        {
-            auto* component = self.getComponent();
-            if (component == nullptr)
-                return;
-            if (component->onShowDiscover)
-                component->onShowDiscover();
-            if (component->marivoMainComponent != nullptr)
-                component->marivoMainComponent->showUserProfile(creator);
-        };
-    };
-    actions.makeItemAction = [self](const MarivoEntity& item) -> std::function<void()>
-    {
-        return [self, item]
-        {
-            if (auto* component = self.getComponent())
-                component->runItemAction(item);
-        };
-    };
+    auto actions = makeWebSearchRowActions(self);
     startWebSearchJob(manager, query, std::move(actions),
                       [self](WebSearchAnswer answer)
                       {
@@ -186,7 +165,7 @@ void GlobalSearchComponent::performWebSearch(const std::string& query)
                       });
 }
 
-void GlobalSearchComponent::runItemAction(const MarivoEntity& entity)
+void GlobalSearchComponent::runWebItemAction(const MarivoEntity& entity)
 {
     if (marivoMainComponent == nullptr)
         return;

@@ -2,6 +2,7 @@
 
 #include "editor/IconTextEditor.h"
 #include "online/MarivoPluginInterface.h"
+#include "online/MarivoRecords.h"
 #include "views/programs/AutoScalingMixin.h"
 #include "views/programs/GlobalSearchResultRow.h"
 #include "views/search/GlobalSearchComponentTextEditorLookAndFeel.h"
@@ -136,6 +137,12 @@ public:
     {
         return lookAndFeel;
     }
+    /** The Discover view of the web rows' actions (marivoMainComponent). */
+    [[nodiscard]] MarivoMainComponent* getDiscoverView() const noexcept { return marivoMainComponent; }
+    /** A web item row was chosen: saves the item through a hidden exchange item that replaces the previous one;
+        nothing without the Discover view. */
+    void runWebItemAction(const MarivoEntity& entity);
+
     /** The hidden item made by the last web item action; null before any. */
     [[nodiscard]] MarivoItemBase* getLastWebItem() const noexcept { return lastWebItem.get(); }
 
@@ -148,7 +155,6 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<MyTreeViewItem> makeItem(int kind, std::string title, std::string tag,
                                                            std::function<void()> action, double score);
-    void runItemAction(const MarivoEntity& entity);
     void focusTextBoxAtEnd();
 
     MarivoManager& manager;

@@ -3,6 +3,8 @@
 #include "online/MarivoRecords.h"
 #include "views/programs/GlobalSearchResultRow.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -31,6 +33,37 @@ struct WebSearchRowActions
     std::function<std::function<void()>(const std::string& creatorName)> makeCreatorAction;
     std::function<std::function<void()>(const MarivoEntity& item)> makeItemAction;
 };
+
+/** The row actions of the search views: a creator row calls the owner's onShowDiscover, then shows the creator's
+    profile in the owner's Discover view; an item row asks the owner to save the item (runWebItemAction). Both do
+    nothing once the owner is gone. */
+template <typename Owner>
+[[nodiscard]] WebSearchRowActions makeWebSearchRowActions(juce::Component::SafePointer<Owner> owner)
+{
+    WebSearchRowActions actions;
+    actions.makeCreatorAction = [owner](const std::string& creator) -> std::function<void()>
+    {
+        return [owner, creator]
+        {
+            auto* component = owner.getComponent();
+            if (component == nullptr)
+                return;
+            if (component->onShowDiscover)
+                component->onShowDiscover();
+            if (auto* main = component->getDiscoverView())
+                main->showUserProfile(creator);
+        };
+    };
+    actions.makeItemAction = [owner](const MarivoEntity& item) -> std::function<void()>
+    {
+        return [owner, item]
+        {
+            if (auto* component = owner.getComponent())
+                component->runWebItemAction(item);
+        };
+    };
+    return actions;
+}
 
 /** The exchange search's page request: page 1 of 10, sorted by relevance ("desc_relevance"). */
 inline constexpr int webSearchPageSize = 10;

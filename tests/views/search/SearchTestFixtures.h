@@ -2,6 +2,7 @@
 
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "online/MarivoRecords.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/programs/GlobalSearchResultRow.h"
@@ -12,23 +13,6 @@
 
 namespace Ferrox::test
 {
-
-/** A pack browser that records what the search views ask of it. */
-class RecordingPackBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string pack,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-        shownPacks.push_back(std::move(pack));
-    }
-    void showPackBrowserWithSearch(std::optional<std::string> search) override { searches.push_back(search); }
-    void libraryTabShown(int) override {}
-
-    std::vector<std::string> shownPacks;
-    std::vector<std::optional<std::string>> searches;
-};
 
 /** An exchange item of a creator. */
 MarivoEntity makeItem(const std::string& creator, const std::string& name, const std::string& id = {});
