@@ -273,7 +273,7 @@ void GlobalSearchComponent::timerCallback()
 }
 
 std::unique_ptr<MyTreeViewItem> GlobalSearchComponent::makeItem(int kind, std::string title, std::string tag,
-                                                               std::function<void()> action, double score)
+                                                                std::function<void()> action, double score)
 {
     return std::make_unique<MyTreeViewItem>(kind, std::move(title), std::move(tag), std::move(action), this,
                                             accentColour, panelColour, textColour, secondaryColour, score);
@@ -322,8 +322,7 @@ void GlobalSearchComponent::rebuildResultsTree()
                 if (j >= 2 && !rowExpanded)
                 {
                     result->addSubItem(makeItem(MyTreeViewItem::showMore, {},
-                                                "Show " + std::to_string(row.children.size() - 2) + " more", {},
-                                                -1.0)
+                                                "Show " + std::to_string(row.children.size() - 2) + " more", {}, -1.0)
                                            .release());
                     break;
                 }

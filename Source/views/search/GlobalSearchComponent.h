@@ -59,8 +59,7 @@ public:
     static constexpr std::size_t minWebQueryBytes = 3;
 
     /** `mixAssistantPopup` (may be null) is hidden on every edit of the box. */
-    GlobalSearchComponent(int width, MarivoManager& manager,
-                          MarivoPluginInterface::PluginProcessorInterface* processor,
+    GlobalSearchComponent(int width, MarivoManager& manager, MarivoPluginInterface::PluginProcessorInterface* processor,
                           juce::Component* mixAssistantPopup, std::string componentName);
     ~GlobalSearchComponent() override;
 

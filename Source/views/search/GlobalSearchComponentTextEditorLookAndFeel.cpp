@@ -42,8 +42,7 @@ void GlobalSearchComponentTextEditorLookAndFeel::drawTreeviewPlusMinusBox(juce::
     auto triangle = getTriangle(isOpen);
     const auto target = getTriangleArea(area);
     triangle.applyTransform(
-        juce::RectanglePlacement(juce::RectanglePlacement::centred)
-            .getTransformToFit(triangle.getBounds(), target));
+        juce::RectanglePlacement(juce::RectanglePlacement::centred).getTransformToFit(triangle.getBounds(), target));
     g.setColour(plusMinusBoxColour.withAlpha(isMouseOver ? 0.7f : 1.0f));
     g.fillPath(triangle);
 }

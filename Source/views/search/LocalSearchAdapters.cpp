@@ -21,8 +21,7 @@ SearchProviderFunction makeLocalSearchFunction(LocalSearchProvider& provider, bo
 }
 
 LibrarySearchNavigation::LibrarySearchNavigation(LibraryEditorInterface& libraryToUse,
-                                                 std::function<void()> updateForCurrentProgram,
-                                                 juce::Component* parent)
+                                                 std::function<void()> updateForCurrentProgram, juce::Component* parent)
     : library(libraryToUse)
     , onUpdateForCurrentProgram(std::move(updateForCurrentProgram))
     , alertParent(parent)
@@ -45,8 +44,8 @@ void LibrarySearchNavigation::showTraceBrowser(bool show, int loadTarget, bool r
     library.showTraceBrowser(show, loadTarget, reset);
 }
 
-void LibrarySearchNavigation::loadProgramWithConfirmation(const juce::String& bankName,
-                                                          const juce::String& programName, int kind)
+void LibrarySearchNavigation::loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName,
+                                                          int kind)
 {
     library.loadProgramWithConfirmation(bankName, programName, kind);
 }

@@ -14,8 +14,8 @@ namespace Ferrox
 {
 
 /** Receives one section of search results: its name, its rows and its weight. */
-using SearchSectionCallback = std::function<void(std::string section, std::vector<GlobalSearchResultRow> rows,
-                                                 double weight)>;
+using SearchSectionCallback =
+    std::function<void(std::string section, std::vector<GlobalSearchResultRow> rows, double weight)>;
 
 /** The search views' local search: given the trimmed, lower-cased query, reports each section through the
     callback (message thread). */
@@ -38,8 +38,7 @@ public:
     void updateForCurrentProgram() override;
     void showUserPresetBrowser(bool show, bool reset) override;
     void showTraceBrowser(bool show, int loadTarget, bool reset) override;
-    void loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName,
-                                     int kind) override;
+    void loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName, int kind) override;
     [[nodiscard]] PresetListBrowserInterface* getPresetListBrowser() override;
     [[nodiscard]] juce::Component* getAlertParent() override;
 

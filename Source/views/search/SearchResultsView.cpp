@@ -17,8 +17,8 @@ namespace
 constexpr int tileStepX = 342;
 constexpr int tileStepY = 76;
 constexpr int groupTitleHeight = 28;
-constexpr int groupWidth = SearchResultsView::groupColumns * tileStepX;                         // 1026
-constexpr int groupHeight = SearchResultsView::groupRows * tileStepY + groupTitleHeight;         // 180
+constexpr int groupWidth = SearchResultsView::groupColumns * tileStepX;                  // 1026
+constexpr int groupHeight = SearchResultsView::groupRows * tileStepY + groupTitleHeight; // 180
 /** The "desc_datetime" sort of the paged list that "Show all" opens. */
 constexpr int latestSortId = 3;
 /** The expansions view's category that shows artist and amp expansions together. */
@@ -129,10 +129,9 @@ void SearchResultsView::performWebSearch(const std::string& query)
                           page->entitiesByCreator = std::move(answer.entitiesByCreator);
                           page->webSearchInFlight = false;
                           page->setSectionResults(discoverSection, std::move(answer.rows), 0.0);
-                          const bool nothingShown = !page->getExpansionsGroup().isVisible()
-                                                    && !page->getCommunityGroup().isVisible()
-                                                    && !page->getCommunityGroup().isLoading()
-                                                    && !page->profileResults.mSpinner.isVisible();
+                          const bool nothingShown =
+                              !page->getExpansionsGroup().isVisible() && !page->getCommunityGroup().isVisible() &&
+                              !page->getCommunityGroup().isLoading() && !page->profileResults.mSpinner.isVisible();
                           page->noResultsLabel.setVisible(nothingShown);
                       });
 }
@@ -147,8 +146,7 @@ void SearchResultsView::runWebItemAction(const MarivoEntity& entity)
     lastWebItem->initiateSave(processor);
 }
 
-void SearchResultsView::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows,
-                                          double weight)
+void SearchResultsView::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows, double weight)
 {
     sortSearchRows(rows);
     sectionRows[section] = std::move(rows);
@@ -246,8 +244,9 @@ void SearchResultsView::resized()
     const int baseHeight = marivoMainComponent->getBaseHeight();
     const int H = getHeight();
     const int left = (int)(((double)MW / s - groupWidth) * 0.5);
-    const auto outwards = [scale](int x, int y, int w, int h)
-    { return scaleRectangleOutwards({ (float)x, (float)y, (float)w, (float)h }, scale); };
+    const auto outwards = [scale](int x, int y, int w, int h) {
+        return scaleRectangleOutwards({ (float)x, (float)y, (float)w, (float)h }, scale);
+    };
 
     int y = 0;
     auto& expansions = getExpansionsGroup();

@@ -43,8 +43,8 @@ protected:
         fillExchangeSession(60, "user@example.org", "player");
         server.setReply("GET", "/v1/presets",
                         jsonReply(200, R"({"page_size":36,"current_page":1,"total_pages":0,"items":[]})"));
-        main = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [] {},
-                                                     "DiscoverBrowserMainComponent");
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
         main->setBaseSize(1308, 640);
         editor->addAndMakeVisible(*main);
         strip = std::make_unique<ProfileSearchResultsView>(main.get(), *manager);

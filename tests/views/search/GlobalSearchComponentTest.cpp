@@ -24,7 +24,8 @@ TEST_F(GlobalSearchComponentTest, StartsClosedAtTheBoxSizeWithTheEditorProportio
     EXPECT_EQ(search->getTextBox().getProperties()["MenuIsOpen"].toString(), "false");
     EXPECT_EQ(search->getTextEditorLookAndFeel().getPlusMinusBoxColour(), juce::Colour(0xfffcfcfc));
     EXPECT_EQ(search->getTextEditorLookAndFeel().getSeparatorColour(), juce::Colour(0xffb7b7b7));
-    EXPECT_EQ(search->getTextBox().findColour(juce::CaretComponent::caretColourId), juce::Colour(0xfffd9536).withAlpha(0.5f));
+    EXPECT_EQ(search->getTextBox().findColour(juce::CaretComponent::caretColourId),
+              juce::Colour(0xfffd9536).withAlpha(0.5f));
 }
 
 TEST_F(GlobalSearchComponentTest, OnlyQueriesOfThreeBytesOrMoreStartTheDelayedWebSearch)
@@ -69,13 +70,12 @@ TEST_F(GlobalSearchComponentTest, TypingWithinTheDelaySendsOneRequestForTheLastT
     for (const char* part : { "search=abcd", "page=1", "page-size=10", "sort=desc_relevance", "group_folders=true" })
         EXPECT_NE(queries[0].find(part), std::string::npos) << part << " in " << queries[0];
     const auto requests = server.requests();
-    const auto request = std::find_if(requests.begin(), requests.end(),
-                                      [](const auto& r) { return r.path == "/v1/presets"; });
+    const auto request =
+        std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/v1/presets"; });
     const auto accountToken = getAccountSession().copyToken().toStdString();
     EXPECT_FALSE(accountToken.empty());
     EXPECT_NE(accountToken, getExchangeSession().copyToken().toStdString());
-    EXPECT_EQ(request->header("authorization"), "Bearer " + accountToken)
-        << "the account session's token";
+    EXPECT_EQ(request->header("authorization"), "Bearer " + accountToken) << "the account session's token";
 
     const auto* discover = section("Discover");
     ASSERT_NE(discover, nullptr);
@@ -167,7 +167,8 @@ TEST_F(GlobalSearchComponentTest, ResultsForAComponentThatIsGoneAreDropped)
 
 TEST_F(GlobalSearchComponentTest, RowOrderAndHeaderOrderFollowScoresAndWeights)
 {
-    localSections = { { "My Traces", { makeRow("beta", "(My Traces)", 50.0), makeRow("Alpha", "(My Traces)", 50.0) },
+    localSections = { { "My Traces",
+                        { makeRow("beta", "(My Traces)", 50.0), makeRow("Alpha", "(My Traces)", 50.0) },
                         700000000000.0 },
                       { "Artist Expansions", { makeRow("Pack", "(Artist Expansions)", 10.0) }, 900000000000.0 },
                       { "My Presets", { makeRow("Preset", "(My Presets)", 99.0) }, presetsWeight } };

@@ -1,5 +1,5 @@
-#include "QuickSearchFixture.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "QuickSearchFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +129,7 @@ TEST_F(GlobalSearchTreeTest, TheFilterBarShowsOnlyTheChosenSection)
     auto& discover = *bar.getSectionButtons().at("Discover");
     EXPECT_EQ(discover.getButtonText(), "Discover (4)");
     EXPECT_TRUE(bar.getAllButton().getToggleState());
-    EXPECT_EQ(childTexts(search->getTree().getRootItem()),
-              (std::vector<std::string> { "MY PRESETS  ", "DISCOVER  " }));
+    EXPECT_EQ(childTexts(search->getTree().getRootItem()), (std::vector<std::string> { "MY PRESETS  ", "DISCOVER  " }));
 
     discover.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return bar.getSelectedSection() == "Discover"; }, 2000));

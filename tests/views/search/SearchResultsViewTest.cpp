@@ -251,14 +251,13 @@ TEST(SearchResultsPageFactoryTest, TheDiscoverPageMakesAndDrivesTheResultsPage)
                 [&](std::string query, SearchSectionCallback onResults)
                 {
                     queries.push_back(query);
-                    onResults("Artist Expansions", { makeRow("Crunch Pack", "(Artist Expansions)", 1.0) },
-                              packsWeight);
+                    onResults("Artist Expansions", { makeRow("Crunch Pack", "(Artist Expansions)", 1.0) }, packsWeight);
                 },
                 [&] { ++shown; });
             answerSearch({ makeItem("amy", "crunch 1"), makeItem("bob", "crunch 2") });
             FakeArtistPack pack("Crunch Pack", "The Crunch Band");
-            auto discover = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [] {},
-                                                                  "DiscoverBrowserMainComponent", factories);
+            auto discover = std::make_unique<MarivoMainComponent>(
+                nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent", factories);
             discover->setBaseSize(1092, 640);
             editor->addAndMakeVisible(*discover);
             discover->setLocalPacks({ &pack });
@@ -285,8 +284,7 @@ TEST(SearchResultsPageFactoryTest, TheDiscoverPageMakesAndDrivesTheResultsPage)
 
             while (auto* modal = juce::Component::getCurrentlyModalComponent())
                 modal->exitModalState(0);
-            pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                              8000);
+            pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 8000);
             discover.reset(); // before the pack
         }
     } fixture;

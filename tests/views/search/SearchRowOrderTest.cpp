@@ -19,22 +19,25 @@ std::vector<std::string> titlesOf(const std::vector<GlobalSearchResultRow>& rows
 
 TEST(SearchRowOrderTest, HigherScoreFirstThenLowerCasedTitleThenTag)
 {
-    std::vector<GlobalSearchResultRow> rows = { makeRow("beta", "x", 100.0),  makeRow("Alpha", "x", 100.0),
-                                                makeRow("zulu", "x", 120.0),  makeRow("same", "B tag", 100.0),
+    std::vector<GlobalSearchResultRow> rows = { makeRow("beta", "x", 100.0), makeRow("Alpha", "x", 100.0),
+                                                makeRow("zulu", "x", 120.0), makeRow("same", "B tag", 100.0),
                                                 makeRow("same", "a tag", 100.0) };
     sortSearchRows(rows);
-    EXPECT_EQ(titlesOf(rows),
-              (std::vector<std::string> { "zulu|x", "Alpha|x", "beta|x", "same|a tag", "same|B tag" }));
+    EXPECT_EQ(titlesOf(rows), (std::vector<std::string> { "zulu|x", "Alpha|x", "beta|x", "same|a tag", "same|B tag" }));
 }
 
 TEST(SearchRowOrderTest, LowerCasingComparesBytesOfUtf8)
 {
     // "é" (0xc3 0xa9) sorts after every ASCII letter byte-wise.
     std::vector<GlobalSearchResultRow> rows = { makeRow("\xc3\xa9t\xc3\xa9", "", 1.0), makeRow("Zed", "", 1.0),
-                                                makeRow("\xc3\x89" "cho", "", 1.0) };
+                                                makeRow("\xc3\x89"
+                                                        "cho",
+                                                        "", 1.0) };
     sortSearchRows(rows);
-    EXPECT_EQ(titlesOf(rows),
-              (std::vector<std::string> { "Zed|", "\xc3\x89" "cho|", "\xc3\xa9t\xc3\xa9|" }));
+    EXPECT_EQ(titlesOf(rows), (std::vector<std::string> { "Zed|",
+                                                          "\xc3\x89"
+                                                          "cho|",
+                                                          "\xc3\xa9t\xc3\xa9|" }));
 }
 
 TEST(SearchRowOrderTest, ChildrenAreSortedToo)

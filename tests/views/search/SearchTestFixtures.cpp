@@ -74,8 +74,8 @@ SearchViewsFixture::SearchViewsFixture()
     manager = std::make_unique<MarivoManager>(std::make_unique<FakeMarivoBridge>(config, account));
     fillExchangeSession(60);
     answerSearch({});
-    main = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [] {},
-                                                 "DiscoverBrowserMainComponent");
+    main = std::make_unique<MarivoMainComponent>(
+        nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
     main->setBaseSize(1092, 640);
     editor->addChildComponent(*main);
 }
