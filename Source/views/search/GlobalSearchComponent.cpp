@@ -73,6 +73,10 @@ GlobalSearchComponent::GlobalSearchComponent(int widthToUse, MarivoManager& mana
 GlobalSearchComponent::~GlobalSearchComponent()
 {
     stopTimer();
+    // Focus leaving a child while the members go would call focusOfChildComponentChanged on a half-destroyed
+    // component: let it leave now, while everything still exists.
+    if (hasKeyboardFocus(true))
+        giveAwayKeyboardFocus();
     if (isCurrentlyModal(false))
         exitModalState(0);
     textBox.removeListener(this);

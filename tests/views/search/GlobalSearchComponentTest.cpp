@@ -165,6 +165,15 @@ TEST_F(GlobalSearchComponentTest, ResultsForAComponentThatIsGoneAreDropped)
     pumpMessagesFor(400); // lets the job's answer reach the message thread
 }
 
+TEST_F(GlobalSearchComponentTest, DeletingWhileTheTreeHasTheFocusIsClean)
+{
+    localSections = { { "My Presets", { makeRow("Clean", "", 1.0) }, presetsWeight } };
+    type("clean");
+    search->textEditorReturnKeyPressed(search->getTextBox());
+    ASSERT_TRUE(search->getTree().hasKeyboardFocus(false));
+    search.reset();
+}
+
 TEST_F(GlobalSearchComponentTest, RowOrderAndHeaderOrderFollowScoresAndWeights)
 {
     localSections = { { "My Traces",
