@@ -50,8 +50,10 @@ WebSearchAnswer groupWebSearchItems(const juce::Array<MarivoEntity>& items, cons
 void startWebSearchJob(MarivoManager& manager, std::string query, WebSearchRowActions actions,
                        std::function<void(WebSearchAnswer)> deliver)
 {
+    // The session's own client: the session waits for its pool's running job before the client goes, so the job
+    // never outlives what it calls, whichever manager is deleted first.
     auto* session = manager.mLoginManager.get();
-    auto* client = &manager.mClient;
+    auto* client = &session->getClient();
     session->getJobPool().addJob(
         [session, client, query = std::move(query), actions = std::move(actions), deliver = std::move(deliver)]
         {

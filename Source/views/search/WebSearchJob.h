@@ -80,7 +80,8 @@ inline constexpr const char* webSearchTag = "(Discover)";
 /** Queues one exchange search on the account session's job pool. The job renews the account session when due,
     asks for the query's first page with the account session's token, groups a successful answer (a failed one
     gives an empty answer) and posts it to the message thread, where `deliver` runs. The job holds only copies;
-    `deliver` must check that its receiver still exists. The manager must outlive the job. @messageThread */
+    `deliver` must check that its receiver still exists. The request goes through the session's own client, which
+    lives as long as the pool that runs the job. @messageThread */
 void startWebSearchJob(MarivoManager& manager, std::string query, WebSearchRowActions actions,
                        std::function<void(WebSearchAnswer)> deliver);
 
