@@ -1,6 +1,6 @@
 #include "views/search/LocalSearchAdapters.h"
 #include "../programs/FakeProgramViewsProcessor.h"
-#include "../support/FakeArtistPack.h"
+#include "SearchTestFixtures.h"
 #include "views/programs/LocalSearchProvider.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ public:
     void selectUserPresetRow(const juce::String&, const juce::String&, bool) override {}
     void showTraceItemMenu(int, int) override {}
 
-    RecordingPackBrowser browser;
+    SearchPackBrowser browser;
     juce::StringArray calls;
 };
 
