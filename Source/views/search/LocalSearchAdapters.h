@@ -1,0 +1,51 @@
+#pragma once
+
+#include "views/library/LibraryEditorInterface.h"
+#include "views/programs/GlobalSearchResultRow.h"
+#include "views/programs/LocalSearchNavigation.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class LocalSearchProvider;
+
+namespace Ferrox
+{
+
+/** Receives one section of search results: its name, its rows and its weight. */
+using SearchSectionCallback =
+    std::function<void(std::string section, std::vector<GlobalSearchResultRow> rows, double weight)>;
+
+/** The search views' local search: given the trimmed, lower-cased query, reports each section through the
+    callback (message thread). */
+using SearchProviderFunction = std::function<void(std::string query, SearchSectionCallback onResults)>;
+
+/** The editor's local search provider as a search views' provider; packsOnly reports only "Artist Expansions"
+    (the Discover results page). The provider must outlive the function. @messageThread */
+[[nodiscard]] SearchProviderFunction makeLocalSearchFunction(LocalSearchProvider& provider, bool packsOnly);
+
+/** The local search's view of an editor that offers LibraryEditorInterface: the library interface hands its
+    pack-browser switch by reference, the search asks for a pointer. The library interface must outlive this
+    object. @messageThread */
+class LibrarySearchNavigation : public LocalSearchNavigation
+{
+public:
+    /** `updateForCurrentProgram` re-reads the current program (may be empty); `alertParent` may be null. */
+    LibrarySearchNavigation(LibraryEditorInterface& library, std::function<void()> updateForCurrentProgram,
+                            juce::Component* alertParent);
+
+    void updateForCurrentProgram() override;
+    void showUserPresetBrowser(bool show, bool reset) override;
+    void showTraceBrowser(bool show, int loadTarget, bool reset) override;
+    void loadProgramWithConfirmation(const juce::String& bankName, const juce::String& programName, int kind) override;
+    [[nodiscard]] PresetListBrowserInterface* getPresetListBrowser() override;
+    [[nodiscard]] juce::Component* getAlertParent() override;
+
+private:
+    LibraryEditorInterface& library;
+    std::function<void()> onUpdateForCurrentProgram;
+    juce::Component::SafePointer<juce::Component> alertParent;
+};
+
+} // namespace Ferrox

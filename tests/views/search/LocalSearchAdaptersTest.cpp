@@ -1,0 +1,92 @@
+#include "views/search/LocalSearchAdapters.h"
+#include "../programs/FakeProgramViewsProcessor.h"
+#include "SearchTestFixtures.h"
+#include "views/programs/LocalSearchProvider.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Ferrox;
+using namespace Ferrox::test;
+
+/** The editor's library side: records the calls that reach it. */
+class RecordingLibrary : public LibraryEditorInterface
+{
+public:
+    void loadProgramWithConfirmation(const juce::String& bank, const juce::String& program, int kind) override
+    {
+        calls.add("load " + bank + "/" + program + " " + juce::String(kind));
+    }
+    void showTraceBrowser(bool show, int target, bool reset) override
+    {
+        calls.add("traces " + juce::String((int)show) + juce::String(target) + juce::String((int)reset));
+    }
+    void toggleTraceBrowser(int, bool) override {}
+    void showUserPresetBrowser(bool show, bool reset) override
+    {
+        calls.add("presets " + juce::String((int)show) + juce::String((int)reset));
+    }
+    void toggleFavouritesBrowser(bool) override {}
+    PresetListBrowserInterface& getPresetListBrowser() override { return browser; }
+    BrowserInterface* getPackBrowser() override { return nullptr; }
+    BrowserInterface* getUserPresetBrowser() override { return nullptr; }
+    BrowserInterface* getTraceBrowser() override { return nullptr; }
+    void selectPackPresetRow(const juce::String&, const juce::String&, bool) override {}
+    void selectTraceRow(const juce::String&, const juce::String&, bool) override {}
+    void selectUserPresetRow(const juce::String&, const juce::String&, bool) override {}
+    void showTraceItemMenu(int, int) override {}
+
+    SearchPackBrowser browser;
+    juce::StringArray calls;
+};
+
+TEST(LibrarySearchNavigationTest, ForwardsToTheLibraryAndHandsItsBrowserAsAPointer)
+{
+    RecordingLibrary library;
+    int updates = 0;
+    auto parent = std::make_unique<juce::Component>();
+    LibrarySearchNavigation navigation(
+        library, [&] { ++updates; }, parent.get());
+
+    EXPECT_EQ(navigation.getPresetListBrowser(), &library.browser);
+    navigation.showUserPresetBrowser(true, false);
+    navigation.showTraceBrowser(true, 4, true);
+    navigation.loadProgramWithConfirmation("Captures", "Head", 4);
+    navigation.updateForCurrentProgram();
+    EXPECT_EQ(library.calls.joinIntoString(","), "presets 10,traces 141,load Captures/Head 4");
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(navigation.getAlertParent(), parent.get());
+    parent.reset();
+    EXPECT_EQ(navigation.getAlertParent(), nullptr) << "a deleted parent is not handed out";
+
+    LibrarySearchNavigation withoutCallback(library, {}, nullptr);
+    withoutCallback.updateForCurrentProgram(); // does nothing
+}
+
+TEST(LocalSearchFunctionTest, ReportsTheProvidersSectionsAsTheSearchViewsWantThem)
+{
+    FakeProgramViewsProcessor processor;
+    RecordingSearchNavigation navigation;
+    LocalSearchProvider provider(processor, navigation);
+    for (const bool packsOnly : { true, false })
+    {
+        std::vector<std::string> sections;
+        std::vector<double> weights;
+        makeLocalSearchFunction(provider,
+                                packsOnly)("zzzz",
+                                           [&](std::string section, std::vector<GlobalSearchResultRow>, double weight)
+                                           {
+                                               sections.push_back(section);
+                                               weights.push_back(weight);
+                                           });
+        if (packsOnly)
+            EXPECT_EQ(sections, std::vector<std::string> { "Artist Expansions" });
+        else
+            EXPECT_EQ(sections, (std::vector<std::string> { "Artist Expansions", "My Presets", "My Traces" }));
+        EXPECT_DOUBLE_EQ(weights.front(), 900000000000.0);
+    }
+    makeLocalSearchFunction(provider, false)("zzzz", {}); // no callback: nothing to report to
+}
+
+} // namespace
