@@ -35,6 +35,7 @@
 #include "views/programs/PresetInfoComponent.h"
 #include "views/programs/SidebarComponent.h"
 #include "views/search/MixAssistantPopup.h"
+#include "views/search/SearchResultsView.h"
 
 #include <cmath>
 #include <cstddef>
@@ -270,7 +271,14 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
         mixAssistant = std::make_unique<ShellPlaceholderView>(getApplication(), "MixAssistantPopup", 900, 720);
     }
 
-    quickSearch = std::make_unique<ShellPlaceholderView>(getApplication(), "GlobalSearchComponent", 640, 50);
+    searchNavigation = std::make_unique<Ferrox::LibrarySearchNavigation>(
+        static_cast<LibraryEditorInterface&>(*this), [this] { updateForCurrentProgram(); }, this);
+    localSearch = std::make_unique<LocalSearchProvider>(*services.programViews, *searchNavigation);
+    // Offline the quick search still finds the local presets, traces and packs; it never reaches the exchange
+    // manager without a Discover page.
+    quickSearch = std::make_unique<Ferrox::GlobalSearchComponent>(
+        640, services.marivoManager != nullptr ? *services.marivoManager : unusedOnlineManager(),
+        getPluginProcessorInterface(), mixAssistant.get(), "GlobalSearchComponent");
 
     addChildComponent(softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop(true);
@@ -312,6 +320,9 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     if (services.marivoManager != nullptr)
     {
         // Online the Discover page browses the exchange; offline the plain view stands in its place.
+        if (!services.discoverPages.makeSearchResults)
+            services.discoverPages.makeSearchResults = Ferrox::makeSearchResultsPageFactory(
+                Ferrox::makeLocalSearchFunction(*localSearch, true), [this] { showDiscoverView(); });
         marivoDiscover = std::make_unique<Ferrox::MarivoMainComponent>(
             getPluginProcessorInterface(), *services.marivoManager, *this, packBrowser.get(),
             [this] { exitDiscover(); }, "DiscoverBrowserMainComponent", services.discoverPages);
@@ -331,6 +342,18 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     addChildComponent(*mixAssistant);
     mixAssistant->setAlwaysOnTop(true);
     addAndMakeVisible(*quickSearch);
+    quickSearch->marivoMainComponent = marivoDiscover.get();
+    quickSearch->onShowDiscover = [this] { showDiscoverView(); };
+    quickSearch->setOnSearchBoxClicked(
+        [this](juce::Component::FocusChangeType)
+        { ensureAllProfilePacksAreLoaded([this] { ensureNeuralTracesAreRegistered(); }); });
+    quickSearch->searchProvider = Ferrox::makeLocalSearchFunction(*localSearch, false);
+    quickSearch->textBoxWidthProportion = 0.375f;
+    quickSearch->resized();
+    quickSearch->textBoxXProportion = 0.625f;
+    quickSearch->resized();
+    quickSearch->boxHeight = 34;
+    quickSearch->closeResults();
     addAndMakeVisible(tooltipWindow);
     addAndMakeVisible(resizeCorner);
 
@@ -404,10 +427,10 @@ BrevantMainEditor::~BrevantMainEditor()
 
     deviceViewport.setViewedComponent(nullptr, false);
     // The library tabs, destroyed after the Discover page, still ask whether Discover shows.
+    quickSearch.reset(); // it refers to the Discover page
     discoverComponent = &discoverView;
     marivoDiscover.reset();
     softwareUpdateView.setLookAndFeel(nullptr);
-    quickSearch.reset();
     if (services.onClosed)
         services.onClosed();
 }
@@ -770,6 +793,11 @@ void BrevantMainEditor::showDiscoverPage(int page)
     discoverPage = page;
 }
 
+void BrevantMainEditor::showDiscoverView()
+{
+    discoverComponent->setVisible(true);
+}
+
 void BrevantMainEditor::exitDiscover()
 {
     discoverPage = 0;
@@ -957,7 +985,8 @@ void BrevantMainEditor::applyTheme()
     deviceViewport.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, laf.getSecondaryColour(true));
     deviceViewport.getHorizontalScrollBar().setColour(juce::ScrollBar::thumbColourId,
                                                       laf.getSecondaryColour(true));
-    quickSearch->updateTheme();
+    quickSearch->setLayout(laf.getAccentColour(), laf.getBackgroundColour(), laf.getPanelColour(), laf.getTextColour(),
+                           laf.getSecondaryColour(), true);
     ampComponent->updateTheme();
     footer.updateTheme();
     sidebar->updateIcons();

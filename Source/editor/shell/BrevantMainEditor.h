@@ -13,7 +13,10 @@
 #include "views/devices/FooterNavigation.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/library/LibraryEditorInterface.h"
+#include "views/programs/LocalSearchProvider.h"
 #include "views/programs/PresetListBrowserInterface.h"
+#include "views/search/GlobalSearchComponent.h"
+#include "views/search/LocalSearchAdapters.h"
 
 #include <cstdint>
 #include <functional>
@@ -183,6 +186,8 @@ public:
     void showDiscoverPage(int page) override;
     /** Closes the Discover page and shows the amp view (the page's close button). */
     void exitDiscover();
+    /** Shows the Discover view as it was left (the quick search's and the results page's "show Discover"). */
+    void showDiscoverView();
     [[nodiscard]] int getDiscoverPage() const noexcept override { return discoverPage; }
     void setMixAssistantVisible(bool visible) { mixAssistant->setVisible(visible); }
     void toggleMixAssistant() override { mixAssistant->setVisible(!mixAssistant->isVisible()); }
@@ -268,7 +273,7 @@ public:
     [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
     /** The mix-assistant popup; offline (no exchange manager) a plain stand-in of its size. */
     [[nodiscard]] juce::Component& getMixAssistant() noexcept { return *mixAssistant; }
-    [[nodiscard]] ShellPlaceholderView& getQuickSearch() noexcept { return *quickSearch; }
+    [[nodiscard]] Ferrox::GlobalSearchComponent& getQuickSearch() noexcept { return *quickSearch; }
     [[nodiscard]] Ferrox::SoftwareUpdateViewComponent& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
     [[nodiscard]] ModalOverlayComponent& getModalOverlay() noexcept { return modalOverlay; }
     [[nodiscard]] MidiLearnAlertWindow& getMidiLearnAlert() noexcept { return midiLearnAlert; }
@@ -334,10 +339,13 @@ private:
     juce::Component* discoverComponent = &discoverView;
     int discoverPage = 0;
     std::unique_ptr<PresetTabsComponent> libraryTabs;
+    // The local sections of the quick search and of the Discover results page, which both keep references.
+    std::unique_ptr<Ferrox::LibrarySearchNavigation> searchNavigation;
+    std::unique_ptr<LocalSearchProvider> localSearch;
     std::unique_ptr<Ferrox::MarivoMainComponent> marivoDiscover;
     ModalOverlayComponent modalOverlay;
     std::unique_ptr<juce::Component> mixAssistant;
-    std::unique_ptr<ShellPlaceholderView> quickSearch;
+    std::unique_ptr<Ferrox::GlobalSearchComponent> quickSearch;
     std::unique_ptr<LoadingWait> loadingWait;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantMainEditor)

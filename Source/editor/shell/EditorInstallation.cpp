@@ -123,9 +123,8 @@ std::function<std::unique_ptr<juce::Component>()> tracerFactoryOf(BrevantProfile
     };
 }
 
-/** The pages the Discover page makes. The search results page comes from the search views, and the landing page
-    from the landing views: each library that provides one sets its factory here. Until then the page's plain
-    stand-ins answer the page's calls. */
+/** The pages the Discover page makes. Left empty, the editor makes the search results page over its own local
+    search, and the Discover page its landing page. */
 Ferrox::DiscoverPageFactories discoverPageFactories()
 {
     Ferrox::DiscoverPageFactories factories;

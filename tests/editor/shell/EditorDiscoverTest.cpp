@@ -14,6 +14,7 @@
 #include "views/library/PresetTabsComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 #include "views/search/MixAssistantPopup.h"
+#include "views/search/SearchResultsView.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ protected:
         discoverEditor.reset();
     }
 
-    BrevantMainEditor& open(bool online, BrevantProcessorInterface* editedProcessor = nullptr)
+    BrevantMainEditor& open(bool online, BrevantProcessorInterface* editedProcessor = nullptr,
+                            bool ownSearchPage = true)
     {
         EditorServices s;
         s.layout = &processor.getBrowserSettings();
@@ -96,7 +98,8 @@ protected:
         if (online)
         {
             s.marivoManager = &makeManager();
-            s.discoverPages.makeSearchResults =
+            if (ownSearchPage)
+                s.discoverPages.makeSearchResults =
                 [this](MarivoMainComponent& main, MarivoManager& m, PresetListBrowserInterface& browser,
                        MarivoPluginInterface::PluginProcessorInterface* processorInterface)
             {
@@ -332,6 +335,48 @@ TEST_F(EditorDiscoverTest, TheMixAssistantIsThePopupOnlineAndAStandInOffline)
     e.toggleMixAssistant();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(e.getModalOverlay().isVisible());
+    discoverEditor.reset();
+}
+
+TEST_F(EditorDiscoverTest, TheQuickSearchFindsTheLocalSectionsOfflineAndSearchesDiscoverOnline)
+{
+    programViews->addPackEntry("Blues Pack", "Warm Drive", "blues pack warm drive");
+    const auto typeInto = [](GlobalSearchComponent& search, const juce::String& text)
+    {
+        search.getTextBox().setText(text, false);
+        search.textEditorTextChanged(search.getTextBox());
+    };
+    {
+        auto& offline = open(false);
+        auto& search = offline.getQuickSearch();
+        EXPECT_EQ(search.getName(), "GlobalSearchComponent");
+        EXPECT_EQ(search.getParentComponent(), &offline);
+        EXPECT_TRUE(search.isVisible());
+        EXPECT_EQ(search.marivoMainComponent, nullptr);
+        EXPECT_FLOAT_EQ(search.textBoxWidthProportion, 0.375f);
+        EXPECT_FLOAT_EQ(search.textBoxXProportion, 0.625f);
+        EXPECT_EQ(search.boxHeight, 34);
+        EXPECT_EQ(search.getX(), (int)(652 * search.getScale()));
+        EXPECT_EQ(search.getY(), (int)(38 * search.getScale()));
+
+        typeInto(search, "warm");
+        const auto& sections = search.getSectionRows();
+        ASSERT_EQ(sections.count("Artist Expansions"), 1u);
+        ASSERT_EQ(sections.at("Artist Expansions").size(), 1u);
+        EXPECT_EQ(sections.count("My Presets"), 1u);
+        EXPECT_EQ(sections.count("My Traces"), 1u);
+        EXPECT_FALSE(search.isTimerRunning()) << "offline nothing is searched on the exchange";
+        discoverEditor.reset();
+    }
+    auto& e = open(true, nullptr, false);
+    auto& search = e.getQuickSearch();
+    ASSERT_NE(e.getMarivoDiscover(), nullptr);
+    EXPECT_EQ(search.marivoMainComponent, e.getMarivoDiscover());
+    EXPECT_NE(dynamic_cast<SearchResultsView*>(e.getMarivoDiscover()->mSearchResults.get()), nullptr)
+        << "without a factory the editor makes the results page over its own local search";
+    typeInto(search, "warm");
+    EXPECT_TRUE(search.isTimerRunning()) << "online the exchange is searched after the pause";
+    search.closeResults();
     discoverEditor.reset();
 }
 
