@@ -43,8 +43,16 @@ TEST_F(BrevantProfilesManagerThreadTest, OnePackLoadedFromManyThreadsLoadsOnce)
         loaders.emplace_back(
             [&manager, &okCount]
             {
-                if (manager.loadPack(1).ok)
-                    ++okCount;
+                // A loader that finds the pack being loaded by another gets "KO" and asks again.
+                bool ok = manager.loadPack(1).ok;
+                for (int attempt = 0; attempt < 1000000 && !ok; ++attempt)
+                {
+                    std::this_thread::yield();
+                    ok = manager.loadPack(1).ok;
+                }
+                if (!ok)
+                    return;
+                ++okCount;
                 (void)manager.getPackBank(1)->getNumPrograms();
                 (void)manager.getSearchCandidates();
             });
@@ -54,7 +62,7 @@ TEST_F(BrevantProfilesManagerThreadTest, OnePackLoadedFromManyThreadsLoadsOnce)
         loader.join();
     manager.stopLoadAllProfilePacks();
 
-    EXPECT_GE(okCount.load(), 1);
+    EXPECT_EQ(okCount.load(), 4);
     EXPECT_EQ(manager.getReference(1)->getState(), 2);
     EXPECT_EQ(manager.getPackBank(1)->getNumPrograms(), 40);
     // One candidate per preset and one for the pack, whoever loaded it.
