@@ -82,13 +82,7 @@ void FeatureCardDetailsPopup::closeView()
 void FeatureCardDetailsPopup::paint(juce::Graphics& g)
 {
     paintPanel(g);
-    const float f = (float)getWidth() * 2.0f / designWidth;
-    if (f <= 0.0f)
-        return;
-    const float y = ((float)mNameLabel.getBottom() / f + 5.0f + 24.5f + 10.0f) * f;
-    g.setColour(juce::Colour(lineColour));
-    g.drawLine(152.5f * f, y, 395.0f * f, y, 1.0f);
-    drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, juce::Colour(lineColour));
+    paintDetailsHeader(*this, g, mNameLabel, detailsHeaderGapUnits, juce::Colour(lineColour));
 }
 
 void FeatureCardDetailsPopup::resized()

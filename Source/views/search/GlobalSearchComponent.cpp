@@ -142,15 +142,7 @@ void GlobalSearchComponent::closeResults()
 void GlobalSearchComponent::requestItemUpdate()
 {
     currentQuery = normaliseSearchText(textBox.getText());
-    if (currentQuery.empty() || !searchProvider)
-        return;
-    juce::Component::SafePointer<GlobalSearchComponent> self(this);
-    searchProvider(currentQuery,
-                   [self](std::string section, std::vector<GlobalSearchResultRow> rows, double weight)
-                   {
-                       if (auto* component = self.getComponent())
-                           component->setSectionResults(std::move(section), std::move(rows), weight);
-                   });
+    requestSectionResults(searchProvider, currentQuery, *this);
 }
 
 void GlobalSearchComponent::performWebSearch(const std::string& query)

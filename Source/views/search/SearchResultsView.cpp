@@ -98,15 +98,7 @@ void SearchResultsView::refresh(bool newSearch)
 void SearchResultsView::requestItemsUpdate()
 {
     currentQuery = getSearchText();
-    if (currentQuery.empty() || !searchProvider)
-        return;
-    juce::Component::SafePointer<SearchResultsView> self(this);
-    searchProvider(currentQuery,
-                   [self](std::string section, std::vector<GlobalSearchResultRow> rows, double weight)
-                   {
-                       if (auto* page = self.getComponent())
-                           page->setSectionResults(std::move(section), std::move(rows), weight);
-                   });
+    requestSectionResults(searchProvider, currentQuery, *this);
 }
 
 void SearchResultsView::setResultSectionsShown(bool shown)

@@ -1,4 +1,5 @@
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/ItemDetailsViews.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoItemBase.h"
@@ -10,18 +11,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 class MarivoItemBaseThreadTest : public ::testing::Test, protected OnlineUiFixture
 {
@@ -59,7 +48,7 @@ TEST_F(MarivoItemBaseThreadTest, ItemsDestroyedWhileTheirRequestsRunAreClean)
 {
     makeManager();
     fillExchangeSession(60);
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     MarivoMainComponent main(nullptr, *manager, browser, nullptr, {}, "DiscoverBrowserMainComponent");
     main.setBounds(0, 0, 400, 300);
     editor->addAndMakeVisible(main);
@@ -122,7 +111,7 @@ TEST_F(MarivoItemBaseThreadTest, MouseEventsReachTilesAndPopupsWhileTheirJobsRun
 {
     makeManager();
     fillExchangeSession(60);
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     MarivoMainComponent main(nullptr, *manager, browser, nullptr, {}, "DiscoverBrowserMainComponent");
     main.setBaseSize(850, 600);
     editor->addAndMakeVisible(main);

@@ -2,6 +2,8 @@
 // BrevantMarivoImpl, whose trace folders are a real trace manager in a temporary folder, and the loopback
 // service. What each case leaves is read back from the trace folders and from the disk.
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
+#include "TraceSaveTestSupport.h"
 #include "content/NeuralTraceManager.h"
 #include "core/JSON.h"
 #include "online/BrevantMarivoImpl.h"
@@ -51,18 +53,6 @@ public:
 private:
     MarivoClientConfig config;
     AccountSection& account;
-};
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 /** The processor program the trace manager builds its templates from. */
@@ -159,14 +149,7 @@ protected:
     /** Serves the address reply for an item ("urls" for a pack, "url" for a trace) and a file per address. */
     void serveFiles(const std::string& itemId, const std::vector<std::string>& files, bool asList)
     {
-        std::string addresses;
-        for (size_t i = 0; i < files.size(); ++i)
-        {
-            const auto path = "/files/" + itemId + "_" + std::to_string(i);
-            server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
-            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
-        }
-        serveAddresses(itemId, asList ? "{\"urls\":[" + addresses + "]}" : "{\"url\":" + addresses + "}");
+        serveAddresses(itemId, downloadAddressesJson(serveItemFiles(server, itemId, files), asList));
     }
 
     void serveAddresses(const std::string& itemId, const std::string& reply)
@@ -175,20 +158,9 @@ protected:
     }
 
     /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(MarivoItemBase& item, const juce::String& folderName)
-    {
-        ASSERT_NE(item.mSaveDialog, nullptr);
-        pumpMessagesFor(20); // the choice's first change arrives asynchronously
-        item.mSaveDialog->getTextEditor("BankName")->setText(folderName, true);
-        item.mSaveDialog->exitModalState(1);
-        pumpMessagesFor(20);
-    }
+    void saveAs(MarivoItemBase& item, const juce::String& folderName) { saveIntoFolder(item, folderName); }
 
-    std::optional<AlertContents> nextAlert()
-    {
-        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
-        return waitForModalAlert(3000);
-    }
+    std::optional<AlertContents> nextAlert() { return alertAfterProgress(); }
 
     int downloadRequests() const
     {
@@ -231,7 +203,7 @@ protected:
     std::unique_ptr<TraceManagerLibrary> library;
     RecordingHost host;
     LoopbackBrevantBridge* bridgeView = nullptr;
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::vector<std::unique_ptr<MarivoItemBase>> items;
     int libraryShown = 0;

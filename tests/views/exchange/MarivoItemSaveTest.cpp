@@ -1,4 +1,6 @@
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
+#include "TraceSaveTestSupport.h"
 #include "views/exchange/MarivoItemBase.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -10,63 +12,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class SavedProgram : public MarivoPluginInterface::ProgramInterface
-{
-public:
-    std::string getOwnerUserId() const override { return {}; }
-    void setOwnerUserId(const std::string&, bool) override {}
-    std::string getOwnerUserName() const override { return owner; }
-    void setOwnerUserName(const std::string& name) override { owner = name; }
-    std::string getMarivoId() const override { return id; }
-    void setMarivoId(const std::string& newId) override { id = newId; }
-    std::string owner, id;
-};
-
-/** Trace folders in memory: "Blues" and "Metal", a clash for names already saved, files that start with
-    "TRACE" are programs, and every save is recorded as "folder/name by owner #id" (plus " selected"). */
-class FolderBridge : public FakeMarivoBridge
-{
-public:
-    using FakeMarivoBridge::FakeMarivoBridge;
-    juce::StringArray getFolderNames(std::string) override { return { "Blues", "Metal" }; }
-    juce::Result checkNameClash(std::string folder, std::string name, std::string) override
-    {
-        if (existing.count(folder + "/" + name) != 0)
-            return juce::Result::fail("A Trace named '" + juce::String(name) + "' already exists in '" +
-                                      juce::String(folder) + "'.");
-        return juce::Result::ok();
-    }
-    std::shared_ptr<ProgramInterface> createProgramFromDownload(const juce::MemoryBlock& data, std::string) override
-    {
-        return data.toString().startsWith("TRACE") ? std::make_shared<SavedProgram>() : nullptr;
-    }
-    juce::Result saveEntityToFolder(ProgramInterface& program, std::string folder, std::string name, std::string,
-                                    bool select) override
-    {
-        if (name == failingName)
-            return juce::Result::fail("disk says no");
-        auto& p = dynamic_cast<SavedProgram&>(program);
-        saved.push_back(folder + "/" + name + " by " + p.owner + " #" + p.id + (select ? " selected" : ""));
-        existing.insert(folder + "/" + name);
-        return juce::Result::ok();
-    }
-    std::set<std::string> existing;
-    std::vector<std::string> saved;
-    std::string failingName;
-};
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 MarivoEntity makeTrace(const std::string& name = "Crunch")
 {
@@ -94,7 +39,7 @@ class MarivoItemSaveTest : public ::testing::Test, protected OnlineUiFixture
 protected:
     void SetUp() override
     {
-        auto owner = std::make_unique<FolderBridge>(config, account);
+        auto owner = std::make_unique<TraceFolderBridge>(config, account);
         bridge = owner.get();
         manager = std::make_unique<MarivoManager>(std::move(owner));
         fillExchangeSession(60);
@@ -123,35 +68,16 @@ protected:
     /** Serves the address reply for an item and a file per address. */
     void serveFiles(const std::string& itemId, const std::vector<std::string>& files, bool asList)
     {
-        std::string addresses;
-        for (size_t i = 0; i < files.size(); ++i)
-        {
-            const auto path = "/files/" + itemId + "_" + std::to_string(i);
-            server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
-            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
-        }
-        server.setReply("POST", "/v1/actions/download/" + itemId,
-                        jsonReply(200, asList ? "{\"urls\":[" + addresses + "]}" : "{\"url\":" + addresses + "}"));
+        serveDownloadFiles(server, "POST", itemId, files, asList);
     }
 
     /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(MarivoItemBase& item, const juce::String& folderName)
-    {
-        ASSERT_NE(item.mSaveDialog, nullptr);
-        pumpMessagesFor(20); // the choice's first change arrives asynchronously
-        item.mSaveDialog->getTextEditor("BankName")->setText(folderName, true);
-        item.mSaveDialog->exitModalState(1);
-        pumpMessagesFor(20);
-    }
+    void saveAs(MarivoItemBase& item, const juce::String& folderName) { saveIntoFolder(item, folderName); }
 
-    std::optional<AlertContents> nextAlert()
-    {
-        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
-        return waitForModalAlert(3000);
-    }
+    std::optional<AlertContents> nextAlert() { return alertAfterProgress(); }
 
-    FolderBridge* bridge = nullptr;
-    NoBrowser browser;
+    TraceFolderBridge* bridge = nullptr;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::vector<std::unique_ptr<MarivoItemBase>> items;
     int libraryShown = 0;

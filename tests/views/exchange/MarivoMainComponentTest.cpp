@@ -2,6 +2,7 @@
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/ArtistPackItems.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ public:
     {
         return { { "entity_type_0", "Amps" }, { "entity_type_3", "Pedals" } };
     }
-};
-
-class RecordingBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 /** A search results page that counts the page calls. */
@@ -105,7 +94,7 @@ protected:
         return types;
     }
 
-    RecordingBrowser browser;
+    BrowserCallRecorder browser;
     juce::Component packBrowser;
     CountingPage* results = nullptr;
     int exits = 0;
