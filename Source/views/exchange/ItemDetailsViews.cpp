@@ -2,7 +2,6 @@
 
 #include "editor/BrevantFonts.h"
 #include "editor/DialogLookAndFeel.h"
-#include "views/exchange/ScaledRectangle.h"
 
 namespace Ferrox
 {
@@ -71,24 +70,10 @@ void ItemDetailsPopup::resized()
     const float x = (float)getWidth() / designWidth;
     if (x <= 0.0f)
         return;
-    mAuthorLabel.setFont(makeFont(getInterBoldTypeface(), 52.0f * x));
     mDownloadsLabel.setFont(makeFont(getInterRegularTypeface(), 25.0f * x));
-    mNameLabel.setFont(makeFont(getInterBoldTypeface(), 32.0f * x));
-    mHeadingLabel.setFont(makeFont(getInterItalicTypeface(), 30.0f * x));
-    mDetailsEditor.applyFontToAllText(makeFont(getInterRegularTypeface(), 28.0f * x));
-
-    auto place = [x](juce::Component& c, float left, float top, float width, float height) {
-        c.setBounds(scaleRectangleOutwards({ left, (float)(int)top, width, height }, x));
-    };
-
-    place(mAuthorLabel, 305.0f, 30.0f, 485.0f, 55.0f);
-    place(mNameLabel, 305.0f, (float)mAuthorLabel.getHeight() / x + 30.0f + 10.0f, 485.0f, 35.0f);
-    const float nameBottom = (float)mNameLabel.getBottom() / x;
-    place(mHeadingLabel, 305.0f, nameBottom + 35.0f + 49.0f + 10.0f, 485.0f, 35.0f);
-    place(mDetailsEditor, 315.0f, (float)mHeadingLabel.getBottom() / x + 10.0f, 475.0f, (float)getDetailsHeightUnits());
-    place(mBookmarkButton, 310.0f, nameBottom + 10.0f, 49.0f, 49.0f);
-    place(mDownloadButton, 369.0f, nameBottom + 10.0f, 49.0f, 49.0f);
-    place(mCloseButton, 810.0f, 13.0f, 29.0f, 29.0f);
+    layOutDetailsPopup({ mCloseButton, mAuthorLabel, mNameLabel, mHeadingLabel, mBookmarkButton, mDownloadButton,
+                         mDetailsEditor, (float)getDetailsHeightUnits() },
+                       x);
     mDownloadsLabel.setBounds({});
     mTracesLabel.setBounds({});
 }

@@ -114,6 +114,25 @@ void paintDetailsHeader(Popup& popup, juce::Graphics& g, const juce::Component& 
     popup.drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, colour);
 }
 
+/** The parts the item and card details popups lay out alike. */
+struct DetailsPopupParts
+{
+    juce::Component& closeButton;
+    juce::Label& creator;
+    juce::Label& name;
+    juce::Label& heading;
+    juce::Component& bookmark;
+    juce::Component& download;
+    juce::TextEditor& details;
+    float detailsHeightUnits = 0.0f;
+};
+
+/** Gives the parts their fonts and places for a popup `scale` times its 850-unit design width: the creator
+    (52 units, bold) with the name (32, bold) under it, the bookmark and download widgets under the name, then the
+    heading (30, italic) and the details (28, regular). Tops are cut to whole units, then each part gets the
+    smallest pixel rectangle holding its scaled rectangle. Nothing changes at a scale of zero. @messageThread */
+void layOutDetailsPopup(const DetailsPopupParts& parts, float scale);
+
 /** Where a popup of `popupSize` goes for a mouse at `mouse` over a parent of `parentSize`: pulled left or up so
     that a margin of `margin` stays to the right or bottom edge, never pushed right or down. */
 [[nodiscard]] juce::Point<int> placePopupNearMouse(juce::Point<int> mouse, juce::Rectangle<int> popupSize,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../../online/ui/OnlineUiFixtures.h"
-#include "TraceSaveTestSupport.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/FeatureCardBase.h"
 #include "views/exchange/MarivoMainComponent.h"
 

@@ -3,7 +3,7 @@
 // service. What each case leaves is read back from the trace folders and from the disk.
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../support/FakeArtistPack.h"
-#include "TraceSaveTestSupport.h"
+#include "ExchangeTestSupport.h"
 #include "content/NeuralTraceManager.h"
 #include "core/JSON.h"
 #include "online/BrevantMarivoImpl.h"
@@ -72,23 +72,12 @@ Program makeProcessorProgram()
 
 MarivoEntity makeTrace(const std::string& name = "Crunch")
 {
-    MarivoEntity entity;
-    entity.id = "abc";
-    entity.name = name;
-    entity.userName = "maker";
-    entity.entityType = "entity_type_0";
-    entity.downloadCount = 999;
-    return entity;
+    return makeSavableTrace(name, "entity_type_0");
 }
 
 MarivoEntity makePack(const std::vector<std::string>& children)
 {
-    MarivoEntity entity = makeTrace("Heavy Pack");
-    entity.id = "pack";
-    entity.entityType = "folder_type";
-    for (size_t i = 0; i < children.size(); ++i)
-        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], "entity_type_0" });
-    return entity;
+    return makeSavablePack(children, "entity_type_0");
 }
 
 class MarivoItemLibrarySaveTest : public ::testing::Test, protected OnlineUiFixture

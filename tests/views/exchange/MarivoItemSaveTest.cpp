@@ -1,6 +1,6 @@
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../support/FakeArtistPack.h"
-#include "TraceSaveTestSupport.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/MarivoItemBase.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -15,23 +15,12 @@ using namespace Ferrox::test;
 
 MarivoEntity makeTrace(const std::string& name = "Crunch")
 {
-    MarivoEntity entity;
-    entity.id = "abc";
-    entity.name = name;
-    entity.userName = "maker";
-    entity.entityType = "preset_type";
-    entity.downloadCount = 999;
-    return entity;
+    return makeSavableTrace(name, "preset_type");
 }
 
 MarivoEntity makePack(const std::vector<std::string>& children)
 {
-    MarivoEntity entity = makeTrace("Heavy Pack");
-    entity.id = "pack";
-    entity.entityType = "folder_type";
-    for (size_t i = 0; i < children.size(); ++i)
-        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], "preset_type" });
-    return entity;
+    return makeSavablePack(children, "preset_type");
 }
 
 class MarivoItemSaveTest : public ::testing::Test, protected OnlineUiFixture

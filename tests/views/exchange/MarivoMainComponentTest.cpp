@@ -3,6 +3,7 @@
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
 #include "../support/FakeArtistPack.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/ArtistPackItems.h"
 
 #include <gtest/gtest.h>
@@ -57,22 +58,10 @@ protected:
         editor->addChildComponent(packBrowser);
         editor->toFront(true);
     }
-    void TearDown() override
-    {
-        settle();
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(0);
-        pumpMessagesFor(20);
-        main.reset();
-    }
+    void TearDown() override { closeDiscoverPage(main); }
 
     /** Lets every list fetch finish. */
-    void settle()
-    {
-        ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                                      8000));
-        pumpMessagesFor(30);
-    }
+    void settle() { settleDiscoverJobs(); }
 
     std::vector<std::string> listQueries()
     {

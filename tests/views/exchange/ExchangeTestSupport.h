@@ -1,9 +1,11 @@
 #pragma once
 
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "views/exchange/MarivoMainComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +13,29 @@
 
 namespace Ferrox::test
 {
+
+/** An exchange trace "abc" by "maker" with 999 downloads. */
+inline MarivoEntity makeSavableTrace(const std::string& name, const std::string& type)
+{
+    MarivoEntity entity;
+    entity.id = "abc";
+    entity.name = name;
+    entity.userName = "maker";
+    entity.entityType = type;
+    entity.downloadCount = 999;
+    return entity;
+}
+
+/** A pack "pack" named "Heavy Pack" (as makeSavableTrace otherwise) whose children "c0", "c1", ... have the
+    names and the child type. */
+inline MarivoEntity makeSavablePack(const std::vector<std::string>& children, const std::string& childType)
+{
+    MarivoEntity entity = makeSavableTrace("Heavy Pack", "folder_type");
+    entity.id = "pack";
+    for (size_t i = 0; i < children.size(); ++i)
+        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], childType });
+    return entity;
+}
 
 /** A program that only keeps its creator and exchange id. */
 class TraceProgram : public MarivoPluginInterface::ProgramInterface
@@ -106,6 +131,41 @@ inline std::optional<AlertContents> alertAfterProgress(int timeoutMs = 3000)
 {
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
     return waitForModalAlert(timeoutMs);
+}
+
+/** Replies for the jobs of item "t<index>", each after a delay that varies with the index: its bookmark, its
+    audition (GET) and save (POST) addresses, and its file holding `fileBytes`. */
+inline void serveStaggeredItemJobs(LoopbackHttpServer& server, int index, const std::string& fileBytes)
+{
+    const auto id = "t" + std::to_string(index);
+    auto bookmark = jsonReply(200, "{}");
+    bookmark.delayMs = (index % 4) * 10;
+    server.setReply("POST", "/v1/actions/bookmark/" + id, bookmark);
+    auto audition = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
+    audition.delayMs = (index % 3) * 10;
+    server.setReply("GET", "/v1/actions/download/" + id, audition);
+    server.setReply(juce::String("/files/" + id), 200, juce::MemoryBlock(fileBytes.data(), fileBytes.size()));
+    auto save = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
+    save.delayMs = (index % 2) * 15;
+    server.setReply("POST", "/v1/actions/download/" + id, save);
+}
+
+/** Waits (up to 8 s) for the Discover page's jobs to finish, then lets their replies land. */
+inline void settleDiscoverJobs()
+{
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 8000));
+    pumpMessagesFor(30);
+}
+
+/** Closes whatever is modal once the jobs have settled, then the Discover page. */
+inline void closeDiscoverPage(std::unique_ptr<MarivoMainComponent>& main)
+{
+    settleDiscoverJobs();
+    while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        modal->exitModalState(0);
+    pumpMessagesFor(20);
+    main.reset();
 }
 
 } // namespace Ferrox::test
