@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
+#include "views/exchange/MarivoItemBase.h"
 #include "views/exchange/MarivoMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -167,5 +169,48 @@ inline void closeDiscoverPage(std::unique_ptr<MarivoMainComponent>& main)
     pumpMessagesFor(20);
     main.reset();
 }
+
+/** Exchange items saved into trace folders from an 850 × 600 Discover page in the editor. The derived fixture
+    makes the manager, then calls showSavePage(); its TearDown calls closeSavePage(). */
+class ItemSaveFixture : public ::testing::Test, protected OnlineUiFixture
+{
+protected:
+    void showSavePage()
+    {
+        fillExchangeSession(60);
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
+        main->setBaseSize(850, 600);
+        main->mOnShowPresets = [this] { ++libraryShown; };
+        editor->addAndMakeVisible(*main);
+    }
+
+    /** Answers the alerts still open, then deletes the items and the page. */
+    void closeSavePage()
+    {
+        while (findAnswerableAlert() != nullptr)
+            answerModalAlert(0);
+        items.clear();
+        pumpMessagesFor(20);
+        main.reset();
+    }
+
+    MarivoItemBase& addItem(MarivoEntity entity)
+    {
+        auto& item = *items.emplace_back(std::make_unique<MarivoItemBase>(std::move(entity), *manager, *main, true));
+        main->addAndMakeVisible(item);
+        return item;
+    }
+
+    /** Types a folder name into the open dialog and presses Save. */
+    void saveAs(MarivoItemBase& item, const juce::String& folderName) { saveIntoFolder(item, folderName); }
+
+    std::optional<AlertContents> nextAlert() { return alertAfterProgress(); }
+
+    BrowserCallRecorder browser;
+    std::unique_ptr<MarivoMainComponent> main;
+    std::vector<std::unique_ptr<MarivoItemBase>> items;
+    int libraryShown = 0;
+};
 
 } // namespace Ferrox::test

@@ -80,7 +80,7 @@ MarivoEntity makePack(const std::vector<std::string>& children)
     return makeSavablePack(children, "entity_type_0");
 }
 
-class MarivoItemLibrarySaveTest : public ::testing::Test, protected OnlineUiFixture
+class MarivoItemLibrarySaveTest : public ItemSaveFixture
 {
 protected:
     void SetUp() override
@@ -96,33 +96,17 @@ protected:
         auto bridge = std::make_unique<LoopbackBrevantBridge>(host, *library, config, account);
         bridgeView = bridge.get();
         manager = std::make_unique<MarivoManager>(std::move(bridge));
-        fillExchangeSession(60);
-        main = std::make_unique<MarivoMainComponent>(
-            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
-        main->setBaseSize(850, 600);
-        main->mOnShowPresets = [this] { ++libraryShown; };
-        editor->addAndMakeVisible(*main);
+        showSavePage();
     }
 
     void TearDown() override
     {
         pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 10000);
-        while (findAnswerableAlert() != nullptr)
-            answerModalAlert(0);
-        items.clear();
-        pumpMessagesFor(20);
-        main.reset();
+        closeSavePage();
         // The bridge goes with the manager, before the library and the trace manager it points into.
         manager.reset();
         library.reset();
         traceManager.reset();
-    }
-
-    MarivoItemBase& addItem(MarivoEntity entity)
-    {
-        auto& item = *items.emplace_back(std::make_unique<MarivoItemBase>(std::move(entity), *manager, *main, true));
-        main->addAndMakeVisible(item);
-        return item;
     }
 
     /** The bytes the service hands out for a trace of that name. */
@@ -145,11 +129,6 @@ protected:
     {
         server.setReply("POST", "/v1/actions/download/" + itemId, jsonReply(200, reply));
     }
-
-    /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(MarivoItemBase& item, const juce::String& folderName) { saveIntoFolder(item, folderName); }
-
-    std::optional<AlertContents> nextAlert() { return alertAfterProgress(); }
 
     int downloadRequests() const
     {
@@ -192,10 +171,6 @@ protected:
     std::unique_ptr<TraceManagerLibrary> library;
     RecordingHost host;
     LoopbackBrevantBridge* bridgeView = nullptr;
-    BrowserCallRecorder browser;
-    std::unique_ptr<MarivoMainComponent> main;
-    std::vector<std::unique_ptr<MarivoItemBase>> items;
-    int libraryShown = 0;
 };
 
 TEST_F(MarivoItemLibrarySaveTest, TypedFolderNamesBecomeFoldersOnDisk)

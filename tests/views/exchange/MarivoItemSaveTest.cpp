@@ -23,7 +23,7 @@ MarivoEntity makePack(const std::vector<std::string>& children)
     return makeSavablePack(children, "preset_type");
 }
 
-class MarivoItemSaveTest : public ::testing::Test, protected OnlineUiFixture
+class MarivoItemSaveTest : public ItemSaveFixture
 {
 protected:
     void SetUp() override
@@ -31,28 +31,9 @@ protected:
         auto owner = std::make_unique<TraceFolderBridge>(config, account);
         bridge = owner.get();
         manager = std::make_unique<MarivoManager>(std::move(owner));
-        fillExchangeSession(60);
-        main = std::make_unique<MarivoMainComponent>(
-            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
-        main->setBaseSize(850, 600);
-        main->mOnShowPresets = [this] { ++libraryShown; };
-        editor->addAndMakeVisible(*main);
+        showSavePage();
     }
-    void TearDown() override
-    {
-        while (findAnswerableAlert() != nullptr)
-            answerModalAlert(0);
-        items.clear();
-        pumpMessagesFor(20);
-        main.reset();
-    }
-
-    MarivoItemBase& addItem(MarivoEntity entity)
-    {
-        auto& item = *items.emplace_back(std::make_unique<MarivoItemBase>(std::move(entity), *manager, *main, true));
-        main->addAndMakeVisible(item);
-        return item;
-    }
+    void TearDown() override { closeSavePage(); }
 
     /** Serves the address reply for an item and a file per address. */
     void serveFiles(const std::string& itemId, const std::vector<std::string>& files, bool asList)
@@ -60,16 +41,7 @@ protected:
         serveDownloadFiles(server, "POST", itemId, files, asList);
     }
 
-    /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(MarivoItemBase& item, const juce::String& folderName) { saveIntoFolder(item, folderName); }
-
-    std::optional<AlertContents> nextAlert() { return alertAfterProgress(); }
-
     TraceFolderBridge* bridge = nullptr;
-    BrowserCallRecorder browser;
-    std::unique_ptr<MarivoMainComponent> main;
-    std::vector<std::unique_ptr<MarivoItemBase>> items;
-    int libraryShown = 0;
 };
 
 TEST(MarivoItemNameTest, FolderNamesAreLegalAndLoseLeadingDots)
