@@ -26,15 +26,8 @@ FeatureCardDetailsPopup::FeatureCardDetailsPopup(FeatureCardBase* openedFrom, Ma
     linkedCard = openedFrom;
     mCloseButton.onClick = [this] { closeView(); };
 
-    mDetailsEditor.setMultiLine(true, false);
-    mDetailsEditor.setScrollbarsShown(true);
-    mDetailsEditor.setIndents(0, 0);
-    mDetailsEditor.setJustification(juce::Justification::topLeft);
-    mDetailsEditor.setReadOnly(true);
+    styleDetailsEditor(mDetailsEditor);
     mDetailsEditor.setLineSpacing(1.25f);
-    mDetailsEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
 
     mHeadingLabel.setJustificationType(juce::Justification::centredLeft);
     if (mItem.preset.has_value())

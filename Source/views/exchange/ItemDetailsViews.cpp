@@ -20,14 +20,7 @@ ItemDetailsPopup::ItemDetailsPopup(MarivoItemBase* openedFrom, MarivoMainCompone
     mLinkedItem = openedFrom;
     mCloseButton.onClick = [this] { closeView(); };
 
-    mDetailsEditor.setMultiLine(true, false);
-    mDetailsEditor.setScrollbarsShown(true);
-    mDetailsEditor.setIndents(0, 0);
-    mDetailsEditor.setJustification(juce::Justification::topLeft);
-    mDetailsEditor.setReadOnly(true);
-    mDetailsEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
+    styleDetailsEditor(mDetailsEditor);
 
     mHeadingLabel.setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(mHeadingLabel);

@@ -7,6 +7,18 @@
 namespace Ferrox
 {
 
+void styleDetailsEditor(juce::TextEditor& details)
+{
+    details.setMultiLine(true, false);
+    details.setScrollbarsShown(true);
+    details.setIndents(0, 0);
+    details.setJustification(juce::Justification::topLeft);
+    details.setReadOnly(true);
+    details.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+    details.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
+    details.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
+}
+
 void layOutDetailsPopup(const DetailsPopupParts& parts, float scale)
 {
     const float x = scale;

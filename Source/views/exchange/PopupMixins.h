@@ -127,6 +127,10 @@ struct DetailsPopupParts
     float detailsHeightUnits = 0.0f;
 };
 
+/** Makes a details popup's text box a read-only, multi-line, top-left text with a scroll bar, no indents, no
+    background or outline, in the dialog text colour at 82 % opacity. */
+void styleDetailsEditor(juce::TextEditor& details);
+
 /** Gives the parts their fonts and places for a popup `scale` times its 850-unit design width: the creator
     (52 units, bold) with the name (32, bold) under it, the bookmark and download widgets under the name, then the
     heading (30, italic) and the details (28, regular). Tops are cut to whole units, then each part gets the
