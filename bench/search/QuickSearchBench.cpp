@@ -3,9 +3,7 @@
 // their children and rebuilds the results tree. Beside it, a plain std::sort over precomputed lower-case keys of
 // the same 6 010 rows. The service address is a closed loopback port and no web search starts (no Discover
 // view), so nothing leaves the machine.
-#include "../../tests/online/FakeAccountSection.h"
-#include "../../tests/online/FakeMarivoBridge.h"
-#include "online/ui/MarivoManager.h"
+#include "../views/OfflineExchangeBench.h"
 #include "views/search/GlobalSearchComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -48,15 +46,6 @@ struct Fixture
 {
     Fixture()
     {
-        MarivoClientConfig config;
-        config.texts.set(MarivoClientConfig::apiId, "brevant");
-        config.setEndpointsFromBaseUrl("http://127.0.0.1:9");
-        const auto base = folder.getFullPathName();
-        config.texts.set(MarivoClientConfig::sessionFilePath, base + "/session");
-        config.texts.set(MarivoClientConfig::databasePath, base + "/db");
-        config.texts.set(MarivoClientConfig::imageCacheFolder, base + "/images");
-        manager = std::make_unique<MarivoManager>(std::make_unique<test::FakeMarivoBridge>(config, account));
-
         std::mt19937 random(7);
         for (int s = 0; s < 3; ++s)
         {
@@ -68,24 +57,15 @@ struct Fixture
         for (int i = 0; i < webRows; ++i)
             web.push_back(makeRow(random, "(Discover)", 2));
 
-        search = std::make_unique<GlobalSearchComponent>(640, *manager, nullptr, nullptr, "GlobalSearchComponent");
+        search =
+            std::make_unique<GlobalSearchComponent>(640, *exchange.manager, nullptr, nullptr, "GlobalSearchComponent");
         search->searchProvider = [this](std::string, GlobalSearchComponent::SectionCallback onResults)
         {
             for (int s = 0; s < 3; ++s)
                 onResults(sectionNames[s], sections[(std::size_t)s], sectionWeights[s]);
         };
     }
-    ~Fixture()
-    {
-        search.reset();
-        manager.reset();
-        (void)folder.deleteRecursively();
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder = juce::File::createTempFile("quick-search-bench");
-    test::FakeAccountSection account;
-    std::unique_ptr<MarivoManager> manager;
+    bench::OfflineExchange exchange { "quick-search-bench" };
     std::vector<std::vector<GlobalSearchResultRow>> sections;
     std::vector<GlobalSearchResultRow> web;
     std::unique_ptr<GlobalSearchComponent> search;

@@ -1,8 +1,8 @@
 // ms per Discover list page: 36 exchange tiles with their pictures already cached, built, laid out and painted
 // into an image at a list width of 1092, beside drawing the same 36 pictures with juce::Graphics::drawImage at
 // high resampling quality. The service address is a closed loopback port, so nothing leaves the machine.
-#include "../../tests/online/FakeAccountSection.h"
-#include "../../tests/online/FakeMarivoBridge.h"
+#include "../../tests/views/support/FakeArtistPack.h"
+#include "OfflineExchangeBench.h"
 #include "views/exchange/ItemListViews.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoMainComponent.h"
@@ -17,18 +17,6 @@ using namespace Ferrox;
 
 constexpr int pageWidth = 1061; // a 1092-wide list's page
 constexpr int tiles = 36;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 juce::Image makePicture()
 {
@@ -62,29 +50,13 @@ struct Fixture
 {
     Fixture()
     {
-        MarivoClientConfig config;
-        config.texts.set(MarivoClientConfig::apiId, "brevant");
-        config.setEndpointsFromBaseUrl("http://127.0.0.1:9");
-        const auto base = folder.getFullPathName();
-        config.texts.set(MarivoClientConfig::sessionFilePath, base + "/session");
-        config.texts.set(MarivoClientConfig::databasePath, base + "/db");
-        config.texts.set(MarivoClientConfig::imageCacheFolder, base + "/images");
-        manager = std::make_unique<MarivoManager>(std::make_unique<test::FakeMarivoBridge>(config, account));
-        main = std::make_unique<MarivoMainComponent>(nullptr, *manager, browser, nullptr, [] {}, "Bench");
+        main = std::make_unique<MarivoMainComponent>(
+            nullptr, *exchange.manager, browser, nullptr, [] {}, "Bench");
         main->setBaseSize(1092, 640);
     }
-    ~Fixture()
-    {
-        main.reset();
-        manager.reset();
-        (void)folder.deleteRecursively();
-    }
 
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder = juce::File::createTempFile("discover-bench");
-    test::FakeAccountSection account;
-    NoBrowser browser;
-    std::unique_ptr<MarivoManager> manager;
+    bench::OfflineExchange exchange { "discover-bench" };
+    test::BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     juce::Image picture = makePicture();
 };
@@ -102,7 +74,7 @@ void BM_DiscoverPageOf36Tiles(benchmark::State& state)
     juce::Image target(juce::Image::ARGB, pageWidth, 12 * 76, true);
     for (auto _ : state)
     {
-        SinglePageItemViewer page(*f.main, *f.manager, nullptr, nullptr);
+        SinglePageItemViewer page(*f.main, *f.exchange.manager, nullptr, nullptr);
         page.setSize(pageWidth, 12 * 76);
         page.fillWithItems(source);
         for (auto& item : page.mItems)

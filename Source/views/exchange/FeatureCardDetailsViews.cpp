@@ -1,9 +1,7 @@
 #include "views/exchange/FeatureCardDetailsViews.h"
 
-#include "editor/BrevantFonts.h"
 #include "editor/DialogLookAndFeel.h"
 #include "views/exchange/ItemDetailsViews.h"
-#include "views/exchange/ScaledRectangle.h"
 
 namespace Ferrox
 {
@@ -28,15 +26,8 @@ FeatureCardDetailsPopup::FeatureCardDetailsPopup(FeatureCardBase* openedFrom, Ma
     linkedCard = openedFrom;
     mCloseButton.onClick = [this] { closeView(); };
 
-    mDetailsEditor.setMultiLine(true, false);
-    mDetailsEditor.setScrollbarsShown(true);
-    mDetailsEditor.setIndents(0, 0);
-    mDetailsEditor.setJustification(juce::Justification::topLeft);
-    mDetailsEditor.setReadOnly(true);
+    styleDetailsEditor(mDetailsEditor);
     mDetailsEditor.setLineSpacing(1.25f);
-    mDetailsEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
 
     mHeadingLabel.setJustificationType(juce::Justification::centredLeft);
     if (mItem.preset.has_value())
@@ -82,39 +73,14 @@ void FeatureCardDetailsPopup::closeView()
 void FeatureCardDetailsPopup::paint(juce::Graphics& g)
 {
     paintPanel(g);
-    const float f = (float)getWidth() * 2.0f / designWidth;
-    if (f <= 0.0f)
-        return;
-    const float y = ((float)mNameLabel.getBottom() / f + 5.0f + 24.5f + 10.0f) * f;
-    g.setColour(juce::Colour(lineColour));
-    g.drawLine(152.5f * f, y, 395.0f * f, y, 1.0f);
-    drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, juce::Colour(lineColour));
+    paintDetailsHeader(*this, g, mNameLabel, detailsHeaderGapUnits, juce::Colour(lineColour));
 }
 
 void FeatureCardDetailsPopup::resized()
 {
-    const float x = (float)getWidth() / designWidth;
-    if (x <= 0.0f)
-        return;
-    mCreatorLabel.setFont(makeFont(getInterBoldTypeface(), 52.0f * x));
-    mNameLabel.setFont(makeFont(getInterBoldTypeface(), 32.0f * x));
-    mHeadingLabel.setFont(makeFont(getInterItalicTypeface(), 30.0f * x));
-    mDetailsEditor.applyFontToAllText(makeFont(getInterRegularTypeface(), 28.0f * x));
-
-    // Tops are whole units; each rectangle then becomes the smallest pixel rectangle holding it.
-    const auto units = [x](juce::Component& c, float left, float top, float width, float height) {
-        c.setBounds(scaleRectangleOutwards({ left, (float)(int)top, width, height }, x));
-    };
-    const auto bottomUnits = [x](const juce::Component& c) { return (float)c.getBottom() / x; };
-
-    units(mCloseButton, 810.0f, 13.0f, 29.0f, 29.0f);
-    units(mCreatorLabel, 305.0f, 30.0f, 485.0f, 55.0f);
-    units(mNameLabel, 305.0f, (float)mCreatorLabel.getHeight() / x + 30.0f + 10.0f, 485.0f, 35.0f);
-    const float nameBottom = bottomUnits(mNameLabel);
-    units(mHeadingLabel, 305.0f, nameBottom + 35.0f + 49.0f + 10.0f, 485.0f, 35.0f);
-    units(*mBookmarkWidget, 310.0f, nameBottom + 10.0f, 49.0f, 49.0f);
-    units(*mDownloadWidget, 369.0f, nameBottom + 10.0f, 49.0f, 49.0f);
-    units(mDetailsEditor, 315.0f, bottomUnits(mHeadingLabel) + 10.0f, 475.0f, (float)mDetailsHeightUnits);
+    layOutDetailsPopup({ mCloseButton, mCreatorLabel, mNameLabel, mHeadingLabel, *mBookmarkWidget, *mDownloadWidget,
+                         mDetailsEditor, (float)mDetailsHeightUnits },
+                       (float)getWidth() / designWidth);
 }
 
 FeatureCardTraceDetailsView::FeatureCardTraceDetailsView(FeatureCardBase* openedFrom, MarivoMainComponent& main,

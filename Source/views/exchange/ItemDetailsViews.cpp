@@ -3,8 +3,6 @@
 #include "editor/BrevantFonts.h"
 #include "editor/DialogLookAndFeel.h"
 
-#include <cmath>
-
 namespace Ferrox
 {
 
@@ -13,19 +11,6 @@ namespace
 constexpr float designWidth = 850.0f;
 const juce::Colour separatorColour(0xff454545);
 
-/** The smallest whole-pixel rectangle that holds the rectangle scaled by `scale`. */
-juce::Rectangle<int> scaleOutwards(juce::Rectangle<float> units, float scale)
-{
-    const auto scaled = units * scale;
-    const int left = (int)std::floor(scaled.getX());
-    const int top = (int)std::floor(scaled.getY());
-    return { left, top, (int)std::ceil(scaled.getRight()) - left, (int)std::ceil(scaled.getBottom()) - top };
-}
-
-juce::Font fontOf(juce::Typeface::Ptr typeface, float height)
-{
-    return juce::Font(juce::FontOptions(std::move(typeface)).withHeight(height));
-}
 } // namespace
 
 ItemDetailsPopup::ItemDetailsPopup(MarivoItemBase* openedFrom, MarivoMainComponent& main, const MarivoEntity& entity,
@@ -35,14 +20,7 @@ ItemDetailsPopup::ItemDetailsPopup(MarivoItemBase* openedFrom, MarivoMainCompone
     mLinkedItem = openedFrom;
     mCloseButton.onClick = [this] { closeView(); };
 
-    mDetailsEditor.setMultiLine(true, false);
-    mDetailsEditor.setScrollbarsShown(true);
-    mDetailsEditor.setIndents(0, 0);
-    mDetailsEditor.setJustification(juce::Justification::topLeft);
-    mDetailsEditor.setReadOnly(true);
-    mDetailsEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
-    mDetailsEditor.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
+    styleDetailsEditor(mDetailsEditor);
 
     mHeadingLabel.setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(mHeadingLabel);
@@ -77,13 +55,7 @@ void ItemDetailsPopup::paint(juce::Graphics& g)
 {
     paintPanel(g);
     MarivoItemBase::paint(g);
-    const float f = (float)getWidth() * 2.0f / designWidth;
-    if (f <= 0.0f)
-        return;
-    const float y = ((float)mNameLabel.getBottom() / f + 5.0f + 24.5f + 10.0f) * f;
-    g.setColour(separatorColour);
-    g.drawLine(152.5f * f, y, 395.0f * f, y, 1.0f);
-    drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, separatorColour);
+    paintDetailsHeader(*this, g, mNameLabel, detailsHeaderGapUnits, separatorColour);
 }
 
 void ItemDetailsPopup::resized()
@@ -91,24 +63,10 @@ void ItemDetailsPopup::resized()
     const float x = (float)getWidth() / designWidth;
     if (x <= 0.0f)
         return;
-    mAuthorLabel.setFont(fontOf(getInterBoldTypeface(), 52.0f * x));
-    mDownloadsLabel.setFont(fontOf(getInterRegularTypeface(), 25.0f * x));
-    mNameLabel.setFont(fontOf(getInterBoldTypeface(), 32.0f * x));
-    mHeadingLabel.setFont(fontOf(getInterItalicTypeface(), 30.0f * x));
-    mDetailsEditor.applyFontToAllText(fontOf(getInterRegularTypeface(), 28.0f * x));
-
-    auto place = [x](juce::Component& c, float left, float top, float width, float height) {
-        c.setBounds(scaleOutwards({ left, (float)(int)top, width, height }, x));
-    };
-
-    place(mAuthorLabel, 305.0f, 30.0f, 485.0f, 55.0f);
-    place(mNameLabel, 305.0f, (float)mAuthorLabel.getHeight() / x + 30.0f + 10.0f, 485.0f, 35.0f);
-    const float nameBottom = (float)mNameLabel.getBottom() / x;
-    place(mHeadingLabel, 305.0f, nameBottom + 35.0f + 49.0f + 10.0f, 485.0f, 35.0f);
-    place(mDetailsEditor, 315.0f, (float)mHeadingLabel.getBottom() / x + 10.0f, 475.0f, (float)getDetailsHeightUnits());
-    place(mBookmarkButton, 310.0f, nameBottom + 10.0f, 49.0f, 49.0f);
-    place(mDownloadButton, 369.0f, nameBottom + 10.0f, 49.0f, 49.0f);
-    place(mCloseButton, 810.0f, 13.0f, 29.0f, 29.0f);
+    mDownloadsLabel.setFont(makeFont(getInterRegularTypeface(), 25.0f * x));
+    layOutDetailsPopup({ mCloseButton, mAuthorLabel, mNameLabel, mHeadingLabel, mBookmarkButton, mDownloadButton,
+                         mDetailsEditor, (float)getDetailsHeightUnits() },
+                       x);
     mDownloadsLabel.setBounds({});
     mTracesLabel.setBounds({});
 }

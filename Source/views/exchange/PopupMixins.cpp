@@ -1,9 +1,48 @@
 #include "views/exchange/PopupMixins.h"
 
+#include "editor/BrevantFonts.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
+#include "views/exchange/ScaledRectangle.h"
 
 namespace Ferrox
 {
+
+void styleDetailsEditor(juce::TextEditor& details)
+{
+    details.setMultiLine(true, false);
+    details.setScrollbarsShown(true);
+    details.setIndents(0, 0);
+    details.setJustification(juce::Justification::topLeft);
+    details.setReadOnly(true);
+    details.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+    details.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000));
+    details.setColour(juce::TextEditor::textColourId, getDialogTextColour().withAlpha(0.82f));
+}
+
+void layOutDetailsPopup(const DetailsPopupParts& parts, float scale)
+{
+    const float x = scale;
+    if (x <= 0.0f)
+        return;
+    parts.creator.setFont(makeFont(getInterBoldTypeface(), 52.0f * x));
+    parts.name.setFont(makeFont(getInterBoldTypeface(), 32.0f * x));
+    parts.heading.setFont(makeFont(getInterItalicTypeface(), 30.0f * x));
+    parts.details.applyFontToAllText(makeFont(getInterRegularTypeface(), 28.0f * x));
+
+    const auto place = [x](juce::Component& c, float left, float top, float width, float height) {
+        c.setBounds(scaleRectangleOutwards({ left, (float)(int)top, width, height }, x));
+    };
+    const auto bottomUnits = [x](const juce::Component& c) { return (float)c.getBottom() / x; };
+
+    place(parts.closeButton, 810.0f, 13.0f, 29.0f, 29.0f);
+    place(parts.creator, 305.0f, 30.0f, 485.0f, 55.0f);
+    place(parts.name, 305.0f, (float)parts.creator.getHeight() / x + 30.0f + 10.0f, 485.0f, 35.0f);
+    const float nameBottom = bottomUnits(parts.name);
+    place(parts.heading, 305.0f, nameBottom + 35.0f + 49.0f + 10.0f, 485.0f, 35.0f);
+    place(parts.bookmark, 310.0f, nameBottom + 10.0f, 49.0f, 49.0f);
+    place(parts.download, 369.0f, nameBottom + 10.0f, 49.0f, 49.0f);
+    place(parts.details, 315.0f, bottomUnits(parts.heading) + 10.0f, 475.0f, parts.detailsHeightUnits);
+}
 
 juce::Point<int> placePopupNearMouse(juce::Point<int> mouse, juce::Rectangle<int> popupSize,
                                      juce::Rectangle<int> parentSize, double margin)

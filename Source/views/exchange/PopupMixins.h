@@ -94,6 +94,49 @@ public:
     }
 };
 
+/** The item and card details popups: from the name label's bottom to the header separator, in design units (a
+    5-unit margin, the 24.5-unit heading line and a 10-unit margin). */
+inline constexpr float detailsHeaderGapUnits = 5.0f + 24.5f + 10.0f;
+
+/** Paints a details popup's header: the creator's picture in a circle at the top left and, to its right, a
+    separator `gapUnits` below the bottom of `above`, both in `colour`. Units are half the popup's 850-unit design
+    width; nothing is drawn while the popup has no width. @messageThread */
+template <typename Popup>
+void paintDetailsHeader(Popup& popup, juce::Graphics& g, const juce::Component& above, float gapUnits,
+                        juce::Colour colour)
+{
+    const float f = (float)popup.getWidth() * 2.0f / 850.0f;
+    if (f <= 0.0f)
+        return;
+    const float y = ((float)above.getBottom() / f + gapUnits) * f;
+    g.setColour(colour);
+    g.drawLine(152.5f * f, y, 395.0f * f, y, 1.0f);
+    popup.drawCircularImage(g, { 15.0f * f, 15.0f * f, 122.5f * f, 122.5f * f }, colour);
+}
+
+/** The parts the item and card details popups lay out alike. */
+struct DetailsPopupParts
+{
+    juce::Component& closeButton;
+    juce::Label& creator;
+    juce::Label& name;
+    juce::Label& heading;
+    juce::Component& bookmark;
+    juce::Component& download;
+    juce::TextEditor& details;
+    float detailsHeightUnits = 0.0f;
+};
+
+/** Makes a details popup's text box a read-only, multi-line, top-left text with a scroll bar, no indents, no
+    background or outline, in the dialog text colour at 82 % opacity. */
+void styleDetailsEditor(juce::TextEditor& details);
+
+/** Gives the parts their fonts and places for a popup `scale` times its 850-unit design width: the creator
+    (52 units, bold) with the name (32, bold) under it, the bookmark and download widgets under the name, then the
+    heading (30, italic) and the details (28, regular). Tops are cut to whole units, then each part gets the
+    smallest pixel rectangle holding its scaled rectangle. Nothing changes at a scale of zero. @messageThread */
+void layOutDetailsPopup(const DetailsPopupParts& parts, float scale);
+
 /** Where a popup of `popupSize` goes for a mouse at `mouse` over a parent of `parentSize`: pulled left or up so
     that a margin of `margin` stays to the right or bottom edge, never pushed right or down. */
 [[nodiscard]] juce::Point<int> placePopupNearMouse(juce::Point<int> mouse, juce::Rectangle<int> popupSize,

@@ -142,41 +142,24 @@ void GlobalSearchComponent::closeResults()
 void GlobalSearchComponent::requestItemUpdate()
 {
     currentQuery = normaliseSearchText(textBox.getText());
-    if (currentQuery.empty() || !searchProvider)
-        return;
-    juce::Component::SafePointer<GlobalSearchComponent> self(this);
-    searchProvider(currentQuery,
-                   [self](std::string section, std::vector<GlobalSearchResultRow> rows, double weight)
-                   {
-                       if (auto* component = self.getComponent())
-                           component->setSectionResults(std::move(section), std::move(rows), weight);
-                   });
+    requestSectionResults(searchProvider, currentQuery, *this);
 }
 
 void GlobalSearchComponent::performWebSearch(const std::string& query)
 {
     webSearchInFlight = true;
-    juce::Component::SafePointer<GlobalSearchComponent> self(this);
-    auto actions = makeWebSearchRowActions(self);
-    startWebSearchJob(manager, query, std::move(actions),
-                      [self](WebSearchAnswer answer)
-                      {
-                          auto* component = self.getComponent();
-                          if (component == nullptr)
-                              return;
-                          component->webSearchInFlight = false;
-                          component->setSectionResults(discoverSection, std::move(answer.rows), 0.0);
-                      });
+    startWebSearchFor<GlobalSearchComponent>(*this, manager, query,
+                                             [](GlobalSearchComponent& component, WebSearchAnswer answer)
+                                             {
+                                                 component.webSearchInFlight = false;
+                                                 component.setSectionResults(discoverSection, std::move(answer.rows),
+                                                                             0.0);
+                                             });
 }
 
 void GlobalSearchComponent::runWebItemAction(const MarivoEntity& entity)
 {
-    if (marivoMainComponent == nullptr)
-        return;
-    lastWebItem.reset();
-    lastWebItem = std::make_unique<MarivoItemBase>(entity, manager, *marivoMainComponent, false);
-    addChildComponent(*lastWebItem);
-    lastWebItem->initiateSave(processor);
+    startWebItemSave(lastWebItem, *this, entity, manager, marivoMainComponent, processor);
 }
 
 void GlobalSearchComponent::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows,

@@ -4,6 +4,8 @@
 #include "views/programs/GlobalSearchResultRow.h"
 #include "views/programs/LocalSearchNavigation.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,22 @@ using SearchSectionCallback =
 /** The search views' local search: given the trimmed, lower-cased query, reports each section through the
     callback (message thread). */
 using SearchProviderFunction = std::function<void(std::string query, SearchSectionCallback onResults)>;
+
+/** Runs the provider for the query; each section it reports reaches `owner.setSectionResults` unless the owner
+    (a component) is gone by then. Nothing runs for an empty query or without a provider. @messageThread */
+template <typename Owner>
+void requestSectionResults(const SearchProviderFunction& provider, const std::string& query, Owner& owner)
+{
+    if (query.empty() || !provider)
+        return;
+    juce::Component::SafePointer<Owner> self(&owner);
+    provider(query,
+             [self](std::string section, std::vector<GlobalSearchResultRow> rows, double weight)
+             {
+                 if (auto* component = self.getComponent())
+                     component->setSectionResults(std::move(section), std::move(rows), weight);
+             });
+}
 
 /** The editor's local search provider as a search views' provider; packsOnly reports only "Artist Expansions"
     (the Discover results page). The provider must outlive the function. @messageThread */

@@ -98,15 +98,7 @@ void SearchResultsView::refresh(bool newSearch)
 void SearchResultsView::requestItemsUpdate()
 {
     currentQuery = getSearchText();
-    if (currentQuery.empty() || !searchProvider)
-        return;
-    juce::Component::SafePointer<SearchResultsView> self(this);
-    searchProvider(currentQuery,
-                   [self](std::string section, std::vector<GlobalSearchResultRow> rows, double weight)
-                   {
-                       if (auto* page = self.getComponent())
-                           page->setSectionResults(std::move(section), std::move(rows), weight);
-                   });
+    requestSectionResults(searchProvider, currentQuery, *this);
 }
 
 void SearchResultsView::setResultSectionsShown(bool shown)
@@ -119,31 +111,23 @@ void SearchResultsView::setResultSectionsShown(bool shown)
 void SearchResultsView::performWebSearch(const std::string& query)
 {
     webSearchInFlight = true;
-    juce::Component::SafePointer<SearchResultsView> self(this);
-    startWebSearchJob(manager, query, makeWebSearchRowActions(self),
-                      [self](WebSearchAnswer answer)
-                      {
-                          auto* page = self.getComponent();
-                          if (page == nullptr)
-                              return;
-                          page->entitiesByCreator = std::move(answer.entitiesByCreator);
-                          page->webSearchInFlight = false;
-                          page->setSectionResults(discoverSection, std::move(answer.rows), 0.0);
-                          const bool nothingShown =
-                              !page->getExpansionsGroup().isVisible() && !page->getCommunityGroup().isVisible() &&
-                              !page->getCommunityGroup().isLoading() && !page->profileResults.mSpinner.isVisible();
-                          page->noResultsLabel.setVisible(nothingShown);
-                      });
+    startWebSearchFor<SearchResultsView>(*this, manager, query,
+                                         [](SearchResultsView& page, WebSearchAnswer answer)
+                                         {
+                                             page.entitiesByCreator = std::move(answer.entitiesByCreator);
+                                             page.webSearchInFlight = false;
+                                             page.setSectionResults(discoverSection, std::move(answer.rows), 0.0);
+                                             const bool nothingShown = !page.getExpansionsGroup().isVisible() &&
+                                                                       !page.getCommunityGroup().isVisible() &&
+                                                                       !page.getCommunityGroup().isLoading() &&
+                                                                       !page.profileResults.mSpinner.isVisible();
+                                             page.noResultsLabel.setVisible(nothingShown);
+                                         });
 }
 
 void SearchResultsView::runWebItemAction(const MarivoEntity& entity)
 {
-    if (marivoMainComponent == nullptr)
-        return;
-    lastWebItem.reset();
-    lastWebItem = std::make_unique<MarivoItemBase>(entity, manager, *marivoMainComponent, false);
-    addChildComponent(*lastWebItem);
-    lastWebItem->initiateSave(processor);
+    startWebItemSave(lastWebItem, *this, entity, manager, marivoMainComponent, processor);
 }
 
 void SearchResultsView::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows, double weight)

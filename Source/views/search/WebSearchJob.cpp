@@ -1,6 +1,7 @@
 #include "views/search/WebSearchJob.h"
 
 #include "online/ui/MarivoManager.h"
+#include "views/exchange/MarivoItemBase.h"
 
 #include <algorithm>
 
@@ -71,6 +72,18 @@ void startWebSearchJob(MarivoManager& manager, std::string query, WebSearchRowAc
                 *answer = groupWebSearchItems(page.items, query, actions);
             juce::MessageManager::callAsync([deliver, answer] { deliver(std::move(*answer)); });
         });
+}
+
+void startWebItemSave(std::unique_ptr<MarivoItemBase>& slot, juce::Component& owner, const MarivoEntity& entity,
+                      MarivoManager& manager, MarivoMainComponent* discover,
+                      MarivoPluginInterface::PluginProcessorInterface* processor)
+{
+    if (discover == nullptr)
+        return;
+    slot.reset();
+    slot = std::make_unique<MarivoItemBase>(entity, manager, *discover, false);
+    owner.addChildComponent(*slot);
+    slot->initiateSave(processor);
 }
 
 } // namespace Ferrox

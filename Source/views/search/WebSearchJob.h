@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
 #include "views/programs/GlobalSearchResultRow.h"
 
@@ -7,12 +8,15 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Ferrox
 {
 
+class MarivoItemBase;
+class MarivoMainComponent;
 class MarivoManager;
 
 /** The answer of one exchange search, grouped by creator. */
@@ -84,5 +88,27 @@ inline constexpr const char* webSearchTag = "(Discover)";
     lives as long as the pool that runs the job. @messageThread */
 void startWebSearchJob(MarivoManager& manager, std::string query, WebSearchRowActions actions,
                        std::function<void(WebSearchAnswer)> deliver);
+
+/** startWebSearchJob for a search view: the rows' actions act on `owner`, and `deliver` runs with the owner and the
+    answer only while the owner still exists. @messageThread */
+template <typename Owner>
+void startWebSearchFor(Owner& owner, MarivoManager& manager, std::string query,
+                       std::function<void(Owner&, WebSearchAnswer)> deliver)
+{
+    juce::Component::SafePointer<Owner> self(&owner);
+    startWebSearchJob(manager, std::move(query), makeWebSearchRowActions(self),
+                      [self, deliver = std::move(deliver)](WebSearchAnswer answer)
+                      {
+                          if (auto* component = self.getComponent())
+                              deliver(*component, std::move(answer));
+                      });
+}
+
+/** Saves a web row's item through a hidden item of `owner`: the item replaces the one in `slot` (an earlier save's
+    item goes, and its jobs drop their results), joins the owner as a hidden child and opens its save dialog.
+    Nothing happens without a Discover view. @messageThread */
+void startWebItemSave(std::unique_ptr<MarivoItemBase>& slot, juce::Component& owner, const MarivoEntity& entity,
+                      MarivoManager& manager, MarivoMainComponent* discover,
+                      MarivoPluginInterface::PluginProcessorInterface* processor);
 
 } // namespace Ferrox

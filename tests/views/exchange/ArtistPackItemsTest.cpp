@@ -2,6 +2,7 @@
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/MarivoMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -10,51 +11,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-/** A pack with settable state and texts that broadcasts changes and knows its kind. */
-class FakePack : public juce::ChangeBroadcaster, public ArtistPackInterface, public ExpansionKindInterface
-{
-public:
-    std::string getName() const override { return name; }
-    juce::Image getCoverImage() const override { return cover; }
-    juce::Image getImage() const override { return {}; }
-    int getState() const override { return state; }
-    std::string getInfoText1() const override { return artist; }
-    std::string getInfoText2() const override { return secondLine; }
-    std::string getInfoText3() const override { return description; }
-    int waitUntilLoaded(int) override { return state; }
-    int getNumPresets() const override { return numPresets; }
-    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
-    std::string getReleaseDate() const override { return {}; }
-    double& getProgress() override { return progress; }
-    void reload() override { ++reloads; }
-    bool isAmpExpansion() const override { return amp; }
-
-    std::string name = "Crunch Pack";
-    std::string artist = "maker";
-    std::string secondLine = "12 tones";
-    std::string description;
-    juce::Image cover;
-    int state = loaded;
-    int numPresets = 12;
-    int reloads = 0;
-    bool amp = false;
-    double progress = -1.0;
-};
-
-class RecordingBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string pack,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-        shownPacks.push_back(pack);
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-    std::vector<std::string> shownPacks;
-};
 
 class ArtistPackItemsTest : public ::testing::Test, protected OnlineUiFixture
 {
@@ -88,8 +44,8 @@ protected:
         return *tile;
     }
 
-    FakePack pack;
-    RecordingBrowser browser;
+    FakeArtistPack pack;
+    BrowserCallRecorder browser;
     int exits = 0;
     std::unique_ptr<MarivoMainComponent> main;
     std::unique_ptr<ArtistPackItemV2> tile;

@@ -5,6 +5,7 @@
 #include "../support/DiscoverReplies.h"
 #include "../support/FakeArtistPack.h"
 #include "../support/PeerMouse.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoMainComponent.h"
@@ -90,12 +91,7 @@ protected:
     }
 
     /** Lets every request finish and its reply arrive. */
-    void settle()
-    {
-        ASSERT_TRUE(
-            pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 8000));
-        pumpMessagesFor(30);
-    }
+    void settle() { settleDiscoverJobs(); }
 
     std::vector<LoopbackHttpServer::Request> requestsTo(const std::string& path) const
     {

@@ -30,14 +30,7 @@ protected:
     }
 
     /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(FeatureCardBase& card, const juce::String& folderName)
-    {
-        ASSERT_NE(card.mSaveDialog, nullptr);
-        pumpMessagesFor(20); // the choice's first change arrives asynchronously
-        card.mSaveDialog->getTextEditor("BankName")->setText(folderName, true);
-        card.mSaveDialog->exitModalState(1);
-        pumpMessagesFor(20);
-    }
+    void saveAs(FeatureCardBase& card, const juce::String& folderName) { saveIntoFolder(card, folderName); }
 
     std::vector<std::unique_ptr<FeatureCardBase>> cards;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/FeatureCardBase.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -14,60 +15,26 @@
 namespace Ferrox::test
 {
 
-/** A program that only keeps its creator and exchange id. */
-class CardProgram : public MarivoPluginInterface::ProgramInterface
+/** The trace folders of `TraceFolderBridge` (clash messages without the folder) with the product's audition rules:
+    every type but "entity_type_2" can be auditioned, and auditions are recorded as "id by owner". */
+class CardBridge : public TraceFolderBridge
 {
 public:
-    std::string getOwnerUserId() const override { return {}; }
-    void setOwnerUserId(const std::string&, bool) override {}
-    std::string getOwnerUserName() const override { return owner; }
-    void setOwnerUserName(const std::string& name) override { owner = name; }
-    std::string getMarivoId() const override { return id; }
-    void setMarivoId(const std::string& newId) override { id = newId; }
-    std::string owner, id;
-};
-
-/** The product's trace rules in memory: folders "Blues" and "Metal"; bytes starting with "TRACE" make a program;
-    every type but "entity_type_2" can be auditioned; saves are recorded as "folder/name by owner #id" (plus
-    " selected"), auditions as "id by owner"; names already saved clash, and `failingName` fails to store. */
-class CardBridge : public FakeMarivoBridge
-{
-public:
-    using FakeMarivoBridge::FakeMarivoBridge;
-    juce::StringArray getFolderNames(std::string) override { return { "Blues", "Metal" }; }
-    juce::Result checkNameClash(std::string folder, std::string name, std::string) override
+    CardBridge(MarivoClientConfig configToUse, AccountSection& accountToUse)
+        : TraceFolderBridge(std::move(configToUse), accountToUse)
     {
-        if (existing.count(folder + "/" + name) != 0)
-            return juce::Result::fail("A Trace named '" + juce::String(name) + "' already exists.");
-        return juce::Result::ok();
-    }
-    std::shared_ptr<ProgramInterface> createProgramFromDownload(const juce::MemoryBlock& data, std::string) override
-    {
-        return data.toString().startsWith("TRACE") ? std::make_shared<CardProgram>() : nullptr;
-    }
-    juce::Result saveEntityToFolder(ProgramInterface& program, std::string folder, std::string name, std::string,
-                                    bool select) override
-    {
-        if (name == failingName)
-            return juce::Result::fail("disk says no");
-        auto& p = dynamic_cast<CardProgram&>(program);
-        saved.push_back(folder + "/" + name + " by " + p.owner + " #" + p.id + (select ? " selected" : ""));
-        existing.insert(folder + "/" + name);
-        return juce::Result::ok();
+        clashNamesFolder = false;
     }
     bool isAuditionSupported(std::string entityType) override { return entityType != "entity_type_2"; }
     juce::Result auditionProgram(ProgramInterface& program, PluginProcessorInterface*) override
     {
-        auto& p = dynamic_cast<CardProgram&>(program);
+        auto& p = dynamic_cast<TraceProgram&>(program);
         auditioned.push_back(p.id + " by " + p.owner);
         return auditionResult;
     }
     std::string getProgramInfoText(const juce::var&, std::string) override { return infoText; }
 
-    std::set<std::string> existing;
-    std::vector<std::string> saved;
     std::vector<std::string> auditioned;
-    std::string failingName;
     juce::Result auditionResult = juce::Result::ok();
     std::string infoText;
 };
@@ -203,15 +170,7 @@ protected:
     void serveFiles(const std::string& method, const std::string& itemId, const std::vector<std::string>& files,
                     bool asList)
     {
-        std::string addresses;
-        for (size_t i = 0; i < files.size(); ++i)
-        {
-            const auto path = "/files/" + itemId + "_" + std::to_string(i);
-            server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
-            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
-        }
-        server.setReply(method, "/v1/actions/download/" + itemId,
-                        jsonReply(200, asList ? "{\"urls\":[" + addresses + "]}" : "{\"url\":" + addresses + "}"));
+        serveDownloadFiles(server, method, itemId, files, asList);
     }
 
     /** The number of requests, from the from-th on, whose path starts with the prefix. */

@@ -17,19 +17,7 @@ TEST_F(FeatureCardThreadTest, CardsDestroyedWhileTheirJobsRunAreClean)
 {
     constexpr int numCards = 8;
     for (int i = 0; i < numCards; ++i)
-    {
-        const auto id = "t" + std::to_string(i);
-        auto bookmark = jsonReply(200, "{}");
-        bookmark.delayMs = (i % 4) * 10;
-        server.setReply("POST", "/v1/actions/bookmark/" + id, bookmark);
-        auto audition = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
-        audition.delayMs = (i % 3) * 10;
-        server.setReply("GET", "/v1/actions/download/" + id, audition);
-        server.setReply(juce::String("/files/" + id), 200, juce::MemoryBlock("TRACE", 5));
-        auto save = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
-        save.delayMs = (i % 2) * 15;
-        server.setReply("POST", "/v1/actions/download/" + id, save);
-    }
+        serveStaggeredItemJobs(server, i, "TRACE");
 
     std::vector<std::unique_ptr<FeatureCardBase>> survivors;
     for (int i = 0; i < numCards; ++i)

@@ -1,6 +1,7 @@
 #include "views/exchange/ItemDetailsViews.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,6 @@ public:
     using FakeMarivoBridge::FakeMarivoBridge;
     std::string getProgramInfoText(const juce::var&, std::string) override { return infoText; }
     std::string infoText;
-};
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 MarivoEntity makePack(const std::vector<std::string>& names)
@@ -75,7 +64,7 @@ protected:
     }
 
     InfoTextBridge* bridge = nullptr;
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
 };
 

@@ -2,6 +2,7 @@
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoMainComponent.h"
@@ -13,44 +14,17 @@ namespace
 using namespace Ferrox;
 using namespace Ferrox::test;
 
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
-
-class Pack : public ArtistPackInterface, public ExpansionKindInterface
+/** An installed pack with three presets and a fixed second line. */
+class Pack : public FakeArtistPack
 {
 public:
     Pack(std::string packName, std::string packArtist, bool ampPack)
-        : name(std::move(packName)), artist(std::move(packArtist)), amp(ampPack)
+        : FakeArtistPack(std::move(packName), std::move(packArtist), ampPack)
     {
+        secondLine = "Second line";
+        numPresets = 3;
+        progress = 0.0;
     }
-    std::string getName() const override { return name; }
-    juce::Image getCoverImage() const override { return {}; }
-    juce::Image getImage() const override { return {}; }
-    int getState() const override { return loaded; }
-    std::string getInfoText1() const override { return artist; }
-    std::string getInfoText2() const override { return "Second line"; }
-    std::string getInfoText3() const override { return {}; }
-    int waitUntilLoaded(int) override { return loaded; }
-    int getNumPresets() const override { return 3; }
-    std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
-    std::string getReleaseDate() const override { return {}; }
-    double& getProgress() override { return progress; }
-    void reload() override {}
-    bool isAmpExpansion() const override { return amp; }
-
-    std::string name;
-    std::string artist;
-    bool amp = false;
-    double progress = 0.0;
 };
 
 MarivoEntityPage makePage(int current, int total, int items, const std::string& userType = {})
@@ -135,7 +109,7 @@ protected:
         pumpMessagesFor(30);
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::unique_ptr<ItemListViewerWithNav> list;
     std::unique_ptr<ArtistExpansionsViewV2> expansions;

@@ -4,6 +4,7 @@
 #include "../support/DiscoverReplies.h"
 #include "../support/FakeArtistPack.h"
 #include "../support/PeerMouse.h"
+#include "ExchangeTestSupport.h"
 #include "editor/BrevantFonts.h"
 #include "views/exchange/DiscoverBrowserFeatureCard.h"
 #include "views/exchange/LandingPageViewportWrapper.h"
@@ -55,14 +56,7 @@ protected:
         editor->setSize(1092, 640);
         makeMain();
     }
-    void TearDown() override
-    {
-        settle();
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(0);
-        pumpMessagesFor(20);
-        main.reset();
-    }
+    void TearDown() override { closeDiscoverPage(main); }
 
     void makeMain(double scale = 1.0)
     {
@@ -82,12 +76,7 @@ protected:
     LandingPageViewportWrapper& landing() { return dynamic_cast<LandingPageViewportWrapper&>(*main->mLandingPage); }
     DiscoverBrowserHeaderView& header() { return landing().getPage().getHeaderView(); }
 
-    void settle()
-    {
-        ASSERT_TRUE(
-            pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 8000));
-        pumpMessagesFor(30);
-    }
+    void settle() { settleDiscoverJobs(); }
 
     /** Shows the landing page, which requests its content, and waits for the reply. */
     void openLanding()

@@ -1,5 +1,6 @@
 #include "views/exchange/MarivoItemBase.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/MarivoMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,6 @@ public:
     }
     std::vector<std::string> auditioned;
     juce::Result auditionResult = juce::Result::ok();
-};
-
-class RecordingBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 /** An item that counts its finished actions. */
@@ -136,7 +125,7 @@ protected:
         return alert;
     }
 
-    RecordingBrowser browser;
+    BrowserCallRecorder browser;
     AuditionBridge* bridge = nullptr;
     std::unique_ptr<MarivoMainComponent> main;
     std::vector<std::unique_ptr<CountingItem>> items;

@@ -1,4 +1,6 @@
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/ItemDetailsViews.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/MarivoItemBase.h"
@@ -10,18 +12,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 class MarivoItemBaseThreadTest : public ::testing::Test, protected OnlineUiFixture
 {
@@ -59,26 +49,14 @@ TEST_F(MarivoItemBaseThreadTest, ItemsDestroyedWhileTheirRequestsRunAreClean)
 {
     makeManager();
     fillExchangeSession(60);
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     MarivoMainComponent main(nullptr, *manager, browser, nullptr, {}, "DiscoverBrowserMainComponent");
     main.setBounds(0, 0, 400, 300);
     editor->addAndMakeVisible(main);
 
     constexpr int numItems = 8;
     for (int i = 0; i < numItems; ++i)
-    {
-        const auto id = "t" + std::to_string(i);
-        auto bookmark = jsonReply(200, "{}");
-        bookmark.delayMs = (i % 4) * 10;
-        server.setReply("POST", "/v1/actions/bookmark/" + id, bookmark);
-        auto download = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
-        download.delayMs = (i % 3) * 10;
-        server.setReply("GET", "/v1/actions/download/" + id, download);
-        server.setReply(juce::String("/files/" + id), 200, juce::MemoryBlock("x", 1));
-        auto save = jsonReply(200, "{\"url\":\"" + server.baseUrl() + "/files/" + id + "\"}");
-        save.delayMs = (i % 2) * 15;
-        server.setReply("POST", "/v1/actions/download/" + id, save);
-    }
+        serveStaggeredItemJobs(server, i, "x");
 
     std::vector<std::unique_ptr<MarivoItemBase>> survivors;
     for (int i = 0; i < numItems; ++i)
@@ -122,7 +100,7 @@ TEST_F(MarivoItemBaseThreadTest, MouseEventsReachTilesAndPopupsWhileTheirJobsRun
 {
     makeManager();
     fillExchangeSession(60);
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     MarivoMainComponent main(nullptr, *manager, browser, nullptr, {}, "DiscoverBrowserMainComponent");
     main.setBaseSize(850, 600);
     editor->addAndMakeVisible(main);

@@ -2,6 +2,8 @@
 // BrevantMarivoImpl, whose trace folders are a real trace manager in a temporary folder, and the loopback
 // service. What each case leaves is read back from the trace folders and from the disk.
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
+#include "ExchangeTestSupport.h"
 #include "content/NeuralTraceManager.h"
 #include "core/JSON.h"
 #include "online/BrevantMarivoImpl.h"
@@ -53,18 +55,6 @@ private:
     AccountSection& account;
 };
 
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
-
 /** The processor program the trace manager builds its templates from. */
 Program makeProcessorProgram()
 {
@@ -82,26 +72,15 @@ Program makeProcessorProgram()
 
 MarivoEntity makeTrace(const std::string& name = "Crunch")
 {
-    MarivoEntity entity;
-    entity.id = "abc";
-    entity.name = name;
-    entity.userName = "maker";
-    entity.entityType = "entity_type_0";
-    entity.downloadCount = 999;
-    return entity;
+    return makeSavableTrace(name, "entity_type_0");
 }
 
 MarivoEntity makePack(const std::vector<std::string>& children)
 {
-    MarivoEntity entity = makeTrace("Heavy Pack");
-    entity.id = "pack";
-    entity.entityType = "folder_type";
-    for (size_t i = 0; i < children.size(); ++i)
-        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], "entity_type_0" });
-    return entity;
+    return makeSavablePack(children, "entity_type_0");
 }
 
-class MarivoItemLibrarySaveTest : public ::testing::Test, protected OnlineUiFixture
+class MarivoItemLibrarySaveTest : public ItemSaveFixture
 {
 protected:
     void SetUp() override
@@ -117,33 +96,17 @@ protected:
         auto bridge = std::make_unique<LoopbackBrevantBridge>(host, *library, config, account);
         bridgeView = bridge.get();
         manager = std::make_unique<MarivoManager>(std::move(bridge));
-        fillExchangeSession(60);
-        main = std::make_unique<MarivoMainComponent>(
-            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
-        main->setBaseSize(850, 600);
-        main->mOnShowPresets = [this] { ++libraryShown; };
-        editor->addAndMakeVisible(*main);
+        showSavePage();
     }
 
     void TearDown() override
     {
         pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 10000);
-        while (findAnswerableAlert() != nullptr)
-            answerModalAlert(0);
-        items.clear();
-        pumpMessagesFor(20);
-        main.reset();
+        closeSavePage();
         // The bridge goes with the manager, before the library and the trace manager it points into.
         manager.reset();
         library.reset();
         traceManager.reset();
-    }
-
-    MarivoItemBase& addItem(MarivoEntity entity)
-    {
-        auto& item = *items.emplace_back(std::make_unique<MarivoItemBase>(std::move(entity), *manager, *main, true));
-        main->addAndMakeVisible(item);
-        return item;
     }
 
     /** The bytes the service hands out for a trace of that name. */
@@ -159,35 +122,12 @@ protected:
     /** Serves the address reply for an item ("urls" for a pack, "url" for a trace) and a file per address. */
     void serveFiles(const std::string& itemId, const std::vector<std::string>& files, bool asList)
     {
-        std::string addresses;
-        for (size_t i = 0; i < files.size(); ++i)
-        {
-            const auto path = "/files/" + itemId + "_" + std::to_string(i);
-            server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
-            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
-        }
-        serveAddresses(itemId, asList ? "{\"urls\":[" + addresses + "]}" : "{\"url\":" + addresses + "}");
+        serveAddresses(itemId, downloadAddressesJson(serveItemFiles(server, itemId, files), asList));
     }
 
     void serveAddresses(const std::string& itemId, const std::string& reply)
     {
         server.setReply("POST", "/v1/actions/download/" + itemId, jsonReply(200, reply));
-    }
-
-    /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(MarivoItemBase& item, const juce::String& folderName)
-    {
-        ASSERT_NE(item.mSaveDialog, nullptr);
-        pumpMessagesFor(20); // the choice's first change arrives asynchronously
-        item.mSaveDialog->getTextEditor("BankName")->setText(folderName, true);
-        item.mSaveDialog->exitModalState(1);
-        pumpMessagesFor(20);
-    }
-
-    std::optional<AlertContents> nextAlert()
-    {
-        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
-        return waitForModalAlert(3000);
     }
 
     int downloadRequests() const
@@ -231,10 +171,6 @@ protected:
     std::unique_ptr<TraceManagerLibrary> library;
     RecordingHost host;
     LoopbackBrevantBridge* bridgeView = nullptr;
-    NoBrowser browser;
-    std::unique_ptr<MarivoMainComponent> main;
-    std::vector<std::unique_ptr<MarivoItemBase>> items;
-    int libraryShown = 0;
 };
 
 TEST_F(MarivoItemLibrarySaveTest, TypedFolderNamesBecomeFoldersOnDisk)

@@ -1,4 +1,6 @@
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/MarivoItemBase.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -11,150 +13,35 @@ namespace
 using namespace Ferrox;
 using namespace Ferrox::test;
 
-class SavedProgram : public MarivoPluginInterface::ProgramInterface
-{
-public:
-    std::string getOwnerUserId() const override { return {}; }
-    void setOwnerUserId(const std::string&, bool) override {}
-    std::string getOwnerUserName() const override { return owner; }
-    void setOwnerUserName(const std::string& name) override { owner = name; }
-    std::string getMarivoId() const override { return id; }
-    void setMarivoId(const std::string& newId) override { id = newId; }
-    std::string owner, id;
-};
-
-/** Trace folders in memory: "Blues" and "Metal", a clash for names already saved, files that start with
-    "TRACE" are programs, and every save is recorded as "folder/name by owner #id" (plus " selected"). */
-class FolderBridge : public FakeMarivoBridge
-{
-public:
-    using FakeMarivoBridge::FakeMarivoBridge;
-    juce::StringArray getFolderNames(std::string) override { return { "Blues", "Metal" }; }
-    juce::Result checkNameClash(std::string folder, std::string name, std::string) override
-    {
-        if (existing.count(folder + "/" + name) != 0)
-            return juce::Result::fail("A Trace named '" + juce::String(name) + "' already exists in '" +
-                                      juce::String(folder) + "'.");
-        return juce::Result::ok();
-    }
-    std::shared_ptr<ProgramInterface> createProgramFromDownload(const juce::MemoryBlock& data, std::string) override
-    {
-        return data.toString().startsWith("TRACE") ? std::make_shared<SavedProgram>() : nullptr;
-    }
-    juce::Result saveEntityToFolder(ProgramInterface& program, std::string folder, std::string name, std::string,
-                                    bool select) override
-    {
-        if (name == failingName)
-            return juce::Result::fail("disk says no");
-        auto& p = dynamic_cast<SavedProgram&>(program);
-        saved.push_back(folder + "/" + name + " by " + p.owner + " #" + p.id + (select ? " selected" : ""));
-        existing.insert(folder + "/" + name);
-        return juce::Result::ok();
-    }
-    std::set<std::string> existing;
-    std::vector<std::string> saved;
-    std::string failingName;
-};
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
-
 MarivoEntity makeTrace(const std::string& name = "Crunch")
 {
-    MarivoEntity entity;
-    entity.id = "abc";
-    entity.name = name;
-    entity.userName = "maker";
-    entity.entityType = "preset_type";
-    entity.downloadCount = 999;
-    return entity;
+    return makeSavableTrace(name, "preset_type");
 }
 
 MarivoEntity makePack(const std::vector<std::string>& children)
 {
-    MarivoEntity entity = makeTrace("Heavy Pack");
-    entity.id = "pack";
-    entity.entityType = "folder_type";
-    for (size_t i = 0; i < children.size(); ++i)
-        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], "preset_type" });
-    return entity;
+    return makeSavablePack(children, "preset_type");
 }
 
-class MarivoItemSaveTest : public ::testing::Test, protected OnlineUiFixture
+class MarivoItemSaveTest : public ItemSaveFixture
 {
 protected:
     void SetUp() override
     {
-        auto owner = std::make_unique<FolderBridge>(config, account);
+        auto owner = std::make_unique<TraceFolderBridge>(config, account);
         bridge = owner.get();
         manager = std::make_unique<MarivoManager>(std::move(owner));
-        fillExchangeSession(60);
-        main = std::make_unique<MarivoMainComponent>(
-            nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
-        main->setBaseSize(850, 600);
-        main->mOnShowPresets = [this] { ++libraryShown; };
-        editor->addAndMakeVisible(*main);
+        showSavePage();
     }
-    void TearDown() override
-    {
-        while (findAnswerableAlert() != nullptr)
-            answerModalAlert(0);
-        items.clear();
-        pumpMessagesFor(20);
-        main.reset();
-    }
-
-    MarivoItemBase& addItem(MarivoEntity entity)
-    {
-        auto& item = *items.emplace_back(std::make_unique<MarivoItemBase>(std::move(entity), *manager, *main, true));
-        main->addAndMakeVisible(item);
-        return item;
-    }
+    void TearDown() override { closeSavePage(); }
 
     /** Serves the address reply for an item and a file per address. */
     void serveFiles(const std::string& itemId, const std::vector<std::string>& files, bool asList)
     {
-        std::string addresses;
-        for (size_t i = 0; i < files.size(); ++i)
-        {
-            const auto path = "/files/" + itemId + "_" + std::to_string(i);
-            server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
-            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
-        }
-        server.setReply("POST", "/v1/actions/download/" + itemId,
-                        jsonReply(200, asList ? "{\"urls\":[" + addresses + "]}" : "{\"url\":" + addresses + "}"));
+        serveDownloadFiles(server, "POST", itemId, files, asList);
     }
 
-    /** Types a folder name into the open dialog and presses Save. */
-    void saveAs(MarivoItemBase& item, const juce::String& folderName)
-    {
-        ASSERT_NE(item.mSaveDialog, nullptr);
-        pumpMessagesFor(20); // the choice's first change arrives asynchronously
-        item.mSaveDialog->getTextEditor("BankName")->setText(folderName, true);
-        item.mSaveDialog->exitModalState(1);
-        pumpMessagesFor(20);
-    }
-
-    std::optional<AlertContents> nextAlert()
-    {
-        pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
-        return waitForModalAlert(3000);
-    }
-
-    FolderBridge* bridge = nullptr;
-    NoBrowser browser;
-    std::unique_ptr<MarivoMainComponent> main;
-    std::vector<std::unique_ptr<MarivoItemBase>> items;
-    int libraryShown = 0;
+    TraceFolderBridge* bridge = nullptr;
 };
 
 TEST(MarivoItemNameTest, FolderNamesAreLegalAndLoseLeadingDots)

@@ -1,6 +1,7 @@
 #include "views/exchange/MarivoItem.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/ItemDetailsViews.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -17,18 +18,6 @@ class TileBridge : public FakeMarivoBridge
 public:
     using FakeMarivoBridge::FakeMarivoBridge;
     bool isAuditionSupported(std::string entityType) override { return entityType != "entity_type_2"; }
-};
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 MarivoEntity makeEntity(const std::string& type, bool belongs)
@@ -99,7 +88,7 @@ protected:
         pumpMessagesFor(20);
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::unique_ptr<MarivoItem> tile;
 };

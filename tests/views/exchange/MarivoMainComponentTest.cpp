@@ -2,6 +2,8 @@
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
+#include "ExchangeTestSupport.h"
 #include "views/exchange/ArtistPackItems.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +22,6 @@ public:
     {
         return { { "entity_type_0", "Amps" }, { "entity_type_3", "Pedals" } };
     }
-};
-
-class RecordingBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 /** A search results page that counts the page calls. */
@@ -68,22 +58,10 @@ protected:
         editor->addChildComponent(packBrowser);
         editor->toFront(true);
     }
-    void TearDown() override
-    {
-        settle();
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(0);
-        pumpMessagesFor(20);
-        main.reset();
-    }
+    void TearDown() override { closeDiscoverPage(main); }
 
     /** Lets every list fetch finish. */
-    void settle()
-    {
-        ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
-                                      8000));
-        pumpMessagesFor(30);
-    }
+    void settle() { settleDiscoverJobs(); }
 
     std::vector<std::string> listQueries()
     {
@@ -105,7 +83,7 @@ protected:
         return types;
     }
 
-    RecordingBrowser browser;
+    BrowserCallRecorder browser;
     juce::Component packBrowser;
     CountingPage* results = nullptr;
     int exits = 0;

@@ -1,5 +1,6 @@
 #include "views/exchange/MonetizationButton.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "editor/ThemeImageSource.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -9,18 +10,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 class MonetizationButtonTest : public ::testing::Test, protected OnlineUiFixture
 {
@@ -32,7 +21,7 @@ protected:
             nullptr, *manager, browser, nullptr, [] {}, "DiscoverBrowserMainComponent");
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
 };
 

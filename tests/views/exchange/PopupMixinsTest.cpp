@@ -1,6 +1,7 @@
 #include "views/exchange/PopupMixins.h"
 #include "../../editor/XKeySender.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +41,6 @@ public:
     void resized() override { mCloseButton.setBounds(getWidth() - 30, 5, 25, 25); }
 
     bool& deleted;
-};
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
 };
 
 class PopupMixinsTest : public ::testing::Test, protected OnlineUiFixture
@@ -97,7 +86,7 @@ protected:
                                now + 10);
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     juce::TextButton beneath { "beneath" };
     int beneathClicks = 0;

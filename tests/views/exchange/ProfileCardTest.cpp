@@ -1,6 +1,7 @@
 #include "views/exchange/ProfileCard.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "editor/ThemeImageSource.h"
 #include "views/exchange/MarivoMainComponent.h"
 
@@ -10,18 +11,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 MarivoEntity makeEntity(const std::string& userName, int checkmark = 0)
 {
@@ -90,7 +79,7 @@ protected:
     }
     juce::uint32 eventTime = 0;
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
 };
 

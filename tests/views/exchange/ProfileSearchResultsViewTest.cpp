@@ -1,5 +1,6 @@
 #include "views/exchange/ProfileSearchResultsView.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/MarivoMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 std::vector<MarivoEntity> byCreators(const std::vector<std::string>& creators)
 {
@@ -68,7 +57,7 @@ protected:
         return names;
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::unique_ptr<ProfileSearchResultsView> strip;
 };

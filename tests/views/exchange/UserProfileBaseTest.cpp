@@ -1,5 +1,6 @@
 #include "views/exchange/UserProfileBase.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "editor/ThemeImageSource.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/UserProfilesList.h"
@@ -10,18 +11,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 /** The base with every child shown, as a profile header would. */
 class ProfileView : public UserProfileBase
@@ -125,7 +114,7 @@ protected:
         return found;
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::vector<std::unique_ptr<ProfileView>> views;
 };

@@ -1,6 +1,7 @@
 #include "views/exchange/UserProfileComponent.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "editor/BrowserLauncher.h"
 #include "editor/ThemeImageSource.h"
 #include "views/exchange/MarivoMainComponent.h"
@@ -13,18 +14,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 /** The bytes of a multipart part named `field`, or nothing. */
 std::optional<std::string> partBytes(const std::string& body, const std::string& field)
@@ -130,7 +119,7 @@ protected:
         return file;
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::vector<std::unique_ptr<UserProfileComponent>> pages;
     BrowserLauncher::Opener previousOpener;

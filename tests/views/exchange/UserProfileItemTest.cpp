@@ -1,6 +1,7 @@
 #include "views/exchange/UserProfileItem.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../../online/ui/ScreenshotSupport.h"
+#include "../support/FakeArtistPack.h"
 #include "views/exchange/MarivoMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 MarivoUserInfo makeUser(const std::string& name, int followers = 4)
 {
@@ -82,7 +71,7 @@ protected:
         pumpMessagesFor(30);
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     std::vector<std::unique_ptr<UserProfileItem>> tiles;
     juce::uint32 eventTime = 0;

@@ -1,6 +1,7 @@
 #include "views/exchange/UserProfilesList.h"
 #include "../../editor/XKeySender.h"
 #include "../../online/ui/OnlineUiFixtures.h"
+#include "../support/FakeArtistPack.h"
 #include "editor/ChildAlerts.h"
 #include "editor/DialogLookAndFeel.h"
 #include "editor/ThemeImageSource.h"
@@ -12,18 +13,6 @@ namespace
 {
 using namespace Ferrox;
 using namespace Ferrox::test;
-
-class NoBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-    }
-    void showPackBrowserWithSearch(std::optional<std::string>) override {}
-    void libraryTabShown(int) override {}
-};
 
 juce::Array<MarivoUserInfo> makeUsers(const std::vector<std::pair<std::string, int>>& namesAndMarks)
 {
@@ -88,7 +77,7 @@ protected:
         pumpMessagesFor(20);
     }
 
-    NoBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
     juce::Component::SafePointer<juce::Component> window;
 };

@@ -37,7 +37,7 @@ public:
     void selectUserPresetRow(const juce::String&, const juce::String&, bool) override {}
     void showTraceItemMenu(int, int) override {}
 
-    SearchPackBrowser browser;
+    BrowserCallRecorder browser;
     juce::StringArray calls;
 };
 

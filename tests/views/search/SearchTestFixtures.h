@@ -14,23 +14,6 @@
 namespace Ferrox::test
 {
 
-/** The editor's pack browser as the search views see it: records what it was asked to show. */
-class SearchPackBrowser : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string pack,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-        shownPacks.push_back(std::move(pack));
-    }
-    void showPackBrowserWithSearch(std::optional<std::string> search) override { searches.push_back(search); }
-    void libraryTabShown(int) override {}
-
-    std::vector<std::string> shownPacks;
-    std::vector<std::optional<std::string>> searches;
-};
-
 /** An exchange item of a creator. */
 MarivoEntity makeItem(const std::string& creator, const std::string& name, const std::string& id = {});
 
@@ -56,7 +39,7 @@ protected:
     /** The presets requests the server has received, as their query texts. */
     std::vector<std::string> searchQueries() const;
 
-    SearchPackBrowser browser;
+    BrowserCallRecorder browser;
     std::unique_ptr<MarivoMainComponent> main;
 };
 

@@ -13,7 +13,8 @@
 namespace Ferrox::test
 {
 
-/** An installed pack for the Discover view tests: settable texts, state and kind; broadcasts changes. */
+/** An installed pack for the Discover view tests: settable texts, state and kind; broadcasts changes and counts
+    its reloads. */
 class FakeArtistPack : public juce::ChangeBroadcaster, public ArtistPackInterface, public ExpansionKindInterface
 {
 public:
@@ -29,22 +30,24 @@ public:
     int getState() const override { return state; }
     std::string getInfoText1() const override { return artist; }
     std::string getInfoText2() const override { return secondLine; }
-    std::string getInfoText3() const override { return {}; }
+    std::string getInfoText3() const override { return description; }
     int waitUntilLoaded(int) override { return state; }
     int getNumPresets() const override { return numPresets; }
     std::vector<std::unique_ptr<PresetInterface>> getPresets() const override { return {}; }
     std::string getReleaseDate() const override { return {}; }
     double& getProgress() override { return progress; }
-    void reload() override {}
+    void reload() override { ++reloads; }
     bool isAmpExpansion() const override { return amp; }
 
     std::string name;
     std::string artist;
     bool amp = false;
     std::string secondLine = "12 tones";
+    std::string description;
     juce::Image cover;
     int state = loaded;
     int numPresets = 12;
+    int reloads = 0;
     double progress = -1.0;
 };
 
