@@ -122,6 +122,7 @@ Orlune::~Orlune() = default;
 
 void Orlune::stagePosition()
 {
+    const std::scoped_lock staging(stagingLock);
     // Blending runs on the first core's radial processor, whose position fields serve only this thread.
     auto& builder = getCore(0).getRadialProcessor();
     builder.setPosition(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),

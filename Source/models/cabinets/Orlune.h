@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Ferrox
 {
@@ -23,8 +24,9 @@ namespace Ferrox
     Parameters (stored 0..1): 0 "Status", 1 "X" and 2 "Y" (-1 .. 1), 3 "Z", 4 "Resonance", 5 "HPF" (10 .. 400
     Hz), 6 "LPF" (6000 .. 22050 Hz), 7 "Delay" (0 .. 20 ms), 8 "Phase", 9 "Level" (-18 .. 18 dB).
 
-    Threads: parameters from one non-audio thread; rate, block size and reset while no block runs (reset also
-    from the audio thread); blocks on the audio thread, allocation-free.
+    Threads: parameters from a non-audio thread; a host that also delivers changes inside its audio callback
+    stages microphone moves there too, so staging is serialised by a lock; rate, block size and reset while no
+    block runs (reset also from the audio thread); blocks on the audio thread, allocation-free.
 */
 class Orlune : public ProgrammableSpecializedAudioProcessor<float>
 {
@@ -97,6 +99,7 @@ private:
     void refreshCores();
 
     MicrophoneCrossfader<Core> crossfader;
+    std::mutex stagingLock; // one staging at a time: the builder and the crossfader's staging slot are shared
     bool constructing = true;
 };
 
