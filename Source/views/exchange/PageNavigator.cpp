@@ -1,6 +1,5 @@
 #include "views/exchange/PageNavigator.h"
 
-#include <optional>
 
 namespace Ferrox
 {
@@ -38,24 +37,24 @@ void PageNavigator::setNewPageValues(int currentPage, int numPages)
     addButton("<", c > 1 ? goTo(c - 1) : std::function<void()>());
 
     // While a gap is open, its "..." button waits for the next shown page to know the gap's middle.
-    std::optional<int> gapStart;
+    int gapStart = 0; // the last page before the open gap; 0 while no gap is open
     juce::TextButton* gapButton = nullptr;
     for (int i = 1; i <= n; ++i)
     {
         const bool shown = i <= 3 || i == c || i == c - 1 || i == c + 1 || i > n - 3;
         if (shown)
         {
-            if (gapStart.has_value())
+            if (gapStart > 0)
             {
-                gapButton->onClick = goTo((i + *gapStart) / 2);
-                gapStart.reset();
+                gapButton->onClick = goTo((i + gapStart) / 2);
+                gapStart = 0;
                 gapButton = nullptr;
             }
             auto& button = addButton(juce::String(i), i == c ? std::function<void()>() : goTo(i));
             if (i == c)
                 button.setToggleState(true, juce::dontSendNotification);
         }
-        else if (!gapStart.has_value())
+        else if (gapStart == 0)
         {
             gapButton = &addButton("...", {});
             gapStart = i - 1;
