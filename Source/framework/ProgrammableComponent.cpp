@@ -92,12 +92,13 @@ void ProgrammableComponent::addParameterFlags(int index, std::uint64_t flags)
 Result ProgrammableComponent::setMetadata(const String& key, const Variant& value)
 {
     const auto* entry = defaultProgram.getMetadataEntry(key);
-    if (entry == nullptr || !currentProgram.hasMetadata(key))
-        return Result::failure("Metadata not found");
-    if ((entry->flags & ParametricComponent::Locked) != 0)
+    if (entry != nullptr && (entry->flags & ParametricComponent::Locked) != 0)
         return Result::failure("Metadata locked");
 
+    // The hook answers first, so a key it refuses gets its own answer whether or not the key exists.
     auto result = validateMetadata(key, value);
+    if (result.ok && (entry == nullptr || !currentProgram.hasMetadata(key)))
+        return Result::failure("Metadata not found");
     if (result.ok)
     {
         currentProgram.setMetadata(key, value);

@@ -73,8 +73,9 @@ public:
 
     virtual void addParameterFlags(int index, std::uint64_t flags);
 
-    /** The metadata protocol: "Metadata locked" for a Locked key, "Metadata not found" for a key the component
-        does not declare, otherwise the validation's Result; the value is stored and announced only on success. */
+    /** The metadata protocol: "Metadata locked" for a Locked key, then the validation's Result when it refuses,
+        then "Metadata not found" for a key the component does not declare; the value is stored and announced only
+        on success. */
     virtual Result setMetadata(const String& key, const Variant& value);
 
     virtual void addMetadataFlags(const String& key, std::uint64_t flags);

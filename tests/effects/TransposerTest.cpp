@@ -104,6 +104,7 @@ TEST_F(TransposerFixture, MetadataValidationAnswersKOForOtherKeysAndNonText)
     EXPECT_FALSE(transposer.validateMetadata("Algorithm", Variant(3)).ok);
     EXPECT_TRUE(transposer.validateMetadata("Algorithm", Variant("anything")).ok);
     EXPECT_FALSE(transposer.setMetadata("Algorithm", Variant(1.5)).ok);
+    EXPECT_EQ(transposer.setMetadata("Model", Variant("x")).message, String("KO"));
 
     // An unknown name keeps the algorithm in use.
     setAlgorithm(1);

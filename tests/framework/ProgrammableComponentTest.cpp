@@ -256,7 +256,12 @@ TEST(ProgrammableComponentTest, MetadataProtocolReportsEveryRefusal)
     EXPECT_EQ(result.message, String("Tempo out of range"));
     EXPECT_EQ(component.getMetadata("Tempo").getInt(), 90);
 
+    // An undeclared key gets the hook's refusal first, and "Metadata not found" only when the hook accepts it.
     result = component.setMetadata("Volume", Variant(1));
+    EXPECT_EQ(result.message, String("Tempo out of range"));
+    component.metadataVerdict = Result::success();
+    result = component.setMetadata("Volume", Variant(1));
+    EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, String("Metadata not found"));
     EXPECT_TRUE(component.getMetadata("Volume").isNull());
     EXPECT_TRUE(component.log.empty());

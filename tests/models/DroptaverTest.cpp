@@ -143,7 +143,7 @@ TEST(DroptaverTest, AlgorithmChoosesTheVocoderAndOnlyTextIsAccepted)
     const Result otherKey = octaver.validateMetadata("IRPath", Variant("VuvavEzev MQ / ML"));
     EXPECT_FALSE(otherKey.ok);
     EXPECT_EQ(otherKey.message, String("KO"));
-    EXPECT_FALSE(octaver.setMetadata("IRPath", Variant("x")).ok);
+    EXPECT_EQ(octaver.setMetadata("IRPath", Variant("x")).message, String("KO"));
 }
 
 //==============================================================================
