@@ -111,6 +111,48 @@ TEST(MultimodeDelayTest, ChoosingAnotherModelResetsOnlyThatEngine)
     EXPECT_DOUBLE_EQ(lineEnergy(delay.getEngine(0)), analog);
 }
 
+TEST(MultimodeDelayTest, CopiesEachEngineFromTheSameModelOfAnotherDelayOnly)
+{
+    MultimodeDelay source("Delay", 44100.0f);
+    source.setMaximumBlockSize(blockSize);
+    ASSERT_TRUE(source.setParameterValue(MultimodeDelay::timeParameter, 0.0f));
+    processNoise(source, 1500);
+    (void)source.setMetadata("Model", Variant("Cassette"));
+    processNoise(source, 700);
+
+    const auto expectCopied = [&source](MultimodeDelay& copy, bool withIndices)
+    {
+        for (int model = 0; model < MultimodeDelay::numModels; ++model)
+        {
+            auto& from = source.getEngine(model).getLine(0);
+            auto& to = copy.getEngine(model).getLine(0);
+            // lineEnergy reads one sample twice, which one depending on the indices: without them, nearly equal.
+            const double energy = lineEnergy(source.getEngine(model));
+            EXPECT_NEAR(lineEnergy(copy.getEngine(model)), energy, withIndices ? 0.0 : 1e-6 * energy) << model;
+            if (withIndices)
+            {
+                EXPECT_EQ(to.getWriteIndex(), from.getWriteIndex()) << model;
+                EXPECT_EQ(to.getReadIndex(), from.getReadIndex()) << model;
+            }
+        }
+    };
+
+    MultimodeDelay state("Delay", 44100.0f);
+    state.copyStateFrom(source);
+    expectCopied(state, true);
+
+    MultimodeDelay buffers("Delay", 44100.0f);
+    const int writeBefore = buffers.getEngine(0).getLine(0).getWriteIndex();
+    buffers.copyBuffersFrom(source);
+    expectCopied(buffers, false);
+    EXPECT_EQ(buffers.getEngine(0).getLine(0).getWriteIndex(), writeBefore);
+
+    MultimodeDelay untouched("Delay", 44100.0f);
+    untouched.copyStateFrom(source.getEngine(0)); // a single engine is not a model delay
+    for (int model = 0; model < MultimodeDelay::numModels; ++model)
+        EXPECT_EQ(lineEnergy(untouched.getEngine(model)), 0.0) << model;
+}
+
 TEST(MultimodeDelayTest, SwitchedOffItRingsOutWithTailSpilloverOrStopsAndClears)
 {
     MultimodeDelay delay("Delay", 44100.0f);

@@ -124,4 +124,18 @@ void MultimodeDelay::onStateChanging(int newState, bool force) noexcept
         reset();
 }
 
+void MultimodeDelay::onCopyStateFrom(const AudioComponent& other)
+{
+    if (const auto* source = dynamic_cast<const MultimodeDelay*>(&other))
+        for (std::size_t i = 0; i < engines.size(); ++i)
+            engines[i]->copyStateFrom(*source->engines[i]);
+}
+
+void MultimodeDelay::onCopyBuffersFrom(const AudioComponent& other)
+{
+    if (const auto* source = dynamic_cast<const MultimodeDelay*>(&other))
+        for (std::size_t i = 0; i < engines.size(); ++i)
+            engines[i]->copyBuffersFrom(*source->engines[i]);
+}
+
 } // namespace Ferrox

@@ -37,6 +37,10 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onTempoChanged(float bpm) noexcept override;
     void onStateChanging(int newState, bool force) noexcept override;
+    /** From another model delay only: each engine takes over the state (or only the buffer contents) of the
+        engine with the same index there; any other component is ignored. */
+    void onCopyStateFrom(const AudioComponent& other) override;
+    void onCopyBuffersFrom(const AudioComponent& other) override;
 };
 
 } // namespace Ferrox
