@@ -13,6 +13,11 @@ the same double arithmetic as the C++ code, gives the value that keeps the stage
 that does not move, a plate voltage that equals the stored one, a push-pull difference equal to the stage's
 rest value).
 
+Each maximum inside the range is made the sampled curve's maximum as well: the law peaks there, but the cubics
+between knots do not, so the two knot values of the segment holding it are solved for zero slope and the stated
+value at that point (the knot slopes stay as sampled). Maxima within 0.5 V of the upper end are where the curve
+meets its outside line, and stay ordinary points.
+
 Only plain float arithmetic is used, so the output is the same on every machine.
 
 Usage: generate_tube_curves.py --out-dir DIR  (writes DIR/Source/models/amps/...)
@@ -119,6 +124,8 @@ class Curve:
             values.append(v)
             slopes.append(s * 0.1)
         self.values, self.slopes = values, slopes
+        if self.extremum is not None:
+            self.make_peak(*self.extremum)
         for x, y in self.exact:
             self.make_exact(x, y)
 
@@ -146,6 +153,41 @@ class Curve:
         c2 = 3.0 * (f1 - f0) - 2.0 * d0 - d1
         c3 = 2.0 * (f0 - f1) + d0 + d1
         return f0 + t * (d0 + t * (c2 + t * c3))
+
+    def make_peak(self, x, y):
+        """Makes (x, y) the curve's maximum with zero slope there, touching only the knot values of the segment
+        that holds x (or the knot at x): the smooth law peaks at x, but its cubics between knots do not."""
+        i = self.segment(x)
+        t = (x - self.knot(i)) * self.multiplier
+        if t < 1e-9 or t > 1.0 - 1e-9:
+            k = i if t < 0.5 else i + 1
+            self.values[k] = y
+            self.slopes[k] = 0.0
+        else:
+            # With the end slopes kept, p'(t) = 0 fixes f1 - f0 and p(t) = y then fixes f0.
+            d0, d1 = self.slopes[i], self.slopes[i + 1]
+            rise = -(d0 * (3 * t * t - 4 * t + 1) + d1 * (3 * t * t - 2 * t)) / (6 * t * (1 - t))
+            f0 = y - rise * (3 * t * t - 2 * t * t * t) - d0 * (t * t * t - 2 * t * t + t) - d1 * (t * t * t - t * t)
+            self.values[i] = f0
+            self.values[i + 1] = f0 + rise
+            # Shifting both ends keeps the slope at x and hits y in the C++ arithmetic.
+            for _ in range(40):
+                error = y - self.evaluate(x)
+                if error == 0.0:
+                    break
+                self.values[i] += error
+                self.values[i + 1] += error
+        # Nothing near the peak may rise above it, and the peak must sit at x.
+        step = 1e-4
+        best_x, best_y = x, self.evaluate(x)
+        for n in range(-3000, 3001):
+            u = x + n * step
+            if self.lo < u < self.hi:
+                v = self.evaluate(u)
+                if v > best_y:
+                    best_x, best_y = u, v
+        if abs(y - self.evaluate(x)) > 1e-13 * abs(y) or abs(best_x - x) > 1.5 * step or best_y > y * (1 + 1e-9):
+            raise SystemExit("%s: maximum %r not made (largest %r at %r)" % (self.name, x, best_y, best_x))
 
     def make_exact(self, x, y):
         i = self.segment(x)

@@ -408,6 +408,55 @@ TEST_P(TubeCurveTest, IsContinuousAtItsRangeEndsAndAtEverySegmentEnd)
 
 INSTANTIATE_TEST_SUITE_P(Curves, TubeCurveTest, testing::ValuesIn(curveSamples), rowName);
 
+struct PlateCurrentPeak
+{
+    const char* name;
+    const CubicCurve* curve;
+    double vgk;
+    double milliamps;
+};
+
+TEST(TubeCurvePeakTest, EveryInnerMaximumIsTheCurvesLargestValueWithZeroSlope)
+{
+    const PlateCurrentPeak peaks[] = {
+        { "ac30V1", &TubeCurves::ac30V1PlateCurrent, 2.41, 1.721 },
+        { "bassmanV1", &TubeCurves::bassmanV1PlateCurrent, 3.69, 3.349 },
+        { "calvexV1", &TubeCurves::calvexV1PlateCurrent, 8.16, 3.909 },
+        { "calvexV2", &TubeCurves::calvexV2PlateCurrent, 6.72, 3.749 },
+        { "calvexV3", &TubeCurves::calvexV3PlateCurrent, 3.06, 1.385 },
+        { "calvexV6", &TubeCurves::calvexV6PlateCurrent, 4.77, 1.62 },
+        { "evh5153V1", &TubeCurves::evh5153V1PlateCurrent, 2.25, 1.59 },
+        { "evh5153V2", &TubeCurves::evh5153V2PlateCurrent, 3.01, 2.997 },
+        { "evh5153V4", &TubeCurves::evh5153V4PlateCurrent, 2.3, 1.661 },
+        { "pv5150V1", &TubeCurves::pv5150V1PlateCurrent, 3.18, 3.392 },
+        { "pv5150V2", &TubeCurves::pv5150V2PlateCurrent, 3.2, 3.414 },
+        { "pv5150V4", &TubeCurves::pv5150V4PlateCurrent, 2.41, 1.853 },
+        { "tCrownV1", &TubeCurves::tCrownV1PlateCurrent, 2.51, 2.032 },
+        { "tCrownV2", &TubeCurves::tCrownV2PlateCurrent, 3.44, 3.96 },
+        { "uberV1", &TubeCurves::uberV1PlateCurrent, 2.46, 1.984 },
+        { "uberV2", &TubeCurves::uberV2PlateCurrent, 3.14, 3.663 },
+        { "uberV3", &TubeCurves::uberV3PlateCurrent, 2.88, 3.352 },
+        { "vh4V1", &TubeCurves::vh4V1PlateCurrent, 3.07, 3.393 },
+        { "vh4V2", &TubeCurves::vh4V2PlateCurrent, 3.87, 3.348 },
+        { "wizardV1", &TubeCurves::wizardV1PlateCurrent, 2.91, 3.319 },
+    };
+    constexpr double step = 1e-4;
+    for (const auto& [name, curve, vgk, milliamps] : peaks)
+    {
+        SCOPED_TRACE(name);
+        const double peak = milliamps * 1e-3;
+        EXPECT_NEAR((*curve)(vgk), peak, 1e-12 * peak);
+        // Zero slope: the central difference vanishes to rounding.
+        EXPECT_NEAR(((*curve)(vgk + 1e-6) - (*curve)(vgk - 1e-6)) / 2e-6, 0.0, 1e-9);
+        double largest = -1.0, at = 0.0;
+        for (double u = vgk - 1.0; u <= vgk + 1.0; u += step)
+            if (const double value = (*curve)(u); value > largest)
+                largest = value, at = u;
+        EXPECT_LE(largest, peak * (1.0 + 1e-12));
+        EXPECT_NEAR(at, vgk, 1.5 * step);
+    }
+}
+
 TEST(CubicCurveTest, SegmentIndexNeverPassesTheLastSegment)
 {
     // EL34 half A: multiplier 10.000000000001, so (u - lo) K reaches N just below hi.
