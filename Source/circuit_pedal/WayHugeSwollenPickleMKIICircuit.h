@@ -1,7 +1,7 @@
 #pragma once
 
 #include "circuit_pedal/BJTCurrentModels.h"
-#include "circuit_pedal/DiodeCurrentModels.h"
+#include "circuit_pedal/FuzzDiodePairs.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "circuit_pedal/DiodeCurrentModels.h"
+#include "dsp/circuit/DiodeCurrentModels.h"
 
 #include <cmath>
 
-namespace FerroxLib
+namespace Ferrox
 {
 
 //==============================================================================
@@ -118,13 +118,6 @@ void ShockleyAsymmetricAntiparallelDiodesCurrentModel::currentAndDerivatives(dou
 }
 
 //==============================================================================
-ShockleyAntiparallelDiodesCurrentModel::ShockleyAntiparallelDiodesCurrentModel(
-    const DiodeParameters& parameters) noexcept
-    : symmetric(parameters)
-    , asymmetric(parameters, parameters.exponentFactor * 0.5, parameters.parallelConductance * 1.5)
-{
-}
-
 void ShockleyAntiparallelDiodesCurrentModel::symmetricCurrentAndDerivatives(double a, double b, double* I, double* dIda,
                                                                             double* dIdb) const noexcept
 {
@@ -140,14 +133,24 @@ void ShockleyAntiparallelDiodesCurrentModel::asymmetricCurrentAndDerivatives(dou
 }
 
 //==============================================================================
-const ShockleyAntiparallelDiodesCurrentModel& fuzzDiodePair(int index) noexcept
+namespace
 {
-    static const ShockleyAntiparallelDiodesCurrentModel pairs[3] = {
-        ShockleyAntiparallelDiodesCurrentModel({ 2.2282239999999998e-8, 17.691988579516337, 1.92e-7 }),
-        ShockleyAntiparallelDiodesCurrentModel({ 2.2282239999999998e-8, 11.794659053010891, 1.92e-7 }),
-        ShockleyAntiparallelDiodesCurrentModel({ 2.2282239999999998e-8, 17.691988579516337, 1.92e-7 }),
-    };
-    return pairs[index < 0 ? 0 : (index > 2 ? 2 : index)];
+// Constant-initialised, so they exist before any code of the process runs.
+constinit const ShockleyAntiparallelDiodesCurrentModel startUpPairs[2] = {
+    ShockleyAntiparallelDiodesCurrentModel({ 2.02768384e-8, 17.691988579516337, 1.92e-7 }),
+    ShockleyAntiparallelDiodesCurrentModel({ 2.02768384e-8, 17.691988579516337, 1.92e-7 }),
+};
+constinit const ShockleyDiodeCurrentModel startUpSingle({ 2.23e-8, 8.846, 0.0 });
+} // namespace
+
+const ShockleyAntiparallelDiodesCurrentModel& startUpDiodePair(int index) noexcept
+{
+    return startUpPairs[index <= 0 ? 0 : 1];
 }
 
-} // namespace FerroxLib
+const ShockleyDiodeCurrentModel& startUpDiode() noexcept
+{
+    return startUpSingle;
+}
+
+} // namespace Ferrox

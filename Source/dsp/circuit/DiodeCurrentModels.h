@@ -1,6 +1,6 @@
 #pragma once
 
-namespace FerroxLib
+namespace Ferrox
 {
 
 /** Shockley parameters of a diode or diode pair. */
@@ -23,7 +23,7 @@ struct DiodeParameters
 class DiodeCurrentModel
 {
 public:
-    virtual ~DiodeCurrentModel() = default;
+    constexpr virtual ~DiodeCurrentModel() = default;
 
     [[nodiscard]] virtual const DiodeParameters& getParameters() const noexcept = 0;
     [[nodiscard]] virtual double current(double a, double b) const noexcept = 0;
@@ -37,7 +37,7 @@ public:
 class AntiparallelDiodesCurrentModel
 {
 public:
-    virtual ~AntiparallelDiodesCurrentModel() = default;
+    constexpr virtual ~AntiparallelDiodesCurrentModel() = default;
 
     [[nodiscard]] virtual const DiodeParameters& getParameters() const noexcept = 0;
     virtual void symmetricCurrentAndDerivatives(double a, double b, double* I, double* dIda,
@@ -50,7 +50,7 @@ public:
 class ShockleyDiodeCurrentModel : public DiodeCurrentModel
 {
 public:
-    explicit ShockleyDiodeCurrentModel(const DiodeParameters& parameters) noexcept
+    constexpr explicit ShockleyDiodeCurrentModel(const DiodeParameters& parameters) noexcept
         : params(parameters)
     {
     }
@@ -69,7 +69,7 @@ private:
 class ShockleySymmetricAntiparallelDiodesCurrentModel : public DiodeCurrentModel
 {
 public:
-    explicit ShockleySymmetricAntiparallelDiodesCurrentModel(const DiodeParameters& parameters) noexcept
+    constexpr explicit ShockleySymmetricAntiparallelDiodesCurrentModel(const DiodeParameters& parameters) noexcept
         : params(parameters)
     {
     }
@@ -95,8 +95,9 @@ private:
 class ShockleyAsymmetricAntiparallelDiodesCurrentModel : public DiodeCurrentModel
 {
 public:
-    ShockleyAsymmetricAntiparallelDiodesCurrentModel(const DiodeParameters& parameters, double reverseExponentFactor,
-                                                     double reverseConductance) noexcept
+    constexpr ShockleyAsymmetricAntiparallelDiodesCurrentModel(const DiodeParameters& parameters,
+                                                               double reverseExponentFactor,
+                                                               double reverseConductance) noexcept
         : params(parameters)
         , k2(reverseExponentFactor)
         , g2(reverseConductance)
@@ -127,7 +128,11 @@ private:
 class ShockleyAntiparallelDiodesCurrentModel : public AntiparallelDiodesCurrentModel
 {
 public:
-    explicit ShockleyAntiparallelDiodesCurrentModel(const DiodeParameters& parameters) noexcept;
+    constexpr explicit ShockleyAntiparallelDiodesCurrentModel(const DiodeParameters& parameters) noexcept
+        : symmetric(parameters)
+        , asymmetric(parameters, parameters.exponentFactor * 0.5, parameters.parallelConductance * 1.5)
+    {
+    }
 
     /** The symmetric member's parameters. */
     [[nodiscard]] const DiodeParameters& getParameters() const noexcept override { return symmetric.getParameters(); }
@@ -150,10 +155,11 @@ private:
     ShockleyAsymmetricAntiparallelDiodesCurrentModel asymmetric;
 };
 
-/** The library-wide diode pairs of the fuzz circuit, made on first use and shared read-only by every
-    instance: D1 and D3 with k = 17.691988579516337 1/V, D2 with k = 11.794659053010891 1/V, all with
-    Is = 2.228224e-8 A and G = 1.92e-7 S. index 0, 1 or 2 names D1, D2 or D3; others are clamped to that
-    range. @anyThread */
-[[nodiscard]] const ShockleyAntiparallelDiodesCurrentModel& fuzzDiodePair(int index) noexcept;
+/** The diode models built at start-up and shared read-only: two antiparallel pairs (index 0 or 1; others are
+    clamped to that range) with Is = 2.02768384e-8 A, k = 17.691988579516337 1/V and G = 1.92e-7 S. @anyThread */
+[[nodiscard]] const ShockleyAntiparallelDiodesCurrentModel& startUpDiodePair(int index) noexcept;
 
-} // namespace FerroxLib
+/** The single diode built at start-up: Is = 2.23e-8 A, k = 8.846 1/V, G = 0. @anyThread */
+[[nodiscard]] const ShockleyDiodeCurrentModel& startUpDiode() noexcept;
+
+} // namespace Ferrox
