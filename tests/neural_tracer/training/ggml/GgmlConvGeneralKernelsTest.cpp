@@ -320,11 +320,22 @@ float attentionLoss(ggml_context* c, ggml_tensor* q, ggml_tensor* k, ggml_tensor
     return static_cast<float>(sum);
 }
 
-TEST(ConvGeneralKernelsTest, FlashAttentionGradientMatchesFiniteDifferencesOfTheForwardKernel)
+// Row lengths D (queries, keys, output) and M (scores) on and off a multiple of the four-float lane.
+struct AttentionShape
+{
+    int D;
+    int M;
+};
+
+class FlashAttentionGradientTest : public ::testing::TestWithParam<AttentionShape>
+{
+};
+
+TEST_P(FlashAttentionGradientTest, MatchesFiniteDifferencesOfTheForwardKernel)
 {
     auto ctx = makeGgmlContext(8 << 20);
     ggml_context* const c = ctx.get();
-    const int D = 4, N = 3, M = 5, H = 2;
+    const int D = GetParam().D, N = 3, M = GetParam().M, H = 2;
     ggml_tensor* const q = ggml_new_tensor_3d(c, GGML_TYPE_F32, D, N, H);
     ggml_tensor* const k = ggml_new_tensor_3d(c, GGML_TYPE_F32, D, M, 1);
     ggml_tensor* const v = ggml_new_tensor_3d(c, GGML_TYPE_F32, M, D, 1);
@@ -356,6 +367,12 @@ TEST(ConvGeneralKernelsTest, FlashAttentionGradientMatchesFiniteDifferencesOfThe
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RowLengths, FlashAttentionGradientTest,
+                         ::testing::Values(AttentionShape { 4, 5 }, AttentionShape { 5, 5 }, AttentionShape { 7, 7 },
+                                           AttentionShape { 5, 7 }, AttentionShape { 7, 4 }),
+                         [](const ::testing::TestParamInfo<AttentionShape>& row)
+                         { return "D" + std::to_string(row.param.D) + "M" + std::to_string(row.param.M); });
 
 TEST(ConvGeneralKernelsTest, MaskedFlashAttentionGradientOfARowReachesNoLaterKey)
 {
