@@ -171,12 +171,7 @@ class Curve:
             self.values[i] = f0
             self.values[i + 1] = f0 + rise
             # Shifting both ends keeps the slope at x and hits y in the C++ arithmetic.
-            for _ in range(40):
-                error = y - self.evaluate(x)
-                if error == 0.0:
-                    break
-                self.values[i] += error
-                self.values[i + 1] += error
+            self.shift_segment_to(x, y)
         # Nothing near the peak may rise above it, and the peak must sit at x.
         step = 1e-4
         best_x, best_y = x, self.evaluate(x)
@@ -189,7 +184,7 @@ class Curve:
         if abs(y - self.evaluate(x)) > 1e-13 * abs(y) or abs(best_x - x) > 1.5 * step or best_y > y * (1 + 1e-9):
             raise SystemExit("%s: maximum %r not made (largest %r at %r)" % (self.name, x, best_y, best_x))
 
-    def make_exact(self, x, y):
+    def shift_segment_to(self, x, y):
         i = self.segment(x)
         for _ in range(40):
             error = y - self.evaluate(x)
@@ -198,6 +193,9 @@ class Curve:
             # The two ends of the segment move together, so the whole segment moves by the error.
             self.values[i] += error
             self.values[i + 1] += error
+
+    def make_exact(self, x, y):
+        self.shift_segment_to(x, y)
         if abs(y - self.evaluate(x)) > 1e-13 * abs(y):
             raise SystemExit("%s: operating point %r not reached" % (self.name, x))
 
