@@ -1,6 +1,7 @@
 #include "content/ProgramManager.h"
 
 #include "core/JSON.h"
+#include "core/WholeFile.h"
 #include "framework/ApplicationDescriptor.h"
 
 namespace
@@ -177,30 +178,18 @@ juce::String ProgramManager::permissionsMessage(const juce::String& action, cons
 juce::Result ProgramManager::writeProgramFile(const juce::File& file, const juce::MemoryBlock& bytes, bool replace)
 {
     const auto failure = juce::Result::fail("Error writing file: " + file.getFullPathName());
-    if (!replace)
-    {
-        juce::FileOutputStream out(file, 16384);
-        if (out.failedToOpen())
-            return out.getStatus();
-        if (!out.write(bytes.getData(), bytes.getSize()))
-            return failure;
-        out.flush();
-        return out.getStatus().wasOk() ? juce::Result::ok() : failure;
-    }
 
-    // The temporary sibling is renamed over the target only when every byte reached it.
-    juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile(), 16384);
-        if (out.failedToOpen())
-            return out.getStatus();
-        if (!out.write(bytes.getData(), bytes.getSize()))
-            return failure;
-        out.flush();
-        if (out.getStatus().failed())
-            return failure;
-    }
-    return temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : failure;
+    // Every write, a new file's included, goes to a temporary sibling that is renamed over the file only when
+    // every byte reached it, so a crash never leaves a half-written program. Appending rewrites the old bytes.
+    juce::MemoryBlock contents;
+    if (!replace && file.existsAsFile() && !file.loadFileAsData(contents))
+        return failure;
+    contents.append(bytes.getData(), bytes.getSize());
+
+    const Ferrox::File target(Ferrox::String::fromJuceString(file.getFullPathName()));
+    return Ferrox::replaceFileWithData(target, contents.getData(), (std::int64_t)contents.getSize()).ok
+               ? juce::Result::ok()
+               : failure;
 }
 
 void ProgramManager::postChangeMessage(int mode, int selectBank, int selectProgram, int markBank, int markProgram,

@@ -114,8 +114,9 @@ public:
         in memory only (its save writes it). Read-only programs are refused; a failed write changes nothing. */
     [[nodiscard]] juce::Result storeFavouriteFlag(int bankIndex, int programIndex, bool favourite, int notifyMode);
 
-    /** Writes bytes into a temporary sibling and renames it over the file; the old file survives a failure.
-        Without replace, an existing file is appended to. The failure message names the file. */
+    /** Writes bytes into a temporary sibling and renames it over the file, new files included; the old file
+        survives a failure. Without replace, the bytes follow the file's old contents. The failure message names
+        the file. */
     [[nodiscard]] static juce::Result writeProgramFile(const juce::File& file, const juce::MemoryBlock& bytes,
                                                        bool replace);
 

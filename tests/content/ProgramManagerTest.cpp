@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace
@@ -263,6 +265,18 @@ TEST_F(ProgramManagerTest, WritesReplaceInOneStepAndAFailureNamesTheFile)
     EXPECT_EQ(readText(existing), "new");
     // No temporary file is left beside it.
     EXPECT_EQ(existing.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 2);
+
+    // Appending and writing a new file also go through a renamed temporary file: a second name of the old
+    // file keeps the old bytes, where a write in place would change them too.
+    const juce::File twin = root.getChildFile("twin.bvup");
+    ASSERT_EQ(::link(existing.getFullPathName().toRawUTF8(), twin.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(ProgramManager::writeProgramFile(existing, juce::MemoryBlock("+1", 2), false).wasOk());
+    EXPECT_EQ(readText(existing), "new+1");
+    EXPECT_EQ(readText(twin), "new");
+    const juce::File fresh = root.getChildFile("Rock/Fresh.bvup");
+    ASSERT_TRUE(ProgramManager::writeProgramFile(fresh, bytes, false).wasOk());
+    EXPECT_EQ(readText(fresh), "new");
+    EXPECT_EQ(fresh.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 3);
 }
 
 TEST_F(ProgramManagerTest, NotifyModesPostTheRightMessages)
