@@ -1,5 +1,6 @@
 # The product's shared data, read from "<common data>/Qorvane/Brevant/": the theme archive (Resources/Brevant.rsc,
-# committed) and the Tracer's reference recordings (Audio/TracerTone.wav and Audio/WhiteNoise.wav, written at build
+# committed), the core pack in the system profiles folder (Traces/Brevant Core Vol 01.*) and the internal cabinets
+# (Resources/Cabinets/*.bvc), both committed and written by tools/generate_core_pack.py, and the Tracer's reference recordings (Audio/TracerTone.wav and Audio/WhiteNoise.wav, written at build
 # time by tools/generate_reference_audio.py; 28 MB, so they are not kept in the tree).
 #
 # Target brevant_shared_data lays the folder out under ${BREVANT_SHARED_DATA_DIR}; the install component
@@ -32,7 +33,26 @@ add_custom_command(OUTPUT "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc"
     DEPENDS "${PROJECT_SOURCE_DIR}/resources/Brevant.rsc"
     VERBATIM)
 
+set(brevant_core_pack_files
+    "Traces/Brevant Core Vol 01.bvt" "Traces/Brevant Core Vol 01.bvi" "Traces/Brevant Core Vol 01.bvidx"
+    "Traces/Brevant Core Vol 01.bvpn")
+set(brevant_cabinet_files "Cabinets/4x12 Brit 1960A - Dyn 57.bvc" "Cabinets/4x12 Brit 1960A - Rib 121.bvc")
+set(brevant_content_outputs)
+foreach(file IN LISTS brevant_core_pack_files brevant_cabinet_files)
+    # The pack goes to the system profiles folder "Traces", the cabinets below "Resources".
+    if(file MATCHES "^Cabinets/")
+        set(target "${BREVANT_SHARED_DATA_DIR}/Resources/${file}")
+    else()
+        set(target "${BREVANT_SHARED_DATA_DIR}/${file}")
+    endif()
+    add_custom_command(OUTPUT "${target}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/${file}" "${target}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/resources/${file}"
+        VERBATIM)
+    list(APPEND brevant_content_outputs "${target}")
+endforeach()
+
 add_custom_target(brevant_shared_data ALL
-    DEPENDS ${brevant_reference_audio} "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc")
+    DEPENDS ${brevant_reference_audio} "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc" ${brevant_content_outputs})
 
 install(DIRECTORY "${BREVANT_SHARED_DATA_DIR}/" DESTINATION . COMPONENT shared_data EXCLUDE_FROM_ALL)

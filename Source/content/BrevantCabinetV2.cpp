@@ -4,6 +4,7 @@
 #include "core/JSON.h"
 #include "core/MemoryOutputStream.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -96,10 +97,29 @@ Ferrox::Result BrevantCabinetV2::load(Ferrox::ZipFile& archive)
               nr = (int)numberOf(irs, "nr"), ns = (int)numberOf(irs, "ns");
     const double sr = numberOf(irs, "sr");
     // Sizes from the file bound every allocation and index below.
-    if (nc < 1 || na < 1 || nd < 1 || nr < 1 || ns < 1 || ns > maxResponseSamples || !(sr > 0.0) ||
-        (std::int64_t)nc * na * nd * nr > IRHandler::maximumCells)
+    const std::int64_t cells = (std::int64_t)nc * na * nd * nr;
+    if (nc < 1 || na < 1 || nd < 1 || nr < 1 || ns < 1 || ns > maxResponseSamples || !(sr >= minSampleRateHz) ||
+        !(sr <= maxSampleRateHz) || cells > IRHandler::maximumCells || cells * ns > maxTotalSamples)
         return fail("Cabinet config file has an invalid impulse response grid");
+
+    const auto& render = members.getValue("Render");
+    for (const char* key : { "zmin", "zmax", "rgl", "zgl", "wgl", "ggv" })
+        if (const double value = numberOf(render, key); !(std::abs(value) <= maxRenderValue))
+            return fail("Cabinet config file has invalid render settings");
+    for (const char* key : { "zmin", "zmax" })
+        if (const double metres = numberOf(render, key); metres < 0.0 || metres > maxDistanceMetres)
+            return fail("Cabinet config file has invalid render settings");
+
     handler = std::make_shared<IRHandler>(nc, na, nd, nr, ns, (float)sr);
+    // Every stored response costs the grid's length, also when an archive names one place many times.
+    std::int64_t storedSamples = 0;
+    auto store = [&](const float* samples, int numSamples, int a, int b, int c, int d)
+    {
+        storedSamples += ns;
+        if (storedSamples > maxTotalSamples)
+            return fail("Cabinet holds too many impulse responses");
+        return handler->setOwnedResponse(samples, numSamples, a, b, c, d);
+    };
 
     for (int i = 0; i < archive.getNumEntries(); ++i)
     {
@@ -139,16 +159,15 @@ Ferrox::Result BrevantCabinetV2::load(Ferrox::ZipFile& archive)
         if (place.a == 0)
         {
             for (int b = 0; b < na; ++b)
-                if (auto r = handler->setOwnedResponse(samples, numSamples, 0, b, place.c, place.d); !r.ok)
+                if (auto r = store(samples, numSamples, 0, b, place.c, place.d); !r.ok)
                     return r;
         }
-        else if (auto r = handler->setOwnedResponse(samples, numSamples, place.a, place.b, place.c, place.d); !r.ok)
+        else if (auto r = store(samples, numSamples, place.a, place.b, place.c, place.d); !r.ok)
         {
             return r;
         }
     }
 
-    const auto& render = members.getValue("Render");
     handler->distanceDelay = boolOf(render, "sdd");
     handler->distanceAtDepth0 = (float)numberOf(render, "zmin");
     handler->distanceAtDepth1 = (float)numberOf(render, "zmax");

@@ -9,9 +9,10 @@
     An entry name gives its place: characters 8-9 index the first axis (a), 3-4 the third (c), 12-13 the
     fourth (d); character 7 "R" or "C" is variant 0 of the second axis (b), any other letter variant 1. Index
     a = 0 fills every variant. Grids must be non-empty and at most IRHandler::maximumCells places, responses at
-    most maxResponseSamples long; an entry outside the grid, or one bigger than maxEntryBytes, makes the
-    cabinet invalid. Shorter responses are padded with zeros. The load status keeps the first failure; on
-    success it is ok with the text "Not initialized". @messageThread
+    most maxResponseSamples long and maxTotalSamples in all, the rate between minSampleRateHz and
+    maxSampleRateHz, the render numbers finite (distances 0 to maxDistanceMetres); an entry outside the grid, or
+    one bigger than maxEntryBytes, makes the cabinet invalid. Shorter responses are padded with zeros. The load status
+   keeps the first failure; on success it is ok with the text "Not initialized". @messageThread
 */
 class BrevantCabinetV2
 {
@@ -20,6 +21,16 @@ public:
 
     static constexpr int maxResponseSamples = 1 << 18;
     static constexpr std::uint64_t maxEntryBytes = std::uint64_t(64) << 20;
+    /** The most samples a cabinet stores in all (64 MiB of responses): the grid's places times its length, and
+        every response the archive gives, a place named twice counting twice. */
+    static constexpr std::int64_t maxTotalSamples = std::int64_t(1) << 24;
+    /** Rates the impulse responses may be given at. */
+    static constexpr double minSampleRateHz = 8000.0;
+    static constexpr double maxSampleRateHz = 384000.0;
+    /** "zmin" and "zmax" are microphone distances in metres. */
+    static constexpr double maxDistanceMetres = 100.0;
+    /** Every "Render" number must be finite and at most this large (levels in dB). */
+    static constexpr double maxRenderValue = 1000.0;
 
     explicit BrevantCabinetV2(Ferrox::ZipFile& archive);
     virtual ~BrevantCabinetV2() = default;

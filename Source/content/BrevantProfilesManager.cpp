@@ -2,11 +2,12 @@
 
 #include "content/BrevantResourceLoader.h"
 #include "content/PackFiles.h"
+#include "content/PackInstaller.h"
 #include "content/ProfileTemplate.h"
 #include "content/ProgramManager.h"
 #include "core/FerroxFile.h"
-#include "core/ZipFile.h"
 #include "framework/PluginProperties.h"
+#include "online/HttpTransport.h"
 
 #include <algorithm>
 #include <mutex>
@@ -155,6 +156,8 @@ BrevantProfilesManager::BrevantProfilesManager(const juce::File& userFolder, con
     templateProgram = ProfileTemplate::makeTemplateProgram();
     templateProgram.setModel(ApplicationDescriptor::getInstance().getName());
     (void)userProfilesFolder.createDirectory();
+    // An install that a crash cut short is finished (or undone) before anything reads the folder.
+    (void)PackInstaller::recover(userProfilesFolder);
     scanResult = scanPackFolders();
 
     indexTask = std::make_unique<ProfilePackIndexesLoadTask>(*this);
@@ -670,65 +673,48 @@ juce::String BrevantProfilesManager::downloadPack(const juce::String& packId, co
 
     const juce::TemporaryFile temporary(".zip");
     const juce::File& zipFile = temporary.getFile();
-    // The TemporaryFile deletes the file on every way out of this function. The transfer is read here in
-    // chunks against one deadline, so a stalled server cannot hold the calling thread beyond the time-out.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, downloadTimeoutMs);
-    int status = 0;
-    auto stream =
-        juce::URL(link).createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
-                                              .withConnectionTimeoutMs(juce::jmax(1, downloadTimeoutMs))
-                                              .withStatusCode(&status));
-    if (stream == nullptr)
-        return downloadFailed +
-               (status != 0 ? juce::String(status) : juce::String("the download could not be started"));
-    if (status >= 400)
-        return downloadFailed + juce::String(status);
+    // The TemporaryFile deletes the file on every way out of this function.
     {
         juce::FileOutputStream out(zipFile);
         if (out.failedToOpen())
             return downloadFailed + out.getStatus().getErrorMessage();
-        juce::HeapBlock<char> chunk(65536);
-        std::uint64_t received = 0;
-        while (!stream->isExhausted())
+
+        // The guarded transport: https only (http on the loopback address), no redirects, the size cap, and one
+        // deadline for the whole transfer so that a stalled server cannot hold the calling thread.
+        Ferrox::online::HttpRequest request;
+        request.url = link.toStdString();
+        request.connectTimeoutMs = juce::jmax(1, downloadTimeoutMs);
+        request.totalTimeoutMs = juce::jmax(1, downloadTimeoutMs);
+        request.maxReplyBytes = (std::size_t)maxInstallBytes;
+        request.bodySink = [&out](const char* data, std::size_t size) { return out.write(data, size); };
+        if (shouldStop)
+            request.shouldCancel = shouldStop;
+        const auto response = Ferrox::online::sendHttpRequest(request);
+        switch (response.failure)
         {
-            if (juce::Time::getMillisecondCounter() > deadline || (shouldStop && shouldStop()))
-                return downloadFailed + "timed out";
-            const int got = stream->read(chunk.get(), 65536);
-            if (got < 0)
-                return downloadFailed + "the transfer failed";
-            if (got == 0)
+            case Ferrox::online::HttpResponse::Failure::none:
                 break;
-            received += (std::uint64_t)got;
-            if (received > maxInstallBytes || !out.write(chunk.get(), (size_t)got))
+            case Ferrox::online::HttpResponse::Failure::refused:
+                return downloadFailed + "the link is not allowed";
+            case Ferrox::online::HttpResponse::Failure::tooLarge:
                 return downloadFailed + "the download is too large or cannot be stored";
+            case Ferrox::online::HttpResponse::Failure::connection:
+                return downloadFailed + (shouldStop && shouldStop() ? "stopped" : "the transfer failed or timed out");
         }
+        if (response.status < 200 || response.status >= 300)
+            return downloadFailed + juce::String(response.status);
         out.flush();
         if (out.getStatus().failed())
             return downloadFailed + out.getStatus().getErrorMessage();
     }
-    stream.reset();
 
-    juce::MemoryBlock bytes;
-    if (!zipFile.loadFileAsData(bytes))
-        return "Failed to unzip pack: the download cannot be read";
-    Ferrox::HeapBlock<unsigned char> archiveBytes;
-    archiveBytes.replaceWith(static_cast<const unsigned char*>(bytes.getData()), (std::int64_t)bytes.getSize());
-    Ferrox::ZipFile zip(archiveBytes);
-    if (zip.getNumEntries() == 0)
-        return "Failed to unzip pack: not a zip archive";
-
-    std::uint64_t total = 0;
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    auto checkPack = [this](const juce::File& packFile)
     {
-        const auto* entry = zip.getEntry(i);
-        if (!Ferrox::ZipFile::isSafeEntryName(entry->name))
-            return "Failed to unzip pack: unsafe entry name " + entry->name.toJuceString();
-        total += entry->uncompressedSize;
-    }
-    if (total > maxInstallBytes)
-        return "Failed to unzip pack: the archive is too large";
-
-    if (auto result = zip.extractAll(Ferrox::File(Ferrox::String(userProfilesFolder.getFullPathName()))); !result.ok)
-        return "Failed to unzip pack: " + result.message.toJuceString();
-    return {};
+        juce::MemoryBlock bytes;
+        if (packFile.getSize() > PackFiles::maxPackBytes || !packFile.loadFileAsData(bytes))
+            return Ferrox::Result::failure("the pack file cannot be read");
+        Ferrox::ProgramBank bank("Default", templateProgram, ApplicationDescriptor::getInstance());
+        return PackFiles::readPackBank(std::move(bytes), bank);
+    };
+    return PackInstaller::install(zipFile, userProfilesFolder, maxInstallBytes, checkPack);
 }

@@ -176,10 +176,14 @@ public:
     /** After a successful download: registers (replacing a pack of the same name), indexes and loads the pack;
         change listeners are told after registering and after loading. @messageThread */
     void finishInstall(const PackAnnouncement& announcement, const juce::String& downloadError);
-    /** Downloads a pack's archive into a temporary ".zip" and extracts it into the user profiles folder.
+    /** Downloads a pack's archive through the guarded transport (https, or http on the loopback address; no
+        redirects; at most maxInstallBytes) into a temporary ".zip" and installs it into the user profiles
+        folder all at once (PackInstaller): every entry is checked and every pack file must read before any
+        installed file is replaced, so a failed install leaves the installed packs as they were.
         Blocks the calling thread for at most the download time-out, less when `shouldStop` turns true.
         @returns an error text, empty on success: "Failed to download pack: " + the link error, the HTTP status
-        or the cause, or "Failed to unzip pack: " + the cause. The temporary file is deleted in every case.
+        or the cause, "Failed to unzip pack: " + the cause, or "Failed to install pack: " + the file that could
+        not be put in place. The temporary file is deleted in every case.
         @worker */
     juce::String downloadPack(const juce::String& packId, const std::function<bool()>& shouldStop = {});
     /** Installs whose download has not come back yet. @messageThread */

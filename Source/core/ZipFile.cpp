@@ -1,10 +1,11 @@
 #include "core/ZipFile.h"
 
-#include "core/MemoryOutputStream.h"
-#include "core/WholeFile.h"
+#include "core/AtomicFileOutputStream.h"
 
 #include <zip.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,6 +17,8 @@ namespace
 /** Deflate expands at most 1032:1 (RFC 1951 blocks of 258-byte matches); the slack covers tiny entries. */
 constexpr std::uint64_t maxDeflateRatio = 1032;
 constexpr std::uint64_t deflateSlack = 1024;
+/** Entries are read in pieces of this size. */
+constexpr std::size_t chunkSize = 64 * 1024;
 
 Result failed()
 {
@@ -25,6 +28,12 @@ Result failed()
 String rawText(const char* text, std::size_t length)
 {
     return text != nullptr ? String(std::string(text, length)) : String::empty;
+}
+
+std::filesystem::path pathOf(const String& text)
+{
+    const std::string utf8 = text.toStdString();
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 struct FileCloser
@@ -100,7 +109,7 @@ ZipFile::Entry* ZipFile::getEntry(const String& name) const
     return nullptr;
 }
 
-Result ZipFile::uncompressEntry(int index, OutputStream& destination)
+Result ZipFile::readEntry(int index, const std::function<bool(const char*, std::size_t)>& sink)
 {
     if (archive == nullptr || index < 0 || index >= zip_get_num_entries(archive, 0))
         return failed();
@@ -111,7 +120,7 @@ Result ZipFile::uncompressEntry(int index, OutputStream& destination)
     if (zip_stat_index(archive, (zip_uint64_t)index, 0, &stat) != 0 || (stat.valid & needed) != needed)
         return failed();
 
-    // Sizes come from the archive: check them against its data before allocating anything.
+    // Sizes come from the archive: check them against its data before reading anything.
     const std::uint64_t size = stat.size;
     if (size > maxEntrySize || stat.comp_size > (std::uint64_t)bytes.getCapacity())
         return failed();
@@ -120,30 +129,59 @@ Result ZipFile::uncompressEntry(int index, OutputStream& destination)
                                              : true)
         return failed();
 
-    std::unique_ptr<char[]> contents(new (std::nothrow) char[(std::size_t)size + 1]);
-    if (contents == nullptr)
-        return failed();
-
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, (zip_uint64_t)index, 0));
     if (file == nullptr)
         return failed();
 
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[chunkSize]);
+    if (chunk == nullptr)
+        return failed();
     std::uint64_t total = 0;
     while (total < size)
     {
-        const zip_int64_t n = zip_fread(file.get(), contents.get() + total, size - total);
+        const zip_int64_t n = zip_fread(file.get(), chunk.get(), std::min<std::uint64_t>(chunkSize, size - total));
         if (n < 0)
             return failed();
         if (n == 0)
             break;
         total += (std::uint64_t)n;
+        if (!sink(chunk.get(), (std::size_t)n))
+            return Result(false, String("Cannot store entry: ") + String(std::to_string(index)));
     }
     // Reading on to the end makes libzip compare the checksum; the data must end exactly there.
     char probe = 0;
     if (total != size || zip_fread(file.get(), &probe, 1) != 0)
         return failed();
+    return Result::success();
+}
 
-    if (!destination.write(contents.get(), (std::int64_t)size))
+Result ZipFile::uncompressEntry(int index, OutputStream& destination)
+{
+    // The entry is checked whole before the destination sees a byte, so a damaged one writes nothing.
+    std::string contents;
+    const Entry* entry = nullptr;
+    for (const auto* candidate : entries)
+        if ((int)candidate->index == index)
+            entry = candidate;
+    auto collect = [&contents, entry](const char* data, std::size_t count)
+    {
+        try
+        {
+            // Called only after the sizes checked out, so the stated size is a safe reservation.
+            if (contents.empty() && entry != nullptr)
+                contents.reserve((std::size_t)entry->uncompressedSize);
+            contents.append(data, count);
+            return true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    };
+    if (auto read = readEntry(index, collect); !read.ok)
+        return failed();
+
+    if (!destination.write(contents.data(), (std::int64_t)contents.size()))
         return destination.getStatus().ok ? failed() : destination.getStatus();
     return destination.getStatus();
 }
@@ -167,6 +205,26 @@ bool ZipFile::isSafeEntryName(const String& name)
     }
 }
 
+bool ZipFile::staysInsideFolder(const File& target, const File& folder)
+{
+    namespace fs = std::filesystem;
+    const String& base = folder.getFullPathName();
+    if (base.isNullOrEmpty() || !target.getFullPathName().startsWith(base + File::getSeparatorString()))
+        return false;
+
+    // Folders that already exist may be links: both paths are compared with their existing parts resolved.
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(pathOf(base), error);
+    if (error)
+        return false;
+    const fs::path parent =
+        fs::weakly_canonical(pathOf(target.getFullPathName()).parent_path(), error);
+    if (error)
+        return false;
+    const auto ends = std::mismatch(root.begin(), root.end(), parent.begin(), parent.end());
+    return ends.first == root.end();
+}
+
 Result ZipFile::extractEntry(int index, const File& folder)
 {
     const Entry* entry = nullptr;
@@ -179,8 +237,7 @@ Result ZipFile::extractEntry(int index, const File& folder)
         return Result(false, String("Unsafe entry name in archive: ") + entry->name);
 
     const File target = folder.getChildFile(entry->name);
-    const String& base = folder.getFullPathName();
-    if (base.isNullOrEmpty() || !target.getFullPathName().startsWith(base + File::getSeparatorString()))
+    if (!staysInsideFolder(target, folder))
         return Result(false, String("Entry leaves the target folder: ") + entry->name);
 
     if (entry->name.endsWithChar('/'))
@@ -189,11 +246,13 @@ Result ZipFile::extractEntry(int index, const File& folder)
     if (auto made = target.getParentDirectory().createDirectory(); !made.ok)
         return made;
 
-    HeapBlock<unsigned char> contents;
-    MemoryOutputStream out(contents);
-    if (auto result = uncompressEntry(index, out); !result.ok)
+    // Streamed through a temporary sibling: the target appears only once the whole entry checked out.
+    AtomicFileOutputStream out(target);
+    if (auto result = readEntry(index, [&out](const char* data, std::size_t count)
+                                { return out.write(data, (std::int64_t)count); });
+        !result.ok)
         return result;
-    return replaceFileWithData(target, contents.getData(), contents.getCapacity());
+    return out.close();
 }
 
 Result ZipFile::extractAll(const File& folder)

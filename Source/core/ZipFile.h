@@ -7,6 +7,7 @@
 #include "core/OwnedPointersArray.h"
 
 #include <cstdint>
+#include <functional>
 
 struct zip;
 
@@ -78,8 +79,10 @@ public:
         that the data cannot hold, or damaged data; nothing is written then. */
     Result uncompressEntry(int index, OutputStream& destination);
 
-    /** Writes one entry below `folder` (making the folders it needs); a folder entry makes the folder. A file
-        that is there is replaced in one step. */
+    /** Writes one entry below `folder` (making the folders it needs); a folder entry makes the folder. The
+        entry is streamed to a temporary sibling and replaces a file that is there in one step only once its size
+        and checksum matched, so a damaged entry leaves the old file as it was. An entry whose existing parent
+        folder resolves outside `folder` (through a link) is refused. */
     Result extractEntry(int index, const File& folder);
 
     /** Extracts every entry below `folder`, after checking that every name is safe; stops at the first failure. */
@@ -88,7 +91,15 @@ public:
     /** True for a relative name without "..", drive or absolute parts, which stays inside any folder. */
     [[nodiscard]] static bool isSafeEntryName(const String& name);
 
+    /** True when `target` lies below `folder` by its path and the deepest folder of its path that exists
+        resolves (links followed) inside `folder` too. */
+    [[nodiscard]] static bool staysInsideFolder(const File& target, const File& folder);
+
 private:
+    /** Checks an entry's sizes, then hands its contents to `sink` piece by piece and checks its checksum at the
+        end; the sink answers false to stop. */
+    Result readEntry(int index, const std::function<bool(const char*, std::size_t)>& sink);
+
     String fileName { "IN_MEMORY_FILE" };
     OwnedPointersArray<Entry> entries { 16 };
     HeapBlock<unsigned char> bytes;

@@ -63,7 +63,8 @@ UrlParts splitUrl(const std::string& url)
 struct Transfer
 {
     HttpResponse* response;
-    std::size_t maxBytes;
+    const HttpRequest* request;
+    std::size_t received = 0;
     bool overflow = false;
 };
 
@@ -71,13 +72,22 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    if (transfer.response->body.size() + bytes > transfer.maxBytes)
+    if (bytes > transfer.request->maxReplyBytes - transfer.received)
     {
         transfer.overflow = true;
         return 0; // aborts the transfer
     }
+    transfer.received += bytes;
+    if (transfer.request->bodySink)
+        return transfer.request->bodySink(data, bytes) ? bytes : 0;
     transfer.response->body.append(data, bytes);
     return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto& transfer = *static_cast<Transfer*>(user);
+    return transfer.request->shouldCancel() ? 1 : 0; // non-zero aborts the transfer
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user)
@@ -210,7 +220,7 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
                                                                       : request.bodyContentType));
     }
 
-    Transfer transfer { &response, request.maxReplyBytes };
+    Transfer transfer { &response, &request };
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -225,6 +235,12 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    if (request.shouldCancel)
+    {
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    }
 
     const std::string& body = multipart ? multipartBody : request.body;
     if (multipart || request.hasBody)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,11 @@ struct HttpRequest
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 60000;
     std::size_t maxReplyBytes = 32u * 1024u * 1024u;
+    /** When set, the reply body is handed here piece by piece instead of being kept in HttpResponse::body (the
+        size cap still counts it); answering false ends the transfer as a connection failure. */
+    std::function<bool(const char* data, std::size_t size)> bodySink;
+    /** When set, asked while the transfer runs; answering true ends it as a connection failure. */
+    std::function<bool()> shouldCancel;
 };
 
 /** What came back. */

@@ -143,7 +143,34 @@ TEST_F(NeuralTraceCabinetManagerTest, ReportsTheFirstLoadFailure)
         { { { "Config.json", text(config) }, { irName(1, 0, 0, 0), text("not a wav") } },
           "Error loading IR, data may be corrupted" },
     };
-    for (const auto& row : rows)
+    // Numbers and sizes a hostile configuration gives: each refused before anything is allocated or played.
+    auto configWith = [](const juce::String& irs, const juce::String& render)
+    {
+        const juce::String json = "{ \"IRs\" : { " + irs + " }, \"Load\" : {}, \"Render\" : { " + render + " } }";
+        return juce::MemoryBlock(json.toRawUTF8(), json.getNumBytesAsUTF8());
+    };
+    const juce::String grid = "\"nc\" : 2, \"na\" : 2, \"nd\" : 2, \"nr\" : 2, ";
+    const char* const invalidGrid = "Cabinet config file has an invalid impulse response grid";
+    const char* const invalidRender = "Cabinet config file has invalid render settings";
+    std::vector<Row> hostile {
+        { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 1e300", "") } }, invalidGrid },
+        { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 1", "") } }, invalidGrid },
+        { { { "Config.json", configWith("\"nc\" : 16, \"na\" : 1, \"nd\" : 16, \"nr\" : 16, \"ns\" : 262144, "
+                                        "\"sr\" : 48000",
+                                        "") } },
+          invalidGrid },
+        { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 48000", "\"zmax\" : 1e300") } }, invalidRender },
+        { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 48000", "\"zmin\" : -1") } }, invalidRender },
+        { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 48000", "\"ggv\" : -1e300") } }, invalidRender },
+    };
+    // One-sample responses all naming the first place: each copy costs a whole response of the grid's length.
+    Row repeated { { { "Config.json", configWith(grid + "\"ns\" : 262144, \"sr\" : 48000", "") } },
+                   "Cabinet holds too many impulse responses" };
+    for (int k = 0; k < 40; ++k)
+        repeated.entries.push_back({ "P" + two(k) + "00xxR00xx00.wav", wavOf(1, 0.0f) });
+    hostile.push_back(repeated);
+    hostile.insert(hostile.begin(), std::begin(rows), std::end(rows));
+    for (const auto& row : hostile)
     {
         const juce::File file = cabinets.getChildFile("c.zip");
         writeCabinet(file, row.entries);
@@ -154,7 +181,7 @@ TEST_F(NeuralTraceCabinetManagerTest, ReportsTheFirstLoadFailure)
         Ferrox::ZipFile zip(block);
         BrevantCabinetV2 cabinet(zip);
         EXPECT_FALSE(cabinet.getLoadStatus().ok);
-        EXPECT_EQ(cabinet.getLoadStatus().message.toStdString(), row.message);
+        EXPECT_EQ(cabinet.getLoadStatus().message.toStdString(), row.message) << &row - hostile.data();
         ASSERT_TRUE(file.deleteFile());
     }
 }

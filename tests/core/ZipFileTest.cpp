@@ -261,3 +261,55 @@ TEST(ZipFileTest, RefusesToWriteOutsideTheTargetFolder)
 }
 
 } // namespace
+
+namespace
+{
+TEST(ZipFileTest, RefusesEntriesBelowALinkThatLeavesTheTargetFolder)
+{
+    Ferrox::test::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "pack/inner");
+    std::filesystem::create_directories(folder.path() / "outside");
+    std::filesystem::create_directory_symlink(folder.path() / "outside", folder.path() / "pack/away");
+    std::filesystem::create_directory_symlink(folder.path() / "pack/inner", folder.path() / "pack/near");
+    const Bytes archive = makeArchive({ { "away/x.txt", "bad" }, { "away/new/y.txt", "bad" }, { "near/z.txt", "ok" } });
+    ZipFile zip(archive);
+    const Ferrox::File target(String(folder.child("pack")));
+
+    EXPECT_FALSE(zip.extractEntry(0, target).ok);
+    EXPECT_FALSE(zip.extractEntry(1, target).ok);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "outside"));
+    EXPECT_TRUE(zip.extractEntry(2, target).ok) << "a link that stays inside is followed";
+    EXPECT_EQ(readFile(folder.child("pack/inner/z.txt")), "ok");
+    EXPECT_FALSE(zip.extractAll(target).ok);
+}
+
+TEST(ZipFileTest, ADamagedEntryLeavesTheFileThereAsItWas)
+{
+    // Bigger than one read piece, so the damage is found after some of the entry was written out.
+    std::string big(300000, 0);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = (char)((i * 7919) >> 5);
+    for (bool deflate : { false, true })
+    {
+        Ferrox::test::TemporaryFolder folder;
+        std::filesystem::create_directories(folder.path() / "pack");
+        std::ofstream(folder.path() / "pack/a.bin") << "old";
+        Bytes archive = makeArchive({ { "a.bin", big, deflate } });
+        const Bytes intact(archive);
+        const auto* local = archive.getData() + find(archive, "PK\x03\x04")[0];
+        const auto compressedSize = (std::size_t)(local[18] | local[19] << 8 | local[20] << 16);
+        archive.getData()[firstDataOffset(archive) + compressedSize - 100] ^= 0x20;
+
+        const Ferrox::File target(String(folder.child("pack")));
+        ZipFile damaged(archive);
+        EXPECT_FALSE(damaged.extractAll(target).ok);
+        EXPECT_EQ(readFile(folder.child("pack/a.bin")), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / "pack"), {}), 1)
+            << "no temporary file is left";
+
+        ZipFile good(intact);
+        ASSERT_TRUE(good.extractAll(target).ok);
+        EXPECT_EQ(readFile(folder.child("pack/a.bin")), big);
+    }
+}
+} // namespace
