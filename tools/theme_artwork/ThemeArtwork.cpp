@@ -21,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -169,6 +170,7 @@ juce::Path sidebarGlyph(SidebarIcon icon, float s)
 // The device views are laid out on a 1089 x 637 base; their artwork is drawn at half that size.
 constexpr float deviceArtScale = 0.5f;
 constexpr int deviceArtWidth = 545, deviceArtHeight = 319;
+constexpr int footerKnobFrame = 150, transposeKnobFrame = 113;
 
 /** A metal knob with a pointer, as the amp and EQ panels use (not themed). */
 void drawPanelKnob(juce::Graphics& g, float size, float proportion, juce::Colour cap, juce::Colour pointer)
@@ -397,11 +399,9 @@ void addProgramManagerIcons(std::vector<Entry>& entries)
         { "IconFolderOpen.svg", svgIcon("<path d=\"M2 6.5A1.5 1.5 0 0 1 3.5 5H9l2 2h7.5A1.5 1.5 0 0 1 20 8.5V10H7.2"
                                         "a1.5 1.5 0 0 0-1.4 1L3 19z\" fill=\"#000000\"/><path d=\"M6.8 11.5h15.7"
                                         "l-3.2 8.5H3.6z\" fill=\"#000000\"/>") });
-    entries.push_back({ "IconAddFolder.svg",
-                        svgIcon(juce::String("<path d=\"") + folder + outline + plus) });
+    entries.push_back({ "IconAddFolder.svg", svgIcon(juce::String("<path d=\"") + folder + outline + plus) });
     entries.push_back({ "IconFile.svg", svgIcon(juce::String("<path d=\"") + file + "\" fill=\"#000000\"/>") });
-    entries.push_back(
-        { "IconAddFile.svg", svgIcon(juce::String("<path d=\"") + file + outline + plus) });
+    entries.push_back({ "IconAddFile.svg", svgIcon(juce::String("<path d=\"") + file + outline + plus) });
     entries.push_back(
         { "IconSave.svg", svgIcon("<path d=\"M4 3h13l4 4v13a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V4a1 1 0 0 1 1-1z\" "
                                   "fill=\"none\" stroke=\"#000000\" stroke-width=\"1.8\"/><rect x=\"7\" y=\"3\" "
@@ -415,16 +415,32 @@ void addSidebarFootIcons(std::vector<Entry>& entries)
     const juce::String stroke = "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\" stroke-linecap=\"round\" "
                                 "stroke-linejoin=\"round\"/>";
     // Three sliders: the global settings.
-    entries.push_back({ "IconInputLevelListener.svg",
-                        svgIcon("<path d=\"M4 6h16M4 12h16M4 18h16" + stroke +
-                                "<circle cx=\"9\" cy=\"6\" r=\"2.4\" fill=\"#000000\"/>"
-                                "<circle cx=\"15\" cy=\"12\" r=\"2.4\" fill=\"#000000\"/>"
-                                "<circle cx=\"7\" cy=\"18\" r=\"2.4\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconInputLevelListener.svg", svgIcon("<path d=\"M4 6h16M4 12h16M4 18h16" + stroke +
+                                                "<circle cx=\"9\" cy=\"6\" r=\"2.4\" fill=\"#000000\"/>"
+                                                "<circle cx=\"15\" cy=\"12\" r=\"2.4\" fill=\"#000000\"/>"
+                                                "<circle cx=\"7\" cy=\"18\" r=\"2.4\" fill=\"#000000\"/>") });
     // A tray with an arrow into it: saving the preset.
     entries.push_back({ "IconSave2.svg", svgIcon("<path d=\"M12 3v11M7.5 9.5L12 14l4.5-4.5M4 15v4a2 2 0 0 0 2 2h12"
-                                                 "a2 2 0 0 0 2-2v-4" + stroke) });
+                                                 "a2 2 0 0 0 2-2v-4" +
+                                                 stroke) });
     entries.push_back({ "IconUndo.svg", svgIcon("<path d=\"M9 5L4 10l5 5M4 10h10a5 5 0 0 1 0 10h-4" + stroke) });
     entries.push_back({ "IconRedo.svg", svgIcon("<path d=\"M15 5l5 5-5 5M20 10H10a5 5 0 0 0 0 10h4" + stroke) });
+}
+
+/** The footer's lock and mini-tuner toggles and the browsers' filter reset, in opaque black (recoloured by the
+    views). */
+void addToggleIcons(std::vector<Entry>& entries)
+{
+    const juce::String stroke = "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2.4\" stroke-linecap=\"round\" "
+                                "stroke-linejoin=\"round\"/>";
+    const juce::String body = "<rect x=\"4.5\" y=\"10.5\" width=\"15\" height=\"11\" rx=\"2\" fill=\"#000000\"/>";
+    entries.push_back({ "IconLock2Closed.svg", svgIcon(body + "<path d=\"M8 10.5V7a4 4 0 0 1 8 0v3.5" + stroke) });
+    // The shackle swung up and out to the left.
+    entries.push_back({ "IconLock2Open.svg", svgIcon(body + "<path d=\"M8 10.5V6.5a4 4 0 0 1 7.6-1.7" + stroke) });
+    entries.push_back({ "IconPowerButton.svg", svgIcon("<path d=\"M12 3v8M7 6a7.5 7.5 0 1 0 10 0" + stroke) });
+    entries.push_back(
+        { "IconResetArrow.svg", svgIcon("<path d=\"M4.5 12a7.5 7.5 0 1 0 2.2-5.3M4 3.5V8h4.5" + stroke) });
 }
 
 // Exchange (Discover) artwork: two-frame icon strips for the item widgets, off frame on top and on frame below,
@@ -531,9 +547,9 @@ void addExchangeArtwork(const std::function<void(const juce::String&, const juce
         add(juce::String("MV_") + kind + "_Icon_Filmstrip.png",
             filmStrip(exchangeIconSize, exchangeIconSize, 2, dark,
                       [kind](juce::Graphics& g, const Palette&, int f) { drawExchangeIcon(g, kind, f == 1); }));
-    add("Trash_Icon.png", filmStrip(exchangeIconSize, exchangeIconSize, 2, dark,
-                                    [](juce::Graphics& g, const Palette&, int f)
-                                    { drawExchangeIcon(g, "Trash", f == 1); }));
+    add("Trash_Icon.png",
+        filmStrip(exchangeIconSize, exchangeIconSize, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f) { drawExchangeIcon(g, "Trash", f == 1); }));
     add("MV_Browser_Back_Icon.png",
         paint(48, 48, dark,
               [](juce::Graphics& g, const Palette&)
@@ -543,15 +559,15 @@ void addExchangeArtwork(const std::function<void(const juce::String&, const juce
                   arrow.lineTo(17.0f, 24.0f);
                   arrow.lineTo(29.0f, 36.0f);
                   g.setColour(juce::Colours::white);
-                  g.strokePath(arrow, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved,
-                                                           juce::PathStrokeType::rounded));
+                  g.strokePath(arrow,
+                               juce::PathStrokeType(4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
               }));
     const juce::String placeholder =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"101\" height=\"101\" viewBox=\"0 0 101 101\">"
         "<circle cx=\"50.5\" cy=\"38\" r=\"16\" fill=\"#5a5a5a\"/>"
         "<path d=\"M18 86c2-18 16-28 32.5-28S81 68 83 86z\" fill=\"#5a5a5a\"/></svg>\n";
-    entries.push_back({ "Artist Pack Icon.svg",
-                        juce::MemoryBlock(placeholder.toRawUTF8(), placeholder.getNumBytesAsUTF8()) });
+    entries.push_back(
+        { "Artist Pack Icon.svg", juce::MemoryBlock(placeholder.toRawUTF8(), placeholder.getNumBytesAsUTF8()) });
 }
 
 /** The creator-earnings pill's icon: a dark coin with a light currency sign, for the green pill. */
@@ -571,8 +587,8 @@ void addProfileArtwork(const std::function<void(const juce::String&, const juce:
                   sign.startNewSubPath(32.0f, 13.0f);
                   sign.lineTo(32.0f, 51.0f);
                   g.setColour(juce::Colour(0xff00e000));
-                  g.strokePath(sign, juce::PathStrokeType(4.5f, juce::PathStrokeType::curved,
-                                                          juce::PathStrokeType::rounded));
+                  g.strokePath(sign,
+                               juce::PathStrokeType(4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
               }));
 }
 
@@ -817,10 +833,11 @@ void addTunerAndCabinetArtwork(const std::function<void(const juce::String&, con
                                const std::function<void(const juce::String&, juce::MemoryBlock)>& addData)
 {
     const Palette dark = paletteFor(false);
-    add("KnobTuner.png",
-        filmStrip(200, 200, 129, dark,
-                  [](juce::Graphics& g, const Palette&, int f)
-                  { drawPanelKnob(g, 200.0f, (float)f / 128.0f, juce::Colour(0xff4a4a50), juce::Colour(0xffc78bd5)); }));
+    add("KnobTuner.png", filmStrip(200, 200, 129, dark,
+                                   [](juce::Graphics& g, const Palette&, int f) {
+                                       drawPanelKnob(g, 200.0f, (float)f / 128.0f, juce::Colour(0xff4a4a50),
+                                                     juce::Colour(0xffc78bd5));
+                                   }));
     add("TunerView.png",
         paint(deviceArtWidth, deviceArtHeight, dark,
               [](juce::Graphics& g, const Palette&)
@@ -895,7 +912,6 @@ void addTunerAndCabinetArtwork(const std::function<void(const juce::String&, con
                         .toRawUTF8()));
 }
 
-
 // Stomp-rack artwork: the pedals on the effect pedals' body (base 200 x 280 each, fitting a 272 x 309 rack
 // cell), the rocker pedals at their own base scale 0.285, and the stomps' own knobs and switches.
 void drawRockerTreadle(juce::Graphics& g, float w, float h, int frame)
@@ -921,10 +937,6 @@ void drawRockerTreadle(juce::Graphics& g, float w, float h, int frame)
 void addTracerSettingsArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
 {
     const Palette dark = paletteFor(false);
-    add("KnobFooterDarkMode.png",
-        filmStrip(150, 150, 111, dark,
-                  [](juce::Graphics& g, const Palette&, int f)
-                  { drawPanelKnob(g, 150.0f, (float)f / 110.0f, juce::Colour(0xff3c3c42), juce::Colours::white); }));
     add("TracerCabSettingsBackground.png",
         paint(1420, 900, dark,
               [](juce::Graphics& g, const Palette& p)
@@ -937,8 +949,8 @@ void addTracerSettingsArtwork(const std::function<void(const juce::String&, cons
                   for (float y = front.getY() + 30.0f; y < front.getBottom() - 20.0f; y += 12.0f)
                       g.drawHorizontalLine((int)y, front.getX() + 24.0f, front.getRight() - 24.0f);
                   const juce::Point<float> centre(323.0f, 560.0f);
-                  for (const auto& [radius, colour] : { std::pair { 300.0f, 0xff303034u }, { 210.0f, 0xff26262au },
-                                                        { 70.0f, 0xff3a3a40u } })
+                  for (const auto& [radius, colour] :
+                       { std::pair { 300.0f, 0xff303034u }, { 210.0f, 0xff26262au }, { 70.0f, 0xff3a3a40u } })
                   {
                       g.setColour(juce::Colour(colour));
                       g.fillEllipse(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
@@ -969,32 +981,79 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
 {
     const Palette dark = paletteFor(false);
     const std::vector<EffectPedalArt> pedals {
-        { "PedalCompressor.png", 572, 801, 0xff4f7fb0, "COMP",
-          { { "THRESHOLD", -38, 94 }, { "MAKEUP", 38, 94 }, { "RATIO", 0, 119 }, { "ATTACK", -38, 170 },
+        { "PedalCompressor.png",
+          572,
+          801,
+          0xff4f7fb0,
+          "COMP",
+          { { "THRESHOLD", -38, 94 },
+            { "MAKEUP", 38, 94 },
+            { "RATIO", 0, 119 },
+            { "ATTACK", -38, 170 },
             { "RELEASE", 38, 170 } } },
         { "PedalTracer3Knobs.png", 572, 801, 0xff2c2c30, "", {} },
-        { "PedalTracer5Knobs.png", 572, 801, 0xff2c2c30, "TRACER",
-          { { "VOLUME", -38, 94 }, { "GAIN", 38, 94 }, { "BASS", -48, 170 }, { "MIDDLE", 0, 170 },
+        { "PedalTracer5Knobs.png",
+          572,
+          801,
+          0xff2c2c30,
+          "TRACER",
+          { { "VOLUME", -38, 94 },
+            { "GAIN", 38, 94 },
+            { "BASS", -48, 170 },
+            { "MIDDLE", 0, 170 },
             { "TREBLE", 48, 170 } } },
-        { "PedalOD1.png", 572, 801, 0xff64b26a, "OD 1", { { "DRIVE", -38, 170 }, { "TONE", 0, 94 }, { "LEVEL", 38, 170 } } },
-        { "PedalOD2.png", 572, 801, 0xffe0c04a, "OD 2",
+        { "PedalOD1.png",
+          572,
+          801,
+          0xff64b26a,
+          "OD 1",
+          { { "DRIVE", -38, 170 }, { "TONE", 0, 94 }, { "LEVEL", 38, 170 } } },
+        { "PedalOD2.png",
+          572,
+          801,
+          0xffe0c04a,
+          "OD 2",
           { { "GAIN", -38, 94 }, { "TREBLE", 38, 94 }, { "VOLUME", -38, 170 }, { "BASS", 38, 170 } } },
-        { "PedalOD3.png", 572, 801, 0xffd9d2c0, "OD 3", { { "TONE", -38, 94 }, { "DIST", 38, 94 }, { "LEVEL", 0, 170 } } },
+        { "PedalOD3.png",
+          572,
+          801,
+          0xffd9d2c0,
+          "OD 3",
+          { { "TONE", -38, 94 }, { "DIST", 38, 94 }, { "LEVEL", 0, 170 } } },
         { "PedalOD4.png", 572, 801, 0xffc04a4a, "BOOST", { { "LEVEL", 0, 143 } } },
-        { "PedalOD5.png", 572, 801, 0xff7a5ab0, "OD 5",
+        { "PedalOD5.png",
+          572,
+          801,
+          0xff7a5ab0,
+          "OD 5",
           { { "VOL", -38, 94 }, { "BRIGHT", 38, 94 }, { "ATTACK", -38, 170 }, { "DRIVE", 38, 170 } } },
-        { "PedalOD6.png", 572, 801, 0xfff08a30, "DIST",
+        { "PedalOD6.png",
+          572,
+          801,
+          0xfff08a30,
+          "DIST",
           { { "LOW", -38, 94 }, { "HIGH", 38, 94 }, { "LEVEL", -38, 170 }, { "DIST", 38, 170 } } },
-        { "PedalFuzz.png", 572, 801, 0xff7a2a2a, "",
-          { { "LOUDNESS", -38, 94 }, { "SUSTAIN", 38, 94 }, { "FILTER", 0, 119 }, { "SCOOP", -38, 170 },
+        { "PedalFuzz.png",
+          572,
+          801,
+          0xff7a2a2a,
+          "",
+          { { "LOUDNESS", -38, 94 },
+            { "SUSTAIN", 38, 94 },
+            { "FILTER", 0, 119 },
+            { "SCOOP", -38, 170 },
             { "CRUNCH", 38, 170 } } },
         { "PedalGraphicEQ.png", 572, 801, 0xff3a6a8a, "GRAPHIC EQ", {} },
-        { "PedalOctaver.png", 572, 801, 0xff5a8a7a, "OCTAVER",
+        { "PedalOctaver.png",
+          572,
+          801,
+          0xff5a8a7a,
+          "OCTAVER",
           { { "DRY", -38, 94 }, { "WET", 38, 94 }, { "SHIFT", 0, 170 } } },
     };
     for (const auto& art : pedals)
-        add(art.file, paint(art.width, art.height, dark,
-                            [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
+        add(art.file,
+            paint(art.width, art.height, dark, [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
 
     for (const char* file : { "PedalVolume.png", "PedalWah.png" })
         add(file, paint(667, 1082, dark,
@@ -1013,7 +1072,8 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
         add(file, filmStrip(360, 700, 10, dark,
                             [](juce::Graphics& g, const Palette&, int f) { drawRockerTreadle(g, 360.0f, 700.0f, f); }));
     add("ButtonFootswitchVolWahV2.png",
-        filmStrip(180, 180, 2, dark, [](juce::Graphics& g, const Palette&, int f) { drawFootswitch(g, 180.0f, f == 0); }));
+        filmStrip(180, 180, 2, dark,
+                  [](juce::Graphics& g, const Palette&, int f) { drawFootswitch(g, 180.0f, f == 0); }));
     add("IndicatorRedLedVolWah.png",
         filmStrip(60, 60, 2, dark,
                   [](juce::Graphics& g, const Palette&, int f)
@@ -1033,7 +1093,8 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
         g.fillEllipse(w * 0.25f, up ? h * 0.08f : h * 0.52f, w * 0.5f, h * 0.4f);
     };
     add("ButtonMetalToggleVertical.png",
-        filmStrip(50, 90, 2, dark, [lever](juce::Graphics& g, const Palette&, int f) { lever(g, 50.0f, 90.0f, f == 1); }));
+        filmStrip(50, 90, 2, dark,
+                  [lever](juce::Graphics& g, const Palette&, int f) { lever(g, 50.0f, 90.0f, f == 1); }));
     add("ButtonMetalToggleVolWahV2.png",
         filmStrip(200, 200, 2, dark,
                   [lever](juce::Graphics& g, const Palette&, int f) { lever(g, 200.0f, 200.0f, f == 1); }));
@@ -1079,23 +1140,23 @@ void addTracerIcons(std::vector<Entry>& entries)
     };
     const auto svg = [](const juce::String& body) { return svgIcon(body); };
 
-    entries.push_back({ "IconTraceModeDefault.svg",
-                        svg("<path d=\"M3 12c2-6 4-6 6 0s4 6 6 0 4-6 6 0\"" + line + "/>") });
-    entries.push_back({ "IconTraceModeAdvanced.svg",
-                        svg("<path d=\"M3 7c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line +
-                            "/><path d=\"M3 12c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line +
-                            "/><path d=\"M3 17c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line + "/>") });
+    entries.push_back(
+        { "IconTraceModeDefault.svg", svg("<path d=\"M3 12c2-6 4-6 6 0s4 6 6 0 4-6 6 0\"" + line + "/>") });
+    entries.push_back(
+        { "IconTraceModeAdvanced.svg", svg("<path d=\"M3 7c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line +
+                                           "/><path d=\"M3 12c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line +
+                                           "/><path d=\"M3 17c2-4 4-4 6 0s4 4 6 0 4-4 6 0\"" + line + "/>") });
     entries.push_back({ "IconTraceTypeAmp.svg", svg(head(3.0f, 8.0f, 18.0f, 8.0f)) });
-    entries.push_back({ "IconTraceTypeAmpCab.svg", svg(head(4.0f, 2.5f, 16.0f, 6.0f) + cab(4.0f, 10.0f, 16.0f, 11.5f)) });
+    entries.push_back(
+        { "IconTraceTypeAmpCab.svg", svg(head(4.0f, 2.5f, 16.0f, 6.0f) + cab(4.0f, 10.0f, 16.0f, 11.5f)) });
     entries.push_back({ "IconTraceTypeStomp.svg", svg(stomp(7.0f, 4.0f, 10.0f, 16.0f)) });
     entries.push_back(
         { "IconTraceTypeStompAmp.svg", svg(stomp(2.0f, 9.0f, 7.0f, 11.0f) + head(11.0f, 10.0f, 11.0f, 7.0f)) });
-    entries.push_back({ "IconTraceTypeStompAmpCab.svg", svg(stomp(1.5f, 10.0f, 7.0f, 11.0f) +
-                                                            head(11.0f, 2.5f, 11.0f, 5.0f) +
-                                                            cab(11.0f, 9.0f, 11.0f, 12.0f)) });
-    entries.push_back({ "IconInfo.svg", svg("<circle cx=\"12\" cy=\"12\" r=\"9\"" + line +
-                                            "/><path d=\"M12 11v6\"" + line +
-                                            "/><circle cx=\"12\" cy=\"7.5\" r=\"0.6\" fill=\"#000000\"/>") });
+    entries.push_back(
+        { "IconTraceTypeStompAmpCab.svg",
+          svg(stomp(1.5f, 10.0f, 7.0f, 11.0f) + head(11.0f, 2.5f, 11.0f, 5.0f) + cab(11.0f, 9.0f, 11.0f, 12.0f)) });
+    entries.push_back({ "IconInfo.svg", svg("<circle cx=\"12\" cy=\"12\" r=\"9\"" + line + "/><path d=\"M12 11v6\"" +
+                                            line + "/><circle cx=\"12\" cy=\"7.5\" r=\"0.6\" fill=\"#000000\"/>") });
     entries.push_back({ "checked.svg", svg("<path d=\"M4 12.5l5 5L20 6.5\" fill=\"none\" stroke=\"#000000\" "
                                            "stroke-width=\"2.6\" stroke-linecap=\"round\" "
                                            "stroke-linejoin=\"round\"/>") });
@@ -1108,55 +1169,53 @@ void addTracerIcons(std::vector<Entry>& entries)
 juce::Image tracerRoutingDiagram(const juce::StringArray& chain)
 {
     const int w = 800, h = 360;
-    return paint(w, h, paletteFor(false),
-                 [&](juce::Graphics& g, const Palette&)
-                 {
-                     const auto white = juce::Colours::white;
-                     const float boxW = 108.0f, boxH = 64.0f, gap = 22.0f;
-                     const float total = (float)chain.size() * boxW + (float)(chain.size() - 1) * gap;
-                     const float y = 150.0f;
-                     float x = ((float)w - total) * 0.5f;
-                     g.setFont(makeFont(getInterBoldTypeface(), 13.0f));
-                     for (int i = 0; i < chain.size(); ++i)
-                     {
-                         const juce::Rectangle<float> box(x, y, boxW, boxH);
-                         g.setColour(white);
-                         g.drawRoundedRectangle(box, 8.0f, 2.0f);
-                         g.drawFittedText(chain[i], box.reduced(6.0f).toNearestInt(), juce::Justification::centred,
-                                          2, 1.0f);
-                         if (i + 1 < chain.size())
-                         {
-                             const float ax = x + boxW + 3.0f;
-                             juce::Path arrow;
-                             arrow.addArrow({ ax, y + boxH * 0.5f, ax + gap - 6.0f, y + boxH * 0.5f }, 2.0f, 9.0f,
-                                            7.0f);
-                             g.fillPath(arrow);
-                         }
-                         x += boxW + gap;
-                     }
-                     // The return to the interface's input runs under the chain.
-                     const float left = ((float)w - total) * 0.5f + boxW * 0.5f;
-                     const float right = left + total - boxW;
-                     juce::Path back;
-                     back.startNewSubPath(right, y + boxH);
-                     back.lineTo(right, y + boxH + 60.0f);
-                     back.lineTo(left, y + boxH + 60.0f);
-                     back.lineTo(left, y + boxH + 12.0f);
-                     g.strokePath(back, juce::PathStrokeType(2.0f));
-                     juce::Path head;
-                     head.addTriangle(left - 6.0f, y + boxH + 14.0f, left + 6.0f, y + boxH + 14.0f, left, y + boxH + 3.0f);
-                     g.fillPath(head);
-                     drawBaseText(g, "Record the processed signal", (float)w * 0.5f, y + boxH + 78.0f, 13.0f, white);
-                     drawBaseText(g, "Play the Tracer Tone", left + 40.0f, y - 24.0f, 13.0f, white);
-                 });
+    return paint(
+        w, h, paletteFor(false),
+        [&](juce::Graphics& g, const Palette&)
+        {
+            const auto white = juce::Colours::white;
+            const float boxW = 108.0f, boxH = 64.0f, gap = 22.0f;
+            const float total = (float)chain.size() * boxW + (float)(chain.size() - 1) * gap;
+            const float y = 150.0f;
+            float x = ((float)w - total) * 0.5f;
+            g.setFont(makeFont(getInterBoldTypeface(), 13.0f));
+            for (int i = 0; i < chain.size(); ++i)
+            {
+                const juce::Rectangle<float> box(x, y, boxW, boxH);
+                g.setColour(white);
+                g.drawRoundedRectangle(box, 8.0f, 2.0f);
+                g.drawFittedText(chain[i], box.reduced(6.0f).toNearestInt(), juce::Justification::centred, 2, 1.0f);
+                if (i + 1 < chain.size())
+                {
+                    const float ax = x + boxW + 3.0f;
+                    juce::Path arrow;
+                    arrow.addArrow({ ax, y + boxH * 0.5f, ax + gap - 6.0f, y + boxH * 0.5f }, 2.0f, 9.0f, 7.0f);
+                    g.fillPath(arrow);
+                }
+                x += boxW + gap;
+            }
+            // The return to the interface's input runs under the chain.
+            const float left = ((float)w - total) * 0.5f + boxW * 0.5f;
+            const float right = left + total - boxW;
+            juce::Path back;
+            back.startNewSubPath(right, y + boxH);
+            back.lineTo(right, y + boxH + 60.0f);
+            back.lineTo(left, y + boxH + 60.0f);
+            back.lineTo(left, y + boxH + 12.0f);
+            g.strokePath(back, juce::PathStrokeType(2.0f));
+            juce::Path head;
+            head.addTriangle(left - 6.0f, y + boxH + 14.0f, left + 6.0f, y + boxH + 14.0f, left, y + boxH + 3.0f);
+            g.fillPath(head);
+            drawBaseText(g, "Record the processed signal", (float)w * 0.5f, y + boxH + 78.0f, 13.0f, white);
+            drawBaseText(g, "Play the Tracer Tone", left + 40.0f, y - 24.0f, 13.0f, white);
+        });
 }
 
 void addTracerDiagrams(const std::function<void(const juce::String&, const juce::Image&)>& add)
 {
     const juce::String out = "Interface Output", in = "Interface Input", reamp = "Reamp Box", load = "Load Box";
     add("TracerHardwareSetupAmp.png", tracerRoutingDiagram({ out, reamp, "Amp Head", load, in }));
-    add("TracerHardwareSetupAmpCab.png",
-        tracerRoutingDiagram({ out, reamp, "Amp Head", "Cabinet", "Microphone", in }));
+    add("TracerHardwareSetupAmpCab.png", tracerRoutingDiagram({ out, reamp, "Amp Head", "Cabinet", "Microphone", in }));
     add("TracerHardwareSetupStomp.png", tracerRoutingDiagram({ out, reamp, "Stomp Boxes", in }));
     add("TracerHardwareSetupStompAmp.png", tracerRoutingDiagram({ out, reamp, "Stomp Boxes", "Amp Head", load, in }));
     add("TracerHardwareSetupStompAmpCab.png",
@@ -1210,12 +1269,16 @@ std::vector<Entry> drawAll()
                                                 }));
         }
 
-        add("KnobFooter" + mode + ".png", filmStrip(40, 40, 111, p,
-                                                    [](juce::Graphics& g, const Palette& pal, int f)
-                                                    { drawKnob(g, pal, 40.0f, (float)f / 110.0f, true); }));
-        add("KnobTranspose" + mode + ".png", filmStrip(40, 40, 25, p,
-                                                       [](juce::Graphics& g, const Palette& pal, int f)
-                                                       { drawKnob(g, pal, 40.0f, (float)f / 24.0f, true); }));
+        // The footer draws this strip at 0.33 and 0.26 (the tracer page and the stomps share the dark one), and the
+        // transpose strip at 0.345 in the place of the 0.26 shift knob: 150 x 0.26 = 113 x 0.345 = 39 px.
+        add("KnobFooter" + mode + ".png",
+            filmStrip(footerKnobFrame, footerKnobFrame, 111, p,
+                      [](juce::Graphics& g, const Palette& pal, int f)
+                      { drawKnob(g, pal, (float)footerKnobFrame, (float)f / 110.0f, true); }));
+        add("KnobTranspose" + mode + ".png",
+            filmStrip(transposeKnobFrame, transposeKnobFrame, 25, p,
+                      [](juce::Graphics& g, const Palette& pal, int f)
+                      { drawKnob(g, pal, (float)transposeKnobFrame, (float)f / 24.0f, true); }));
         add("ButtonThreeWayToggle" + mode + ".png", filmStrip(72, 28, 3, p,
                                                               [](juce::Graphics& g, const Palette& pal, int f)
                                                               {
@@ -1289,6 +1352,7 @@ std::vector<Entry> drawAll()
     addTracerIcons(entries);
     addTracerDiagrams([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     addSidebarFootIcons(entries);
+    addToggleIcons(entries);
     addExchangeArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); }, entries);
     addProfileArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
     addAssistantArtwork([&](const juce::String& name, const juce::Image& image) { add(name, image); });
@@ -1322,6 +1386,15 @@ int main(int argc, char** argv)
 
     // A fixed local time stamp: zip stores local date fields, so this gives the same bytes in every time zone.
     const juce::Time stamp(2026, 0, 1, 0, 0, 0, 0, true);
+    // A zip reader serves the first of two equal names, so a second entry would silently never be seen.
+    std::set<juce::String> names;
+    for (const auto& e : entries)
+        if (!names.insert(e.name).second)
+        {
+            std::cerr << "duplicate archive entry: " << e.name << "\n";
+            return 1;
+        }
+
     juce::ZipFile::Builder builder;
     for (auto& e : entries)
         builder.addEntry(new juce::MemoryInputStream(e.data, false), 9, e.name, stamp);

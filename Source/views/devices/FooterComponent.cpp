@@ -22,9 +22,12 @@ constexpr int outputLevelParameter = 113;
 constexpr int gateParameter = 2;
 const char* const lockedRoutingNone = "LockedRoutingNone";
 
-const char* const iconNames[] = { "buttonViewInputLevelListener", "buttonViewTransposeSettings",
-                                  "buttonEnableMiniTuner",        "buttonLockStomps",
-                                  "buttonLockEq",                 "buttonLockEffects",
+const char* const iconNames[] = { "buttonViewInputLevelListener",
+                                  "buttonViewTransposeSettings",
+                                  "buttonEnableMiniTuner",
+                                  "buttonLockStomps",
+                                  "buttonLockEq",
+                                  "buttonLockEffects",
                                   "buttonLockRouting" };
 const char* const iconTips[] = { "Configure input level with input signal",
                                  "Configure transpose settings",
@@ -35,8 +38,8 @@ const char* const iconTips[] = { "Configure input level with input signal",
                                  "Lock Routing value when loading My Presets" };
 constexpr int iconX[] = { 122, 204, 393, 473, 666, 757, 942 };
 const char* const lockKeys[] = { "SectionLockStomps", "SectionLockEq", "SectionLockEffects" };
-const char* const sectionTexts[] = { "INPUT", "TRANSPOSE", "GATE",   "TUNER",   "STOMPS", "AMP & CAB",
-                                     "EQ",    "EFFECTS",   "MIDI",   "ROUTING", "OUTPUT" };
+const char* const sectionTexts[] = { "INPUT", "TRANSPOSE", "GATE", "TUNER",   "STOMPS", "AMP & CAB",
+                                     "EQ",    "EFFECTS",   "MIDI", "ROUTING", "OUTPUT" };
 const char* const routingTexts[] = { "MONO", "M->S", "STEREO" };
 
 bool sessionBool(Ferrox::juce_ext::AudioApplication& app, const char* key)
@@ -51,7 +54,10 @@ float sessionFloat(Ferrox::juce_ext::AudioApplication& app, const char* key)
     return v.isInt() ? (float)v.getInt() : v.isDouble() ? (float)v.getDouble() : 0.0f;
 }
 
-juce::String text(const Variant& v) { return v.getString().toJuceString(); }
+juce::String text(const Variant& v)
+{
+    return v.getString().toJuceString();
+}
 
 float meterLevel(float v)
 {
@@ -128,6 +134,29 @@ FooterComponent::FooterComponent(BrevantProcessorInterface& processorToUse, cons
         addAndMakeVisible(*meter);
     }
 
+    using Mapper = Ferrox::ParameterTextToValueMapper;
+    const auto linear = (int)Ferrox::ParameterRange::Linear;
+    inputKnob.setValueLabelAndMapper(&valueLabels[inputLabel],
+                                     std::make_unique<Mapper>(-24.0f, 24.0f, linear, 1, String("dB")));
+    outputKnob.setValueLabelAndMapper(&valueLabels[outputLabel],
+                                      std::make_unique<Mapper>(-24.0f, 24.0f, linear, 1, String("dB")));
+    gateKnob.setValueLabelAndMapper(&valueLabels[gateLabel], makeGateMapper());
+    // The mapper parses typed values; the shown text keeps one decimal up to the top of the travel.
+    valueLabels[gateLabel].valueToText = &FooterComponent::gateText;
+    valueLabels[gateLabel].refreshText();
+    shiftKnob.setValueLabelAndMapper(&valueLabels[shiftLabel],
+                                     std::make_unique<Mapper>(-12.0f, 12.0f, linear, 2, String("")));
+    semitoneKnob.setValueLabelAndMapper(&valueLabels[semitoneLabel],
+                                        std::make_unique<Mapper>(-12.0f, 12.0f, linear, 0, String("")));
+    // The semitone read-out follows the strip's frames (int(v x 25) - 12), which no linear range gives; typed
+    // semitones land in the middle of their frame.
+    valueLabels[semitoneLabel].valueToText = &FooterComponent::semitoneText;
+    valueLabels[semitoneLabel].textToValue = [](const juce::String& typed)
+    { return ((float)juce::jlimit(-12, 12, typed.trim().getIntValue()) + 12.5f) / 25.0f; };
+    valueLabels[semitoneLabel].refreshText();
+    for (auto& label : valueLabels)
+        addChildComponent(label);
+
     addChildComponent(inputLevelPopup);
     addChildComponent(transposePopup);
     for (int i = miniTunerButton; i < numIconButtons; ++i)
@@ -166,6 +195,17 @@ FooterComponent::~FooterComponent()
 int FooterComponent::columnX(float c) noexcept
 {
     return (int)(91.0f * c + 45.0f + 45.0f);
+}
+
+std::unique_ptr<Ferrox::ParameterTextToValueMapper> FooterComponent::makeGateMapper()
+{
+    constexpr float offBelow = 1.0e-9f;
+    const auto range = Ferrox::ParameterTextToValueMapper::makeRange(-92.0f, 0.0f, Ferrox::ParameterRange::Linear);
+    Ferrox::Array<Ferrox::ParameterRangeSlice<float>*> slices;
+    slices.add(new Ferrox::LabeledParameterRangeSlice<float>(0.0f, offBelow, range, String("OFF")));
+    slices.add(
+        new Ferrox::NumericParameterRangeSlice<float>(offBelow, 1.0f, range, String("dB"), String("%.1f"), true));
+    return std::make_unique<Ferrox::ParameterTextToValueMapper>(slices);
 }
 
 juce::String FooterComponent::gateText(float v)
@@ -271,8 +311,8 @@ void FooterComponent::buttonClicked(juce::Button* button)
 {
     auto& app = getApplication();
     const int current = getCurrentView();
-    if (button == viewButtons[stompsButton].get() || button == viewButtons[eqButton].get()
-        || button == viewButtons[effectsButton].get())
+    if (button == viewButtons[stompsButton].get() || button == viewButtons[eqButton].get() ||
+        button == viewButtons[effectsButton].get())
     {
         const int view = button == viewButtons[stompsButton].get() ? 0 : button == viewButtons[eqButton].get() ? 2 : 3;
         if (current == view && !covered)
@@ -310,8 +350,8 @@ void FooterComponent::buttonClicked(juce::Button* button)
         openPopup(inputLevelPopup, "Input Level Listener");
     else if (button == iconButtons[transposePopupButton].get())
         openPopup(transposePopup, "Transpose Settings");
-    else if (button == iconButtons[lockStompsButton].get() || button == iconButtons[lockEqButton].get()
-             || button == iconButtons[lockEffectsButton].get())
+    else if (button == iconButtons[lockStompsButton].get() || button == iconButtons[lockEqButton].get() ||
+             button == iconButtons[lockEffectsButton].get())
     {
         const int i = button == iconButtons[lockStompsButton].get() ? 0
                       : button == iconButtons[lockEqButton].get()   ? 1
@@ -385,6 +425,9 @@ void FooterComponent::refreshAll()
     const float shift = sessionFloat(app, "TransposeShift");
     shiftKnob.setValue(shift, juce::dontSendNotification);
     semitoneKnob.setValue(shift, juce::dontSendNotification);
+    // Silent changes reach no listener: the labels read their knobs themselves.
+    for (auto& label : valueLabels)
+        label.refreshText();
 
     using Level = BrevantProcessorInterface::SignalLevel;
     meters[0]->setLevel(meterLevel(0.5f * processor.getSignalLevel(Level::inputLeft)));
@@ -402,7 +445,7 @@ void FooterComponent::refreshAll()
     }
     for (int i = 0; i < 3; ++i)
         iconButtons[(size_t)(lockStompsButton + i)]->setToggleState(sessionBool(app, lockKeys[i]),
-                                                                      juce::dontSendNotification);
+                                                                    juce::dontSendNotification);
 
     const auto locked = text(app.getSessionMetadata(String("LockedRouting")));
     const auto programRouting = text(app.getProgramMetadata(String("Routing")));
@@ -450,7 +493,8 @@ void FooterComponent::onResized()
     auto* helper = getResizeHelper();
     if (helper == nullptr)
         return;
-    auto place = [helper](juce::Component& c, float scale, int x, int y) {
+    auto place = [helper](juce::Component& c, float scale, int x, int y)
+    {
         if (scale > 0.0f)
             c.setTransform(juce::AffineTransform::scale(scale));
         CentredPlacement::setScaledBounds(*helper, c, x, y);
@@ -472,6 +516,9 @@ void FooterComponent::onResized()
     }
     for (int i = 0; i < numIconButtons; ++i)
         place(*iconButtons[(size_t)i], 0.0f, iconX[i], 24);
+    const int labelX[] = { 90, 1000, 272, 181, 181 };
+    for (int i = 0; i < numValueLabels; ++i)
+        CentredPlacement::setScaledPosition(*helper, valueLabels[(size_t)i], labelX[i], 13);
     for (int i = 0; i < sectionCaptions.size(); ++i)
     {
         if (helper->findRecordedSize(*sectionCaptions[i]) == nullptr)
@@ -505,8 +552,8 @@ void FooterComponent::updateTheme()
         for (auto& b : viewButtons)
             helper->setRecordedSize(*b, b->getFrameWidth(), b->getFrameHeight());
         helper->setRecordedSize(tunerButton, tunerButton.getFrameWidth(), tunerButton.getFrameHeight());
-        for (FilmStripKnob* knob : { static_cast<FilmStripKnob*>(&routingSelector), &inputKnob, &outputKnob,
-                                     &gateKnob, &shiftKnob, &semitoneKnob })
+        for (FilmStripKnob* knob : { static_cast<FilmStripKnob*>(&routingSelector), &inputKnob, &outputKnob, &gateKnob,
+                                     &shiftKnob, &semitoneKnob })
             helper->setRecordedSize(*knob, knob->getFrameWidth(), knob->getFrameHeight());
         for (auto& b : iconButtons)
             helper->setRecordedSize(*b, 13, 13);
@@ -520,7 +567,8 @@ void FooterComponent::updateTheme()
         caption->setColour(juce::Label::textColourId, textColour);
 
     auto setImages = [&](juce::DrawableButton& b, const juce::Drawable* normal, const juce::Drawable* normalOn,
-                         const juce::Drawable* disabled, const juce::Drawable* disabledOn) {
+                         const juce::Drawable* disabled, const juce::Drawable* disabledOn)
+    {
         b.setImages(normal, nullptr, nullptr, disabled, normalOn, nullptr, nullptr, disabledOn);
         b.setColour(juce::DrawableButton::backgroundOnColourId, laf.getTransparentColour());
     };

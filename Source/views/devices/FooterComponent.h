@@ -3,6 +3,7 @@
 #include "editor/AutoResizableLabel.h"
 #include "editor/FilmStripButtons.h"
 #include "editor/FilmStripKnob.h"
+#include "editor/KnobListeningValueLabel.h"
 #include "editor/TunerDisplayButton.h"
 #include "editor/VectorVerticalMeter.h"
 #include "framework/AudioApplicationEditor.h"
@@ -36,6 +37,17 @@ public:
         numViewButtons
     };
 
+    /** The five knobs' value read-outs, in the order INPUT, OUTPUT, GATE, transpose shift, transpose semitone. */
+    enum ValueLabel
+    {
+        inputLabel,
+        outputLabel,
+        gateLabel,
+        shiftLabel,
+        semitoneLabel,
+        numValueLabels
+    };
+
     enum IconButton
     {
         inputLevelPopupButton,
@@ -53,6 +65,8 @@ public:
 
     /** Centre of column c: int(91 c + 45 + 45), in single precision. */
     [[nodiscard]] static int columnX(float c) noexcept;
+    /** The GATE label's mapper: "OFF" below 1e-9, else -92..0 dB with one decimal over [1e-9, 1]. */
+    [[nodiscard]] static std::unique_ptr<Ferrox::ParameterTextToValueMapper> makeGateMapper();
     /** The GATE label: "OFF" below 1e-9, else -92..0 dB with one decimal. */
     [[nodiscard]] static juce::String gateText(float normalised);
     /** The semitone label: int(v x 25) limited to 24, minus 12. */
@@ -79,6 +93,7 @@ public:
     [[nodiscard]] FilmStripKnob& getInputKnob() noexcept { return inputKnob; }
     [[nodiscard]] FilmStripKnob& getShiftKnob() noexcept { return shiftKnob; }
     [[nodiscard]] FilmStripKnob& getSemitoneKnob() noexcept { return semitoneKnob; }
+    [[nodiscard]] KnobListeningValueLabel& getValueLabel(int i) noexcept { return valueLabels[(size_t)i]; }
     [[nodiscard]] VectorVerticalMeter& getMeter(int i) noexcept { return *meters[(size_t)i]; }
     [[nodiscard]] InputLevelListenerComponent& getInputLevelPopup() noexcept { return inputLevelPopup; }
     [[nodiscard]] TransposeSettingsComponent& getTransposePopup() noexcept { return transposePopup; }
@@ -98,6 +113,7 @@ private:
     FilmStripMultiStateButton routingSelector;
     FilmStripKnob inputKnob, outputKnob, gateKnob, shiftKnob, semitoneKnob;
     std::array<std::unique_ptr<VectorVerticalMeter>, 4> meters;
+    std::array<KnobListeningValueLabel, numValueLabels> valueLabels;
     juce::OwnedArray<AutoResizableLabel> sectionCaptions, routingCaptions;
     InputLevelListenerComponent inputLevelPopup;
     TransposeSettingsComponent transposePopup;

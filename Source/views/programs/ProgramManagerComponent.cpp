@@ -684,8 +684,7 @@ void ProgramManagerComponent::openNameDialog(const juce::String& title, const ju
                    }
                    onName(name, choice);
                });
-    if (auto* editor = dialog->getTextEditor(fieldName); editor != nullptr && editor->isShowing())
-        editor->grabKeyboardFocus();
+    dialog->focusTextEditor(fieldName);
 }
 
 juce::String ProgramManagerComponent::freeName(const juce::File& folder, const juce::String& suggestion) const

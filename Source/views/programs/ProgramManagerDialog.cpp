@@ -50,6 +50,31 @@ void ProgramManagerDialog::addButton(const juce::String& text, int result, const
     resized();
 }
 
+void ProgramManagerDialog::focusTextEditor(const juce::String& name)
+{
+    focusTarget = getTextEditor(name);
+    if (focusTarget == nullptr)
+        return;
+    focusAttemptsLeft = 50;
+    if (!tryFocus())
+        startTimer(20);
+}
+
+bool ProgramManagerDialog::tryFocus()
+{
+    if (focusTarget == nullptr || !isVisible() || --focusAttemptsLeft < 0)
+        return true;
+    if (focusTarget->isShowing() && !focusTarget->hasKeyboardFocus(false))
+        focusTarget->grabKeyboardFocus();
+    return focusTarget->hasKeyboardFocus(false);
+}
+
+void ProgramManagerDialog::timerCallback()
+{
+    if (tryFocus())
+        stopTimer();
+}
+
 juce::TextEditor* ProgramManagerDialog::getTextEditor(const juce::String& name) const
 {
     for (auto* editor : editors)

@@ -6,7 +6,7 @@
     and combo boxes, and buttons that end its modal state with their result. It lives inside the editor
     (no window of its own) and runs asynchronously, so nothing waits on it. Return and escape trigger the
     buttons given those keys. @messageThread */
-class ProgramManagerDialog : public juce::Component
+class ProgramManagerDialog : public juce::Component, private juce::Timer
 {
 public:
     ProgramManagerDialog(const juce::String& title, const juce::String& message);
@@ -15,6 +15,11 @@ public:
     void addTextEditor(const juce::String& name, const juce::String& initialText);
     void addComboBox(const juce::String& name, const juce::StringArray& items);
     void addButton(const juce::String& text, int result, const juce::KeyPress& key);
+
+    /** Gives the named field the keyboard focus. A window that is not focused yet (just
+        after a popup menu or an alert closed) drops a focus request, so the request is repeated until the field
+        has the focus, the box is hidden or about a second has passed. */
+    void focusTextEditor(const juce::String& name);
 
     [[nodiscard]] const juce::String& getMessage() const noexcept { return message; }
     [[nodiscard]] juce::TextEditor* getTextEditor(const juce::String& name) const;
@@ -29,6 +34,8 @@ public:
 
 private:
     void updateSize();
+    bool tryFocus();
+    void timerCallback() override;
 
     juce::String message;
     juce::OwnedArray<juce::TextEditor> editors;
@@ -36,4 +43,6 @@ private:
     juce::OwnedArray<juce::TextButton> buttons;
     juce::Array<int> results;
     juce::Array<juce::KeyPress> keys;
+    juce::Component::SafePointer<juce::TextEditor> focusTarget;
+    int focusAttemptsLeft = 0;
 };

@@ -2,6 +2,7 @@
 #include "views/support/FakeBrevantProcessor.h"
 
 #include "dsp/dynamics/GuitarTuner.h"
+#include "editor/BrevantLookAndFeel.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
 
@@ -41,7 +42,10 @@ protected:
         footer.refreshAll();
     }
 
-    juce::String session(const char* key) { return processor.getSessionMetadata(String(key)).getString().toJuceString(); }
+    juce::String session(const char* key)
+    {
+        return processor.getSessionMetadata(String(key)).getString().toJuceString();
+    }
     juce::String routing() { return processor.getProgramMetadata(String("Routing")).getString().toJuceString(); }
     void click(Button& b)
     {
@@ -167,6 +171,77 @@ TEST_F(FooterTest, TheTunerRunsForTheTunerViewOrTheMiniTunerOnly)
     click(footer.getIconButton(FooterComponent::miniTunerButton));
     footer.refreshAll();
     EXPECT_GE(tuner.getParameterValue(Ferrox::GuitarTuner::status), 0.5f);
+}
+
+TEST_F(FooterTest, ValueLabelsFollowTheirKnobsAndShowTheStoredValues)
+{
+    (void)processor.setSessionMetadata(String("InputLevel"), Variant(0.75));
+    (void)processor.setSessionMetadata(String("TransposeShift"), Variant(0.7));
+    processor.setHostParameter(113, 0.25f);
+    processor.setHostParameter(2, 0.0f);
+    footer.refreshAll();
+
+    struct Case
+    {
+        FooterComponent::ValueLabel label;
+        Slider* knob;
+        const char* text;
+    };
+    const Case cases[] = {
+        { FooterComponent::inputLabel, &footer.getInputKnob(), "12.0 dB" },
+        { FooterComponent::outputLabel, nullptr, "-12.0 dB" },
+        { FooterComponent::gateLabel, nullptr, "OFF" },
+        { FooterComponent::shiftLabel, &footer.getShiftKnob(), "4.80" },
+        { FooterComponent::semitoneLabel, &footer.getSemitoneKnob(), "5" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& label = footer.getValueLabel(c.label);
+        EXPECT_EQ(label.getText(), c.text) << c.label;
+        EXPECT_EQ(label.getParentComponent(), &footer) << c.label;
+        EXPECT_FALSE(label.isVisible()) << "shown only while the knob is handled";
+        if (c.knob != nullptr)
+        {
+            EXPECT_EQ(label.getFollowedSlider(), c.knob) << c.label;
+        }
+    }
+}
+
+TEST_F(FooterTest, TypedSemitonesLandInTheirFrame)
+{
+    auto& label = footer.getValueLabel(FooterComponent::semitoneLabel);
+    for (const auto* typed : { "-12", "-3", "0", "7", "12", "30" })
+    {
+        label.showEditor();
+        auto* box = label.getCurrentTextEditor();
+        ASSERT_NE(box, nullptr);
+        box->setText(typed, false);
+        box->keyPressed(KeyPress(KeyPress::returnKey));
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return !label.isBeingEdited(); })) << typed;
+        const auto expected = juce::String(jlimit(-12, 12, juce::String(typed).getIntValue()));
+        EXPECT_EQ(FooterComponent::semitoneText((float)footer.getSemitoneKnob().getValue()), expected) << typed;
+        EXPECT_DOUBLE_EQ(processor.getSessionMetadata(String("TransposeShift")).getDouble(),
+                         footer.getSemitoneKnob().getValue())
+            << typed;
+    }
+}
+
+TEST_F(FooterTest, KnobStripsGiveTheSameKnobSizesInBothThemes)
+{
+    auto& laf = BrevantLookAndFeel::getInstance();
+    for (const int theme : { 0, 1 })
+    {
+        laf.setThemeMode(theme, false);
+        footer.updateTheme();
+        footer.setBounds(0, 0, 1093, 104);
+        // 150-px frames at 0.33 and 0.26; the transpose strip stands in for the shift knob at the same size.
+        const auto size = [](Component& knob) { return knob.getBoundsInParent().getWidth(); };
+        EXPECT_NEAR(size(footer.getInputKnob()), 49, 1) << theme;
+        EXPECT_NEAR(footer.getInputKnob().getBoundsInParent().getHeight(), 49, 1) << theme;
+        EXPECT_NEAR(size(footer.getShiftKnob()), 39, 1) << theme;
+        EXPECT_NEAR(size(footer.getSemitoneKnob()), size(footer.getShiftKnob()), 1) << theme;
+    }
+    laf.setThemeMode(0, false);
 }
 
 //==============================================================================

@@ -31,6 +31,9 @@ ScopedArchiveImages::~ScopedArchiveImages()
 {
     ThemeImageSource::setProvider({});
     ThemeImageSource::setDrawableProvider({});
+    // The image cache keys decoded images by the address of their archive bytes, which a later archive may
+    // reuse: the cache must not hand this archive's images to the next test.
+    juce::ImageCache::releaseUnusedImages();
 }
 
 juce::Image numberedStrip(int frames, int width, int frameHeight)

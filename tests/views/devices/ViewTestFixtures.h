@@ -20,7 +20,8 @@ private:
     std::map<juce::String, juce::Image> images;
 };
 
-/** The committed resource archive as the views' image and drawable source, for the life of the object. */
+/** The committed resource archive as the views' image and drawable source, for the life of the object; the
+    images it decoded leave the image cache with it. */
 class ScopedArchiveImages
 {
 public:

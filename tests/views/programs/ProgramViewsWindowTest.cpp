@@ -3,9 +3,11 @@
 
 #include "FakeProgramViewsProcessor.h"
 #include "FakeSidebarNavigation.h"
+#include "FakeUserPresetsPanel.h"
 
 #include "online/update/PluginVersionChecker.h"
 #include "support/ModalAlertDriver.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,5 +144,47 @@ TEST_F(SidebarQuestionTest, ClosingTheSidebarWithTheQuestionOpenDoesNothing)
     Ferrox::test::pumpMessagesUntil([&] { return question == nullptr; }, 2000);
     Ferrox::test::pumpMessagesFor(50);
     EXPECT_TRUE(editor.calls.isEmpty());
+}
+TEST_F(SidebarQuestionTest, TheNewPresetNameTakesTheFocusAfterTheMenuOrQuestionCloses)
+{
+    auto& banks = processor.application.getProgramBankAggregator();
+    auto& bank = *banks.getCurrentProgramBank();
+    bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Crunch")));
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File root(juce::String(folder.child("Presets")));
+    ProgramManager programs(banks, root, "bvup", "Preset");
+    Ferrox::test::UserPresetsPanel manager;
+    manager.setBaseSize(600, 400);
+    manager.initialiseTree(&programs, &banks, root, "bvup", "Preset", "Tree");
+    manager.setBounds(0, 0, 600, 400);
+    editor.component.addAndMakeVisible(manager);
+    editor.manager = &manager;
+    auto nameHasFocus = [&]
+    {
+        auto* box = manager.getCurrentDialog();
+        auto* field = box != nullptr ? box->getTextEditor("ProgramName") : nullptr;
+        return field != nullptr && box->isVisible() && field->hasKeyboardFocus(false);
+    };
+
+    // A focused popup window closes just before the item runs, as the Save menu does.
+    juce::Component menu;
+    menu.setWantsKeyboardFocus(true);
+    Ferrox::test::putOnDesktop(menu, 100, 60);
+    menu.grabKeyboardFocus();
+    Ferrox::test::pumpMessagesFor(50);
+    menu.removeFromDesktop();
+    sidebar->handleSaveMenuResult(SidebarComponent::saveAsNewId);
+    ASSERT_NE(manager.getCurrentDialog(), nullptr);
+    EXPECT_TRUE(Ferrox::test::pumpMessagesUntil(nameHasFocus, 2000)) << "from the Save menu";
+    manager.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpMessagesUntil([&] { return !manager.getCurrentDialog()->isVisible(); }, 2000);
+
+    sidebar->handleSaveMenuResult(SidebarComponent::saveId);
+    ASSERT_NE(sidebar->getSaveQuestion(), nullptr);
+    sidebar->getSaveQuestion()->exitModalState(2);
+    EXPECT_TRUE(Ferrox::test::pumpMessagesUntil(nameHasFocus, 2000)) << "from the Save question";
+    manager.getCurrentDialog()->exitModalState(0);
+    Ferrox::test::pumpMessagesFor(50);
+    editor.manager = nullptr;
 }
 } // namespace

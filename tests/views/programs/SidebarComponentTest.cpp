@@ -2,6 +2,7 @@
 
 #include "FakeProgramViewsProcessor.h"
 #include "FakeSidebarNavigation.h"
+#include "FakeUserPresetsPanel.h"
 
 #include "core/Variant.h"
 #include "editor/BrevantLookAndFeel.h"
@@ -235,26 +236,13 @@ TEST_F(SidebarComponentTest, LayoutPlacesRowsAndFootButtons)
     EXPECT_EQ(sidebar.getSectionHeader(Section::softwareUpdate)->getName(), "SoftwareUpdateSidebarComponent");
 }
 
-/** A My Presets manager with no columns of its own. */
-class UserPresetsPanel : public ProgramManagerComponent
-{
-public:
-    void setFavourite(int, juce::String, juce::String, bool, bool) override {}
-    bool isFavourite(int, juce::String, juce::String) override { return false; }
-    void fillRows(int, juce::XmlElement&) override {}
-    juce::StringArray getColumnTitles() override { return { "Name" }; }
-    int getNameColumnId() override { return 1; }
-    void loadProgram(int, int) override {}
-    void openFullBrowser() override {}
-};
-
 TEST_F(SidebarComponentTest, SaveMenuAsksTheUserPresetsManagerAfterShowingMyPresets)
 {
     Ferrox::test::TemporaryFolder folder;
     const juce::File root(juce::String(folder.child("Presets")));
     auto& banks = processor.application.getProgramBankAggregator();
     ProgramManager programs(banks, root, "bvup", "Preset");
-    UserPresetsPanel manager;
+    Ferrox::test::UserPresetsPanel manager;
     manager.setBaseSize(600, 400);
     manager.initialiseTree(&programs, &banks, root, "bvup", "Preset", "Tree");
     editor.manager = &manager;

@@ -1,0 +1,68 @@
+#include "ReferencePictures.h"
+
+namespace Ferrox::test
+{
+namespace
+{
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+bool differs(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) > tolerance || std::abs(a.getGreen() - b.getGreen()) > tolerance ||
+           std::abs(a.getBlue() - b.getBlue()) > tolerance || std::abs(a.getAlpha() - b.getAlpha()) > tolerance;
+}
+} // namespace
+
+::testing::AssertionResult matchesReference(const juce::Image& picture, const juce::String& name, int tolerance,
+                                            double share)
+{
+    const auto referenceFile = juce::File(BREVANT_REFERENCE_DIR).getChildFile(name + ".png");
+    if (juce::SystemStats::getEnvironmentVariable("BREVANT_WRITE_REFERENCES", {}) == "1")
+        return writePng(picture, referenceFile)
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "cannot write " << referenceFile.getFullPathName();
+
+    const auto outDir = juce::File(BREVANT_SCREENSHOT_DIR);
+    const auto reference = juce::ImageFileFormat::loadFrom(referenceFile);
+    if (!reference.isValid())
+    {
+        (void)writePng(picture, outDir.getChildFile(name + ".png"));
+        return ::testing::AssertionFailure() << "no reference " << referenceFile.getFullPathName();
+    }
+    if (reference.getBounds() != picture.getBounds())
+    {
+        (void)writePng(picture, outDir.getChildFile(name + ".png"));
+        return ::testing::AssertionFailure()
+               << name << ": " << picture.getWidth() << " x " << picture.getHeight() << ", the reference is "
+               << reference.getWidth() << " x " << reference.getHeight();
+    }
+
+    juce::Image diff(juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+    int differing = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto p = picture.getPixelAt(x, y);
+            if (differs(p, reference.getPixelAt(x, y), tolerance))
+            {
+                ++differing;
+                diff.setPixelAt(x, y, juce::Colours::red);
+            }
+            else
+                diff.setPixelAt(x, y, p.withMultipliedBrightness(0.3f).withAlpha(1.0f));
+        }
+    const double limit = share * (double)picture.getWidth() * (double)picture.getHeight();
+    if ((double)differing <= limit)
+        return ::testing::AssertionSuccess();
+    (void)writePng(picture, outDir.getChildFile(name + ".png"));
+    (void)writePng(diff, outDir.getChildFile(name + "_diff.png"));
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ (at most " << (int)limit
+                                         << "); diff in " << outDir.getChildFile(name + "_diff.png").getFullPathName();
+}
+} // namespace Ferrox::test

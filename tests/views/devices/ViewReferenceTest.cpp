@@ -1,0 +1,111 @@
+#include "ReferencePictures.h"
+#include "ViewTestFixtures.h"
+#include "views/support/FakeBrevantProcessor.h"
+
+#include "editor/BrevantLookAndFeel.h"
+#include "views/devices/AmplifierComponent.h"
+#include "views/devices/CabinetV1View.h"
+#include "views/devices/CabinetV2View.h"
+#include "views/devices/EffectsComponent.h"
+#include "views/devices/FooterComponent.h"
+#include "views/devices/PostEqComponent.h"
+#include "views/devices/StompsComponent.h"
+#include "views/devices/TunerComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace juce;
+using Ferrox::test::FakeBrevantProcessor;
+
+namespace
+{
+struct ViewCase
+{
+    const char* name;
+    int width, height;
+    std::function<std::unique_ptr<Component>(FakeBrevantProcessor&)> make;
+};
+
+template <typename View>
+std::unique_ptr<Component> refreshed(std::unique_ptr<View> view)
+{
+    view->refreshAll();
+    return view;
+}
+
+/** Every device view and the footer at scale 1.0, with their sections switched on. */
+const ViewCase viewCases[] = {
+    { "Footer", 1093, 104,
+      [](FakeBrevantProcessor& p)
+      {
+          (void)p.setProgramMetadata("Routing", Ferrox::Variant("Stereo"));
+          (void)p.setSessionMetadata(Ferrox::String("LockedRouting"), Ferrox::Variant("LockedRoutingNone"));
+          (void)p.setSessionMetadata(Ferrox::String("SectionLockEq"), Ferrox::Variant(true));
+          return refreshed(std::make_unique<FooterComponent>(p, "Footer"));
+      } },
+    { "StompsView", 1089, 637,
+      [](FakeBrevantProcessor& p)
+      {
+          for (const int status : { 11, 21, 25, 17, 114, 123, 128, 192, 116, 151, 145, 147, 162, 168, 174 })
+              p.setHostParameter(status, 1.0f);
+          auto rack = std::make_unique<StompsComponent>(p, "StompsView");
+          for (int i = 0; i < StompsComponent::numPedals; ++i)
+              rack->getPedal(i).refreshControls(true);
+          return rack;
+      } },
+    { "AmpView", 1089, 637,
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<AmplifierComponent>(p)); } },
+    { "PostEqView", 1089, 637,
+      [](FakeBrevantProcessor& p)
+      {
+          p.setHostParameter(PostEqComponent::statusParameter, 1.0f);
+          return refreshed(std::make_unique<PostEqComponent>(p, "PostEqView"));
+      } },
+    { "PostEqViewCompact", 1089, 637,
+      [](FakeBrevantProcessor& p)
+      {
+          p.setHostParameter(PostEqComponent::statusParameter, 1.0f);
+          auto eq = std::make_unique<PostEqComponent>(p, "PostEqView");
+          eq->setCompactLayout(true);
+          return refreshed(std::move(eq));
+      } },
+    { "EffectsView", 1089, 927,
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<EffectsComponent>(p, "EffectsView")); } },
+    { "TunerView", 1089, 637, [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<TunerComponent>(p)); } },
+    { "CabinetV1View", 1089, 637,
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<CabinetV1View>(p)); } },
+    { "CabinetV2View", 1089, 637,
+      [](FakeBrevantProcessor& p)
+      {
+          p.setHostParameter(50, 1.0f);
+          p.setHostParameter(60, 1.0f);
+          return refreshed(std::make_unique<CabinetV2View>(p));
+      } },
+};
+
+class ViewReferenceTest : public ::testing::TestWithParam<ViewCase>
+{
+};
+
+TEST_P(ViewReferenceTest, MatchesItsReferenceInBothThemes)
+{
+    const auto& c = GetParam();
+    Ferrox::test::ScopedArchiveImages archive;
+    auto& laf = BrevantLookAndFeel::getInstance();
+    for (const int theme : { 0, 1 })
+    {
+        laf.setThemeMode(theme, false);
+        FakeBrevantProcessor processor;
+        auto view = c.make(processor);
+        view->setSize(c.width, c.height);
+        const auto picture = Ferrox::test::paintComponent(*view, laf.getBackgroundColour());
+        EXPECT_TRUE(Ferrox::test::matchesReference(picture, String(c.name) + (theme == 0 ? "_dark" : "_light")));
+    }
+    laf.setThemeMode(0, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewReferenceTest, ::testing::ValuesIn(viewCases),
+                         [](const ::testing::TestParamInfo<ViewCase>& test) { return std::string(test.param.name); });
+} // namespace
