@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -12,6 +14,11 @@ struct PlacementRow
     Rect stored;
     std::optional<Rect> expected;
 };
+
+void PrintTo(const PlacementRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class StandalonePluginEditorPlacementTest : public testing::TestWithParam<PlacementRow>
 {
