@@ -2,6 +2,8 @@
 
 #include "editor/BrevantLookAndFeel.h"
 
+#include <algorithm>
+
 //==============================================================================
 /** The bar that tells the user the input is muted, with a button to the settings dialog. */
 class StandalonePluginEditor::MainContentComponent::NotificationArea : public juce::Component
@@ -156,10 +158,49 @@ StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::
     const auto x = settings != nullptr ? settings->getIntValue("windowX", noStoredPosition) : noStoredPosition;
     const auto y = settings != nullptr ? settings->getIntValue("windowY", noStoredPosition) : noStoredPosition;
 
+    // A position stored on a display that has since gone (or edited by hand) must not leave the window out of
+    // sight: the window's own constrainer would keep only a corner of it on screen.
+    std::optional<juce::Rectangle<int>> placed;
     if (x != noStoredPosition && y != noStoredPosition)
-        setBoundsConstrained({ x, y, getWidth(), getHeight() });
+    {
+        juce::Array<juce::Rectangle<int>> userAreas;
+        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+            userAreas.add(display.userArea);
+        placed = placeOnDisplays({ x, y, getWidth(), getHeight() }, userAreas);
+    }
+
+    if (placed)
+        setBounds(*placed);
     else
         centreWithSize(getWidth(), getHeight());
+}
+
+std::optional<juce::Rectangle<int>>
+StandalonePluginEditor::placeOnDisplays(juce::Rectangle<int> stored, const juce::Array<juce::Rectangle<int>>& userAreas)
+{
+    std::optional<juce::Rectangle<int>> best;
+    long long bestOverlap = 0;
+
+    for (const auto& area : userAreas)
+    {
+        const auto overlap = area.getIntersection(stored);
+        const auto size = (long long)overlap.getWidth() * overlap.getHeight();
+        if (size > bestOverlap)
+        {
+            bestOverlap = size;
+            best = area;
+        }
+    }
+
+    if (!best)
+        return std::nullopt;
+
+    // The size follows the content and stays; a window larger than the area keeps its top-left corner (and the
+    // title bar) in it.
+    const auto limit = [](int position, int size, int start, int end)
+    { return juce::jlimit(start, std::max(start, end - size), position); };
+    return stored.withPosition(limit(stored.getX(), stored.getWidth(), best->getX(), best->getRight()),
+                               limit(stored.getY(), stored.getHeight(), best->getY(), best->getBottom()));
 }
 
 StandalonePluginEditor::~StandalonePluginEditor()

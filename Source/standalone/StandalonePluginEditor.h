@@ -5,6 +5,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
+#include <optional>
 
 /** The standalone application's one window: a native-title-bar document window that owns the plug-in holder and
     shows the processor's editor, with a 30-pixel bar above it while the audio input is muted. The window's size
@@ -30,6 +31,12 @@ public:
     void closeButtonPressed() override;
 
     [[nodiscard]] virtual StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
+
+    /** Where a window stored at `stored` opens, given the displays' user areas: moved at its size wholly into the area
+        that holds most of it (its top-left corner in that area when it is larger), or nothing when it lies
+        on no display, so that the caller centres it. */
+    [[nodiscard]] static std::optional<juce::Rectangle<int>>
+    placeOnDisplays(juce::Rectangle<int> stored, const juce::Array<juce::Rectangle<int>>& userAreas);
 
     /** The window's content: the notification bar and the processor's editor. */
     class MainContentComponent;

@@ -1,5 +1,7 @@
 #include "standalone/StandalonePluginHolder.h"
 
+#include "framework/AudioApplication.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -199,7 +201,9 @@ void StandalonePluginHolder::reloadPluginState()
     try
     {
         processor->setStateInformation(data.getData(), int(data.getSize()));
-        stateRestored = true;
+        // The framework's processor says how the restore ended; a refused chunk left its state as it was.
+        const auto* application = dynamic_cast<const Ferrox::juce_ext::AudioApplication*>(processor.get());
+        stateRestored = application == nullptr || application->getLastStateRestoreResult().ok;
     }
     catch (const std::exception& e)
     {

@@ -77,7 +77,8 @@ public:
     }
     /** "Mute audio input", a bool; the settings dialog's toggle refers to it. */
     [[nodiscard]] juce::Value& getMuteInputValue() noexcept { return shouldMuteInput; }
-    /** Whether the last construction handed a stored "filterState" to the processor. */
+    /** Whether the last construction restored a stored "filterState": a framework processor's own answer, any
+        other processor's when it took the chunk without throwing. */
     [[nodiscard]] bool wasStateRestored() const noexcept { return stateRestored; }
 
     // juce::AudioIODeviceCallback. @realtime (the callbacks run on the device's audio thread)

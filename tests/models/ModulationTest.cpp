@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -67,6 +69,30 @@ TEST(ModulationTest, FlangerWithoutDepthReadsTheSampleJustWritten)
     // Tap 1 is the newest sample: half dry, half the same sample.
     EXPECT_DOUBLE_EQ(y[0], 1.0);
     EXPECT_DOUBLE_EQ(y[1], 0.0);
+}
+
+// Every knob at the end that rings longest: the longest loop, full feedback and mix, a full-scale input.
+TEST(ModulationTest, FlangerAtFullFeedbackStaysBoundedAndDecays)
+{
+    constexpr float rate = 48000.0f;
+    Flanger flanger("Flanger", rate);
+    for (const auto& [index, value] :
+         { std::pair(2, 1.0f), std::pair(3, 1.0f), std::pair(5, 1.0f), std::pair(6, 1.0f) })
+        flanger.setParameterValue(index, value);
+    EXPECT_LT(flanger.getVoice().getFeedback(), 1.0);
+
+    // 100 Hz is the comb's first peak at 10 ms, where the loop builds up most.
+    auto x = sine(int(rate), 100.0, rate, 1.0);
+    x.resize(x.size() + size_t(3 * rate), 0.0);
+    std::vector<double> y(x.size());
+    flanger.process(x.data(), y.data(), int(x.size()));
+
+    const auto tailStart = y.size() - size_t(rate / 2);
+    const auto magnitude = [](double a, double b) { return std::abs(a) < std::abs(b); };
+    const double peak = std::abs(*std::max_element(y.begin(), y.end(), magnitude));
+    const double tail = std::abs(*std::max_element(y.begin() + std::ptrdiff_t(tailStart), y.end(), magnitude));
+    EXPECT_LT(peak, 15.85) << "+24 dBFS";
+    EXPECT_LT(tail, 1.0e-3) << "the last half second, 2.5 s after the input stopped";
 }
 
 TEST(ModulationTest, FlangerDelayChangesAfterARateChangeAllocateNothing)

@@ -227,7 +227,11 @@ TEST_F(StandalonePluginHolderTest, UnusableFilterStateLeavesTheConstructedState)
         settings.setValue("filterState", stored);
         auto holder = makeHolder(false);
         EXPECT_EQ(parameterValues(*holder->getProcessor()), constructedValues);
+        EXPECT_FALSE(holder->wasStateRestored()) << "the processor refused the chunk";
     }
+
+    settings.setValue("filterState", constructed.toBase64Encoding());
+    EXPECT_TRUE(makeHolder(false)->wasStateRestored());
 }
 
 } // namespace

@@ -103,6 +103,16 @@ with tempfile.TemporaryDirectory() as home:
         check("windowX of -100 centres the window", abs((x + w // 2) - (dx + dw // 2)) <= 1, reports[0]["window"])
     else:
         check("windowX of -100 centres the window", False, out[-2000:])
+    # A position on no display (a monitor since unplugged) is not kept: the window opens centred, whole.
+    write_position(home, 100000, 100000)
+    rc, reports, out = run(home, "2")
+    if reports:
+        x, y, w, h = rect(reports[0]["window"])
+        dx, dy, dw, dh = rect(reports[0]["display"])
+        check("an off-screen position opens the window on the display",
+              dx <= x and dy <= y and x + w <= dx + dw and y + h <= dy + dh, reports[0]["window"])
+    else:
+        check("an off-screen position opens the window on the display", False, out[-2000:])
     write_position(home, 40, 30)
     rc, reports, out = run(home, "2")
     check("a stored position is used", bool(reports) and rect(reports[0]["window"])[:2] == [40, 30],

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace Ferrox
 {
 
@@ -47,7 +49,7 @@ void Flanger::onParameterValueChanged(int index, float value)
             voice.getLFO().setFrequency(inUnits);
             break;
         case 5:
-            voice.setFeedback(inUnits);
+            voice.setFeedback(std::min(static_cast<double>(inUnits), maxFeedback));
             break;
         case 6:
             voice.setMix(inUnits);

@@ -19,10 +19,14 @@ namespace Ferrox
     | 6     | "Mix"      | 0 .. 0.5                | 0.5     |
 
     The voice is built at 44100 Hz and takes the processor's rate at once; its ring holds 10 ms at every rate,
-    so "Delay" never allocates. Parameter handlers write plain values between blocks. */
+    so "Delay" never allocates. Parameter handlers write plain values between blocks. "Feedback" is the loop
+    gain and reaches the voice capped at maxFeedback: at 1 the comb would ring for ever. */
 class Flanger : public ProgrammableSpecializedAudioProcessor<double>
 {
 public:
+    /** Largest loop gain: a 10 ms loop still falls by 60 dB within about 1.4 s. */
+    static constexpr double maxFeedback = 0.95;
+
     Flanger(const String& name, float sampleRate);
     ~Flanger() override;
 
