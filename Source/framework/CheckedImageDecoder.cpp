@@ -88,6 +88,7 @@ struct JpegErrors
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool damaged = false;
 };
 
 void jpegErrorExit(j_common_ptr info)
@@ -97,7 +98,13 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(errors->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// libjpeg reports damaged data (a truncated file, bad codes) as a warning and goes on with made-up pixels: such
+// an image counts as damaged instead.
+void jpegWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        reinterpret_cast<JpegErrors*>(info->err)->damaged = true;
+}
 
 // The functions that set a jump point hold only plain C data, so a jump out of libjpeg skips no destructor.
 
@@ -141,7 +148,7 @@ juce::Image decodeJpeg(const void* data, std::size_t size, juce::String& reason)
     std::memset(&errors, 0, sizeof(errors));
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegErrorExit;
-    errors.manager.emit_message = jpegQuiet;
+    errors.manager.emit_message = jpegWarning;
 
     juce::Image image;
     if (!readJpegHeader(&info, data, size))
@@ -157,7 +164,7 @@ juce::Image decodeJpeg(const void* data, std::size_t size, juce::String& reason)
         const auto width = static_cast<int>(info.image_width);
         const auto height = static_cast<int>(info.image_height);
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-        if (readJpegPixels(&info, rgb.data()))
+        if (readJpegPixels(&info, rgb.data()) && !errors.damaged)
         {
             image = juce::Image(juce::Image::ARGB, width, height, false);
             const juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
