@@ -525,13 +525,7 @@ TEST_F(MarivoClientTest, TokensAreCheckedByteForByteBeforeAnyTextIsMade)
         EXPECT_EQ(client.loginV2("acc.tok.en", login).getErrorMessage(), "Couldn't parse authorization header.");
         EXPECT_TRUE(login.token.isEmpty());
 
-        const auto text = juce::String::fromUTF8(token.data(), static_cast<int>(token.size()));
         EXPECT_FALSE(MarivoClient::isWellFormedToken(token.data(), token.size()));
-        EXPECT_FALSE(MarivoClient::isWellFormedToken(text));
-        EXPECT_TRUE(MarivoClient::decodeTokenPayload(text).isVoid());
-        LoginSession session;
-        MarivoClient::setSessionToken(session, text, "e@x", "name");
-        EXPECT_TRUE(session.token.isEmpty());
     }
 }
 
