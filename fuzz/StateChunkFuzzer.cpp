@@ -1,5 +1,5 @@
-// The plug-in state chunk: a rejected chunk changes nothing; a restored one saves to a chunk that restores to
-// the same program, every value in [0, 1].
+// The plug-in state chunk: a rejected chunk changes nothing; a restored one has every value in [0, 1] and saves
+// to a chunk that restores and saves again unchanged.
 #include "FuzzSupport.h"
 
 #include "framework/AudioApplication.h"
@@ -102,11 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const float value : restored.values)
         FERROX_FUZZ_CHECK(value >= 0.0f && value <= 1.0f);
 
+    // Values are written with "%f", so the first save may round what the input held; from then on a chunk
+    // restores to a program that saves to the very same chunk.
     juce::MemoryBlock chunk;
     app.getStateInformation(chunk);
     Application again;
     again.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
     FERROX_FUZZ_CHECK(again.getLastStateRestoreResult().ok);
-    FERROX_FUZZ_CHECK(Snapshot(again.current()) == restored);
+    for (const float value : Snapshot(again.current()).values)
+        FERROX_FUZZ_CHECK(value >= 0.0f && value <= 1.0f);
+    juce::MemoryBlock secondChunk;
+    again.getStateInformation(secondChunk);
+    FERROX_FUZZ_CHECK(secondChunk == chunk);
     return 0;
 }

@@ -259,7 +259,7 @@ juce::String BrevantProfilesManager::addPackFile(const juce::File& packFile, boo
     }
     else
     {
-        const auto info = PackFiles::parsePackInfo(infoFile.loadFileAsString(), PackFiles::getPackName(packFile));
+        const auto info = PackFiles::readPackInfo(infoFile, PackFiles::getPackName(packFile));
         reference->setArtist(info.artist);
         reference->setReleaseDate(info.releaseDate.toStdString());
         reference->setVersion(info.packVersion);

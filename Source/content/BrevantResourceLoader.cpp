@@ -1,5 +1,6 @@
 #include "content/BrevantResourceLoader.h"
 
+#include "framework/CheckedImageDecoder.h"
 #include "framework/PluginProperties.h"
 
 namespace
@@ -63,13 +64,15 @@ const juce::MemoryBlock* BrevantResourceLoader::getEntry(const juce::String& arc
 juce::Image BrevantResourceLoader::getImage(const juce::String& entryName)
 {
     const auto* block = getEntry(productArchive, entryName);
-    return block != nullptr ? juce::ImageCache::getFromMemory(block->getData(), (int)block->getSize()) : juce::Image();
+    return block != nullptr ? Ferrox::CheckedImageDecoder::decodeCached(block->getData(), block->getSize(), entryName)
+                            : juce::Image();
 }
 
 std::unique_ptr<juce::Drawable> BrevantResourceLoader::getDrawable(const juce::String& entryName)
 {
     const auto* block = getEntry(productArchive, entryName);
-    return block != nullptr ? juce::Drawable::createFromImageData(block->getData(), block->getSize()) : nullptr;
+    return block != nullptr ? Ferrox::CheckedImageDecoder::decodeDrawable(block->getData(), block->getSize(), entryName)
+                            : nullptr;
 }
 
 const juce::AffineTransform& BrevantResourceLoader::getHalfScaleTransform()

@@ -1,6 +1,7 @@
 #include "content/NeuralTraceManager.h"
 
 #include "core/JSON.h"
+#include "core/WholeFile.h"
 #include "framework/ParameterRange.h"
 #include "framework/PluginProperties.h"
 #include "neural_tracer/identifiers/TracerIds.h"
@@ -14,6 +15,8 @@ namespace Trace = Ferrox::TracerIds::Trace;
 
 const juce::String& fullModel = Trace::FullNeuralTraceModel;
 const juce::String defaultName { "Default" };
+// A trace file holds a model of a few hundred kilobytes; anything far bigger is not one.
+constexpr std::int64_t maxTraceFileBytes = std::int64_t(64) << 20;
 
 struct TraceParameter
 {
@@ -278,7 +281,7 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
             {
                 if (!file.existsAsFile() || file.getFileExtension() != extension)
                     continue;
-                const juce::String text = file.loadFileAsString();
+                const juce::String text = Ferrox::readOutsideText(file, maxTraceFileBytes);
                 Ferrox::Variant json;
                 if (!text.startsWithChar('{') || !Ferrox::JSON::parse(Ferrox::String(text), json).ok)
                     continue;

@@ -2,6 +2,7 @@
 
 #include "core/JSON.h"
 #include "core/MemoryOutputStream.h"
+#include "core/WholeFile.h"
 #include "core/ZipFile.h"
 
 namespace PackFiles
@@ -24,6 +25,11 @@ juce::File getImageFile(const juce::File& packFile)
     if (named.existsAsFile())
         return named;
     return getSibling(packFile, "bvp");
+}
+
+PackInfo readPackInfo(const juce::File& infoFile, const juce::String& packName)
+{
+    return parsePackInfo(Ferrox::readOutsideText(infoFile, maxInfoBytes), packName);
 }
 
 PackInfo parsePackInfo(const juce::String& text, const juce::String& packName)

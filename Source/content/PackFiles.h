@@ -18,6 +18,9 @@ namespace PackFiles
 /** The largest pack file or unwrapped entry that is read (256 MiB): a bigger one is refused, not allocated. */
 inline constexpr std::int64_t maxPackBytes = std::int64_t(256) << 20;
 
+/** The largest info file that is read (1 MiB); a bigger one reads as empty. */
+inline constexpr std::int64_t maxInfoBytes = std::int64_t(1) << 20;
+
 /** The attributes of a pack's info file, with the defaults of fields the file leaves out. */
 struct PackInfo
 {
@@ -45,6 +48,9 @@ struct PackInfo
     as one, so no field is empty. The pack named exactly "SLDANO SL100" has no pack-type field and is an amp
     pack. A text that yields no field at all is the artist as it is. */
 [[nodiscard]] PackInfo parsePackInfo(const juce::String& text, const juce::String& packName);
+
+/** parsePackInfo() of an info file, read as outside text (Ferrox::readOutsideText, at most maxInfoBytes). */
+[[nodiscard]] PackInfo readPackInfo(const juce::File& infoFile, const juce::String& packName);
 
 /** Compares dotted version numbers part by part as integers ("2.10.0" is newer than "2.7.4"); missing parts
     count as 0, text after a part's digits is ignored. Negative, zero or positive like strcmp. */

@@ -150,6 +150,60 @@ char32_t utf8Decode(const char* text) noexcept
     return value;
 }
 
+bool isStrictUtf8(const char* bytes, std::size_t size) noexcept
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size;)
+    {
+        const unsigned lead = text[i];
+        if (lead == 0)
+            return false;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        char32_t lowest = 0;
+        char32_t codePoint = 0;
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            extra = 1;
+            lowest = 0x80;
+            codePoint = lead & 0x1f;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            lowest = 0x800;
+            codePoint = lead & 0x0f;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            lowest = 0x10000;
+            codePoint = lead & 0x07;
+        }
+        else
+        {
+            return false;
+        }
+        if (size - i <= extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+        {
+            const unsigned next = text[i + k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3f);
+        }
+        if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 int utf8Encode(char32_t v, char* destination) noexcept
 {
     auto* out = reinterpret_cast<unsigned char*>(destination);

@@ -65,6 +65,11 @@ inline constexpr std::array<signed char, 256> utf8TrailingBytes = detail::makeUt
     count; returns 0 and writes nothing for values above 10FFFF. Surrogate values are encoded like any other. */
 int utf8Encode(char32_t codePoint, char* destination) noexcept;
 
+/** True when `size` bytes are strict UTF-8 without a NUL: every continuation byte is 80-BF, no sequence is
+    overlong, truncated, a surrogate or above 10FFFF. Text that passes can be handed to any UTF-8 walk, JUCE's
+    included (which trusts the continuation bytes a lead byte announces). */
+[[nodiscard]] bool isStrictUtf8(const char* bytes, std::size_t size) noexcept;
+
 /** Decodes a NUL-terminated UTF-8 text into a zero-terminated code-point array, tolerating any bytes.
 
     The array has one slot per code point of the walk plus the terminating 0. A lead byte F8-FF, or a sequence

@@ -2,8 +2,11 @@
 
 #include "core/AtomicFileOutputStream.h"
 #include "core/FileOutputStream.h"
+#include "core/Unicode.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace Ferrox
 {
@@ -73,6 +76,28 @@ void toMemoryBlock(const juce::String& text, HeapBlock<unsigned char>& block)
 {
     const auto numBytes = (std::int64_t)text.getNumBytesAsUTF8();
     block.replaceWith(reinterpret_cast<const unsigned char*>(text.toRawUTF8()), numBytes);
+}
+
+juce::String readOutsideText(const juce::File& file, std::int64_t maxBytes)
+{
+    if (!file.existsAsFile() || file.getSize() > maxBytes)
+        return {};
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes) || static_cast<std::int64_t>(bytes.getSize()) > maxBytes)
+        return {};
+    const auto* text = static_cast<const char*>(bytes.getData());
+    auto size = bytes.getSize();
+    if (size >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        size -= 3;
+    }
+    if (size == 0)
+        return {};
+    // JUCE's UTF-8 walk trusts the continuation bytes a lead byte announces, so only strict text reaches it.
+    if (size < static_cast<std::size_t>(std::numeric_limits<int>::max()) && isStrictUtf8(text, size))
+        return juce::String::fromUTF8(text, static_cast<int>(size));
+    return String(std::string(text, size)).toJuceString();
 }
 
 juce::String toJuceString(const HeapBlock<unsigned char>& block)

@@ -1,6 +1,7 @@
 #include "editor/ThemeImageSource.h"
 
 #include "content/BrevantResourceLoader.h"
+#include "framework/CheckedImageDecoder.h"
 
 #include <memory>
 
@@ -42,7 +43,8 @@ ThemeImageSource::DrawableProvider ThemeImageSource::drawablesFromArchiveFile(co
         const auto* block = loader->getEntry(archiveName, name);
         if (block == nullptr)
             return nullptr;
-        return juce::Drawable::createFromImageData(block->getData(), block->getSize());
+        return Ferrox::CheckedImageDecoder::decodeDrawable(block->getData(), block->getSize(),
+                                                           archiveName + "/" + name);
     };
 }
 
@@ -68,6 +70,6 @@ ThemeImageSource::Provider ThemeImageSource::fromArchiveFile(const juce::File& a
         const auto* block = loader->getEntry(archiveName, name);
         if (block == nullptr)
             return {};
-        return juce::ImageCache::getFromMemory(block->getData(), static_cast<int>(block->getSize()));
+        return Ferrox::CheckedImageDecoder::decodeCached(block->getData(), block->getSize(), archiveName + "/" + name);
     };
 }

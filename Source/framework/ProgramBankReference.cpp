@@ -1,5 +1,6 @@
 #include "framework/ProgramBankReference.h"
 
+#include "framework/CheckedImageDecoder.h"
 #include "framework/ExtendedProgram.h"
 #include "framework/PackLibrary.h"
 #include "framework/SyncConfigStore.h"
@@ -14,7 +15,7 @@ juce::Image readCover(const juce::File& packFile)
     {
         const auto file = packFile.withFileExtension(extension);
         if (file.existsAsFile())
-            return juce::ImageFileFormat::loadFrom(file);
+            return Ferrox::CheckedImageDecoder::decodeFile(file);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "online/AutoLoginManager.h"
 
+#include "core/Unicode.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/storage/DbStorage.h"
 
@@ -121,6 +122,10 @@ void AutoLoginManager::loadStoredSession()
 {
     const auto text = sessionFile.read();
     if (!text || text->find('|') == std::string::npos)
+        return;
+    // The file may have been damaged or written by someone else: the token's bytes and the text's encoding are
+    // checked before any String is made of them.
+    if (!MarivoClient::isWellFormedToken(text->data(), text->find('|')) || !isStrictUtf8(text->data(), text->size()))
         return;
     juce::StringArray fields;
     fields.addTokens(juce::String::fromUTF8(text->data(), static_cast<int>(text->size())), "|", "");

@@ -1,6 +1,8 @@
 #include "online/MarivoClient.h"
 
 #include "core/Base64.h"
+#include "core/JSONVar.h"
+#include "online/JsonNumbers.h"
 
 #include <chrono>
 
@@ -52,7 +54,7 @@ juce::var parseBody(const std::string& body)
     if (body.empty())
         return {};
     juce::var parsed;
-    if (juce::JSON::parse(juce::String::fromUTF8(body.data(), static_cast<int>(body.size())), parsed).failed())
+    if (!JSON::parseToVar(body.data(), body.size(), parsed))
         return {};
     return parsed;
 }
@@ -115,10 +117,25 @@ juce::String MarivoClient::getConnectionErrorText()
            " server.\nPlease check your internet connection and try again.";
 }
 
+bool MarivoClient::isWellFormedToken(const char* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size == 0)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                             c == '_' || c == '.';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
 bool MarivoClient::isWellFormedToken(const juce::String& token)
 {
-    return token.isNotEmpty() &&
-           token.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.");
+    // The stored bytes, not the decoded characters: a stray UTF-8 byte decodes to some character in any case.
+    return isWellFormedToken(token.toRawUTF8(), token.getNumBytesAsUTF8());
 }
 
 juce::String MarivoClient::makeHeaders(const juce::String& fixedBlock, const juce::String& url,
@@ -215,6 +232,8 @@ juce::Result MarivoClient::performRequest(const juce::String& url, RequestOption
 
 juce::var MarivoClient::decodeTokenPayload(const juce::String& token)
 {
+    if (!isWellFormedToken(token))
+        return {};
     juce::StringArray segments;
     segments.addTokens(token, ".", "");
     if (segments.size() != 3)
@@ -228,7 +247,7 @@ juce::var MarivoClient::decodeTokenPayload(const juce::String& token)
     if (decoded == nullptr)
         return {};
     juce::var payload;
-    if (juce::JSON::parse(juce::String::fromUTF8(decoded.get(), static_cast<int>(length)), payload).failed())
+    if (length <= 0 || !JSON::parseToVar(decoded.get(), static_cast<std::size_t>(length), payload))
         return {};
     return payload;
 }
@@ -368,12 +387,11 @@ juce::Result MarivoClient::performTokenRequest(TokenRequestKind kind, const juce
     {
         const auto* header = response.findHeader("authorization");
         const std::string prefix = "Bearer ";
-        if (header == nullptr || header->rfind(prefix, 0) != 0)
+        if (header == nullptr || header->rfind(prefix, 0) != 0 ||
+            !isWellFormedToken(header->data() + prefix.size(), header->size() - prefix.size()))
             return juce::Result::fail("Couldn't parse authorization header.");
-        const auto token = juce::String::fromUTF8(header->c_str() + prefix.size());
-        if (!isWellFormedToken(token))
-            return juce::Result::fail("Couldn't parse authorization header.");
-        reply.token = token;
+        reply.token =
+            juce::String::fromUTF8(header->data() + prefix.size(), static_cast<int>(header->size() - prefix.size()));
         reply.userName = isJsonObject(parsed) ? parsed.getProperty("username", {}).toString() : juce::String();
         if (kind == TokenRequestKind::loginV2)
         {
@@ -763,18 +781,15 @@ juce::Result MarivoClient::syncUserConfig(const std::vector<online::ConfigNamesp
         const auto items = entry.find("items");
         if (items == entry.end() || !items->is_object())
             return juce::Result::fail(invalidResponseText);
-        online::ConfigNamespace nameSpace(name != entry.end() && name->is_string() ? name->get<std::string>()
-                                                                                   : std::string(),
-                                          userId, false);
+        online::ConfigNamespace nameSpace(
+            name != entry.end() && name->is_string() ? name->get<std::string>() : std::string(), userId, false);
         for (const auto& [key, item] : items->items())
         {
+            std::int64_t stamp = 0;
             if (!item.is_object() || !item.contains("value") || !item.contains("timestamp") ||
-                !item["timestamp"].is_number())
+                !online::toWholeNumber(item["timestamp"], stamp))
                 return juce::Result::fail(invalidResponseText);
-            const auto& stamp = item["timestamp"];
-            nameSpace.setItem(key, item["value"],
-                              stamp.is_number_float() ? static_cast<std::int64_t>(stamp.get<double>())
-                                                      : stamp.get<std::int64_t>());
+            nameSpace.setItem(key, item["value"], stamp);
         }
         nameSpace.mDirty = false;
         parsed.push_back(std::move(nameSpace));

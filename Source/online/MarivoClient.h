@@ -129,8 +129,10 @@ public:
     /** The JSON payload of a three-segment token, or a void value. */
     [[nodiscard]] static juce::var decodeTokenPayload(const juce::String& token);
 
-    /** Whether a token holds only base64url characters and ".", and is not empty. */
+    /** Whether a token's bytes are only base64url characters and ".", and there is at least one. */
     [[nodiscard]] static bool isWellFormedToken(const juce::String& token);
+    /** isWellFormedToken() of raw bytes, checked before any text is made of them. */
+    [[nodiscard]] static bool isWellFormedToken(const char* bytes, std::size_t size);
 
     /** Stores a token: signed in only when the payload has a string "sub" and an integer "exp" in range. */
     static void setSessionToken(LoginSession& session, const juce::String& token, const juce::String& email,

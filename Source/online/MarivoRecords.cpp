@@ -1,4 +1,5 @@
 #include "online/MarivoRecords.h"
+#include "online/JsonNumbers.h"
 
 namespace Ferrox
 {
@@ -16,7 +17,13 @@ std::string text(const juce::var& object, const char* member)
 
 int number(const juce::var& object, const char* member)
 {
-    return static_cast<int>(object.getProperty(member, {}));
+    const auto value = object.getProperty(member, {});
+    if (value.isInt64() || value.isDouble())
+    {
+        int whole = 0;
+        return online::toWholeNumber(value, whole) ? whole : 0;
+    }
+    return static_cast<int>(value);
 }
 
 bool flag(const juce::var& object, const char* member)
@@ -295,13 +302,15 @@ juce::Result parseProductDataBroadcast(const juce::var& value, ProductDataBroadc
         !(expire->is_number() || expire->is_boolean()) || nameSpace == document.end() || !nameSpace->is_string() ||
         data == document.end())
         return invalidResponseResult();
+    std::int64_t lastModifiedValue = 0;
+    int expireValue = expire->is_boolean() && expire->get<bool>() ? 1 : 0;
+    if (!online::toWholeNumber(*lastModified, lastModifiedValue) ||
+        (!expire->is_boolean() && !online::toWholeNumber(*expire, expireValue)))
+        return invalidResponseResult();
     broadcast.nameSpace = nameSpace->get<std::string>();
     broadcast.value = *data;
-    broadcast.lastModified = lastModified->is_number_float() ? static_cast<std::int64_t>(lastModified->get<double>())
-                                                             : lastModified->get<std::int64_t>();
-    broadcast.expireInSeconds = expire->is_boolean()        ? (expire->get<bool>() ? 1 : 0)
-                                : expire->is_number_float() ? static_cast<int>(expire->get<double>())
-                                                            : expire->get<int>();
+    broadcast.lastModified = lastModifiedValue;
+    broadcast.expireInSeconds = expireValue;
     return juce::Result::ok();
 }
 

@@ -2482,9 +2482,8 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
             {
                 const auto packFile = reference->getPackFile();
                 const auto infoFile = PackFiles::getSibling(packFile, "bvi");
-                mUsagePackIsAmp = infoFile.existsAsFile() &&
-                                  PackFiles::parsePackInfo(infoFile.loadFileAsString(), PackFiles::getPackName(packFile))
-                                      .ampPack;
+                mUsagePackIsAmp =
+                    infoFile.existsAsFile() && PackFiles::readPackInfo(infoFile, PackFiles::getPackName(packFile)).ampPack;
                 mUsagePackName = pack;
             }
             inputs.ampPack = mUsagePackIsAmp;

@@ -2,6 +2,8 @@
 
 #include "content/PackFixtures.h"
 #include "content/ProfileTemplate.h"
+#include "core/Unicode.h"
+#include "support/HexBytes.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,26 @@ TEST_F(BrevantProfilesManagerTest, LoadedPresetsReadOverTheTemplateAndBecomeSear
               "pack clean clean amp unknown unknown unknown unknown unknown unknown unknown unknown");
     EXPECT_EQ(candidates[2].presetName, "");
     EXPECT_EQ(candidates[2].keywords, "Jane");
+}
+
+TEST_F(BrevantProfilesManagerTest, HostileCoverAndInfoFilesLeaveTheScanStanding)
+{
+    // A damaged cover once killed the scan at every start, and a three-byte info file read past its buffer.
+    writePack(user, "A", packBankJson("A", { "x" }));
+    const auto cover =
+        Ferrox::test::fromHex("89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a7300000010"
+                              "49204154789c63f8cfc000440c100a001fee03fd8b5f14d40000000049454e44ae426082");
+    ASSERT_TRUE(user.getChildFile("A.bvpn").replaceWithData(cover.getData(), cover.getSize()));
+    const auto info = Ferrox::test::fromHex("f23b3b");
+    ASSERT_TRUE(user.getChildFile("A.bvi").replaceWithData(info.getData(), info.getSize()));
+
+    auto manager = makeManager();
+    ASSERT_EQ(manager->getNumPacks(), 1);
+    const auto* reference = manager->getReference(0);
+    EXPECT_EQ(reference->getName(), "A");
+    EXPECT_FALSE(reference->getCoverImage().isValid());
+    const auto artist = reference->getArtist().toJuceString();
+    EXPECT_TRUE(Ferrox::isStrictUtf8(artist.toRawUTF8(), artist.getNumBytesAsUTF8()));
 }
 
 TEST_F(BrevantProfilesManagerTest, AddsAndReplacesPackFiles)

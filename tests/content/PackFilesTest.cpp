@@ -1,5 +1,6 @@
 #include "content/PackFiles.h"
 
+#include "core/Unicode.h"
 #include "framework/AudioApplicationDescriptor.h"
 #include "support/TemporaryFolder.h"
 
@@ -96,6 +97,38 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoRow { "OtherCaseIsAnOrdinaryPack", "sldano sl100", "Jane;;2019-03-03", "Jane", false,
                                 "2020-01-01", 100, "2.3.6", "" }),
     [](const auto& rowInfo) { return std::string(rowInfo.param.label); });
+
+TEST(PackFilesTest, InfoFilesAreReadAsCheckedText)
+{
+    const Ferrox::test::TemporaryFolder folder;
+    const juce::File file(folder.child("P.bvi"));
+    const auto read = [&file](const std::string& bytes)
+    {
+        EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        return PackFiles::readPackInfo(file, "P");
+    };
+
+    // A lead byte announcing three continuation bytes at the end of the file.
+    const auto truncated = read("\xf2;;");
+    EXPECT_TRUE(Ferrox::isStrictUtf8(truncated.artist.toRawUTF8(), truncated.artist.getNumBytesAsUTF8()));
+
+    const auto stray = read("Ja\xc3ne;;amp\r\n;;2021-02-03;;105;;2.8.0;;B\xff\xfe;;Cap\xe2\x82");
+    EXPECT_TRUE(stray.ampPack);
+    EXPECT_EQ(stray.releaseDate, "2021-02-03");
+    EXPECT_EQ(stray.packVersion, 105);
+    EXPECT_EQ(stray.requiredVersion, "2.8.0");
+    for (const auto& text : { stray.artist, stray.author, stray.caption })
+        EXPECT_TRUE(Ferrox::isStrictUtf8(text.toRawUTF8(), text.getNumBytesAsUTF8())) << text;
+
+    EXPECT_EQ(read("\xef\xbb\xbf"
+                   "J\xc3\xa9"
+                   "an;;amp\r\n")
+                  .artist,
+              juce::String::fromUTF8("J\xc3\xa9"
+                                     "an"));
+    EXPECT_EQ(read(std::string(PackFiles::maxInfoBytes + 1, 'x')).artist, "") << "oversized files read as empty";
+    EXPECT_EQ(PackFiles::readPackInfo(juce::File(folder.child("absent.bvi")), "P").packVersion, 100);
+}
 
 TEST(PackFilesTest, ComparesRequiredVersionsAsDottedNumbers)
 {

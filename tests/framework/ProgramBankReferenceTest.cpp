@@ -5,6 +5,7 @@
 #include "framework/PackLibrary.h"
 #include "framework/PackPresetLoader.h"
 #include "framework/SyncConfigStore.h"
+#include "support/HexBytes.h"
 #include "support/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -222,6 +223,22 @@ TEST_F(ProgramBankReferenceTest, TheCoverComesFromTheFirstPictureFileAndCopiesOw
         EXPECT_FALSE(other->getCoverImage() == reference.getCoverImage()) << "the picture is duplicated";
     }
     EXPECT_FALSE(assigned.isSamePack(ProgramBankReference(packFile("blues vol 2.bvpack"), nullptr)));
+}
+
+TEST_F(ProgramBankReferenceTest, AHostileCoverIsAMissingCover)
+{
+    for (const char* hex :
+         { "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001049204154789c63f8cfc00044"
+           "0c100a001fee03fd8b5f14d40000000049454e44ae426082",
+           "47494638396104000300f00000ff504b35151521f90400000000002c00000000040003000055c76c9019da3b",
+           "47494638396104b3ff929255ffffff00507f4b24b202f90a0000002cfffffeff785f30635f302e9292929292ff0a0000002c"
+           "fffffeffffffffffff200014" })
+    {
+        const auto bytes = Ferrox::test::fromHex(hex);
+        ASSERT_TRUE(packFile("Blues Vol 2.bvpn").replaceWithData(bytes.getData(), bytes.getSize()));
+        const ProgramBankReference reference(packFile("Blues Vol 2.bvpack"), &library);
+        EXPECT_FALSE(reference.getCoverImage().isValid()) << hex;
+    }
 }
 
 TEST_F(ProgramBankReferenceTest, PresetsAreAnsweredOnlyOnceThePackIsLoaded)

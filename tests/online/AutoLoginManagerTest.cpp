@@ -214,6 +214,24 @@ TEST_F(AutoLoginManagerTest, DamagedOrForeignFileReadsAsSignedOutAndIsReplaced)
     manager->removeActionListener(&listener);
 }
 
+TEST_F(AutoLoginManagerTest, StoredSessionWithStrayBytesIsNotRestored)
+{
+    server.setReply("POST", "/v1/login_v2", jsonReply(500, "{}"));
+    const Ferrox::SessionFile file(sessionPath(), Ferrox::UserKeyStore::forCurrentUser());
+    const auto token = makeToken("acct", nowSeconds() + 3600);
+    for (const std::string& stored : { std::string("a\xAE"
+                                                   "b\xAE"
+                                                   "c|e@x|v|n|false"),
+                                       token + "|e\xF2;;|v|n|false", token + "\x80|e@x|v|n|false" })
+    {
+        ASSERT_TRUE(file.write(stored));
+        auto manager = start();
+        EXPECT_TRUE(Ferrox::getAccountSession().token.isEmpty());
+        EXPECT_TRUE(Ferrox::getExchangeSession().token.isEmpty());
+        manager->removeActionListener(&listener);
+    }
+}
+
 TEST_F(AutoLoginManagerTest, FileSealedUnderAnotherKeyDoesNotOpen)
 {
     const Ferrox::test::TemporaryFolder otherKeys;

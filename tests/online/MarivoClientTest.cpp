@@ -506,6 +506,56 @@ TEST_F(MarivoClientTest, LoginRepliesGiveTokenUserNameAndAnonymousFlag)
     EXPECT_EQ(juce::JSON::parse(juce::String(server.requests().back().body))["username"].toString(), "bob");
 }
 
+TEST_F(MarivoClientTest, TokensAreCheckedByteForByteBeforeAnyTextIsMade)
+{
+    // A stray byte once made the token copy read past its block, and one that decodes to some character passed
+    // the character check and reached the payload decoder with a negative size.
+    const std::string hostile[] = { "A\x80" + std::string(400, 'A'),
+                                    "a\xAE"
+                                    "b\xAE"
+                                    "c",
+                                    "a.b\xC3\xA9.c" };
+    const auto client = makeClient();
+    for (const auto& token : hostile)
+    {
+        auto reply = jsonReply(201, R"({"username":"al"})");
+        reply.headers.push_back({ "authorization", "Bearer " + token });
+        server.setReply("POST", "/v1/login_v2", reply);
+        Ferrox::MarivoLoginReply login;
+        EXPECT_EQ(client.loginV2("acc.tok.en", login).getErrorMessage(), "Couldn't parse authorization header.");
+        EXPECT_TRUE(login.token.isEmpty());
+
+        EXPECT_FALSE(MarivoClient::isWellFormedToken(token.data(), token.size()));
+    }
+}
+
+TEST_F(MarivoClientTest, HostileReplyBodiesFailOrReadAsNothing)
+{
+    const auto client = makeClient();
+    Ferrox::MarivoUserInfo user;
+    int status = 0;
+
+    // 60000 nested arrays exhausted the stack of the parser the replies used.
+    server.setReply("GET", "/v1/user_info", jsonReply(200, std::string(60000, '[')));
+    EXPECT_EQ(client.getUserInfo(user, status).getErrorMessage(), "Invalid response");
+
+    // Numbers no int holds read as 0 instead of being converted.
+    server.setReply("GET", "/v1/user_info",
+                    jsonReply(200, R"({"name":"n","num_followers":1e300,"num_followees":123456789012345678901234,)"
+                                   R"("preset_count":-1e19,"user_checkmark":2147483648})"));
+    ASSERT_TRUE(client.getUserInfo(user, status).wasOk());
+    EXPECT_EQ(user.name, "n");
+    EXPECT_EQ(user.numFollowers, 0);
+    EXPECT_EQ(user.numFollowees, 0);
+    EXPECT_EQ(user.presetCount, 0);
+    EXPECT_EQ(user.userCheckmark, 0);
+
+    server.setReply("GET", "/v1/user_info", jsonReply(200, R"({"name":"m","num_followers":12.7,"preset_count":-3})"));
+    ASSERT_TRUE(client.getUserInfo(user, status).wasOk());
+    EXPECT_EQ(user.numFollowers, 12);
+    EXPECT_EQ(user.presetCount, -3);
+}
+
 // Paths ----------------------------------------------------------------------------------------------------------
 
 TEST_F(MarivoClientTest, UserNamesAndIdsAreEscapedAsPathText)
@@ -587,7 +637,8 @@ TEST_F(MarivoClientTest, ConfigSyncSendsNamesAndItemsAndReadsTheReplyForTheSessi
     favs.setItem("alpha", "text", 1700000000999);
     std::vector<Ferrox::online::ConfigNamespace> reply;
     int status = 0;
-    ASSERT_TRUE(makeClient().syncUserConfig({ favs, Ferrox::online::ConfigNamespace("none", "", false) }, reply, status)
+    ASSERT_TRUE(makeClient()
+                    .syncUserConfig({ favs, Ferrox::online::ConfigNamespace("none", "", false) }, reply, status)
                     .wasOk());
     const auto request = onlyRequest();
     EXPECT_EQ(request.header("authorization"), "Bearer " + Ferrox::getAccountSession().token.toStdString());
@@ -629,8 +680,7 @@ TEST_P(MarivoConfigReplyTest, MalformedPartFailsTheWholeReply)
 INSTANTIATE_TEST_SUITE_P(
     Rows, MarivoConfigReplyTest,
     ::testing::Values(
-        ConfigReplyRow { "NotAnArray", R"({"name":"a","items":{}})" },
-        ConfigReplyRow { "NotJson", "<html>" },
+        ConfigReplyRow { "NotAnArray", R"({"name":"a","items":{}})" }, ConfigReplyRow { "NotJson", "<html>" },
         ConfigReplyRow { "EntryNotAnObject", R"([{"name":"a","items":{}},3])" },
         ConfigReplyRow { "ItemsMissing", R"([{"name":"a"}])" },
         ConfigReplyRow { "ItemsNotAnObject", R"([{"name":"a","items":[]}])" },
@@ -638,7 +688,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigReplyRow { "ValueMissing", R"([{"name":"a","items":{"k":{"timestamp":1}}}])" },
         ConfigReplyRow { "TimestampMissing", R"([{"name":"a","items":{"k":{"value":1}}}])" },
         ConfigReplyRow { "TimestampNotANumber",
-                         R"([{"name":"a","items":{"ok":{"value":1,"timestamp":2},"k":{"value":1,"timestamp":"3"}}}])" }),
+                         R"([{"name":"a","items":{"ok":{"value":1,"timestamp":2},"k":{"value":1,"timestamp":"3"}}}])" },
+        ConfigReplyRow { "TimestampBeyondAnyInteger", R"([{"name":"a","items":{"k":{"value":1,"timestamp":1e300}}}])" },
+        ConfigReplyRow { "TimestampNotFinite", R"([{"name":"a","items":{"k":{"value":1,"timestamp":-1e309}}}])" }),
     rowName);
 
 // Multipart bodies -----------------------------------------------------------------------------------------------

@@ -34,6 +34,24 @@ std::vector<float> convertRate(const std::vector<float>& samples, double from, d
     return converted;
 }
 
+bool usableRate(double rate)
+{
+    return rate >= minimumTrainingFileRate && rate <= maximumTrainingFileRate;
+}
+
+/** The refusal text for a file the loader cannot convert, or empty text when it can. */
+juce::String checkFile(const char* role, const TrainingAudioReader& file)
+{
+    const double rate = file.getSampleRate();
+    if (!usableRate(rate))
+        return juce::String(role) + " file has an unsupported sample rate: " + formatFixed(rate, "%f") + " Hz";
+    const double seconds = static_cast<double>(file.getSamples().size()) / rate;
+    if (seconds > maximumTrainingFileSeconds)
+        return juce::String(role) + " file is too long: " + formatFixed(seconds, "%.1f") + "s, at most " +
+               formatFixed(maximumTrainingFileSeconds, "%.1f") + "s can be traced";
+    return {};
+}
+
 std::unique_ptr<TrainingDataset> refuse(std::unique_ptr<TrainingDataset> dataset, const juce::String& message)
 {
     dataset->report.ok = false;
@@ -152,8 +170,13 @@ std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referenceP
     if (reference.getNumChannels() < 1)
         return refuse(std::move(dataset),
                       "Reference file has wrong number of channels: " + juce::String(reference.getNumChannels()));
-    if (!(rate > 0.0) || segmentLength == 0)
+    if (!usableRate(rate) || segmentLength == 0)
         return refuse(std::move(dataset), "Training sample rate is not usable: " + formatFixed(rate, "%f"));
+    // Both checks bound the converted lengths (at most the longest file at the highest rate) before anything is
+    // allocated for them.
+    for (const auto& [role, file] : { std::pair { "Reference", &reference }, std::pair { "Processed", &processed } })
+        if (const auto problem = checkFile(role, *file); problem.isNotEmpty())
+            return refuse(std::move(dataset), problem);
 
     const auto ref = convertRate(reference.getSamples(), reference.getSampleRate(), rate);
     const auto proc = convertRate(processed.getSamples(), processed.getSampleRate(), rate);

@@ -102,6 +102,13 @@ struct TrainingDataset
 /** Seconds of validation audio at the end of the aligned region. */
 inline constexpr double validationSeconds = 9.0;
 
+/** The sample rates, of the files and of training, that the loader converts between; others are refused. */
+inline constexpr double minimumTrainingFileRate = 8000.0;
+inline constexpr double maximumTrainingFileRate = 384000.0;
+
+/** The longest recording the loader takes, in seconds: it bounds every buffer of the rate conversion. */
+inline constexpr double maximumTrainingFileSeconds = 1200.0;
+
 /** Segments per training batch. */
 inline constexpr std::uint64_t trainingBatchSize = 16;
 

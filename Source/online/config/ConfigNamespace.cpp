@@ -1,5 +1,6 @@
 #include "online/config/ConfigNamespace.h"
 
+#include "online/JsonNumbers.h"
 #include "online/storage/DbStorage.h"
 
 namespace Ferrox::online
@@ -89,7 +90,12 @@ void ConfigNamespace::itemsFromJsonText(const std::string& text)
         throw nlohmann::json::type_error::create(302, "config items are not a JSON object", &object);
     Items items;
     for (const auto& [key, member] : object.items())
-        items[key] = ConfigItem { member.at("value"), member.at("timestamp").get<std::int64_t>() };
+    {
+        std::int64_t stamp = 0;
+        if (!toWholeNumber(member.at("timestamp"), stamp))
+            throw nlohmann::json::type_error::create(302, "config item timestamp is not a whole number", &member);
+        items[key] = ConfigItem { member.at("value"), stamp };
+    }
     mItems = std::move(items);
 }
 

@@ -1,5 +1,6 @@
 #include "online/images/ProfileImageCache.h"
 
+#include "framework/CheckedImageDecoder.h"
 #include "online/HttpTransport.h"
 
 namespace Ferrox::online
@@ -47,7 +48,7 @@ const juce::Image* ProfileImageCache::requestImage(const std::string& key, const
         return nullptr;
     }
 
-    auto image = juce::ImageFileFormat::loadFrom(file);
+    auto image = Ferrox::CheckedImageDecoder::decodeFile(file);
     return &mImages.emplace(key, std::move(image)).first->second;
 }
 

@@ -1,6 +1,7 @@
 #include "online/pollers/OnlinePollers.h"
 
 #include "online/AutoLoginManager.h"
+#include "online/JsonNumbers.h"
 #include "online/MarivoClient.h"
 #include "online/config/SyncConfigManager.h"
 #include "online/storage/DbStorage.h"
@@ -223,8 +224,9 @@ std::optional<ProductDataBroadcast> ProductDataBroadcastManager::fromStoredForm(
         if (!stored.is_object())
             return std::nullopt;
         ProductDataBroadcast broadcast;
-        broadcast.lastModified = stored.at("last_modified").get<std::int64_t>();
-        broadcast.expireInSeconds = stored.at("expire_in_seconds").get<int>();
+        if (!toWholeNumber(stored.at("last_modified"), broadcast.lastModified) ||
+            !toWholeNumber(stored.at("expire_in_seconds"), broadcast.expireInSeconds))
+            return std::nullopt;
         broadcast.nameSpace = stored.at("_namespace").get<std::string>();
         broadcast.value = stored.at("value");
         return broadcast;

@@ -1,5 +1,6 @@
 #include "online/update/PluginVersionChecker.h"
 
+#include "core/JSONVar.h"
 #include "online/HttpTransport.h"
 
 #include <optional>
@@ -28,8 +29,8 @@ std::optional<juce::var> fetchObject(const juce::String& url)
     const auto response = sendHttpRequest(request);
     if (!response.opened() || response.status != 200)
         return std::nullopt;
-    const auto parsed = juce::JSON::parse(juce::String::fromUTF8(response.body.data(), (int)response.body.size()));
-    if (!parsed.isObject())
+    juce::var parsed;
+    if (!Ferrox::JSON::parseToVar(response.body.data(), response.body.size(), parsed) || !parsed.isObject())
         return std::nullopt;
     return parsed;
 }

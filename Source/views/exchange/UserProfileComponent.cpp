@@ -7,6 +7,7 @@
 #include "editor/DialogLookAndFeel.h"
 #include "editor/EditorHost.h"
 #include "editor/MyThreadWithProgressWindowSelfDestruct.h"
+#include "framework/CheckedImageDecoder.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/ScaledRectangle.h"
 #include "views/exchange/UserProfileEditor.h"
@@ -188,7 +189,7 @@ void UserProfileComponent::handleChosenFile(const juce::File& file)
     // A cancelled choice gives no file; oversized files are refused before anything decodes them.
     if (!file.existsAsFile() || file.getSize() > UserProfileEditor::maxPictureFileBytes)
         return;
-    const auto image = juce::ImageFileFormat::loadFrom(file);
+    const auto image = Ferrox::CheckedImageDecoder::decodeFile(file);
     if (!image.isValid())
         return;
     if (!mImageChanged)

@@ -4,6 +4,7 @@
 #include "editor/ChildAlerts.h"
 #include "editor/EditorHost.h"
 #include "editor/MyThreadWithProgressWindowSelfDestruct.h"
+#include "framework/CheckedImageDecoder.h"
 
 namespace Ferrox
 {
@@ -88,7 +89,7 @@ void UserProfileEditor::handleChosenFile(const juce::File& file)
     // A cancelled choice gives no file; oversized files are refused before anything decodes them.
     if (!file.existsAsFile() || file.getSize() > maxPictureFileBytes)
         return;
-    const auto image = juce::ImageFileFormat::loadFrom(file);
+    const auto image = Ferrox::CheckedImageDecoder::decodeFile(file);
     if (!image.isValid())
         return;
     mImage = CachedResampledImage::create(image.getClippedImage(getCentredSquare(image.getWidth(), image.getHeight())));

@@ -1,4 +1,5 @@
 #include "views/search/ChatReplyProcessing.h"
+#include "core/JSONVar.h"
 
 #include <regex>
 #include <string>
@@ -45,7 +46,7 @@ std::pair<juce::String, juce::String> splitAtFirst(const juce::String& text, con
 juce::Array<juce::var> parseSuggestionItems(const juce::String& blockText)
 {
     juce::var parsed;
-    if (juce::JSON::parse(blockText, parsed).failed())
+    if (!Ferrox::JSON::parseToVar(blockText, parsed))
         parsed = juce::var();
     juce::Array<juce::var> items;
     if (const auto* array = parsed.getArray())

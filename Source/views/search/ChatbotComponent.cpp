@@ -1,6 +1,7 @@
 #include "views/search/ChatbotComponent.h"
 
 #include "content/BrevantResourceLoader.h"
+#include "core/JSONVar.h"
 #include "editor/BrevantFonts.h"
 #include "online/HttpTransport.h"
 #include "views/search/ChatReplyProcessing.h"
@@ -351,9 +352,9 @@ ChatbotComponent::Outcome ChatbotComponent::performRequest(const RequestJob& job
     if (response.opened() && !response.body.empty())
     {
         juce::var reply;
-        const auto text = juce::String::fromUTF8(response.body.data(), (int)response.body.size());
         // Whatever the status: an error status with a JSON object is an ordinary reply.
-        if (juce::JSON::parse(text, reply).wasOk() && reply.getDynamicObject() != nullptr)
+        if (Ferrox::JSON::parseToVar(response.body.data(), response.body.size(), reply) &&
+            reply.getDynamicObject() != nullptr)
         {
             outcome.succeeded = true;
             outcome.replyText = reply.getProperty("text", {}).toString();

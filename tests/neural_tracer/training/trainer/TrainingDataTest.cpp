@@ -280,3 +280,39 @@ TEST(SampleSetTest, RefusesUnequalOrNonFlatViews)
     EXPECT_THROW(SampleSet(SampleView { a.data(), 5 }, SampleView { a.data(), 5, 1, 1, 2 }), std::runtime_error);
 }
 } // namespace
+
+TEST_F(TrainingDataTest, RefusesRatesItCannotConvertBeforeConvertingAnything)
+{
+    // A 1 Hz pair of 8 KB asked for minutes of conversion and gigabytes before rates were checked.
+    const auto pair = test::pluckedString(2000, lowRate, 100);
+    const struct
+    {
+        int referenceRate;
+        int processedRate;
+        double trainingRate;
+        const char* messageStart;
+    } cases[] = {
+        { 1, lowRate, lowRate, "Reference file has an unsupported sample rate: 1.000000 Hz" },
+        { lowRate, 1, lowRate, "Processed file has an unsupported sample rate: 1.000000 Hz" },
+        { 7999, lowRate, lowRate, "Reference file has an unsupported sample rate: 7999.000000 Hz" },
+        { lowRate, 768000, lowRate, "Processed file has an unsupported sample rate: 768000.000000 Hz" },
+        { lowRate, lowRate, 1.0e6, "Training sample rate is not usable: 1000000.000000" },
+    };
+    for (const auto& c : cases)
+    {
+        test::writeFloatWav(referencePath().toStdString(), pair, c.referenceRate);
+        test::writeFloatWav(processedPath().toStdString(), pair, c.processedRate);
+        const auto data = loadTrainingData(referencePath(), processedPath(), 8192, c.trainingRate);
+        EXPECT_FALSE(data->report.ok);
+        EXPECT_TRUE(data->report.message.startsWith(c.messageStart)) << data->report.message;
+        EXPECT_FALSE(data->training.has_value());
+    }
+}
+
+TEST_F(TrainingDataTest, RefusesRecordingsLongerThanItConverts)
+{
+    const std::vector<float> longest(static_cast<std::size_t>(maximumTrainingFileSeconds * lowRate) + lowRate, 0.1f);
+    const auto data = load(longest, longest);
+    EXPECT_FALSE(data->report.ok);
+    EXPECT_EQ(data->report.message, "Reference file is too long: 1201.0s, at most 1200.0s can be traced");
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace Ferrox
+{
+
+/** The one decoder for images that come from outside the program: pack covers, downloaded profile pictures,
+    resource archive entries, pictures the user picks and theme images.
+
+    PNG is read through libpng's simplified API and JPEG through libjpeg with an error handler that jumps out,
+    so a damaged file fails instead of taking the process down. Any other format (GIF included) is refused.
+    The dimensions are checked against maxSide and maxPixels before any pixel memory is allocated.
+
+    A refused or damaged image gives a null juce::Image, which callers treat as a missing image; the failure is
+    written to the log once per source name. Every image is returned as premultiplied ARGB. @anyThread
+*/
+namespace CheckedImageDecoder
+{
+
+/** The longest side accepted, in pixels. */
+inline constexpr int maxSide = 16384;
+
+/** The largest width × height accepted (128 MiB of ARGB pixels). */
+inline constexpr std::int64_t maxPixels = std::int64_t(1) << 25;
+
+/** The largest file decodeFile() reads. */
+inline constexpr std::int64_t maxFileBytes = std::int64_t(64) << 20;
+
+/** Decodes PNG or JPEG bytes; `sourceName` names the origin in the log. A null image on any failure. */
+[[nodiscard]] juce::Image decode(const void* data, std::size_t size, const juce::String& sourceName);
+
+/** decode() of a whole file (at most maxFileBytes); a null image when it cannot be read. */
+[[nodiscard]] juce::Image decodeFile(const juce::File& file);
+
+/** decode() through juce::ImageCache, keyed on the data's address as juce::ImageCache::getFromMemory is: for
+    bytes that stay at one address while they are used (archive entries). */
+[[nodiscard]] juce::Image decodeCached(const void* data, std::size_t size, const juce::String& sourceName);
+
+/** A drawable of SVG text or of an image that decode() accepts; null otherwise. */
+[[nodiscard]] std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t size,
+                                                             const juce::String& sourceName);
+
+} // namespace CheckedImageDecoder
+} // namespace Ferrox

@@ -1,0 +1,128 @@
+#include "framework/CheckedImageDecoder.h"
+
+#include "support/HexBytes.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace Decoder = Ferrox::CheckedImageDecoder;
+using Ferrox::test::fromHex;
+
+juce::MemoryBlock encode(juce::ImageFileFormat& format, const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE(format.writeImageToStream(image, out));
+    return out.getMemoryBlock();
+}
+
+juce::Image decode(const juce::MemoryBlock& bytes)
+{
+    return Decoder::decode(bytes.getData(), bytes.getSize(), "test");
+}
+
+juce::Image sample(int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.setPixelAt(0, 0, juce::Colour(0xff102030));
+    image.setPixelAt(width - 1, height - 1, juce::Colour(0x80ff0000));
+    return image;
+}
+
+TEST(CheckedImageDecoderTest, DecodesPngWithItsAlphaAndJpegOpaque)
+{
+    juce::PNGImageFormat png;
+    const auto fromPng = decode(encode(png, sample(7, 3)));
+    ASSERT_TRUE(fromPng.isValid());
+    EXPECT_EQ(fromPng.getWidth(), 7);
+    EXPECT_EQ(fromPng.getHeight(), 3);
+    EXPECT_EQ(fromPng.getPixelAt(0, 0), juce::Colour(0xff102030));
+    EXPECT_EQ(fromPng.getPixelAt(6, 2).getAlpha(), 0x80);
+    EXPECT_NEAR(fromPng.getPixelAt(6, 2).getRed(), 0xff, 6) << "premultiplied at half alpha";
+    EXPECT_EQ(fromPng.getPixelAt(3, 1).getAlpha(), 0) << "transparent stays transparent";
+
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(1.0f);
+    juce::Image grey(juce::Image::RGB, 16, 8, false);
+    grey.clear(grey.getBounds(), juce::Colour(0xff808080));
+    const auto fromJpeg = decode(encode(jpeg, grey));
+    ASSERT_TRUE(fromJpeg.isValid());
+    EXPECT_EQ(fromJpeg.getWidth(), 16);
+    EXPECT_EQ(fromJpeg.getHeight(), 8);
+    EXPECT_EQ(fromJpeg.getPixelAt(5, 5).getAlpha(), 0xff);
+    EXPECT_NEAR(fromJpeg.getPixelAt(5, 5).getGreen(), 0x80, 2);
+}
+
+TEST(CheckedImageDecoderTest, DamagedRefusedAndOversizedImagesAreMissing)
+{
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    auto goodPng = encode(png, sample(4, 4));
+    auto truncatedPng = goodPng;
+    truncatedPng.setSize(goodPng.getSize() - 20);
+    auto truncatedJpeg = encode(jpeg, sample(32, 32));
+    truncatedJpeg.setSize(truncatedJpeg.getSize() / 2);
+    auto corruptJpeg = encode(jpeg, sample(32, 32));
+    for (size_t i = 20; i < corruptJpeg.getSize(); i += 7)
+        corruptJpeg[i] = static_cast<char>(0xff);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "PNG with an invalid chunk type",
+          fromHex("89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000001049204154789c63f8cfc000"
+                  "440c100a001fee03fd8b5f14d40000000049454e44ae426082") },
+        { "GIF with out-of-range codes",
+          fromHex("47494638396104000300f00000ff504b35151521f90400000000002c00000000040003000055c76c9019da3b") },
+        { "GIF announcing 65535 x 65535",
+          fromHex("47494638396104b3ff929255ffffff00507f4b24b202f90a0000002cfffffeff785f30635f302e9292929292ff0a0000"
+                  "002cfffffeffffffffffff200014") },
+        { "PNG header of 60000 x 60000",
+          fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea60080600000080d275420000000049454e44ae426082") },
+        { "PNG wider than the longest side",
+          fromHex("89504e470d0a1a0a0000000d4948445200004001000000010806000000c95ddd660000000049454e44ae426082") },
+        { "truncated PNG", truncatedPng },
+        { "truncated JPEG", truncatedJpeg },
+        { "JPEG with damaged scans", corruptJpeg },
+        { "JPEG signature only", fromHex("ffd8ff") },
+        { "text", fromHex("3c73766720") },
+        { "nothing", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(decode(c.bytes).isValid()) << c.what;
+    EXPECT_EQ(decode(goodPng).getWidth(), 4) << "the intact file still decodes";
+}
+
+TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
+{
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                             "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>";
+    EXPECT_NE(Decoder::decodeDrawable(svg.toRawUTF8(), svg.getNumBytesAsUTF8(), "svg"), nullptr);
+
+    juce::PNGImageFormat png;
+    const auto pngBytes = encode(png, sample(3, 3));
+    const auto drawable = Decoder::decodeDrawable(pngBytes.getData(), pngBytes.getSize(), "png");
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(drawable->getDrawableBounds().getWidth(), 3.0f);
+
+    const auto gif =
+        fromHex("47494638396104000300f00000ff504b35151521f90400000000002c00000000040003000055c76c9019da3b");
+    EXPECT_EQ(Decoder::decodeDrawable(gif.getData(), gif.getSize(), "gif"), nullptr);
+    const auto badText = fromHex("3c737667f23b3b");
+    EXPECT_EQ(Decoder::decodeDrawable(badText.getData(), badText.getSize(), "bad"), nullptr);
+}
+
+TEST(CheckedImageDecoderTest, FilesAreReadWholeOrNotAtAll)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File picture(folder.child("picture.png"));
+    juce::PNGImageFormat png;
+    ASSERT_TRUE(picture.replaceWithData(encode(png, sample(5, 2)).getData(), encode(png, sample(5, 2)).getSize()));
+    EXPECT_EQ(Decoder::decodeFile(picture).getWidth(), 5);
+    EXPECT_FALSE(Decoder::decodeFile(juce::File(folder.child("absent.png"))).isValid());
+}
+
+} // namespace
