@@ -1,5 +1,7 @@
 #include "standalone/StandalonePluginHolder.h"
 
+#include "views/programs/AudioSettingsDialogSeam.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -93,10 +95,19 @@ StandalonePluginHolder::StandalonePluginHolder(juce::PropertySet* settingsToUse,
 
     if (autoOpenMidiDevices)
         startTimer(500);
+
+    // The sidebar's "Audio & MIDI" reaches this holder's dialog while it lives.
+    AudioSettingsDialogSeam::setOpener(
+        [this]
+        {
+            showAudioSettingsDialog();
+            return processor != nullptr;
+        });
 }
 
 StandalonePluginHolder::~StandalonePluginHolder()
 {
+    AudioSettingsDialogSeam::setOpener({});
     stopTimer();
     deletePlugin();
     shutDownAudioDevices();
@@ -106,8 +117,11 @@ StandalonePluginHolder::~StandalonePluginHolder()
 //==============================================================================
 void StandalonePluginHolder::createPlugin()
 {
+    // The processor reads its wrapper type while it is constructed (the views offer the Standalone's own controls).
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     std::unique_ptr<juce::AudioProcessor> created(processorFactory());
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
 
     stopPlaying();
