@@ -42,9 +42,11 @@ protected:
         ASSERT_NE(tracing, nullptr) << "the deliverable runs the real tracing manager";
 
         auto& traces = product->getTraceManager();
-        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return traces.getRegistrationState() != 1; }));
-        ASSERT_TRUE(traces.createFolder("Edits", 0).wasOk());
-        folder = traces.getAggregator().indexOfProgramBank(Ferrox::String("Edits"));
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return traces.getRegistrationState() == 2; }, 20000));
+        // The documents folder is the process's: each test saves into a folder of its own.
+        folderName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(traces.createFolder(folderName, 0).wasOk());
+        folder = traces.getAggregator().indexOfProgramBank(Ferrox::String(folderName));
         ASSERT_GE(folder, 0);
         const auto save = [&](const char* name, const char* type, const char* amplifier)
         {
@@ -95,6 +97,7 @@ protected:
     BrevantProfilerAudioProcessor* product = nullptr;
     NeuralTraceTracingManager* tracing = nullptr;
     BrevantMainEditor* editor = nullptr;
+    juce::String folderName;
     int folder = -1, merged = -1, plain = -1;
 };
 
@@ -106,7 +109,7 @@ TEST_F(MyTracesEditingTest, EditLoadsTheTraceIntoTheTracingManagerAndOpensTheTra
     EXPECT_EQ(tracing->getTraceProgram().getName().toJuceString(), "Merged");
     EXPECT_EQ(metadataText(tracing->getTraceProgram(), "TraceType"), "Stomp + Amp");
     EXPECT_EQ(metadataText(tracing->getTraceProgram(), "Amplifier"), "Amp X");
-    EXPECT_EQ(tracing->getBatchName(), "Edits");
+    EXPECT_EQ(tracing->getBatchName(), folderName);
     auto* view = tracerView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return view->isVisible(); }));
