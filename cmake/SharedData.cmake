@@ -52,7 +52,18 @@ foreach(file IN LISTS brevant_core_pack_files brevant_cabinet_files)
     list(APPEND brevant_content_outputs "${target}")
 endforeach()
 
+# The WebGPU library the Tracer trains on (and its licence), from the dependency prefix, in "WebGPU/".
+set(brevant_webgpu_files
+    "${BREVANT_SHARED_DATA_DIR}/WebGPU/libwebgpu_wrapper.so"
+    "${BREVANT_SHARED_DATA_DIR}/WebGPU/LICENSE")
+add_custom_command(OUTPUT ${brevant_webgpu_files}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${BREVANT_DEPS_DIR}/webgpu/libwebgpu_wrapper.so"
+            "${BREVANT_DEPS_DIR}/webgpu/LICENSE" "${BREVANT_SHARED_DATA_DIR}/WebGPU/"
+    DEPENDS "${BREVANT_DEPS_DIR}/webgpu/libwebgpu_wrapper.so" "${BREVANT_DEPS_DIR}/webgpu/LICENSE"
+    VERBATIM)
+
 add_custom_target(brevant_shared_data ALL
-    DEPENDS ${brevant_reference_audio} "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc" ${brevant_content_outputs})
+    DEPENDS ${brevant_reference_audio} "${BREVANT_SHARED_DATA_DIR}/Resources/Brevant.rsc" ${brevant_content_outputs}
+            ${brevant_webgpu_files})
 
 install(DIRECTORY "${BREVANT_SHARED_DATA_DIR}/" DESTINATION . COMPONENT shared_data EXCLUDE_FROM_ALL)

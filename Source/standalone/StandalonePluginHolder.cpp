@@ -1,6 +1,7 @@
 #include "standalone/StandalonePluginHolder.h"
 
 #include "framework/AudioApplication.h"
+#include "views/programs/AudioSettingsDialogSeam.h"
 
 #include <algorithm>
 #include <limits>
@@ -95,10 +96,19 @@ StandalonePluginHolder::StandalonePluginHolder(juce::PropertySet* settingsToUse,
 
     if (autoOpenMidiDevices)
         startTimer(500);
+
+    // The sidebar's "Audio & MIDI" reaches this holder's dialog while it lives.
+    AudioSettingsDialogSeam::setOpener(
+        [this]
+        {
+            showAudioSettingsDialog();
+            return processor != nullptr;
+        });
 }
 
 StandalonePluginHolder::~StandalonePluginHolder()
 {
+    AudioSettingsDialogSeam::setOpener({});
     stopTimer();
     deletePlugin();
     shutDownAudioDevices();
@@ -108,8 +118,11 @@ StandalonePluginHolder::~StandalonePluginHolder()
 //==============================================================================
 void StandalonePluginHolder::createPlugin()
 {
+    // The processor reads its wrapper type while it is constructed (the views offer the Standalone's own controls).
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     std::unique_ptr<juce::AudioProcessor> created(processorFactory());
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
 
     stopPlaying();

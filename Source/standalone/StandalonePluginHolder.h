@@ -32,7 +32,8 @@ public:
     using ProcessorFactory = std::function<juce::AudioProcessor*()>;
 
     /** Creates the processor, restores the device setup, the mute value and the processor state from the settings
-        (which may be null), and starts the audio. The channel configurations are sorted by inputs, then outputs;
+        (which may be null), starts the audio and installs the opener of the audio settings dialog
+        (AudioSettingsDialogSeam). The channel configurations are sorted by inputs, then outputs;
         the first one sets the channel counts. @messageThread */
     StandalonePluginHolder(juce::PropertySet* settingsToUse, bool takeOwnershipOfSettings,
                            const juce::String& preferredDefaultDeviceName,
@@ -40,7 +41,8 @@ public:
                            const juce::Array<PluginInOuts>& channels, bool shouldAutoOpenMidiDevices,
                            ProcessorFactory factory = {});
 
-    /** Stops the audio, deletes the processor and stores the device setup and mute value. @messageThread */
+    /** Removes the dialog opener, stops the audio, deletes the processor and stores the device setup and mute
+        value. @messageThread */
     ~StandalonePluginHolder() override;
 
     StandalonePluginHolder(const StandalonePluginHolder&) = delete;

@@ -1,8 +1,13 @@
 #include "standalone/StandalonePluginWrapper.h"
 
+#include "standalone/StandaloneQuitScript.h"
+
 StandalonePluginWrapper::StandalonePluginWrapper()
 {
     appProperties.setStorageParameters(makeSettingsOptions());
+#if defined(BREVANT_STANDALONE_TEST_SEAM)
+    quitScript = std::make_unique<StandaloneQuitScript>();
+#endif
 }
 
 StandalonePluginWrapper::~StandalonePluginWrapper() = default;
@@ -22,11 +27,13 @@ void StandalonePluginWrapper::initialise(const juce::String&)
     mainWindow.reset(createWindow());
     mainWindow->setVisible(true);
 
-    if (quitScript.isActive())
+#if defined(BREVANT_STANDALONE_TEST_SEAM)
+    if (quitScript->isActive())
         juce::Timer::callAfterDelay(500, [] {
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
         });
+#endif
 }
 
 StandalonePluginEditor* StandalonePluginWrapper::createWindow()
@@ -59,12 +66,13 @@ void StandalonePluginWrapper::systemRequestedQuit()
         return;
     }
 
-    if (quitScript.isActive())
+#if defined(BREVANT_STANDALONE_TEST_SEAM)
+    if (quitScript->isActive())
     {
-        if (const auto answer = quitScript.takeNextAnswer())
+        if (const auto answer = quitScript->takeNextAnswer())
         {
             if (mainWindow != nullptr)
-                quitScript.writeReport(*mainWindow, *answer);
+                quitScript->writeReport(*mainWindow, *answer);
             handleQuitAnswer(*answer);
             if (*answer == 0)
                 juce::Timer::callAfterDelay(200, [] {
@@ -74,6 +82,7 @@ void StandalonePluginWrapper::systemRequestedQuit()
             return;
         }
     }
+#endif
 
     const auto options = juce::MessageBoxOptions()
                              .withIconType(juce::MessageBoxIconType::NoIcon)

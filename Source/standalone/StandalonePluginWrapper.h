@@ -1,15 +1,18 @@
 #pragma once
 
 #include "standalone/StandalonePluginEditor.h"
-#include "standalone/StandaloneQuitScript.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
 #include <utility>
 
+class StandaloneQuitScript;
+
 /** The standalone application: one window around the plug-in holder, a user settings file "Qorvane
-    Brevant.settings", and the question whether to save the processor state before quitting. @messageThread */
+    Brevant.settings", and the question whether to save the processor state before quitting. A build configured
+    with BREVANT_STANDALONE_TEST_SEAM also takes scripted quit answers from the environment
+    (StandaloneQuitScript); the release deliverable does not. @messageThread */
 class StandalonePluginWrapper : public juce::JUCEApplication
 {
 public:
@@ -38,6 +41,6 @@ public:
 private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<StandalonePluginEditor> mainWindow;
-    StandaloneQuitScript quitScript;
+    std::unique_ptr<StandaloneQuitScript> quitScript; // only in builds with the test seam
     juce::ScopedMessageBox quitQuestion;
 };

@@ -1,5 +1,6 @@
 #include "standalone/StandaloneQuitScript.h"
 
+#include "editor/BrevantLookAndFeel.h"
 #include "standalone/StandalonePluginEditor.h"
 
 StandaloneQuitScript::StandaloneQuitScript()
@@ -22,6 +23,17 @@ juce::Rectangle<int> displayArea(const juce::Component& window)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getScreenBounds()))
         return display->userArea;
     return {};
+}
+
+/** The colour the editor paints under its children (its own paint() alone, without them). */
+juce::String editorBackground(juce::Component* editor)
+{
+    if (editor == nullptr || editor->getWidth() <= 0 || editor->getHeight() <= 0)
+        return {};
+    juce::Image image(juce::Image::ARGB, 1, 1, true);
+    juce::Graphics g(image);
+    editor->paint(g);
+    return image.getPixelAt(0, 0).toDisplayString(true);
 }
 } // namespace
 
@@ -58,6 +70,10 @@ void StandaloneQuitScript::writeReport(const StandalonePluginEditor& window, int
          << "stateRestored=" << int(holder != nullptr && holder->wasStateRestored()) << "\n"
          << "window=" << window.getBounds().toString() << "\n"
          << "display=" << displayArea(window).toString() << "\n"
+         << "productLookAndFeel="
+         << int(dynamic_cast<BrevantLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr) << "\n"
+         << "lightTheme=" << int(BrevantLookAndFeel::getInstance().isLightTheme()) << "\n"
+         << "editorBackground=" << editorBackground(editor) << "\n"
          << "---\n";
     reportFile.appendText(text);
 }

@@ -8,7 +8,6 @@
 #include "models/cabinets/Orlune.h"
 #include "models/neural/NeuralTraceModelStage.h"
 #include "models/neural/NeuralTracePlayer.h"
-#include "models/neural/NeuralTraceStandInStages.h"
 #include "models/pedals/PedalCircuitFilters.h"
 #include "models/pedals/PedalToneCircuits.h"
 #include "models/tonestacks/AmpTonestacks.h"

@@ -3,7 +3,7 @@
 #include "core/Base64.h"
 #include "dsp/WavWriter.h"
 #include "models/NeuralTraceFixtures.h"
-#include "models/neural/NeuralTraceStandInStages.h"
+#include "models/NeuralTraceStandInStages.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "dsp/cabinet/BrevantIRConvolver.h"
 #include "dsp/cabinet/BrevantIRPostProcessor.h"
 #include "models/NeuralTraceFixtures.h"
-#include "models/neural/NeuralTraceStandInStages.h"
+#include "models/NeuralTraceStandInStages.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 """Starts the Standalone application headless (an X display, no audio device) in a private home folder and
 drives its quit question through BREVANT_STANDALONE_QUIT_ANSWERS; checks the window, the quit path's exit
 status and what each answer leaves in the settings file."""
+import json
 import os
 import subprocess
 import sys
@@ -18,11 +19,16 @@ def check(name, condition, detail=""):
         failures.append(name)
 
 
+def documents(home):
+    return os.path.join(home, "Documents")
+
+
 def run(home, answers):
     report = os.path.join(home, "report.txt")
     if os.path.exists(report):
         os.remove(report)
-    env = dict(os.environ, HOME=home, BREVANT_STANDALONE_QUIT_ANSWERS=answers, BREVANT_STANDALONE_REPORT=report,
+    env = dict(os.environ, HOME=home, BREVANT_DOCUMENTS_DIR=documents(home),
+               BREVANT_STANDALONE_QUIT_ANSWERS=answers, BREVANT_STANDALONE_REPORT=report,
                # The device probe leaves blocks of unloaded sound-library plug-ins that the leak checker cannot name.
                ASAN_OPTIONS="detect_leaks=0")
     proc = subprocess.run([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=240)
@@ -59,6 +65,18 @@ def write_position(home, x, y):
 
 def rect(text):
     return [int(v) for v in text.split()]
+
+
+def store_theme(home, theme):
+    folder = os.path.join(documents(home), "Qorvane", "Brevant")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Settings.json"), "w") as f:
+        json.dump({"GUI Theme": theme}, f)
+
+
+# The product look-and-feel's background colours (dark, light), as the editor paints them without theme images.
+DARK_BACKGROUND = "ff161616"
+LIGHT_BACKGROUND = "ffb6b6b6"
 
 
 with tempfile.TemporaryDirectory() as home:
@@ -117,5 +135,19 @@ with tempfile.TemporaryDirectory() as home:
     rc, reports, out = run(home, "2")
     check("a stored position is used", bool(reports) and rect(reports[0]["window"])[:2] == [40, 30],
           str(reports[0]["window"] if reports else out[-2000:]))
+
+# A stored Light theme is the window's theme from the first frame: the product look-and-feel is the default, and
+# the editor paints the light background (this needs the stored theme applied as the processor is built).
+with tempfile.TemporaryDirectory() as home:
+    for theme, light, background in ((1, "1", LIGHT_BACKGROUND), (0, "0", DARK_BACKGROUND)):
+        store_theme(home, theme)
+        rc, reports, out = run(home, "2")
+        first = reports[0] if reports else {}
+        name = "stored theme %d" % theme
+        check(name + " exits 0", rc == 0, out[-2000:])
+        check(name + ": the product look-and-feel is the default", first.get("productLookAndFeel") == "1", str(first))
+        check(name + " is applied at start", first.get("lightTheme") == light, str(first))
+        check(name + ": the window's background", first.get("editorBackground", "").lower() == background,
+              str(first))
 
 sys.exit(1 if failures else 0)

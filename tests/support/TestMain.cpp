@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #if JUCE_LINUX
 #include <X11/Xlib.h>
 #endif
@@ -25,6 +27,9 @@ int main(int argc, char** argv)
     XSetErrorHandler(ignoreXErrors);
 #endif
     Ferrox::test::redirectUserFolders();
+#if defined(BREVANT_TEST_WEBGPU_LIBRARY)
+    ::setenv("BREVANT_WEBGPU_LIBRARY", BREVANT_TEST_WEBGPU_LIBRARY, 0);
+#endif
     testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {

@@ -38,7 +38,6 @@
 #include "views/search/SearchResultsView.h"
 
 #include <cmath>
-#include <cstddef>
 
 namespace
 {
@@ -91,14 +90,6 @@ EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& 
             processor.getAudioApplication(), *services.library,
             product != nullptr ? &product->getProfilesManager() : nullptr);
     return services;
-}
-
-/** Offline there is no exchange manager, and the library tabs only keep the reference they are given: they get
-    one that nothing reads through. */
-Ferrox::MarivoManager& unusedOnlineManager()
-{
-    alignas(Ferrox::MarivoManager) static std::byte storage[sizeof(Ferrox::MarivoManager)];
-    return *reinterpret_cast<Ferrox::MarivoManager*>(storage);
 }
 
 /** A (folder, trace) pair as a trace reference: the bank index in the low 32 bits, the program index in the
@@ -239,10 +230,9 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , postEqComponent(std::make_unique<PostEqComponent>(processorToUse, "PostEqView"))
     , effectsView(std::make_unique<EffectsComponent>(processorToUse, "EffectsView"))
     , midiSettingsView(std::make_unique<MidiSettingsComponent>(processorToUse, services.midiSettingsTab))
-    , packBrowser(std::make_unique<PackBrowserComponent>(*services.packBrowser,
-                                                         layout.packBrowserText == "All packs"
-                                                             ? PackBrowserComponent::BrowserMode::AllPacks
-                                                             : PackBrowserComponent::BrowserMode::SinglePack))
+    , packBrowser(std::make_unique<PackBrowserComponent>(
+          *services.packBrowser, layout.packBrowserText == "All packs" ? PackBrowserComponent::BrowserMode::AllPacks
+                                                                       : PackBrowserComponent::BrowserMode::SinglePack))
     , traceBrowser(std::make_unique<NeuralTraceBrowserComponent>(*services.traceBrowser))
     , userPresetBrowser(std::make_unique<UserPresetBrowserComponent>(*services.library))
     , favouritesBrowser(std::make_unique<FavouritesBrowserComponent>(*services.favouritesBrowser))
@@ -253,9 +243,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , resizeCorner(this, &constrainer)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
     , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
-    , libraryTabs(std::make_unique<PresetTabsComponent>(*this,
-                                                        services.marivoManager != nullptr ? *services.marivoManager
-                                                                                          : unusedOnlineManager(), std::function<void()>(),
+    , libraryTabs(std::make_unique<PresetTabsComponent>(*this, services.marivoManager, std::function<void()>(),
                                                         BrevantLookAndFeel::getInstance().getAccentColour(true)))
 {
     auto* pluginProcessor = dynamic_cast<Ferrox::MarivoPluginInterface::PluginProcessorInterface*>(&processorToUse);
@@ -277,8 +265,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     // Offline the quick search still finds the local presets, traces and packs; it never reaches the exchange
     // manager without a Discover page.
     quickSearch = std::make_unique<Ferrox::GlobalSearchComponent>(
-        640, services.marivoManager != nullptr ? *services.marivoManager : unusedOnlineManager(),
-        getPluginProcessorInterface(), mixAssistant.get(), "GlobalSearchComponent");
+        640, services.marivoManager, getPluginProcessorInterface(), mixAssistant.get(), "GlobalSearchComponent");
 
     addChildComponent(softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop(true);

@@ -106,6 +106,34 @@ public:
     void refreshTracer() override { refreshControls(false); }
 };
 
+/** What My Traces edits traces through: the processor's tracing manager. */
+class TracingManagerLibraryTracer : public LibraryTracer
+{
+public:
+    explicit TracingManagerLibraryTracer(NeuralTraceTracingManager& managerToUse)
+        : manager(managerToUse)
+    {
+    }
+
+    bool hasPendingTrace() override { return manager.hasPendingTrace(); }
+    void loadTraceForEditing(int folderIndex, int traceIndex) override
+    {
+        if (const auto result = manager.loadTraceForEditing(folderIndex, traceIndex); result.failed())
+            juce::Logger::writeToLog("Trace not loaded for editing: " + result.getErrorMessage());
+    }
+
+private:
+    NeuralTraceTracingManager& manager;
+};
+
+/** The tracing manager's tracer when the processor runs the real one; none otherwise (the library's stand-in). */
+std::unique_ptr<LibraryTracer> libraryTracerOf(BrevantProfilerAudioProcessor& processor)
+{
+    if (auto* manager = TracingManagerAdapter::find(processor.getTracingManager()))
+        return std::make_unique<TracingManagerLibraryTracer>(*manager);
+    return nullptr;
+}
+
 /** The real tracer view when the processor runs the real tracing manager; nothing otherwise (the editor keeps its
     stand-in). */
 std::function<std::unique_ptr<juce::Component>()> tracerFactoryOf(BrevantProfilerAudioProcessor& processor,
@@ -140,7 +168,8 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     auto* owner = &processor;
     editorServices.onClosed = [owner] { owner->editorClosed(); };
     editorServices.packBrowser = packBrowserOf(processor, *services);
-    auto library = std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser);
+    auto library = std::make_shared<ProcessorLibrary>(processor, browserMemoryOf(processor).userPresetBrowser,
+                                                      libraryTracerOf(processor));
     editorServices.library = library;
     editorServices.traceBrowser =
         std::make_shared<ProcessorTraceBrowser>(processor, *library, editorServices.traceRegistrationState,

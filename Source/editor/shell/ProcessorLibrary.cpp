@@ -8,9 +8,11 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
-                                   PackBrowserProcessor::Session& sessionToUse)
+                                   PackBrowserProcessor::Session& sessionToUse,
+                                   std::unique_ptr<LibraryTracer> tracerToUse)
     : processor(processorToUse)
     , session(sessionToUse)
+    , givenTracer(std::move(tracerToUse))
 {
     if (auto* marivo = processor.getOnlineManager().getMarivoManager())
         marivoUploader = std::make_unique<MarivoUploader>(*marivo);

@@ -18,14 +18,17 @@ class MarivoManager;
     the profiles manager's packs and load-all state, and the user-preset browser's session values and the global
     settings' stored layouts.
 
-    The tracer workflow has no view yet: the tracer answers that no trace is pending and loads nothing. Uploads
-    go to the processor's exchange manager; offline (no manager) they are logged and dropped. Message thread
+    The tracer is the one the deliverables hand in (over the processor's tracing manager); without one (a processor
+    on the tracing stand-in) nothing is pending and nothing is loaded for editing. Uploads go to the processor's
+    exchange manager; offline (no manager) they are logged and dropped. Message thread
     only, except getLoadAllState() (the manager's atomic). */
 class ProcessorLibrary : public LibraryProcessor
 {
 public:
-    /** `session` is the processor's record of the user-preset browser's values and outlives this adapter. */
-    ProcessorLibrary(BrevantProfilerAudioProcessor& processor, PackBrowserProcessor::Session& session);
+    /** `session` is the processor's record of the user-preset browser's values and outlives this adapter;
+        `tracer` (may be null: NoTracer) is what My Traces edits traces through. */
+    ProcessorLibrary(BrevantProfilerAudioProcessor& processor, PackBrowserProcessor::Session& session,
+                     std::unique_ptr<LibraryTracer> tracer = nullptr);
     /** With a session of its own (lost with the adapter). */
     explicit ProcessorLibrary(BrevantProfilerAudioProcessor& processor);
 
@@ -39,7 +42,7 @@ public:
     juce::File getTracerTracesFolder() override;
     juce::String getTraceFileExtension() override;
     Ferrox::Program buildMergedTraceProgram() override;
-    LibraryTracer& getTracer() override { return tracer; }
+    LibraryTracer& getTracer() override { return givenTracer != nullptr ? *givenTracer : tracer; }
     LibraryUploader& getUploader() override;
 
     int getLoadAllState() const override;
@@ -52,7 +55,7 @@ public:
     TableSettings* getUserPresetTableSettings() override;
     BrowserFilterComponentSettings* getUserPresetFilterSettings() override;
 
-    /** No tracer view exists yet: nothing is pending and nothing is loaded for editing. */
+    /** No tracing manager to edit in: nothing is pending and a trace to edit is logged and dropped. */
     class NoTracer : public LibraryTracer
     {
     public:
@@ -88,6 +91,7 @@ private:
     PackBrowserProcessor::Session ownSession;
     PackBrowserProcessor::Session& session;
     NoTracer tracer;
+    std::unique_ptr<LibraryTracer> givenTracer;
     NoUploader uploader;
     std::unique_ptr<MarivoUploader> marivoUploader;
 };

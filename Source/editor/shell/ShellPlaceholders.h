@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-/** Stands in for a view the editor hosts before that view exists: it keeps the size it is given, paints a framed
-    caption and records the operations the editor calls on it, so the editor's navigation can be exercised and
-    watched. Every operation the editor uses on the trace and favourites browsers, the tracer, the Discover view,
-    the quick search, the mix assistant and the software-update view is here. @messageThread */
+/** A plain view where the editor has no real one to host (the Discover view and the mix assistant offline, the
+    tracer on a processor without the tracing manager): it keeps the size it is given, paints a framed caption and
+    records the operations the editor calls on it, so the editor's navigation can be exercised and watched.
+    @messageThread */
 class ShellPlaceholderView : public Ferrox::juce_ext::AudioApplicationEditor, public EditorTracerView
 {
 public:

@@ -3,7 +3,6 @@
 #include "dsp/cabinet/BrevantIRPostProcessor.h"
 #include "models/amps/DefaultPowerampFilterOnly.h"
 #include "models/cabinets/CabinetPostProcessors.h"
-#include "models/neural/NeuralTraceStandInStages.h"
 #include "models/neural/NeuralTraceTonestackTable.h"
 #include "models/neural/SmoothedToneStage.h"
 #include "models/pedals/PedalCircuitFilters.h"
@@ -41,6 +40,20 @@ std::unique_ptr<NeuralTraceToneStage> flat(float sampleRate)
     return stage;
 }
 } // namespace
+
+//==============================================================================
+void FlatToneStage::setParameterTarget(int index, float normalisedValue) noexcept
+{
+    if (index >= 0 && index < numParameters)
+        targets[static_cast<std::size_t>(index)].store(normalisedValue, std::memory_order_relaxed);
+}
+
+float FlatToneStage::getParameterTarget(int index) const noexcept
+{
+    if (index < 0 || index >= numParameters)
+        return -1.0f;
+    return targets[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+}
 
 //==============================================================================
 PowerampFilterOnlyStage::PowerampFilterOnlyStage(std::unique_ptr<BrevantPowerampFilterOnlyModel> ampToWrap)

@@ -3,6 +3,8 @@
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "models/neural/NeuralTraceStages.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 
 namespace Ferrox
@@ -11,6 +13,33 @@ namespace Ferrox
 template <typename T>
 class BrevantIRPostProcessor;
 class BrevantPowerampFilterOnlyModel;
+
+/** The tone-stack slot of a stack outside the slot table: leaves the signal as it is, keeping the last knob
+    targets and variant (which the player's routing is checked by). */
+class FlatToneStage final : public NeuralTraceToneStage
+{
+public:
+    static constexpr int numParameters = 6;
+
+    void setSampleRate(float newRate) override { sampleRate = newRate; }
+    void setMaximumBlockSize(int) override {}
+    void reset() override {}
+    void process(double*, int) noexcept override {}
+    void setParameterTarget(int index, float normalisedValue) noexcept override;
+    void setComponentVariant(int variant) override { componentVariant = variant; }
+
+    /** The last target of a parameter (-1 before any), and the last variant (-1 before any). */
+    [[nodiscard]] float getParameterTarget(int index) const noexcept;
+    [[nodiscard]] int getComponentVariant() const noexcept { return componentVariant; }
+    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    std::array<std::atomic<float>, numParameters> targets {
+        { { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f } }
+    };
+    int componentVariant = -1;
+    float sampleRate = 0.0f;
+};
 
 /** A filter-only power amp (resonance, presence, level) as the player's power-amp stage. */
 class PowerampFilterOnlyStage final : public NeuralTracePowerAmpStage

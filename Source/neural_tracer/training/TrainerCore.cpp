@@ -5,6 +5,8 @@
 #include "neural_tracer/training/ggml/GgmlBuilders.h"
 #include "neural_tracer/training/ggml/wgpu/GgmlBackendChooser.h"
 #include "neural_tracer/training/ggml/wgpu/GgmlWgpu.h"
+#include "platform/SpecialFolders.h"
+#include "platform/webgpu/WebGpuLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +52,11 @@ TrainingBackendChoice chooseComputeDevice(bool useGpu)
 {
     if (!useGpu)
         return {};
+    // An installed product keeps the WebGPU library with its shared data.
+    if (const auto common =
+            Ferrox::platform::getSpecialFolderPath(Ferrox::platform::SpecialFolder::commonApplicationData);
+        !common.empty())
+        Ferrox::webgpu::setSharedDataFolder(common + "/Qorvane/Brevant");
     // The chooser falls back to a CPU backend of its own (after its log line); the core has one already.
     ggml_backend* const chosen = chooseTrainingBackend(true);
     if (chosen == nullptr || ggml_backend_is_cpu(chosen))

@@ -5,15 +5,14 @@
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "framework/Program.h"
 #include "neural_tracer/identifiers/TracerIds.h"
-#include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
-#include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
-#include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageBatchTracingComponent.h"
 #include "neural_tracer/view/NeuralTracerPageSaveComponent.h"
 #include "neural_tracer/view/NeuralTracerPageSettingsComponent.h"
+#include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTracingComponent.h"
-#include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
+#include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
+#include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
 
 namespace Ids = Ferrox::TracerIds::Trace;
 namespace Mode = NeuralTracerComponentCommons::DisplayMode;

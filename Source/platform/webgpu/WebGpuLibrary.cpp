@@ -1,5 +1,6 @@
 #include "platform/webgpu/WebGpuLibrary.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -28,15 +29,34 @@ std::string& configuredPath()
     return path;
 }
 
+std::string& sharedDataFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+/** The folder of the shared object (or executable) this code was linked into. */
+std::string moduleFolder()
+{
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&moduleFolder), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return folderOf(info.dli_fname);
+}
+
 std::string executableFolder()
 {
     std::vector<char> buffer(4096);
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length <= 0)
         return {};
-    std::string path(buffer.data(), static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return folderOf(std::string(buffer.data(), static_cast<std::size_t>(length)));
 }
 
 std::vector<std::string> candidates()
@@ -46,11 +66,20 @@ std::vector<std::string> candidates()
     if (const char* variable = std::getenv(libraryPathVariable); variable != nullptr && *variable != '\0')
         return { variable };
     std::vector<std::string> paths;
-    if (const std::string folder = executableFolder(); !folder.empty())
-        paths.push_back(folder + "/" + libraryFileName);
-#if defined(BREVANT_WEBGPU_DEPS_DIR)
-    paths.push_back(std::string(BREVANT_WEBGPU_DEPS_DIR) + "/" + libraryFileName);
-#endif
+    const auto addFolder = [&paths](const std::string& folder)
+    {
+        if (folder.empty())
+            return;
+        const std::string path = folder + "/" + libraryFileName;
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    };
+    addFolder(moduleFolder());
+    addFolder(executableFolder());
+    if (!sharedDataFolder().empty())
+        addFolder(sharedDataFolder() + "/WebGPU");
+    // Last, the system's search (LD_LIBRARY_PATH, the loader's cache) by the plain file name.
+    paths.push_back(libraryFileName);
     return paths;
 }
 
@@ -118,6 +147,12 @@ void setLibraryPath(const std::string& path)
 {
     const std::lock_guard<std::mutex> guard(loaderLock());
     configuredPath() = path;
+}
+
+void setSharedDataFolder(const std::string& folder)
+{
+    const std::lock_guard<std::mutex> guard(loaderLock());
+    sharedDataFolder() = folder;
 }
 
 const Functions* load(std::string& error)

@@ -62,11 +62,17 @@ inline constexpr const char* libraryPathVariable = "BREVANT_WEBGPU_LIBRARY";
 inline constexpr const char* libraryFileName = "libwebgpu_wrapper.so";
 
 /**
-    Sets the library path used by the next load() (an empty path restores the search order:
-    the environment variable, the folder of the executable, then the build's dependency folder).
+    Sets the library path used by the next load(). An empty path restores the search order of an installed
+    product: the environment variable; the folder of the binary that holds this code (beside the plug-in inside
+    its bundle, or beside the application); the folder of the executable; the shared data folder (see
+    setSharedDataFolder); then the system's own library search. No path of the build machine is looked in.
     @anyThread
 */
 void setLibraryPath(const std::string& path);
+
+/** The product's shared data folder where the library is installed (in its "WebGPU" sub-folder); empty: none.
+    @anyThread */
+void setSharedDataFolder(const std::string& folder);
 
 /**
     The calls of the WebGPU library, loaded once per path and kept for the whole process; none when

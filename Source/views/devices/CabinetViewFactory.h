@@ -20,9 +20,6 @@ struct CabinetViews
 /** Builds the cabinet views on the processor. */
 using CabinetViewFactory = std::function<CabinetViews(BrevantProcessorInterface&)>;
 
-/** Empty, transparent stand-ins named "CabinetV1View" and "CabinetV2View", for builds without the cabinet views. */
-[[nodiscard]] CabinetViews makePlaceholderCabinetViews(BrevantProcessorInterface& processor);
-
 /** The single-cabinet view and the two-slot view, the internal cabinets listed from `names`. */
 [[nodiscard]] CabinetViews makeCabinetViews(BrevantProcessorInterface& processor,
                                             InternalCabIRComboBox::CabinetNames names = {});

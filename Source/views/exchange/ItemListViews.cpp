@@ -28,35 +28,7 @@ juce::Rectangle<int> scaleOutwards(double x, double y, double width, double heig
     const int bottom = (int)std::ceil((y + height) * scale);
     return { left, top, right - left, bottom - top };
 }
-
-/** Stands in for the artist block until the real one is given: no tiles of its own, but the count of the user's
-    packs so that the grid below keeps its place. */
-class PlainArtistPacksSection : public juce::Component, public ArtistPacksSectionInterface
-{
-public:
-    PlainArtistPacksSection(const MarivoUserInfo& user, const std::vector<ArtistPackInterface*>& packs)
-    {
-        for (const auto* pack : packs)
-            if (pack != nullptr && pack->getInfoText1() == user.name)
-                ++numTiles;
-    }
-    int getNumTiles() const override { return numTiles; }
-
-private:
-    int numTiles = 0;
-};
 } // namespace
-
-ItemListSectionFactory makePlainItemListSectionFactory()
-{
-    ItemListSectionFactory factory;
-    factory.makeProfileHeader = [](const MarivoUserInfo&, MarivoMainComponent&, MarivoManager&)
-    { return std::make_unique<juce::Component>(); };
-    factory.makeArtistPacksSection = [](const MarivoUserInfo& user, std::vector<ArtistPackInterface*> packs,
-                                        MarivoMainComponent&, MarivoManager&, PresetListBrowserInterface*)
-    { return std::unique_ptr<juce::Component>(std::make_unique<PlainArtistPacksSection>(user, packs)); };
-    return factory;
-}
 
 ItemListSectionFactory makeItemListSectionFactory()
 {

@@ -44,9 +44,6 @@ struct ItemListSectionFactory
     PacksSectionMaker makeArtistPacksSection;
 };
 
-/** Plain stand-ins: an empty header, and an empty artist block that counts the packs whose artist is the user. */
-[[nodiscard]] ItemListSectionFactory makePlainItemListSectionFactory();
-
 /** The lists' own sections: the profile page header (UserProfileComponent) and the artist's pack tiles
     (ArtistPacksSection). */
 [[nodiscard]] ItemListSectionFactory makeItemListSectionFactory();

@@ -19,13 +19,6 @@ namespace
 /** The landing page's content width; the search box is centred in the margin right of it. */
 constexpr int landingContentWidth = 1032;
 
-/** A page slot until the real page is given: answers the page calls by doing nothing. */
-class PlainDiscoverPage : public juce::Component, public DiscoverContentPage
-{
-public:
-    void requestItemsUpdate() override {}
-};
-
 struct SortChoice
 {
     const char* text;
@@ -70,7 +63,7 @@ MarivoMainComponent::MarivoMainComponent(MarivoPluginInterface::PluginProcessorI
     mItemList = std::make_unique<ItemListViewerWithNav>(*this, mManager, &mBrowser, factories.listSections);
     mArtistExpansionsView = std::make_unique<ArtistExpansionsViewV2>(*this, mManager, mBrowser);
     mSearchResults = factories.makeSearchResults ? factories.makeSearchResults(*this, mManager, mBrowser, mProcessor)
-                                                 : std::make_unique<PlainDiscoverPage>();
+                                                 : std::make_unique<juce::Component>();
     mLandingPage = factories.makeLandingPage ? factories.makeLandingPage(*this, mManager, mBrowser)
                                              : std::make_unique<LandingPageViewportWrapper>(*this, mManager, mBrowser);
     if (auto* page = landingPage())

@@ -40,8 +40,8 @@ public:
 };
 
 /** Makes the pages the Discover page switches between; each made page should implement DiscoverContentPage. Left
-    empty, the landing page is LandingPageViewportWrapper and the search results page a plain component that
-    answers the calls by doing nothing. */
+    empty, the landing page is LandingPageViewportWrapper and the search results page an empty component (no
+    page calls reach it). */
 struct DiscoverPageFactories
 {
     std::function<std::unique_ptr<juce::Component>(MarivoMainComponent&, MarivoManager&, PresetListBrowserInterface&,

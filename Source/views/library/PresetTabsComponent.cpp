@@ -43,7 +43,7 @@ void MyTabBarButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
     g.drawText(getButtonText(), getTextArea(), juce::Justification::centred, true);
 }
 
-PresetTabsComponent::PresetTabsComponent(PresetListBrowserInterface& editorInterface, Ferrox::MarivoManager&,
+PresetTabsComponent::PresetTabsComponent(PresetListBrowserInterface& editorInterface, Ferrox::MarivoManager*,
                                          std::function<void()> onExit, juce::Colour frontTextColour)
     : AutoScalingMixin<juce::TabbedComponent>(juce::TabbedButtonBar::TabsAtTop)
     , browserInterface(editorInterface)

@@ -46,10 +46,10 @@ public:
     static constexpr juce::uint32 frontTabOutlineColour = 0xff4d4d4d;
     static constexpr juce::uint32 tabPlateColour = 0xff262626;
 
-    /** @param marivo not used by the view
+    /** @param marivo the exchange manager, null offline; not used by the view
         @param onExit run (when set) before the close button hides the view
         @param frontTextColour the front tab's text colour (the editor gives the dark theme's accent) */
-    PresetTabsComponent(PresetListBrowserInterface& browserInterface, Ferrox::MarivoManager& marivo,
+    PresetTabsComponent(PresetListBrowserInterface& browserInterface, Ferrox::MarivoManager* marivo,
                         std::function<void()> onExit, juce::Colour frontTextColour);
     ~PresetTabsComponent() override;
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 /** Opens the standalone application's audio and MIDI settings dialog without the views linking the standalone
-    shell: the standalone application installs the opener at start-up (it finds its main window among the
-    desktop's components and asks the window's holder); plug-ins install none. @messageThread */
+    shell: the standalone application's plug-in holder installs the opener for as long as it lives; plug-ins
+    install none. @messageThread */
 namespace AudioSettingsDialogSeam
 {
 /** Answers whether a dialog was opened (false when the main window cannot be found). */

@@ -10,7 +10,7 @@
 namespace Ferrox
 {
 
-GlobalSearchComponent::GlobalSearchComponent(int widthToUse, MarivoManager& managerToUse,
+GlobalSearchComponent::GlobalSearchComponent(int widthToUse, MarivoManager* managerToUse,
                                              MarivoPluginInterface::PluginProcessorInterface* processorToUse,
                                              juce::Component* assistantPopup, std::string componentName)
     : width(widthToUse)
@@ -147,8 +147,10 @@ void GlobalSearchComponent::requestItemUpdate()
 
 void GlobalSearchComponent::performWebSearch(const std::string& query)
 {
+    if (manager == nullptr)
+        return;
     webSearchInFlight = true;
-    startWebSearchFor<GlobalSearchComponent>(*this, manager, query,
+    startWebSearchFor<GlobalSearchComponent>(*this, *manager, query,
                                              [](GlobalSearchComponent& component, WebSearchAnswer answer)
                                              {
                                                  component.webSearchInFlight = false;
@@ -159,7 +161,8 @@ void GlobalSearchComponent::performWebSearch(const std::string& query)
 
 void GlobalSearchComponent::runWebItemAction(const MarivoEntity& entity)
 {
-    startWebItemSave(lastWebItem, *this, entity, manager, marivoMainComponent, processor);
+    if (manager != nullptr)
+        startWebItemSave(lastWebItem, *this, entity, *manager, marivoMainComponent, processor);
 }
 
 void GlobalSearchComponent::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows,
@@ -195,7 +198,7 @@ void GlobalSearchComponent::textEditorTextChanged(juce::TextEditor&)
     setSectionResults(discoverSection, {}, 0.0);
     requestItemUpdate();
     auto query = normaliseSearchText(textBox.getText());
-    if (query.size() >= minWebQueryBytes && marivoMainComponent != nullptr)
+    if (query.size() >= minWebQueryBytes && manager != nullptr && marivoMainComponent != nullptr)
     {
         pendingWebQuery = std::move(query);
         startTimer(webSearchDelayMs);

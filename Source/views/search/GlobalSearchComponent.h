@@ -58,8 +58,9 @@ public:
     /** The shortest query (in UTF-8 bytes) that is also searched on the exchange. */
     static constexpr std::size_t minWebQueryBytes = 3;
 
-    /** `mixAssistantPopup` (may be null) is hidden on every edit of the box. */
-    GlobalSearchComponent(int width, MarivoManager& manager, MarivoPluginInterface::PluginProcessorInterface* processor,
+    /** `manager` is the exchange manager, null offline (the box then searches only the local sections);
+        `mixAssistantPopup` (may be null) is hidden on every edit of the box. */
+    GlobalSearchComponent(int width, MarivoManager* manager, MarivoPluginInterface::PluginProcessorInterface* processor,
                           juce::Component* mixAssistantPopup, std::string componentName);
     ~GlobalSearchComponent() override;
 
@@ -156,7 +157,7 @@ private:
                                                            std::function<void()> action, double score);
     void focusTextBoxAtEnd();
 
-    MarivoManager& manager;
+    MarivoManager* manager;
     MarivoPluginInterface::PluginProcessorInterface* processor;
     juce::Component* mixAssistantPopup;
 

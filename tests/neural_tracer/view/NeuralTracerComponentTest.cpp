@@ -4,7 +4,6 @@
 #include "neural_tracer/view/NeuralTracerPageSetupComponent.h"
 #include "neural_tracer/view/NeuralTracerPageTypeComponent.h"
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
-#include "neural_tracer/view/NeuralTracerPlaceholderPage.h"
 
 namespace Ferrox::test
 {

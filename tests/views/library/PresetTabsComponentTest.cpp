@@ -12,21 +12,12 @@
 
 namespace
 {
-/** The view never uses the account manager: a reference to storage for one is all it takes (never constructed,
-    never touched). */
-Ferrox::MarivoManager& unusedMarivo()
-{
-    alignas(Ferrox::MarivoManager) static std::byte storage[sizeof(Ferrox::MarivoManager)];
-    return *reinterpret_cast<Ferrox::MarivoManager*>(storage);
-}
-
 class PresetTabsTest : public testing::Test
 {
 protected:
     PresetTabsComponent& make(std::function<void()> onExit = {})
     {
-        tabs = std::make_unique<PresetTabsComponent>(editor, unusedMarivo(), std::move(onExit),
-                                                     juce::Colour(67, 254, 101));
+        tabs = std::make_unique<PresetTabsComponent>(editor, nullptr, std::move(onExit), juce::Colour(67, 254, 101));
         tabs->setBaseSize(1089, 637);
         return *tabs;
     }

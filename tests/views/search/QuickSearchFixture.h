@@ -19,7 +19,7 @@ class QuickSearchFixture : public ::testing::Test, protected SearchViewsFixture
 protected:
     void SetUp() override
     {
-        search = std::make_unique<GlobalSearchComponent>(640, *manager, &editor->processor, &assistant,
+        search = std::make_unique<GlobalSearchComponent>(640, manager.get(), &editor->processor, &assistant,
                                                          "GlobalSearchComponent");
         search->marivoMainComponent = main.get();
         search->onShowDiscover = [this] { ++discoverShown; };

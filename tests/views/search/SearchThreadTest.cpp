@@ -32,8 +32,10 @@ TEST_F(SearchThreadTest, SearchViewsDeletedWithTheirJobsQueuedOrRunningAreClean)
     answerSearch({ makeItem("amy", "abc 1"), makeItem("bob", "abc 2") }, 30);
     auto release = blockPool();
 
-    auto queued = std::make_unique<GlobalSearchComponent>(640, *manager, nullptr, nullptr, "GlobalSearchComponent");
-    auto survivor = std::make_unique<GlobalSearchComponent>(640, *manager, nullptr, nullptr, "GlobalSearchComponent");
+    auto queued =
+        std::make_unique<GlobalSearchComponent>(640, manager.get(), nullptr, nullptr, "GlobalSearchComponent");
+    auto survivor =
+        std::make_unique<GlobalSearchComponent>(640, manager.get(), nullptr, nullptr, "GlobalSearchComponent");
     auto page = std::make_unique<SearchResultsView>(main.get(), *manager, browser, nullptr);
     queued->performWebSearch("abc");
     page->performWebSearch("abc");

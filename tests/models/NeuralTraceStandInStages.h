@@ -11,35 +11,6 @@
 namespace Ferrox
 {
 
-/**
-    A tone-stack slot that leaves the signal as it is. It keeps the last knob targets and variant, so the
-    player's routing can be checked; it stands in for a stack whose class is not part of the product yet.
-*/
-class FlatToneStage final : public NeuralTraceToneStage
-{
-public:
-    static constexpr int numParameters = 6;
-
-    void setSampleRate(float newRate) override { sampleRate = newRate; }
-    void setMaximumBlockSize(int) override {}
-    void reset() override {}
-    void process(double*, int) noexcept override {}
-    void setParameterTarget(int index, float normalisedValue) noexcept override;
-    void setComponentVariant(int variant) override { componentVariant = variant; }
-
-    /** The last target of a parameter (-1 before any), and the last variant (-1 before any). */
-    [[nodiscard]] float getParameterTarget(int index) const noexcept;
-    [[nodiscard]] int getComponentVariant() const noexcept { return componentVariant; }
-    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
-
-private:
-    std::array<std::atomic<float>, numParameters> targets {
-        { { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f }, { -1.0f } }
-    };
-    int componentVariant = -1;
-    float sampleRate = 0.0f;
-};
-
 /** A filter-only power amp that leaves the signal as it is and keeps its three parameters. */
 class FlatPowerAmpStage final : public NeuralTracePowerAmpStage
 {
@@ -60,7 +31,7 @@ private:
 
 /**
     A cabinet engine that passes its input through: a float processor with the engine's parameter layout
-    ("Status", "X", "Y", "Z", "Resonance", "HPF", "LPF"), standing in for the microphone-position engine.
+    ("Status", "X", "Y", "Z", "Resonance", "HPF", "LPF"), in place of the microphone-position engine.
 */
 class PassThroughCabinetEngine final : public ProgrammableSpecializedAudioProcessor<float>
 {

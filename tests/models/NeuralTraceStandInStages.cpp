@@ -1,22 +1,9 @@
-#include "models/neural/NeuralTraceStandInStages.h"
+#include "models/NeuralTraceStandInStages.h"
 
 #include <algorithm>
 
 namespace Ferrox
 {
-
-void FlatToneStage::setParameterTarget(int index, float normalisedValue) noexcept
-{
-    if (index >= 0 && index < numParameters)
-        targets[static_cast<std::size_t>(index)].store(normalisedValue, std::memory_order_relaxed);
-}
-
-float FlatToneStage::getParameterTarget(int index) const noexcept
-{
-    if (index < 0 || index >= numParameters)
-        return -1.0f;
-    return targets[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
-}
 
 void FlatPowerAmpStage::setParameter(int index, float normalisedValue) noexcept
 {

@@ -1,0 +1,119 @@
+// Built with the deliverables' editor and tracer installations: the holder makes the processor through
+// createPluginFilter() and the editor comes from createEditor(), with nothing installed by the test.
+#include "editor/shell/BrevantMainEditor.h"
+#include "standalone/StandalonePluginHolder.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryFolder.h"
+#include "views/devices/EffectsComponent.h"
+#include "views/programs/AudioSettingsDialogSeam.h"
+#include "views/programs/SidebarComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+juce::StringArray topLevelItems(const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        texts.add(it.getItem().text);
+    return texts;
+}
+
+juce::Component* findDialog(const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(i));
+            dialog != nullptr && dialog->getName() == title)
+            return dialog;
+    return nullptr;
+}
+
+/** The processor and editor a host of each kind makes, each closed before the processor goes. */
+class StandaloneHostTest : public ::testing::Test
+{
+protected:
+    StandaloneHostTest()
+        : settings(juce::File(folder.child("test.settings")), juce::PropertiesFile::Options())
+    {
+    }
+
+    std::unique_ptr<StandalonePluginHolder> makeHolder()
+    {
+        juce::Array<StandalonePluginHolder::PluginInOuts> channels;
+        channels.add({ 2, 2 });
+        return std::make_unique<StandalonePluginHolder>(&settings, false, juce::String(), nullptr, channels, false);
+    }
+
+    static BrevantMainEditor* open(juce::AudioProcessor& processor)
+    {
+        auto* editor = dynamic_cast<BrevantMainEditor*>(processor.createEditorIfNeeded());
+        EXPECT_NE(editor, nullptr);
+        return editor;
+    }
+
+    static void close(juce::AudioProcessor& processor)
+    {
+        if (auto* editor = processor.getActiveEditor())
+        {
+            processor.editorBeingDeleted(editor);
+            delete editor;
+        }
+    }
+
+    Ferrox::test::TemporaryFolder folder;
+    juce::PropertiesFile settings;
+};
+
+TEST_F(StandaloneHostTest, TheHoldersProcessorIsTheStandalonesWithAudioMidiTempoAndTap)
+{
+    auto holder = makeHolder();
+    auto& processor = *holder->getProcessor();
+    EXPECT_EQ(processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+
+    auto* editor = open(processor);
+    ASSERT_NE(editor, nullptr);
+    const auto items = topLevelItems(editor->getSidebar().createSettingsMenu());
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items[0], "Audio & MIDI");
+
+    auto& effects = editor->getEffectsView();
+    EXPECT_TRUE(effects.hasTempoControls());
+    EXPECT_EQ(effects.tempoCaption.getParentComponent(), &effects);
+    EXPECT_EQ(effects.tapButton.getParentComponent(), &effects);
+    EXPECT_EQ(effects.tapButton.getButtonText(), "TAP");
+
+    // "Audio & MIDI" opens the holder's dialog.
+    editor->getSidebar().handleSettingsMenuResult(SidebarComponent::audioMidiId);
+    ASSERT_TRUE(Ferrox::test::pumpUntil([] { return findDialog("Audio/MIDI Settings") != nullptr; }));
+    delete findDialog("Audio/MIDI Settings");
+    close(processor);
+
+    holder.reset();
+    EXPECT_FALSE(AudioSettingsDialogSeam::open()) << "no opener outlives its holder";
+}
+
+TEST_F(StandaloneHostTest, APluginHostsProcessorHasNeitherAudioMidiNorTempo)
+{
+    std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
+    EXPECT_EQ(processor->wrapperType, juce::AudioProcessor::wrapperType_Undefined);
+    // A holder's processor does not leave its type to the next one.
+    makeHolder().reset();
+    std::unique_ptr<juce::AudioProcessor> next(createPluginFilter());
+    EXPECT_EQ(next->wrapperType, juce::AudioProcessor::wrapperType_Undefined);
+    next.reset();
+
+    auto* editor = open(*processor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(topLevelItems(editor->getSidebar().createSettingsMenu()).contains("Audio & MIDI"));
+    EXPECT_FALSE(editor->getEffectsView().hasTempoControls());
+    EXPECT_EQ(editor->getEffectsView().tapButton.getParentComponent(), nullptr);
+    close(*processor);
+}
+
+} // namespace
