@@ -258,6 +258,7 @@ juce::String BrevantProfilesManager::addPackFile(const juce::File& packFile, boo
     {
         const auto info = PackFiles::parsePackInfo(infoFile.loadFileAsString(), PackFiles::getPackName(packFile));
         reference->setArtist(info.artist);
+        reference->setPackType(info.ampPack ? ProgramBankReference::ampPack : ProgramBankReference::artistPack);
         reference->setReleaseDate(info.releaseDate.toStdString());
         reference->setVersion(info.packVersion);
         reference->setRequiredVersion(info.requiredVersion);
