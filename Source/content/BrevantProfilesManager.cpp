@@ -261,6 +261,7 @@ juce::String BrevantProfilesManager::addPackFile(const juce::File& packFile, boo
     {
         const auto info = PackFiles::readPackInfo(infoFile, PackFiles::getPackName(packFile));
         reference->setArtist(info.artist);
+        reference->setPackType(info.ampPack ? ProgramBankReference::ampPack : ProgramBankReference::artistPack);
         reference->setReleaseDate(info.releaseDate.toStdString());
         reference->setVersion(info.packVersion);
         reference->setRequiredVersion(info.requiredVersion);

@@ -312,6 +312,13 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
     postChangeMessage(2, -1, -1, -1, -1, -1);
 }
 
+void NeuralTraceManager::setAccount(std::shared_ptr<OnlineAccount> newAccount)
+{
+    jassert(newAccount != nullptr);
+    if (newAccount != nullptr)
+        account = std::move(newAccount);
+}
+
 void NeuralTraceManager::claimUserTraces()
 {
     const juce::String id = account->getLoggedUserId();

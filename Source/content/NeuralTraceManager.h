@@ -50,6 +50,12 @@ public:
                        std::shared_ptr<OnlineAccount> account);
     ~NeuralTraceManager() override;
 
+    /** The signed-in user that claims and stamps the traces: the owner's online account once it exists. Set it
+        before startRegisterTraces(). @messageThread
+        @param newAccount never null */
+    void setAccount(std::shared_ptr<OnlineAccount> newAccount);
+    [[nodiscard]] const std::shared_ptr<OnlineAccount>& getAccount() const noexcept { return account; }
+
     /** Once, with the processor's program: the full template and the in-memory bank "Default". */
     void initDefaultBank(const Ferrox::Program& processorProgram);
 

@@ -942,6 +942,7 @@ void AudioApplication::onMidiMessageSpecialBinding(const MidiBinding& binding) n
     action.event = { binding.kind, binding.number, 0.0f, 0 };
     action.min = binding.min;
     action.max = binding.max;
+    action.timeMs = getTapTimeMs();
     push(action);
 }
 
@@ -1002,7 +1003,7 @@ void AudioApplication::dispatchPendingMidiActions()
                     binding.max = action.max;
                 }
 
-                performSpecialBindingAction(binding);
+                performSpecialBindingAction(binding, action.timeMs);
                 break;
             }
 
@@ -1031,7 +1032,7 @@ void AudioApplication::dispatchPendingMidiActions()
         midiLearnHandler->collectRetiredTables();
 }
 
-void AudioApplication::performSpecialBindingAction(const MidiBinding& binding)
+void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, std::int64_t)
 {
     auto* bank = programBankAggregator.getCurrentProgramBank();
 

@@ -196,15 +196,15 @@ public:
     /** Routes a CC or program change through the published bindings. @realtime */
     virtual void onMidiMessage(const juce::MidiMessage& message) noexcept;
 
-    /** Queues a special action for performSpecialBindingAction(). @realtime */
+    /** Queues a special action, time-stamped now (getTapTimeMs()), for performSpecialBindingAction(). @realtime */
     virtual void onMidiMessageSpecialBinding(const MidiBinding& binding) noexcept;
 
     /** Queues a tap, time-stamped now, for applyTap(). @realtime */
     virtual void onMidiMessageTap(const MidiBinding& binding) noexcept;
 
     /** Runs a special action: preset next, previous or user selected; the tuner and tap actions are the
-        product's. @messageThread */
-    virtual void performSpecialBindingAction(const MidiBinding& binding);
+        product's. `arrivalMs` is the time stamp the MIDI message got when it arrived. @messageThread */
+    virtual void performSpecialBindingAction(const MidiBinding& binding, std::int64_t arrivalMs);
 
     /** Feeds the shared tap detector; an accepted interval a (ms) sets the target to 1 above max, 0 below min,
         else (a - min) / (max - min). @messageThread */

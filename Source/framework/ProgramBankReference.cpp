@@ -50,6 +50,7 @@ void ProgramBankReference::copyFrom(const ProgramBankReference& other)
     packLibrary = other.packLibrary;
     name = other.name;
     artist = other.artist;
+    packType = other.packType;
     releaseDate = other.releaseDate;
     version = other.version;
     requiredVersion = other.requiredVersion;

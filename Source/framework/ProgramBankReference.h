@@ -3,6 +3,7 @@
 #include "core/CSVReader.h"
 #include "core/FerroxString.h"
 #include "framework/ArtistPackInterface.h"
+#include "framework/ExpansionKindInterface.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,9 +26,18 @@ class SyncConfigStore;
     (setState() wakes waitUntilLoaded()); the preset queries take the manager's lock. Copies share nothing but
     the pack manager and start without change listeners.
 */
-class ProgramBankReference : public juce::ChangeBroadcaster, public ArtistPackInterface
+class ProgramBankReference : public juce::ChangeBroadcaster,
+                             public ArtistPackInterface,
+                             public Ferrox::ExpansionKindInterface
 {
 public:
+    /** The pack types of the info file. */
+    enum PackType
+    {
+        ampPack = 0,
+        artistPack = 1
+    };
+
     /** How long waitUntilLoaded() waits by default. */
     static constexpr int defaultLoadTimeoutMs = 30000;
 
@@ -62,6 +72,8 @@ public:
     [[nodiscard]] std::vector<std::unique_ptr<PresetInterface>> getPresets() const override;
     [[nodiscard]] std::string getReleaseDate() const override { return releaseDate; }
     [[nodiscard]] double& getProgress() override { return progress; }
+    /** True for an amp pack, false for an artist pack (the default until the info file is read). */
+    [[nodiscard]] bool isAmpExpansion() const override { return packType == ampPack; }
 
     /** In states 0, 3 and 4: back to 0 and the manager loads the pack again. Nothing in states 1, 2 and 5. */
     void reload() override;
@@ -79,6 +91,7 @@ public:
     /** Wakes every waitUntilLoaded(). */
     void setState(int newState);
     void setLoadState(int value) noexcept { loadState = value; }
+    void setPackType(PackType type) noexcept { packType = type; }
     void setReleaseDate(const std::string& text) { releaseDate = text; }
     void setVersion(int value) noexcept { version = value; }
     void setRequiredVersion(const juce::String& text) { requiredVersion = text; }
@@ -92,6 +105,7 @@ public:
     [[nodiscard]] const juce::File& getPackFile() const noexcept { return packFile; }
     [[nodiscard]] const juce::File& getIndexFile() const noexcept { return indexFile; }
     [[nodiscard]] int getLoadState() const noexcept { return loadState; }
+    [[nodiscard]] PackType getPackType() const noexcept { return packType; }
     [[nodiscard]] int getVersion() const noexcept { return version; }
     [[nodiscard]] const juce::String& getRequiredVersion() const noexcept { return requiredVersion; }
     [[nodiscard]] const Ferrox::CSVReader& getIndex() const noexcept { return index; }
@@ -104,6 +118,7 @@ private:
     Ferrox::String name;
     Ferrox::String artist { "TBA" };
     std::atomic<int> state { notLoaded };
+    PackType packType = artistPack;
     std::string releaseDate { "2020-01-01" };
     int version = 100;
     juce::String requiredVersion { "2.3.6" };

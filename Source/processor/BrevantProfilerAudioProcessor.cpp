@@ -1,6 +1,5 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
-#include "content/PackFiles.h"
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
 #include "framework/FavoritePackSettings.h"
@@ -212,6 +211,10 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
                         std::uint32_t(juce::SystemStats::getOperatingSystemType()), hostType };
 
     mProfilesManager->attachAutoLoginManager(mOnlineManager->getAccount());
+    // The trace manager is made before the online services (they are built over it); it joins their account here.
+    mTraceManager.setAccount(mOnlineManager->getAccount());
+    if (auto setup = EditorFactory::installedAppearance())
+        setup();
 
     configureMembers();
     P::addTo(mProgram);
@@ -468,6 +471,12 @@ juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
     mEditorOpen = true;
     refreshUsageReport();
     return editor;
+}
+
+ProgramManager::Clipboard& BrevantProfilerAudioProcessor::getSettingsClipboard()
+{
+    static Clipboard holder;
+    return holder;
 }
 
 Ferrox::AudioApplicationDescriptor* BrevantProfilerAudioProcessor::getApplicationDescriptor()
@@ -727,17 +736,19 @@ std::int64_t BrevantProfilerAudioProcessor::currentTimeMillis()
     return juce::Time::currentTimeMillis();
 }
 
-void BrevantProfilerAudioProcessor::performSpecialBindingAction(const Ferrox::MidiBinding& binding)
+void BrevantProfilerAudioProcessor::performSpecialBindingAction(const Ferrox::MidiBinding& binding,
+                                                                std::int64_t arrivalMs)
 {
     if (binding.target == Ferrox::MidiBinding::tunerShowHide)
         toggleTunerView();
     else if (binding.target == Ferrox::MidiBinding::tapTempo)
     {
+        // The tap counts when its MIDI arrived, not when the message thread got to it.
         if (mStandalone)
-            tapTempoStep(currentTimeMillis());
+            tapTempoStep(arrivalMs);
     }
     else
-        AudioApplication::performSpecialBindingAction(binding);
+        AudioApplication::performSpecialBindingAction(binding, arrivalMs);
 }
 
 //==============================================================================
@@ -862,7 +873,10 @@ void BrevantProfilerAudioProcessor::applyPendingChanges() noexcept
     if ((resets & delayGroup) != 0)
         resetDelays();
     if ((resets & reverbGroup) != 0)
+    {
         resetReverbs();
+        mSpaceReverb.reset();
+    }
 }
 
 template <typename Function>
@@ -1465,7 +1479,24 @@ void BrevantProfilerAudioProcessor::selectPackPreset(const std::string& packName
     if (program == nullptr)
         return;
     loadProgram(result, *program, keepTraceMetadata, true);
-    if (auto* editor = getActiveEditor())
+    updateEditorForCurrentProgram();
+}
+
+Ferrox::Result BrevantProfilerAudioProcessor::loadPackPreset(const String& packName, const String& presetName,
+                                                             bool keepTraceMetadata, bool notifyHost)
+{
+    Ferrox::Result result = Ferrox::Result::success();
+    if (loadPackPreset(result, packName, presetName, keepTraceMetadata, notifyHost).ok)
+        updateEditorForCurrentProgram();
+    return result;
+}
+
+void BrevantProfilerAudioProcessor::updateEditorForCurrentProgram()
+{
+    auto* editor = getActiveEditor();
+    if (auto* follower = dynamic_cast<CurrentProgramFollower*>(editor))
+        follower->updateForCurrentProgram();
+    else if (editor != nullptr)
         editor->repaint();
 }
 
@@ -2476,18 +2507,7 @@ void BrevantProfilerAudioProcessor::refreshUsageReport()
     inputs.packReportId = pack.toJuceString().toStdString();
     if (inputs.packInstalled)
         if (auto* reference = mProfilesManager->getReference(mProfilesManager->indexOfPack(pack)))
-        {
-            // The pack type comes from its information file, read again only when the pack changes.
-            if (!(pack == mUsagePackName))
-            {
-                const auto packFile = reference->getPackFile();
-                const auto infoFile = PackFiles::getSibling(packFile, "bvi");
-                mUsagePackIsAmp =
-                    infoFile.existsAsFile() && PackFiles::readPackInfo(infoFile, PackFiles::getPackName(packFile)).ampPack;
-                mUsagePackName = pack;
-            }
-            inputs.ampPack = mUsagePackIsAmp;
-        }
+            inputs.ampPack = reference->isAmpExpansion();
     inputs.presetName = text(StateIds::ProfileName);
     inputs.loggedUserId = account->getLoggedUserId().toStdString();
 

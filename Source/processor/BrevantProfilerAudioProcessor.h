@@ -17,6 +17,7 @@
 #include "effects/reverb/MultiReverb.h"
 #include "effects/reverb/SpaceReverbV1.h"
 #include "framework/AudioApplication.h"
+#include "framework/PackPresetLoader.h"
 #include "framework/ParameterBinder.h"
 #include "framework/Program.h"
 #include "models/chains/BrevantTracer.h"
@@ -28,6 +29,8 @@
 #include "online/MarivoPluginInterface.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrowserSettingsState.h"
+#include "processor/CurrentProgramFollower.h"
+#include "processor/DeviceViewHost.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
 #include "processor/ProgramParameters.h"
@@ -61,6 +64,7 @@ class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
                                       public BrevantProcessorInterface,
                                       public Ferrox::MarivoPluginInterface::PluginProcessorInterface,
                                       public ProgramManager,
+                                      public PackPresetLoader,
                                       public juce::AsyncUpdater,
                                       public juce::ActionListener
 {
@@ -78,14 +82,8 @@ public:
         int lastPage = 0;
     };
 
-    /** Editors that show device views (0 stomps, 1 amp and cabinet, 2 post EQ, 3 effects, 4 MIDI, 5 tuner). */
-    class DeviceViewHost
-    {
-    public:
-        virtual ~DeviceViewHost() = default;
-        virtual void showDeviceView(int view) = 0;
-        [[nodiscard]] virtual int getCurrentDeviceView() const = 0;
-    };
+    /** Editors that show device views. */
+    using DeviceViewHost = ::DeviceViewHost;
 
     static constexpr int tunerView = 5;
     static constexpr float chainSampleRate = 44100.0f;
@@ -105,6 +103,9 @@ public:
     void selectProgramBank(const Ferrox::String& name, bool apply) override;
     void selectProgramBank(const juce::String& name, bool apply) override;
     void programSaved() override;
+    /** The copied preset settings: a process-wide holder of the processor's own, apart from the trace manager's
+        (the base's), so trace settings are never pasted into a preset or the other way round. */
+    Clipboard& getSettingsClipboard() override;
 
     void onParameterChanged(int index, float value) override;
     void onProgramMetadataChanged(const String& key, const Variant& value) override;
@@ -113,7 +114,7 @@ public:
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void performSpecialBindingAction(const Ferrox::MidiBinding& binding) override;
+    void performSpecialBindingAction(const Ferrox::MidiBinding& binding, std::int64_t arrivalMs) override;
 
     /** Parameter changes from a host thread refresh the usage record here. */
     void handleAsyncUpdate() override;
@@ -125,8 +126,13 @@ public:
     Ferrox::Result& loadPackPreset(Ferrox::Result& result, const String& packName, const String& presetName,
                                    bool keepTraceMetadata, bool notifyHost);
 
+    /** The pack tiles' presets load here (ExtendedProgram): loadPackPreset() above, then an open editor follows the
+        new program. @messageThread */
+    Ferrox::Result loadPackPreset(const String& packName, const String& presetName, bool keepTraceMetadata,
+                                  bool notifyHost) override;
+
     /** The online views' preset selection: typographic apostrophes in the preset name become ASCII ones; a
-        missing pack or preset does nothing. Refreshes an open editor. @messageThread */
+        missing pack or preset does nothing. An open editor follows the new program. @messageThread */
     void selectPackPreset(const std::string& packName, const std::string& presetName, bool keepTraceMetadata);
     /** The online views' entry: a non-zero load option keeps the trace metadata. */
     void selectPackPreset(const std::string& packName, const std::string& presetName, int loadOption) override
@@ -360,6 +366,8 @@ private:
     void startPreviewFade() noexcept;
     /** The preview player on one block (right null: mono), silent while its metadata changes. @realtime */
     void processPreview(float* left, float* right, int n) noexcept;
+    /** An open editor re-reads the current program (one that cannot is repainted). @messageThread */
+    void updateEditorForCurrentProgram();
     /** The trace manager's current program once its banks are registered, else null. @messageThread */
     [[nodiscard]] Program* currentTraceProgram() noexcept;
     void trackInputPeak(const float* left, int n) noexcept;
@@ -390,6 +398,7 @@ private:
     enum ResetGroup : std::uint32_t
     {
         delayGroup = 1u << 0,
+        /** The three multi reverbs and the space reverb. */
         reverbGroup = 1u << 1
     };
 
@@ -513,8 +522,6 @@ private:
     Ferrox::ConcurrentObject<Ferrox::online::ExtendedPluginProcReport> mUsageContent;
     Ferrox::online::ExtendedPluginProcReport mBlockReport;
     Ferrox::online::UsageEntity mProductEntity;
-    String mUsagePackName;
-    bool mUsagePackIsAmp = false;
     bool mEditorOpen = false;
     TracerViewMemory mTracerViewMemory;
     bool mStandalone = false;

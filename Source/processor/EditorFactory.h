@@ -22,4 +22,20 @@ inline bool install(Function factory) noexcept
     installed() = factory;
     return true;
 }
+
+/** What every processor's construction runs to put the product's look-and-feel in place (as the default, in the
+    stored theme); installed by the deliverables beside the editor factory. */
+using AppearanceSetup = void (*)();
+
+inline AppearanceSetup& installedAppearance() noexcept
+{
+    static AppearanceSetup setup = nullptr;
+    return setup;
+}
+
+inline bool installAppearance(AppearanceSetup setup) noexcept
+{
+    installedAppearance() = setup;
+    return true;
+}
 } // namespace EditorFactory

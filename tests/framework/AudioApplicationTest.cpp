@@ -127,10 +127,11 @@ public:
         return program.getName() == String("Forbidden") ? Result::failure("forbidden") : Result::success();
     }
 
-    void performSpecialBindingAction(const MidiBinding& binding) override
+    void performSpecialBindingAction(const MidiBinding& binding, std::int64_t arrivalMs) override
     {
         ++numSpecialActions;
-        AudioApplication::performSpecialBindingAction(binding);
+        lastSpecialArrivalMs = arrivalMs;
+        AudioApplication::performSpecialBindingAction(binding, arrivalMs);
     }
 
     void applyTap(std::int64_t timeMs, int target, float minimumMs, float maximumMs) override
@@ -155,6 +156,7 @@ public:
     int numApplies = 0;
     int numProgramChanges = 0;
     int numSpecialActions = 0;
+    std::int64_t lastSpecialArrivalMs = -1;
     int numTaps = 0;
     std::atomic<int> lastChangedIndex { -1 };
     std::atomic<float> lastChangedValue { -1.0f };
@@ -754,6 +756,16 @@ TEST_F(AudioApplicationTest, PresetNextWrapsAndSkipsDefault)
     send(juce::MidiMessage::programChange(1, 1));
     ASSERT_TRUE(pumpUntil([this] { return app.numSpecialActions == 4; }));
     EXPECT_EQ(app.numProgramChanges, changes) << "a bank of one program";
+}
+
+TEST_F(AudioApplicationTest, SpecialActionsCarryTheTimeTheirMidiArrived)
+{
+    bind(1, MidiBinding::presetNext, MidiBinding::programChange, 1, 0.0f, 1.0f);
+    app.clockMs = 40'000;
+    send(juce::MidiMessage::programChange(1, 1));
+    app.clockMs = 90'000; // the message thread gets to it later
+    ASSERT_TRUE(pumpUntil([this] { return app.numSpecialActions == 1; }));
+    EXPECT_EQ(app.lastSpecialArrivalMs, 40'000);
 }
 
 TEST_F(AudioApplicationTest, UserSelectedPresetReadsDefaultAsTheUserPreset)

@@ -17,6 +17,7 @@
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/Program.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "online/ui/MarivoManager.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
@@ -48,6 +49,15 @@ constexpr int browserX = 202;
 constexpr int areaY = 96;
 constexpr int compactAreaY = 414;
 constexpr std::int64_t noTrace = -1;
+
+/** The amp view's tone controls follow the loaded trace's tone stack. */
+AmplifierComponent::Services ampViewServices()
+{
+    AmplifierComponent::Services services;
+    services.toneControlCount = [](const Ferrox::Program* trace)
+    { return trace != nullptr ? NeuralTraceManager::lookupTonestackModel(*trace).toneControls : 2; };
+    return services;
+}
 
 /** The remembered scale: a number, at least 0.75 and at most 1.25; anything else (missing, not a number, not
     finite) reads as 0.75, so a bad host state never opens an unusable window. */
@@ -226,7 +236,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , tooltipWindow(this, 700)
     , tunerView(std::make_unique<TunerComponent>(processorToUse))
     , stompsComponent(std::make_unique<StompsComponent>(processorToUse, "StompsView"))
-    , ampComponent(std::make_unique<AmplifierComponent>(processorToUse))
+    , ampComponent(std::make_unique<AmplifierComponent>(processorToUse, ampViewServices()))
     , postEqComponent(std::make_unique<PostEqComponent>(processorToUse, "PostEqView"))
     , effectsView(std::make_unique<EffectsComponent>(processorToUse, "EffectsView"))
     , midiSettingsView(std::make_unique<MidiSettingsComponent>(processorToUse, services.midiSettingsTab))

@@ -8,6 +8,8 @@
 #include "framework/AudioApplicationEditor.h"
 #include "online/ui/SoftwareUpdateViewComponent.h"
 #include "processor/BrowserSettingsState.h"
+#include "processor/CurrentProgramFollower.h"
+#include "processor/DeviceViewHost.h"
 #include "views/devices/DeviceViewNavigation.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
@@ -114,6 +116,8 @@ class BrevantMainEditor : public Ferrox::juce_ext::AudioApplicationEditor,
                           public PresetListBrowserInterface,
                           public DeviceViewNavigation,
                           public FooterNavigation,
+                          public DeviceViewHost,
+                          public CurrentProgramFollower,
                           public LibraryNavigation,
                           public LibraryEditorInterface,
                           public TraceBrowserNavigation,

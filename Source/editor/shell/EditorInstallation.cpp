@@ -1,10 +1,12 @@
 // Compiled into the deliverables only: installs the main editor as the processor's editor.
+#include "editor/BrevantLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "editor/shell/EditorTracerView.h"
 #include "editor/shell/ProcessorBrowsers.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
 #include "editor/shell/ProcessorProgramViews.h"
+#include "framework/GlobalIntegerSettings.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "neural_tracer/TracingManagerAdapter.h"
@@ -187,5 +189,15 @@ juce::AudioProcessorEditor* createMainEditor(BrevantProfilerAudioProcessor& proc
     return new BrevantMainEditor(*services, std::move(editorServices));
 }
 
+/** Every component without a look-and-feel of its own draws with the product's, in the theme the user chose. */
+void installProductAppearance()
+{
+    auto& lookAndFeel = BrevantLookAndFeel::getInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    const auto* theme = PluginGlobalSettings::getInstance().getGuiTheme();
+    lookAndFeel.setThemeMode(theme != nullptr ? theme->getValue() : 0, true);
+}
+
 [[maybe_unused]] const bool installed = EditorFactory::install(&createMainEditor);
+[[maybe_unused]] const bool appearanceInstalled = EditorFactory::installAppearance(&installProductAppearance);
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ArtistPackInterface.h"
+#include "framework/ExpansionKindInterface.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/ExchangeWidget.h"
 #include "views/exchange/PopupMixins.h"
@@ -16,15 +17,6 @@ namespace Ferrox
 {
 
 class MarivoMainComponent;
-
-/** Packs that know whether they are amp expansions implement this beside ArtistPackInterface; a pack without it
-    counts as an artist expansion. */
-class ExpansionKindInterface
-{
-public:
-    virtual ~ExpansionKindInterface() = default;
-    [[nodiscard]] virtual bool isAmpExpansion() const = 0;
-};
 
 /** Whether the pack is an amp expansion (see ExpansionKindInterface). */
 [[nodiscard]] bool isAmpExpansionPack(const ArtistPackInterface& pack);

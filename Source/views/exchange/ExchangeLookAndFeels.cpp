@@ -1,5 +1,7 @@
 #include "views/exchange/ExchangeLookAndFeels.h"
 
+#include "views/programs/AutoScalingMixin.h"
+
 #include <mutex>
 
 namespace Ferrox
@@ -13,10 +15,13 @@ double getFontProportion(const juce::Component& button)
     return value.isDouble() || value.isInt() || value.isInt64() ? static_cast<double>(value) : 1.0;
 }
 
-/** The display scale of a text box (its own and its parents' transforms). */
+/** The scale of the nearest auto-scaling view around a text box; 1 when there is none. */
 float getEditorScale(juce::TextEditor& editor)
 {
-    return juce::Component::getApproximateScaleFactorForComponent(&editor);
+    for (auto* parent = editor.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (const auto* helper = dynamic_cast<const AutoScalingHelper*>(parent))
+            return (float)helper->getScale();
+    return 1.0f;
 }
 
 bool hasFocusInside(const juce::Component& component)

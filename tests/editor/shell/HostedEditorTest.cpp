@@ -1,0 +1,235 @@
+// The product as a host makes it: the processor from createPluginFilter() and its editor from createEditor(), with
+// nothing installed by the test (this executable compiles the deliverables' editor installation, and no fixture
+// puts a look-and-feel in place).
+#include "content/BrevantProfilesManager.h"
+#include "content/NeuralTraceManager.h"
+#include "content/PackFixtures.h"
+#include "content/ProfileTemplate.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "editor/shell/BrevantMainEditor.h"
+#include "framework/GlobalIntegerSettings.h"
+#include "framework/PluginGlobalSettings.h"
+#include "framework/PluginProperties.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryFolder.h"
+#include "views/exchange/ArtistPackItems.h"
+#include "views/exchange/ExchangeLookAndFeels.h"
+#include "views/programs/AutoScalingMixin.h"
+#include "views/programs/PackBrowserComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using Ferrox::String;
+using Ferrox::Variant;
+
+/** A host's processor and, once opened, its editor; the editor goes first, as a host closes it. */
+class HostedEditorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hosted.reset(createPluginFilter());
+        processor = dynamic_cast<BrevantProfilerAudioProcessor*>(hosted.get());
+        ASSERT_NE(processor, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (auto* editor = hosted->getActiveEditor())
+        {
+            hosted->editorBeingDeleted(editor);
+            delete editor;
+        }
+        hosted.reset();
+    }
+
+    BrevantMainEditor& openEditor()
+    {
+        auto* editor = dynamic_cast<BrevantMainEditor*>(hosted->createEditorIfNeeded());
+        if (editor == nullptr)
+            throw std::runtime_error("the host did not get the main editor");
+        return *editor;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> hosted;
+    BrevantProfilerAudioProcessor* processor = nullptr;
+};
+
+TEST(HostedProcessorTest, PutsTheProductLookAndFeelInPlaceInTheStoredTheme)
+{
+    auto* theme = PluginGlobalSettings::getInstance().getGuiTheme();
+    ASSERT_NE(theme, nullptr);
+    for (const int stored : { 1, 0 })
+    {
+        theme->setValue(stored);
+        ASSERT_TRUE(theme->save().ok);
+        std::unique_ptr<juce::AudioProcessor> hosted(createPluginFilter());
+        auto* lookAndFeel = dynamic_cast<BrevantLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel());
+        ASSERT_NE(lookAndFeel, nullptr) << "JUCE's own look-and-feel stays the default";
+        EXPECT_EQ(lookAndFeel->isLightTheme(), stored == 1);
+        EXPECT_EQ(lookAndFeel->findColour(juce::PopupMenu::backgroundColourId), lookAndFeel->getPanelColour(false));
+    }
+}
+
+TEST_F(HostedEditorTest, TheTunerBindingOpensAndClosesTheTunerOnTheInstalledEditor)
+{
+    auto& editor = openEditor();
+    editor.showDeviceView(3);
+    processor->toggleTunerView();
+    EXPECT_EQ(editor.getCurrentDeviceView(), BrevantProfilerAudioProcessor::tunerView);
+    processor->toggleTunerView();
+    EXPECT_EQ(editor.getCurrentDeviceView(), 3) << "the remembered view comes back";
+
+    editor.showDeviceView(2);
+    EXPECT_TRUE(processor->rememberDeviceView());
+    EXPECT_EQ(processor->getLastDeviceView(), 2);
+}
+
+TEST_F(HostedEditorTest, AProgramLoadWithoutSpilloverSilencesTheSpaceReverbTail)
+{
+    processor->setPlayConfigDetails(2, 2, 48000.0, 256);
+    processor->prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    const auto run = [&](bool impulse)
+    {
+        buffer.clear();
+        if (impulse)
+            buffer.setSample(0, 0, 1.0f), buffer.setSample(1, 0, 1.0f);
+        processor->processBlock(buffer, midi);
+    };
+    run(false);
+    auto& reverb = processor->mSpaceReverb;
+    reverb.setParameterValue(Ferrox::SpaceReverbV1::statusParameter, 1.0f);
+    run(false);
+
+    // Ring the reverb up directly, then load a program with the spill-over off.
+    std::vector<float> left(256, 0.0f), right(256, 0.0f);
+    left[0] = right[0] = 1.0f;
+    for (int i = 0; i < 40; ++i)
+    {
+        reverb.processStereo(left.data(), right.data(), left.data(), right.data(), 256);
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+    }
+    const auto tailPeak = [&]
+    {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        reverb.processStereo(left.data(), right.data(), left.data(), right.data(), 256);
+        float peak = 0.0f;
+        for (int i = 0; i < 256; ++i)
+            peak = juce::jmax(peak, std::abs(left[size_t(i)]), std::abs(right[size_t(i)]));
+        return peak;
+    };
+    ASSERT_GT(tailPeak(), 1.0e-4f) << "the reverb rings";
+
+    ASSERT_LT(processor->getHostValue(ProgramParameters::effectsTailSpillover), 0.5f);
+    Ferrox::Result result = Ferrox::Result::success();
+    processor->loadProgram(result, Ferrox::Program(String("Preset"), ProfileTemplate::makeTemplateProgram()), false,
+                           true);
+    run(false);
+    EXPECT_EQ(tailPeak(), 0.0f);
+}
+
+TEST_F(HostedEditorTest, PresetAndTraceSettingsAreCopiedIntoSeparateClipboards)
+{
+    ProgramManager& presets = *processor;
+    ProgramManager& traces = processor->getTraceManager();
+    ASSERT_NE(&presets.getSettingsClipboard(), &traces.getSettingsClipboard());
+    presets.getSettingsClipboard().reset();
+    traces.getSettingsClipboard().reset();
+    presets.copySettings(presets.getSettingsClipboard());
+    EXPECT_TRUE(ProgramManager::hasCopiedSettings(presets.getSettingsClipboard()));
+    EXPECT_FALSE(ProgramManager::hasCopiedSettings(traces.getSettingsClipboard()));
+    presets.getSettingsClipboard().reset();
+}
+
+TEST_F(HostedEditorTest, APresetChosenInTheOnlineViewsBringsTheOpenEditorInLine)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const auto pack = Ferrox::test::writePack(juce::File(folder.path().string()), "Hosted Pack",
+                                              Ferrox::test::packBankJson("Hosted Pack", { "Clean", "Lead" }));
+    Ferrox::test::addLoadedPack(processor->getProfilesManager(), pack);
+    auto& editor = openEditor();
+    editor.getPackBrowserView().showAllPacks();
+    ASSERT_EQ(editor.getPackBrowserView().getMode(), PackBrowserComponent::BrowserMode::AllPacks);
+
+    Ferrox::MarivoPluginInterface::PluginProcessorInterface& online = *processor;
+    online.selectPackPreset("Hosted Pack", "Lead", 0);
+    EXPECT_EQ(processor->getProgramMetadata(String("ProfileName")).getString(), String("Lead"));
+    EXPECT_EQ(editor.getPackBrowserView().getMode(), PackBrowserComponent::BrowserMode::SinglePack);
+}
+
+/** A view scaled by its own helper (no component transform), holding a text box drawn by the exchange's look. */
+class ScaledView : public AutoScalingMixin<juce::Component>
+{
+};
+
+TEST(HostedExchangeLookTest, TextBoxesTakeTheirScaleFromTheNearestAutoScalingView)
+{
+    ScaledView view;
+    view.setBaseSize(200, 100);
+    view.setScale(2.0);
+    juce::TextEditor box;
+    Ferrox::PelivoUserProfileLookAndFeel look;
+    box.setLookAndFeel(&look);
+    box.setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
+    box.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    box.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    view.addAndMakeVisible(box);
+    box.setBounds(0, 0, 100, 40);
+
+    juce::Image image(juce::Image::ARGB, 100, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        look.fillTextEditorBackground(g, 100, 40, box);
+    }
+    // A corner of 9 px leaves (3, 3) filled; the helper's scale of 2 makes it 18 px, leaving it clear.
+    EXPECT_LT(image.getPixelAt(3, 3).getAlpha(), 64);
+    EXPECT_EQ(image.getPixelAt(50, 20).getAlpha(), 255);
+    box.setLookAndFeel(nullptr);
+}
+
+TEST_F(HostedEditorTest, TheTraceManagerUsesTheSessionsAccount)
+{
+    EXPECT_EQ(processor->getTraceManager().getAccount(), processor->getOnlineManager().getAccount());
+}
+
+TEST_F(HostedEditorTest, AmpPacksAreServedToDiscoverAsAmpExpansions)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const auto amp = Ferrox::test::writePack(juce::File(folder.path().string()), "Hosted Amps",
+                                             Ferrox::test::packBankJson("Hosted Amps", { "Plexi" }), true,
+                                             "Jane;;amp\r\n;;2021-01-01;;100");
+    const auto artist = Ferrox::test::writePack(juce::File(folder.path().string()), "Hosted Artist",
+                                                Ferrox::test::packBankJson("Hosted Artist", { "Solo" }), true,
+                                                "Jane;;artist\r\n;;2021-01-01;;100");
+    auto& profiles = processor->getProfilesManager();
+    Ferrox::test::addLoadedPack(profiles, amp);
+    Ferrox::test::addLoadedPack(profiles, artist);
+
+    const auto services = EditorServices::forProcessor(*processor);
+    ASSERT_TRUE(services.allPacks);
+    int seen = 0;
+    for (auto* pack : services.allPacks())
+    {
+        if (pack->getName() == "Hosted Amps")
+        {
+            EXPECT_TRUE(Ferrox::isAmpExpansionPack(*pack));
+            ++seen;
+        }
+        if (pack->getName() == "Hosted Artist")
+        {
+            EXPECT_FALSE(Ferrox::isAmpExpansionPack(*pack));
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+} // namespace
