@@ -131,6 +131,7 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
 
     notifyAll();
     applyPendingParameters();
+    updateLoopGain();
 }
 
 LabDelay::~LabDelay() = default;
@@ -188,6 +189,7 @@ void LabDelay::applyParameter(int index, float x) noexcept
             return;
         case feedbackParameter:
             feedback = p;
+            updateLoopGain();
             updateTail();
             return;
         case dryLevelParameter:
@@ -199,10 +201,12 @@ void LabDelay::applyParameter(int index, float x) noexcept
             return;
         case crossLeftToRightParameter:
             crossLeftToRight = double(x);
+            updateLoopGain();
             updateTail();
             return;
         case crossRightToLeftParameter:
             crossRightToLeft = double(x);
+            updateLoopGain();
             updateTail();
             return;
         case pingPongParameter:
@@ -347,6 +351,17 @@ void LabDelay::updateReverseLineLengths() noexcept
     }
 }
 
+void LabDelay::updateLoopGain() noexcept
+{
+    // A line's input takes its own feedback plus the other line's cross feedback: the larger sum bounds the
+    // loop gain. Above maxLoopGain all three shrink together, below it they pass unchanged.
+    const double sum = feedback + std::max(crossLeftToRight, crossRightToLeft);
+    const double scale = sum > maxLoopGain ? maxLoopGain / sum : 1.0;
+    loopFeedback = scale * feedback;
+    loopCrossLeftToRight = scale * crossLeftToRight;
+    loopCrossRightToLeft = scale * crossRightToLeft;
+}
+
 void LabDelay::updateTail()
 {
     const double rate = getSampleRate();
@@ -453,7 +468,7 @@ void LabDelay::renderMono(const double* in, double* out, int numSamples) noexcep
         const double x = in[i];
         double fbL = feedbackSample(0), fbR = 0.0;
         DummyFeedbackProcessor::processSample(fbL, fbR);
-        const double y = lineSample(0, fbL * feedback + x);
+        const double y = lineSample(0, fbL * loopFeedback + x);
         (void)pitchOscillators[1].nextValue(); // keeps the right oscillator aligned
         double gain = 1.0;
         const double ducked = ducker.processSampleSidechain(sidechainFilter.processSample(x), y, gain);
@@ -469,8 +484,8 @@ void LabDelay::renderMonoToStereo(const double* in, double* outL, double* outR, 
         const double x = in[i];
         double fbL = feedbackSample(0), fbR = feedbackSample(1);
         DummyFeedbackProcessor::processSample(fbL, fbR);
-        const double yL = lineSample(0, x + feedback * fbL + crossRightToLeft * fbR);
-        const double yR = lineSample(1, routing * x + feedback * fbR + crossLeftToRight * fbL);
+        const double yL = lineSample(0, x + loopFeedback * fbL + loopCrossRightToLeft * fbR);
+        const double yR = lineSample(1, routing * x + loopFeedback * fbR + loopCrossLeftToRight * fbL);
         double gain = 1.0;
         const double l = ducker.processSampleSidechain(sidechainFilter.processSample(x), yL, gain);
         const double r = yR * gain;
@@ -489,8 +504,8 @@ void LabDelay::renderStereo(const double* inL, const double* inR, double* outL, 
         const double iR = routing * inR[i];
         double fbL = feedbackSample(0), fbR = feedbackSample(1);
         DummyFeedbackProcessor::processSample(fbL, fbR);
-        const double yL = lineSample(0, iL + feedback * fbL + crossRightToLeft * fbR);
-        const double yR = lineSample(1, routing * iR + feedback * fbR + crossLeftToRight * fbL);
+        const double yL = lineSample(0, iL + loopFeedback * fbL + loopCrossRightToLeft * fbR);
+        const double yR = lineSample(1, routing * iR + loopFeedback * fbR + loopCrossLeftToRight * fbL);
         double gain = 1.0;
         const double sidechain = sidechainFilter.processSample(std::max(std::abs(iL), std::abs(iR)));
         const double l = ducker.processSampleSidechain(sidechain, yL, gain);

@@ -63,6 +63,9 @@ public:
 
     static constexpr double maximumDeviationMs = 15.0;
     static constexpr double pitchExcursionMs = 4.0;
+    /** Largest loop gain of the two lines: "Feedback" and a cross feedback each reach 1, so together up to 2;
+        above this bound the three amounts are scaled down together so that the repeats still die away. */
+    static constexpr double maxLoopGain = 0.95;
 
     /** The insertion point of the feedback path: a pass-through, one per engine (it holds no state, so
         engines of several instances never share anything through it). */
@@ -105,6 +108,7 @@ protected:
 private:
     void applyParameter(int index, float x) noexcept;
     void applyDelay(int side) noexcept;
+    void updateLoopGain() noexcept;
     void updateTail() override;
     void updateReverseLineLengths() noexcept;
     void reserveLines();
@@ -129,6 +133,9 @@ private:
     std::array<LFOWithSampleAndHold<double>, 2> flutters;
     double crossLeftToRight = 0.0;
     double crossRightToLeft = 0.0;
+    double loopFeedback = 0.0;
+    double loopCrossLeftToRight = 0.0;
+    double loopCrossRightToLeft = 0.0;
     double deviationMs = 0.0;
     double routing = 1.0;
     double spread = 0.5;

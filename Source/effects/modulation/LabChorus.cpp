@@ -217,7 +217,7 @@ void LabChorus::applyVoiceParameter(int voice, int offset, float x, float units)
             updateRate(voice);
             break;
         case voiceFeedback:
-            modulator.setFeedback(double(units));
+            modulator.setFeedback(std::clamp(double(units), -maxFeedback, maxFeedback));
             break;
         case voiceTremolo:
             stage.getOscillator().setAmplitude(double(x) / 2.0);

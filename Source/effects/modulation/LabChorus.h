@@ -57,6 +57,9 @@ public:
 
     /** Longest excursion, in ms: the lines are sized for it. */
     static constexpr double maximumExcursionMs = 100.0;
+    /** Largest feedback magnitude a voice takes ("A/B Feedback" span -1 .. 1): its feedback filters peak at
+        about 1.15 near their corners, so the loop stays below 0.93 at every setting. */
+    static constexpr double maxFeedback = 0.8;
 
     LabChorus(const String& name, float sampleRate);
     ~LabChorus() override;
