@@ -162,14 +162,13 @@ TEST_F(LibraryBrowsersScreenshotTest, FavouritesBrowserRowsAndEmptyInBothThemes)
 
 TEST_F(LibraryBrowsersScreenshotTest, LibraryTabsOnBothTabs)
 {
-    alignas(Ferrox::MarivoManager) static std::byte marivo[sizeof(Ferrox::MarivoManager)];
     Ferrox::test::FakeLibraryProcessor processor;
     processor.addPreset("Songs", "Verse");
     processor.addPreset("Songs", "Chorus");
     processor.addTrace("Amps", "Plexi", { { "TraceType", "Amp" } });
     Ferrox::test::FakeLibraryNavigation navigation;
     Ferrox::test::RecordingLibraryEditor editor;
-    PresetTabsComponent tabs(editor, *reinterpret_cast<Ferrox::MarivoManager*>(marivo), {}, juce::Colour(67, 254, 101));
+    PresetTabsComponent tabs(editor, nullptr, {}, juce::Colour(67, 254, 101));
     tabs.getPresetsManager().initialise(processor, &navigation);
     tabs.getTracesManager().initialise(processor, &navigation);
     tabs.setBaseSize(1089, 637);
