@@ -21,8 +21,8 @@ namespace Ferrox
 namespace CheckedImageDecoder
 {
 
-/** The longest side accepted, in pixels. */
-inline constexpr int maxSide = 16384;
+/** The longest side accepted, in pixels: knob film strips stack their frames along one side. */
+inline constexpr int maxSide = 65536;
 
 /** The largest width × height accepted (128 MiB of ARGB pixels). */
 inline constexpr std::int64_t maxPixels = std::int64_t(1) << 25;

@@ -83,7 +83,7 @@ TEST(CheckedImageDecoderTest, DamagedRefusedAndOversizedImagesAreMissing)
         { "PNG header of 60000 x 60000",
           fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea60080600000080d275420000000049454e44ae426082") },
         { "PNG wider than the longest side",
-          fromHex("89504e470d0a1a0a0000000d4948445200004001000000010806000000c95ddd660000000049454e44ae426082") },
+          fromHex("89504e470d0a1a0a0000000d494844520001000100000001080600000084b088e60000000049454e44ae426082") },
         { "truncated PNG", truncatedPng },
         { "truncated JPEG", truncatedJpeg },
         { "JPEG with damaged scans", corruptJpeg },
