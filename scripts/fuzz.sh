@@ -20,12 +20,11 @@ declare -A default_runs=(
   [json]=50000 [base64]=50000 [csv]=30000 [zip]=20000 [aes]=20000 [audio_file]=40000
   [program]=30000 [midi_bindings]=15000 [state_chunk]=2500 [settings]=300 [legacy_bank]=600
   [neural_model]=20000 [image]=20000 [client_reply]=20000 [session_file]=300 [pack_info]=1000
-  [resource_archive]=500 [trainer_audio]=500
+  [resource_archive]=500
 )
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(json base64 csv zip aes audio_file neural_model program legacy_bank midi_bindings
-                                     settings state_chunk image client_reply session_file pack_info resource_archive
-                                     trainer_audio)
+                                     settings state_chunk image client_reply session_file pack_info resource_archive)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

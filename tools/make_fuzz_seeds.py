@@ -59,7 +59,6 @@ READERS = {
     "pack_info": (["tests/content/PackFilesTest.cpp", "tests/content/BrevantProfilesManagerTest.cpp"], any_bytes,
                   None),
     "resource_archive": ([], any_bytes, None),
-    "trainer_audio": ([], any_bytes, None),
 }
 
 
@@ -129,12 +128,6 @@ def made_seeds():
     yield "resource_archive", zip_archive([("Tile.png", picture), ("Icon.svg",
                                            b'<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>')])
     yield "resource_archive", zip_archive([("Tile.png", png(3, 3))], zipfile.ZIP_STORED)
-    # The trainer target splits its input in two halves: reference, then recording.
-    long_tone = pluck(8000 * 12, 8000, 200)
-    pair = wav(long_tone, 8000)
-    yield "trainer_audio", pair + pair
-    yield "trainer_audio", audio[0] + audio[1]
-    yield "trainer_audio", wav(tone, 1) + wav(tone, 8000)
 
 SIMPLE_ESCAPES = {"n": 10, "t": 9, "r": 13, "a": 7, "b": 8, "f": 12, "v": 11, "\\": 92, '"': 34, "'": 39, "?": 63}
 
