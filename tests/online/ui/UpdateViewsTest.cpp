@@ -48,7 +48,7 @@ protected:
     void scriptReplies(const std::string& versionBody, const std::string& summary)
     {
         auto version = jsonReply(200, versionBody);
-        version.delayMs = 300; // still running when the opened view asks for its own check
+        version.delayMs = 1500; // still running when the opened view asks for its own check, even on a busy machine
         server.setReply("GET", versionPath, version);
         auto notes = juce::DynamicObject::Ptr(new juce::DynamicObject());
         notes->setProperty("lastUpdateSummary", juce::String(summary));
