@@ -53,8 +53,11 @@ target_compile_definitions(brevant_plugin_Standalone PRIVATE JUCE_USE_CUSTOM_PLU
 # JUCE's VST3 hosting, for the plug-in validator (tools/plugin_validator): compiled into the audio-processors
 # module's source only, so nothing else recompiles; the wrappers must see it too, since they then take the
 # VST3 SDK's sources from that module instead of compiling them again.
+# The VST3 SDK's VST 2 persistence code compiled with it spells four-character codes as multi-character
+# constants, which GCC warns about; the SDK is not ours to change, so that warning is off for this file only.
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors.cpp"
-    TARGET_DIRECTORY brevant_plugin PROPERTIES COMPILE_DEFINITIONS JUCE_PLUGINHOST_VST3=1)
+    TARGET_DIRECTORY brevant_plugin PROPERTIES COMPILE_DEFINITIONS JUCE_PLUGINHOST_VST3=1
+    COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-multichar>)
 foreach(wrapper brevant_plugin_VST3 brevant_plugin_Standalone)
     target_compile_definitions(${wrapper} PRIVATE JUCE_PLUGINHOST_VST3=1)
 endforeach()

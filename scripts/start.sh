@@ -20,13 +20,9 @@ done
 bash scripts/setup.sh
 cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks"
 
-# Both deliverables link to the audio processor library; without it only the libraries build. Tests and
-# benchmarks, when asked for, are part of "all".
-targets=(all)
-if cmake --build build/release --target help | grep -q '^ferrox_processor:'; then
-    targets=(brevant_plugin_Standalone brevant_plugin_VST3 brevant_shared_data)
-    [ "$tests" = OFF ] && [ "$benchmarks" = OFF ] || targets+=(all)
-fi
+# Tests and benchmarks, when asked for, are part of "all".
+targets=(brevant_plugin_Standalone brevant_plugin_VST3 brevant_shared_data)
+[ "$tests" = OFF ] && [ "$benchmarks" = OFF ] || targets+=(all)
 cmake --build build/release --target "${targets[@]}"
 
 # The shared data (theme images, the Tracer's reference recordings, the core pack in the system profiles folder
@@ -37,8 +33,4 @@ data_root=${BREVANT_COMMON_DATA_DIR:-}
 [ -n "$data_root" ] || data_root=${XDG_DATA_HOME:-$HOME/.local/share}
 cmake --install build/release --component shared_data --prefix "$data_root/Qorvane/Brevant"
 
-app="build/release/brevant_plugin_artefacts/Release/Standalone/Qorvane Brevant"
-if [ -x "$app" ]; then
-    exec "$app"
-fi
-echo "start: built the libraries in build/release; the Standalone application is not part of this build yet"
+exec "build/release/brevant_plugin_artefacts/Release/Standalone/Qorvane Brevant"

@@ -142,10 +142,8 @@ bool readJpegPixels(jpeg_decompress_struct* info, std::uint8_t* rgb)
 
 juce::Image decodeJpeg(const void* data, std::size_t size, juce::String& reason)
 {
-    jpeg_decompress_struct info;
-    JpegErrors errors;
-    std::memset(&info, 0, sizeof(info));
-    std::memset(&errors, 0, sizeof(errors));
+    jpeg_decompress_struct info {};
+    JpegErrors errors {};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegErrorExit;
     errors.manager.emit_message = jpegWarning;

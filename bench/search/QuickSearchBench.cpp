@@ -58,7 +58,7 @@ struct Fixture
             web.push_back(makeRow(random, "(Discover)", 2));
 
         search =
-            std::make_unique<GlobalSearchComponent>(640, *exchange.manager, nullptr, nullptr, "GlobalSearchComponent");
+            std::make_unique<GlobalSearchComponent>(640, exchange.manager.get(), nullptr, nullptr, "GlobalSearchComponent");
         search->searchProvider = [this](std::string, GlobalSearchComponent::SectionCallback onResults)
         {
             for (int s = 0; s < 3; ++s)

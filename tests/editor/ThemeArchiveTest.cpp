@@ -67,10 +67,14 @@ TEST(ThemeArchiveTest, HoldsEveryImageTheSourcesAskFor)
     const auto held = archiveNames();
     const auto asked = namesAskedForBySources();
     ASSERT_GT(asked.size(), 100u) << "the scan finds the names";
+    // Names with a computed part ("Stem" + mode + ".png"), patterns and the pack library's own logo are not the
+    // archive's.
     for (const auto& name : asked)
-        // Names with a computed part ("Stem" + mode + ".png"), patterns and the pack library's own logo are not the
-        // archive's.
+    {
         if (name.isNotEmpty() && !name.startsWithChar('.') && !name.containsAnyOf("%<*") && name != "BVLogoWhite.png")
+        {
             EXPECT_EQ(held.count(name), 1u) << name;
+        }
+    }
 }
 } // namespace

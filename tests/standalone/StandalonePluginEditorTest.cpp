@@ -43,5 +43,5 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementRow { "UnderThePanel", Rect(2100, 0, 800, 600), Rect(2100, 40, 800, 600) },
                     PlacementRow { "MostlyOnTheSecond", Rect(1800, 500, 800, 600), Rect(1920, 424, 800, 600) },
                     PlacementRow { "LargerThanTheDisplay", Rect(-50, -50, 2500, 1300), Rect(0, 0, 2500, 1300) }),
-    [](const testing::TestParamInfo<PlacementRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PlacementRow>& row) { return std::string(row.param.name); });
 } // namespace

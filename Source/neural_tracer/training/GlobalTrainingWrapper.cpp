@@ -77,6 +77,7 @@ juce::Result GlobalTrainingWrapper::initiateNewTraining(const juce::String& refe
     const auto configured = session->configure(std::move(request), backend != TrainingBackend::CPU);
     if (configured.failed())
         return configured;
+    state->cpuInsteadOfGpu = backend != TrainingBackend::CPU && session->getCore()->gpuBackend == nullptr;
 
     session->setModelCallback([this, session](const nlohmann::json& json) { onModel(session, json); });
     session->setStatusCallback([this, session, id](const juce::String& text) { onStatus(session, id, text); });

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] bool isTrainingRunning() const noexcept { return state->running.load(); }
     [[nodiscard]] bool isTrainingFinished() const noexcept { return state->finished.load(); }
     [[nodiscard]] bool isCancelled() const noexcept { return state->cancelled.load(); }
+    /** The run asked for the GPU but computes on the CPU (no WebGPU library, no hardware adapter). @anyThread */
+    [[nodiscard]] bool isOnCpuInsteadOfGpu() const noexcept { return state->cpuInsteadOfGpu.load(); }
 
     /** The training request that initiateNewTraining builds (before the hook). */
     [[nodiscard]] static nlohmann::json buildRequest(const juce::String& referencePath, int sampleRate,
@@ -87,6 +89,7 @@ private:
         std::atomic<bool> running { false };
         std::atomic<bool> finished { false };
         std::atomic<bool> cancelled { false };
+        std::atomic<bool> cpuInsteadOfGpu { false };
         juce::String statusText;
         nlohmann::json modelJson;
         std::unique_ptr<TrainingSession> session;

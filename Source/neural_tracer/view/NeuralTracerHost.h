@@ -82,6 +82,8 @@ public:
     /** The training wrapper reports a finished run. */
     [[nodiscard]] virtual bool isTrainingFinished() const = 0;
     [[nodiscard]] virtual juce::String getTrainingStatusText() const = 0;
+    /** The running training was asked for the GPU and computes on the CPU. */
+    [[nodiscard]] virtual bool isTrainingOnCpuInsteadOfGpu() const { return false; }
     /** The training's progress, 0..1, read from the value the worker writes. */
     [[nodiscard]] virtual double getTrainingProgress() const = 0;
     /** Starts the training of the first recording; the refusal's text otherwise. */

@@ -159,7 +159,8 @@ void NeuralTracerPageTracingComponent::refreshAll()
     else if (running)
     {
         caption = cancelCaption;
-        status = "Tracing in progress...";
+        status = host.isTrainingOnCpuInsteadOfGpu() ? "Tracing in progress on the CPU (no hardware GPU found)..."
+                                                    : "Tracing in progress...";
     }
     else if (finished)
     {

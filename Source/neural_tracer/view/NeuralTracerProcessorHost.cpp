@@ -154,6 +154,10 @@ juce::String NeuralTracerProcessorHost::getTrainingStatusText() const
 {
     return tracingManager.getTrainingWrapper().getStatusText();
 }
+bool NeuralTracerProcessorHost::isTrainingOnCpuInsteadOfGpu() const
+{
+    return tracingManager.getTrainingWrapper().isOnCpuInsteadOfGpu();
+}
 double NeuralTracerProcessorHost::getTrainingProgress() const
 {
     return tracingManager.getTrainingWrapper().getProgress();

@@ -56,6 +56,7 @@ public:
     bool isTracingFinished() const override;
     bool isTrainingFinished() const override;
     juce::String getTrainingStatusText() const override;
+    bool isTrainingOnCpuInsteadOfGpu() const override;
     double getTrainingProgress() const override;
     juce::Result startTracing() override;
     void cancelTracing() override;

@@ -137,6 +137,9 @@ std::unique_ptr<Functions> resolveAll(void* handle, std::string& missing)
     resolve(handle, "wgpuPipelineLayoutRelease", f->pipelineLayoutRelease, missing);
     resolve(handle, "wgpuShaderModuleRelease", f->shaderModuleRelease, missing);
     resolve(handle, "wgpuComputePipelineRelease", f->computePipelineRelease, missing);
+    f->adapterGetInfo = reinterpret_cast<decltype(f->adapterGetInfo)>(::dlsym(handle, "wgpuAdapterGetInfo"));
+    f->adapterInfoFreeMembers =
+        reinterpret_cast<decltype(f->adapterInfoFreeMembers)>(::dlsym(handle, "wgpuAdapterInfoFreeMembers"));
     if (!missing.empty())
         return nullptr;
     return f;

@@ -18,6 +18,9 @@ struct Functions
     void (*instanceRelease)(WGPUInstance);
     WGPUFuture (*adapterRequestDevice)(WGPUAdapter, const WGPUDeviceDescriptor*, WGPURequestDeviceCallbackInfo);
     void (*adapterRelease)(WGPUAdapter);
+    // Optional: none when the library lacks them (the adapter then counts as a hardware one).
+    WGPUStatus (*adapterGetInfo)(WGPUAdapter, WGPUAdapterInfo*);
+    void (*adapterInfoFreeMembers)(WGPUAdapterInfo);
     WGPUStatus (*deviceGetLimits)(WGPUDevice, WGPULimits*);
     WGPUQueue (*deviceGetQueue)(WGPUDevice);
     void (*deviceSetLoggingCallback)(WGPUDevice, WGPULoggingCallbackInfo);

@@ -107,6 +107,23 @@ struct WGPUDeviceLostCallbackInfo { WGPUChainedStruct* nextInChain; WGPUCallback
 struct WGPUUncapturedErrorCallbackInfo { WGPUChainedStruct* nextInChain; WGPUUncapturedErrorCallback callback; void* userdata1; void* userdata2; };
 struct WGPULoggingCallbackInfo { WGPUChainedStruct* nextInChain; WGPULoggingCallback callback; void* userdata1; void* userdata2; };
 
+enum WGPUAdapterType : std::uint32_t { WGPUAdapterType_DiscreteGPU = 1, WGPUAdapterType_IntegratedGPU = 2, WGPUAdapterType_CPU = 3, WGPUAdapterType_Unknown = 4 };
+
+/** What an adapter says of itself; the implementation owns the texts (freed with wgpuAdapterInfoFreeMembers). */
+struct WGPUAdapterInfo
+{
+    WGPUChainedStruct* nextInChain;
+    WGPUStringView vendor;
+    WGPUStringView architecture;
+    WGPUStringView device;
+    WGPUStringView description;
+    WGPUBackendType backendType;
+    WGPUAdapterType adapterType;
+    std::uint32_t vendorID;
+    std::uint32_t deviceID;
+    std::uint64_t reserved[8];
+};
+
 struct WGPUInstanceDescriptor { WGPUChainedStruct* nextInChain; std::uint64_t reserved[6]; };
 
 struct WGPURequestAdapterOptions

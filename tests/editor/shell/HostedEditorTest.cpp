@@ -10,9 +10,12 @@
 #include "framework/GlobalIntegerSettings.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
+#include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
+#include "views/devices/AmplifierComponent.h"
+#include "views/devices/CabinetWidgets.h"
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/programs/AutoScalingMixin.h"
@@ -20,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace
@@ -231,5 +237,93 @@ TEST_F(HostedEditorTest, AmpPacksAreServedToDiscoverAsAmpExpansions)
         }
     }
     EXPECT_EQ(seen, 2);
+}
+TEST_F(HostedEditorTest, TheAmpViewEnablesTheToneKnobsTheTraceToneStackHas)
+{
+    auto& editor = openEditor();
+    auto* amp = dynamic_cast<AmplifierComponent*>(editor.getDeviceView(BrevantMainEditor::ampIndex));
+    ASSERT_NE(amp, nullptr);
+    ASSERT_TRUE(processor->setProgramMetadata("AmpType", Variant("TracerAmp")).ok);
+
+    int checked = 0;
+    for (const int controls : { 0, 1, 2 })
+    {
+        const auto& models = Ferrox::TracerIds::getTonestackModels();
+        const auto row = std::find_if(models.begin(), models.end(),
+                                      [&](const auto& model) { return model.toneControls == controls; });
+        if (row == models.end())
+            continue;
+        // A stored trace carries the player's program, tone stack included, under "TracerAmpTrace".
+        Ferrox::Program player(processor->getTraceManager().getTraceTemplate());
+        player.setMetadata("TonestackModel", Variant(row->traceValue.toRawUTF8()));
+        Variant embedded;
+        player.writeToJSON(embedded);
+        Ferrox::Program trace("Hosted Trace", 0, "Trace");
+        trace.addMetadata("TraceType", Variant("Amp"));
+        trace.addMetadata("TraceUuid", Variant("hosted-uuid"));
+        trace.addMetadata("TracerAmpTrace", embedded);
+        processor->loadTrace(trace, 4, false, true);
+        amp->refreshAll();
+        EXPECT_EQ(amp->getKnob(AmplifierComponent::bass)->isEnabled(), controls >= 1) << row->traceValue;
+        EXPECT_EQ(amp->getKnob(AmplifierComponent::middle)->isEnabled(), controls == 2) << row->traceValue;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2) << "the table holds one- and two-control stacks";
+}
+/** The first start after the shared-data install: the core pack and the cabinets where the product reads them. */
+class HostedFirstStartTest : public HostedEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        const auto resources = juce::File(source).getChildFile("resources");
+        ASSERT_TRUE(resources.getChildFile("Traces").copyDirectoryTo(
+            PluginProperties::getInstance().getTracesFolder().toJuceFile()));
+        ASSERT_TRUE(
+            resources.getChildFile("Cabinets").copyDirectoryTo(PluginProperties::getInstance().getCabinetsFolder()));
+        HostedEditorTest::SetUp();
+    }
+
+    /** Every leaf of a menu, named by its path of submenu texts ("4x12", "Brit 1960A", "Dyn 57"). */
+    static void collectLeaves(const juce::PopupMenu& menu, const juce::StringArray& path, juce::StringArray& leaves)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            auto here = path;
+            here.add(item.text);
+            if (item.subMenu != nullptr)
+                collectLeaves(*item.subMenu, here, leaves);
+            else if (item.itemID > 0)
+                leaves.add(here[0] + " " + here[1] + " - " + here[2]);
+        }
+    }
+};
+
+TEST_F(HostedFirstStartTest, TheCabinetMenuOfTheInstalledEditorListsTheGeneratedCabinets)
+{
+    auto& editor = openEditor();
+    std::vector<InternalCabIRComboBox*> boxes;
+    std::function<void(juce::Component&)> find = [&](juce::Component& component)
+    {
+        if (auto* box = dynamic_cast<InternalCabIRComboBox*>(&component))
+            boxes.push_back(box);
+        for (auto* child : component.getChildren())
+            find(*child);
+    };
+    for (int view = 0; view < BrevantMainEditor::tunerIndex; ++view)
+        if (auto* device = editor.getDeviceView(view))
+            find(*device);
+    ASSERT_FALSE(boxes.empty()) << "the amp view's cabinets hold the internal cabinet boxes";
+    for (auto* box : boxes)
+    {
+        box->refillCabinetList();
+        juce::StringArray leaves;
+        collectLeaves(box->buildPopupMenu(20), {}, leaves);
+        for (const auto* name : { "4x12 Brit 1960A - Dyn 57", "4x12 Brit 1960A - Rib 121" })
+            EXPECT_TRUE(leaves.contains(name)) << name << " in " << leaves.joinIntoString(", ");
+    }
 }
 } // namespace

@@ -67,6 +67,7 @@ public:
     bool isTracingFinished() const override { return tracingFinished; }
     bool isTrainingFinished() const override { return trainingFinished; }
     juce::String getTrainingStatusText() const override { return statusText; }
+    bool isTrainingOnCpuInsteadOfGpu() const override { return cpuInsteadOfGpu; }
     double getTrainingProgress() const override { return trainingProgress.load(); }
     juce::Result startTracing() override;
     void cancelTracing() override;
@@ -158,6 +159,7 @@ public:
     bool tracingFinished = false;
     bool trainingFinished = false;
     juce::String statusText;
+    bool cpuInsteadOfGpu = false;
     std::atomic<double> trainingProgress { 0.0 };
     juce::Result startResult = juce::Result::ok();
     int starts = 0, batchStarts = 0, cancels = 0;

@@ -70,6 +70,16 @@ TEST_F(TracingPageTest, StatusTableFollowsTheRunState)
     }
 }
 
+TEST_F(TracingPageTest, ARunAskedForTheGpuSaysWhenItTrainsOnTheCpu)
+{
+    host.allFilesValid = true;
+    host.tracingRunning = true;
+    host.cpuInsteadOfGpu = true;
+    NeuralTracerPageTracingComponent page(processor, host, 0);
+    page.refreshAll();
+    EXPECT_EQ(page.getStatusLabel().getText(), "Tracing in progress on the CPU (no hardware GPU found)...");
+}
+
 TEST_F(TracingPageTest, StartNeedsValidFilesEvenWhenFinished)
 {
     host.allFilesValid = true;

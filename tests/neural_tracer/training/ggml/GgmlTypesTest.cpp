@@ -190,9 +190,9 @@ std::vector<std::uint8_t> nibblePairs()
 
 std::vector<std::uint8_t> withHighBits(std::uint32_t qh, std::vector<std::uint8_t> qs)
 {
-    std::vector<std::uint8_t> bytes(4);
+    std::vector<std::uint8_t> bytes(4 + qs.size());
     std::memcpy(bytes.data(), &qh, 4);
-    bytes.insert(bytes.end(), qs.begin(), qs.end());
+    std::copy(qs.begin(), qs.end(), bytes.begin() + 4);
     return bytes;
 }
 

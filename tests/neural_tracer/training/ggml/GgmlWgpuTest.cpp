@@ -779,10 +779,31 @@ TEST(WgpuChooser, NoAdapterFallsBackToTheCpu)
     EXPECT_NE(line.find("chooseTrainingBackend: WebGPU unavailable (ctx->adapter)"), std::string::npos) << line;
 }
 
+TEST(WgpuChooser, ASoftwareAdapterTrainsOnTheCpuUnlessAskedFor)
+{
+    REQUIRE_DEVICE();
+    if (!device()->software_adapter)
+        GTEST_SKIP() << "the adapter here is a hardware one";
+    testing::internal::CaptureStderr();
+    ggml_backend* backend = chooseTrainingBackend(true);
+    const std::string line = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ggml_backend_is_cpu(backend));
+    ggml_backend_free(backend);
+    EXPECT_NE(line.find("WebGPU unavailable (the adapter is a software one)"), std::string::npos) << line;
+
+    setTrainingOnSoftwareAdapters(true);
+    backend = chooseTrainingBackend(true);
+    setTrainingOnSoftwareAdapters(false);
+    EXPECT_TRUE(ggml_backend_is_wgpu(backend));
+    ggml_backend_free(backend);
+}
+
 TEST(WgpuChooser, ChosenGpuBackendRunsAndReleasesEverything)
 {
     REQUIRE_DEVICE();
+    setTrainingOnSoftwareAdapters(true);
     ggml_backend* backend = chooseTrainingBackend(true);
+    setTrainingOnSoftwareAdapters(false);
     ASSERT_TRUE(ggml_backend_is_wgpu(backend));
     ggml_wgpu_context* ctx = ggml_backend_wgpu_get_context(backend);
     for (int k = 0; k < GGML_WGPU_KERNEL_COUNT; ++k)

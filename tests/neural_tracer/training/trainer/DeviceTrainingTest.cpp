@@ -1,4 +1,5 @@
 #include "neural_tracer/training/TrainingSession.h"
+#include "neural_tracer/training/ggml/wgpu/GgmlBackendChooser.h"
 
 #include "core/NeuralTraceModel.h"
 #include "support/TemporaryFolder.h"
@@ -25,6 +26,7 @@ class DeviceTrainingTest : public testing::Test
 protected:
     void SetUp() override
     {
+        setTrainingOnSoftwareAdapters(true); // the kernels run on lavapipe in CI
         const auto reference = test::pluckedString(rate * 30, rate, 2000, rate / 4);
         test::writeFloatWav(folder.child("ref.wav"), reference, rate);
         test::writeFloatWav(folder.child("proc.wav"), test::tanhDistortion(reference), rate);
@@ -42,6 +44,8 @@ protected:
             return nullptr;
         return session;
     }
+
+    void TearDown() override { setTrainingOnSoftwareAdapters(false); }
 
     static nlohmann::json tinyRequest() { return { { "config", test::tinyConfig() }, { "samplerate", rate } }; }
 

@@ -1,5 +1,6 @@
 #include "neural_tracer/training/GlobalTrainingWrapper.h"
 
+#include "platform/webgpu/WebGpuLibrary.h"
 #include "support/TemporaryFolder.h"
 
 #include "TrainerTestSupport.h"
@@ -85,6 +86,23 @@ TEST_F(GlobalTrainingWrapperTest, RunsToTheCriteriaAndRefusesASecondStartMeanwhi
     EXPECT_EQ(wrapper.getProgress(), 0.0);
     EXPECT_TRUE(wrapper.getStatusText().isEmpty());
     EXPECT_EQ(wrapper.getModelJson(), model);
+}
+
+TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
+{
+    for (const auto backend : { Backend::GPU, Backend::CPU })
+    {
+        GlobalTrainingWrapper wrapper(shortRun(1));
+        webgpu::setLibraryPath("/nonexistent/libwebgpu_wrapper.so");
+        testing::internal::CaptureStderr();
+        const auto started =
+            wrapper.initiateNewTraining(referencePath(), processedPath(), rate, "QMT_STANDARD", backend, "ESC_SCENARIO_1");
+        (void)testing::internal::GetCapturedStderr();
+        webgpu::setLibraryPath("");
+        ASSERT_TRUE(started.wasOk()) << started.getErrorMessage();
+        EXPECT_EQ(wrapper.isOnCpuInsteadOfGpu(), backend == Backend::GPU);
+        ASSERT_TRUE(pollUntilEnded(wrapper));
+    }
 }
 
 TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)

@@ -350,6 +350,16 @@ ggml_wgpu_context* ggml_wgpu_init()
     ctx->adapter = static_cast<WGPUAdapter>(adapterResult.handle);
     if (ctx->adapter == nullptr)
         return initFailed(ctx, "ctx->adapter");
+    if (api->adapterGetInfo != nullptr)
+    {
+        WGPUAdapterInfo info {};
+        if (api->adapterGetInfo(ctx->adapter, &info) == WGPUStatus_Success)
+        {
+            ctx->software_adapter = info.adapterType == WGPUAdapterType_CPU;
+            if (api->adapterInfoFreeMembers != nullptr)
+                api->adapterInfoFreeMembers(info);
+        }
+    }
 
     WGPUDeviceDescriptor deviceDescriptor {};
     deviceDescriptor.uncapturedErrorCallbackInfo.callback = &new_er_log;

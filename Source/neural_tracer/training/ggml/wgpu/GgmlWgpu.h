@@ -71,6 +71,8 @@ struct ggml_wgpu_context
     const Ferrox::webgpu::Functions* api;
     WGPUInstance instance;
     WGPUAdapter adapter;
+    /** The adapter reports itself as a CPU (software) implementation. */
+    bool software_adapter;
     WGPUDevice device;
     WGPULimits limits;
     WGPUQueue queue;
