@@ -631,6 +631,62 @@ TEST_F(ProcessorTest, FactoryMakesTheProcessor)
     std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
     EXPECT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(made.get()), nullptr);
 }
+
+// A host restores the same chunk on every undo, preset recall or project reload.
+TEST_F(ProcessorTest, RestoringTheSameStateAgainKeepsTheNameAndTheBank)
+{
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    auto& application = dynamic_cast<Ferrox::juce_ext::AudioApplication&>(*made);
+    juce::MemoryBlock state;
+    made->getStateInformation(state);
+
+    made->setStateInformation(state.getData(), int(state.getSize()));
+    ASSERT_TRUE(application.getLastStateRestoreResult().ok);
+    auto* bank = application.getProgramBankAggregator().getCurrentProgramBank();
+    ASSERT_NE(bank, nullptr);
+    const auto name = bank->getCurrentProgram()->getName();
+    const auto numPrograms = bank->getNumPrograms();
+
+    for (int i = 0; i < 50; ++i)
+        made->setStateInformation(state.getData(), int(state.getSize()));
+
+    bank = application.getProgramBankAggregator().getCurrentProgramBank();
+    EXPECT_EQ(bank->getCurrentProgram()->getName(), name);
+    EXPECT_EQ(bank->getNumPrograms(), numPrograms);
+}
+
+// A host that keeps the default bus flags (the public validator, for one) must see channels.
+TEST_F(ProcessorTest, MainBusesStartEnabledAndOnlyTheChainsLayoutsAreAccepted)
+{
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    EXPECT_EQ(made->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(made->getTotalNumOutputChannels(), 2);
+
+    using Set = juce::AudioChannelSet;
+    const struct
+    {
+        Set input, output;
+        bool accepted;
+    } rows[] = { { Set::mono(), Set::mono(), true },
+                 { Set::mono(), Set::stereo(), true },
+                 { Set::stereo(), Set::stereo(), true },
+                 { Set::stereo(), Set::mono(), false },
+                 { Set::create5point1(), Set::create5point1(), false },
+                 { Set::create7point1(), Set::create7point1(), false },
+                 { Set::disabled(), Set::stereo(), false },
+                 { Set::stereo(), Set::disabled(), false } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE((row.input.getDescription() + " -> " + row.output.getDescription()).toStdString());
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(row.input);
+        layout.outputBuses.add(row.output);
+        EXPECT_EQ(made->checkBusesLayoutSupported(layout), row.accepted);
+        EXPECT_EQ(made->setBusesLayout(layout), row.accepted);
+    }
+    EXPECT_EQ(made->getChannelLayoutOfBus(false, 0), Set::stereo()) << "a refused layout leaves the last accepted one";
+}
 } // namespace
 
 namespace
