@@ -115,7 +115,11 @@ void AudioApplication::UndoRedoHandler::apply(const Action& action, const Varian
 
 //==============================================================================
 AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
-    : undoRedoHandler(*this)
+    // The main buses start enabled: a host that keeps the default flags would otherwise run it with no channels.
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    , undoRedoHandler(*this)
     , applicationDescriptor(descriptor)
     , positionInfo()
     , programBankAggregator(*descriptor)
@@ -168,6 +172,16 @@ void AudioApplication::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
                 buffer.clear(channel, 0, buffer.getNumSamples());
 
     processAudio(buffer, midi);
+}
+
+bool AudioApplication::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    return (input == mono && (output == mono || output == stereo)) || (input == stereo && output == stereo);
 }
 
 //==============================================================================
@@ -490,8 +504,18 @@ void AudioApplication::storeProgram(Program& p)
         p.setUnsaved(true);
         p.setReadOnly(false);
 
-        while (bank->containsProgram(p.getName()))
-            p.setName(p.getName() + " 2");
+        // A host restores the same state on every undo, preset recall or project reload: a program named like
+        // the current one replaces it in place. Only a clash with another program renames, by one suffix, so
+        // names never grow from one restore to the next.
+        const auto isFreeOrCurrent = [bank](const String& name)
+        {
+            const auto index = bank->indexOfProgram(name);
+            return index < 0 || index == bank->getCurrentProgramIndex();
+        };
+        const auto baseName = p.getName();
+
+        for (int suffix = 2; !isFreeOrCurrent(p.getName()); ++suffix)
+            p.setName(baseName + " " + String(suffix));
 
         bank->addOrReplaceProgram(p, true);
         return;
@@ -614,6 +638,9 @@ void AudioApplication::failStateRestore(const String& message)
 
 void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
 {
+    // Until the restore ends one way or the other (a hook may throw), it has not happened.
+    lastStateRestore = Result::failure("the restore did not finish");
+
     if (data == nullptr || sizeInBytes <= 0)
         return failStateRestore("empty chunk");
 

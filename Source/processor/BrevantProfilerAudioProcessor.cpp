@@ -1899,6 +1899,7 @@ void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer
 
     if (guardNonFinite(left, n))
         resetProcessing();
+    limitOutput(left, n);
 
     if (copyToRight)
         buffer.copyFrom(1, 0, buffer, 0, 0, n);
@@ -1961,6 +1962,7 @@ void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>
         mOutputMeterRight.setState(mOutputMeterLeft.getState());
         if (guardNonFinite(left, n))
             resetProcessing();
+        limitOutput(left, n);
         if (getTotalNumOutputChannels() == 2)
             buffer.copyFrom(1, 0, buffer, 0, 0, n);
         return;
@@ -2016,6 +2018,8 @@ void BrevantProfilerAudioProcessor::applyOutput(float* left, float* right, int n
     const bool rightReported = guardNonFinite(right, n);
     if (leftReported || rightReported)
         resetProcessing();
+    limitOutput(left, n);
+    limitOutput(right, n);
 }
 
 bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexcept
@@ -2029,6 +2033,18 @@ bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexce
         if (!std::isfinite(samples[i]))
             samples[i] = 0.0f;
     return true;
+}
+
+void BrevantProfilerAudioProcessor::limitOutput(float* samples, int n) noexcept
+{
+    constexpr float span = outputCeilingLinear - outputKneeLinear;
+    for (int i = 0; i < n; ++i)
+    {
+        const float magnitude = std::abs(samples[i]);
+        if (magnitude > outputKneeLinear)
+            samples[i] = std::copysign(outputKneeLinear + span * std::tanh((magnitude - outputKneeLinear) / span),
+                                       samples[i]);
+    }
 }
 
 //==============================================================================

@@ -299,6 +299,16 @@ public:
         sum that overflows from finite samples reports with nothing changed. @realtime */
     [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
 
+    /** Where the output ceiling starts to bend (+18 dBFS) and the level it never reaches (+24 dBFS). */
+    static constexpr float outputKneeLinear = 7.943282f;
+    static constexpr float outputCeilingLinear = 15.848932f;
+
+    /** The output ceiling of one channel: samples within outputKneeLinear pass untouched, louder ones bend
+        smoothly (slope 1 at the knee) towards outputCeilingLinear and stay at or below it. Every gain of the chain
+        at its top can take a full-scale input far beyond that; this keeps such settings from reaching ears and
+        speakers. Run after guardNonFinite, which must still see an infinity to reset the chain. @realtime */
+    static void limitOutput(float* samples, int n) noexcept;
+
     /** Called by the editor's destructor. */
     void editorClosed()
     {

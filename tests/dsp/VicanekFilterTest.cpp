@@ -342,3 +342,58 @@ TEST(VicanekFilterTest, ArrayOfCountAndRateHoldsPassThroughSectionsAtThatRate)
     EXPECT_EQ(Ferrox::Array<VicanekFilter<double>>(0, 48000.0f).size(), 0);
 }
 } // namespace
+
+namespace
+{
+struct CascadeRow
+{
+    const char* name;
+    float sampleRate;
+    std::vector<VicanekFilter<double>> sections;
+};
+
+class VicanekCascadePeak : public testing::TestWithParam<CascadeRow>
+{
+};
+
+// The loops that scale their feedback by this peak rely on it not missing a narrow resonance.
+TEST_P(VicanekCascadePeak, FindsTheLargestGainOfAFineSearch)
+{
+    const auto& row = GetParam();
+    std::vector<const VicanekFilter<double>*> sections;
+    for (const auto& section : row.sections)
+        sections.push_back(&section);
+
+    double fine = 0.0;
+    for (double octave = 0.0; octave < std::log2(0.5 * row.sampleRate); octave += 1.0 / 2048.0)
+    {
+        double m = 1.0;
+        for (const auto* section : sections)
+            m *= magnitudeAt(*section, std::exp2(octave));
+        fine = std::max(fine, m);
+    }
+    const double found = VicanekFilter<double>::getPeakMagnitude(sections.data(), int(sections.size()));
+    EXPECT_NEAR(found, fine, 0.01 * fine);
+}
+
+const CascadeRow cascadeRows[] = {
+    { "PeakQ20", 48000.0f, { VicanekFilter<double>(4, 1000.0f, 20.0f, 12.0f, 0.0f, 48000.0f) } },
+    { "ThreePeaksQ20Oversampled",
+      192000.0f,
+      { VicanekFilter<double>(4, 3000.0f, 20.0f, 12.0f, 0.0f, 192000.0f),
+        VicanekFilter<double>(4, 3000.0f, 20.0f, 12.0f, 0.0f, 192000.0f),
+        VicanekFilter<double>(4, 3000.0f, 20.0f, 12.0f, 0.0f, 192000.0f) } },
+    { "LowPassQ20", 48000.0f, { VicanekFilter<double>(0, 5000.0f, 20.0f, 0.0f, 0.0f, 48000.0f) } },
+    { "CookbookShelvesQ20",
+      192000.0f,
+      { VicanekFilter<double>(8, 500.0f, 20.0f, 12.0f, 0.0f, 192000.0f),
+        VicanekFilter<double>(7, 8000.0f, 20.0f, 12.0f, 0.0f, 192000.0f) } },
+    { "HighPassQ20AndCut",
+      44100.0f,
+      { VicanekFilter<double>(1, 200.0f, 20.0f, 0.0f, 0.0f, 44100.0f),
+        VicanekFilter<double>(4, 200.0f, 2.0f, -12.0f, 0.0f, 44100.0f) } },
+    { "Flat", 48000.0f, { VicanekFilter<double>(48000.0f) } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cascades, VicanekCascadePeak, testing::ValuesIn(cascadeRows), rowName);
+} // namespace

@@ -2,8 +2,8 @@
 
 #include "LockCounter.h"
 #include "core/JSON.h"
-#include "support/MessagePump.h"
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 #include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
 
@@ -513,6 +513,41 @@ TEST_F(AudioApplicationTest, StoringIntoAMissingBankAddsAnUnsavedRenamedProgram)
     EXPECT_EQ(app.current().getName(), String("User Preset 1 2"));
     EXPECT_TRUE(app.current().isUnsaved());
     EXPECT_EQ(factory.getNumPrograms(), 5);
+}
+
+TEST_F(AudioApplicationTest, StoringTheSameOutsideProgramAgainReplacesItInPlace)
+{
+    auto& factory = *app.getProgramBankAggregator().getCurrentProgramBank();
+    const auto before = factory.getNumPrograms();
+
+    for (int i = 0; i < 50; ++i)
+    {
+        Program incoming("Lead", makePrototype(), "Elsewhere", 1);
+        incoming.setValue(1, 0.01f * float(i));
+        app.storeProgram(incoming);
+    }
+
+    EXPECT_EQ(app.current().getName(), String("Lead 2")) << "renamed once, away from the factory's own Lead";
+    EXPECT_FLOAT_EQ(app.current().getParameterValue(1), 0.49f);
+    EXPECT_EQ(factory.getNumPrograms(), before + 1);
+    EXPECT_FLOAT_EQ(factory.getProgram(factory.indexOfProgram(String("Lead")))->getParameterValue(1),
+                    makePrototype().getParameterValue(1))
+        << "the program it would have collided with is untouched";
+}
+
+TEST_F(AudioApplicationTest, StoringAnOutsideProgramWhoseRenameIsTakenTooTakesTheNextNumber)
+{
+    auto& factory = *app.getProgramBankAggregator().getCurrentProgramBank();
+    factory.addOrReplaceProgram(Program("Lead 2", makePrototype()), false);
+
+    Program incoming("Lead", makePrototype(), "Elsewhere", 1);
+    app.storeProgram(incoming);
+    EXPECT_EQ(app.current().getName(), String("Lead 3"));
+
+    Program again("Lead", makePrototype(), "Elsewhere", 1);
+    app.storeProgram(again);
+    EXPECT_EQ(app.current().getName(), String("Lead 3"));
+    EXPECT_TRUE(factory.containsProgram(String("Lead 2")));
 }
 
 //==============================================================================

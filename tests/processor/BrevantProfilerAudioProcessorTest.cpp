@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -212,6 +213,63 @@ TEST(ProcessorGuardTest, OneNaNSampleIsZeroedAndTheOthersKept)
     float overflowing[2] = { big, big };
     EXPECT_TRUE(BrevantProfilerAudioProcessor::guardNonFinite(overflowing, 2));
     EXPECT_EQ(overflowing[1], big);
+}
+
+TEST(ProcessorCeilingTest, QuietSamplesPassAndLoudOnesBendBelowTheCeiling)
+{
+    constexpr float knee = BrevantProfilerAudioProcessor::outputKneeLinear;
+    constexpr float ceiling = BrevantProfilerAudioProcessor::outputCeilingLinear;
+    float samples[] = { 0.0f, 0.5f, -1.0f, knee, -knee, knee + 1.0e-3f, 10.0f, -100.0f, 7841.0f, 3.0e38f };
+    const std::vector<float> before(std::begin(samples), std::end(samples));
+    BrevantProfilerAudioProcessor::limitOutput(samples, int(std::size(samples)));
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(samples[i], before[std::size_t(i)]) << "at or under the knee: untouched";
+    EXPECT_NEAR(samples[5], knee + 1.0e-3f, 1.0e-5f) << "no step at the knee";
+    for (std::size_t i = 5; i < std::size(samples); ++i)
+    {
+        EXPECT_LE(std::abs(samples[i]), ceiling) << before[i];
+        EXPECT_GT(std::abs(samples[i]), knee) << before[i];
+        EXPECT_EQ(std::signbit(samples[i]), std::signbit(before[i])) << before[i];
+    }
+    EXPECT_LT(samples[6], std::abs(samples[7])) << "louder stays louder";
+}
+
+// Every gain of the chain at its top takes a full-scale input tens of dB over full scale; the output stage keeps
+// such settings, and any mix of them, at or under +24 dBFS on every path.
+TEST(ProcessorCeilingTest, FullScaleInputWithEveryParameterAtItsEndsOrRandomStaysUnderTheCeiling)
+{
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    auto& brevant = dynamic_cast<BrevantProfilerAudioProcessor&>(*made);
+    made->setPlayConfigDetails(2, 2, 48000.0, blockSize);
+    made->prepareToPlay(48000.0, blockSize);
+    (void)brevant.setSessionMetadata(StateIds::InputLevel, Variant(1.0));
+    juce::Random random(64);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (const char* routing : { "Mono", "Mono/Stereo", "Stereo" })
+    {
+        SCOPED_TRACE(routing);
+        (void)brevant.setProgramMetadataUndoable(StateIds::Routing, Variant(String(routing)));
+        float peak = 0.0f;
+        for (const int setting : { 1, 0, 2, 3 }) // top, bottom, then two random settings
+        {
+            for (auto* parameter : made->getParameters())
+                parameter->setValueNotifyingHost(setting < 2 ? float(setting) : random.nextFloat());
+            for (int block = 0; block < 48000 / 16 / blockSize; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample(ch, i, 2.0f * random.nextFloat() - 1.0f);
+                made->processBlock(buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    peak = std::max(peak, buffer.getMagnitude(ch, 0, blockSize));
+            }
+        }
+        EXPECT_LE(peak, BrevantProfilerAudioProcessor::outputCeilingLinear);
+        EXPECT_GT(peak, BrevantProfilerAudioProcessor::outputKneeLinear) << "the settings do reach the ceiling";
+    }
 }
 
 TEST_F(ProcessorTest, ANaNInTheInputLeavesFiniteOutputAndResetsTheChainOnce)
@@ -630,6 +688,62 @@ TEST_F(ProcessorTest, FactoryMakesTheProcessor)
 {
     std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
     EXPECT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(made.get()), nullptr);
+}
+
+// A host restores the same chunk on every undo, preset recall or project reload.
+TEST_F(ProcessorTest, RestoringTheSameStateAgainKeepsTheNameAndTheBank)
+{
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    auto& application = dynamic_cast<Ferrox::juce_ext::AudioApplication&>(*made);
+    juce::MemoryBlock state;
+    made->getStateInformation(state);
+
+    made->setStateInformation(state.getData(), int(state.getSize()));
+    ASSERT_TRUE(application.getLastStateRestoreResult().ok);
+    auto* bank = application.getProgramBankAggregator().getCurrentProgramBank();
+    ASSERT_NE(bank, nullptr);
+    const auto name = bank->getCurrentProgram()->getName();
+    const auto numPrograms = bank->getNumPrograms();
+
+    for (int i = 0; i < 50; ++i)
+        made->setStateInformation(state.getData(), int(state.getSize()));
+
+    bank = application.getProgramBankAggregator().getCurrentProgramBank();
+    EXPECT_EQ(bank->getCurrentProgram()->getName(), name);
+    EXPECT_EQ(bank->getNumPrograms(), numPrograms);
+}
+
+// A host that keeps the default bus flags (the public validator, for one) must see channels.
+TEST_F(ProcessorTest, MainBusesStartEnabledAndOnlyTheChainsLayoutsAreAccepted)
+{
+    std::unique_ptr<juce::AudioProcessor> made(createPluginFilter());
+    EXPECT_EQ(made->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(made->getTotalNumOutputChannels(), 2);
+
+    using Set = juce::AudioChannelSet;
+    const struct
+    {
+        Set input, output;
+        bool accepted;
+    } rows[] = { { Set::mono(), Set::mono(), true },
+                 { Set::mono(), Set::stereo(), true },
+                 { Set::stereo(), Set::stereo(), true },
+                 { Set::stereo(), Set::mono(), false },
+                 { Set::create5point1(), Set::create5point1(), false },
+                 { Set::create7point1(), Set::create7point1(), false },
+                 { Set::disabled(), Set::stereo(), false },
+                 { Set::stereo(), Set::disabled(), false } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE((row.input.getDescription() + " -> " + row.output.getDescription()).toStdString());
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(row.input);
+        layout.outputBuses.add(row.output);
+        EXPECT_EQ(made->checkBusesLayoutSupported(layout), row.accepted);
+        EXPECT_EQ(made->setBusesLayout(layout), row.accepted);
+    }
+    EXPECT_EQ(made->getChannelLayoutOfBus(false, 0), Set::stereo()) << "a refused layout leaves the last accepted one";
 }
 } // namespace
 

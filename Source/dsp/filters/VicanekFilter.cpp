@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -256,6 +257,59 @@ void VicanekFilter<Precision>::process(const float* in, float* out, int numSampl
         const double y = filter(static_cast<double>(x));
         out[i] = static_cast<float>(static_cast<double>(dry * x) + wet * y);
     }
+}
+
+template <typename Precision>
+double VicanekFilter<Precision>::getMagnitudeAt(double w) const noexcept
+{
+    // z^-1 = e^-jw and z^-2 = e^-2jw.
+    const double c1 = std::cos(w), s1 = -std::sin(w);
+    const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * c1 * s1;
+    const double numRe = b0 + b1 * c1 + b2 * c2, numIm = b1 * s1 + b2 * s2;
+    const double denRe = 1.0 + a1 * c1 + a2 * c2, denIm = a1 * s1 + a2 * s2;
+    const double den = denRe * denRe + denIm * denIm;
+    if (!(den > 0.0))
+        return std::numeric_limits<double>::infinity();
+    const double hRe = (numRe * denRe + numIm * denIm) / den, hIm = (numIm * denRe - numRe * denIm) / den;
+    const double dry = double(1.0f - mix), wet = double(mix);
+    return std::hypot(dry + wet * hRe, wet * hIm);
+}
+
+template <typename Precision>
+double VicanekFilter<Precision>::getPeakMagnitude(const VicanekFilter* const* sections, int numSections) noexcept
+{
+    if (numSections <= 0)
+        return 1.0;
+    const double rate = double(sections[0]->getSampleRate());
+    if (!(rate > 0.0))
+        return 1.0;
+    const auto cascadeAt = [&](double w) {
+        double m = 1.0;
+        for (int i = 0; i < numSections; ++i)
+            m *= sections[i]->getMagnitudeAt(w);
+        return m;
+    };
+
+    constexpr double pi = std::numbers::pi;
+    double peak = std::max(cascadeAt(0.0), cascadeAt(pi));
+    const double octaves = std::log2(0.5 * rate);
+    for (double octave = 0.0; octave < octaves; octave += 1.0 / 32.0)
+        peak = std::max(peak, cascadeAt(2.0 * pi * std::exp2(octave) / rate));
+
+    // Complex poles r e^(+-j theta): a1 = -2 r cos(theta), a2 = r^2.
+    for (int i = 0; i < numSections; ++i)
+    {
+        const double a1i = sections[i]->getA1(), a2i = sections[i]->getA2();
+        if (!(a2i > 0.0))
+            continue;
+        const double cosine = -a1i / (2.0 * std::sqrt(a2i));
+        if (!(cosine > -1.0 && cosine < 1.0))
+            continue;
+        const double theta = std::acos(cosine);
+        for (int k = -64; k <= 64; ++k)
+            peak = std::max(peak, cascadeAt(std::min(pi, theta * std::exp2(double(k) / 256.0))));
+    }
+    return peak;
 }
 
 template class VicanekFilter<double>;

@@ -84,6 +84,15 @@ public:
     /** Clears the state; the coefficients stay. @realtime */
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
+    /** The magnitude of the response, mix included, at w radians per sample (0 .. pi). @realtime */
+    [[nodiscard]] double getMagnitudeAt(double w) const noexcept;
+
+    /** The largest magnitude of the sections in series, searched on a logarithmic grid from 1 Hz to Nyquist
+        (1/32 octave) and finely (1/256 octave) around each section's resonance, where narrow peaks sit. The
+        rate is the first section's. A loop that holds such a cascade keeps its gain below 1 by scaling its
+        feedback with this. @realtime */
+    [[nodiscard]] static double getPeakMagnitude(const VicanekFilter* const* sections, int numSections) noexcept;
+
     //==============================================================================
     [[nodiscard]] double getA1() const noexcept { return a1; }
     [[nodiscard]] double getA2() const noexcept { return a2; }

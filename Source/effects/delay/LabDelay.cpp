@@ -158,6 +158,15 @@ bool LabDelay::handleParameterChange(int index, float value)
 void LabDelay::applyPendingParameters() noexcept
 {
     pending.applyPending([this](int index, float value) { applyParameter(index, value); });
+    if (filtersChanged)
+    {
+        // Both lines' filters take the same settings: the left ones stand for both.
+        filtersChanged = false;
+        const VicanekFilter<double>* sections[] = { &filter(peak2, 0), &filter(peak1, 0), &filter(lpf, 0),
+                                                    &filter(hpf, 0) };
+        filterPeak = VicanekFilter<double>::getPeakMagnitude(sections, 4);
+        updateLoopGain();
+    }
 }
 
 void LabDelay::applyParameter(int index, float x) noexcept
@@ -246,6 +255,8 @@ void LabDelay::applyParameter(int index, float x) noexcept
             break;
     }
 
+    if (index >= hpfFrequencyParameter && index <= peak1GainParameter + 5)
+        filtersChanged = true;
     for (int side = 0; side < 2; ++side)
     {
         const auto s = std::size_t(side);
@@ -355,7 +366,7 @@ void LabDelay::updateLoopGain() noexcept
 {
     // A line's input takes its own feedback plus the other line's cross feedback: the larger sum bounds the
     // loop gain. Above maxLoopGain all three shrink together, below it they pass unchanged.
-    const double sum = feedback + std::max(crossLeftToRight, crossRightToLeft);
+    const double sum = (feedback + std::max(crossLeftToRight, crossRightToLeft)) * filterPeak;
     const double scale = sum > maxLoopGain ? maxLoopGain / sum : 1.0;
     loopFeedback = scale * feedback;
     loopCrossLeftToRight = scale * crossLeftToRight;
@@ -385,6 +396,7 @@ void LabDelay::onSampleRateChanged(float newRate)
     reserveLines();
     for (auto& f : filters)
         f.setSampleRate(newRate);
+    filtersChanged = true;
     sidechainFilter.setSampleRate(newRate);
     for (int s = 0; s < 2; ++s)
     {

@@ -63,8 +63,9 @@ public:
 
     static constexpr double maximumDeviationMs = 15.0;
     static constexpr double pitchExcursionMs = 4.0;
-    /** Largest loop gain of the two lines: "Feedback" and a cross feedback each reach 1, so together up to 2;
-        above this bound the three amounts are scaled down together so that the repeats still die away. */
+    /** Largest loop gain of the two lines: "Feedback" and a cross feedback each reach 1, so together up to 2,
+        and the in-loop filters add up to +24 dB of resonant peaks; above this bound the three amounts are
+        scaled down together so that the repeats still die away. */
     static constexpr double maxLoopGain = 0.95;
 
     /** The insertion point of the feedback path: a pass-through, one per engine (it holds no state, so
@@ -133,6 +134,8 @@ private:
     std::array<LFOWithSampleAndHold<double>, 2> flutters;
     double crossLeftToRight = 0.0;
     double crossRightToLeft = 0.0;
+    double filterPeak = 1.0; // the largest gain of one line's in-loop filters, refreshed when they change
+    bool filtersChanged = true;
     double loopFeedback = 0.0;
     double loopCrossLeftToRight = 0.0;
     double loopCrossRightToLeft = 0.0;

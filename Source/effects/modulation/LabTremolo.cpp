@@ -120,6 +120,21 @@ void LabTremolo::LabTremoloCore::onParameterValueChanged(int index, float value)
 void LabTremolo::LabTremoloCore::applyPendingParameters() noexcept
 {
     pending.applyPending([this](int index, float value) { applyParameter(index, value); });
+    if (loopGainChanged)
+        updateLoopGain();
+}
+
+void LabTremolo::LabTremoloCore::updateLoopGain() noexcept
+{
+    loopGainChanged = false;
+    // Both channels' filters take the same settings: the left ones stand for both voices.
+    const VicanekFilter<double>* sections[] = { &getFilter(2, 0), &getFilter(1, 0), &getFilter(0, 0) };
+    const double peak = VicanekFilter<double>::getPeakMagnitude(sections, 3);
+    for (std::size_t v = 0; v < 2; ++v)
+    {
+        const double gain = std::abs(feedbacks[v]) * peak;
+        loopFeedbacks[v] = gain > maxLoopGain ? feedbacks[v] * (maxLoopGain / gain) : feedbacks[v];
+    }
 }
 
 void LabTremolo::LabTremoloCore::applyParameter(int index, float x) noexcept
@@ -155,6 +170,7 @@ void LabTremolo::LabTremoloCore::applyParameter(int index, float x) noexcept
                 break;
             case voiceFeedback:
                 feedbacks[std::size_t(voice)] = std::clamp(p, -1.0, 1.0);
+                loopGainChanged = true;
                 break;
             case voiceSmoothing:
             {
@@ -172,6 +188,7 @@ void LabTremolo::LabTremoloCore::applyParameter(int index, float x) noexcept
     if (index >= firstFilterParameter && index < swapOutputsParameter)
     {
         const int f = (index - firstFilterParameter) / 4;
+        loopGainChanged = true;
         for (int c = 0; c < 2; ++c)
         {
             auto& filter = getFilter(f, c);
@@ -255,6 +272,7 @@ void LabTremolo::LabTremoloCore::onSampleRateChanged(float newRate)
         filter.setSampleRate(newRate);
     for (auto& lowPass : inputLowPasses)
         lowPass.setSampleRate(newRate);
+    updateLoopGain();
 }
 
 void LabTremolo::LabTremoloCore::onReset()
@@ -300,7 +318,7 @@ double LabTremolo::LabTremoloCore::voiceSample(int voice, double input) noexcept
 {
     const auto v = std::size_t(voice);
     const int c = voice;
-    double f = clipper.process(lastOutputs[v]) * feedbacks[v];
+    double f = clipper.process(lastOutputs[v]) * loopFeedbacks[v];
     f = getFilter(2, c).processSample(f);
     f = getFilter(1, c).processSample(f);
     f = getFilter(0, c).processSample(f);

@@ -65,6 +65,11 @@ public:
         double positionBeats = 0.0;
     };
 
+    /** The most the resonator loop may gain at any frequency: the feedback times the peak of the three
+        in-loop filters (the clipper's slope and the tremolo gain are at most 1). Settings that would ask for
+        more, up to +36 dB of resonant boost at feedback 1, have their feedback scaled down to it. */
+    static constexpr double maxLoopGain = 0.95;
+
     /** The signal processing at the oversampled rate. */
     class LabTremoloCore : public ProgrammableSpecializedAudioProcessor<double>
     {
@@ -106,6 +111,7 @@ public:
         void applyParameter(int index, float x) noexcept;
         void updateRate(int voice) noexcept;
         void lockToHostPosition() noexcept;
+        void updateLoopGain() noexcept;
         double voiceSample(int voice, double input) noexcept;
 
         std::array<AmplitudeModulator, 2> modulators;
@@ -117,6 +123,8 @@ public:
         std::array<float, numParameters> applied {};
         double spread = 0.0;
         std::array<double, 2> feedbacks {};
+        std::array<double, 2> loopFeedbacks {}; // feedbacks scaled so the loop gain stays under maxLoopGain
+        bool loopGainChanged = true;
         std::array<double, 2> lastOutputs {};
         double dry = 1.0;
         double wet = 0.5;
