@@ -132,6 +132,7 @@ AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
 
 AudioApplication::~AudioApplication()
 {
+    stopParameterWorker();
     dispatcher.reset();
 
     if (midiLearnHandler != nullptr)
@@ -149,12 +150,14 @@ const juce::String AudioApplication::getName() const
 
 void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
 {
+    const ScopedWriterLock writer(*this);
     onSampleRateChanged(static_cast<float>(sampleRate));
     onMaximumBlockSizeChanged(maximumBlockSize);
 }
 
 void AudioApplication::releaseResources()
 {
+    const ScopedWriterLock writer(*this);
     onReleaseResources();
 }
 
@@ -234,6 +237,7 @@ Result AudioApplication::setProgramMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
+        const ScopedWriterLock writer(*this);
         if (auto* program = findCurrentProgram())
             program->setMetadata(key, value);
 
@@ -266,6 +270,7 @@ Result AudioApplication::setSessionMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
+        const ScopedWriterLock writer(*this);
         putSessionMetadata(key, value);
         onSessionMetadataChanged(key, value);
     }
@@ -409,6 +414,9 @@ int AudioApplication::registerParameters(const Program& prototype)
     }
 
     numNotificationSlots = getParameters().size();
+    if (parameterWorker == nullptr)
+        parameterWorker = std::make_unique<ParameterChangeWorker>(numNotificationSlots, [this](int index, float value)
+                                                                  { storeParameterValue(index, value); });
     hostNotificationPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(numNotificationSlots));
     return prototype.getNumParameters();
 }
@@ -423,8 +431,43 @@ void AudioApplication::storeParameterValue(int index, float normalisedValue)
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
 {
-    if (parameterIndex != forwardedParameter)
+    if (parameterIndex == forwardedParameter)
+        return;
+
+    // Off the message thread this may be the host's audio callback: the change waits for the worker there. A
+    // process without a message manager (a command-line tool) has no audio callback to protect.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (parameterWorker == nullptr)
         storeParameterValue(parameterIndex, newValue);
+    else if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        parameterWorker->applyNow(parameterIndex, newValue);
+    else
+        parameterWorker->post(parameterIndex, newValue);
+}
+
+void AudioApplication::applyPendingParameterChanges()
+{
+    if (parameterWorker != nullptr)
+        parameterWorker->applyPending();
+}
+
+void AudioApplication::stopParameterWorker()
+{
+    if (parameterWorker != nullptr)
+        parameterWorker->stop();
+}
+
+AudioApplication::ScopedWriterLock::ScopedWriterLock(AudioApplication& owner)
+    : lock(owner.parameterWorker != nullptr ? &owner.parameterWorker->getWriterLock() : nullptr)
+{
+    if (lock != nullptr)
+        lock->lock();
+}
+
+AudioApplication::ScopedWriterLock::~ScopedWriterLock()
+{
+    if (lock != nullptr)
+        lock->unlock();
 }
 
 void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
@@ -439,6 +482,11 @@ void AudioApplication::applyCurrentProgram()
 
     if (program == nullptr)
         return;
+
+    // The program is applied whole; changes posted before it are older than its values.
+    const ScopedWriterLock writer(*this);
+    if (parameterWorker != nullptr)
+        parameterWorker->discardPending();
 
     for (int i = 0; i < program->getNumParameters(); ++i)
     {
@@ -793,7 +841,8 @@ void AudioApplication::setParameterFromAudioThread(int index, float normalisedVa
 
     const auto value = juce::jlimit(0.0f, 1.0f, normalisedValue);
     parameter->setValue(value);
-    storeParameterValue(index, value);
+    if (parameterWorker != nullptr)
+        parameterWorker->post(index, value);
 
     // setValueNotifyingHost would take the parameter's listener lock here; the host hears of it from the
     // message thread instead.

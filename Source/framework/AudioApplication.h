@@ -9,6 +9,7 @@
 #include "framework/AudioApplicationStateEncryptor.h"
 #include "framework/Event.h"
 #include "framework/MidiLearnHandler.h"
+#include "framework/ParameterChangeWorker.h"
 #include "framework/ProgramBankAggregator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,10 +30,16 @@ namespace Ferrox::juce_ext
     program parameter i (registerParameters()). The host sees one JUCE program, "Default".
 
     Threads: selection, metadata, program storing, state, undo and learning edits run on the message thread.
-    processBlock() runs on the audio thread and neither allocates nor locks: MIDI routed there moves parameters
-    at once (program value and onParameterChanged), while the host and the other parameter listeners hear of
-    those moves, special actions and taps run, and learned messages complete their learn on the message thread,
-    through a bounded queue that a 10 ms timer drains.
+    processBlock() runs on the audio thread and neither allocates nor locks: MIDI routed there moves the host
+    parameter at once, while the host and the other parameter listeners hear of those moves, special actions and
+    taps run, and learned messages complete their learn on the message thread, through a bounded queue that a
+    10 ms timer drains.
+
+    A parameter change (program value and onParameterChanged) runs on the message thread when it is made there;
+    one made on any other thread (a host's automation inside its audio callback, MIDI, a host thread) is posted to
+    the processor's ParameterChangeWorker and runs there. Changes from several threads are applied one at a time
+    under the worker's writer lock, which the message thread also holds while it prepares, releases, applies a
+    program or changes metadata; the last value set wins.
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */
@@ -160,7 +167,8 @@ public:
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getCurrentPositionInfo();
 
     //==============================================================================
-    /** A host parameter's value reached the current program; called on the thread that moved it. */
+    /** A host parameter's value reached the current program; called on the message thread or the parameter
+        worker, one call at a time, never on the audio thread. */
     virtual void onParameterChanged(int, float) {}
     [[nodiscard]] virtual Result validateProgramMetadata(const String&, const Variant&) { return Result::success(); }
     [[nodiscard]] virtual Result validateSessionMetadata(const String&, const Variant&) { return Result::success(); }
@@ -223,6 +231,9 @@ public:
 
     [[nodiscard]] MidiLearnHandler* getMidiLearnHandler() const noexcept { return midiLearnHandler.get(); }
 
+    /** Applies on the calling thread every parameter change still waiting for the worker. @messageThread */
+    void applyPendingParameterChanges();
+
     /** The current program of the current bank, or null before any bank is loaded. @anyThread */
     [[nodiscard]] Program* findCurrentProgram() noexcept;
 
@@ -233,6 +244,22 @@ public:
     UndoRedoHandler undoRedoHandler;
 
 protected:
+    /** Stops the parameter worker; the product calls it first in its destructor, before the chain goes. */
+    void stopParameterWorker();
+
+    /** Holds the parameter worker's writer lock: no parameter change is applied meanwhile. */
+    class ScopedWriterLock
+    {
+    public:
+        explicit ScopedWriterLock(AudioApplication& owner);
+        ~ScopedWriterLock();
+        ScopedWriterLock(const ScopedWriterLock&) = delete;
+        ScopedWriterLock& operator=(const ScopedWriterLock&) = delete;
+
+    private:
+        std::recursive_mutex* lock;
+    };
+
     /** The time stamp taps carry: wall-clock milliseconds since 1970. @realtime */
     [[nodiscard]] virtual std::int64_t getTapTimeMs() const noexcept;
 
@@ -283,6 +310,7 @@ private:
     std::atomic<bool> anyHostNotificationPending { false };
 
     std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<ParameterChangeWorker> parameterWorker;
 
     JUCE_DECLARE_NON_COPYABLE(AudioApplication)
 };

@@ -261,6 +261,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
 
 BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
 {
+    // Before anything it reaches goes: the worker applies parameter changes to the chain.
+    stopParameterWorker();
     // The tracing manager goes first: its batch thread saves through the trace manager stopped below.
     mTracingManager.reset();
     if (mListeningToAccount)
@@ -655,24 +657,41 @@ void BrevantProfilerAudioProcessor::ensureEffectsSectionOn(float value)
 {
     if (isLoading() || value < 0.5f)
         return;
-    auto* section = getHostParameter(P::effectsStatus);
-    if (section == nullptr || section->getValue() >= 0.5f)
-        return;
-    section->beginChangeGesture();
-    section->setValueNotifyingHost(1.0f);
-    section->endChangeGesture();
+    switchSectionOn(P::effectsStatus);
 }
 
 void BrevantProfilerAudioProcessor::switchOnStompsSection(float value)
 {
     if (isLoading() || value < 0.5f)
         return;
-    auto* section = getHostParameter(P::stompsStatus);
+    switchSectionOn(P::stompsStatus);
+}
+
+void BrevantProfilerAudioProcessor::switchSectionOn(int index)
+{
+    auto* section = getHostParameter(index);
     if (section == nullptr || section->getValue() >= 0.5f)
         return;
+    // A gesture reaches the undo history, which only the message thread keeps.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        mPendingSectionSwitches.fetch_or(index == P::effectsStatus ? 1u : 2u);
+        triggerAsyncUpdate();
+        return;
+    }
     section->beginChangeGesture();
     section->setValueNotifyingHost(1.0f);
     section->endChangeGesture();
+}
+
+void BrevantProfilerAudioProcessor::handleAsyncUpdate()
+{
+    const auto sections = mPendingSectionSwitches.exchange(0);
+    if ((sections & 1u) != 0)
+        switchSectionOn(P::effectsStatus);
+    if ((sections & 2u) != 0)
+        switchSectionOn(P::stompsStatus);
+    refreshUsageReport();
 }
 
 void BrevantProfilerAudioProcessor::setTracerPreviewSuspended(bool suspended)
@@ -1357,6 +1376,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
     auto* program = findCurrentProgram();
     if (program == nullptr)
         return;
+    const ScopedWriterLock writer(*this);
 
     const String ampType = textOf(program->getMetadata(StateIds::AmpType));
     const juce::String reference = textOf(program->getMetadata(StateIds::ProfileReference)).toJuceString();
@@ -1607,6 +1627,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     else if (ampType == StateIds::TracerAmp)
         mAmpMode = 1;
 
+    const ScopedWriterLock writer(*this);
     suspendProcessing(true);
     mLoadingProgram = true;
 
@@ -2257,6 +2278,7 @@ const std::array<const String*, 12>& describingTraceKeys()
 
 void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bool recordCurrentTrace, bool ignoreLocks)
 {
+    const ScopedWriterLock writer(*this);
     const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
     const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
 

@@ -10,6 +10,7 @@
 //   "thread"  a parameter change from another thread during a block makes the block NaN (values read unguarded)
 //   "program" any program but the first gives NaN
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
+//   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,11 +19,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
 {
-class BrokenPlugin : public juce::AudioProcessor
+class BrokenPlugin : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
     BrokenPlugin()
@@ -35,6 +37,14 @@ public:
         const juce::NormalisableRange<float> range(0.0f, 1.0f);
         addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain", range, 0.5f));
         addParameter(mix = new juce::AudioParameterFloat(juce::ParameterID("mix", 1), "Mix", range, 1.0f));
+        if (mode == "automation")
+            gain->addListener(this);
+    }
+
+    ~BrokenPlugin() override
+    {
+        if (mode == "automation")
+            gain->removeListener(this);
     }
 
     const juce::String getName() const override { return "Broken Test Plugin"; }
@@ -124,7 +134,17 @@ public:
     }
 
 private:
+    // As a gain curve redesigned on every change: heavy work and allocation wherever the change arrives.
+    void parameterValueChanged(int, float value) override
+    {
+        const std::lock_guard<std::mutex> lock(tableLock);
+        table.assign(size_t(4096 + int(value * 16.0f)), value);
+    }
+    void parameterGestureChanged(int, bool) override {}
+
     const juce::String mode;
+    std::mutex tableLock;
+    std::vector<float> table;
     juce::AudioParameterFloat* gain = nullptr;
     juce::AudioParameterFloat* mix = nullptr;
     std::unique_ptr<std::vector<float>> scratch;

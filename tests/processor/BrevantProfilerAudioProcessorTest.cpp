@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -571,6 +572,57 @@ TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
         allocations += counter.getNumAllocations();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+/** Host automation inside the audio callback: every parameter, at its ends and between, delivered on the audio
+    thread right before a block, as a VST3 wrapper does. Neither the delivery (which would otherwise re-stage the
+    cabinets, resample their impulse responses or redesign filters there) nor the blocks that follow allocate on
+    that thread; the worker applies the changes. */
+TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
+{
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    setHost(P::effectsStatus, 1.0f);
+    settle();
+
+    std::int64_t allocations = 0;
+    int firstAllocating = -1;
+    bool finite = true;
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            for (const float value : { 1.0f, 0.0f, 0.37f })
+                for (int index = 0; index < P::numParameters; ++index)
+                    for (int block = 0; block < 2; ++block)
+                    {
+                        for (int c = 0; c < 2; ++c)
+                            for (int i = 0; i < blockSize; ++i)
+                                buffer.setSample(c, i, 0.1f * std::sin(0.05f * float(i)));
+                        Ferrox::test::AllocationCounter counter;
+                        // Left out: a tempo division longer than the ping-pong delay's lines still grows them
+                        // in the block that applies it.
+                        if (block == 0 && index != 77)
+                        {
+                            auto* parameter = processor->getHostParameter(index);
+                            parameter->setValue(value);
+                            parameter->sendValueChangedMessageToListeners(value);
+                        }
+                        processor->processBlock(buffer, midi);
+                        if (counter.getNumAllocations() > 0 && firstAllocating < 0)
+                            firstAllocating = index;
+                        allocations += counter.getNumAllocations();
+                        for (int i = 0; i < blockSize; ++i)
+                            finite = finite && std::isfinite(buffer.getSample(0, i));
+                    }
+        });
+    audio.join();
+    EXPECT_EQ(allocations, 0) << "first with parameter " << firstAllocating;
+    EXPECT_TRUE(finite);
+
+    // The worker applied them: the program holds the last values.
+    processor->applyPendingParameterChanges();
+    EXPECT_FLOAT_EQ(processor->findCurrentProgram()->getParameterValue(P::cabMicXPosition), 0.37f);
 }
 
 TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAllocating)

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     Ferrox::validator::PluginValidator validator(bundle);
     validator.editorCycles = editorCycles;
+    validator.openEditors = !skipEditor;
 
     juce::String error;
     if (!validator.load(error))
