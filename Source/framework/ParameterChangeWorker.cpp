@@ -4,11 +4,39 @@
 
 namespace Ferrox::juce_ext
 {
+namespace
+{
+struct ScopedWriter
+{
+    enum Mode
+    {
+        wait,
+        tryOnly
+    };
 
-ParameterChangeWorker::ParameterChangeWorker(int numParameters, Apply applyChange)
+    explicit ScopedWriter(ParameterChangeWorker& w, Mode mode = wait)
+        : worker(w)
+        , locked(mode == tryOnly ? w.tryLockWriter() : (w.lockWriter(), true))
+    {
+    }
+    ~ScopedWriter()
+    {
+        if (locked)
+            worker.unlockWriter();
+    }
+    ScopedWriter(const ScopedWriter&) = delete;
+    ScopedWriter& operator=(const ScopedWriter&) = delete;
+
+    ParameterChangeWorker& worker;
+    const bool locked;
+};
+} // namespace
+
+ParameterChangeWorker::ParameterChangeWorker(int numParameters, Apply applyChange, std::function<void()> onReleased)
     : numSlots(numParameters > 0 ? numParameters : 0)
     , slots(std::make_unique<Slot[]>(static_cast<size_t>(numSlots)))
     , apply(std::move(applyChange))
+    , released(std::move(onReleased))
     , thread(String("Parameter Change Worker"), this)
 {
     thread.startThread();
@@ -36,8 +64,22 @@ void ParameterChangeWorker::post(int index, float value) noexcept
 
 void ParameterChangeWorker::applyNow(int index, float value)
 {
-    const std::lock_guard<std::recursive_mutex> lock(writerLock);
+    const ScopedWriter writer(*this);
     // A value posted before this call is older: dropping it keeps this one as the last.
+    if (index >= 0 && index < numSlots)
+        slots[static_cast<size_t>(index)].pending.store(false, std::memory_order_relaxed);
+    apply(index, value);
+}
+
+void ParameterChangeWorker::applyNowOrPost(int index, float value)
+{
+    const ScopedWriter writer(*this, ScopedWriter::tryOnly);
+    if (!writer.locked)
+    {
+        // The holder, or the worker once woken, applies it.
+        post(index, value);
+        return;
+    }
     if (index >= 0 && index < numSlots)
         slots[static_cast<size_t>(index)].pending.store(false, std::memory_order_relaxed);
     apply(index, value);
@@ -45,8 +87,40 @@ void ParameterChangeWorker::applyNow(int index, float value)
 
 void ParameterChangeWorker::applyPending()
 {
-    const std::lock_guard<std::recursive_mutex> lock(writerLock);
+    const ScopedWriter writer(*this);
     drainLocked();
+}
+
+void ParameterChangeWorker::lockWriter()
+{
+    writerLock.lock();
+    if (writerDepth++ == 0)
+        writerOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+bool ParameterChangeWorker::tryLockWriter()
+{
+    if (!writerLock.try_lock())
+        return false;
+    if (writerDepth++ == 0)
+        writerOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return true;
+}
+
+void ParameterChangeWorker::unlockWriter()
+{
+    const bool outermost = --writerDepth == 0;
+    if (outermost)
+        writerOwner.store(std::thread::id(), std::memory_order_relaxed);
+    writerLock.unlock();
+    if (outermost && released)
+        released();
+}
+
+bool ParameterChangeWorker::isWriterLockHeldByCurrentThread() const noexcept
+{
+    // Only this thread ever stores its own id, so seeing it means this thread holds the lock.
+    return writerOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 void ParameterChangeWorker::discardPending() noexcept

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 
 namespace Ferrox::juce_ext
 {
@@ -24,7 +25,9 @@ namespace Ferrox::juce_ext
 
     The writer lock serialises every writer of the chain; a message-thread caller that changes the chain by other
     routes (program loads, metadata, prepare) holds it too. It is recursive: an applied change may set another
-    parameter on the same thread.
+    parameter on the same thread. It is the innermost lock a parameter change takes: applyNow() runs inside the
+    host parameter's listener lock, so nothing may notify parameter listeners while holding it. The owner
+    collects such notifications and sends them from `released`, which runs after the outermost release.
     @code
     ParameterChangeWorker worker (numParameters, [this] (int i, float v) { applyToChain (i, v); });
     worker.post (index, value);     // audio thread
@@ -36,8 +39,9 @@ class ParameterChangeWorker : private Runnable
 public:
     using Apply = std::function<void(int index, float value)>;
 
-    /** Starts the worker. `apply` runs under the writer lock, on the worker or on an applyNow() caller. */
-    ParameterChangeWorker(int numParameters, Apply apply);
+    /** Starts the worker. `apply` runs under the writer lock, on the worker or on an applyNow() caller;
+        `released` (may be empty) runs on a thread that has just let go of the writer lock, no lock held. */
+    ParameterChangeWorker(int numParameters, Apply apply, std::function<void()> released = {});
 
     /** Stops the worker; changes still pending are dropped. */
     ~ParameterChangeWorker() override;
@@ -52,6 +56,12 @@ public:
         (not the audio thread) */
     void applyNow(int index, float value);
 
+    /** applyNow() when the writer lock is free (or already held by this thread), else post(): for a caller
+        inside a host parameter's listener lock, which must not wait for the lock. The host's audio callback
+        takes that listener lock too, so waiting here would make it wait for whatever another writer builds.
+        @anyThread (not the audio thread) */
+    void applyNowOrPost(int index, float value);
+
     /** Applies every pending change on the calling thread; once it returns, every change posted before the call
         has been applied. @anyThread (not the audio thread) */
     void applyPending();
@@ -64,8 +74,17 @@ public:
         `apply` reaches go. @messageThread */
     void stop();
 
-    /** The lock held while any change is applied. */
-    [[nodiscard]] std::recursive_mutex& getWriterLock() noexcept { return writerLock; }
+    /** Takes the writer lock, held while any change is applied; recursive. @anyThread (not the audio thread) */
+    void lockWriter();
+
+    /** Takes the writer lock if that needs no wait; true when taken. */
+    [[nodiscard]] bool tryLockWriter();
+
+    /** Releases the writer lock; the outermost release runs `released` once the lock is free. */
+    void unlockWriter();
+
+    /** True while the calling thread holds the writer lock. @anyThread */
+    [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
 
 private:
     struct Slot
@@ -80,7 +99,11 @@ private:
     const int numSlots;
     const std::unique_ptr<Slot[]> slots;
     const Apply apply;
+    const std::function<void()> released;
     std::recursive_mutex writerLock;
+    // Written only by the holder of the writer lock; the owner is read by any thread to ask whether it holds it.
+    int writerDepth = 0;
+    std::atomic<std::thread::id> writerOwner {};
     std::atomic<bool> anyPending { false };
     std::atomic<bool> wakeRequested { false };
     std::atomic<bool> stopped { false };

@@ -611,8 +611,7 @@ float BrevantProfilerAudioProcessor::getHostValue(int index) const noexcept
 
 void BrevantProfilerAudioProcessor::setHostValue(int index, float value)
 {
-    if (auto* parameter = getHostParameter(index))
-        parameter->setValueNotifyingHost(value);
+    setHostParameterValue(index, value);
 }
 
 float BrevantProfilerAudioProcessor::getInputMeter(int channel) const noexcept
@@ -669,29 +668,9 @@ void BrevantProfilerAudioProcessor::switchOnStompsSection(float value)
 
 void BrevantProfilerAudioProcessor::switchSectionOn(int index)
 {
-    auto* section = getHostParameter(index);
-    if (section == nullptr || section->getValue() >= 0.5f)
-        return;
-    // A gesture reaches the undo history, which only the message thread keeps.
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        mPendingSectionSwitches.fetch_or(index == P::effectsStatus ? 1u : 2u);
-        triggerAsyncUpdate();
-        return;
-    }
-    section->beginChangeGesture();
-    section->setValueNotifyingHost(1.0f);
-    section->endChangeGesture();
-}
-
-void BrevantProfilerAudioProcessor::handleAsyncUpdate()
-{
-    const auto sections = mPendingSectionSwitches.exchange(0);
-    if ((sections & 1u) != 0)
-        switchSectionOn(P::effectsStatus);
-    if ((sections & 2u) != 0)
-        switchSectionOn(P::stompsStatus);
-    refreshUsageReport();
+    // The dispatch runs under the writer lock: the gesture follows once it is released.
+    if (const auto* section = getHostParameter(index); section != nullptr && section->getValue() < 0.5f)
+        requestHostGesture(index, 1.0f);
 }
 
 void BrevantProfilerAudioProcessor::setTracerPreviewSuspended(bool suspended)
@@ -1413,8 +1392,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
 
     mApplyingProgram = true;
     for (int i = 0; i < program->getNumParameters(); ++i)
-        if (auto* parameter = getHostParameter(i))
-            parameter->setValueNotifyingHost(program->getParameterValue(i));
+        setHostValue(i, program->getParameterValue(i));
     mApplyingProgram = false;
 
     // Copied first: the dispatch may write the current program's metadata while it runs.
@@ -2374,15 +2352,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
             if (binder.containsSourceIndex(i))
                 setHostValue(binder.getTargetIndex(i), working.getParameterValue(i));
     };
-    const auto switchOn = [this](int index)
-    {
-        if (auto* parameter = getHostParameter(index))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost(1.0f);
-            parameter->endChangeGesture();
-        }
-    };
+    const auto switchOn = [this](int index) { setHostParameterValue(index, 1.0f, true); };
 
     if (slot == 4)
     {

@@ -117,7 +117,7 @@ public:
     void performSpecialBindingAction(const Ferrox::MidiBinding& binding, std::int64_t arrivalMs) override;
 
     /** Parameter changes from a host thread refresh the usage record here. */
-    void handleAsyncUpdate() override;
+    void handleAsyncUpdate() override { refreshUsageReport(); }
     void actionListenerCallback(const juce::String& message) override;
 
     //==============================================================================
@@ -546,9 +546,7 @@ private:
         void programManagerContentChanged() override;
     };
     SharedListenerRelay mSharedListenerRelay;
-    /** Sections (host indexes as bits: 1 effects, 2 stomps) a change off the message thread switches on; the
-        message thread does it, as a gesture, at its next update. */
-    std::atomic<std::uint32_t> mPendingSectionSwitches { 0 };
+    /** Switches a section (host parameter 3 or 10) on as a gesture, unless it is on. */
     void switchSectionOn(int index);
     /** The tapped tremolo rate in Hz waiting for the next block; 0 when none waits. */
     std::atomic<float> mTappedTremoloRateHz { 0.0f };
