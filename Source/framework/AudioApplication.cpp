@@ -456,7 +456,6 @@ void AudioApplication::applyPendingParameterChanges()
 {
     if (parameterWorker != nullptr)
         parameterWorker->applyPending();
-    dispatchHostNotifications();
 }
 
 void AudioApplication::setHostParameterValue(int index, float value, bool asGesture)
@@ -505,21 +504,30 @@ void AudioApplication::markHostNotification(int index, std::uint8_t bits) noexce
     if (index < 0 || index >= numNotificationSlots)
         return;
     hostNotificationPending[static_cast<size_t>(index)].fetch_or(bits, std::memory_order_acq_rel);
-    anyHostNotificationPending.store(true, std::memory_order_release);
+    if ((bits & ~notifyMidiMove) != 0)
+        anyHostNotificationPending.store(true, std::memory_order_release);
+    else
+        anyMidiMovePending.store(true, std::memory_order_release);
 }
 
-void AudioApplication::dispatchHostNotifications()
+void AudioApplication::dispatchHostNotifications(bool withMidiMoves)
 {
     // A notification sent here may come back through the listeners and queue more: the outer loop takes those.
     if (dispatchingHostNotifications || isWriterLockHeldByCurrentThread())
         return;
     const juce::ScopedValueSetter<bool> dispatching(dispatchingHostNotifications, true);
+    const std::uint8_t mask = withMidiMoves ? std::uint8_t(0xff) : std::uint8_t(~notifyMidiMove);
 
-    while (anyHostNotificationPending.exchange(false, std::memory_order_acq_rel))
+    for (;;)
     {
+        const bool midiMoves = withMidiMoves && anyMidiMovePending.exchange(false, std::memory_order_acq_rel);
+        if (!anyHostNotificationPending.exchange(false, std::memory_order_acq_rel) && !midiMoves)
+            break;
         for (int i = 0; i < numNotificationSlots; ++i)
         {
-            const auto bits = hostNotificationPending[static_cast<size_t>(i)].exchange(0, std::memory_order_acq_rel);
+            const auto bits = static_cast<std::uint8_t>(
+                hostNotificationPending[static_cast<size_t>(i)].fetch_and(std::uint8_t(~mask), std::memory_order_acq_rel) &
+                mask);
             auto* parameter = bits != 0 ? getHostParameter(i) : nullptr;
             if (parameter == nullptr)
                 continue;
@@ -550,8 +558,9 @@ void AudioApplication::dispatchHostNotifications()
 
 void AudioApplication::writerLockReleased()
 {
+    // The MIDI moves wait for the dispatcher's tick, as they do when no writer runs.
     if (anyHostNotificationPending.load(std::memory_order_acquire) && juce::MessageManager::existsAndIsCurrentThread())
-        dispatchHostNotifications();
+        dispatchHostNotifications(false);
 }
 
 bool AudioApplication::isWriterLockHeldByCurrentThread() const noexcept
@@ -954,7 +963,7 @@ void AudioApplication::setParameterFromAudioThread(int index, float normalisedVa
 
     // setValueNotifyingHost would take the parameter's listener lock here; the host hears of it from the
     // message thread instead.
-    markHostNotification(index, notifyValue);
+    markHostNotification(index, notifyMidiMove);
 }
 
 void AudioApplication::onMidiMessage(const juce::MidiMessage& message) noexcept
@@ -1090,7 +1099,7 @@ void AudioApplication::dispatchPendingMidiActions()
         }
     }
 
-    dispatchHostNotifications();
+    dispatchHostNotifications(true);
 
     if (midiLearnHandler != nullptr)
         midiLearnHandler->collectRetiredTables();

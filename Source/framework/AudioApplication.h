@@ -308,19 +308,22 @@ private:
     /** What a host parameter still owes the host and the other listeners, as bits. */
     enum HostNotification : std::uint8_t
     {
-        /** Tell the listeners the value it has (already applied here). */
-        notifyValue = 1u << 0,
+        /** Tell the listeners the value MIDI moved it to on the audio thread; the dispatcher's tick does. */
+        notifyMidiMove = 1u << 0,
+        /** Tell the listeners the value it has (applied under the writer lock). */
+        notifyValue = 1u << 1,
         /** Tell it inside a change gesture. */
-        notifyAsGesture = 1u << 1,
+        notifyAsGesture = 1u << 2,
         /** Set it to the requested value as a gesture (requestHostGesture()). */
-        setAsGesture = 1u << 2
+        setAsGesture = 1u << 3
     };
 
     void push(const PendingAction& action) noexcept;
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
     void markHostNotification(int index, std::uint8_t bits) noexcept;
-    /** Sends what the host parameters owe their listeners. @messageThread (without the writer lock) */
-    void dispatchHostNotifications();
+    /** Sends what the host parameters owe their listeners; the MIDI moves only with `withMidiMoves`.
+        @messageThread (without the writer lock) */
+    void dispatchHostNotifications(bool withMidiMoves);
     /** The writer lock was released on the calling thread. */
     void writerLockReleased();
     [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
@@ -344,6 +347,7 @@ private:
     std::unique_ptr<std::atomic<float>[]> requestedGestureValues;
     int numNotificationSlots = 0;
     std::atomic<bool> anyHostNotificationPending { false };
+    std::atomic<bool> anyMidiMovePending { false };
     bool dispatchingHostNotifications = false;
 
     std::unique_ptr<Dispatcher> dispatcher;

@@ -577,11 +577,13 @@ TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
 /** Host automation inside the audio callback: every parameter, at its ends and between, delivered on the audio
     thread right before a block, as a VST3 wrapper does. Neither the delivery (which would otherwise re-stage the
     cabinets, resample their impulse responses or redesign filters there) nor the blocks that follow allocate on
-    that thread; the worker applies the changes. */
+    that thread; the worker applies the changes. The delays run synchronised, so the longest tempo division
+    (six seconds at 120 BPM, longer than the delay time's range) reaches them too. */
 TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
 {
     (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
     setHost(P::effectsStatus, 1.0f);
+    setHost(P::delayBpmSync, 1.0f);
     settle();
 
     std::int64_t allocations = 0;
@@ -600,9 +602,8 @@ TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
                             for (int i = 0; i < blockSize; ++i)
                                 buffer.setSample(c, i, 0.1f * std::sin(0.05f * float(i)));
                         Ferrox::test::AllocationCounter counter;
-                        // Left out: a tempo division longer than the ping-pong delay's lines still grows them
-                        // in the block that applies it.
-                        if (block == 0 && index != 77)
+                        // The sync switch stays on, so that the divisions that follow reach the delays.
+                        if (block == 0 && index != P::delayBpmSync)
                         {
                             auto* parameter = processor->getHostParameter(index);
                             parameter->setValue(value);
