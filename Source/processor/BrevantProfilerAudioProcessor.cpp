@@ -8,6 +8,7 @@
 #include "framework/PluginProperties.h"
 #include "framework/TapTempoDetector.h"
 #include "neural_tracer/identifiers/TracerIds.h"
+#include "platform/WindowSystem.h"
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
 #include "processor/EditorFactory.h"
 #include "processor/EmbeddedProgramCodec.h"
@@ -461,6 +462,7 @@ void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
 //==============================================================================
 juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
 {
+    Ferrox::platform::prepareWindowSystem();
     juce::AudioProcessorEditor* editor = nullptr;
     if (auto factory = EditorFactory::installed())
         editor = factory(*this);
@@ -2033,6 +2035,8 @@ bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexce
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // Before any window, and before the toolkit first reads the display's atoms.
+    Ferrox::platform::prepareWindowSystem();
     return new BrevantProfilerAudioProcessor();
 }
 

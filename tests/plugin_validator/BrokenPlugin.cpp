@@ -11,7 +11,11 @@
 //   "program" any program but the first gives NaN
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
 //   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
+//   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
+//             its editor's window sets and reads properties with atom 0
 // The validator's tests load it once per mode and expect the matching check to fail.
+#include "platform/WindowSystem.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -158,5 +162,8 @@ private:
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // As the product does, unless that is the fault.
+    if (juce::SystemStats::getEnvironmentVariable("BREVANT_BROKEN_PLUGIN_MODE", {}) != "atoms")
+        Ferrox::platform::prepareWindowSystem();
     return new BrokenPlugin();
 }
