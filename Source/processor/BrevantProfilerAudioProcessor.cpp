@@ -2033,9 +2033,15 @@ bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexce
 }
 
 //==============================================================================
+namespace
+{
+// When the plug-in's binary is loaded: its wrapper's message thread reads the display's atoms as soon as the
+// module starts, before the first processor is made.
+[[maybe_unused]] const bool windowSystemPrepared = (Ferrox::platform::prepareWindowSystem(), true);
+} // namespace
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    // Before any window, and before the toolkit first reads the display's atoms.
     Ferrox::platform::prepareWindowSystem();
     return new BrevantProfilerAudioProcessor();
 }

@@ -160,10 +160,19 @@ private:
 };
 } // namespace
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+namespace
 {
-    // As the product does, unless that is the fault.
+// As the product does, when the binary is loaded (before the wrapper's message thread reads the atoms), unless
+// that is the fault.
+[[maybe_unused]] const bool windowSystemPrepared = []
+{
     if (juce::SystemStats::getEnvironmentVariable("BREVANT_BROKEN_PLUGIN_MODE", {}) != "atoms")
         Ferrox::platform::prepareWindowSystem();
+    return true;
+}();
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
     return new BrokenPlugin();
 }

@@ -535,6 +535,50 @@ TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
     EXPECT_DOUBLE_EQ(restored.getSessionMetadata(StateIds::TunerFrequency).getDouble(), 432.0);
 }
 
+/** A restore applies the whole program before any parameter listener (the host, an editor) hears of it, and each
+    hears of its parameter once: no listener is called while the parameter worker's writer lock is held, which a
+    host's own change takes after the listener lock. */
+TEST_F(ProcessorTest, ARestoredProgramReachesTheListenersWholeAndOnce)
+{
+    setHost(80, 0.3f);
+    setHost(P::outputLevel, 0.7f);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        explicit Recorder(BrevantProfilerAudioProcessor& p)
+            : processor(p)
+        {
+        }
+        void parameterValueChanged(int index, float) override
+        {
+            if (index == 80)
+            {
+                ++calls;
+                outputLevelSeen = processor.getHostValue(P::outputLevel);
+                programOutputLevelSeen = processor.findCurrentProgram()->getParameterValue(P::outputLevel);
+            }
+        }
+        void parameterGestureChanged(int, bool) override {}
+
+        BrevantProfilerAudioProcessor& processor;
+        int calls = 0;
+        float outputLevelSeen = -1.0f;
+        float programOutputLevelSeen = -1.0f;
+    };
+    BrevantProfilerAudioProcessor restored;
+    Recorder recorder(restored);
+    restored.getHostParameter(80)->addListener(&recorder);
+    restored.setStateInformation(state.getData(), int(state.getSize()));
+    restored.getHostParameter(80)->removeListener(&recorder);
+
+    EXPECT_TRUE(restored.getLastStateRestoreResult().ok);
+    EXPECT_EQ(recorder.calls, 1);
+    EXPECT_FLOAT_EQ(recorder.outputLevelSeen, 0.7f) << "a later parameter was not applied yet";
+    EXPECT_FLOAT_EQ(recorder.programOutputLevelSeen, 0.7f);
+}
+
 TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
 {
     (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
