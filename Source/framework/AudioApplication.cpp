@@ -13,8 +13,9 @@ namespace Ferrox::juce_ext
 {
 namespace
 {
-// The parameter whose move, already applied on the audio thread, the application is handing on to the other
-// listeners; its own listener callback skips that one parameter so the move is not applied twice.
+// The parameter whose move, already applied (by MIDI on the audio thread, or under the writer lock), the
+// application is handing on to the other listeners; its own listener callback skips that one parameter so the
+// move is not applied twice.
 thread_local int forwardedParameter = -1;
 
 const String userPresetsBank("User Presets 1");
@@ -84,7 +85,9 @@ void AudioApplication::UndoRedoHandler::gestureChanged(int parameterIndex, bool 
         auto action = *pending;
         action.newValue = Variant(static_cast<double>(parameter->getValue()));
         pendingGestures.remove(parameterIndex);
-        addAction(action);
+        // A gesture that left the value where it was (a click without a move, a switch already on) is no step.
+        if (action.newValue.getDouble() != action.oldValue.getDouble())
+            addAction(action);
     }
 }
 
@@ -136,6 +139,7 @@ AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
 
 AudioApplication::~AudioApplication()
 {
+    stopParameterWorker();
     dispatcher.reset();
 
     if (midiLearnHandler != nullptr)
@@ -153,12 +157,14 @@ const juce::String AudioApplication::getName() const
 
 void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
 {
+    const ScopedWriterLock writer(*this);
     onSampleRateChanged(static_cast<float>(sampleRate));
     onMaximumBlockSizeChanged(maximumBlockSize);
 }
 
 void AudioApplication::releaseResources()
 {
+    const ScopedWriterLock writer(*this);
     onReleaseResources();
 }
 
@@ -248,6 +254,7 @@ Result AudioApplication::setProgramMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
+        const ScopedWriterLock writer(*this);
         if (auto* program = findCurrentProgram())
             program->setMetadata(key, value);
 
@@ -280,6 +287,7 @@ Result AudioApplication::setSessionMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
+        const ScopedWriterLock writer(*this);
         putSessionMetadata(key, value);
         onSessionMetadataChanged(key, value);
     }
@@ -423,7 +431,12 @@ int AudioApplication::registerParameters(const Program& prototype)
     }
 
     numNotificationSlots = getParameters().size();
-    hostNotificationPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(numNotificationSlots));
+    hostNotificationPending = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<size_t>(numNotificationSlots));
+    requestedGestureValues = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(numNotificationSlots));
+    if (parameterWorker == nullptr)
+        parameterWorker = std::make_unique<ParameterChangeWorker>(
+            numNotificationSlots, [this](int index, float value) { storeParameterValue(index, value); },
+            [this] { writerLockReleased(); });
     return prototype.getNumParameters();
 }
 
@@ -437,8 +450,155 @@ void AudioApplication::storeParameterValue(int index, float normalisedValue)
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
 {
-    if (parameterIndex != forwardedParameter)
+    if (parameterIndex == forwardedParameter)
+        return;
+
+    // Off the message thread this may be the host's audio callback: the change waits for the worker there. A
+    // process without a message manager (a command-line tool) has no audio callback to protect. This runs inside
+    // the parameter's listener lock, which the host's audio callback also takes: a message-thread change that
+    // finds another writer busy goes to the worker rather than waiting.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (parameterWorker == nullptr)
         storeParameterValue(parameterIndex, newValue);
+    else if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        parameterWorker->applyNowOrPost(parameterIndex, newValue);
+    else
+        parameterWorker->post(parameterIndex, newValue);
+}
+
+void AudioApplication::applyPendingParameterChanges()
+{
+    if (parameterWorker != nullptr)
+        parameterWorker->applyPending();
+}
+
+void AudioApplication::setHostParameterValue(int index, float value, bool asGesture)
+{
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr)
+        return;
+
+    if (!isWriterLockHeldByCurrentThread())
+    {
+        if (asGesture)
+            parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(value);
+        if (asGesture)
+            parameter->endChangeGesture();
+        return;
+    }
+
+    // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow().
+    parameter->setValue(value);
+    parameterWorker->applyNow(index, value);
+    markHostNotification(index, asGesture ? std::uint8_t(notifyValue | notifyAsGesture) : std::uint8_t(notifyValue));
+}
+
+void AudioApplication::requestHostGesture(int index, float value)
+{
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread() && !isWriterLockHeldByCurrentThread())
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(value);
+        parameter->endChangeGesture();
+        return;
+    }
+
+    // A gesture reaches the undo history, which only the message thread keeps.
+    requestedGestureValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
+    markHostNotification(index, setAsGesture);
+}
+
+void AudioApplication::markHostNotification(int index, std::uint8_t bits) noexcept
+{
+    if (index < 0 || index >= numNotificationSlots)
+        return;
+    hostNotificationPending[static_cast<size_t>(index)].fetch_or(bits, std::memory_order_acq_rel);
+    if ((bits & ~notifyMidiMove) != 0)
+        anyHostNotificationPending.store(true, std::memory_order_release);
+    else
+        anyMidiMovePending.store(true, std::memory_order_release);
+}
+
+void AudioApplication::dispatchHostNotifications(bool withMidiMoves)
+{
+    // A notification sent here may come back through the listeners and queue more: the outer loop takes those.
+    if (dispatchingHostNotifications || isWriterLockHeldByCurrentThread())
+        return;
+    const juce::ScopedValueSetter<bool> dispatching(dispatchingHostNotifications, true);
+    const std::uint8_t mask = withMidiMoves ? std::uint8_t(0xff) : std::uint8_t(~notifyMidiMove);
+
+    for (;;)
+    {
+        const bool midiMoves = withMidiMoves && anyMidiMovePending.exchange(false, std::memory_order_acq_rel);
+        if (!anyHostNotificationPending.exchange(false, std::memory_order_acq_rel) && !midiMoves)
+            break;
+        for (int i = 0; i < numNotificationSlots; ++i)
+        {
+            const auto bits = static_cast<std::uint8_t>(
+                hostNotificationPending[static_cast<size_t>(i)].fetch_and(std::uint8_t(~mask), std::memory_order_acq_rel) &
+                mask);
+            auto* parameter = bits != 0 ? getHostParameter(i) : nullptr;
+            if (parameter == nullptr)
+                continue;
+
+            if ((bits & setAsGesture) != 0)
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost(
+                    requestedGestureValues[static_cast<size_t>(i)].load(std::memory_order_relaxed));
+                parameter->endChangeGesture();
+            }
+            else
+            {
+                const bool gesture = (bits & notifyAsGesture) != 0;
+                if (gesture)
+                    parameter->beginChangeGesture();
+                {
+                    // Already applied: this application's own listener skips it.
+                    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, i);
+                    parameter->sendValueChangedMessageToListeners(parameter->getValue());
+                }
+                if (gesture)
+                    parameter->endChangeGesture();
+            }
+        }
+    }
+}
+
+void AudioApplication::writerLockReleased()
+{
+    // The MIDI moves wait for the dispatcher's tick, as they do when no writer runs.
+    if (anyHostNotificationPending.load(std::memory_order_acquire) && juce::MessageManager::existsAndIsCurrentThread())
+        dispatchHostNotifications(false);
+}
+
+bool AudioApplication::isWriterLockHeldByCurrentThread() const noexcept
+{
+    return parameterWorker != nullptr && parameterWorker->isWriterLockHeldByCurrentThread();
+}
+
+void AudioApplication::stopParameterWorker()
+{
+    if (parameterWorker != nullptr)
+        parameterWorker->stop();
+}
+
+AudioApplication::ScopedWriterLock::ScopedWriterLock(AudioApplication& owner)
+    : worker(owner.parameterWorker.get())
+{
+    if (worker != nullptr)
+        worker->lockWriter();
+}
+
+AudioApplication::ScopedWriterLock::~ScopedWriterLock()
+{
+    if (worker != nullptr)
+        worker->unlockWriter();
 }
 
 void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
@@ -453,6 +613,11 @@ void AudioApplication::applyCurrentProgram()
 
     if (program == nullptr)
         return;
+
+    // The program is applied whole; changes posted before it are older than its values.
+    const ScopedWriterLock writer(*this);
+    if (parameterWorker != nullptr)
+        parameterWorker->discardPending();
 
     for (int i = 0; i < program->getNumParameters(); ++i)
     {
@@ -820,15 +985,12 @@ void AudioApplication::setParameterFromAudioThread(int index, float normalisedVa
 
     const auto value = juce::jlimit(0.0f, 1.0f, normalisedValue);
     parameter->setValue(value);
-    storeParameterValue(index, value);
+    if (parameterWorker != nullptr)
+        parameterWorker->post(index, value);
 
     // setValueNotifyingHost would take the parameter's listener lock here; the host hears of it from the
     // message thread instead.
-    if (index < numNotificationSlots)
-    {
-        hostNotificationPending[static_cast<size_t>(index)].store(true, std::memory_order_release);
-        anyHostNotificationPending.store(true, std::memory_order_release);
-    }
+    markHostNotification(index, notifyMidiMove);
 }
 
 void AudioApplication::onMidiMessage(const juce::MidiMessage& message) noexcept
@@ -964,20 +1126,7 @@ void AudioApplication::dispatchPendingMidiActions()
         }
     }
 
-    if (anyHostNotificationPending.exchange(false, std::memory_order_acq_rel))
-    {
-        for (int i = 0; i < numNotificationSlots; ++i)
-        {
-            if (hostNotificationPending[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
-            {
-                if (auto* parameter = getHostParameter(i))
-                {
-                    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, i);
-                    parameter->sendValueChangedMessageToListeners(parameter->getValue());
-                }
-            }
-        }
-    }
+    dispatchHostNotifications(true);
 
     if (midiLearnHandler != nullptr)
         midiLearnHandler->collectRetiredTables();

@@ -9,6 +9,7 @@
 #include "framework/AudioApplicationStateEncryptor.h"
 #include "framework/Event.h"
 #include "framework/MidiLearnHandler.h"
+#include "framework/ParameterChangeWorker.h"
 #include "framework/ProgramBankAggregator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,10 +30,19 @@ namespace Ferrox::juce_ext
     program parameter i (registerParameters()). The host sees one JUCE program, "Default".
 
     Threads: selection, metadata, program storing, state, undo and learning edits run on the message thread.
-    processBlock() runs on the audio thread and neither allocates nor locks: MIDI routed there moves parameters
-    at once (program value and onParameterChanged), while the host and the other parameter listeners hear of
-    those moves, special actions and taps run, and learned messages complete their learn on the message thread,
-    through a bounded queue that a 10 ms timer drains.
+    processBlock() runs on the audio thread and neither allocates nor locks: MIDI routed there moves the host
+    parameter at once, while the host and the other parameter listeners hear of those moves, special actions and
+    taps run, and learned messages complete their learn on the message thread, through a bounded queue that a
+    10 ms timer drains.
+
+    A parameter change (program value and onParameterChanged) runs on the message thread when it is made there
+    and no other writer is busy; one made on any other thread (a host's automation inside its audio callback,
+    MIDI, a host thread), or on the message thread while the worker applies, is posted to the processor's
+    ParameterChangeWorker and runs there. Changes from several threads are applied one at a time under the
+    worker's writer lock, which the message thread also holds while it prepares, releases, applies a program or
+    changes metadata; the last value set wins. No parameter listener is called while the writer lock is held
+    (the host's changes take the listener lock first): the product's own parameter moves under it are applied at
+    once and announced when the lock is released (setHostParameterValue(), requestHostGesture()).
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */
@@ -163,7 +173,8 @@ public:
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getCurrentPositionInfo();
 
     //==============================================================================
-    /** A host parameter's value reached the current program; called on the thread that moved it. */
+    /** A host parameter's value reached the current program; called on the message thread or the parameter
+        worker, one call at a time, never on the audio thread. */
     virtual void onParameterChanged(int, float) {}
     [[nodiscard]] virtual Result validateProgramMetadata(const String&, const Variant&) { return Result::success(); }
     [[nodiscard]] virtual Result validateSessionMetadata(const String&, const Variant&) { return Result::success(); }
@@ -226,6 +237,9 @@ public:
 
     [[nodiscard]] MidiLearnHandler* getMidiLearnHandler() const noexcept { return midiLearnHandler.get(); }
 
+    /** Applies on the calling thread every parameter change still waiting for the worker. @messageThread */
+    void applyPendingParameterChanges();
+
     /** The current program of the current bank, or null before any bank is loaded. @anyThread */
     [[nodiscard]] Program* findCurrentProgram() noexcept;
 
@@ -236,6 +250,37 @@ public:
     UndoRedoHandler undoRedoHandler;
 
 protected:
+    /** Stops the parameter worker; the product calls it first in its destructor, before the chain goes. */
+    void stopParameterWorker();
+
+    /** Holds the parameter worker's writer lock: no parameter change is applied meanwhile. Parameter listeners
+        must not be notified while it is held (setHostParameterValue(), requestHostGesture()). */
+    class ScopedWriterLock
+    {
+    public:
+        explicit ScopedWriterLock(AudioApplication& owner);
+        ~ScopedWriterLock();
+        ScopedWriterLock(const ScopedWriterLock&) = delete;
+        ScopedWriterLock& operator=(const ScopedWriterLock&) = delete;
+
+    private:
+        ParameterChangeWorker* worker;
+    };
+
+    /** Sets a host parameter from the product's own code (program, preset and trace loads), optionally inside a
+        change gesture. Without the writer lock this is setValueNotifyingHost(). While the calling thread holds
+        it, the value is applied at once (program value and onParameterChanged) and the host and the other
+        listeners hear of it on the message thread once the lock is released: a listener lock taken under the
+        writer lock would invert the order in which a host's change takes them. @anyThread (not the audio
+        thread) */
+    void setHostParameterValue(int index, float value, bool asGesture = false);
+
+    /** Moves a host parameter as a user would: begin a change gesture, set the value notifying the host, end
+        the gesture. Runs at once on the message thread when the writer lock is not held; otherwise on the
+        message thread as soon as the lock is released there, or at the dispatcher's next tick. @anyThread (not
+        the audio thread) */
+    void requestHostGesture(int index, float value);
+
     /** The time stamp taps carry: wall-clock milliseconds since 1970. @realtime */
     [[nodiscard]] virtual std::int64_t getTapTimeMs() const noexcept;
 
@@ -263,8 +308,28 @@ private:
 
     class Dispatcher;
 
+    /** What a host parameter still owes the host and the other listeners, as bits. */
+    enum HostNotification : std::uint8_t
+    {
+        /** Tell the listeners the value MIDI moved it to on the audio thread; the dispatcher's tick does. */
+        notifyMidiMove = 1u << 0,
+        /** Tell the listeners the value it has (applied under the writer lock). */
+        notifyValue = 1u << 1,
+        /** Tell it inside a change gesture. */
+        notifyAsGesture = 1u << 2,
+        /** Set it to the requested value as a gesture (requestHostGesture()). */
+        setAsGesture = 1u << 3
+    };
+
     void push(const PendingAction& action) noexcept;
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
+    void markHostNotification(int index, std::uint8_t bits) noexcept;
+    /** Sends what the host parameters owe their listeners; the MIDI moves only with `withMidiMoves`.
+        @messageThread (without the writer lock) */
+    void dispatchHostNotifications(bool withMidiMoves);
+    /** The writer lock was released on the calling thread. */
+    void writerLockReleased();
+    [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
     void storeParameterValue(int index, float normalisedValue);
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     void failStateRestore(const String& message);
@@ -281,11 +346,15 @@ private:
     static constexpr int queueSize = 256;
     juce::AbstractFifo queue { queueSize };
     std::array<PendingAction, queueSize> queuedActions;
-    std::unique_ptr<std::atomic<bool>[]> hostNotificationPending;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> hostNotificationPending;
+    std::unique_ptr<std::atomic<float>[]> requestedGestureValues;
     int numNotificationSlots = 0;
     std::atomic<bool> anyHostNotificationPending { false };
+    std::atomic<bool> anyMidiMovePending { false };
+    bool dispatchingHostNotifications = false;
 
     std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<ParameterChangeWorker> parameterWorker;
 
     JUCE_DECLARE_NON_COPYABLE(AudioApplication)
 };

@@ -8,6 +8,7 @@
 #include "framework/PluginProperties.h"
 #include "framework/TapTempoDetector.h"
 #include "neural_tracer/identifiers/TracerIds.h"
+#include "platform/WindowSystem.h"
 #include "processor/BrevantProfilerAudioProcessorEditor.h"
 #include "processor/EditorFactory.h"
 #include "processor/EmbeddedProgramCodec.h"
@@ -261,6 +262,8 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
 
 BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
 {
+    // Before anything it reaches goes: the worker applies parameter changes to the chain.
+    stopParameterWorker();
     // The tracing manager goes first: its batch thread saves through the trace manager stopped below.
     mTracingManager.reset();
     if (mListeningToAccount)
@@ -459,6 +462,7 @@ void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
 //==============================================================================
 juce::AudioProcessorEditor* BrevantProfilerAudioProcessor::createEditor()
 {
+    Ferrox::platform::prepareWindowSystem();
     juce::AudioProcessorEditor* editor = nullptr;
     if (auto factory = EditorFactory::installed())
         editor = factory(*this);
@@ -609,8 +613,7 @@ float BrevantProfilerAudioProcessor::getHostValue(int index) const noexcept
 
 void BrevantProfilerAudioProcessor::setHostValue(int index, float value)
 {
-    if (auto* parameter = getHostParameter(index))
-        parameter->setValueNotifyingHost(value);
+    setHostParameterValue(index, value);
 }
 
 float BrevantProfilerAudioProcessor::getInputMeter(int channel) const noexcept
@@ -655,24 +658,21 @@ void BrevantProfilerAudioProcessor::ensureEffectsSectionOn(float value)
 {
     if (isLoading() || value < 0.5f)
         return;
-    auto* section = getHostParameter(P::effectsStatus);
-    if (section == nullptr || section->getValue() >= 0.5f)
-        return;
-    section->beginChangeGesture();
-    section->setValueNotifyingHost(1.0f);
-    section->endChangeGesture();
+    switchSectionOn(P::effectsStatus);
 }
 
 void BrevantProfilerAudioProcessor::switchOnStompsSection(float value)
 {
     if (isLoading() || value < 0.5f)
         return;
-    auto* section = getHostParameter(P::stompsStatus);
-    if (section == nullptr || section->getValue() >= 0.5f)
-        return;
-    section->beginChangeGesture();
-    section->setValueNotifyingHost(1.0f);
-    section->endChangeGesture();
+    switchSectionOn(P::stompsStatus);
+}
+
+void BrevantProfilerAudioProcessor::switchSectionOn(int index)
+{
+    // The dispatch runs under the writer lock: the gesture follows once it is released.
+    if (const auto* section = getHostParameter(index); section != nullptr && section->getValue() < 0.5f)
+        requestHostGesture(index, 1.0f);
 }
 
 void BrevantProfilerAudioProcessor::setTracerPreviewSuspended(bool suspended)
@@ -1357,6 +1357,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
     auto* program = findCurrentProgram();
     if (program == nullptr)
         return;
+    const ScopedWriterLock writer(*this);
 
     const String ampType = textOf(program->getMetadata(StateIds::AmpType));
     const juce::String reference = textOf(program->getMetadata(StateIds::ProfileReference)).toJuceString();
@@ -1393,8 +1394,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
 
     mApplyingProgram = true;
     for (int i = 0; i < program->getNumParameters(); ++i)
-        if (auto* parameter = getHostParameter(i))
-            parameter->setValueNotifyingHost(program->getParameterValue(i));
+        setHostValue(i, program->getParameterValue(i));
     mApplyingProgram = false;
 
     // Copied first: the dispatch may write the current program's metadata while it runs.
@@ -1607,6 +1607,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     else if (ampType == StateIds::TracerAmp)
         mAmpMode = 1;
 
+    const ScopedWriterLock writer(*this);
     suspendProcessing(true);
     mLoadingProgram = true;
 
@@ -2048,8 +2049,16 @@ void BrevantProfilerAudioProcessor::limitOutput(float* samples, int n) noexcept
 }
 
 //==============================================================================
+namespace
+{
+// When the plug-in's binary is loaded: its wrapper's message thread reads the display's atoms as soon as the
+// module starts, before the first processor is made.
+[[maybe_unused]] const bool windowSystemPrepared = (Ferrox::platform::prepareWindowSystem(), true);
+} // namespace
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    Ferrox::platform::prepareWindowSystem();
     return new BrevantProfilerAudioProcessor();
 }
 
@@ -2273,6 +2282,7 @@ const std::array<const String*, 12>& describingTraceKeys()
 
 void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bool recordCurrentTrace, bool ignoreLocks)
 {
+    const ScopedWriterLock writer(*this);
     const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
     const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
 
@@ -2368,15 +2378,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
             if (binder.containsSourceIndex(i))
                 setHostValue(binder.getTargetIndex(i), working.getParameterValue(i));
     };
-    const auto switchOn = [this](int index)
-    {
-        if (auto* parameter = getHostParameter(index))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost(1.0f);
-            parameter->endChangeGesture();
-        }
-    };
+    const auto switchOn = [this](int index) { setHostParameterValue(index, 1.0f, true); };
 
     if (slot == 4)
     {

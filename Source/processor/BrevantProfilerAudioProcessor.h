@@ -52,9 +52,11 @@
     Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
     lock-free slot per parameter (newest value wins) and the audio thread hands them to the chain elements at the
     start of its next block, so only the audio thread touches the elements' signal state, resets and processing
-    states. What belongs to the calling thread stays there: the amp chain's parameters (the chain hands them to
-    its members itself), the output gain (an atomic), the section switch-on gestures and the mirror into the
-    trace program. Metadata changes run on the message thread; their element
+    states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
+    thread) is applied on the parameter worker, never on the audio thread (AudioApplication); what belongs to the
+    applying thread stays there: the amp chain's parameters (the chain builds and hands over impulse responses and
+    models itself), the output gain (an atomic), the section switch-on gestures and the mirror into the trace
+    program. Metadata changes run on the message thread; their element
     work goes through the same slots or through the elements' own hand-overs (models, cabinets, trace data).
     Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
     locks. */
@@ -554,6 +556,8 @@ private:
         void programManagerContentChanged() override;
     };
     SharedListenerRelay mSharedListenerRelay;
+    /** Switches a section (host parameter 3 or 10) on as a gesture, unless it is on. */
+    void switchSectionOn(int index);
     /** The tapped tremolo rate in Hz waiting for the next block; 0 when none waits. */
     std::atomic<float> mTappedTremoloRateHz { 0.0f };
 

@@ -68,7 +68,7 @@ TEST(FilteredPingPongDelayTest, DefaultsDelayByTheMiddleOfTheTimeRange)
     // 0.01 + 0.5 x 999.99 = 500.005 ms: ceilf(22050.22) samples.
     EXPECT_EQ(delay.getLine(0).getDelaySamples(), 22051);
     EXPECT_EQ(delay.getLine(1).getDelaySamples(), 22051);
-    EXPECT_EQ(delay.getLine(0).getLength(), 88200);
+    EXPECT_EQ(delay.getLine(0).getLength(), 352800) << "sized for six seconds, the longest synchronised delay";
     EXPECT_EQ(delay.getModulationRange(), 9);
     EXPECT_TRUE(delay.isPingPong());
     EXPECT_EQ(delay.getProcessingState(), AudioProcessor::Active);
@@ -94,17 +94,32 @@ TEST(FilteredPingPongDelayTest, TempoModeUsesTheDivisionAtTheTempo)
     EXPECT_EQ(delay.getLine(1).getDelaySamples(), 22051);
 }
 
-TEST(FilteredPingPongDelayTest, LongestDivisionGrowsTheLinesByDoubling)
+TEST(FilteredPingPongDelayTest, LongestDivisionFitsTheLinesSizedBeforehandAndAllocatesNothing)
 {
     PingPongDelay delay;
+    test::AllocationCounter counter;
     delay.setParameterValue(PingPong::bpmSyncParameter, 1.0f);
     delay.setParameterValue(PingPong::delayTempoParameter, 1.0f);
 
     // "2 D": three whole notes, 6000 ms at 120 BPM.
     EXPECT_EQ(PingPong::tempoDivisionIndex(1.0f), 20);
     EXPECT_EQ(delay.getLine(0).getDelaySamples(), 264600);
-    EXPECT_EQ(delay.getLine(0).getLength(), 352800);
-    EXPECT_EQ(delay.getLine(1).getLength(), 352800);
+    EXPECT_EQ(delay.getLine(1).getDelaySamples(), 264600);
+    EXPECT_EQ(counter.getNumAllocations(), 0);
+}
+
+TEST(FilteredPingPongDelayTest, ARateChangeSizesTheLinesForTheLongestDelayAtTheNewRate)
+{
+    PingPongDelay delay;
+    delay.setSampleRate(96000.0f);
+    EXPECT_GT(delay.getLine(0).getLength(), 576000);
+    EXPECT_EQ(delay.getLine(0).getLength(), delay.getLine(1).getLength());
+
+    test::AllocationCounter counter;
+    delay.setParameterValue(PingPong::bpmSyncParameter, 1.0f);
+    delay.setParameterValue(PingPong::delayTempoParameter, 1.0f);
+    EXPECT_EQ(delay.getLine(0).getDelaySamples(), 576000);
+    EXPECT_EQ(counter.getNumAllocations(), 0);
 }
 
 TEST(FilteredPingPongDelayTest, TempoChangesFollowOnlyInTempoModeAndNeverAllocate)
@@ -121,11 +136,14 @@ TEST(FilteredPingPongDelayTest, TempoChangesFollowOnlyInTempoModeAndNeverAllocat
         delay.setTempo(120.0f);
         EXPECT_EQ(delay.getLine(0).getDelaySamples(), 22050);
 
-        // Six seconds do not fit the 88200-sample lines: the longest delay they hold serves instead.
-        delay.setParameterValue(PingPong::delayTempoParameter, 0.66f); // "1 T", 2/3 whole note
+        // Twelve seconds do not fit the lines: the longest delay they hold serves instead, by tempo or by
+        // division.
+        delay.setParameterValue(PingPong::delayTempoParameter, 0.8f); // "1", a whole note
         delay.setTempo(20.0f);
-        EXPECT_EQ(delay.getLine(0).getDelaySamples(), 88199);
-        EXPECT_EQ(delay.getLine(0).getLength(), 88200);
+        EXPECT_EQ(delay.getLine(0).getDelaySamples(), 352799);
+        delay.setParameterValue(PingPong::delayTempoParameter, 1.0f);
+        EXPECT_EQ(delay.getLine(1).getDelaySamples(), 352799);
+        EXPECT_EQ(delay.getLine(0).getLength(), 352800);
         EXPECT_EQ(counter.getNumAllocations(), 0);
     }
 }

@@ -215,6 +215,8 @@ protected:
         juce::MidiBuffer midi;
         midi.addEvent(message, 0);
         app.process(midi);
+        // Routed moves reach the program and the hook through the parameter worker; take them now.
+        app.applyPendingParameterChanges();
     }
 
     Ferrox::test::TemporaryFolder folder;
@@ -715,7 +717,8 @@ TEST_F(AudioApplicationTest, TellsTheHostOfRoutedMovesOnTheMessageThread)
     EXPECT_EQ(host.changes.front().index, 0);
     EXPECT_FLOAT_EQ(host.changes.front().value, 1.0f);
     EXPECT_TRUE(host.onMessageThread);
-    EXPECT_EQ(app.lastChangedValue.load(), changedBefore) << "the application hook ran once, on the audio thread";
+    EXPECT_EQ(app.lastChangedValue.load(), changedBefore)
+        << "the application hook ran once, off the message thread's notification";
     app.removeListener(&host);
 }
 
@@ -844,6 +847,7 @@ TEST_F(AudioApplicationTest, ProcessBlockNeitherAllocatesNorLocksWithBindingsAct
 
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(locks, 0);
+    app.applyPendingParameterChanges();
     EXPECT_NEAR(app.current().getParameterValue(1), 1.0f - 30.0f / 127.0f, 1e-6f) << "the bindings did act";
 }
 

@@ -10,7 +10,12 @@
 //   "thread"  a parameter change from another thread during a block makes the block NaN (values read unguarded)
 //   "program" any program but the first gives NaN
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
+//   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
+//   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
+//             its editor's window sets and reads properties with atom 0
 // The validator's tests load it once per mode and expect the matching check to fail.
+#include "platform/WindowSystem.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -18,11 +23,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
 {
-class BrokenPlugin : public juce::AudioProcessor
+class BrokenPlugin : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
     BrokenPlugin()
@@ -35,6 +41,14 @@ public:
         const juce::NormalisableRange<float> range(0.0f, 1.0f);
         addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain", range, 0.5f));
         addParameter(mix = new juce::AudioParameterFloat(juce::ParameterID("mix", 1), "Mix", range, 1.0f));
+        if (mode == "automation")
+            gain->addListener(this);
+    }
+
+    ~BrokenPlugin() override
+    {
+        if (mode == "automation")
+            gain->removeListener(this);
     }
 
     const juce::String getName() const override { return "Broken Test Plugin"; }
@@ -124,7 +138,17 @@ public:
     }
 
 private:
+    // As a gain curve redesigned on every change: heavy work and allocation wherever the change arrives.
+    void parameterValueChanged(int, float value) override
+    {
+        const std::lock_guard<std::mutex> lock(tableLock);
+        table.assign(size_t(4096 + int(value * 16.0f)), value);
+    }
+    void parameterGestureChanged(int, bool) override {}
+
     const juce::String mode;
+    std::mutex tableLock;
+    std::vector<float> table;
     juce::AudioParameterFloat* gain = nullptr;
     juce::AudioParameterFloat* mix = nullptr;
     std::unique_ptr<std::vector<float>> scratch;
@@ -134,6 +158,18 @@ private:
     double lastRate = 0.0;
     bool staleTable = false;
 };
+} // namespace
+
+namespace
+{
+// As the product does, when the binary is loaded (before the wrapper's message thread reads the atoms), unless
+// that is the fault.
+[[maybe_unused]] const bool windowSystemPrepared = []
+{
+    if (juce::SystemStats::getEnvironmentVariable("BREVANT_BROKEN_PLUGIN_MODE", {}) != "atoms")
+        Ferrox::platform::prepareWindowSystem();
+    return true;
+}();
 } // namespace
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

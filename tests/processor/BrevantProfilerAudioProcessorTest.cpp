@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -592,6 +593,50 @@ TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
     EXPECT_DOUBLE_EQ(restored.getSessionMetadata(StateIds::TunerFrequency).getDouble(), 432.0);
 }
 
+/** A restore applies the whole program before any parameter listener (the host, an editor) hears of it, and each
+    hears of its parameter once: no listener is called while the parameter worker's writer lock is held, which a
+    host's own change takes after the listener lock. */
+TEST_F(ProcessorTest, ARestoredProgramReachesTheListenersWholeAndOnce)
+{
+    setHost(80, 0.3f);
+    setHost(P::outputLevel, 0.7f);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        explicit Recorder(BrevantProfilerAudioProcessor& p)
+            : processor(p)
+        {
+        }
+        void parameterValueChanged(int index, float) override
+        {
+            if (index == 80)
+            {
+                ++calls;
+                outputLevelSeen = processor.getHostValue(P::outputLevel);
+                programOutputLevelSeen = processor.findCurrentProgram()->getParameterValue(P::outputLevel);
+            }
+        }
+        void parameterGestureChanged(int, bool) override {}
+
+        BrevantProfilerAudioProcessor& processor;
+        int calls = 0;
+        float outputLevelSeen = -1.0f;
+        float programOutputLevelSeen = -1.0f;
+    };
+    BrevantProfilerAudioProcessor restored;
+    Recorder recorder(restored);
+    restored.getHostParameter(80)->addListener(&recorder);
+    restored.setStateInformation(state.getData(), int(state.getSize()));
+    restored.getHostParameter(80)->removeListener(&recorder);
+
+    EXPECT_TRUE(restored.getLastStateRestoreResult().ok);
+    EXPECT_EQ(recorder.calls, 1);
+    EXPECT_FLOAT_EQ(recorder.outputLevelSeen, 0.7f) << "a later parameter was not applied yet";
+    EXPECT_FLOAT_EQ(recorder.programOutputLevelSeen, 0.7f);
+}
+
 TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
 {
     (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
@@ -629,6 +674,58 @@ TEST_F(ProcessorTest, BlocksAllocateNothingWhileParametersChange)
         allocations += counter.getNumAllocations();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+/** Host automation inside the audio callback: every parameter, at its ends and between, delivered on the audio
+    thread right before a block, as a VST3 wrapper does. Neither the delivery (which would otherwise re-stage the
+    cabinets, resample their impulse responses or redesign filters there) nor the blocks that follow allocate on
+    that thread; the worker applies the changes. The delays run synchronised, so the longest tempo division
+    (six seconds at 120 BPM, longer than the delay time's range) reaches them too. */
+TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
+{
+    (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
+    setHost(P::effectsStatus, 1.0f);
+    setHost(P::delayBpmSync, 1.0f);
+    settle();
+
+    std::int64_t allocations = 0;
+    int firstAllocating = -1;
+    bool finite = true;
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            for (const float value : { 1.0f, 0.0f, 0.37f })
+                for (int index = 0; index < P::numParameters; ++index)
+                    for (int block = 0; block < 2; ++block)
+                    {
+                        for (int c = 0; c < 2; ++c)
+                            for (int i = 0; i < blockSize; ++i)
+                                buffer.setSample(c, i, 0.1f * std::sin(0.05f * float(i)));
+                        Ferrox::test::AllocationCounter counter;
+                        // The sync switch stays on, so that the divisions that follow reach the delays.
+                        if (block == 0 && index != P::delayBpmSync)
+                        {
+                            auto* parameter = processor->getHostParameter(index);
+                            parameter->setValue(value);
+                            parameter->sendValueChangedMessageToListeners(value);
+                        }
+                        processor->processBlock(buffer, midi);
+                        if (counter.getNumAllocations() > 0 && firstAllocating < 0)
+                            firstAllocating = index;
+                        allocations += counter.getNumAllocations();
+                        for (int i = 0; i < blockSize; ++i)
+                            finite = finite && std::isfinite(buffer.getSample(0, i));
+                    }
+        });
+    audio.join();
+    EXPECT_EQ(allocations, 0) << "first with parameter " << firstAllocating;
+    EXPECT_TRUE(finite);
+
+    // The worker applied them: the program holds the last values.
+    processor->applyPendingParameterChanges();
+    EXPECT_FLOAT_EQ(processor->findCurrentProgram()->getParameterValue(P::cabMicXPosition), 0.37f);
 }
 
 TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAllocating)

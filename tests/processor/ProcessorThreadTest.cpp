@@ -77,6 +77,109 @@ TEST(ProcessorThreadTest, HostAutomationFromAnotherThreadWhileBlocksRun)
     host.join();
     EXPECT_TRUE(finite);
 }
+
+/** A host's automation inside its audio callback, a second host thread and the message thread change the same
+    cabinet, amp, EQ, reverb and delay parameters at once. Every change is applied whole and off the audio thread:
+    blocks stay finite, and the value each thread set last is what the program holds once they stop. */
+TEST(ProcessorThreadTest, ParameterChangesFromThreeThreadsAtOnceKeepTheLastValue)
+{
+    BrevantProfilerAudioProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor.prepareToPlay(48000.0, 64);
+    (void)processor.setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
+
+    // The cabinets (41 to 51), the amp, the EQ, the reverb's and the delay's sizes and the section switches.
+    const int shared[] = { 41,
+                           42,
+                           43,
+                           44,
+                           45,
+                           46,
+                           47,
+                           48,
+                           49,
+                           50,
+                           51,
+                           30,
+                           31,
+                           12,
+                           16,
+                           76,
+                           79,
+                           80,
+                           87,
+                           90,
+                           134,
+                           137,
+                           P::delayStatus,
+                           P::reverbStatus,
+                           P::effectsStatus };
+    const auto deliver = [&processor](int index, float value)
+    {
+        // As a VST3 wrapper delivers a queued change: the value, then the listeners, on the calling thread.
+        auto* parameter = processor.getHostParameter(index);
+        parameter->setValue(value);
+        parameter->sendValueChangedMessageToListeners(value);
+    };
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> messageDone { false };
+    std::atomic<bool> finite { true };
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 64);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 1500; ++block)
+            {
+                deliver(shared[block % int(std::size(shared))], float(block % 7) / 6.0f);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 64; ++i)
+                        buffer.setSample(c, i, 0.2f * std::sin(0.05f * float(i + 64 * block)));
+                processor.processBlock(buffer, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 64; ++i)
+                        if (!std::isfinite(buffer.getSample(c, i)))
+                            finite = false;
+            }
+            stop = true;
+            // Its last word on the first cabinet's microphone, once the message thread has stopped.
+            while (!messageDone.load())
+                std::this_thread::yield();
+            deliver(41, 0.25f);
+        });
+    std::thread host(
+        [&]
+        {
+            for (int step = 0; !stop.load(); ++step)
+            {
+                processor.getHostParameter(shared[(step * 7) % int(std::size(shared))])
+                    ->setValueNotifyingHost(float(step % 5) / 4.0f);
+                std::this_thread::yield();
+            }
+            while (!messageDone.load())
+                std::this_thread::yield();
+            deliver(42, 0.75f);
+        });
+    for (int step = 0; !stop.load(); ++step)
+    {
+        processor.getHostParameter(shared[(step * 3) % int(std::size(shared))])
+            ->setValueNotifyingHost(float(step % 3) / 2.0f);
+        std::this_thread::yield();
+    }
+    messageDone = true;
+    audio.join();
+    host.join();
+    processor.getHostParameter(43)->setValueNotifyingHost(0.5f); // the message thread's last word
+
+    processor.applyPendingParameterChanges();
+    EXPECT_TRUE(finite.load());
+    auto* program = processor.findCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    EXPECT_FLOAT_EQ(program->getParameterValue(41), 0.25f);
+    EXPECT_FLOAT_EQ(program->getParameterValue(42), 0.75f);
+    EXPECT_FLOAT_EQ(program->getParameterValue(43), 0.5f);
+}
 } // namespace
 
 namespace

@@ -177,6 +177,7 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "parameters random and at their ends", [this] { return checkParameterValues(); } },
         { "parameters from another thread", [this] { return checkParametersFromAnotherThread(); } },
         { "automation inside a block", [this] { return checkAutomationInsideBlock(); } },
+        { "automation from three threads", [this] { return checkAutomationFromThreeThreads(); } },
         { "state round trip", [this] { return checkStateRoundTrip(); } },
         { "program changes", [this] { return checkPrograms(); } },
         { "silence in, bounded output", [this] { return checkSilence(); } },
@@ -416,6 +417,98 @@ CheckResult PluginValidator::checkAutomationInsideBlock()
                 return result;
             }
         }
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkAutomationFromThreeThreads()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    constexpr int hostBlock = 256;
+    constexpr int slices = 4;
+    session.prepare(48000.0, hostBlock);
+    processFor(session, 4096, hostBlock, Session::Signal::noise, result); // the host side sizes its buffers
+
+    std::vector<juce::AudioProcessorParameter*> automated;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter != plugin->getBypassParameter())
+            automated.push_back(parameter);
+    if (automated.empty())
+        return result;
+
+    // As a host automating a session while the user moves controls: the audio thread delivers a change before
+    // each slice of every host block (the VST3 wrapper hands it over in the input parameter queue of that
+    // process call), walking every parameter to random values and to its ends; a second thread sets the same
+    // parameters meanwhile, and this thread, the message thread, opens and closes the editor and serves the
+    // message loop. Whatever the plug-in does with a change on the audio thread is counted there: building,
+    // resampling or re-staging allocates. Only the audio thread touches `result` until it is joined.
+    std::atomic<bool> audioDone { false };
+    std::int64_t audioAllocations = 0;
+    int firstAllocatingParameter = -1;
+    const int numBlocks = threadedAutomationBlocks;
+    std::thread audio(
+        [&]
+        {
+            juce::Random random(21);
+            int next = 0;
+            for (int b = 0; b < numBlocks && result.passed; ++b)
+                for (int slice = 0; slice < slices && result.passed; ++slice)
+                {
+                    auto* parameter = automated[size_t(next++ % int(automated.size()))];
+                    const float value = b % 3 == 0 ? float((b / 3) % 2) : random.nextFloat();
+                    const Ferrox::test::AllocationCounter counter;
+                    parameter->setValue(value);
+                    session.process(hostBlock / slices, Session::Signal::noise, result);
+                    if (const auto allocations = counter.getNumAllocations(); allocations > 0)
+                    {
+                        if (firstAllocatingParameter < 0)
+                            firstAllocatingParameter = parameter->getParameterIndex();
+                        audioAllocations += allocations;
+                    }
+                }
+            audioDone.store(true);
+        });
+    std::thread control(
+        [&]
+        {
+            juce::Random random(22);
+            while (!audioDone.load())
+            {
+                automated[size_t(random.nextInt(int(automated.size())))]->setValue(random.nextFloat());
+                std::this_thread::yield();
+            }
+        });
+
+    const bool withEditor = openEditors && plugin->hasEditor();
+    while (!audioDone.load())
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(withEditor ? plugin->createEditorIfNeeded() : nullptr);
+        if (editor != nullptr)
+        {
+            editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible(true);
+        }
+        pumpMessages(30);
+        if (editor != nullptr)
+        {
+            plugin->editorBeingDeleted(editor.get());
+            editor = nullptr;
+        }
+        pumpMessages(10);
+    }
+    audio.join();
+    control.join();
+    pumpMessages(50);
+
+    if (result.passed && audioAllocations > 0)
+        result.fail(juce::String(audioAllocations) + " allocations on the audio thread while parameter changes " +
+                    "arrived in its blocks (first with parameter " + juce::String(firstAllocatingParameter) + " \"" +
+                    plugin->getParameters()[firstAllocatingParameter]->getName(64) + "\")");
     plugin->releaseResources();
     return result;
 }

@@ -52,6 +52,10 @@ public:
 
     /** Editor open/close cycles (the editor checks need a display). */
     int editorCycles = 5;
+    /** False: the checks open no editor (no display). */
+    bool openEditors = true;
+    /** Host blocks in the check of automation from three threads. */
+    int threadedAutomationBlocks = 3000;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -63,6 +67,7 @@ private:
     CheckResult checkParameterValues();
     CheckResult checkParametersFromAnotherThread();
     CheckResult checkAutomationInsideBlock();
+    CheckResult checkAutomationFromThreeThreads();
     CheckResult checkStateRoundTrip();
     CheckResult checkPrograms();
     CheckResult checkSilence();

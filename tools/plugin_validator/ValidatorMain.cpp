@@ -2,25 +2,15 @@
 // name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
 //
 //   ferrox_plugin_validator [--editor-cycles N] [--skip-editor] /absolute/path/Plugin.vst3
+//
+// X errors reach Xlib's default handler, as in a host: an editor that causes one (say, a property set with atom 0
+// under an X server without a window manager) ends the validator with "X Error of failed request", and it fails.
 #include "PluginValidator.h"
-
-#include <X11/Xlib.h>
 
 #include <iostream>
 
-namespace
-{
-// Under a bare Xvfb, Xlib's default handler ends the process on harmless BadAtom errors.
-int ignoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
-    XSetErrorHandler(ignoreXErrors);
-
     juce::String path;
     int editorCycles = 5;
     bool skipEditor = false;
@@ -44,6 +34,7 @@ int main(int argc, char** argv)
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     Ferrox::validator::PluginValidator validator(bundle);
     validator.editorCycles = editorCycles;
+    validator.openEditors = !skipEditor;
 
     juce::String error;
     if (!validator.load(error))

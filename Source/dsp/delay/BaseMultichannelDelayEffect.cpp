@@ -26,6 +26,7 @@ BaseMultichannelDelayEffect<T, NumChannels, Line>::BaseMultichannelDelayEffect(c
                                                                                double maximumDelayMs,
                                                                                float initialSampleRate)
     : ProgrammableSpecializedAudioProcessor<T>(name, parameterCount, NumChannels, NumChannels, initialSampleRate)
+    , reservedDelayMs(std::max(maximumDelayMs, longestSyncedDelayMs))
 {
     const int longest = toSampleCount(std::ceil(static_cast<double>(initialSampleRate) * maximumDelayMs / 1000.0));
 
@@ -34,6 +35,7 @@ BaseMultichannelDelayEffect<T, NumChannels, Line>::BaseMultichannelDelayEffect(c
         line.setSampleRate(initialSampleRate);
         line.setDelay(longest, Line<T>::samples);
     }
+    reserveLines(initialSampleRate);
 
     this->addParameter(statusParameter, "Status", 1.0f, ParameterRange { 0.0f, 1.0f });
     this->addParameter(delayTimeParameter, "Delay Time", 0.5f,
@@ -93,7 +95,10 @@ int BaseMultichannelDelayEffect<T, NumChannels, Line>::getTempoDelaySamples(floa
 template <typename T, int NumChannels, template <typename> class Line>
 void BaseMultichannelDelayEffect<T, NumChannels, Line>::setDelayTime(int delaySamples)
 {
-    const int samples = std::max(0, delaySamples);
+    // Growing would allocate on the audio thread, where parameter changes arrive.
+    int samples = std::max(0, delaySamples);
+    for (const auto& line : lines)
+        samples = std::min(samples, line.getLength() - 1);
 
     for (auto& line : lines)
         line.setDelay(samples, Line<T>::samples);
@@ -242,8 +247,15 @@ void BaseMultichannelDelayEffect<T, NumChannels, Line>::onSampleRateChanged(floa
 {
     for (auto& line : lines)
         line.setSampleRate(newRate);
+    reserveLines(newRate);
 
     updateTail();
+}
+
+template <typename T, int NumChannels, template <typename> class Line>
+void BaseMultichannelDelayEffect<T, NumChannels, Line>::reserveLines(float rate)
+{
+    ensureDelayCapacity(toSampleCount(std::ceil(static_cast<double>(rate) * reservedDelayMs / 1000.0)));
 }
 
 template <typename T, int NumChannels, template <typename> class Line>

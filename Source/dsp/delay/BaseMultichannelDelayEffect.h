@@ -29,10 +29,10 @@ namespace Ferrox
     and lasts four delay times per repeat, at most 120 s; it is the length of the ring-out transition, which
     ends bypassed.
 
-    Delay lines are sized for the maximum delay at construction and grow (allocate, dropping their contents)
-    only when a parameter or rate change asks for a longer delay; parameter and rate changes run while no
-    block is rendered. A tempo change may come from the audio thread and never grows a line: a tempo delay
-    longer than the line holds is limited to its length. */
+    Delay lines are sized at construction and at every rate change (which run while no block is rendered) for
+    the longest delay they serve: the maximum delay time or longestSyncedDelayMs, whichever is longer. Parameter
+    and tempo changes reach the effect on the audio thread and never grow a line: a delay longer than the line
+    holds (a long division at a slow tempo) is limited to its length. */
 template <typename T, int NumChannels, template <typename> class Line = DelayLine>
 class BaseMultichannelDelayEffect : public ProgrammableSpecializedAudioProcessor<T>
 {
@@ -57,13 +57,18 @@ public:
     /** Longest tail, in ms. */
     static constexpr double maximumTailMs = 120000.0;
 
-    /** Lines holding ceil(rate x maximumDelayMs / 1000) samples, the tempo table and parameters 0 to 7 (of
-        parameterCount), then every parameter's change hook with its default. */
+    /** The longest tempo delay the lines are sized for: the longest division (three whole notes) at 120 BPM. */
+    static constexpr double longestSyncedDelayMs = 6000.0;
+
+    /** Lines delaying ceil(rate x maximumDelayMs / 1000) samples, sized for the longest delay they serve, the
+        tempo table and parameters 0 to 7 (of parameterCount), then every parameter's change hook with its
+        default. */
     BaseMultichannelDelayEffect(const String& name, int parameterCount, double minimumDelayMs,
                                 double maximumDelayMs, float sampleRate);
     ~BaseMultichannelDelayEffect() override;
 
-    /** Sets every line to the given delay (negative counts as 0), updates the tail, then onDelayChanged. */
+    /** Sets every line to the given delay (negative counts as 0, beyond the ring its longest), updates the
+        tail, then onDelayChanged. Allocates nothing. */
     virtual void setDelayTime(int delaySamples);
 
     /** Recomputes the tail from the first line's delay, the feedback and the wet level, and hands it to the
@@ -110,7 +115,7 @@ protected:
     /** Called after every setDelayTime with the delay the lines took (never negative); nothing here. */
     virtual void onDelayChanged(int delaySamples);
 
-    /** Keeps the delays in ms at the new rate. */
+    /** Keeps the delays in ms at the new rate and sizes the lines for the longest delay they serve there. */
     void onSampleRateChanged(float newRate) override;
 
     /** Clears the lines. */
@@ -137,6 +142,9 @@ protected:
 
 private:
     void applyModeDelay();
+    void reserveLines(float rate);
+
+    double reservedDelayMs;
 };
 
 extern template class BaseMultichannelDelayEffect<double, 2, DelayLine>;

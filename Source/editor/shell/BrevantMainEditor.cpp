@@ -410,8 +410,8 @@ BrevantMainEditor::~BrevantMainEditor()
     loadingWait.reset();
     if (ampTraceAlert != nullptr && ampTraceAlert->isCurrentlyModal(false))
         ampTraceAlert->exitModalState(0);
-    if (midiLearnAlert.isCurrentlyModal(false))
-        midiLearnAlert.exitModalState(1);
+    if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal(false))
+        midiLearnAlert->exitModalState(1);
 
     (void)processor.getGuitarTuner().setParameterValue(Ferrox::GuitarTuner::status, 0.0f);
 
@@ -584,23 +584,31 @@ void BrevantMainEditor::refreshAll()
     auto* handler = processor.getMidiLearnHandler();
     if (handler != nullptr && handler->isLearning())
     {
-        if (!midiLearnAlert.isCurrentlyModal(false) && !midiLearnAlert.isVisible())
+        // Made when the first learn starts: the alert is a desktop window from its construction, and an editor
+        // that never learns opens no second window (under an X server without a window manager, that window's
+        // always-on-top request is an X error that ends the host).
+        if (midiLearnAlert == nullptr)
+            midiLearnAlert = std::make_unique<MidiLearnAlertWindow>();
+        if (!midiLearnAlert->isCurrentlyModal(false) && !midiLearnAlert->isVisible())
         {
             juce::Component::SafePointer<BrevantMainEditor> safe(this);
-            midiLearnAlert.enterModalState(true, juce::ModalCallbackFunction::create([safe](int result) {
-                                               if (safe == nullptr)
-                                                   return;
-                                               if (result == 0)
-                                                   safe->midiSettingsView->refreshTables();
-                                               safe->getApplication().stopMidiLearn();
-                                               safe->midiLearnAlert.setVisible(false);
-                                           }),
-                                           false);
+            midiLearnAlert->enterModalState(true,
+                                            juce::ModalCallbackFunction::create(
+                                                [safe](int result)
+                                                {
+                                                    if (safe == nullptr)
+                                                        return;
+                                                    if (result == 0)
+                                                        safe->midiSettingsView->refreshTables();
+                                                    safe->getApplication().stopMidiLearn();
+                                                    safe->midiLearnAlert->setVisible(false);
+                                                }),
+                                            false);
         }
     }
-    else if (midiLearnAlert.isCurrentlyModal(false))
+    else if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal(false))
     {
-        midiLearnAlert.exitModalState(0);
+        midiLearnAlert->exitModalState(0);
     }
 }
 

@@ -280,7 +280,8 @@ public:
     [[nodiscard]] Ferrox::GlobalSearchComponent& getQuickSearch() noexcept { return *quickSearch; }
     [[nodiscard]] Ferrox::SoftwareUpdateViewComponent& getSoftwareUpdateView() noexcept { return softwareUpdateView; }
     [[nodiscard]] ModalOverlayComponent& getModalOverlay() noexcept { return modalOverlay; }
-    [[nodiscard]] MidiLearnAlertWindow& getMidiLearnAlert() noexcept { return midiLearnAlert; }
+    /** The "MIDI Learn" alert; null until the first learn starts. */
+    [[nodiscard]] MidiLearnAlertWindow* getMidiLearnAlert() const noexcept { return midiLearnAlert.get(); }
     [[nodiscard]] juce::AlertWindow* getAmpTraceAlert() const noexcept { return ampTraceAlert.get(); }
     [[nodiscard]] juce::ToggleButton* getDontAskAgainToggle() const noexcept { return dontAskAgain.get(); }
     [[nodiscard]] juce::ResizableCornerComponent& getResizeCorner() noexcept { return resizeCorner; }
@@ -330,7 +331,7 @@ private:
     int currentDeviceView = ampIndex;
     juce::ComponentBoundsConstrainer constrainer;
     juce::ResizableCornerComponent resizeCorner;
-    MidiLearnAlertWindow midiLearnAlert;
+    std::unique_ptr<MidiLearnAlertWindow> midiLearnAlert;
     Ferrox::SoftwareUpdateViewComponent softwareUpdateView;
     ShellPlaceholderView tracer;
     std::unique_ptr<juce::Component> hostedTracer;

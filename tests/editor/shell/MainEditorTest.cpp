@@ -692,20 +692,37 @@ TEST_F(MainEditorTest, AWaitStillOpenWhenTheEditorGoesIsDropped)
 //==============================================================================
 using MidiLearnTickTest = MidiTablesEditorTest;
 
+// The alert is a desktop window from its construction: an editor that never learns must open none (under an X
+// server without a window manager, its always-on-top request is an X error that ends the host).
+TEST_F(MidiLearnTickTest, TheAlertWindowIsMadeOnlyWhenALearnStarts)
+{
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    auto& e = open();
+    e.refreshAll();
+    EXPECT_EQ(e.getMidiLearnAlert(), nullptr);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    startLearn();
+    e.refreshAll();
+    ASSERT_NE(e.getMidiLearnAlert(), nullptr);
+    EXPECT_TRUE(e.getMidiLearnAlert()->isCurrentlyModal(false));
+    e.getMidiLearnAlert()->exitModalState(1);
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !handler().isLearning(); }));
+}
+
 TEST_F(MidiLearnTickTest, ACompletedLearnClosesTheAlertWithinOneTickAndRefreshesTheTables)
 {
     auto& e = open();
     startLearn();
     ASSERT_TRUE(handler().isLearning());
     e.refreshAll();
-    EXPECT_TRUE(e.getMidiLearnAlert().isCurrentlyModal(false));
+    EXPECT_TRUE(e.getMidiLearnAlert()->isCurrentlyModal(false));
     e.refreshAll(); // still learning: nothing more
     const int before = presetRows();
     bindAnotherController(); // a controller completed the learn
     handler().stopLearning();
     e.refreshAll();
-    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getMidiLearnAlert().isVisible(); }));
-    EXPECT_FALSE(e.getMidiLearnAlert().isCurrentlyModal(false));
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !e.getMidiLearnAlert()->isVisible(); }));
+    EXPECT_FALSE(e.getMidiLearnAlert()->isCurrentlyModal(false));
     EXPECT_EQ(presetRows(), before + 1);
 }
 
@@ -716,10 +733,10 @@ TEST_F(MidiLearnTickTest, CancellingStopsTheLearnWithoutARefresh)
     e.refreshAll();
     const int before = presetRows();
     bindAnotherController();
-    e.getMidiLearnAlert().exitModalState(1); // its own "Cancel"
+    e.getMidiLearnAlert()->exitModalState(1); // its own "Cancel"
     EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !handler().isLearning(); }));
     Ferrox::test::pumpFor(20);
-    EXPECT_FALSE(e.getMidiLearnAlert().isVisible());
+    EXPECT_FALSE(e.getMidiLearnAlert()->isVisible());
     EXPECT_EQ(presetRows(), before);
 }
 

@@ -1,0 +1,173 @@
+#include "framework/ParameterChangeWorker.h"
+
+#include <chrono>
+
+namespace Ferrox::juce_ext
+{
+namespace
+{
+struct ScopedWriter
+{
+    enum Mode
+    {
+        wait,
+        tryOnly
+    };
+
+    explicit ScopedWriter(ParameterChangeWorker& w, Mode mode = wait)
+        : worker(w)
+        , locked(mode == tryOnly ? w.tryLockWriter() : (w.lockWriter(), true))
+    {
+    }
+    ~ScopedWriter()
+    {
+        if (locked)
+            worker.unlockWriter();
+    }
+    ScopedWriter(const ScopedWriter&) = delete;
+    ScopedWriter& operator=(const ScopedWriter&) = delete;
+
+    ParameterChangeWorker& worker;
+    const bool locked;
+};
+} // namespace
+
+ParameterChangeWorker::ParameterChangeWorker(int numParameters, Apply applyChange, std::function<void()> onReleased)
+    : numSlots(numParameters > 0 ? numParameters : 0)
+    , slots(std::make_unique<Slot[]>(static_cast<size_t>(numSlots)))
+    , apply(std::move(applyChange))
+    , released(std::move(onReleased))
+    , thread(String("Parameter Change Worker"), this)
+{
+    thread.startThread();
+}
+
+ParameterChangeWorker::~ParameterChangeWorker()
+{
+    stop();
+}
+
+void ParameterChangeWorker::post(int index, float value) noexcept
+{
+    if (index < 0 || index >= numSlots || stopped.load(std::memory_order_relaxed))
+        return;
+
+    auto& slot = slots[static_cast<size_t>(index)];
+    slot.value.store(value, std::memory_order_relaxed);
+    slot.pending.store(true, std::memory_order_release);
+    anyPending.store(true, std::memory_order_release);
+
+    // One wake-up per drain keeps the semaphore's count at most one above what the worker takes.
+    if (!wakeRequested.exchange(true, std::memory_order_acq_rel))
+        wake.release();
+}
+
+void ParameterChangeWorker::applyNow(int index, float value)
+{
+    const ScopedWriter writer(*this);
+    // A value posted before this call is older: dropping it keeps this one as the last.
+    if (index >= 0 && index < numSlots)
+        slots[static_cast<size_t>(index)].pending.store(false, std::memory_order_relaxed);
+    apply(index, value);
+}
+
+void ParameterChangeWorker::applyNowOrPost(int index, float value)
+{
+    const ScopedWriter writer(*this, ScopedWriter::tryOnly);
+    if (!writer.locked)
+    {
+        // The holder, or the worker once woken, applies it.
+        post(index, value);
+        return;
+    }
+    if (index >= 0 && index < numSlots)
+        slots[static_cast<size_t>(index)].pending.store(false, std::memory_order_relaxed);
+    apply(index, value);
+}
+
+void ParameterChangeWorker::applyPending()
+{
+    const ScopedWriter writer(*this);
+    drainLocked();
+}
+
+void ParameterChangeWorker::lockWriter()
+{
+    writerLock.lock();
+    if (writerDepth++ == 0)
+        writerOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+bool ParameterChangeWorker::tryLockWriter()
+{
+    if (!writerLock.try_lock())
+        return false;
+    if (writerDepth++ == 0)
+        writerOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return true;
+}
+
+void ParameterChangeWorker::unlockWriter()
+{
+    const bool outermost = --writerDepth == 0;
+    if (outermost)
+        writerOwner.store(std::thread::id(), std::memory_order_relaxed);
+    writerLock.unlock();
+    if (outermost && released)
+        released();
+}
+
+bool ParameterChangeWorker::isWriterLockHeldByCurrentThread() const noexcept
+{
+    // Only this thread ever stores its own id, so seeing it means this thread holds the lock.
+    return writerOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+void ParameterChangeWorker::discardPending() noexcept
+{
+    anyPending.store(false, std::memory_order_relaxed);
+    for (int i = 0; i < numSlots; ++i)
+        slots[static_cast<size_t>(i)].pending.store(false, std::memory_order_relaxed);
+}
+
+void ParameterChangeWorker::stop()
+{
+    if (stopped.exchange(true))
+        return;
+    wake.release();
+    thread.stopThread(-1);
+}
+
+void ParameterChangeWorker::drainLocked()
+{
+    if (!anyPending.exchange(false, std::memory_order_acq_rel))
+        return;
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        auto& slot = slots[static_cast<size_t>(i)];
+        // The flag is taken before the value is read: a post that lands after the exchange is pending again.
+        if (slot.pending.exchange(false, std::memory_order_acq_rel))
+            apply(i, slot.value.load(std::memory_order_relaxed));
+    }
+}
+
+void ParameterChangeWorker::run()
+{
+    using namespace std::chrono_literals;
+
+    while (!thread.threadShouldExit())
+    {
+        // The time-out only bounds how long a stop waits should its wake-up be missed.
+        if (!wake.try_acquire_for(100ms))
+            continue;
+        if (thread.threadShouldExit())
+            break;
+
+        // Cleared before draining, so that a post during the drain wakes the worker again.
+        wakeRequested.store(false, std::memory_order_release);
+        applyPending();
+    }
+}
+
+} // namespace Ferrox::juce_ext

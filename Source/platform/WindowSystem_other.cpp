@@ -1,0 +1,10 @@
+#include "platform/WindowSystem.h"
+
+namespace Ferrox::platform
+{
+
+void prepareWindowSystem() noexcept
+{
+}
+
+} // namespace Ferrox::platform
