@@ -4,6 +4,8 @@
 #include "views/exchange/UserSearchPopup.h"
 #include "views/library/FakeLibraryProcessor.h"
 #include "views/library/LibraryTestSupport.h"
+#include "../devices/ReferencePictures.h"
+#include "editor/BrevantLookAndFeel.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,14 @@ TEST_F(TracesManagerStaffTest, StaffPickAUserAndHideTheTrace)
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
     search->pickRow(1);
     search->mHideTraceToggle.setToggleState(true, juce::sendNotification);
+    auto& laf = BrevantLookAndFeel::getInstance();
+    for (const int theme : { 0, 1 })
+    {
+        laf.setThemeMode(theme, false);
+        EXPECT_TRUE(matchesReference(paintComponent(*box, laf.getBackgroundColour()),
+                                     juce::String("StaffUploadBox") + (theme == 0 ? "_dark" : "_light")));
+    }
+    laf.setThemeMode(0, false);
     ASSERT_TRUE(finishPanelDialog(panel, 1));
     ASSERT_EQ(processor.uploader.choices.size(), 1u);
     EXPECT_TRUE(processor.uploader.choices[0].first);
