@@ -247,6 +247,10 @@ TEST_F(TracesManagerStaffTest, StaffPickAUserAndHideTheTrace)
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
     search->pickRow(1);
     search->mHideTraceToggle.setToggleState(true, juce::sendNotification);
+    // The picture must not catch a button under the display's pointer.
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition({ 0.0f, 0.0f });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !box->isMouseOver(true); }));
+    pumpMessagesFor(30);
     auto& laf = BrevantLookAndFeel::getInstance();
     for (const int theme : { 0, 1 })
     {
