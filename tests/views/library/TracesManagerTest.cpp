@@ -247,10 +247,15 @@ TEST_F(TracesManagerStaffTest, StaffPickAUserAndHideTheTrace)
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
     search->pickRow(1);
     search->mHideTraceToggle.setToggleState(true, juce::sendNotification);
-    // The picture must not catch a button under the display's pointer.
-    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition({ 0.0f, 0.0f });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !box->isMouseOver(true); }));
-    pumpMessagesFor(30);
+    // The picture must not catch a button under the display's pointer (other tests share the display).
+    std::function<void(juce::Component&)> settle = [&](juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(&c))
+            button->setState(juce::Button::buttonNormal);
+        for (auto* child : c.getChildren())
+            settle(*child);
+    };
+    settle(*box);
     auto& laf = BrevantLookAndFeel::getInstance();
     for (const int theme : { 0, 1 })
     {
