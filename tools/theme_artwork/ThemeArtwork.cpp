@@ -1151,8 +1151,11 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
                             g.fillRoundedRectangle(4.0f, 4.0f, 659.0f, 1074.0f, 40.0f);
                             g.setColour(body.brighter(0.5f));
                             g.drawRoundedRectangle(4.0f, 4.0f, 659.0f, 1074.0f, 40.0f, 6.0f);
+                            // Base 190 x 308: the treadle (700 x 0.285 high) is centred at (95, 149), so its
+                            // plate ends near y 243; the name sits on the centre line midway to the bottom edge,
+                            // left of the footswitch column (x 168).
                             g.addTransform(juce::AffineTransform::scale(1.0f / 0.285f));
-                            drawBaseText(g, wah ? "WAH" : "VOLUME", 95.0f, 300.0f, 16.0f, juce::Colours::white);
+                            drawBaseText(g, wah ? "WAH" : "VOLUME", 95.0f, 275.0f, 16.0f, juce::Colours::white);
                         }));
     for (const char* file : { "KnobPedalVolume.png", "KnobPedalWah.png" })
         add(file, filmStrip(360, 700, 10, dark,
