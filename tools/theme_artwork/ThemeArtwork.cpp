@@ -275,19 +275,49 @@ void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
     g.setColour(juce::Colour(0xff8a7a5a));
     g.fillRoundedRectangle(head.getX() + 30.0f, head.getY() + 14.0f, head.getWidth() - 60.0f, 40.0f, 6.0f);
     drawBaseText(g, tracerVariant > 0 ? "NEURAL TRACER" : "BREVANT", 580.0f, 79.0f, 24.0f, juce::Colour(0xff1d1711));
-    // The cabinet under the head.
-    const auto cab = juce::Rectangle<float>(230.0f, 300.0f, 700.0f, 310.0f);
-    g.setColour(juce::Colour(0xff1b1b1d));
-    g.fillRoundedRectangle(cab, 12.0f);
-    g.setColour(p.secondary.withAlpha(0.6f));
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 2; ++col)
+    // Under the head the cabinet views draw. The single-cabinet view (variants 0 and 1) shows its speaker close-up
+    // centred at (275, 590) with the microphone moving over it, five knobs at x 693 to 759 from y 451 to 580 and
+    // the microphone's side view from (814, 537); the two-cabinet view (variant 2) draws its own bays and captions.
+    // The bays are dark in both themes, so their print is fixed too.
+    const auto bayColour = juce::Colour(0xff1b1b1d), heading = juce::Colour(0xff9a9aa0),
+               print = juce::Colour(0xffd4d4d8);
+    if (tracerVariant < 2)
+    {
+        const auto bay = juce::Rectangle<float>(92.0f, 300.0f, 366.0f, 360.0f);
+        g.setColour(bayColour);
+        g.fillRoundedRectangle(bay, 12.0f);
+        g.setColour(juce::Colour(0xff242428));
+        for (float y = bay.getY() + 40.0f; y < 637.0f; y += 9.0f)
+            g.drawLine(bay.getX() + 14.0f, y, bay.getRight() - 14.0f, y, 1.5f);
+        drawBaseText(g, "SPEAKER", 275.0f, 322.0f, 13.0f, heading);
+
+        const auto controls = juce::Rectangle<float>(640.0f, 300.0f, 360.0f, 337.0f + 20.0f);
+        g.setColour(bayColour);
+        g.fillRoundedRectangle(controls, 12.0f);
+        drawBaseText(g, "MICROPHONE", 820.0f, 322.0f, 13.0f, heading);
+        // Captions under the knobs (radius 24 at their 0.36), clear of the next row.
+        struct Caption
         {
-            const auto centre = juce::Point<float>(cab.getX() + cab.getWidth() * (0.27f + 0.46f * (float)col),
-                                                   cab.getY() + cab.getHeight() * (0.27f + 0.46f * (float)row));
-            g.drawEllipse(juce::Rectangle<float>(120.0f, 120.0f).withCentre(centre), 4.0f);
-            g.fillEllipse(juce::Rectangle<float>(30.0f, 30.0f).withCentre(centre));
-        }
+            const char* text;
+            float x, y;
+        };
+        for (const auto& c : { Caption { "ANGLE", 693.0f, 485.0f }, Caption { "DISTANCE", 759.0f, 485.0f },
+                               Caption { "HIGH PASS", 693.0f, 550.0f }, Caption { "LOW PASS", 759.0f, 550.0f },
+                               Caption { "RESONANCE", 726.0f, 614.0f } })
+            drawBaseText(g, c.text, c.x, c.y, 10.0f, print);
+        // The side view's track: the microphone moves right with the position and down with the distance.
+        const auto track = juce::Rectangle<float>(800.0f, 500.0f, 168.0f, 128.0f);
+        g.setColour(juce::Colour(0xff242428));
+        g.fillRoundedRectangle(track, 8.0f);
+        g.setColour(heading.withAlpha(0.5f));
+        g.drawLine(track.getX() + 10.0f, 505.0f, track.getRight() - 10.0f, 505.0f, 3.0f);
+        drawBaseText(g, "SIDE VIEW", track.getCentreX(), 489.0f, 10.0f, heading);
+    }
+    else
+    {
+        g.setColour(bayColour);
+        g.fillRoundedRectangle(juce::Rectangle<float>(40.0f, 330.0f, 1009.0f, 330.0f), 12.0f);
+    }
     for (int v = 0; v < tracerVariant; ++v)
     {
         juce::Path wave;
@@ -301,23 +331,41 @@ void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
     }
 }
 
-/** The post equaliser's panel behind both layouts: the normal rows (y 260 and 368) and, since the compact layout
-    shows the middle half stretched, the compact rows too lie on the plain panel. */
+/** The post equaliser's panel. The compact layout shows the band from a quarter to three quarters of the height
+    (base y 159 to 478) at the same scale, with the rows at the same places on the artwork (260 and 368), so the
+    title, the captions under the knobs and the panel's edges all lie inside that band. */
 void drawPostEq(juce::Graphics& g, bool on)
 {
     g.fillAll(juce::Colour(0xff121214));
     g.addTransform(juce::AffineTransform::scale(deviceArtScale));
-    const auto panel = juce::Rectangle<float>(200.0f, 120.0f, 780.0f, 320.0f);
+    const auto panel = juce::Rectangle<float>(200.0f, 166.0f, 780.0f, 304.0f);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3a3a40), panel.getX(), panel.getY(),
                                            juce::Colour(0xff202024), panel.getX(), panel.getBottom(), false));
     g.fillRoundedRectangle(panel, 16.0f);
     g.setColour(on ? juce::Colour(0xff43fe65) : juce::Colour(0xff505055));
     g.drawRoundedRectangle(panel, 16.0f, 3.0f);
     const auto ink = on ? juce::Colours::white : juce::Colour(0xff8a8a90);
-    drawBaseText(g, "POST EQ", 590.0f, 160.0f, 26.0f, ink);
+    drawBaseText(g, "POST EQ", 590.0f, 190.0f, 22.0f, ink);
     g.setColour(ink.withAlpha(0.12f));
     for (const float x : { 321.0f, 424.0f, 530.0f, 638.0f, 746.0f, 851.0f })
-        g.fillRect(x - 1.0f, 200.0f, 2.0f, 220.0f);
+        g.fillRect(x - 1.0f, 222.0f, 2.0f, 228.0f);
+    // Captions 34 under the knob centres of the two rows (the value labels show 50 above them).
+    struct Caption
+    {
+        float x;
+        const char* top;
+        const char* bottom;
+    };
+    const Caption captions[] = { { 271.0f, "HIGH PASS", "LOW PASS" },      { 372.0f, "LOW FREQ", "LOW GAIN" },
+                                 { 477.0f, "PEAK 1 FREQ", "PEAK 2 FREQ" }, { 582.0f, "PEAK 1 GAIN", "PEAK 2 GAIN" },
+                                 { 694.0f, "PEAK 1 Q", "PEAK 2 Q" },       { 798.0f, "HIGH FREQ", "HIGH GAIN" },
+                                 { 904.0f, "LEVEL", "ON / OFF" } };
+    const auto captionInk = ink.withAlpha(0.85f);
+    for (const auto& c : captions)
+    {
+        drawBaseText(g, c.top, c.x, 295.0f, 12.0f, captionInk);
+        drawBaseText(g, c.bottom, c.x, 403.0f, 12.0f, captionInk);
+    }
 }
 
 /** The graphic EQ's fader cap. */
@@ -718,7 +766,7 @@ void addEffectPedalArtwork(const std::function<void(const juce::String&, const j
             { "HP FILTER", 65, 198 },
             { "LP FILTER", 128, 198 },
             { "PLATE       HALL", 0, 145 },
-            { "PRE       POST", 0, 52 } } },
+            { "PRE             POST", 0, 52 } } },
         { "PedalFlanger.png",
           572,
           801,
@@ -768,16 +816,18 @@ void addEffectPedalArtwork(const std::function<void(const juce::String&, const j
                                                drawPanelKnob(g, 96.0f, f == 0 ? 0.25f : 0.75f, juce::Colour(0xff55555c),
                                                              juce::Colours::white);
                                            }));
+    // The lever stays inside the middle 32 of its 90 columns: at the pedals' 0.35 it fits between the two words
+    // of the captions centred on it ("PRE ... POST", "BPM ... SYNC").
     add("ButtonMetalToggleHorizontal.png", filmStrip(90, 50, 2, dark,
                                                      [](juce::Graphics& g, const Palette&, int f)
                                                      {
                                                          const auto plate =
-                                                             juce::Rectangle<float>(10.0f, 12.0f, 70.0f, 26.0f);
+                                                             juce::Rectangle<float>(31.0f, 16.0f, 28.0f, 18.0f);
                                                          g.setColour(juce::Colour(0xff2a2a2e));
-                                                         g.fillRoundedRectangle(plate, 13.0f);
+                                                         g.fillRoundedRectangle(plate, 9.0f);
                                                          g.setColour(juce::Colour(0xffc8c8cc));
-                                                         const float x = f == 0 ? 52.0f : 14.0f;
-                                                         g.fillEllipse(x, 10.0f, 24.0f, 30.0f);
+                                                         const float x = f == 0 ? 43.0f : 29.0f;
+                                                         g.fillEllipse(x, 14.0f, 18.0f, 22.0f);
                                                      }));
 }
 
@@ -977,6 +1027,36 @@ void addTracerSettingsArtwork(const std::function<void(const juce::String&, cons
               }));
 }
 
+/** The graphic EQ's fader slots and dB scale, in the pedal's base coordinates (drawEffectPedal leaves them set).
+    The faders stand at the offsets of the pedal's table from the centre line, centred at y 114; a 250-long
+    fader at 0.4 with its 24-high thumb moves the thumb's centre 45.2 either way between -18 and +18 dB. */
+void drawGraphicEqFace(juce::Graphics& g, float cx)
+{
+    constexpr float offsets[] = { -53.0f, -33.0f, -13.0f, 12.0f, 32.0f, 53.0f };
+    constexpr float centreY = 114.0f, reach = 45.2f, maxDb = 18.0f;
+    const auto ink = juce::Colours::black;
+    const char* marks[] = { "+18", "+9", "0", "-9", "-18" };
+    for (int i = 0; i < 5; ++i)
+    {
+        const float db = maxDb - 9.0f * (float)i;
+        const float y = centreY - db / maxDb * reach;
+        g.setColour(ink.withAlpha(i == 2 ? 0.55f : 0.3f));
+        g.fillRect(cx - 64.0f, y - 0.4f, 128.0f, 0.8f);
+        drawBaseText(g, marks[i], cx - 76.0f, y, 7.0f, ink);
+        drawBaseText(g, marks[i], cx + 76.0f, y, 7.0f, ink);
+    }
+    drawBaseText(g, "dB", cx - 76.0f, centreY - reach - 12.0f, 7.0f, ink);
+    drawBaseText(g, "dB", cx + 76.0f, centreY - reach - 12.0f, 7.0f, ink);
+    for (const float dx : offsets)
+    {
+        const auto slot = juce::Rectangle<float>(cx + dx - 2.0f, centreY - reach - 4.0f, 4.0f, 2.0f * reach + 8.0f);
+        g.setColour(juce::Colour(0xff101418));
+        g.fillRoundedRectangle(slot, 2.0f);
+        g.setColour(juce::Colours::white.withAlpha(0.25f));
+        g.drawRoundedRectangle(slot.expanded(0.5f), 2.5f, 0.5f);
+    }
+}
+
 void addStompArtwork(const std::function<void(const juce::String&, const juce::Image&)>& add)
 {
     const Palette dark = paletteFor(false);
@@ -1043,7 +1123,6 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
             { "FILTER", 0, 119 },
             { "SCOOP", -38, 170 },
             { "CRUNCH", 38, 170 } } },
-        { "PedalGraphicEQ.png", 572, 801, 0xff3a6a8a, "GRAPHIC EQ", {} },
         { "PedalOctaver.png",
           572,
           801,
@@ -1054,6 +1133,13 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
     for (const auto& art : pedals)
         add(art.file,
             paint(art.width, art.height, dark, [&art](juce::Graphics& g, const Palette&) { drawEffectPedal(g, art); }));
+    const EffectPedalArt graphicEq { "PedalGraphicEQ.png", 572, 801, 0xff3a6a8a, "GRAPHIC EQ", {} };
+    add(graphicEq.file, paint(graphicEq.width, graphicEq.height, dark,
+                              [&graphicEq](juce::Graphics& g, const Palette&)
+                              {
+                                  drawEffectPedal(g, graphicEq);
+                                  drawGraphicEqFace(g, (float)(int)((float)graphicEq.width * 0.35f) * 0.5f);
+                              }));
 
     for (const char* file : { "PedalVolume.png", "PedalWah.png" })
         add(file, paint(667, 1082, dark,
@@ -1065,8 +1151,11 @@ void addStompArtwork(const std::function<void(const juce::String&, const juce::I
                             g.fillRoundedRectangle(4.0f, 4.0f, 659.0f, 1074.0f, 40.0f);
                             g.setColour(body.brighter(0.5f));
                             g.drawRoundedRectangle(4.0f, 4.0f, 659.0f, 1074.0f, 40.0f, 6.0f);
+                            // Base 190 x 308: the treadle (700 x 0.285 high) is centred at (95, 149), so its
+                            // plate ends near y 243; the name sits on the centre line midway to the bottom edge,
+                            // left of the footswitch column (x 168).
                             g.addTransform(juce::AffineTransform::scale(1.0f / 0.285f));
-                            drawBaseText(g, wah ? "WAH" : "VOLUME", 95.0f, 300.0f, 16.0f, juce::Colours::white);
+                            drawBaseText(g, wah ? "WAH" : "VOLUME", 95.0f, 275.0f, 16.0f, juce::Colours::white);
                         }));
     for (const char* file : { "KnobPedalVolume.png", "KnobPedalWah.png" })
         add(file, filmStrip(360, 700, 10, dark,

@@ -1,5 +1,6 @@
 #include "editor/shell/ProcessorLibrary.h"
 
+#include "editor/MyThreadWithProgressWindowSelfDestruct.h"
 #include "framework/AudioApplication.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
@@ -116,7 +117,7 @@ void ProcessorLibrary::NoTracer::loadTraceForEditing(int folderIndex, int traceI
     juce::Logger::writeToLog("No tracer to edit trace " + juce::String(folderIndex) + "/" + juce::String(traceIndex));
 }
 
-void ProcessorLibrary::NoUploader::uploadProgram(ProgramPtr, juce::Component*)
+void ProcessorLibrary::NoUploader::uploadProgram(ProgramPtr, juce::Component*, bool, std::optional<std::string>)
 {
     juce::Logger::writeToLog("Upload not available: no online manager");
 }
@@ -128,14 +129,37 @@ void ProcessorLibrary::NoUploader::uploadFolder(const juce::String& folderName, 
                              " traces)");
 }
 
-void ProcessorLibrary::MarivoUploader::uploadProgram(ProgramPtr program, juce::Component* parent)
+void ProcessorLibrary::MarivoUploader::uploadProgram(ProgramPtr program, juce::Component* parent, bool hidden,
+                                                     std::optional<std::string> impersonatedUserId)
 {
     if (parent == nullptr || program == nullptr)
     {
         juce::Logger::writeToLog("Upload not started: no trace or no view to show it over");
         return;
     }
-    marivo.uploadProgramToMarivo(std::move(program), *parent, false, std::nullopt);
+    marivo.uploadProgramToMarivo(std::move(program), *parent, hidden, std::move(impersonatedUserId));
+}
+
+void ProcessorLibrary::MarivoUploader::checkStaffAccount(juce::Component* parent, std::function<void(bool)> answer)
+{
+    if (parent == nullptr)
+        return;
+    juce::Component::SafePointer<juce::Component> target(parent);
+    auto job = [client = marivo.mClient, target, answer = std::move(answer)]
+    {
+        Ferrox::MarivoUserInfo user;
+        int status = 0;
+        // A failed request (no session, offline) is an ordinary upload: the upload itself signs in and reports.
+        const bool staff = client.getUserInfo(user, status).wasOk() && user.userType == "admin";
+        juce::MessageManager::callAsync(
+            [target, answer, staff]
+            {
+                if (target != nullptr)
+                    answer(staff);
+            });
+    };
+    (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, parent, true))
+        ->launch(juce::Thread::Priority::normal);
 }
 
 void ProcessorLibrary::MarivoUploader::uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,

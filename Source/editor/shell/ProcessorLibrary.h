@@ -67,7 +67,8 @@ public:
     class NoUploader : public LibraryUploader
     {
     public:
-        void uploadProgram(ProgramPtr program, juce::Component* parent) override;
+        void uploadProgram(ProgramPtr program, juce::Component* parent, bool hidden,
+                           std::optional<std::string> impersonatedUserId) override;
         void uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
                           juce::Component* parent) override;
     };
@@ -78,9 +79,13 @@ public:
     {
     public:
         explicit MarivoUploader(Ferrox::MarivoManager& manager) : marivo(manager) {}
-        void uploadProgram(ProgramPtr program, juce::Component* parent) override;
+        void uploadProgram(ProgramPtr program, juce::Component* parent, bool hidden,
+                           std::optional<std::string> impersonatedUserId) override;
         void uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
                           juce::Component* parent) override;
+        Ferrox::MarivoManager* getExchangeManager() override { return &marivo; }
+        /** Reads the signed-in user's record under a "Loading" progress window over `parent`. */
+        void checkStaffAccount(juce::Component* parent, std::function<void(bool)> answer) override;
 
     private:
         Ferrox::MarivoManager& marivo;

@@ -65,8 +65,10 @@ MultiModelPedal::MultiModelPedal(BrevantProcessorInterface& processorIn, const j
     comboLookAndFeel->setColour(juce::PopupMenu::highlightedBackgroundColourId, spec.highlight);
     modelComboBox.setLookAndFeel(comboLookAndFeel.get());
     modelComboBox.setSize(spec.comboWidth, spec.comboHeight);
-    // The base laid out its table before the captions and the combo box existed.
-    layoutForCurrentModel();
+    // The program's model arranges the knobs from the first picture: waiting for the first refresh's combo-box
+    // notification would show every knob, the ones the model does not use stacked at (0, 0). The base laid out its
+    // table before the captions and the combo box existed, so this also places them.
+    applyCurrentModel();
 }
 
 MultiModelPedal::~MultiModelPedal()

@@ -14,7 +14,8 @@ class BrevantBoldComboBoxLookAndFeel;
 /** A pedal whose effect runs in one of several models kept as text in the program metadata (one key per
     effect). A combo box lists the models; choosing one writes the metadata as one undoable step and rearranges
     the pedal: which model-dependent knobs and captions show, where they sit, their value-label mappers and step
-    counts. Refresh follows the metadata into the combo box (asynchronously, never over a pending user choice).
+    counts. Construction arranges the pedal for the stored model; refresh follows the metadata into the combo box
+    (asynchronously, never over a pending user choice).
 
     A pedal describes all of it as data (MultiModelSpec) over its control table. A model value the pedal does not
     list is left in the program untouched: the combo box keeps its selection, the controls keep their settings

@@ -8,13 +8,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class ProgramManager;
 
 namespace Ferrox
 {
+class MarivoManager;
 class ProgramBank;
 namespace juce_ext
 {
@@ -41,9 +45,24 @@ public:
     using ProgramPtr = std::shared_ptr<Ferrox::MarivoPluginInterface::ProgramInterface>;
 
     virtual ~LibraryUploader() = default;
-    virtual void uploadProgram(ProgramPtr program, juce::Component* parent) = 0;
+    /** Shares one trace; `hidden` keeps it out of the public lists and `impersonatedUserId` uploads it in that
+        user's name (staff only). */
+    virtual void uploadProgram(ProgramPtr program, juce::Component* parent, bool hidden,
+                               std::optional<std::string> impersonatedUserId) = 0;
     virtual void uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
                               juce::Component* parent) = 0;
+
+    /** The exchange manager a staff user search runs through; null offline. */
+    [[nodiscard]] virtual Ferrox::MarivoManager* getExchangeManager() { return nullptr; }
+
+    /** Answers on the message thread whether the signed-in account is staff (the service's record of it has the
+        user type "admin"). Offline, without a session or when the request fails the answer is false; nothing is
+        answered when `parent` is deleted first. */
+    virtual void checkStaffAccount(juce::Component* parent, std::function<void(bool)> answer)
+    {
+        juce::ignoreUnused(parent);
+        answer(false);
+    }
 };
 
 /** What the library views (My Presets, My Traces, the user-preset browser) use of the processor: the user's

@@ -6,7 +6,9 @@
 #include "editor/LibraryNavigation.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
+#include "views/exchange/UserSearchPopup.h"
 #include "views/library/UserPresetRows.h"
+#include "views/programs/ProgramManagerDialog.h"
 
 namespace
 {
@@ -54,6 +56,8 @@ void TracesManagerComponent::initialise(LibraryProcessor& owner, LibraryNavigati
 {
     processor = &owner;
     editor = editorNavigation;
+    if (auto* manager = owner.getUploader().getExchangeManager())
+        userSearch = std::make_unique<Ferrox::UserSearchPopup>(*manager);
     auto& traces = owner.getTraceManager();
     initialiseTree(&traces, &traces.getAggregator(), owner.getTracerTracesFolder(), owner.getTraceFileExtension(),
                    "Trace", {});
@@ -344,6 +348,29 @@ void TracesManagerComponent::uploadToPelivo(int folderIndex, int traceIndex)
     }
 
     const bool folder = traceIndex == -1;
+    // Staff may upload a single trace in another user's name or hidden; everyone else confirms the upload.
+    if (folder || userSearch == nullptr)
+    {
+        confirmUpload(name, std::move(programs), folder);
+        return;
+    }
+    juce::Component::SafePointer<TracesManagerComponent> self(this);
+    auto* parent = dynamic_cast<juce::Component*>(editor);
+    processor->getUploader().checkStaffAccount(parent != nullptr ? parent : this,
+                                               [self, name, programs](bool staff)
+                                               {
+                                                   if (self == nullptr)
+                                                       return;
+                                                   if (staff)
+                                                       self->askStaffUpload(programs.front());
+                                                   else
+                                                       self->confirmUpload(name, programs, false);
+                                               });
+}
+
+void TracesManagerComponent::confirmUpload(const juce::String& name, std::vector<LibraryUploader::ProgramPtr> programs,
+                                           bool folder)
+{
     askOkCancel(tr("Upload"), tr("Are you sure you want to upload '") + name + tr("' to Discover?"),
                 [this, name, programs, folder]
                 {
@@ -351,8 +378,27 @@ void TracesManagerComponent::uploadToPelivo(int folderIndex, int traceIndex)
                     if (folder)
                         processor->getUploader().uploadFolder(name, programs, parent);
                     else
-                        processor->getUploader().uploadProgram(programs.front(), parent);
+                        processor->getUploader().uploadProgram(programs.front(), parent, false, std::nullopt);
                 });
+}
+
+void TracesManagerComponent::askStaffUpload(LibraryUploader::ProgramPtr program)
+{
+    auto box = std::make_unique<ProgramManagerDialog>(tr("Impersonate and/or hide trace"), juce::String());
+    userSearch->setHideTraceVisible(true);
+    box->addCustomComponent(*userSearch);
+    // Return belongs to the user search; only a click uploads.
+    box->addButton(tr("Upload"), 1, juce::KeyPress());
+    box->addButton(tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    showDialog(std::move(box),
+               [this, program](int result)
+               {
+                   if (result != 1)
+                       return;
+                   processor->getUploader().uploadProgram(program, dynamic_cast<juce::Component*>(editor),
+                                                          userSearch->isHideTraceSelected(),
+                                                          userSearch->getSelectedUserId());
+               });
 }
 
 //==============================================================================

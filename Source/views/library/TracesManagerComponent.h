@@ -3,10 +3,16 @@
 #include "views/library/LibraryProcessor.h"
 #include "views/programs/ProgramManagerComponent.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class LibraryNavigation;
+
+namespace Ferrox
+{
+class UserSearchPopup;
+}
 
 /** "My Traces": the program manager panel over the user's trace folders. A double-clicked trace loads into the
     amp slot (a "Stomp" trace into stomp slot 1); new programs are merged traces built from the four trace
@@ -31,9 +37,12 @@ public:
     [[nodiscard]] static const juce::StringArray& getTitles();
 
     /** Asks "Upload" and, on OK, uploads a copy of the trace (or of every trace of the folder for trace -1)
-        with its favourite flag cleared. */
+        with its favourite flag cleared. A staff account uploading a single trace gets the "Impersonate and/or
+        hide trace" box with the user search instead, and its "Upload" sends the picked user and hide choice. */
     void uploadToPelivo(int folderIndex, int traceIndex);
     void editTrace(int folderIndex, int traceIndex);
+    /** The staff upload form; null when uploads do not go to the exchange. */
+    [[nodiscard]] Ferrox::UserSearchPopup* getUserSearch() noexcept { return userSearch.get(); }
     void batchEditMetadata();
 
     // ProgramManagerTreeViewTableItemDataInterface
@@ -62,10 +71,14 @@ private:
     /** Runs `then` at once, or after OK on the unsaved-trace question when the tracer holds one. */
     void confirmDiscardingPendingTrace(std::function<void()> then);
     [[nodiscard]] bool isMerged(int folderIndex, int traceIndex) const;
+    void confirmUpload(const juce::String& name, std::vector<LibraryUploader::ProgramPtr> programs, bool folder);
+    void askStaffUpload(LibraryUploader::ProgramPtr program);
     [[nodiscard]] Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
                                              int& folderIndex, int& traceIndex);
 
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
+    /** The staff upload form; made at initialisation when uploads go to the exchange. */
+    std::unique_ptr<Ferrox::UserSearchPopup> userSearch;
     bool ready = false;
 };

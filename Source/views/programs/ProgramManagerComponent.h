@@ -149,6 +149,9 @@ protected:
 
     /** Opens an OK/Cancel question box; `onOk` runs only when it ends with OK and the panel still exists. */
     void askOkCancel(const juce::String& title, const juce::String& message, std::function<void()> onOk);
+    /** Shows a box modally over the top-level component, replacing the current one; `onFinish` gets its result
+        while the panel and that box exist. */
+    void showDialog(std::unique_ptr<ProgramManagerDialog> window, std::function<void(int)> onFinish);
 
 private:
     // ProgramManager::Listener
@@ -168,7 +171,6 @@ private:
     void openNameDialog(const juce::String& title, const juce::String& message, const juce::String& fieldName,
                         const juce::String& initialText, const juce::StringArray& folderChoices, int shownChoice,
                         std::function<void(const juce::String& name, int choice)> onName);
-    void showDialog(std::unique_ptr<ProgramManagerDialog> window, std::function<void(int)> onFinish);
     void askToDelete(const juce::String& title, const juce::String& itemName, bool notStored,
                      std::function<void()> onConfirmed);
     [[nodiscard]] juce::String freeName(const juce::File& folder, const juce::String& suggestion) const;

@@ -50,6 +50,13 @@ void ProgramManagerDialog::addButton(const juce::String& text, int result, const
     resized();
 }
 
+void ProgramManagerDialog::addCustomComponent(juce::Component& component)
+{
+    custom = &component;
+    addAndMakeVisible(component);
+    updateSize();
+}
+
 void ProgramManagerDialog::focusTextEditor(const juce::String& name)
 {
     focusTarget = getTextEditor(name);
@@ -116,10 +123,18 @@ bool ProgramManagerDialog::keyPressed(const juce::KeyPress& key)
     return false;
 }
 
+int ProgramManagerDialog::messageSpace() const noexcept
+{
+    return message.isEmpty() ? 0 : messageHeight;
+}
+
 void ProgramManagerDialog::updateSize()
 {
     const int fields = editors.size() + combos.size();
-    setSize(boxWidth, margin + titleHeight + messageHeight + fields * (fieldHeight + 8) + buttonHeight + 2 * margin);
+    const int customHeight = custom != nullptr ? custom->getHeight() + 8 : 0;
+    const int width = custom != nullptr ? juce::jmax(boxWidth, custom->getWidth() + 2 * margin) : boxWidth;
+    setSize(width, margin + titleHeight + messageSpace() + fields * (fieldHeight + 8) + customHeight + buttonHeight +
+                       2 * margin);
 }
 
 void ProgramManagerDialog::paint(juce::Graphics& g)
@@ -137,7 +152,7 @@ void ProgramManagerDialog::paint(juce::Graphics& g)
 
 void ProgramManagerDialog::resized()
 {
-    int y = margin + titleHeight + messageHeight;
+    int y = margin + titleHeight + messageSpace();
     for (auto* editor : editors)
     {
         editor->setBounds(margin, y, getWidth() - 2 * margin, fieldHeight);
@@ -148,6 +163,8 @@ void ProgramManagerDialog::resized()
         combo->setBounds(margin, y, getWidth() - 2 * margin, fieldHeight);
         y += fieldHeight + 8;
     }
+    if (custom != nullptr)
+        custom->setTopLeftPosition(margin, y);
     const int n = buttons.size();
     const int buttonWidth = 90;
     int x = getWidth() - margin - n * buttonWidth - (n - 1) * 8;

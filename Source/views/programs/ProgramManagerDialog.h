@@ -15,6 +15,9 @@ public:
     void addTextEditor(const juce::String& name, const juce::String& initialText);
     void addComboBox(const juce::String& name, const juce::StringArray& items);
     void addButton(const juce::String& text, int result, const juce::KeyPress& key);
+    /** Shows a form of the caller's under the message, at its own size (the box widens to fit it). The box
+        does not own it; a form deleted first leaves the box by itself. */
+    void addCustomComponent(juce::Component& component);
 
     /** Gives the named field the keyboard focus. A window that is not focused yet (just
         after a popup menu or an alert closed) drops a focus request, so the request is repeated until the field
@@ -34,6 +37,8 @@ public:
 
 private:
     void updateSize();
+    /** Room for the message under the title; none without a message. */
+    [[nodiscard]] int messageSpace() const noexcept;
     bool tryFocus();
     void timerCallback() override;
 
@@ -41,6 +46,7 @@ private:
     juce::OwnedArray<juce::TextEditor> editors;
     juce::OwnedArray<juce::ComboBox> combos;
     juce::OwnedArray<juce::TextButton> buttons;
+    juce::Component::SafePointer<juce::Component> custom;
     juce::Array<int> results;
     juce::Array<juce::KeyPress> keys;
     juce::Component::SafePointer<juce::TextEditor> focusTarget;

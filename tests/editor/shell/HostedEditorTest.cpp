@@ -1,6 +1,6 @@
 // The product as a host makes it: the processor from createPluginFilter() and its editor from createEditor(), with
-// nothing installed by the test (this executable compiles the deliverables' editor installation, and no fixture
-// puts a look-and-feel in place).
+// nothing installed by the test beyond the installer's theme archive (this executable compiles the deliverables'
+// editor installation, and no fixture puts a look-and-feel in place).
 #include "content/BrevantProfilesManager.h"
 #include "content/NeuralTraceManager.h"
 #include "content/PackFixtures.h"
@@ -16,6 +16,7 @@
 #include "support/TemporaryFolder.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetWidgets.h"
+#include "views/devices/EffectsComponent.h"
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/programs/AutoScalingMixin.h"
@@ -32,6 +33,20 @@ namespace
 {
 using Ferrox::String;
 using Ferrox::Variant;
+
+/** The theme archive where the installer puts it, the shared resources folder, before anything asks for an image
+    (the resource loader reads the folder once). */
+class InstalledThemeArchive : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const auto folder = PluginProperties::getInstance().getResourcesFolder().toJuceFile();
+        ASSERT_TRUE(folder.createDirectory());
+        ASSERT_TRUE(juce::File(BREVANT_TEST_ARCHIVE).copyFileTo(folder.getChildFile("Brevant.rsc")));
+    }
+};
+[[maybe_unused]] const auto* const installedArchive = testing::AddGlobalTestEnvironment(new InstalledThemeArchive);
 
 /** A host's processor and, once opened, its editor; the editor goes first, as a host closes it. */
 class HostedEditorTest : public testing::Test
@@ -170,6 +185,60 @@ TEST_F(HostedEditorTest, APresetChosenInTheOnlineViewsBringsTheOpenEditorInLine)
     online.selectPackPreset("Hosted Pack", "Lead", 0);
     EXPECT_EQ(processor->getProgramMetadata(String("ProfileName")).getString(), String("Lead"));
     EXPECT_EQ(editor.getPackBrowserView().getMode(), PackBrowserComponent::BrowserMode::SinglePack);
+}
+
+/** What a user must not see on a multi-model pedal under the new program's model (which uses no assignable): an
+    assignable knob left visible, or a visible control on the pedal's left edge, where unplaced ones end up. */
+juce::StringArray strayControls(MultiModelPedal& pedal, std::initializer_list<int> assignables)
+{
+    juce::StringArray stray;
+    for (const int row : assignables)
+        if (pedal.getKnob(row)->isVisible())
+            stray.add(pedal.getName() + ": assignable row " + juce::String(row) + " visible");
+    for (auto* child : pedal.getChildren())
+    {
+        // Placed at the origin: centred on the left edge; never placed: its top-left corner at the origin.
+        const auto b = child->getBoundsInParent();
+        if (child->isVisible() && !b.isEmpty() && (b.getCentreX() <= 0 || (b.getX() <= 0 && b.getY() <= 0)))
+            stray.add(pedal.getName() + ": a visible control at " + b.toString());
+    }
+    return stray;
+}
+
+TEST_F(HostedEditorTest, TheEffectsPedalsShowOnlyTheirModelsKnobsFromTheFirstPicture)
+{
+    auto& editor = openEditor();
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    auto& effects = editor.getEffectsView();
+    const auto check = [&](const char* when)
+    {
+        juce::StringArray stray;
+        stray.addArray(
+            strayControls(effects.delay, { PedalDelayComponent::assignable1, PedalDelayComponent::assignable2,
+                                           PedalDelayComponent::assignable3 }));
+        stray.addArray(
+            strayControls(effects.chorus, { PedalChorusComponent::assignable1, PedalChorusComponent::assignable2,
+                                            PedalChorusComponent::assignable3 }));
+        stray.addArray(
+            strayControls(effects.tremolo, { PedalTremoloComponent::assignable1, PedalTremoloComponent::assignable2,
+                                             PedalTremoloComponent::assignable3 }));
+        EXPECT_TRUE(stray.isEmpty()) << when << ": " << stray.joinIntoString("; ");
+    };
+
+    editor.showDeviceView(BrevantMainEditor::effectsIndex);
+    ASSERT_TRUE(effects.isShowing());
+    check("before the first refresh");
+
+    editor.refreshAll();
+    ASSERT_TRUE(Ferrox::test::pumpUntil(
+        [&]
+        {
+            return !effects.delay.isModelChangePending() && !effects.chorus.isModelChangePending() &&
+                   !effects.tremolo.isModelChangePending();
+        }));
+    EXPECT_EQ(effects.delay.getModelComboBox().getText(), "Digital");
+    check("after the refresh");
 }
 
 /** A view scaled by its own helper (no component transform), holding a text box drawn by the exchange's look. */

@@ -8,6 +8,7 @@
 #include "online/BrevantMarivoProgram.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/TemporaryFolder.h"
+#include "online/ui/OnlineUiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(ProcessorLibraryTest, WithoutATracerOrAnOnlineManagerNothingIsPendingOrSe
     ASSERT_EQ(processor.getOnlineManager().getMarivoManager(), nullptr); // tests run offline
     EXPECT_NE(dynamic_cast<ProcessorLibrary::NoUploader*>(&library.getUploader()), nullptr);
     auto program = std::make_shared<Ferrox::BrevantMarivoProgram>(processor.getProgramTemplate());
-    library.getUploader().uploadProgram(program, nullptr);
+    library.getUploader().uploadProgram(program, nullptr, false, std::nullopt);
     library.getUploader().uploadFolder("Folder", { program }, nullptr);
     EXPECT_EQ(program.use_count(), 1); // nothing kept it
 }
@@ -107,6 +108,44 @@ TEST_F(ProcessorLibraryTest, WithoutATracerOrAnOnlineManagerNothingIsPendingOrSe
 
 namespace
 {
+/** The exchange uploader's staff check reads the signed-in user's record from the loopback service. */
+class MarivoUploaderTest : public ::testing::Test, protected Ferrox::test::OnlineUiFixture
+{
+protected:
+    /** The answer to one staff check, or none when nothing answered. */
+    std::optional<bool> staffAnswer()
+    {
+        ProcessorLibrary::MarivoUploader uploader(*manager);
+        std::optional<bool> answer;
+        uploader.checkStaffAccount(editor.get(), [&](bool staff) { answer = staff; });
+        Ferrox::test::pumpMessagesUntil([&] { return answer.has_value(); });
+        Ferrox::test::pumpMessagesUntil(
+            [] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
+        return answer;
+    }
+};
+
+TEST_F(MarivoUploaderTest, OnlyAnAdministratorsAccountIsStaff)
+{
+    struct Case
+    {
+        int status;
+        const char* body;
+        bool staff;
+    };
+    for (const auto& c : { Case { 200, "{\"name\":\"ops\",\"user_type\":\"admin\"}", true },
+                           Case { 200, "{\"name\":\"ana\",\"user_type\":\"verified_artist\"}", false },
+                           Case { 200, "{\"name\":\"bo\"}", false }, Case { 401, "{}", false },
+                           Case { 200, "[]", false } })
+    {
+        if (manager == nullptr)
+            makeManager();
+        server.setReply("GET", "/v1/user_info", Ferrox::test::jsonReply(c.status, c.body));
+        fillExchangeSession(60);
+        EXPECT_EQ(staffAnswer(), std::optional<bool>(c.staff)) << c.body;
+    }
+}
+
 TEST(ProcessorProgramViewsTest, PacksTracesAndLoadsAreTheProcessors)
 {
     Ferrox::test::TemporaryFolder folder;

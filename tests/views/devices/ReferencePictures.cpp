@@ -1,9 +1,17 @@
 #include "ReferencePictures.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Ferrox::test
 {
 namespace
 {
+// A small change in one place (an icon, a caption, a switch) is a real difference even when its share of the
+// whole picture is tiny: no 16 x 16 tile may hold more than 12 differing pixels.
+constexpr int tileSize = 16;
+constexpr int maxDifferingPerTile = 12;
+
 bool writePng(const juce::Image& image, const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -44,6 +52,8 @@ bool differs(juce::Colour a, juce::Colour b, int tolerance)
     }
 
     juce::Image diff(juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+    const int tilesAcross = (picture.getWidth() + tileSize - 1) / tileSize;
+    std::vector<int> tileCounts((size_t)(tilesAcross * ((picture.getHeight() + tileSize - 1) / tileSize)), 0);
     int differing = 0;
     for (int y = 0; y < picture.getHeight(); ++y)
         for (int x = 0; x < picture.getWidth(); ++x)
@@ -52,17 +62,24 @@ bool differs(juce::Colour a, juce::Colour b, int tolerance)
             if (differs(p, reference.getPixelAt(x, y), tolerance))
             {
                 ++differing;
+                ++tileCounts[(size_t)((y / tileSize) * tilesAcross + x / tileSize)];
                 diff.setPixelAt(x, y, juce::Colours::red);
             }
             else
                 diff.setPixelAt(x, y, p.withMultipliedBrightness(0.3f).withAlpha(1.0f));
         }
+    const auto densest = std::max_element(tileCounts.begin(), tileCounts.end());
+    const int densestCount = densest != tileCounts.end() ? *densest : 0;
     const double limit = share * (double)picture.getWidth() * (double)picture.getHeight();
-    if ((double)differing <= limit)
+    if ((double)differing <= limit && densestCount <= maxDifferingPerTile)
         return ::testing::AssertionSuccess();
     (void)writePng(picture, outDir.getChildFile(name + ".png"));
     (void)writePng(diff, outDir.getChildFile(name + "_diff.png"));
-    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ (at most " << (int)limit
-                                         << "); diff in " << outDir.getChildFile(name + "_diff.png").getFullPathName();
+    const int densestIndex = (int)(densest - tileCounts.begin());
+    return ::testing::AssertionFailure()
+           << name << ": " << differing << " pixels differ (at most " << (int)limit << "), " << densestCount
+           << " of them in the tile at (" << densestIndex % tilesAcross * tileSize << ", "
+           << densestIndex / tilesAcross * tileSize << ") (at most " << maxDifferingPerTile << "); diff in "
+           << outDir.getChildFile(name + "_diff.png").getFullPathName();
 }
 } // namespace Ferrox::test

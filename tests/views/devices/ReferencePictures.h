@@ -7,7 +7,8 @@
 namespace Ferrox::test
 {
 /** Compares a painted view with its committed reference `name`.png: a pixel differs when one channel is more
-    than `tolerance` away, and the picture matches while at most `share` of its pixels differ. On a mismatch the
+    than `tolerance` away, and the picture matches while at most `share` of its pixels differ and no 16 x 16
+    tile holds more than 12 of them (so a change confined to a small spot still counts). On a mismatch the
     picture and a diff image (differing pixels red over a dimmed copy) go to the build folder's screenshot
     directory. With BREVANT_WRITE_REFERENCES=1 in the environment the picture replaces the reference instead
     (tools/update_view_references.sh). */

@@ -8,6 +8,7 @@
 #include "views/devices/CabinetV2View.h"
 #include "views/devices/EffectsComponent.h"
 #include "views/devices/FooterComponent.h"
+#include "views/devices/FooterPopups.h"
 #include "views/devices/PostEqComponent.h"
 #include "views/devices/StompsComponent.h"
 #include "views/devices/TunerComponent.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace juce;
 using Ferrox::test::FakeBrevantProcessor;
@@ -35,7 +37,7 @@ std::unique_ptr<Component> refreshed(std::unique_ptr<View> view)
     return view;
 }
 
-/** Every device view and the footer at scale 1.0, with their sections switched on. */
+/** Every device view, the footer and its popups at scale 1.0, with their sections switched on. */
 const ViewCase viewCases[] = {
     { "Footer", 1093, 104,
       [](FakeBrevantProcessor& p)
@@ -45,7 +47,7 @@ const ViewCase viewCases[] = {
           (void)p.setSessionMetadata(Ferrox::String("SectionLockEq"), Ferrox::Variant(true));
           return refreshed(std::make_unique<FooterComponent>(p, "Footer"));
       } },
-    { "StompsView", 1089, 637,
+    { "StompsView", 1089, StompsComponent::baseHeight,
       [](FakeBrevantProcessor& p)
       {
           for (const int status : { 11, 21, 25, 17, 114, 123, 128, 192, 116, 151, 145, 147, 162, 168, 174 })
@@ -63,7 +65,8 @@ const ViewCase viewCases[] = {
           p.setHostParameter(PostEqComponent::statusParameter, 1.0f);
           return refreshed(std::make_unique<PostEqComponent>(p, "PostEqView"));
       } },
-    { "PostEqViewCompact", 1089, 637,
+    // The editor gives the compact layout the upper half of the device area.
+    { "PostEqViewCompact", 1089, 318,
       [](FakeBrevantProcessor& p)
       {
           p.setHostParameter(PostEqComponent::statusParameter, 1.0f);
@@ -72,7 +75,20 @@ const ViewCase viewCases[] = {
           return refreshed(std::move(eq));
       } },
     { "EffectsView", 1089, 927,
-      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<EffectsComponent>(p, "EffectsView")); } },
+      [](FakeBrevantProcessor& p)
+      {
+          // The multi-model pedals as a new program has them.
+          for (const auto& [key, model] : { std::pair { "DelayModel", "DelayModelDigital" },
+                                            std::pair { "ChorusModel", "ChorusModelDigital" },
+                                            std::pair { "TremoloModel", "TremoloModelDigital" } })
+              (void)p.setProgramMetadata(key, Ferrox::Variant(model));
+          return refreshed(std::make_unique<EffectsComponent>(p, "EffectsView"));
+      } },
+    // The footer's two settings popups.
+    { "InputLevelPopup", InputLevelListenerComponent::baseWidth, InputLevelListenerComponent::baseHeight,
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<InputLevelListenerComponent>(p)); } },
+    { "TransposePopup", TransposeSettingsComponent::baseWidth, TransposeSettingsComponent::baseHeight,
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<TransposeSettingsComponent>(p)); } },
     { "TunerView", 1089, 637, [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<TunerComponent>(p)); } },
     { "CabinetV1View", 1089, 637,
       [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<CabinetV1View>(p)); } },

@@ -30,16 +30,32 @@ public:
     std::vector<std::pair<int, int>> edited;
 };
 
-/** Recording uploader: the names and programs handed over. */
+/** Recording uploader: the names, programs and staff choices handed over; a settable exchange manager and staff
+    answer. */
 class FakeLibraryUploader : public LibraryUploader
 {
 public:
-    void uploadProgram(ProgramPtr program, juce::Component*) override { singles.push_back(std::move(program)); }
+    void uploadProgram(ProgramPtr program, juce::Component*, bool hidden,
+                       std::optional<std::string> impersonatedUserId) override
+    {
+        singles.push_back(std::move(program));
+        choices.emplace_back(hidden, std::move(impersonatedUserId));
+    }
     void uploadFolder(const juce::String& name, std::vector<ProgramPtr> programs, juce::Component*) override
     {
         folders.emplace_back(name, std::move(programs));
     }
+    Ferrox::MarivoManager* getExchangeManager() override { return manager; }
+    void checkStaffAccount(juce::Component*, std::function<void(bool)> answer) override
+    {
+        ++staffChecks;
+        answer(staff);
+    }
 
+    Ferrox::MarivoManager* manager = nullptr;
+    bool staff = false;
+    int staffChecks = 0;
+    std::vector<std::pair<bool, std::optional<std::string>>> choices;
     std::vector<ProgramPtr> singles;
     std::vector<std::pair<juce::String, std::vector<ProgramPtr>>> folders;
 };

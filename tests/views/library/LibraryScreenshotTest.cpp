@@ -6,22 +6,13 @@
 #include "editor/ThemeImageSource.h"
 #include "views/library/FakeLibraryProcessor.h"
 #include "views/library/LibraryTestSupport.h"
+#include "../devices/ReferencePictures.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using namespace Ferrox::test;
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File(BREVANT_SCREENSHOT_DIR).getChildFile(name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
 
 void fill(FakeLibraryProcessor& processor)
 {
@@ -65,7 +56,8 @@ void fill(FakeLibraryProcessor& processor)
     processor.addTrace("Pedals", "Boost", { { "TraceType", "Stomp" } });
 }
 
-/** Both managers with an open folder are drawn dark in either theme; the browser follows the theme. */
+/** Both managers with an open folder are drawn dark in either theme; the browser follows the theme. All three
+    match their reference pictures. */
 TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
 {
     installTestArchive();
@@ -75,7 +67,7 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
     for (const int theme : { 0, 1 })
     {
         laf.setThemeMode(theme, false);
-        const juce::String suffix = theme == 0 ? "Dark" : "Light";
+        const juce::String suffix = theme == 0 ? "_dark" : "_light";
         FakeLibraryProcessor processor;
         fill(processor);
         FakeLibraryNavigation navigation;
@@ -98,7 +90,7 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
             panel->refreshTree(open, -1, -1, -1, 1);
             pumpFor(60); // the tree lays its rows out (and creates the tables) asynchronously
             const auto image = paintComponent(*panel, laf.getBackgroundColour(true));
-            writePng(image, (panel == &presets ? "MyPresets" : "MyTraces") + suffix);
+            EXPECT_TRUE(matchesReference(image, (panel == &presets ? "MyPresets" : "MyTraces") + suffix));
             auto* closed = panel->getTree()->findItem(
                 banks.indexOfProgramBank(Ferrox::String(panel == &presets ? "Studio" : "Pedals")), -1);
             ASSERT_NE(closed, nullptr);
@@ -119,7 +111,7 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
         ASSERT_EQ(browser.getBounds(), juce::Rectangle<int>(0, 0, 1089, 318));
         const auto image = paintComponent(browser);
         browser.setLookAndFeel(nullptr);
-        writePng(image, "UserPresetBrowser" + suffix);
+        EXPECT_TRUE(matchesReference(image, "UserPresetBrowser" + suffix));
         EXPECT_NE(image.getPixelAt(5, 200), image.getPixelAt(60, 60));
     }
     laf.setThemeMode(oldTheme, false);

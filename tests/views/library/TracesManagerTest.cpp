@@ -1,8 +1,12 @@
 #include "views/library/TracesManagerComponent.h"
 
 #include "online/BrevantMarivoProgram.h"
+#include "views/exchange/UserSearchPopup.h"
 #include "views/library/FakeLibraryProcessor.h"
 #include "views/library/LibraryTestSupport.h"
+#include "../devices/ReferencePictures.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "../../online/ui/OnlineUiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,115 @@ TEST_F(TracesManagerTest, CancellingTheUploadSendsNothing)
     ASSERT_TRUE(finishPanelDialog(panel, 0));
     EXPECT_TRUE(processor.uploader.folders.empty());
     EXPECT_TRUE(processor.uploader.singles.empty());
+}
+
+/** The traces manager over an exchange manager on the loopback service: the staff user search is live. */
+class TracesManagerStaffTest : public testing::Test, protected OnlineUiFixture
+{
+protected:
+    TracesManagerStaffTest()
+    {
+        makeManager();
+        fillExchangeSession(60);
+        processor.uploader.manager = manager.get();
+        processor.addTrace("Amps", "Plexi", { { "TraceType", "Amp" } });
+        processor.addTrace("Amps", "Fuzz", { { "TraceType", "Stomp" } });
+        panel.setBaseSize(1089, 600);
+        editor->addAndMakeVisible(panel);
+        panel.initialise(processor, &navigation);
+    }
+    ~TracesManagerStaffTest() override { pumpFor(10); }
+
+    void upload(const juce::String& name, bool all = false)
+    {
+        const int f = processor.traceBanks.indexOfProgramBank(Ferrox::String("Amps"));
+        panel.uploadToPelivo(f, all ? -1 : processor.traceBanks.getProgramBank(f)->indexOfProgram(Ferrox::String(name)));
+    }
+
+    FakeLibraryProcessor processor;
+    FakeLibraryNavigation navigation;
+    TracesManagerComponent panel;
+};
+
+TEST_F(TracesManagerStaffTest, StaffPickAUserAndHideTheTrace)
+{
+    processor.uploader.staff = true;
+    server.setReply("GET", "/v1/search_user",
+                    jsonReply(200, "[{\"name\":\"ana\",\"id\":\"u1\"},{\"name\":\"anabel\",\"id\":\"u2\"}]"));
+    upload("Plexi");
+    auto* box = panel.getCurrentDialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "Impersonate and/or hide trace");
+    EXPECT_TRUE(box->getMessage().isEmpty());
+    EXPECT_NE(box->getButton("Upload"), nullptr);
+    EXPECT_NE(box->getButton("Cancel"), nullptr);
+    auto* search = panel.getUserSearch();
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->getParentComponent(), box);
+    EXPECT_TRUE(search->mHideTraceToggle.isVisible());
+    EXPECT_TRUE(box->getLocalBounds().contains(search->getBoundsInParent()));
+
+    search->mSearchEditor.setText("ana", true);
+    pumpMessagesFor(20);
+    search->mSearchButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return search->getNumRows() == 2; }));
+    pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; });
+    search->pickRow(1);
+    search->mHideTraceToggle.setToggleState(true, juce::sendNotification);
+    // The picture must not catch a button under the display's pointer (other tests share the display).
+    std::function<void(juce::Component&)> settle = [&](juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(&c))
+            button->setState(juce::Button::buttonNormal);
+        for (auto* child : c.getChildren())
+            settle(*child);
+    };
+    settle(*box);
+    auto& laf = BrevantLookAndFeel::getInstance();
+    for (const int theme : { 0, 1 })
+    {
+        laf.setThemeMode(theme, false);
+        EXPECT_TRUE(matchesReference(paintComponent(*box, laf.getBackgroundColour()),
+                                     juce::String("StaffUploadBox") + (theme == 0 ? "_dark" : "_light")));
+    }
+    laf.setThemeMode(0, false);
+    ASSERT_TRUE(finishPanelDialog(panel, 1));
+    ASSERT_EQ(processor.uploader.choices.size(), 1u);
+    EXPECT_TRUE(processor.uploader.choices[0].first);
+    EXPECT_EQ(processor.uploader.choices[0].second, std::optional<std::string>("u2"));
+    auto* sent = dynamic_cast<Ferrox::BrevantMarivoProgram*>(processor.uploader.singles[0].get());
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->getProgram().getName(), Ferrox::String("Plexi"));
+
+    // The pick and the toggle stay for the next upload until "Reset User"; Cancel sends nothing.
+    upload("Fuzz");
+    search->mResetButton.triggerClick();
+    pumpMessagesFor(20);
+    ASSERT_TRUE(finishPanelDialog(panel, 0));
+    EXPECT_EQ(processor.uploader.choices.size(), 1u);
+    upload("Fuzz");
+    ASSERT_TRUE(finishPanelDialog(panel, 1));
+    ASSERT_EQ(processor.uploader.choices.size(), 2u);
+    EXPECT_TRUE(processor.uploader.choices[1].first);
+    EXPECT_EQ(processor.uploader.choices[1].second, std::nullopt) << "no user picked: the staff member's own name";
+}
+
+TEST_F(TracesManagerStaffTest, OthersAndFoldersGetThePlainConfirmation)
+{
+    upload("Plexi");
+    ASSERT_NE(panel.getCurrentDialog(), nullptr);
+    EXPECT_EQ(panel.getCurrentDialog()->getName(), "Upload");
+    EXPECT_EQ(processor.uploader.staffChecks, 1);
+    ASSERT_TRUE(finishPanelDialog(panel, 1));
+    ASSERT_EQ(processor.uploader.choices.size(), 1u);
+    EXPECT_FALSE(processor.uploader.choices[0].first);
+    EXPECT_EQ(processor.uploader.choices[0].second, std::nullopt);
+
+    processor.uploader.staff = true;
+    upload("Amps", true);
+    ASSERT_NE(panel.getCurrentDialog(), nullptr);
+    EXPECT_EQ(panel.getCurrentDialog()->getName(), "Upload");
+    EXPECT_EQ(processor.uploader.staffChecks, 1) << "a folder is never uploaded in another name";
 }
 
 TEST_F(TracesManagerTest, FavouritesAreStoredAndReloadTheBrowsers)

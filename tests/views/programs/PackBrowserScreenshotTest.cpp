@@ -1,6 +1,8 @@
 #include "views/programs/PackBrowserComponent.h"
 
 #include "FakePackBrowserProcessor.h"
+#include "views/programs/PackBrowserColumns.h"
+#include "../devices/ReferencePictures.h"
 
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/EditorFixtures.h"
@@ -17,8 +19,9 @@ juce::StringArray row(const juce::String& preset, const juce::String& pack, cons
              "Guitar", "Crunch", level, "Drive" };
 }
 
-/** Screenshots at the base size with the filter panel shown and hidden in both themes: a look at the browser,
-    and a check that it paints text and artwork (not one flat colour). */
+/** The browser at the base size with the filter panel (one value picked, so its reset icon shows) and without it
+    in both themes
+    matches its reference pictures, and paints text and artwork (not one flat colour). */
 TEST(PackBrowserScreenshotTest, FilterShownAndHiddenInBothThemes)
 {
     Ferrox::test::installTestArchive();
@@ -43,17 +46,21 @@ TEST(PackBrowserScreenshotTest, FilterShownAndHiddenInBothThemes)
             browser.setVisible(true);
             browser.refreshAll();
             browser.rebuildFilterValues(true, false);
+            if (filterShown)
+            {
+                // One amplifier picked: the filter's reset button shows.
+                auto* amps = browser.getFilterPanel().getList(PackBrowserColumns::amplifier, false);
+                ASSERT_NE(amps, nullptr);
+                amps->getListBox().selectRow(amps->getValues().indexOf("Plexi"), false, false);
+                browser.listTouched(PackBrowserColumns::amplifier);
+                ASSERT_TRUE(browser.getResetButton().isVisible());
+            }
             ASSERT_EQ(browser.getBounds(), juce::Rectangle<int>(0, 0, 1089, 318));
             const auto image = Ferrox::test::paintComponent(browser);
             browser.setLookAndFeel(nullptr);
             const auto name = juce::String("PackBrowser_") + (filterShown ? "filter" : "nofilter") + "_" +
                               (theme == 0 ? "dark" : "light");
-            const auto file = juce::File(BREVANT_SCREENSHOT_DIR).getChildFile(name + ".png");
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            ASSERT_TRUE(out.openedOk());
-            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+            EXPECT_TRUE(Ferrox::test::matchesReference(image, name));
             EXPECT_NE(image.getPixelAt(5, 200), image.getPixelAt(60, 60 + (filterShown ? 160 : 0)));
         }
     laf.setThemeMode(0, false);

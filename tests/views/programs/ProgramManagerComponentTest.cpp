@@ -5,6 +5,7 @@
 #include "editor/ThemeImageSource.h"
 #include "framework/TestDescriptor.h"
 #include "support/TemporaryFolder.h"
+#include "../devices/ReferencePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,26 @@ TEST_F(ProgramManagerComponentTest, ToolBarEnablementFollowsTheCurrentProgram)
     selectCurrent("Rock", "Crunch");
     panel->refreshCurrentProgramState(false);
     EXPECT_FALSE(panel->getToolBarButton(1).isEnabled());
+}
+
+TEST_F(ProgramManagerComponentTest, TheNameBoxMatchesItsReferenceInBothThemes)
+{
+    auto& laf = BrevantLookAndFeel::getInstance();
+    for (const int theme : { 0, 1 })
+    {
+        laf.setThemeMode(theme, false);
+        panel->getToolBarButton(1).triggerClick();
+        Ferrox::test::pumpFor(20);
+        auto* dialog = panel->getCurrentDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setLookAndFeel(&laf);
+        const auto picture = Ferrox::test::paintComponent(*dialog);
+        dialog->setLookAndFeel(nullptr);
+        EXPECT_TRUE(Ferrox::test::matchesReference(picture, juce::String("AddNewPresetDialog") +
+                                                                (theme == 0 ? "_dark" : "_light")));
+        finishDialog(0);
+    }
+    laf.setThemeMode(0, false);
 }
 
 TEST_F(ProgramManagerComponentTest, SaveOnThePlaceholderAsksForANewName)
