@@ -77,7 +77,9 @@ TEST_P(RecirculatingEffectTest, LoudInputAtTheRangeEndsStaysBoundedAndDecays)
         ASSERT_TRUE(effect->setParameterValue(index, value)) << name;
     }
     if (row.model != nullptr)
+    {
         ASSERT_TRUE(effect->setMetadata("Model", Variant(row.model)).ok);
+    }
 
     const int loud = int(rate);
     const int total = loud + int(row.tailSeconds * rate);
@@ -111,7 +113,9 @@ TEST_P(RecirculatingEffectTest, LoudInputAtTheRangeEndsStaysBoundedAndDecays)
     RecordProperty("peak", std::to_string(peak));
     EXPECT_LT(peak, 15.85) << "+24 dBFS";
     if (row.checkTail)
+    {
         EXPECT_LT(tail, 1.0e-3) << "the last half second, " << row.tailSeconds - 0.5 << " s after the input stopped";
+    }
 }
 
 // The reverbs have no freeze setting: their longest decay is the top of "Time" or of the decay knobs.
