@@ -177,7 +177,7 @@ def ir_name(a, b, c, d):
     return f"Pxx{c:02d}xx{'R' if b == 0 else 'X'}{a:02d}xx{d:02d}.wav"
 
 
-def cabinet(config, length=16, filter_wav=True, places=None):
+def cabinet(config, length=16, filter_wav=True, places=None, method=zipfile.ZIP_DEFLATED):
     """A cabinet archive: its configuration, a filter and one short response per place (a, b, c, d)."""
     tone = [math.exp(-i / 3) * (1 if i % 2 == 0 else -0.5) for i in range(length)]
     entries = [("Config.json", config)]
@@ -185,7 +185,7 @@ def cabinet(config, length=16, filter_wav=True, places=None):
         entries.append(("Filter.wav", wav(tone, 48000)))
     for a, b, c, d in places or []:
         entries.append((ir_name(a, b, c, d), wav(tone, 48000)))
-    return zip_archive(entries)
+    return zip_archive(entries, method)
 
 
 def full_grid(nc, na, nd, nr):
@@ -253,6 +253,10 @@ def made_seeds():
     for grid in ((2, 2, 2, 2), (2, 1, 2, 2), (1, 1, 1, 1), (3, 2, 2, 2)):
         yield "cabinet_config", cabinet_config(*grid)
         yield "cabinet_archive", cabinet(cabinet_config(*grid), places=full_grid(*grid))
+    # Stored entries, whose configuration and samples the mutations reach directly.
+    yield "cabinet_archive", cabinet(cabinet_config(), places=full_grid(2, 2, 2, 2), method=zipfile.ZIP_STORED)
+    yield "cabinet_archive", cabinet(cabinet_config(2, 1, 2, 2, ns=4), length=4, places=full_grid(2, 1, 2, 2),
+                                     method=zipfile.ZIP_STORED)
     yield "cabinet_archive", cabinet(cabinet_config(ns=8), length=12, filter_wav=False, places=[(1, 1, 1, 1)])
     yield "cabinet_archive", cabinet(cabinet_config(), places=[(2, 0, 0, 0)])
     for config in real_cabinet_configs():
