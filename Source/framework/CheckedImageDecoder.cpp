@@ -1,9 +1,12 @@
 #include "framework/CheckedImageDecoder.h"
 #include "core/Unicode.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
+#include <string_view>
 #include <mutex>
 #include <set>
 
@@ -36,6 +39,210 @@ bool startsWith(const void* data, std::size_t size, const char* magic, std::size
 {
     return size >= magicSize && std::memcmp(data, magic, magicSize) == 0;
 }
+
+/** The deepest element nesting an SVG may have: JUCE's XML reader and drawable builder recurse once per level. */
+constexpr int maxSvgDepth = 256;
+
+/** Follows JUCE's XML reader over SVG text to find what it cannot be given: it loops forever on a processing
+    instruction inside an element ("<svg><?p?>x</svg>"), expands entities a DOCTYPE declares (recursively), and
+    recurses once per nested element. The scan takes the reader's steps (tags, quoted values, entities, comments,
+    CDATA, close tags); where it cannot tell, it counts an element as open, so the depth it finds is never below
+    the reader's. */
+class SvgScan
+{
+public:
+    SvgScan(const char* data, std::size_t size)
+        : text(data)
+        , length(static_cast<std::size_t>(std::find(data, data + size, '\0') - data)) // the reader's text ends there
+    {
+    }
+
+    /** Why the text is refused, or null. */
+    const char* problem()
+    {
+        for (std::size_t i = 0; i < length; ++i)
+            if (text[i] == '<' && startsWithIgnoringCase(i, length, "<!entity"))
+                return "SVG with entity declarations";
+        scan(0, length, 0);
+        return reason;
+    }
+
+private:
+    static bool isNameChar(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
+    }
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool startsWithIgnoringCase(std::size_t i, std::size_t end, const char* what) const
+    {
+        for (; *what != 0; ++what, ++i)
+            if (i >= end || std::tolower(static_cast<unsigned char>(text[i])) != *what)
+                return false;
+        return true;
+    }
+    bool at(std::size_t i, std::size_t end, const char* what) const
+    {
+        const std::size_t n = std::strlen(what);
+        return i + n <= end && std::memcmp(text + i, what, n) == 0;
+    }
+    std::size_t past(std::size_t from, std::size_t end, const char* what) const
+    {
+        const auto found = std::string_view(text, end).find(what, from);
+        return found == std::string_view::npos ? end : found + std::strlen(what);
+    }
+
+    /** Whitespace and comments, as the reader skips them between tokens; a processing instruction in an element
+        stops the scan. */
+    std::size_t skipSpace(std::size_t i, std::size_t end, int depth)
+    {
+        for (;;)
+        {
+            while (i < end && isSpace(text[i]))
+                ++i;
+            if (at(i, end, "<!--"))
+                i = past(i + 4, end, "-->");
+            else if (at(i, end, "<?"))
+            {
+                if (depth > 0)
+                {
+                    reason = "processing instruction inside an element";
+                    return end;
+                }
+                i = past(i + 2, end, "?>");
+            }
+            else
+                return i;
+        }
+    }
+
+    /** An entity at '&': where the reader goes on after it. A named entity that is not one of the five the
+        reader knows reads as its own name, which the reader parses as elements when it starts with '<'. */
+    std::size_t skipEntity(std::size_t i, std::size_t end, bool inText, int depth)
+    {
+        ++i;
+        for (const char* known : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            if (startsWithIgnoringCase(i, end, known))
+                return i + std::strlen(known);
+        if (i < end && text[i] == '#')
+        {
+            ++i;
+            if (i < end && (text[i] == 'x' || text[i] == 'X'))
+            {
+                ++i;
+                for (int digits = 0; i < end && text[i] != ';'; ++i)
+                    if (juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)text[i]) < 0 ||
+                        ++digits > 8)
+                        break;
+                return std::min(i + 1, end);
+            }
+            if (i < end && text[i] >= '0' && text[i] <= '9')
+            {
+                for (int digits = 0; i < end && text[i] != ';' && ++digits <= 12; ++i)
+                {
+                }
+                return std::min(i + 1, end);
+            }
+            return i;
+        }
+        const auto semicolon = std::string_view(text, end).find(';', i);
+        if (semicolon == std::string_view::npos)
+            return end;
+        if (inText && semicolon - i >= 2 && text[i] == '<')
+            scan(i, semicolon, depth);
+        return semicolon + 1;
+    }
+
+    /** Text and elements from `i` to `end` at `depth`, as the reader reads an element's children. */
+    void scan(std::size_t i, std::size_t end, int depth)
+    {
+        while (i < end && reason == nullptr)
+        {
+            if (text[i] == '&')
+            {
+                i = skipEntity(i, end, true, depth);
+                continue;
+            }
+            if (text[i] != '<')
+            {
+                ++i;
+                continue;
+            }
+            if (at(i, end, "<!--") || at(i, end, "<?"))
+            {
+                i = skipSpace(i, end, depth);
+                continue;
+            }
+            if (at(i, end, "<![CDATA["))
+            {
+                i = past(i + 9, end, "]]>");
+                continue;
+            }
+            if (at(i, end, "<!DOCTYPE"))
+            {
+                // The reader counts angle brackets to the declaration's end.
+                i += 9;
+                for (int open = 1; i < end && open > 0; ++i)
+                    open += text[i] == '<' ? 1 : text[i] == '>' ? -1 : 0;
+                continue;
+            }
+            if (at(i, end, "</"))
+            {
+                if (--depth <= 0 && end == length)
+                    return; // the root closed: the reader stops
+                i = past(i + 2, end, ">");
+                continue;
+            }
+            i = readTag(i + 1, end, depth);
+        }
+    }
+
+    /** An element's start tag after its '<': where the reader goes on. A tag that ends in '>' opens the element;
+        one the reader gives up on, or that ends in "/>", opens nothing. */
+    std::size_t readTag(std::size_t i, std::size_t end, int& depth)
+    {
+        i = skipSpace(i, end, depth);
+        if (i >= end || !isNameChar(text[i]))
+            return i;
+        while (i < end && isNameChar(text[i]))
+            ++i;
+        for (;;)
+        {
+            i = skipSpace(i, end, depth);
+            if (i >= end)
+                return end;
+            if (at(i, end, "/>"))
+                return i + 2;
+            if (text[i] == '>')
+            {
+                if (++depth > maxSvgDepth)
+                    reason = "SVG nested too deeply";
+                return i + 1;
+            }
+            if (!isNameChar(text[i]))
+                return i;
+            while (i < end && isNameChar(text[i]))
+                ++i;
+            i = skipSpace(i, end, depth);
+            if (i >= end || text[i] != '=')
+                return i;
+            i = skipSpace(i + 1, end, depth);
+            if (i >= end || (text[i] != '"' && text[i] != '\''))
+                return i;
+            const char quote = text[i++];
+            while (i < end && text[i] != quote)
+                i = text[i] == '&' ? skipEntity(i, end, false, depth) : i + 1;
+            if (i >= end)
+                return end;
+            ++i;
+        }
+    }
+
+    const char* text;
+    std::size_t length;
+    const char* reason = nullptr;
+};
 
 /** Copies straight (not premultiplied) 8-bit RGBA rows into a new ARGB image. */
 juce::Image fromRgba(const std::uint8_t* pixels, int width, int height)
@@ -241,6 +448,11 @@ std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t siz
     // JUCE's string iteration trusts the lengths UTF-8 lead bytes announce: check the bytes before making text.
     if (!looksLikeImage && size < (std::size_t(1) << 30) && isStrictUtf8(static_cast<const char*>(data), size))
     {
+        if (const char* reason = SvgScan(static_cast<const char*>(data), size).problem())
+        {
+            logOnce(sourceName, reason);
+            return nullptr;
+        }
         const auto text = juce::String::fromUTF8(static_cast<const char*>(data), static_cast<int>(size));
         if (auto svg = juce::parseXMLIfTagMatches(text, "svg"))
             return juce::Drawable::createFromSVG(*svg);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 namespace Decoder = Ferrox::CheckedImageDecoder;
@@ -113,6 +115,59 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
     EXPECT_EQ(Decoder::decodeDrawable(gif.getData(), gif.getSize(), "gif"), nullptr);
     const auto badText = fromHex("3c737667f23b3b");
     EXPECT_EQ(Decoder::decodeDrawable(badText.getData(), badText.getSize(), "bad"), nullptr);
+
+    // Text JUCE's XML reader would loop on forever or recurse through: refused before it is parsed. A declaration,
+    // comments and quoted '>' and '<' keep an ordinary file readable.
+    struct Case
+    {
+        juce::String text;
+        bool readable;
+    };
+    const juce::String deep = juce::String::repeatedString("<g>", 300) + juce::String::repeatedString("</g>", 300);
+    const Case cases[] = {
+        { "<svg><??>x</svg>", false },
+        { "<svg><g><!-- c --><?p?> x</g></svg>", false },
+        { "<svg>" + deep + "</svg>", false },
+        // Nesting the reader sees through a quoted '>', an entity running past a close tag and an entity name.
+        { "<svg>" + juce::String::repeatedString("<g a=\"/>\">", 300) + "</svg>", false },
+        { "<svg>" + juce::String::repeatedString("<g a=\"&q\"></g>;\">", 300) + "</svg>", false },
+        { "<svg>&" + juce::String::repeatedString("<g>", 300) + ";</svg>", false },
+        { "<!DOCTYPE svg [<!ENTITY a \"&a;\">]><svg a=\"&a;\"/>", false },
+        { "<?xml version=\"1.0\"?><!-- <?x?> --><svg width=\"4\" height=\"4\"><g id=\"a>b\"/>"
+          "<text>&lt;?x?&gt;</text><rect width=\"4\" height=\"4\"/></svg>",
+          true },
+        { "<svg>" + juce::String::repeatedString("<g>", 200) + juce::String::repeatedString("</g>", 200) + "</svg>",
+          true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decoder::decodeDrawable(c.text.toRawUTF8(), c.text.getNumBytesAsUTF8(), "svg") != nullptr,
+                  c.readable)
+            << c.text.substring(0, 60);
+    // The text the fuzzer found the loop with.
+    const auto looping = fromHex(
+        "3c73766720786d6c6e733d22687474703a2f2f7777772e77362e6f72672f32302f30302e737667226768743d22313022"
+        "3e3c726563742077696474683d22313022206865696768743d2231302220663d696c6c3d2223665b3030303f3f302268"
+        "7474703a2f2f7777772e77362e6f72672f32302f30302e737667226768743d223130223e3c726563742077696474683d"
+        "22313022206865696768743d2231302220663d696c6c3d2223665b3030303f3f302273766720786d6c6e733d22687474"
+        "703a2f2f7777772e6563742077696474683d22313022206865696768742e3d223130222066693c3f3f3e23665b303030"
+        "30222f3e3c2f2f3e3c2f7376273e");
+    EXPECT_EQ(Decoder::decodeDrawable(looping.getData(), looping.getSize(), "looping"), nullptr);
+
+    // Every SVG the product ships still reads.
+    const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    juce::ZipFile resources(juce::File(source).getChildFile("resources/Brevant.rsc"));
+    int svgs = 0;
+    for (int i = 0; i < resources.getNumEntries(); ++i)
+        if (const auto* entry = resources.getEntry(i); entry->filename.endsWithIgnoreCase(".svg"))
+        {
+            juce::MemoryBlock bytes;
+            std::unique_ptr<juce::InputStream>(resources.createStreamForEntry(i))->readIntoMemoryBlock(bytes);
+            EXPECT_NE(Decoder::decodeDrawable(bytes.getData(), bytes.getSize(), entry->filename), nullptr)
+                << entry->filename;
+            ++svgs;
+        }
+    EXPECT_GT(svgs, 0);
 }
 
 TEST(CheckedImageDecoderTest, FilesAreReadWholeOrNotAtAll)
