@@ -46,8 +46,8 @@ constexpr int maxSvgDepth = 256;
 /** Follows JUCE's XML reader over SVG text to find what it cannot be given: it loops forever on a processing
     instruction inside an element ("<svg><?p?>x</svg>"), expands entities a DOCTYPE declares (recursively), and
     recurses once per nested element. The scan takes the reader's steps (tags, quoted values, entities, comments,
-    CDATA, close tags); where it cannot tell, it counts an element as open, so the depth it finds is never below
-    the reader's. */
+    CDATA, close tags) on the bytes; where it cannot tell, it counts an element as open, so the depth it finds is
+    never below the reader's. */
 class SvgScan
 {
 public:
@@ -198,43 +198,46 @@ private:
         }
     }
 
-    /** An element's start tag after its '<': where the reader goes on. A tag that ends in '>' opens the element;
-        one the reader gives up on, or that ends in "/>", opens nothing. */
+    /** An element's start tag after its '<': where the reader goes on. Only a tag read to its "/>" opens
+        nothing; every other one counts as open, also where the reader gives up on it (then it reads no children,
+        so the count is only ever above the reader's). */
     std::size_t readTag(std::size_t i, std::size_t end, int& depth)
     {
+        const auto open = [&](std::size_t next)
+        {
+            if (++depth > maxSvgDepth)
+                reason = "SVG nested too deeply";
+            return next;
+        };
         i = skipSpace(i, end, depth);
         if (i >= end || !isNameChar(text[i]))
-            return i;
+            return open(i);
         while (i < end && isNameChar(text[i]))
             ++i;
         for (;;)
         {
             i = skipSpace(i, end, depth);
             if (i >= end)
-                return end;
+                return open(end);
             if (at(i, end, "/>"))
                 return i + 2;
             if (text[i] == '>')
-            {
-                if (++depth > maxSvgDepth)
-                    reason = "SVG nested too deeply";
-                return i + 1;
-            }
+                return open(i + 1);
             if (!isNameChar(text[i]))
-                return i;
+                return open(i);
             while (i < end && isNameChar(text[i]))
                 ++i;
             i = skipSpace(i, end, depth);
             if (i >= end || text[i] != '=')
-                return i;
+                return open(i);
             i = skipSpace(i + 1, end, depth);
             if (i >= end || (text[i] != '"' && text[i] != '\''))
-                return i;
+                return open(i);
             const char quote = text[i++];
             while (i < end && text[i] != quote)
                 i = text[i] == '&' ? skipEntity(i, end, false, depth) : i + 1;
             if (i >= end)
-                return end;
+                return open(end);
             ++i;
         }
     }
