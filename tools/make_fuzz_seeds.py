@@ -109,10 +109,14 @@ def aiff(samples, rate):
 
 
 def zip_archive(entries, method=zipfile.ZIP_DEFLATED):
+    """A zip archive of (name, bytes) entries; a fixed time keeps the same seeds from run to run."""
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", method) as archive:
         for name, data in entries:
-            archive.writestr(name, data)
+            info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            info.external_attr = (0o40755 << 16) | 0x10 if name.endswith("/") else 0o644 << 16
+            archive.writestr(info, data)
     return out.getvalue()
 
 
