@@ -73,7 +73,6 @@ private:
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
                c == ':' || c == '.';
     }
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     bool startsWithIgnoringCase(std::size_t i, std::size_t end, const char* what) const
     {
@@ -99,8 +98,9 @@ private:
     {
         for (;;)
         {
-            while (i < end && isSpace(text[i]))
-                ++i;
+            // The reader's own test, whose answer for characters beyond ASCII depends on the locale.
+            while (i < end && juce::CharPointer_UTF8(text + i).isWhitespace())
+                i = static_cast<std::size_t>((juce::CharPointer_UTF8(text + i) + 1).getAddress() - text);
             if (at(i, end, "<!--"))
                 i = past(i + 4, end, "-->");
             else if (at(i, end, "<?"))
@@ -229,7 +229,7 @@ private:
                 ++i;
             i = skipSpace(i, end, depth);
             if (i >= end || text[i] != '=')
-                return open(i);
+                return open(std::min(i + 1, end)); // the reader takes that character
             i = skipSpace(i + 1, end, depth);
             if (i >= end || (text[i] != '"' && text[i] != '\''))
                 return open(i);

@@ -143,7 +143,7 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         EXPECT_EQ(Decoder::decodeDrawable(c.text.toRawUTF8(), c.text.getNumBytesAsUTF8(), "svg") != nullptr,
                   c.readable)
             << c.text.substring(0, 60);
-    // The text the fuzzer found the loop with.
+    // Texts the fuzzer found the loop with.
     const auto looping = fromHex(
         "3c73766720786d6c6e733d22687474703a2f2f7777772e77362e6f72672f32302f30302e737667226768743d22313022"
         "3e3c726563742077696474683d22313022206865696768743d2231302220663d696c6c3d2223665b3030303f3f302268"
@@ -152,6 +152,11 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         "703a2f2f7777772e6563742077696474683d22313022206865696768742e3d223130222066693c3f3f3e23665b303030"
         "30222f3e3c2f2f3e3c2f7376273e");
     EXPECT_EQ(Decoder::decodeDrawable(looping.getData(), looping.getSize(), "looping"), nullptr);
+    // The reader takes the character after an attribute name as its '=': here an '&', which then starts no entity.
+    const auto afterName = fromHex(
+        "3c73766720786d6c6e696867743d223130223e4c3c726563742077696474683d22313022206865696768743d22313022"
+        "2066696c266c3d223c3f3f3e3b30403030222f3e3c2f7376273e");
+    EXPECT_EQ(Decoder::decodeDrawable(afterName.getData(), afterName.getSize(), "after name"), nullptr);
 
     // Every SVG the product ships still reads.
     const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
