@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
-#include <string_view>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -247,6 +251,236 @@ private:
     const char* reason = nullptr;
 };
 
+/** The longest chain of references (use, gradient, clip path and paint links) an SVG may have: JUCE's drawable
+    builder follows each one by recursion. */
+constexpr int maxSvgReferenceChain = 32;
+
+/** The ids an element's own attributes refer to: a value "#id", or "url(#id)" anywhere in a value. */
+void collectReferences(const juce::XmlElement& element, juce::StringArray& ids)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const auto value = element.getAttributeValue(i);
+        if (value.startsWithChar('#'))
+            ids.add(value.substring(1));
+        for (int at = value.indexOf("url("); at >= 0; at = value.indexOf(at + 4, "url("))
+        {
+            const auto link = value.substring(at + 4).upToFirstOccurrenceOf(")", false, false).trim().unquoted();
+            if (link.startsWithChar('#'))
+                ids.add(link.substring(1));
+        }
+    }
+}
+
+/** True when following the SVG's references could go round a cycle or further than maxSvgReferenceChain: JUCE's
+    builder recurses through a <use> that names itself until the stack runs out. An element with an id leads to
+    every id its subtree refers to; the id names the first such element in document order, as the builder finds
+    it. */
+bool hasRunawayReferences(const juce::XmlElement& root, int& longestChain)
+{
+    longestChain = 0;
+    std::map<juce::String, const juce::XmlElement*> byId;
+    std::vector<const juce::XmlElement*> pending { &root };
+    while (!pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        if (element != &root && element->hasAttribute("id") && !element->hasTagName("defs"))
+            byId.emplace(element->getStringAttribute("id"), element);
+        std::vector<const juce::XmlElement*> children;
+        for (const auto* child : element->getChildIterator())
+            children.push_back(child);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    if (byId.empty())
+        return false;
+
+    std::map<const juce::XmlElement*, std::vector<const juce::XmlElement*>> leadsTo;
+    for (const auto& [id, element] : byId)
+    {
+        juce::StringArray ids;
+        std::vector<const juce::XmlElement*> subtree { element };
+        while (!subtree.empty())
+        {
+            const auto* e = subtree.back();
+            subtree.pop_back();
+            collectReferences(*e, ids);
+            for (const auto* child : e->getChildIterator())
+                subtree.push_back(child);
+        }
+        auto& targets = leadsTo[element];
+        for (const auto& referenced : ids)
+            if (const auto found = byId.find(referenced); found != byId.end())
+                targets.push_back(found->second);
+    }
+
+    // The longest path from each element, by depth-first search; an element on the current path again is a cycle.
+    std::map<const juce::XmlElement*, int> longest; // -1 while on the current path
+    const std::function<int(const juce::XmlElement*, int)> depthFrom = [&](const juce::XmlElement* element, int level)
+    {
+        if (level > maxSvgReferenceChain)
+            return maxSvgReferenceChain + 1;
+        if (const auto known = longest.find(element); known != longest.end())
+            return known->second < 0 ? maxSvgReferenceChain + 1 : known->second;
+        longest[element] = -1;
+        int deepest = 0;
+        for (const auto* target : leadsTo[element])
+            deepest = std::max(deepest, 1 + depthFrom(target, level + 1));
+        longest[element] = deepest;
+        return deepest;
+    };
+    for (const auto& [id, element] : byId)
+    {
+        longestChain = std::max(longestChain, depthFrom(element, 0));
+        if (longestChain > maxSvgReferenceChain)
+            return true;
+    }
+    return false;
+}
+
+/** The largest coordinate an SVG's numbers may reach: JUCE's drawables keep their bounds as ints. */
+constexpr double maxSvgCoordinate = 1.0e7;
+
+/** The magnitudes of the numbers in an attribute value, read as JUCE's SVG parser reads them (a sign or digit or
+    '.', digits, a fraction, an exponent) and converted by JUCE's own locale-independent reader. */
+std::vector<double> svgNumbers(const juce::String& value)
+{
+    std::vector<double> numbers;
+    const auto text = value.toStdString();
+    const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    const auto startsNumber = [&](std::size_t k)
+    { return k < text.size() && (digit(k) || text[k] == '-' || text[k] == '+' || text[k] == '.'); };
+    for (std::size_t i = 0; i < text.size();)
+    {
+        if (!startsNumber(i))
+        {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i++;
+        while (digit(i))
+            ++i;
+        if (i < text.size() && text[i] == '.')
+            for (++i; digit(i); ++i)
+            {
+            }
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E') && startsNumber(i + 1))
+            for (i += 2; digit(i); ++i)
+            {
+            }
+        numbers.push_back(std::abs(juce::String(text.substr(start, i - start)).getDoubleValue()));
+    }
+    return numbers;
+}
+
+/** How far a transform can move a point: |T(p)| <= scale |p| + offset. False for a skew too close to 90 degrees. */
+bool transformBound(const juce::String& value, double& scale, double& offset)
+{
+    scale = 1.0;
+    offset = 0.0;
+    for (auto rest = value; rest.containsChar('(');)
+    {
+        const auto name = rest.upToFirstOccurrenceOf("(", false, false).trim().retainCharacters(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const auto args = svgNumbers(rest.fromFirstOccurrenceOf("(", false, false).upToFirstOccurrenceOf(")", false, false));
+        rest = rest.fromFirstOccurrenceOf(")", false, false);
+        const auto arg = [&](std::size_t k) { return k < args.size() ? args[k] : 0.0; };
+        double s = 1.0, t = 0.0;
+        if (name.endsWithIgnoreCase("translate"))
+            t = arg(0) + arg(1);
+        else if (name.endsWithIgnoreCase("scale"))
+            s = std::max(arg(0), arg(1));
+        else if (name.endsWithIgnoreCase("rotate"))
+            s = 1.5, t = 3.0 * (arg(1) + arg(2));
+        else if (name.endsWithIgnoreCase("skewX") || name.endsWithIgnoreCase("skewY"))
+        {
+            const double angle = std::fmod(arg(0), 180.0);
+            if (!(std::abs(angle - 90.0) > 1.0))
+                return false;
+            s = 1.0 + std::abs(std::tan(angle * juce::MathConstants<double>::pi / 180.0));
+        }
+        else if (name.endsWithIgnoreCase("matrix"))
+            s = arg(0) + arg(1) + arg(2) + arg(3), t = arg(4) + arg(5);
+        else
+        {
+            for (const double n : args)
+                t += n;
+            s = 1.0 + 2.0 * t;
+            t = s;
+        }
+        offset += scale * t;
+        scale *= std::max(s, 1.0);
+        if (!(scale <= maxSvgCoordinate && offset <= maxSvgCoordinate))
+            return false;
+    }
+    return true;
+}
+
+/** True when some coordinate of the SVG may go beyond maxSvgCoordinate: every element's numbers (each attribute's
+    summed, as a path's relative steps add up) through the transforms and view boxes of the element and its
+    ancestors, and again through each level of references when it has them. */
+bool hasRunawayCoordinates(const juce::XmlElement& root, int referenceChain)
+{
+    struct Level
+    {
+        const juce::XmlElement* element;
+        double scale, offset;
+    };
+    double largestScale = 1.0, largestOffset = 0.0, largestNumber = 0.0;
+    std::vector<Level> pending { { &root, 1.0, 0.0 } };
+    while (!pending.empty())
+    {
+        auto [element, scale, offset] = pending.back();
+        pending.pop_back();
+        double number = 0.0;
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            const auto name = element->getAttributeName(i);
+            const auto value = element->getAttributeValue(i);
+            if (name.endsWithIgnoreCase("transform"))
+            {
+                double s = 1.0, t = 0.0;
+                if (!transformBound(value, s, t))
+                    return true;
+                offset += scale * t;
+                scale *= s;
+                continue;
+            }
+            double sum = 0.0;
+            for (const double n : svgNumbers(value))
+                sum += n;
+            number = std::max(number, sum);
+        }
+        if (element->hasAttribute("viewBox"))
+        {
+            const auto box = svgNumbers(element->getStringAttribute("viewBox"));
+            const double side = box.size() >= 4 ? std::min(box[2], box[3]) : 0.0;
+            if (!(side >= 1.0e-6))
+                return true;
+            const double s = std::max(1.0, number) / side;
+            offset += scale * (number + (box[0] + box[1]) * s);
+            scale *= std::max(s, 1.0);
+        }
+        if (!(scale <= maxSvgCoordinate && offset <= maxSvgCoordinate && scale * number + offset <= maxSvgCoordinate))
+            return true;
+        largestScale = std::max(largestScale, scale);
+        largestOffset = std::max(largestOffset, offset);
+        largestNumber = std::max(largestNumber, number);
+        for (const auto* child : element->getChildIterator())
+            pending.push_back({ child, scale, offset });
+    }
+    // A reference renders its target below the referring element's transforms: once more per level.
+    double scale = 1.0, offset = 0.0;
+    for (int level = 0; level <= referenceChain; ++level)
+    {
+        offset += scale * largestOffset;
+        scale *= largestScale;
+        if (!(scale * largestNumber + offset <= maxSvgCoordinate))
+            return true;
+    }
+    return false;
+}
+
 /** Copies straight (not premultiplied) 8-bit RGBA rows into a new ARGB image. */
 juce::Image fromRgba(const std::uint8_t* pixels, int width, int height)
 {
@@ -458,7 +692,20 @@ std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t siz
         }
         const auto text = juce::String::fromUTF8(static_cast<const char*>(data), static_cast<int>(size));
         if (auto svg = juce::parseXMLIfTagMatches(text, "svg"))
+        {
+            int referenceChain = 0;
+            if (hasRunawayReferences(*svg, referenceChain))
+            {
+                logOnce(sourceName, "SVG references that go round or too far");
+                return nullptr;
+            }
+            if (hasRunawayCoordinates(*svg, referenceChain))
+            {
+                logOnce(sourceName, "SVG coordinates beyond the drawable's range");
+                return nullptr;
+            }
             return juce::Drawable::createFromSVG(*svg);
+        }
     }
     auto image = decode(data, size, sourceName);
     if (!image.isValid())

@@ -133,6 +133,26 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         { "<svg>" + juce::String::repeatedString("<g a=\"&q\"></g>;\">", 300) + "</svg>", false },
         { "<svg>&" + juce::String::repeatedString("<g>", 300) + ";</svg>", false },
         { "<!DOCTYPE svg [<!ENTITY a \"&a;\">]><svg a=\"&a;\"/>", false },
+        // References JUCE's drawable builder would follow round and round: a <use> of itself, two naming each other.
+        { "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use id=\"a\" xlink:href=\"#a\"/></svg>", false },
+        { "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use id=\"a\" xlink:href=\"#b\"/>"
+          "<g id=\"b\"><rect fill=\"url(#a)\" width=\"1\" height=\"1\"/></g></svg>",
+          false },
+        { "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><defs><linearGradient id=\"g\"><stop offset=\"0\"/>"
+          "</linearGradient><linearGradient id=\"h\" xlink:href=\"#g\"/></defs><rect id=\"r\" width=\"4\" "
+          "height=\"4\" fill=\"url(#h)\"/><use xlink:href=\"#r\"/></svg>",
+          true },
+        // Coordinates beyond what a drawable's int bounds hold: a literal, a path's relative steps, scales.
+        { "<svg width=\"10\" height=\"10\"><rect width=\"10\" height=\"3333333333\"/></svg>", false },
+        { "<svg><path d=\"m0 0" + juce::String::repeatedString(" l900000 0", 20) + "\"/></svg>", false },
+        { "<svg><g transform=\"scale(1000)\"><g transform=\"scale(1000)\"><rect width=\"100\" height=\"1\"/>"
+          "</g></g></svg>",
+          false },
+        { "<svg width=\"1000\" viewBox=\"0 0 1e-7 1e-7\"><rect width=\"1\" height=\"1\"/></svg>", false },
+        { "<svg><g transform=\"skewX(89.9999)\"><rect width=\"1\" height=\"1\"/></g></svg>", false },
+        { "<svg width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><g transform=\"translate(2 3) rotate(45 12 12) "
+          "scale(0.5)\"><path d=\"M2 2h20v20H2z\" stroke-width=\"1.5\"/></g></svg>",
+          true },
         { "<?xml version=\"1.0\"?><!-- <?x?> --><svg width=\"4\" height=\"4\"><g id=\"a>b\"/>"
           "<text>&lt;?x?&gt;</text><rect width=\"4\" height=\"4\"/></svg>",
           true },
