@@ -65,8 +65,14 @@ public:
     const char* problem()
     {
         for (std::size_t i = 0; i < length; ++i)
+        {
+            // Control characters XML does not allow; JUCE's text shaper reads past its buffers on some of them
+            // (the separators 1C-1E) when the SVG draws them as text.
+            if (const auto c = static_cast<unsigned char>(text[i]); c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return "SVG with control characters";
             if (text[i] == '<' && startsWithIgnoringCase(i, length, "<!entity"))
                 return "SVG with entity declarations";
+        }
         scan(0, length, 0);
         return reason;
     }

@@ -142,6 +142,9 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
           "</linearGradient><linearGradient id=\"h\" xlink:href=\"#g\"/></defs><rect id=\"r\" width=\"4\" "
           "height=\"4\" fill=\"url(#h)\"/><use xlink:href=\"#r\"/></svg>",
           true },
+        // A separator JUCE's text shaper reads past its buffers on.
+        { "<svg width=\"4\" height=\"4\"><text>a\x1c" "b</text></svg>", false },
+        { "<svg width=\"4\" height=\"4\"><text>a\tb\r\nc</text></svg>", true },
         // Coordinates beyond what a drawable's int bounds hold: a literal, a path's relative steps, scales.
         { "<svg width=\"10\" height=\"10\"><rect width=\"10\" height=\"3333333333\"/></svg>", false },
         { "<svg><path d=\"m0 0" + juce::String::repeatedString(" l900000 0", 20) + "\"/></svg>", false },
@@ -205,6 +208,16 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         "687474703a2f2f7723666630303030222f3e3c2f66663030593030226865696768743d733d22687474703a2f2f777777"
         "2677332e6f72672f323030302f737667222366663030593030226865696768743d733d22687474703a");
     EXPECT_EQ(Decoder::decodeDrawable(overflowing.getData(), overflowing.getSize(), "overflowing"), nullptr);
+    // Text with a file separator (1C) that JUCE's shaper read past its buffers on.
+    const auto separator = fromHex(
+        "3c3f786d3c3f76657273696f6e3d22312e30223f3e3c212d2d203c3f783f3e202d2d3e3c7376672077696474683d2234"
+        "22206865696768743d2234223e3c672069643d22613e62222f3e3c746578743e264b4b4b4b4b4b4b4b4b4b4b4b4b4b4b"
+        "4b4b4b4b4b284b4b4b4b4b4b4b4b4b4b4b464b4b4b4b4b4b4b4b4b4b4b4b76657273696f6e3d22312e30223f3e3c212d"
+        "2d203c3f783f3e202d2d3e1c7376672077696474683d223422206865696768743d2234223e3c672069643d22613e624b"
+        "4b4b4b4b494b4b4b4b4b6d6c6e733d4b4b4b4b4b6c743b3f783f2667743b3c2f7465784b4b4b4b4b4b4b4b4b4b4b4b4b"
+        "4b4b4b4b4b4b4b4b4b4b6c743b3f783f2667743b3c2f746578743e6572656e776320696474683d223422206865696768"
+        "743d2234222f3e3c2f7376673e");
+    EXPECT_EQ(Decoder::decodeDrawable(separator.getData(), separator.getSize(), "separator"), nullptr);
 
     // Every SVG the product ships still reads.
     const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
