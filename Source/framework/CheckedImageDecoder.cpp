@@ -344,6 +344,35 @@ bool hasRunawayReferences(const juce::XmlElement& root, int& longestChain)
     return false;
 }
 
+/** True when a text or attribute of the parsed SVG holds a character XML does not allow (a control character
+    other than tab, line feed and carriage return, a surrogate or a code beyond Unicode), as a character reference
+    such as "&#28;" can put there. */
+bool hasForbiddenCharacters(const juce::XmlElement& root)
+{
+    const auto forbidden = [](const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            if (const auto c = *p; (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0xd800 && c <= 0xdfff) ||
+                                   c > 0x10ffff)
+                return true;
+        return false;
+    };
+    std::vector<const juce::XmlElement*> pending { &root };
+    while (!pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        if (element->isTextElement() && forbidden(element->getText()))
+            return true;
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            if (forbidden(element->getAttributeValue(i)))
+                return true;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back(child);
+    }
+    return false;
+}
+
 /** The largest coordinate an SVG's numbers may reach: JUCE's drawables keep their bounds as ints. */
 constexpr double maxSvgCoordinate = 1.0e7;
 
@@ -699,6 +728,11 @@ std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t siz
         const auto text = juce::String::fromUTF8(static_cast<const char*>(data), static_cast<int>(size));
         if (auto svg = juce::parseXMLIfTagMatches(text, "svg"))
         {
+            if (hasForbiddenCharacters(*svg))
+            {
+                logOnce(sourceName, "SVG with control characters");
+                return nullptr;
+            }
             int referenceChain = 0;
             if (hasRunawayReferences(*svg, referenceChain))
             {

@@ -144,6 +144,8 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
           true },
         // A separator JUCE's text shaper reads past its buffers on.
         { "<svg width=\"4\" height=\"4\"><text>a\x1c" "b</text></svg>", false },
+        { "<svg width=\"4\" height=\"4\"><text>a&#28;b&#x1D;</text></svg>", false },
+        { "<svg width=\"4\" height=\"4\"><text id=\"&#30;\">a</text></svg>", false },
         { "<svg width=\"4\" height=\"4\"><text>a\tb\r\nc</text></svg>", true },
         // Coordinates beyond what a drawable's int bounds hold: a literal, a path's relative steps, scales.
         { "<svg width=\"10\" height=\"10\"><rect width=\"10\" height=\"3333333333\"/></svg>", false },
