@@ -8,6 +8,7 @@
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -399,11 +400,15 @@ std::vector<double> svgNumbers(const juce::String& value)
             for (++i; digit(i); ++i)
             {
             }
+        int exponentDigits = 0;
         if (i < text.size() && (text[i] == 'e' || text[i] == 'E') && startsNumber(i + 1))
             for (i += 2; digit(i); ++i)
-            {
-            }
-        numbers.push_back(std::abs(juce::String(text.substr(start, i - start)).getDoubleValue()));
+                if (exponentDigits > 0 || text[i] != '0')
+                    ++exponentDigits;
+        // JUCE's reader gathers the exponent in an int, which overflows from ten digits on: such a number counts as
+        // too large without being read.
+        numbers.push_back(exponentDigits > 4 ? std::numeric_limits<double>::infinity()
+                                             : std::abs(juce::String(text.substr(start, i - start)).getDoubleValue()));
     }
     return numbers;
 }
@@ -468,6 +473,10 @@ bool hasRunawayCoordinates(const juce::XmlElement& root, int referenceChain)
         auto [element, scale, offset] = pending.back();
         pending.pop_back();
         double number = 0.0;
+        // Text is read for numbers too: a <style> element's rules set widths and sizes.
+        if (element->isTextElement())
+            for (const double n : svgNumbers(element->getText()))
+                number = std::max(number, n);
         for (int i = 0; i < element->getNumAttributes(); ++i)
         {
             const auto name = element->getAttributeName(i);

@@ -155,6 +155,10 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
           false },
         { "<svg width=\"1000\" viewBox=\"0 0 1e-7 1e-7\"><rect width=\"1\" height=\"1\"/></svg>", false },
         { "<svg><g transform=\"skewX(89.9999)\"><rect width=\"1\" height=\"1\"/></g></svg>", false },
+        // Exponents JUCE's number reader overflows on, in an attribute and in a style sheet.
+        { "<svg><rect width=\"1e3333333333\" height=\"1\"/></svg>", false },
+        { "<svg><style>rect { stroke-width: 1e-00003333333333 }</style><rect width=\"1\" height=\"1\"/></svg>",
+          false },
         { "<svg width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><g transform=\"translate(2 3) rotate(45 12 12) "
           "scale(0.5)\"><path d=\"M2 2h20v20H2z\" stroke-width=\"1.5\"/></g></svg>",
           true },
@@ -220,6 +224,12 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         "4b4b4b4b4b4b4b4b4b4b6c743b3f783f2667743b3c2f746578743e6572656e776320696474683d223422206865696768"
         "743d2234222f3e3c2f7376673e");
     EXPECT_EQ(Decoder::decodeDrawable(separator.getData(), separator.getSize(), "separator"), nullptr);
+    // A height whose exponent overflowed JUCE's number reader.
+    const auto longExponent = fromHex(
+        "3c7376672032786d6768743d22313022206865696768743d22333333333333333333333a333333333333333333333333"
+        "333333333333333333333333333333333333333333333333653333333333333333333333333333333333333333333333"
+        "333333333333333333333333333130222066696c6c3d223f7c2e3323666630303030222f3e3c2f7376673e");
+    EXPECT_EQ(Decoder::decodeDrawable(longExponent.getData(), longExponent.getSize(), "exponent"), nullptr);
 
     // Every SVG the product ships still reads.
     const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
