@@ -466,7 +466,7 @@ bool hasRunawayCoordinates(const juce::XmlElement& root, int referenceChain)
         const juce::XmlElement* element;
         double scale, offset;
     };
-    double largestScale = 1.0, largestOffset = 0.0, largestNumber = 0.0;
+    double largestScale = 1.0, largestOffset = 0.0, largestNumber = 0.0, textLength = 0.0;
     std::vector<Level> pending { { &root, 1.0, 0.0 } };
     while (!pending.empty())
     {
@@ -475,8 +475,11 @@ bool hasRunawayCoordinates(const juce::XmlElement& root, int referenceChain)
         double number = 0.0;
         // Text is read for numbers too: a <style> element's rules set widths and sizes.
         if (element->isTextElement())
+        {
+            textLength += element->getText().length();
             for (const double n : svgNumbers(element->getText()))
                 number = std::max(number, n);
+        }
         for (int i = 0; i < element->getNumAttributes(); ++i)
         {
             const auto name = element->getAttributeName(i);
@@ -513,6 +516,9 @@ bool hasRunawayCoordinates(const juce::XmlElement& root, int referenceChain)
         for (const auto* child : element->getChildIterator())
             pending.push_back({ child, scale, offset });
     }
+    // Laid out text is as wide as its characters at the largest size any number could give it.
+    if (!(largestScale * largestNumber * (1.0 + textLength) + largestOffset <= maxSvgCoordinate))
+        return true;
     // A reference renders its target below the referring element's transforms: once more per level.
     double scale = 1.0, offset = 0.0;
     for (int level = 0; level <= referenceChain; ++level)
