@@ -190,7 +190,7 @@ private:
                 i = past(i + 9, end, "]]>");
                 continue;
             }
-            if (at(i, end, "<!DOCTYPE"))
+            if (depth == 0 && at(i, end, "<!DOCTYPE"))
             {
                 // The reader counts angle brackets to the declaration's end.
                 i += 9;

@@ -263,6 +263,15 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         "743d223130deba4c3c726563743c736d2077616e73666f726d3d22737363706f703130303029223e3c72656374207769"
         "6474683d22313030222068656f6e65743d2231222f3e3c2f673e3c2f673e3c2f7376673e");
     EXPECT_EQ(Decoder::decodeDrawable(wideText.getData(), wideText.getSize(), "wide text"), nullptr);
+    // A processing instruction inside an element, behind a "<!DOCTYPE" that only the prolog reads as one.
+    const auto lateDoctype = fromHex(
+        "3c73766720786d6e6e733d2268742e6f7267223e613c726563743e3c66696c6c732822687474226c6e743d3c21444f43"
+        "54595045733d76282720786d6e6e6c6e73733d2368742e6f7267223e613c726563743e3c66696c6c7267223e613c7265"
+        "63743e3c66696c6c733d22687474226c6e743d3c21444f4354595045733d763c3f783f3e202d2d3e3c737644464d696e"
+        "67672077696474683d223822206865696768743d2234223e3c672069643d22613e62222f3e3c746578266c3e74743b28"
+        "2720786d6e6e6c6e73733d2368742e6f7267732822687474226c6e743d3c21444f4328226854597474226c6e743d3c21"
+        "444f43545950504573453e736822");
+    EXPECT_EQ(Decoder::decodeDrawable(lateDoctype.getData(), lateDoctype.getSize(), "late doctype"), nullptr);
 
     // Every SVG the product ships still reads.
     const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
