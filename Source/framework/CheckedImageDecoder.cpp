@@ -374,6 +374,24 @@ bool hasForbiddenCharacters(const juce::XmlElement& root)
     return false;
 }
 
+/** True when the SVG draws text: JUCE's text shaper reads past its buffers on some texts, so outside SVGs are
+    taken as shapes only. */
+bool hasText(const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending { &root };
+    while (!pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        const auto tag = element->getTagNameWithoutNamespace();
+        if (tag.equalsIgnoreCase("text") || tag.equalsIgnoreCase("tspan") || tag.equalsIgnoreCase("textPath"))
+            return true;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back(child);
+    }
+    return false;
+}
+
 /** The largest coordinate an SVG's numbers may reach: JUCE's drawables keep their bounds as ints. */
 constexpr double maxSvgCoordinate = 1.0e7;
 
@@ -746,6 +764,11 @@ std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t siz
             if (hasForbiddenCharacters(*svg))
             {
                 logOnce(sourceName, "SVG with control characters");
+                return nullptr;
+            }
+            if (hasText(*svg))
+            {
+                logOnce(sourceName, "SVG with text");
                 return nullptr;
             }
             int referenceChain = 0;

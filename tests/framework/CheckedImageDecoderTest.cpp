@@ -146,7 +146,9 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         { "<svg width=\"4\" height=\"4\"><text>a\x1c" "b</text></svg>", false },
         { "<svg width=\"4\" height=\"4\"><text>a&#28;b&#x1D;</text></svg>", false },
         { "<svg width=\"4\" height=\"4\"><text id=\"&#30;\">a</text></svg>", false },
-        { "<svg width=\"4\" height=\"4\"><text>a\tb\r\nc</text></svg>", true },
+        { "<svg width=\"4\" height=\"4\"><desc>a\tb\r\nc</desc><rect width=\"4\" height=\"4\"/></svg>", true },
+        // Text at all: JUCE's shaper reads past its buffers on some texts.
+        { "<svg width=\"4\" height=\"4\"><text>a</text></svg>", false },
         // Coordinates beyond what a drawable's int bounds hold: a literal, a path's relative steps, scales.
         { "<svg width=\"10\" height=\"10\"><rect width=\"10\" height=\"3333333333\"/></svg>", false },
         { "<svg><path d=\"m0 0" + juce::String::repeatedString(" l900000 0", 20) + "\"/></svg>", false },
@@ -167,7 +169,7 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
           "scale(0.5)\"><path d=\"M2 2h20v20H2z\" stroke-width=\"1.5\"/></g></svg>",
           true },
         { "<?xml version=\"1.0\"?><!-- <?x?> --><svg width=\"4\" height=\"4\"><g id=\"a>b\"/>"
-          "<text>&lt;?x?&gt;</text><rect width=\"4\" height=\"4\"/></svg>",
+          "<desc>&lt;?x?&gt;</desc><rect width=\"4\" height=\"4\"/></svg>",
           true },
         { "<svg>" + juce::String::repeatedString("<g>", 200) + juce::String::repeatedString("</g>", 200) + "</svg>",
           true },
