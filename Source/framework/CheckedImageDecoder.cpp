@@ -502,6 +502,11 @@ bool hasRunawayCoordinates(const juce::XmlElement& root, int referenceChain)
         {
             const auto name = element->getAttributeName(i);
             const auto value = element->getAttributeValue(i);
+            // JUCE's path reader runs past the end of path data that ends in a command letter (z aside).
+            if (name == "d")
+                if (const auto last = value.trimCharactersAtEnd(" \t\r\n,").getLastCharacter();
+                    juce::CharacterFunctions::isLetter(last) && last != 'z' && last != 'Z')
+                    return true;
             if (name.endsWithIgnoreCase("transform"))
             {
                 double s = 1.0, t = 0.0;

@@ -147,6 +147,9 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         { "<svg width=\"4\" height=\"4\"><text>a&#28;b&#x1D;</text></svg>", false },
         { "<svg width=\"4\" height=\"4\"><text id=\"&#30;\">a</text></svg>", false },
         { "<svg width=\"4\" height=\"4\"><desc>a\tb\r\nc</desc><rect width=\"4\" height=\"4\"/></svg>", true },
+        // Path data ending in a command: JUCE's path reader runs past its end.
+        { "<svg><path d=\"M1 1h20v\"/></svg>", false },
+        { "<svg><path d=\"M1 1h20v2z \"/></svg>", true },
         // Text at all: JUCE's shaper reads past its buffers on some texts.
         { "<svg width=\"4\" height=\"4\"><text>a</text></svg>", false },
         // Coordinates beyond what a drawable's int bounds hold: a literal, a path's relative steps, scales.
