@@ -160,8 +160,9 @@ private:
         const auto semicolon = std::string_view(text, end).find(';', i);
         if (semicolon == std::string_view::npos)
             return end;
+        // The reader parses such a name as elements, from a copy it then reads past the end of ('\r' last).
         if (inText && semicolon - i >= 2 && text[i] == '<')
-            scan(i, semicolon, depth);
+            reason = "SVG with markup in an entity name";
         return semicolon + 1;
     }
 

@@ -132,6 +132,7 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         { "<svg>" + juce::String::repeatedString("<g a=\"/>\">", 300) + "</svg>", false },
         { "<svg>" + juce::String::repeatedString("<g a=\"&q\"></g>;\">", 300) + "</svg>", false },
         { "<svg>&" + juce::String::repeatedString("<g>", 300) + ";</svg>", false },
+        { "<svg><g>&<g>\r;</g></svg>", false },
         { "<!DOCTYPE svg [<!ENTITY a \"&a;\">]><svg a=\"&a;\"/>", false },
         // References JUCE's drawable builder would follow round and round: a <use> of itself, two naming each other.
         { "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use id=\"a\" xlink:href=\"#a\"/></svg>", false },
