@@ -13,6 +13,7 @@ usage: make_fuzz_seeds.py --out-dir DIR
 import argparse
 import hashlib
 import io
+import json
 import math
 import pathlib
 import re
@@ -49,7 +50,8 @@ READERS = {
     "midi_bindings": (["tests/framework/MidiLearnHandlerTest.cpp"], json_like, None),
     "settings": (["tests/framework/PluginGlobalSettingsTest.cpp"], any_bytes, None),
     "legacy_bank": (["tests/framework/ProgramFilesTest.cpp", "tests/framework/ProgramBankTest.cpp"], json_like, None),
-    "neural_model": (["tests/core/NeuralTraceModelTest.cpp"], json_like, None),
+    "neural_model": (["tests/core/NeuralTraceModelTest.cpp", "tests/processor/PreviewMetadataTest.cpp"], json_like,
+                     None),
     "state_chunk": (["tests/framework/AudioApplicationTest.cpp", "tests/framework/ProgramTest.cpp"], json_like,
                     lambda data: data if data.endswith(b"\0") else data + b"\0"),
     "image": (["tests/framework/CheckedImageDecoderTest.cpp", "tests/framework/ProgramBankReferenceTest.cpp"],
@@ -59,7 +61,14 @@ READERS = {
     "pack_info": (["tests/content/PackFilesTest.cpp", "tests/content/BrevantProfilesManagerTest.cpp"], any_bytes,
                   None),
     "resource_archive": ([], any_bytes, None),
+    "cabinet_config": (["tests/content/NeuralTraceCabinetManagerTest.cpp"], json_like, None),
+    "cabinet_archive": ([], any_bytes, None),
+    "pack_install": ([], any_bytes, None),
+    "trainer_audio": ([], any_bytes, None),
 }
+
+# The largest seed the bounded runs read whole (scripts/fuzz.sh gives most targets -max_len=8192).
+MAX_SEED = 8192
 
 
 def png(width, height):
@@ -100,10 +109,14 @@ def aiff(samples, rate):
 
 
 def zip_archive(entries, method=zipfile.ZIP_DEFLATED):
+    """A zip archive of (name, bytes) entries; a fixed time keeps the same seeds from run to run."""
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", method) as archive:
         for name, data in entries:
-            archive.writestr(name, data)
+            info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            info.external_attr = (0o40755 << 16) | 0x10 if name.endswith("/") else 0o644 << 16
+            archive.writestr(info, data)
     return out.getvalue()
 
 
@@ -112,11 +125,108 @@ def pluck(length, rate, onset):
                             for i in range(length - onset)]
 
 
+def model_weight_count(arrays, pre_ir=0, post_ir=0):
+    """The number of weights the model loader expects for these layer arrays (input, head, channels, kernel,
+    dilations, head bias), as the loader's architecture check counts them."""
+    count = pre_ir + post_ir + 1
+    for inputs, head, channels, kernel, dilations, head_bias in arrays:
+        per_layer = channels * channels * kernel + channels + channels + channels * channels + channels
+        count += channels * inputs + len(dilations) * per_layer + head * channels + (head if head_bias else 0)
+    return count
+
+
+def model_file(arrays, pre_ir=0, post_ir=0, rate_key="samplerate", rate=48000, version="0.5.1"):
+    """A WaveNet model file as the test builds them, weights written short so the file stays below MAX_SEED."""
+    layers = [{"input_size": i, "condition_size": 1, "head_size": h, "channels": c, "kernel_size": k,
+               "dilations": d, "activation": "Tanh", "gated": False, "head_bias": b}
+              for i, h, c, k, d, b in arrays]
+    config = {"layers": layers, "head_scale": 0.02}
+    if pre_ir:
+        config["pre_ir_size"] = pre_ir
+    if post_ir:
+        config["post_ir_size"] = post_ir
+    count = model_weight_count(arrays, pre_ir, post_ir)
+    weights = [round(math.sin(i * 0.7) * 0.4, 2) for i in range(count)]
+    model = {"version": version, "architecture": "WaveNet", "config": config, "weights": weights}
+    if rate_key:
+        model[rate_key] = rate
+    return json.dumps(model, separators=(",", ":")).encode()
+
+
+def model_seeds():
+    # The test's two-array network (6 then 4 channels), a one-array network, impulse responses before and after,
+    # the trainer's own rate key, and files the loader refuses (a mismatch, an old version).
+    small = [(1, 4, 6, 3, [1, 2, 4, 8, 16], False), (6, 1, 4, 3, [1, 2, 4], True)]
+    tiny = [(1, 1, 2, 2, [1, 2], True)]
+    yield model_file(small)
+    yield model_file(tiny)
+    yield model_file(tiny, pre_ir=8, post_ir=16)
+    yield model_file(tiny, rate_key="sample_rate", rate=44100)
+    yield model_file(tiny, rate_key=None)
+    yield model_file([(1, 1, 3, 3, [1, 3, 9, 27], False)], version="0.5.4")
+    yield model_file(tiny, version="0.4.0")
+    broken = json.loads(model_file(tiny))
+    broken["weights"] = broken["weights"][:-1]
+    yield json.dumps(broken).encode()
+
+
+def cabinet_config(nc=2, na=2, nd=2, nr=2, ns=16, sr=48000.0):
+    return json.dumps({"IRs": {"nc": nc, "na": na, "nd": nd, "nr": nr, "ns": ns, "sr": sr}, "Load": {},
+                       "Render": {"sdd": True, "zmin": 0.02, "zmax": 0.3, "rgl": 1.5, "zgl": 3.0, "wgl": 0.0,
+                                  "ggv": 0.0}}, indent=2).encode()
+
+
+def ir_name(a, b, c, d):
+    """An impulse-response entry name: characters 3-4 c, 7 the variant letter, 8-9 a, 12-13 d."""
+    return f"Pxx{c:02d}xx{'R' if b == 0 else 'X'}{a:02d}xx{d:02d}.wav"
+
+
+def cabinet(config, length=16, filter_wav=True, places=None, method=zipfile.ZIP_DEFLATED):
+    """A cabinet archive: its configuration, a filter and one short response per place (a, b, c, d)."""
+    tone = [math.exp(-i / 3) * (1 if i % 2 == 0 else -0.5) for i in range(length)]
+    entries = [("Config.json", config)]
+    if filter_wav:
+        entries.append(("Filter.wav", wav(tone, 48000)))
+    for a, b, c, d in places or []:
+        entries.append((ir_name(a, b, c, d), wav(tone, 48000)))
+    return zip_archive(entries, method)
+
+
+def full_grid(nc, na, nd, nr):
+    return [(0, 0, c, d) for c in range(nd) for d in range(nr)] + \
+        [(a, b, c, d) for a in range(1, nc) for b in range(na) for c in range(nd) for d in range(nr)]
+
+
+def real_cabinet_configs():
+    """The configurations of the shipped cabinets."""
+    for path in sorted((ROOT / "resources" / "Cabinets").glob("*.bvc")):
+        with zipfile.ZipFile(path) as archive:
+            yield archive.read("Config.json")
+
+
+def real_resources(limit):
+    """Small entries of the shipped resource archive, as (name, bytes)."""
+    path = ROOT / "resources" / "Brevant.rsc"
+    if not path.exists():
+        return []
+    with zipfile.ZipFile(path) as archive:
+        return [(info.filename, archive.read(info)) for info in archive.infolist()
+                if not info.is_dir() and info.file_size <= limit]
+
+
+def real_pack_files():
+    """The shipped pack's text files (the picture is left out: it alone is larger than a seed)."""
+    folder = ROOT / "resources" / "Traces"
+    return [(path.name, path.read_bytes()) for path in sorted(folder.glob("*"))
+            if path.suffix in (".bvt", ".bvi", ".bvidx")]
+
+
 def made_seeds():
-    """Seeds no test literal holds: real archives, audio files, pictures and trainer pairs."""
+    """Seeds no test literal holds: real archives, audio files, pictures, models, cabinets and trainer pairs."""
     tone = pluck(400, 8000, 20)
     audio = [wav(tone, 8000), wav(tone, 44100, 24, 2), wav(tone, 48000, 8), wav(tone, 22050, 32),
-             wav(tone, 96000, float_format=True), aiff(tone, 44100)]
+             wav(tone, 96000, float_format=True), aiff(tone, 44100), wav(tone, 48000, 16, 2),
+             wav(tone[:50], 384000, float_format=True, channels=2), wav([], 48000)]
     picture = png(6, 4)
     yield "zip", zip_archive([("a.txt", b"hello"), ("folder/", b""), ("folder/b.json", b'{"x": [1, 2]}')])
     yield "zip", zip_archive([("stored.bin", bytes(range(256)))], zipfile.ZIP_STORED)
@@ -125,9 +235,55 @@ def made_seeds():
         yield "audio_file", data
     yield "image", picture
     yield "image", png(1, 1)
+    resources = real_resources(3000)
+    for _, data in resources:
+        if data[:4] in (b"\x89PNG", b"\xff\xd8\xff\xe0", b"\xff\xd8\xff\xe1", b"GIF8"):
+            yield "image", data
     yield "resource_archive", zip_archive([("Tile.png", picture), ("Icon.svg",
                                            b'<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>')])
     yield "resource_archive", zip_archive([("Tile.png", png(3, 3))], zipfile.ZIP_STORED)
+    # Archives of a few real resources each, as the shipped archive holds them.
+    small = [entry for entry in resources if len(entry[1]) <= 1200]
+    for start in range(0, min(len(small), 24), 3):
+        archive = zip_archive(small[start:start + 3])
+        if len(archive) <= MAX_SEED:
+            yield "resource_archive", archive
+
+    for data in model_seeds():
+        yield "neural_model", data
+
+    for config in real_cabinet_configs():
+        yield "cabinet_config", config
+    for grid in ((2, 2, 2, 2), (2, 1, 2, 2), (1, 1, 1, 1), (3, 2, 2, 2)):
+        yield "cabinet_config", cabinet_config(*grid)
+        yield "cabinet_archive", cabinet(cabinet_config(*grid), places=full_grid(*grid))
+    # Stored entries, whose configuration and samples the mutations reach directly.
+    yield "cabinet_archive", cabinet(cabinet_config(), places=full_grid(2, 2, 2, 2), method=zipfile.ZIP_STORED)
+    yield "cabinet_archive", cabinet(cabinet_config(2, 1, 2, 2, ns=4), length=4, places=full_grid(2, 1, 2, 2),
+                                     method=zipfile.ZIP_STORED)
+    yield "cabinet_archive", cabinet(cabinet_config(ns=8), length=12, filter_wav=False, places=[(1, 1, 1, 1)])
+    yield "cabinet_archive", cabinet(cabinet_config(), places=[(2, 0, 0, 0)])
+    for config in real_cabinet_configs():
+        yield "cabinet_archive", cabinet(config.replace(b'"ns": 1024', b'"ns": 16'), places=full_grid(2, 2, 2, 2))
+
+    # The install target's first byte picks a rename that fails (0: none); the rest is the archive.
+    pack = real_pack_files()
+    for fail in (0, 1, 3):
+        yield "pack_install", bytes([fail]) + zip_archive(pack)
+    yield "pack_install", bytes([0]) + zip_archive([("P.bvt", b"{}"), ("P.bvi", b"P;;artist"), ("Extra/", b""),
+                                                    ("Extra/notes.txt", b"kept")])
+    yield "pack_install", bytes([0]) + zip_archive([("P.bvt", b"{}"), ("Linked/escape.bvt", b"{}")])
+    yield "pack_install", bytes([0]) + zip_archive([("P.bvt", b"{}"), ("Victim.bvi", b"replaced")])
+    yield "pack_install", bytes([0]) + zip_archive([("P.bvt", b"{}"), ("Sub/inside.txt", b"x")])
+    yield "pack_install", bytes([2]) + zip_archive([("Q.bvt", b"{}"), ("Q.bvidx", b"a;b"), ("Q.bvi", b"Q")])
+    yield "pack_install", bytes([0]) + zip_archive([("broken.bvt", b"not json")])
+
+    # The trainer target splits its input in two halves: reference, then recording.
+    long_tone = pluck(8000 * 12, 8000, 200)
+    pair = wav(long_tone, 8000, bits=8)
+    yield "trainer_audio", pair + pair
+    yield "trainer_audio", audio[0] + audio[1]
+    yield "trainer_audio", wav(tone, 1) + wav(tone, 8000)
 
 SIMPLE_ESCAPES = {"n": 10, "t": 9, "r": 13, "a": 7, "b": 8, "f": 12, "v": 11, "\\": 92, '"': 34, "'": 39, "?": 63}
 

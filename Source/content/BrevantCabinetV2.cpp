@@ -27,6 +27,17 @@ double numberOf(const Ferrox::Variant& object, const char* key)
     return 0.0;
 }
 
+/** A grid size: the number truncated toward zero, when that is between 1 and `limit`. Checked as a double, so a
+    huge or negative number is refused before any conversion to int. */
+bool sizeOf(const Ferrox::Variant& object, const char* key, int limit, int& size)
+{
+    const double value = std::trunc(numberOf(object, key));
+    if (!(value >= 1.0 && value <= limit))
+        return false;
+    size = static_cast<int>(value);
+    return true;
+}
+
 bool boolOf(const Ferrox::Variant& object, const char* key)
 {
     if (!object.isObject())
@@ -93,13 +104,16 @@ Ferrox::Result BrevantCabinetV2::load(Ferrox::ZipFile& archive)
         return fail("Cabinet config file is missing mandatory data");
 
     const auto& irs = members.getValue("IRs");
-    const int nc = (int)numberOf(irs, "nc"), na = (int)numberOf(irs, "na"), nd = (int)numberOf(irs, "nd"),
-              nr = (int)numberOf(irs, "nr"), ns = (int)numberOf(irs, "ns");
+    // Sizes from the file bound every allocation and index below; each is range-checked before it becomes an int,
+    // and each dimension alone is at most the grid's cap, so their product cannot overflow.
+    int nc = 0, na = 0, nd = 0, nr = 0, ns = 0;
     const double sr = numberOf(irs, "sr");
-    // Sizes from the file bound every allocation and index below.
+    if (!sizeOf(irs, "nc", IRHandler::maximumCells, nc) || !sizeOf(irs, "na", IRHandler::maximumCells, na) ||
+        !sizeOf(irs, "nd", IRHandler::maximumCells, nd) || !sizeOf(irs, "nr", IRHandler::maximumCells, nr) ||
+        !sizeOf(irs, "ns", maxResponseSamples, ns) || !(sr >= minSampleRateHz) || !(sr <= maxSampleRateHz))
+        return fail("Cabinet config file has an invalid impulse response grid");
     const std::int64_t cells = (std::int64_t)nc * na * nd * nr;
-    if (nc < 1 || na < 1 || nd < 1 || nr < 1 || ns < 1 || ns > maxResponseSamples || !(sr >= minSampleRateHz) ||
-        !(sr <= maxSampleRateHz) || cells > IRHandler::maximumCells || cells * ns > maxTotalSamples)
+    if (cells > IRHandler::maximumCells || cells * ns > maxTotalSamples)
         return fail("Cabinet config file has an invalid impulse response grid");
 
     const auto& render = members.getValue("Render");

@@ -159,6 +159,23 @@ TEST_F(NeuralTraceCabinetManagerTest, ReportsTheFirstLoadFailure)
                                         "\"sr\" : 48000",
                                         "") } },
           invalidGrid },
+        // Sizes beyond int, negative or huge: refused before they are converted, each dimension on its own.
+        { { { "Config.json", configWith("\"nc\" : 1e300, \"na\" : 2, \"nd\" : 2, \"nr\" : 2, \"ns\" : 8, \"sr\" : 48000",
+                                        "") } },
+          invalidGrid },
+        { { { "Config.json", configWith("\"nc\" : 2, \"na\" : -1e300, \"nd\" : 2, \"nr\" : 2, \"ns\" : 8, "
+                                        "\"sr\" : 48000",
+                                        "") } },
+          invalidGrid },
+        { { { "Config.json", configWith(grid + "\"ns\" : 4294967304, \"sr\" : 48000", "") } }, invalidGrid },
+        { { { "Config.json", configWith("\"nc\" : 65536, \"na\" : 65536, \"nd\" : 65536, \"nr\" : 65536, "
+                                        "\"ns\" : 1, \"sr\" : 48000",
+                                        "") } },
+          invalidGrid },
+        { { { "Config.json", configWith("\"nc\" : 2147483648, \"na\" : 1, \"nd\" : 1, \"nr\" : 1, \"ns\" : 8, "
+                                        "\"sr\" : 48000",
+                                        "") } },
+          invalidGrid },
         { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 48000", "\"zmax\" : 1e300") } }, invalidRender },
         { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 48000", "\"zmin\" : -1") } }, invalidRender },
         { { { "Config.json", configWith(grid + "\"ns\" : 8, \"sr\" : 48000", "\"ggv\" : -1e300") } }, invalidRender },

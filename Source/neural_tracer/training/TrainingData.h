@@ -1,13 +1,14 @@
 #pragma once
 
-#include "neural_tracer/training/ggml/GgmlTensor.h"
-
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+/** A tensor of the tensor library (ggml/GgmlTensor.h); only the batch filling of SampleSet touches one. */
+struct ggml_tensor;
 
 namespace Ferrox
 {

@@ -1,5 +1,7 @@
 #include "neural_tracer/training/TrainingData.h"
 
+#include "neural_tracer/training/ggml/GgmlTensor.h"
+
 #include "support/TemporaryFolder.h"
 
 #include "TrainerTestSupport.h"
