@@ -130,7 +130,7 @@ private:
 
     /** An entity at '&': where the reader goes on after it. A named entity that is not one of the five the
         reader knows reads as its own name, which the reader parses as elements when it starts with '<'. */
-    std::size_t skipEntity(std::size_t i, std::size_t end, bool inText, int depth)
+    std::size_t skipEntity(std::size_t i, std::size_t end, bool inText)
     {
         ++i;
         for (const char* known : { "amp;", "quot;", "apos;", "lt;", "gt;" })
@@ -173,7 +173,7 @@ private:
         {
             if (text[i] == '&')
             {
-                i = skipEntity(i, end, true, depth);
+                i = skipEntity(i, end, true);
                 continue;
             }
             if (text[i] != '<')
@@ -247,7 +247,7 @@ private:
                 return open(i);
             const char quote = text[i++];
             while (i < end && text[i] != quote)
-                i = text[i] == '&' ? skipEntity(i, end, false, depth) : i + 1;
+                i = text[i] == '&' ? skipEntity(i, end, false) : i + 1;
             if (i >= end)
                 return open(end);
             ++i;

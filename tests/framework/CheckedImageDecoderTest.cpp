@@ -125,7 +125,7 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
     };
     const juce::String deep = juce::String::repeatedString("<g>", 300) + juce::String::repeatedString("</g>", 300);
     const Case cases[] = {
-        { "<svg><??>x</svg>", false },
+        { "<svg><?" "?>x</svg>", false }, // split: "??>" would be a trigraph
         { "<svg><g><!-- c --><?p?> x</g></svg>", false },
         { "<svg>" + deep + "</svg>", false },
         // Nesting the reader sees through a quoted '>', an entity running past a close tag and an entity name.
