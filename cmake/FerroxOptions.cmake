@@ -13,6 +13,7 @@ target_compile_options(ferrox_options INTERFACE
 # Ninja names sources relative to the build folder ("../../Source/..."), so that form is mapped too.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     file(RELATIVE_PATH _ferrox_source_from_build "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
+    string(REGEX REPLACE "/+$" "" _ferrox_source_from_build "${_ferrox_source_from_build}")
     add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${_ferrox_source_from_build}/=)
 endif()
 
