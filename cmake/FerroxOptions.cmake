@@ -9,14 +9,6 @@ target_compile_options(ferrox_options INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wnon-virtual-dtor -Wno-missing-field-initializers>)
 
-# Source locations in messages (JUCE's included) name the file inside the tree, never the build machine's folder.
-# Ninja names sources relative to the build folder ("../../Source/..."), so that form is mapped too.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    file(RELATIVE_PATH _ferrox_source_from_build "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
-    string(REGEX REPLACE "/+$" "" _ferrox_source_from_build "${_ferrox_source_from_build}")
-    add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${_ferrox_source_from_build}/=)
-endif()
-
 if(BREVANT_SANITIZE AND BREVANT_SANITIZE_THREAD)
     message(FATAL_ERROR "BREVANT_SANITIZE and BREVANT_SANITIZE_THREAD cannot be combined")
 endif()

@@ -278,7 +278,7 @@ void ggml_allocr_alloc(ggml_allocr* alloc, ggml_tensor* tensor)
 
     // The check's text is reported as written; the test itself runs on integers.
     if ((addressOf(addr) - addressOf(alloc->data)) % alloc->alignment != 0)
-        ggml_assert_failed(__FILE__, __LINE__, "((((char *)addr) - ((char*)(alloc->data)))%(alloc->alignment))==0");
+        ggml_assert_failed(GGML_SOURCE_FILE, __LINE__, "((((char *)addr) - ((char*)(alloc->data)))%(alloc->alignment))==0");
 
     tensor->data = addr;
     tensor->buffer = alloc->buffer;

@@ -47,10 +47,17 @@ ggml_assert_handler_t ggml_set_assert_handler(ggml_assert_handler_t handler) noe
 /** Prints the assertion line and calls the failure handler. Used by GGML_ASSERT. */
 [[noreturn]] void ggml_assert_failed(const char* file, int line, const char* condition);
 
+// The source file's name without its folders, so that no path of the build is compiled into the product.
+#if defined(__FILE_NAME__)
+#define GGML_SOURCE_FILE __FILE_NAME__
+#else
+#define GGML_SOURCE_FILE __FILE__
+#endif
+
 // A macro, not a function: the check's text and position are part of the report.
 #define GGML_ASSERT(x)                                                                                                 \
     do                                                                                                                 \
     {                                                                                                                  \
         if (!(x))                                                                                                      \
-            ggml_assert_failed(__FILE__, __LINE__, #x);                                                                \
+            ggml_assert_failed(GGML_SOURCE_FILE, __LINE__, #x);                                                        \
     } while (0)

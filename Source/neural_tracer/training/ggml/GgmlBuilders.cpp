@@ -436,7 +436,7 @@ ggml_tensor* ggml_flash_attn_back(ggml_context* ctx, ggml_tensor* q, ggml_tensor
                                   bool masked)
 {
     if (!canMulMat(k, q))
-        ggml_assert_failed(__FILE__, __LINE__, "ggml_can_mul_mat(k, q)");
+        ggml_assert_failed(GGML_SOURCE_FILE, __LINE__, "ggml_can_mul_mat(k, q)");
     const std::int64_t D = q->ne[0];
     const std::int64_t N = q->ne[1];
     const std::int64_t M = k->ne[1];
