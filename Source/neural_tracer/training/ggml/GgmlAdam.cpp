@@ -15,7 +15,7 @@ void setParams(ggml_tensor* node, float beta1, float beta2, float beta1h, float 
 
 ggml_tensor* newMoment(ggml_context* ctx, const ggml_tensor* p)
 {
-    ggml_tensor* const m = ggml_require_tensor(ggml_new_tensor(ctx, GGML_TYPE_F32, p->n_dims, p->ne));
+    ggml_tensor* const m = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, GGML_TYPE_F32, p->n_dims, p->ne));
     // Adam's bias corrections assume moments that start at zero; never leave them unset.
     if (m->data != nullptr)
         ggml_set_zero(m);
@@ -39,7 +39,7 @@ void ggml_graph_add_adam_steps(ggml_context* ctx, ggml_cgraph* gb)
         ggml_tensor* work = nullptr;
         if (p->type != GGML_TYPE_F32)
         {
-            work = ggml_require_tensor(ggml_new_tensor(ctx, GGML_TYPE_F32, p->n_dims, p->ne));
+            work = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, GGML_TYPE_F32, p->n_dims, p->ne));
             if (work->data != nullptr && p->data != nullptr)
                 for (int i0 = 0; i0 < p->ne[0]; ++i0)
                     for (int i1 = 0; i1 < p->ne[1]; ++i1)

@@ -22,7 +22,7 @@ bool hasGrad(const ggml_tensor* t)
 ggml_tensor* newResult(ggml_context* ctx, ggml_type type, int n_dims, const std::int64_t* ne, ggml_op op, bool isNode,
                        ggml_tensor* src0, ggml_tensor* src1 = nullptr, ggml_tensor* src2 = nullptr)
 {
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, type, n_dims, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, type, n_dims, ne));
     result->op = op;
     result->grad = isNode ? ggml_dup_tensor(ctx, result) : nullptr;
     result->src[0] = src0;

@@ -137,7 +137,7 @@ ggml_tensor* ggml_add_and_trim(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b
 
     const bool isNode = hasGrad(a) || hasGrad(b);
     const std::int64_t ne[GGML_MAX_DIMS] = { output_len, a->ne[1], a->ne[2], a->ne[3] };
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, a->type, a->n_dims, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, a->type, a->n_dims, ne));
     return finish(ctx, result, GGML_OP_ADD_AND_TRIM, isNode, a, b);
 }
 
@@ -177,7 +177,7 @@ ggml_tensor* ggml_out_prod(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
     const bool isNode = hasGrad(a) || hasGrad(b);
     const std::int64_t ne[GGML_MAX_DIMS] = { a->ne[0], b->ne[0], b->ne[2], b->ne[3] };
     const int n_dims = a->n_dims > b->n_dims ? a->n_dims : b->n_dims;
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, GGML_TYPE_F32, n_dims, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, GGML_TYPE_F32, n_dims, ne));
     return finish(ctx, result, GGML_OP_OUT_PROD, isNode, a, b);
 }
 
@@ -186,7 +186,7 @@ ggml_tensor* ggml_repeat(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
     GGML_ASSERT(ggml_can_repeat(a, b));
 
     const bool isNode = hasGrad(a);
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, a->type, b->n_dims, b->ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, a->type, b->n_dims, b->ne));
     return finish(ctx, result, GGML_OP_REPEAT, isNode, a);
 }
 
@@ -198,7 +198,7 @@ ggml_tensor* ggml_repeat_back(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b)
     if (ggml_are_same_shape(a, b) && !isNode)
         return a;
 
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, a->type, b->n_dims, b->ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, a->type, b->n_dims, b->ne));
     return finish(ctx, result, GGML_OP_REPEAT_BACK, isNode, a);
 }
 
@@ -284,7 +284,7 @@ ggml_tensor* ggml_sub_or_set(ggml_context* ctx, ggml_tensor* a, ggml_tensor* b, 
 ggml_tensor* ggml_sum(ggml_context* ctx, ggml_tensor* a)
 {
     const bool isNode = hasGrad(a);
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor_1d(ctx, a->type, 1));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor_1d(ctx, a->type, 1));
     return finish(ctx, result, GGML_OP_SUM, isNode, a);
 }
 
@@ -334,7 +334,7 @@ ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggm
 
     const bool isNode = hasGrad(filter) || hasGrad(signal) || hasGrad(bias) || hasGrad(inject_signal);
     const std::int64_t ne[GGML_MAX_DIMS] = { realOL, filter->ne[0], signal->ne[2], 1 };
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, signal->type, 3, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, signal->type, 3, ne));
     const std::int32_t params[] = {
         s0, p0, d0, apply_tanh ? 1 : 0, bias != nullptr ? 1 : 0, inject_signal != nullptr ? 1 : 0
     };
@@ -363,7 +363,7 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* 
         GGML_ASSERT(accumulator->ne[2] == ne[2]);
         GGML_ASSERT(accumulator->ne[3] == ne[3]);
     }
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, gradient->type, 3, ne));
     const std::int32_t params[] = { s0, p0, d0, accumulator != nullptr ? 1 : 0 };
     std::memcpy(result->op_params, params, sizeof(params));
     finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT, false, filter, gradient);
@@ -375,7 +375,7 @@ ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor*
                                                  int d0)
 {
     const std::int64_t ne[GGML_MAX_DIMS] = { gradient->ne[1], signal->ne[1], nk, 1 };
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, gradient->type, 3, ne));
     const std::int32_t params[] = { 1, 0, d0 };
     std::memcpy(result->op_params, params, sizeof(params));
     return finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER, false, signal, gradient);
@@ -384,7 +384,7 @@ ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor*
 ggml_tensor* ggml_conv_1d_small_kern_back_bias(ggml_context* ctx, ggml_tensor* gradient)
 {
     const std::int64_t ne[GGML_MAX_DIMS] = { 1, gradient->ne[1], 1, 1 };
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor(ctx, gradient->type, 3, ne));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, gradient->type, 3, ne));
     return finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS, false, gradient);
 }
 

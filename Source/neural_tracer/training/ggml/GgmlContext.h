@@ -17,16 +17,15 @@ struct ggml_context
     ggml_scratch scratch_save; // the scratch buffer while ggml_new_f32 bypasses it
 };
 
-#include <source_location>
-
 /**
     The builders' check that a result could be created: fails "tensor != NULL" (reported at the
-    caller's line) when the pool was full, and passes the tensor through otherwise.
+    caller's line, through GGML_REQUIRE_TENSOR) when the pool was full, and passes the tensor through otherwise.
 */
-inline ggml_tensor* ggml_require_tensor(ggml_tensor* tensor,
-                                        std::source_location location = std::source_location::current())
+inline ggml_tensor* ggml_require_tensor(ggml_tensor* tensor, const char* file, int line)
 {
     if (tensor == nullptr)
-        ggml_assert_failed(location.file_name(), static_cast<int>(location.line()), "tensor != NULL");
+        ggml_assert_failed(file, line, "tensor != NULL");
     return tensor;
 }
+
+#define GGML_REQUIRE_TENSOR(tensor) ggml_require_tensor((tensor), GGML_SOURCE_FILE, __LINE__)

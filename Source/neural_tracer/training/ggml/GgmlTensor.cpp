@@ -155,21 +155,21 @@ ggml_tensor* ggml_new_f32(ggml_context* ctx, float value)
     ctx->no_alloc = ctx->no_alloc_save;
     ctx->scratch = ctx->scratch_save;
 
-    ggml_require_tensor(tensor);
+    GGML_REQUIRE_TENSOR(tensor);
     ggml_set_f32(tensor, value);
     return tensor;
 }
 
 ggml_tensor* ggml_dup_tensor(ggml_context* ctx, const ggml_tensor* src)
 {
-    return ggml_require_tensor(ggml_new_tensor(ctx, src->type, src->n_dims, src->ne));
+    return GGML_REQUIRE_TENSOR(ggml_new_tensor(ctx, src->type, src->n_dims, src->ne));
 }
 
 // Views ---------------------------------------------------------------------------------------------
 
 ggml_tensor* ggml_view_tensor(ggml_context* ctx, ggml_tensor* src)
 {
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor_impl(ctx, src->type, src->n_dims, src->ne, src, 0));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor_impl(ctx, src->type, src->n_dims, src->ne, src, 0));
     ggml_format_name(result, "%s (view)", src->name);
     for (int i = 0; i < GGML_MAX_DIMS; ++i)
         result->nb[i] = src->nb[i];
@@ -179,7 +179,7 @@ ggml_tensor* ggml_view_tensor(ggml_context* ctx, ggml_tensor* src)
 ggml_tensor* ggml_view_impl(ggml_context* ctx, ggml_tensor* a, int n_dims, const std::int64_t* ne, std::size_t offset)
 {
     const bool isNode = a->grad != nullptr;
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor_impl(ctx, a->type, n_dims, ne, a, offset));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor_impl(ctx, a->type, n_dims, ne, a, offset));
     ggml_format_name(result, "%s (view)", a->name);
 
     const std::uint64_t offset64 = offset;
@@ -235,7 +235,7 @@ namespace
 ggml_tensor* reshapeView(ggml_context* ctx, ggml_tensor* a, int n_dims, const std::int64_t* ne)
 {
     const bool isNode = a->grad != nullptr;
-    ggml_tensor* const result = ggml_require_tensor(ggml_new_tensor_impl(ctx, a->type, n_dims, ne, a, 0));
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_new_tensor_impl(ctx, a->type, n_dims, ne, a, 0));
     ggml_format_name(result, "%s (reshaped)", a->name);
     result->op = GGML_OP_RESHAPE;
     result->grad = gradientIf(ctx, isNode, result);
