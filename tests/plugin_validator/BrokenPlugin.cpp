@@ -28,6 +28,37 @@
 
 namespace
 {
+// One slider per parameter. JUCE's generic editor is not used: it registers as a processor listener, and JUCE
+// walks the processor's listener list unguarded when a parameter changes, so opening it while a host automates
+// from another thread races inside JUCE rather than inside this plug-in.
+class BrokenPluginEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit BrokenPluginEditor(juce::AudioProcessor& processor)
+        : juce::AudioProcessorEditor(processor)
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            auto& slider = *sliders.emplace_back(std::make_unique<juce::Slider>());
+            attachments.push_back(std::make_unique<juce::SliderParameterAttachment>(
+                *dynamic_cast<juce::RangedAudioParameter*>(parameter), slider));
+            addAndMakeVisible(slider);
+        }
+        setSize(320, 40 * int(sliders.size()) + 20);
+    }
+
+    void resized() override
+    {
+        auto area = getLocalBounds().reduced(10);
+        for (auto& slider : sliders)
+            slider->setBounds(area.removeFromTop(40));
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::Slider>> sliders;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> attachments;
+};
+
 class BrokenPlugin : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -109,7 +140,7 @@ public:
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override
     {
-        return mode == "editor" ? nullptr : new juce::GenericAudioProcessorEditor(*this);
+        return mode == "editor" ? nullptr : new BrokenPluginEditor(*this);
     }
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return mode == "program" ? 3 : 1; }
