@@ -23,6 +23,8 @@ class ScriptedAccount : public FakeAccountSection
 public:
     juce::String signIn(const juce::String& email, const juce::String& password, bool& verified) override
     {
+        if (holdSignIn)
+            signInReleased.wait();
         const std::lock_guard guard(lock);
         receivedEmail = email;
         receivedPassword = password;
@@ -50,6 +52,9 @@ public:
     juce::String signInError, credentialError, verifyError;
     bool deviceVerified = true;
     std::atomic<bool> pending { false };
+    // When set, a sign-in waits for `signInReleased`, so a test sees the page while the job runs.
+    std::atomic<bool> holdSignIn { false };
+    juce::WaitableEvent signInReleased { true };
     std::atomic<int> signIns { 0 }, checks { 0 };
     bool lastRequireVerified = true;
 };
@@ -265,12 +270,15 @@ TEST_F(SignInPagesTest, ShowingThePageAgainRefillsAndEnablesIt)
 TEST_F(SignInPagesTest, ClosingThePageDuringSignInDropsTheOutcome)
 {
     account.signInError = "Should never be shown";
+    account.holdSignIn = true;
     auto page = show<LoginComponent>();
     child<juce::TextEditor>(*page, "textEditorEmail").setText("user@example.org");
     child<juce::TextEditor>(*page, "textEditorPassword").setText("secret");
     page->validateAndAttemptLogin();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return page->getSpinner().isVisible(); }));
-    page.reset(); // waits for the running job
+    const bool spinning = pumpMessagesUntil([&] { return page->getSpinner().isVisible(); });
+    account.signInReleased.signal();
+    ASSERT_TRUE(spinning);
+    page.reset(); // waits for the running job, whose outcome is still to be delivered
     EXPECT_EQ(account.signIns, 1);
     pumpMessagesFor(100);
     EXPECT_EQ(findModalAlert(), nullptr);
