@@ -29,8 +29,6 @@ namespace P = ProgramParameters;
 namespace Chain = Ferrox::TracerIds::Chain;
 namespace Trace = Ferrox::TracerIds::Trace;
 
-constexpr float ampFadeMs = 150.0f;
-
 /** The text of a value; the empty text for anything that is not text. */
 String textOf(const Variant& value)
 {
@@ -88,16 +86,6 @@ const char* multimodeChorusModel(const String& model)
     return nullptr;
 }
 
-Ferrox::ParameterRange linearRange(float start, float end)
-{
-    return { start, end, Ferrox::ParameterRange::Linear, 0.0f, 0.0f, true, true };
-}
-
-Ferrox::ParameterRange curvedRange(float start, float end)
-{
-    return { start, end, Ferrox::ParameterRange::SlowStart, 9.0f, 0.0f, true, true };
-}
-
 /** The shared tap-tempo detector: 3 taps, at most 3000 ms apart, 2 to 960 BPM. */
 Ferrox::TapTempoDetector& tapTempoDetector()
 {
@@ -151,38 +139,6 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , ProgramManager(getProgramBankAggregator(), PluginProperties::getInstance().getUserPresetsFolder(),
                      PluginProperties::getInstance().getUserPresetFileExtension(), "Preset")
     , mProfilesManager(BrevantProfilesManager::getShared())
-    , mTuner("Guitar Tuner", chainSampleRate)
-    , mTransposerLeft("Transposer", chainSampleRate)
-    , mTransposerRight("Transposer", chainSampleRate)
-    , mNoiseGateLeft("Noise Gate", chainSampleRate)
-    , mNoiseGateRight("Noise Gate", chainSampleRate)
-    , mTracer("Brevant Tracer", chainSampleRate)
-    , mPingPongDelayPreLeft("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
-    , mPingPongDelayPreRight("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
-    , mPingPongDelayPost("Filtered Ping Pong Delay", 0.01, 1000.0, chainSampleRate)
-    , mMultimodeDelayPreLeft("Ferrox Multimode Delay", chainSampleRate)
-    , mMultimodeDelayPreRight("Ferrox Multimode Delay", chainSampleRate)
-    , mMultimodeDelayPost("Ferrox Multimode Delay", chainSampleRate)
-    , mReverbPreLeft("Multi Reverb", chainSampleRate)
-    , mReverbPreRight("Multi Reverb", chainSampleRate)
-    , mReverbPost("Multi Reverb", chainSampleRate)
-    , mSpaceReverb("Space Reverb V1", chainSampleRate)
-    , mDoubler("Guitar Doubler", chainSampleRate)
-    , mChorusLeft("Chorus", chainSampleRate)
-    , mChorusRight("Chorus", chainSampleRate)
-    , mMultimodeChorus("Ferrox Multimode Chorus", chainSampleRate)
-    , mFlangerLeft("Flanger", chainSampleRate)
-    , mFlangerRight("Flanger", chainSampleRate)
-    , mPhaserLeft("Phaser", chainSampleRate)
-    , mPhaserRight("Phaser", chainSampleRate)
-    , mTremoloLeft("Tremolo", chainSampleRate)
-    , mTremoloRight("Tremolo", chainSampleRate)
-    , mMultimodeTremolo("Ferrox Multimode Tremolo", chainSampleRate)
-    , mPreviewPlayer("Neural Tracer Preview Player", chainSampleRate)
-    , mInputMeterLeft(1.0f, chainSampleRate)
-    , mInputMeterRight(1.0f, chainSampleRate)
-    , mOutputMeterLeft(1.0f, chainSampleRate)
-    , mOutputMeterRight(1.0f, chainSampleRate)
     , mProgram(String("Default"), P::numParameters, String(""))
     , mDefaultsProgram(String("Default"), P::numParameters, String(""))
     , mOnlineManager(ProcessorServices::makeOnlineManager({ *this, *this, mTraceManager }))
@@ -191,7 +147,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
             {
                 const auto& binder = mBinders[ProcessorBinders::previewControl];
                 if (binder.containsSourceIndex(index))
-                    mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
+                    mChain.previewPlayer.setParameterValue(binder.getTargetIndex(index), value);
             },
             [this](const String& key, const Variant& value) { forwardPreviewMetadata(key, value); }, *mOnlineManager,
             mTraceManager }))
@@ -217,7 +173,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     if (auto setup = EditorFactory::installedAppearance())
         setup();
 
-    configureMembers();
+    mChain.configure();
     P::addTo(mProgram);
     addProgramMetadata();
     mDefaultsProgram = mProgram;
@@ -275,74 +231,6 @@ BrevantProfilerAudioProcessor::~BrevantProfilerAudioProcessor()
 }
 
 //==============================================================================
-void BrevantProfilerAudioProcessor::configureMembers()
-{
-    for (auto* gate : { &mNoiseGateLeft, &mNoiseGateRight })
-    {
-        gate->setParameterRange(1, linearRange(-90.0f, 0.0f));
-        gate->setParameterValue(1, 0.0f);
-        gate->setParameterRange(2, linearRange(0.01f, 50.0f));
-        gate->setParameterValueInUnits(2, 5.0f);
-        gate->setParameterRange(3, linearRange(1.0f, 200.0f));
-        gate->setParameterValueInUnits(3, 10.0f);
-        gate->storeCurrentAsDefaults();
-    }
-
-    for (auto* delay : { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost })
-    {
-        delay->setModulationRangeMs(0.2);
-        delay->setParameterRange(1, linearRange(1.0f, 2000.0f));
-        delay->setParameterRange(8, curvedRange(20.0f, 1000.0f));
-        delay->setParameterRange(9, curvedRange(1000.0f, 22050.0f));
-        delay->setParameterDefaultValue(0, 0.0f);
-        delay->setParameterValue(0, 0.0f);
-        delay->setParameterValue(13, 0.1f);
-        delay->storeCurrentAsDefaults();
-    }
-
-    for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight })
-    {
-        reverb->setParameterRange(8, linearRange(20.0f, 1000.0f));
-        reverb->setParameterRange(9, linearRange(1000.0f, 22050.0f));
-    }
-    mReverbPost.setParameterRange(8, curvedRange(20.0f, 1000.0f));
-    mReverbPost.setParameterRange(9, curvedRange(1000.0f, 22050.0f));
-
-    for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
-    {
-        for (const auto& [index, value] : { std::pair { 0, 0.0f }, { 4, 0.0f }, { 5, 0.2f }, { 1, 0.0f } })
-        {
-            reverb->setParameterDefaultValue(index, value);
-            reverb->setParameterValue(index, value);
-        }
-        reverb->storeCurrentAsDefaults();
-    }
-
-    for (const auto& [index, value] : { std::pair { 4, 0.075f },
-                                        { 5, 0.214f },
-                                        { 7, 0.938f },
-                                        { 8, 0.84f },
-                                        { 9, 0.88f },
-                                        { 10, 0.5f },
-                                        { 11, 0.3f },
-                                        { 12, 0.64f },
-                                        { 13, 0.6f },
-                                        { 14, 0.4f },
-                                        { 15, 0.973f },
-                                        { 16, 0.953f },
-                                        { 17, 0.3f },
-                                        { 18, 0.3f },
-                                        { 22, 0.0f } })
-        mSpaceReverb.setParameterValueInUnits(index, value);
-    mSpaceReverb.storeCurrentAsDefaults();
-
-    for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
-        meter->setTimeMs(200.0f);
-
-    (void)mTracer.setMetadata(Chain::NeuralTracerInputLevelScalingFactor, Variant(0.5));
-    (void)mPreviewPlayer.setMetadata(Ferrox::TracerIds::Player::InputLevelScalingFactor, Variant(0.5));
-}
-
 void BrevantProfilerAudioProcessor::addProgramMetadata()
 {
     const Variant empty(String(""));
@@ -618,12 +506,12 @@ void BrevantProfilerAudioProcessor::setHostValue(int index, float value)
 
 float BrevantProfilerAudioProcessor::getInputMeter(int channel) const noexcept
 {
-    return mPublishedLevels[channel == 0 ? 0 : 1].load(std::memory_order_relaxed);
+    return mChain.getInputLevel(channel);
 }
 
 float BrevantProfilerAudioProcessor::getOutputMeter(int channel) const noexcept
 {
-    return mPublishedLevels[channel == 0 ? 2 : 3].load(std::memory_order_relaxed);
+    return mChain.getOutputLevel(channel);
 }
 
 //==============================================================================
@@ -733,18 +621,6 @@ void BrevantProfilerAudioProcessor::performSpecialBindingAction(const Ferrox::Mi
 }
 
 //==============================================================================
-void BrevantProfilerAudioProcessor::post(int slot, float value) noexcept
-{
-    mSlots[size_t(slot)].value.store(value, std::memory_order_relaxed);
-    mSlots[size_t(slot)].pending.store(true, std::memory_order_release);
-    mAnyPending.store(true, std::memory_order_release);
-}
-
-void BrevantProfilerAudioProcessor::requestReset(std::uint32_t groups) noexcept
-{
-    mPendingResets.fetch_or(groups, std::memory_order_acq_rel);
-}
-
 void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
 {
     if (mApplyingTrace || P::isMirrorExcluded(index))
@@ -776,7 +652,7 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
     }
     if (P::isStompSwitch(index))
     {
-        mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+        mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
         switchOnStompsSection(value);
         mirrorParameter(index, value);
         return;
@@ -785,8 +661,8 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
     switch (index)
     {
         case P::noiseGateThreshold:
-            mTracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, value);
-            post(index, value);
+            mChain.tracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, value);
+            mHandover.post(index, value);
             break;
         case P::outputLevel:
             mOutputGain.store(std::pow(10.0f, (-24.0f + 48.0f * value) / 20.0f), std::memory_order_relaxed);
@@ -794,13 +670,13 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
         case P::ampStatus:
             // A trace amp keeps playing when the modelled amp is switched off.
             if (!(mAmpMode.load() == 1 && value < 0.5f))
-                mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+                mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
             break;
         case P::effectsStatus:
-            post(index, value);
+            mHandover.post(index, value);
             break;
         case P::delayStatus:
-            post(index, value);
+            mHandover.post(index, value);
             ensureEffectsSectionOn(value);
             break;
         case P::reverbStatus:
@@ -810,14 +686,14 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
         case P::tremoloStatus:
         case P::spaceReverbStatus:
         case P::doublerStatus:
-            post(index, value);
+            mHandover.post(index, value);
             ensureEffectsSectionOn(value);
             break;
         default:
             if (isTracerBound(index))
-                mTracer.setParameterValue(toTracer.getTargetIndex(index), value);
+                mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
             else
-                post(index, value);
+                mHandover.post(index, value);
             break;
     }
 
@@ -835,357 +711,44 @@ bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept
 }
 
 //==============================================================================
-void BrevantProfilerAudioProcessor::applyPendingChanges() noexcept
-{
-    if (mAnyPending.exchange(false, std::memory_order_acq_rel))
-        for (int slot = 0; slot < numSlots; ++slot)
-        {
-            auto& entry = mSlots[size_t(slot)];
-            if (!entry.pending.exchange(false, std::memory_order_acq_rel))
-                continue;
-            const float value = entry.value.load(std::memory_order_relaxed);
-            if (slot < P::numParameters)
-                applyParameterToChain(slot, value);
-            else
-                applyExtraSlot(slot - P::numParameters, value);
-        }
-
-    const auto resets = mPendingResets.exchange(0, std::memory_order_acq_rel);
-    if ((resets & delayGroup) != 0)
-        resetDelays();
-    if ((resets & reverbGroup) != 0)
-    {
-        resetReverbs();
-        mSpaceReverb.reset();
-    }
-}
-
-template <typename Function>
-void BrevantProfilerAudioProcessor::forEachEffect(Function&& function)
-{
-    for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
-             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mReverbPreLeft, &mReverbPreRight, &mReverbPost,
-             &mSpaceReverb })
-        function(*effect, false);
-    for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
-             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft, &mPhaserRight,
-             &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
-        function(*effect, true);
-}
-
-void BrevantProfilerAudioProcessor::applyParameterToChain(int index, float v) noexcept
-{
-    const auto bound = [this](ProcessorBinders::Id id, int i) { return mBinders[size_t(id)].getTargetIndex(i); };
-
-    switch (index)
-    {
-        case P::outputLevel:
-            return;
-        case P::noiseGateThreshold:
-            for (auto* gate : { &mNoiseGateLeft, &mNoiseGateRight })
-            {
-                gate->setParameterValue(1, v);
-                gate->setParameterValue(0, v > 0.0f ? 1.0f : 0.0f);
-            }
-            mPreviewPlayer.setParameterValue(16, v);
-            return;
-        case P::effectsStatus:
-        {
-            const int state = v >= 0.5f ? Ferrox::AudioProcessor::Active : Ferrox::AudioProcessor::Bypassed;
-            forEachEffect([state](Ferrox::AudioProcessor& effect, bool force) { effect.setState(state, force); });
-            return;
-        }
-        case P::delayStatus:
-            applyDelayModelToChain();
-            if (v >= 0.5f && getHostValue(P::effectsTailSpillover) < 0.5f)
-                resetDelays();
-            return;
-        case P::delayPosition:
-            applyDelayModelToChain();
-            return;
-        case P::reverbStatus:
-            if (v >= 0.5f)
-            {
-                const bool pre = getHostValue(P::reverbPosition) < 0.5f;
-                mReverbPreLeft.setParameterValue(0, pre ? 1.0f : 0.0f);
-                mReverbPreRight.setParameterValue(0, pre ? 1.0f : 0.0f);
-                mReverbPost.setParameterValue(0, pre ? 0.0f : 1.0f);
-                if (getHostValue(P::effectsTailSpillover) < 0.5f)
-                    resetReverbs();
-            }
-            else
-                for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
-                    reverb->setParameterValue(0, v);
-            return;
-        case P::reverbPosition:
-        {
-            const bool on = getHostValue(P::reverbStatus) >= 0.5f;
-            mReverbPreLeft.setParameterValue(0, on && v < 0.5f ? 1.0f : 0.0f);
-            mReverbPreRight.setParameterValue(0, on && v < 0.5f ? 1.0f : 0.0f);
-            mReverbPost.setParameterValue(0, on && v >= 0.5f ? 1.0f : 0.0f);
-            return;
-        }
-        case P::chorusStatus:
-            applyChorusModelToChain();
-            return;
-        case P::flangerStatus:
-            mFlangerLeft.setParameterValue(bound(ProcessorBinders::flanger, index), v);
-            mFlangerRight.setParameterValue(bound(ProcessorBinders::flanger, index), v);
-            return;
-        case P::phaserStatus:
-            mPhaserLeft.setParameterValue(bound(ProcessorBinders::phaser, index), v);
-            mPhaserRight.setParameterValue(bound(ProcessorBinders::phaser, index), v);
-            return;
-        case P::tremoloStatus:
-            applyTremoloModelToChain();
-            return;
-        case P::spaceReverbStatus:
-            mSpaceReverb.setParameterValue(bound(ProcessorBinders::spaceReverb, index), v);
-            return;
-        case P::effectsTailSpillover:
-            for (auto* delay : { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost })
-                delay->setParameterValue(7, v);
-            for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
-                delay->setParameterValue(9, v);
-            for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
-                reverb->setParameterValue(10, v);
-            mSpaceReverb.setParameterValue(27, v);
-            return;
-        case P::doublerStatus:
-            mDoubler.setParameterValue(bound(ProcessorBinders::doubler, index), v);
-            return;
-        default:
-            applyBinderChain(index, v);
-            return;
-    }
-}
-
-void BrevantProfilerAudioProcessor::applyBinderChain(int index, float v) noexcept
-{
-    using namespace ProcessorBinders;
-    const auto& binder = [this](Id id) -> const Ferrox::ParameterBinder& { return mBinders[size_t(id)]; };
-
-    const bool pingPong = binder(pingPongDelay).containsSourceIndex(index);
-    const bool multimode = binder(multimodeDelay).containsSourceIndex(index);
-    if (pingPong || multimode)
-    {
-        if (pingPong)
-            for (auto* delay : { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost })
-                delay->setParameterValue(binder(pingPongDelay).getTargetIndex(index), v);
-        if (multimode)
-            for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
-                delay->setParameterValue(binder(multimodeDelay).getTargetIndex(index), v);
-    }
-    else if (binder(reverb).containsSourceIndex(index))
-    {
-        for (auto* element : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
-            element->setParameterValue(binder(reverb).getTargetIndex(index), v);
-    }
-    else if (binder(spaceReverb).containsSourceIndex(index))
-        mSpaceReverb.setParameterValue(binder(spaceReverb).getTargetIndex(index), v);
-    else if (binder(tracer).containsSourceIndex(index))
-        return; // the amp chain took the value on the calling thread
-    else if (binder(chorus).containsSourceIndex(index) || binder(multimodeChorus).containsSourceIndex(index))
-    {
-        if (binder(chorus).containsSourceIndex(index))
-        {
-            mChorusLeft.setParameterValue(binder(chorus).getTargetIndex(index), v);
-            mChorusRight.setParameterValue(binder(chorus).getTargetIndex(index), v);
-        }
-        if (binder(multimodeChorus).containsSourceIndex(index))
-            mMultimodeChorus.setParameterValue(binder(multimodeChorus).getTargetIndex(index), v);
-    }
-    else if (binder(flanger).containsSourceIndex(index))
-    {
-        mFlangerLeft.setParameterValue(binder(flanger).getTargetIndex(index), v);
-        mFlangerRight.setParameterValue(binder(flanger).getTargetIndex(index), v);
-    }
-    else if (binder(phaser).containsSourceIndex(index))
-    {
-        mPhaserLeft.setParameterValue(binder(phaser).getTargetIndex(index), v);
-        mPhaserRight.setParameterValue(binder(phaser).getTargetIndex(index), v);
-    }
-    else if (binder(tremolo).containsSourceIndex(index) || binder(multimodeTremolo).containsSourceIndex(index))
-    {
-        if (binder(tremolo).containsSourceIndex(index))
-        {
-            mTremoloLeft.setParameterValue(binder(tremolo).getTargetIndex(index), v);
-            mTremoloRight.setParameterValue(binder(tremolo).getTargetIndex(index), v);
-        }
-        if (binder(multimodeTremolo).containsSourceIndex(index))
-            mMultimodeTremolo.setParameterValue(binder(multimodeTremolo).getTargetIndex(index), v);
-    }
-    else if (binder(doubler).containsSourceIndex(index))
-        mDoubler.setParameterValue(binder(doubler).getTargetIndex(index), v);
-}
-
-void BrevantProfilerAudioProcessor::applyDelayModelToChain() noexcept
-{
-    const bool on = getHostValue(P::delayStatus) >= 0.5f;
-    const bool post = getHostValue(P::delayPosition) >= 0.5f;
-    const float pre = on && !post ? 1.0f : 0.0f;
-    const float postValue = on && post ? 1.0f : 0.0f;
-
-    const bool digital = mDelayModelDigital.load();
-    Ferrox::ProgrammableComponent* active[3] = { &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost };
-    Ferrox::ProgrammableComponent* inactive[3] = { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight,
-                                                   &mMultimodeDelayPost };
-    if (!digital)
-        std::swap(active, inactive);
-    for (auto* element : inactive)
-        element->setParameterValue(0, 0.0f);
-    active[0]->setParameterValue(0, pre);
-    active[1]->setParameterValue(0, pre);
-    active[2]->setParameterValue(0, postValue);
-}
-
-void BrevantProfilerAudioProcessor::applyTremoloModelToChain() noexcept
-{
-    const float v = getHostValue(P::tremoloStatus);
-    const bool digital = mTremoloModelDigital.load();
-    mMultimodeTremolo.setParameterValue(0, digital ? 0.0f : v);
-    mTremoloLeft.setParameterValue(0, digital ? v : 0.0f);
-    mTremoloRight.setParameterValue(0, digital ? v : 0.0f);
-}
-
-void BrevantProfilerAudioProcessor::applyChorusModelToChain() noexcept
-{
-    const float v = getHostValue(P::chorusStatus);
-    const bool digital = mChorusModelDigital.load();
-    mMultimodeChorus.setParameterValue(0, digital ? 0.0f : v);
-    mChorusLeft.setParameterValue(0, digital ? v : 0.0f);
-    mChorusRight.setParameterValue(0, digital ? v : 0.0f);
-}
-
-void BrevantProfilerAudioProcessor::applyExtraSlot(int slot, float value) noexcept
-{
-    switch (slot)
-    {
-        case reverbAlgorithmSlot:
-            for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
-                reverb->setParameterValue(1, value);
-            break;
-        case tracerChannelModeSlot:
-            mTracer.setChannelMode(int(value));
-            break;
-        case tempoSlot:
-            setChainTempo(value);
-            break;
-        case tunerMuteSlot:
-            mTuner.setParameterValue(1, value);
-            break;
-        case tunerFrequencySlot:
-            mTuner.setParameterValueInUnits(3, value);
-            break;
-        case tunerSensitivitySlot:
-            mTuner.setParameterValue(2, value);
-            break;
-        case transposeShiftSlot:
-            mTransposerLeft.setParameterValue(1, value);
-            mTransposerRight.setParameterValue(1, value);
-            break;
-        case transposeSemitoneSlot:
-            mTransposerLeft.setParameterValue(2, value);
-            mTransposerRight.setParameterValue(2, value);
-            break;
-        case delayModelSlot:
-            applyDelayModelToChain();
-            if (value >= 0.5f)
-                resetDelays();
-            break;
-        case chorusModelSlot:
-            applyChorusModelToChain();
-            break;
-        case tremoloModelSlot:
-            applyTremoloModelToChain();
-            break;
-        case ampFadeSlot:
-            if (mTracer.getProcessingState() == Ferrox::AudioProcessor::Active)
-            {
-                mTracer.startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
-                mTracer.setProcessingState(Ferrox::AudioProcessor::Muting);
-            }
-            break;
-        case previewFadeSlot:
-        {
-            const std::unique_lock<std::mutex> lock(mPreviewLock, std::try_to_lock);
-            if (!lock.owns_lock())
-                post(P::numParameters + previewFadeSlot, value); // the next block fades
-            else if (mPreviewPlayer.getProcessingState() == Ferrox::AudioProcessor::Active)
-            {
-                mPreviewPlayer.startTransition(ampFadeMs, Ferrox::AudioProcessor::Active, true);
-                mPreviewPlayer.setProcessingState(Ferrox::AudioProcessor::Muting);
-            }
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-void BrevantProfilerAudioProcessor::resetDelays() noexcept
-{
-    mNumDelayResets.fetch_add(1, std::memory_order_relaxed);
-    for (Ferrox::AudioComponent* delay : std::initializer_list<Ferrox::AudioComponent*> {
-             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight, &mMultimodeDelayPost })
-        delay->reset();
-}
-
-void BrevantProfilerAudioProcessor::resetReverbs() noexcept
-{
-    for (auto* reverb : { &mReverbPreLeft, &mReverbPreRight, &mReverbPost })
-        reverb->reset();
-}
-
-void BrevantProfilerAudioProcessor::setChainTempo(float bpm) noexcept
-{
-    for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
-             &mPingPongDelayPreLeft, &mPingPongDelayPreRight, &mPingPongDelayPost, &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight, &mMultimodeDelayPost, &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo })
-        element->setTempo(bpm);
-}
-
-//==============================================================================
 void BrevantProfilerAudioProcessor::applyDelayModel()
 {
     const String model = textOf(getProgramMetadata(StateIds::DelayModel));
     const bool digital = model == StateIds::DelayModelDigital;
-    mDelayModelDigital.store(digital);
+    mHandover.setDelayModelDigital(digital);
 
     if (!digital)
         if (const char* name = multimodeDelayModel(model))
-            for (auto* delay : { &mMultimodeDelayPreLeft, &mMultimodeDelayPreRight, &mMultimodeDelayPost })
+            for (auto* delay : { &mChain.multimodeDelayPreLeft, &mChain.multimodeDelayPreRight, &mChain.multimodeDelayPost })
                 (void)delay->setMetadata(String("Model"), Variant(String(name)));
 
     // Only a change that crosses between the Digital model and the others resets the six delays.
     const bool crossed = digital != (mCurrentDelayModel == StateIds::DelayModelDigital);
     if (crossed)
         mCurrentDelayModel = model;
-    post(P::numParameters + delayModelSlot, crossed ? 1.0f : 0.0f);
+    mHandover.postExtra(ChainParameterHandover::delayModelSlot, crossed ? 1.0f : 0.0f);
 }
 
 void BrevantProfilerAudioProcessor::applyTremoloModel()
 {
     const String model = textOf(getProgramMetadata(StateIds::TremoloModel));
     const bool digital = model == StateIds::TremoloModelDigital;
-    mTremoloModelDigital.store(digital);
+    mHandover.setTremoloModelDigital(digital);
     if (!digital)
         if (const char* name = multimodeTremoloModel(model))
-            (void)mMultimodeTremolo.setMetadata(String("Model"), Variant(String(name)));
-    post(P::numParameters + tremoloModelSlot, 0.0f);
+            (void)mChain.multimodeTremolo.setMetadata(String("Model"), Variant(String(name)));
+    mHandover.postExtra(ChainParameterHandover::tremoloModelSlot, 0.0f);
 }
 
 void BrevantProfilerAudioProcessor::applyChorusModel()
 {
     const String model = textOf(getProgramMetadata(StateIds::ChorusModel));
     const bool digital = model == StateIds::ChorusModelDigital;
-    mChorusModelDigital.store(digital);
+    mHandover.setChorusModelDigital(digital);
     if (!digital)
         if (const char* name = multimodeChorusModel(model))
-            (void)mMultimodeChorus.setMetadata(String("Model"), Variant(String(name)));
-    post(P::numParameters + chorusModelSlot, 0.0f);
+            (void)mChain.multimodeChorus.setMetadata(String("Model"), Variant(String(name)));
+    mHandover.postExtra(ChainParameterHandover::chorusModelSlot, 0.0f);
 }
 
 void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, const Variant& value)
@@ -1201,7 +764,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         else if (text == StateIds::Hall)
             c = 5.0f / 6.0f;
         if (c >= 0.0f)
-            post(P::numParameters + reverbAlgorithmSlot, c);
+            mHandover.postExtra(ChainParameterHandover::reverbAlgorithmSlot, c);
     }
     else if (key == StateIds::Routing)
     {
@@ -1213,17 +776,17 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
                 routing = locked;
             if (routing == StateIds::Mono)
             {
-                post(P::numParameters + tracerChannelModeSlot, float(Ferrox::AudioProcessor::Mono));
+                mHandover.postExtra(ChainParameterHandover::tracerChannelModeSlot, float(Ferrox::AudioProcessor::Mono));
                 mRoutingMode = 0;
             }
             else if (routing == StateIds::MonoStereo)
             {
-                post(P::numParameters + tracerChannelModeSlot, float(Ferrox::AudioProcessor::MonoToStereo));
+                mHandover.postExtra(ChainParameterHandover::tracerChannelModeSlot, float(Ferrox::AudioProcessor::MonoToStereo));
                 mRoutingMode = 1;
             }
             else if (routing == StateIds::Stereo)
             {
-                post(P::numParameters + tracerChannelModeSlot, float(Ferrox::AudioProcessor::Stereo));
+                mHandover.postExtra(ChainParameterHandover::tracerChannelModeSlot, float(Ferrox::AudioProcessor::Stereo));
                 mRoutingMode = 2;
             }
             else
@@ -1233,18 +796,18 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     else if (key == StateIds::TempoBpm)
     {
         if (mStandalone && value.isNumber())
-            post(P::numParameters + tempoSlot, numberOf(value));
+            mHandover.postExtra(ChainParameterHandover::tempoSlot, numberOf(value));
     }
     else if (key == StateIds::AmpType)
     {
         const String type = textOf(value);
         if (!(type == mCurrentAmpType))
         {
-            post(P::numParameters + ampFadeSlot, 1.0f);
+            mHandover.postExtra(ChainParameterHandover::ampFadeSlot, 1.0f);
             mCurrentAmpType = type;
         }
         const bool brevant = type == StateIds::BrevantAmp;
-        (void)mTracer.setMetadata(Chain::PlayerAmpType, Variant(brevant ? Chain::PlayerAmpTypeBrevantTracer
+        (void)mChain.tracer.setMetadata(Chain::PlayerAmpType, Variant(brevant ? Chain::PlayerAmpTypeBrevantTracer
                                                                         : Chain::PlayerAmpTypeNeuralTracer));
         if (brevant)
             resetSessionMetadata();
@@ -1254,12 +817,12 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
         const String& tracerKey =
             key == StateIds::TracerAmpCabIRMode1 ? Chain::NeuralTracerAmpCabIRMode1 : Chain::NeuralTracerAmpCabIRMode2;
-        (void)mTracer.setMetadata(tracerKey, Variant(external ? Chain::NeuralTracerAmpCabIRModeExternal
+        (void)mChain.tracer.setMetadata(tracerKey, Variant(external ? Chain::NeuralTracerAmpCabIRModeExternal
                                                               : Chain::NeuralTracerAmpCabIRModeInternal));
     }
     else if (key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2)
     {
-        mTracer.setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
+        mChain.tracer.setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
                                    mCabinetManager.getCabinet(textOf(value).toJuceString()));
     }
     else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
@@ -1268,13 +831,13 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
                                                                            : Chain::NeuralTracerAmpExternalCabIR2;
         const String path = textOf(value);
         if (isUsableImpulseResponseFile(path))
-            (void)mTracer.setMetadata(tracerKey, Variant(path));
+            (void)mChain.tracer.setMetadata(tracerKey, Variant(path));
         else
         {
             if (!path.isNullOrEmpty())
                 juce::Logger::writeToLog("Brevant: ignored the impulse response \"" + path.toJuceString() +
                                          "\": not an existing WAV or AIFF file of bounded size");
-            (void)mTracer.setMetadata(tracerKey, Variant(String("")));
+            (void)mChain.tracer.setMetadata(tracerKey, Variant(String("")));
         }
     }
     else if (key == StateIds::TracerAmpTrace)
@@ -1331,23 +894,23 @@ void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, 
         loadProgram(result, preset, false, true);
     }
     else if (key == StateIds::TunerMute)
-        post(P::numParameters + tunerMuteSlot, value.getBool() ? 1.0f : 0.0f);
+        mHandover.postExtra(ChainParameterHandover::tunerMuteSlot, value.getBool() ? 1.0f : 0.0f);
     else if (key == StateIds::TunerFrequency)
-        post(P::numParameters + tunerFrequencySlot, numberOf(value));
+        mHandover.postExtra(ChainParameterHandover::tunerFrequencySlot, numberOf(value));
     else if (key == StateIds::TunerSensitivity)
-        post(P::numParameters + tunerSensitivitySlot, numberOf(value));
+        mHandover.postExtra(ChainParameterHandover::tunerSensitivitySlot, numberOf(value));
     else if (key == StateIds::CurrentlyLoadedTraceBankName)
         mTraceManager.selectProgramBank(textOf(value).toJuceString(), false);
     else if (key == StateIds::CurrentlyLoadedTraceProgramName)
         mTraceManager.selectProgram(textOf(value).toJuceString(), false);
     else if (key == StateIds::TransposeShift)
-        post(P::numParameters + transposeShiftSlot, numberOf(value));
+        mHandover.postExtra(ChainParameterHandover::transposeShiftSlot, numberOf(value));
     else if (key == StateIds::TransposeSemitoneMode)
-        post(P::numParameters + transposeSemitoneSlot, value.getBool() ? 1.0f : 0.0f);
+        mHandover.postExtra(ChainParameterHandover::transposeSemitoneSlot, value.getBool() ? 1.0f : 0.0f);
     else if (key == StateIds::TransposeAlgorithm)
     {
-        (void)mTransposerLeft.setMetadata(String("Algorithm"), value);
-        (void)mTransposerRight.setMetadata(String("Algorithm"), value);
+        (void)mChain.transposerLeft.setMetadata(String("Algorithm"), value);
+        (void)mChain.transposerRight.setMetadata(String("Algorithm"), value);
     }
 }
 
@@ -1658,7 +1221,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
                 setHostValue(h, value);
         }
         if (toTracer.containsSourceIndex(i))
-            mTracer.setParameterValue(toTracer.getTargetIndex(i), value);
+            mChain.tracer.setParameterValue(toTracer.getTargetIndex(i), value);
     }
     mLoadingProgram = false;
 
@@ -1676,7 +1239,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
             if (toHost.containsSourceName(key) && notifyHost)
                 (void)setProgramMetadataUndoable(toHost.getTargetName(key), value);
             if (toTracer.containsSourceName(key))
-                (void)mTracer.setMetadata(toTracer.getTargetName(key), value);
+                (void)mChain.tracer.setMetadata(toTracer.getTargetName(key), value);
         });
 
     // The trace slots take the preset's embedded traces (an undecodable or absent trace empties the slot).
@@ -1701,8 +1264,10 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     }
     mLoadingProgram = false;
 
-    requestReset(getHostValue(P::effectsTailSpillover) < 0.5f ? (delayGroup | reverbGroup) : 0u);
-    mPendingFullReset.store(true);
+    mHandover.requestReset(getHostValue(P::effectsTailSpillover) < 0.5f
+                               ? (ChainParameterHandover::delayGroup | ChainParameterHandover::reverbGroup)
+                               : 0u);
+    mHandover.requestFullReset();
 
     suspendProcessing(false);
 
@@ -1738,64 +1303,20 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 }
 
 //==============================================================================
-// The chain's audio elements in the order they are reset and re-rated.
-std::array<Ferrox::AudioComponent*, 27> BrevantProfilerAudioProcessor::chainElements() noexcept
-{
-    return { &mTuner,
-             &mTransposerLeft,
-             &mTransposerRight,
-             &mNoiseGateLeft,
-             &mNoiseGateRight,
-             &mTracer,
-             &mPingPongDelayPreLeft,
-             &mPingPongDelayPreRight,
-             &mPingPongDelayPost,
-             &mMultimodeDelayPreLeft,
-             &mMultimodeDelayPreRight,
-             &mMultimodeDelayPost,
-             &mReverbPreLeft,
-             &mReverbPreRight,
-             &mReverbPost,
-             &mSpaceReverb,
-             &mChorusLeft,
-             &mChorusRight,
-             &mMultimodeChorus,
-             &mFlangerLeft,
-             &mFlangerRight,
-             &mPhaserLeft,
-             &mPhaserRight,
-             &mTremoloLeft,
-             &mTremoloRight,
-             &mMultimodeTremolo,
-             &mDoubler };
-}
-
 void BrevantProfilerAudioProcessor::onReset()
 {
     mNumChainResets.fetch_add(1, std::memory_order_relaxed);
-    mInputPeak.store(0.0f, std::memory_order_relaxed);
-    for (auto* element : chainElements())
-        element->reset();
-    for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
-        meter->reset();
-    publishMeterLevels();
-    mPreviewPlayer.reset();
+    mChain.reset();
 }
 
 void BrevantProfilerAudioProcessor::onSampleRateChanged(float newRate)
 {
-    for (auto* element : chainElements())
-        element->setSampleRate(newRate);
-    for (auto* meter : { &mInputMeterLeft, &mInputMeterRight, &mOutputMeterLeft, &mOutputMeterRight })
-        meter->setSampleRate(newRate);
-    mPreviewPlayer.setSampleRate(newRate);
+    mChain.prepareSampleRate(newRate);
 }
 
 void BrevantProfilerAudioProcessor::onMaximumBlockSizeChanged(int newSize)
 {
-    for (auto* element : chainElements())
-        element->setMaximumBlockSize(newSize);
-    mPreviewPlayer.setMaximumBlockSize(newSize);
+    mChain.prepareBlockSize(newSize);
 }
 
 //==============================================================================
@@ -1809,7 +1330,7 @@ void BrevantProfilerAudioProcessor::followHostTempo() noexcept
     const auto position = playHead->getPosition();
     const double bpm = position.hasValue() && position->getBpm().hasValue() ? *position->getBpm() : 120.0;
     if (bpm != mLastHostTempo || std::isnan(bpm) || std::isnan(mLastHostTempo))
-        setChainTempo(float(bpm));
+        mChain.setTempo(float(bpm));
     mLastHostTempo = bpm;
 }
 
@@ -1818,10 +1339,7 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
     const int n = buffer.getNumSamples();
     buildUsageReport(n);
 
-    if (mPendingFullReset.exchange(false))
-        resetAfterLoad();
-    applyPendingChanges();
-    applyTappedTremoloRate();
+    mHandover.applyPending();
 
     if (!midi.isEmpty())
         for (const auto event : midi)
@@ -1839,213 +1357,17 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
     if (n <= 0 || buffer.getNumChannels() < 1)
         return;
 
-    const int outputs = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
-    const int routing = mRoutingMode.load(std::memory_order_relaxed);
-    if (outputs > 1 && routing == 1)
-        runMonoToStereoPath(buffer, n);
-    else if (outputs > 1 && routing == 2)
-        runStereoPath(buffer, n);
-    else
-        runMonoPath(buffer, n, outputs == 2);
-    publishMeterLevels();
-}
-
-void BrevantProfilerAudioProcessor::publishMeterLevels() noexcept
-{
-    const float levels[] = { mInputMeterLeft.getState(), mInputMeterRight.getState(), mOutputMeterLeft.getState(),
-                             mOutputMeterRight.getState() };
-    for (size_t i = 0; i < mPublishedLevels.size(); ++i)
-        mPublishedLevels[i].store(levels[i], std::memory_order_relaxed);
-}
-
-void BrevantProfilerAudioProcessor::resetAfterLoad() noexcept
-{
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mTransposerLeft, &mTransposerRight, &mNoiseGateLeft, &mNoiseGateRight, &mTracer })
-        element->reset();
-    // The delays and reverbs come through the pending resets (kept when the tails spill over).
-    for (Ferrox::AudioComponent* element : std::initializer_list<Ferrox::AudioComponent*> {
-             &mChorusLeft, &mChorusRight, &mMultimodeChorus, &mFlangerLeft, &mFlangerRight, &mPhaserLeft, &mPhaserRight,
-             &mTremoloLeft, &mTremoloRight, &mMultimodeTremolo, &mDoubler })
-        element->reset();
-}
-
-void BrevantProfilerAudioProcessor::runMonoPath(juce::AudioBuffer<float>& buffer, int n, bool copyToRight) noexcept
-{
-    float* left = buffer.getWritePointer(0);
-    buffer.setNotClear();
-    trackInputPeak(left, n);
-    juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
-    mInputMeterLeft.feedAbs(left, n);
-    mInputMeterRight.reset();
-
-    mTuner.process(left, left, n);
-    mTransposerLeft.process(left, left, n);
-    mNoiseGateLeft.process(left, left, n);
-
-    if (mPreviewActive.load(std::memory_order_relaxed))
-        processPreview(left, nullptr, n);
-    else
-    {
-        for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
-                 &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer, &mPingPongDelayPost,
-                 &mMultimodeDelayPost, &mReverbPost, &mChorusLeft, &mMultimodeChorus, &mFlangerLeft, &mPhaserLeft,
-                 &mTremoloLeft, &mMultimodeTremolo, &mSpaceReverb })
-            element->process(left, left, n);
-    }
-
-    juce::FloatVectorOperations::multiply(left, mOutputGain.load(std::memory_order_relaxed), n);
-    mOutputMeterLeft.feedAbs(left, n);
-    mOutputMeterRight.setState(mOutputMeterLeft.getState());
-
-    if (guardNonFinite(left, n))
+    ProcessorSignalChain::Block block;
+    block.numSamples = n;
+    block.hostOutputs = getTotalNumOutputChannels();
+    block.outputs = std::min(block.hostOutputs, buffer.getNumChannels());
+    block.routing = mRoutingMode.load(std::memory_order_relaxed);
+    block.preview = mPreviewActive.load(std::memory_order_relaxed);
+    block.inputGain = mInputGain.load(std::memory_order_relaxed);
+    block.outputGain = mOutputGain.load(std::memory_order_relaxed);
+    if (mChain.process(buffer, block))
         resetProcessing();
-    limitOutput(left, n);
-
-    if (copyToRight)
-        buffer.copyFrom(1, 0, buffer, 0, 0, n);
-}
-
-void BrevantProfilerAudioProcessor::runStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept
-{
-    float* left = buffer.getWritePointer(0);
-    float* right = buffer.getWritePointer(1);
-    buffer.setNotClear();
-    trackInputPeak(left, n);
-    const float inputGain = mInputGain.load(std::memory_order_relaxed);
-    juce::FloatVectorOperations::multiply(left, inputGain, n);
-    juce::FloatVectorOperations::multiply(right, inputGain, n);
-    mInputMeterLeft.feedAbs(left, n);
-    mInputMeterRight.feedAbs(right, n);
-
-    mTuner.processStereo(left, right, left, right, n);
-    mTransposerLeft.process(left, left, n);
-    mTransposerRight.process(right, right, n);
-    mNoiseGateLeft.process(left, left, n);
-    mNoiseGateRight.process(right, right, n);
-
-    if (mPreviewActive.load(std::memory_order_relaxed))
-        processPreview(left, right, n);
-    else
-    {
-        mPingPongDelayPreLeft.process(left, left, n);
-        mPingPongDelayPreRight.process(right, right, n);
-        mMultimodeDelayPreLeft.process(left, left, n);
-        mMultimodeDelayPreRight.process(right, right, n);
-        mReverbPreLeft.process(left, left, n);
-        mReverbPreRight.process(right, right, n);
-        mTracer.processStereo(left, right, left, right, n);
-        mPingPongDelayPost.processStereo(left, right, left, right, n);
-        mMultimodeDelayPost.processStereo(left, right, left, right, n);
-        mReverbPost.processStereo(left, right, left, right, n);
-        runStereoTail(left, right, n);
-    }
-    applyOutput(left, right, n);
-}
-
-void BrevantProfilerAudioProcessor::runMonoToStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept
-{
-    float* left = buffer.getWritePointer(0);
-    buffer.setNotClear();
-    trackInputPeak(left, n);
-    juce::FloatVectorOperations::multiply(left, mInputGain.load(std::memory_order_relaxed), n);
-    mInputMeterLeft.feedAbs(left, n);
-    mInputMeterRight.reset();
-    mTuner.process(left, left, n);
-    mTransposerLeft.process(left, left, n);
-    mNoiseGateLeft.process(left, left, n);
-
-    if (mPreviewActive.load(std::memory_order_relaxed))
-    {
-        processPreview(left, nullptr, n);
-        juce::FloatVectorOperations::multiply(left, mOutputGain.load(std::memory_order_relaxed), n);
-        mOutputMeterLeft.feedAbs(left, n);
-        mOutputMeterRight.setState(mOutputMeterLeft.getState());
-        if (guardNonFinite(left, n))
-            resetProcessing();
-        limitOutput(left, n);
-        if (getTotalNumOutputChannels() == 2)
-            buffer.copyFrom(1, 0, buffer, 0, 0, n);
-        return;
-    }
-
-    for (Ferrox::AudioProcessor* element : std::initializer_list<Ferrox::AudioProcessor*> {
-             &mPingPongDelayPreLeft, &mMultimodeDelayPreLeft, &mReverbPreLeft, &mTracer })
-        element->process(left, left, n);
-
-    // The signal becomes stereo at the post-amp delay, or at the reverb when no post delay runs.
-    float* right = buffer.getWritePointer(1);
-    if (mPingPongDelayPost.getProcessingState() != Ferrox::AudioProcessor::Bypassed)
-    {
-        mPingPongDelayPost.processMonoToStereo(left, left, right, n);
-        mReverbPost.processStereo(left, right, left, right, n);
-    }
-    else if (mMultimodeDelayPost.getProcessingState() != Ferrox::AudioProcessor::Bypassed)
-    {
-        mMultimodeDelayPost.processMonoToStereo(left, left, right, n);
-        mReverbPost.processStereo(left, right, left, right, n);
-    }
-    else
-        mReverbPost.processMonoToStereo(left, left, right, n);
-
-    runStereoTail(left, right, n);
-    applyOutput(left, right, n);
-}
-
-void BrevantProfilerAudioProcessor::runStereoTail(float* left, float* right, int n) noexcept
-{
-    mChorusLeft.process(left, left, n);
-    mChorusRight.process(right, right, n);
-    mMultimodeChorus.processStereo(left, right, left, right, n);
-    mFlangerLeft.process(left, left, n);
-    mFlangerRight.process(right, right, n);
-    mPhaserLeft.process(left, left, n);
-    mPhaserRight.process(right, right, n);
-    mTremoloLeft.process(left, left, n);
-    mTremoloRight.process(right, right, n);
-    mMultimodeTremolo.processStereo(left, right, left, right, n);
-    mSpaceReverb.processStereo(left, right, left, right, n);
-    mDoubler.processStereo(left, right, left, right, n);
-}
-
-void BrevantProfilerAudioProcessor::applyOutput(float* left, float* right, int n) noexcept
-{
-    const float outputGain = mOutputGain.load(std::memory_order_relaxed);
-    juce::FloatVectorOperations::multiply(left, outputGain, n);
-    juce::FloatVectorOperations::multiply(right, outputGain, n);
-    mOutputMeterLeft.feedAbs(left, n);
-    mOutputMeterRight.feedAbs(right, n);
-    const bool leftReported = guardNonFinite(left, n);
-    const bool rightReported = guardNonFinite(right, n);
-    if (leftReported || rightReported)
-        resetProcessing();
-    limitOutput(left, n);
-    limitOutput(right, n);
-}
-
-bool BrevantProfilerAudioProcessor::guardNonFinite(float* samples, int n) noexcept
-{
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum += samples[i];
-    if (std::isfinite(sum))
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(samples[i]))
-            samples[i] = 0.0f;
-    return true;
-}
-
-void BrevantProfilerAudioProcessor::limitOutput(float* samples, int n) noexcept
-{
-    constexpr float span = outputCeilingLinear - outputKneeLinear;
-    for (int i = 0; i < n; ++i)
-    {
-        const float magnitude = std::abs(samples[i]);
-        if (magnitude > outputKneeLinear)
-            samples[i] = std::copysign(outputKneeLinear + span * std::tanh((magnitude - outputKneeLinear) / span),
-                                       samples[i]);
-    }
+    mChain.publishLevels();
 }
 
 //==============================================================================
@@ -2065,29 +1387,14 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 //==============================================================================
 void BrevantProfilerAudioProcessor::startTracerFade() noexcept
 {
-    post(P::numParameters + ampFadeSlot, 1.0f);
-}
-
-void BrevantProfilerAudioProcessor::processPreview(float* left, float* right, int n) noexcept
-{
-    const std::unique_lock<std::mutex> lock(mPreviewLock, std::try_to_lock);
-    if (!lock.owns_lock())
-    {
-        juce::FloatVectorOperations::clear(left, n);
-        if (right != nullptr)
-            juce::FloatVectorOperations::clear(right, n);
-    }
-    else if (right != nullptr)
-        mPreviewPlayer.processStereo(left, right, left, right, n);
-    else
-        mPreviewPlayer.process(left, left, n);
+    mHandover.postExtra(ChainParameterHandover::ampFadeSlot, 1.0f);
 }
 
 void BrevantProfilerAudioProcessor::startPreviewFade() noexcept
 {
     // The player has no model to fade while the processor is being built.
     if (mPreviewFadesReady)
-        post(P::numParameters + previewFadeSlot, 1.0f);
+        mHandover.postExtra(ChainParameterHandover::previewFadeSlot, 1.0f);
 }
 
 bool BrevantProfilerAudioProcessor::fillTraceSlot(Program& slot, const String& text)
@@ -2144,40 +1451,40 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
 {
     namespace Player = Ferrox::TracerIds::Player;
     const juce::String name = key.toJuceString();
-    const std::lock_guard<std::mutex> lock(mPreviewLock);
+    const std::lock_guard<std::mutex> lock(mChain.getPreviewLock());
     if (name == Trace::TraceData)
     {
         startPreviewFade();
         // The tracer hands a fresh model as JSON text and a stored one as Base64.
         const String text = textOf(value);
         const bool plain = text.isNullOrEmpty() || text.startsWithChar(U'{');
-        (void)mPreviewPlayer.setMetadata(
+        (void)mChain.previewPlayer.setMetadata(
             Player::NamModelData,
             Variant(plain ? text : String(TraceSlotTables::decodeBase64Text(text.toJuceString()))));
     }
     else if (name == Trace::TraceType)
     {
         if (const auto type = TraceSlotTables::playerTraceType(textOf(value).toJuceString()); type.isNotEmpty())
-            (void)mPreviewPlayer.setMetadata(Player::TraceType, Variant(String(type)));
+            (void)mChain.previewPlayer.setMetadata(Player::TraceType, Variant(String(type)));
     }
     else if (name == Trace::TonestackModel)
     {
         startPreviewFade();
-        (void)mPreviewPlayer.setMetadata(
+        (void)mChain.previewPlayer.setMetadata(
             Player::TonestackModel,
             Variant(String(TraceSlotTables::translatePreviewTonestackModel(textOf(value).toJuceString()))));
     }
     else if (name == Trace::CompensationSpectrum)
     {
         startPreviewFade();
-        (void)mPreviewPlayer.setMetadata(Player::CompensationSpectrum, value);
+        (void)mChain.previewPlayer.setMetadata(Player::CompensationSpectrum, value);
     }
     else if (name == Trace::ProcessedTracerAudioFileSpectrum)
-        (void)mPreviewPlayer.setMetadata(Player::ProcessedTracerAudioFileSpectrum, value);
+        (void)mChain.previewPlayer.setMetadata(Player::ProcessedTracerAudioFileSpectrum, value);
     else if (name == Trace::CabMatchingAudioFileStartTime)
-        (void)mPreviewPlayer.setMetadata(Player::CabMatchingAudioFileStartTime, value);
+        (void)mChain.previewPlayer.setMetadata(Player::CabMatchingAudioFileStartTime, value);
     else if (name == Trace::CabMatchingAudioFileEndTime)
-        (void)mPreviewPlayer.setMetadata(Player::CabMatchingAudioFileEndTime, value);
+        (void)mChain.previewPlayer.setMetadata(Player::CabMatchingAudioFileEndTime, value);
 }
 
 void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromPreset)
@@ -2186,7 +1493,7 @@ void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromP
     if (json.isObject())
         startTracerFade();
     const bool decoded = fillTraceSlot(mAmpTraceProgram, text);
-    feedSlot(mTracer, ampSlotKeys, decoded ? &mAmpTraceProgram : nullptr);
+    feedSlot(mChain.tracer, ampSlotKeys, decoded ? &mAmpTraceProgram : nullptr);
 
     if (!fromPreset && !mApplyingTrace)
         if (auto* program = currentTraceProgram())
@@ -2215,7 +1522,7 @@ void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const Str
     Program scratch(mTraceManager.getTraceTemplate());
     Program& target = slot != nullptr ? *slot : scratch;
     (void)fillTraceSlot(target, text);
-    feedSlot(mTracer, stompSlotKeys[k], decoded ? &target : nullptr);
+    feedSlot(mChain.tracer, stompSlotKeys[k], decoded ? &target : nullptr);
 
     if (!fromPreset && !mApplyingTrace)
         if (auto* program = currentTraceProgram())
@@ -2404,7 +1711,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
                 if (toHost.containsSourceName(key))
                     (void)setProgramMetadataUndoable(key, value);
                 if (toTracer.containsSourceName(key))
-                    (void)mTracer.setMetadata(toTracer.getTargetName(key), value);
+                    (void)mChain.tracer.setMetadata(toTracer.getTargetName(key), value);
             }
             if (!lockStomps)
                 for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
@@ -2553,14 +1860,6 @@ void BrevantProfilerAudioProcessor::buildUsageReport(int numSamples) noexcept
 }
 
 //==============================================================================
-void BrevantProfilerAudioProcessor::trackInputPeak(const float* left, int n) noexcept
-{
-    float peak = mInputPeak.load(std::memory_order_relaxed);
-    for (int i = 0; i < n; ++i)
-        peak = std::max(peak, std::abs(left[i]));
-    mInputPeak.store(peak, std::memory_order_relaxed);
-}
-
 void BrevantProfilerAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     // A host entry point: a chunk that does not decode or parse leaves the constructed state, and nothing throws
@@ -2633,11 +1932,11 @@ Ferrox::ProgrammableComponent* BrevantProfilerAudioProcessor::getTremoloEngine(i
     switch (index)
     {
         case 0:
-            return &mTremoloLeft;
+            return &mChain.tremoloLeft;
         case 1:
-            return &mTremoloRight;
+            return &mChain.tremoloRight;
         case 2:
-            return &mMultimodeTremolo;
+            return &mChain.multimodeTremolo;
         default:
             return nullptr;
     }
@@ -2649,24 +1948,12 @@ float BrevantProfilerAudioProcessor::tapTremoloRate(float rateHz, bool digitalMo
 {
     if (!std::isfinite(rateHz) || rateHz <= 0.0f)
         return -1.0f;
-    mTappedTremoloRateHz.store(rateHz, std::memory_order_release);
+    mHandover.postTappedTremoloRate(rateHz);
     // The ranges are fixed at construction, so reading them here races with nothing.
     const Ferrox::ProgrammableComponent& playing =
-        digitalModel ? static_cast<const Ferrox::ProgrammableComponent&>(mTremoloLeft) : mMultimodeTremolo;
+        digitalModel ? static_cast<const Ferrox::ProgrammableComponent&>(mChain.tremoloLeft) : mChain.multimodeTremolo;
     return playing.getParameterRange(digitalModel ? classicTremoloRateIndex : multimodeTremoloRateIndex)
         .toNormalised(rateHz, true);
-}
-
-void BrevantProfilerAudioProcessor::applyTappedTremoloRate() noexcept
-{
-    if (mTappedTremoloRateHz.load(std::memory_order_relaxed) <= 0.0f)
-        return;
-    const float rateHz = mTappedTremoloRateHz.exchange(0.0f, std::memory_order_acquire);
-    if (rateHz <= 0.0f)
-        return;
-    (void)mTremoloLeft.setParameterValueInUnits(classicTremoloRateIndex, rateHz);
-    (void)mTremoloRight.setParameterValueInUnits(classicTremoloRateIndex, rateHz);
-    (void)mMultimodeTremolo.setParameterValueInUnits(multimodeTremoloRateIndex, rateHz);
 }
 
 //==============================================================================
