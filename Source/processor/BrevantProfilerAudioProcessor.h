@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 /** The product's audio processor: the whole signal chain, the 201 host parameters, the program and session
@@ -355,6 +354,9 @@ private:
     /** The pack preset of that pack (exact name) and preset (case-insensitive), or null with the failure set. */
     [[nodiscard]] const Program* findPackPreset(Ferrox::Result& result, const String& packName,
                                                 const String& presetName);
+    /** Removes the current program of the current bank when it is a new entry that was never saved to its file,
+        so switching away from it drops it; `keep` (the program being switched to) is never removed. */
+    static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep);
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;

@@ -343,6 +343,5 @@ void ChainParameterHandover::applyTappedTremoloRate() noexcept
         return;
     (void)chain.tremoloLeft.setParameterValueInUnits(BrevantProcessorInterface::classicTremoloRateIndex, rateHz);
     (void)chain.tremoloRight.setParameterValueInUnits(BrevantProcessorInterface::classicTremoloRateIndex, rateHz);
-    (void)chain.multimodeTremolo.setParameterValueInUnits(BrevantProcessorInterface::multimodeTremoloRateIndex,
-                                                          rateHz);
+    (void)chain.multimodeTremolo.setParameterValueInUnits(BrevantProcessorInterface::multimodeTremoloRateIndex, rateHz);
 }

@@ -454,7 +454,7 @@ void ProcessorSignalChain::limitOutput(float* samples, int n) noexcept
     {
         const float magnitude = std::abs(samples[i]);
         if (magnitude > outputKneeLinear)
-            samples[i] = std::copysign(outputKneeLinear + span * std::tanh((magnitude - outputKneeLinear) / span),
-                                       samples[i]);
+            samples[i] =
+                std::copysign(outputKneeLinear + span * std::tanh((magnitude - outputKneeLinear) / span), samples[i]);
     }
 }

@@ -199,8 +199,7 @@ void ProcessorSignalChain::forEachEffect(Function&& function)
 {
     for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
              &pingPongDelayPreLeft, &pingPongDelayPreRight, &pingPongDelayPost, &multimodeDelayPreLeft,
-             &multimodeDelayPreRight, &multimodeDelayPost, &reverbPreLeft, &reverbPreRight, &reverbPost,
-             &spaceReverb })
+             &multimodeDelayPreRight, &multimodeDelayPost, &reverbPreLeft, &reverbPreRight, &reverbPost, &spaceReverb })
         function(*effect, false);
     for (Ferrox::AudioProcessor* effect : std::initializer_list<Ferrox::AudioProcessor*> {
              &chorusLeft, &chorusRight, &multimodeChorus, &flangerLeft, &flangerRight, &phaserLeft, &phaserRight,
