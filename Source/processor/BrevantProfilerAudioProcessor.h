@@ -30,13 +30,13 @@
 #include <memory>
 #include <vector>
 
-/** The product's audio processor: the whole signal chain, the 201 host parameters, the program and session
-    state, and the loading of pack presets into the chain.
+/** The product's audio processor: the whole signal chain (ProcessorSignalChain), the 201 host parameters, the
+    program and session state, and the loading of pack presets into the chain.
 
     Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
-    lock-free slot per parameter (newest value wins) and the audio thread hands them to the chain elements at the
-    start of its next block, so only the audio thread touches the elements' signal state, resets and processing
-    states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
+    lock-free slot per parameter (newest value wins, ChainParameterHandover) and the audio thread hands them to the
+    chain elements at the start of its next block, so only the audio thread touches the elements' signal state,
+    resets and processing states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
     thread) is applied on the parameter worker, never on the audio thread (AudioApplication); what belongs to the
     applying thread stays there: the amp chain's parameters (the chain builds and hands over impulse responses and
     models itself), the output gain (an atomic), the section switch-on gestures and the mirror into the trace
@@ -56,7 +56,6 @@ public:
     using Program = Ferrox::Program;
     using String = Ferrox::String;
     using Variant = Ferrox::Variant;
-    using PingPongDelay = ProcessorSignalChain::PingPongDelay;
 
     /** What the tracer view leaves behind while editors come and go: whether a new trace was being made in it when
         its editor closed, and the page it was on. @messageThread */
@@ -70,7 +69,6 @@ public:
     using DeviceViewHost = ::DeviceViewHost;
 
     static constexpr int tunerView = 5;
-    static constexpr float chainSampleRate = ProcessorSignalChain::chainSampleRate;
 
     BrevantProfilerAudioProcessor();
     ~BrevantProfilerAudioProcessor() override;
