@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace
@@ -15,9 +16,12 @@ struct PathCase
     const char* name;
     int routing;
     bool preview;
-    /** The right channel ends as a copy of the left (the mono output stage ran). */
-    bool copiesLeft;
 };
+
+void PrintTo(const PathCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class ProcessorSignalChainPaths : public testing::TestWithParam<PathCase>
 {
@@ -63,10 +67,13 @@ TEST_P(ProcessorSignalChainPaths, ReportsANonFiniteInputOnceAndLeavesFiniteOutpu
     EXPECT_FALSE(run(buffer, 0.0f));
 }
 
-TEST_P(ProcessorSignalChainPaths, MonoOutputStageCopiesLeftIntoRight)
+/** The paths that end in the mono output stage. */
+class ProcessorSignalChainMonoOutput : public ProcessorSignalChainPaths
 {
-    if (!GetParam().copiesLeft)
-        GTEST_SKIP() << "a stereo output stage";
+};
+
+TEST_P(ProcessorSignalChainMonoOutput, CopiesLeftIntoRightAndTheRightMetersFollow)
+{
     juce::AudioBuffer<float> buffer(2, blockSize);
     (void)run(buffer, 0.0f);
     for (int i = 0; i < blockSize; ++i)
@@ -76,15 +83,25 @@ TEST_P(ProcessorSignalChainPaths, MonoOutputStageCopiesLeftIntoRight)
     EXPECT_EQ(chain.getInputLevel(1), 0.0f);
 }
 
+std::string rowName(const testing::TestParamInfo<PathCase>& row)
+{
+    return row.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Routings, ProcessorSignalChainPaths,
-                         testing::Values(PathCase { "Mono", ProcessorSignalChain::monoRouting, false, true },
-                                         PathCase { "MonoPreview", ProcessorSignalChain::monoRouting, true, true },
-                                         PathCase { "MonoToStereo", ProcessorSignalChain::monoToStereoRouting, false,
-                                                    false },
+                         testing::Values(PathCase { "Mono", ProcessorSignalChain::monoRouting, false },
+                                         PathCase { "MonoPreview", ProcessorSignalChain::monoRouting, true },
+                                         PathCase { "MonoToStereo", ProcessorSignalChain::monoToStereoRouting, false },
                                          PathCase { "MonoToStereoPreview", ProcessorSignalChain::monoToStereoRouting,
-                                                    true, true },
-                                         PathCase { "Stereo", ProcessorSignalChain::stereoRouting, false, false },
-                                         PathCase { "StereoPreview", ProcessorSignalChain::stereoRouting, true,
-                                                    false }),
-                         [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
+                                                    true },
+                                         PathCase { "Stereo", ProcessorSignalChain::stereoRouting, false },
+                                         PathCase { "StereoPreview", ProcessorSignalChain::stereoRouting, true }),
+                         rowName);
+
+INSTANTIATE_TEST_SUITE_P(Routings, ProcessorSignalChainMonoOutput,
+                         testing::Values(PathCase { "Mono", ProcessorSignalChain::monoRouting, false },
+                                         PathCase { "MonoPreview", ProcessorSignalChain::monoRouting, true },
+                                         PathCase { "MonoToStereoPreview", ProcessorSignalChain::monoToStereoRouting,
+                                                    true }),
+                         rowName);
 } // namespace
