@@ -11,6 +11,14 @@ namespace ProfileTemplate
 inline constexpr int numParameters = 218;
 inline constexpr int numMetadataKeys = 35;
 
+/** Indexes of the layout that loading reads by number (the upgrades of presets saved by older versions). */
+enum Index
+{
+    cabMicXPosition = 53,
+    cabMicYPosition = 54,
+    chorusRate = 112
+};
+
 /** A new program named "Default" with the whole layout. @anyThread */
 [[nodiscard]] Ferrox::Program makeTemplateProgram();
 

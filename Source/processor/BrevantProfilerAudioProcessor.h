@@ -5,34 +5,19 @@
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
 #include "core/ConcurrentObject.h"
-#include "dsp/delay/FilteredPingPongDelayEffect.h"
-#include "dsp/dynamics/EnvelopeDetector.h"
-#include "dsp/dynamics/GuitarTuner.h"
-#include "dsp/dynamics/NoiseGate.h"
-#include "effects/doubler/GuitarDoubler.h"
-#include "effects/multimode/MultimodeChorus.h"
-#include "effects/multimode/MultimodeDelay.h"
-#include "effects/multimode/MultimodeTremolo.h"
-#include "effects/pitch/Transposer.h"
-#include "effects/reverb/MultiReverb.h"
-#include "effects/reverb/SpaceReverbV1.h"
 #include "framework/AudioApplication.h"
 #include "framework/PackPresetLoader.h"
 #include "framework/ParameterBinder.h"
 #include "framework/Program.h"
-#include "models/chains/BrevantTracer.h"
-#include "models/modulation/Chorus.h"
-#include "models/modulation/Flanger.h"
-#include "models/modulation/Phaser.h"
-#include "models/modulation/Tremolo.h"
-#include "models/neural/NeuralTracePlayer.h"
 #include "online/MarivoPluginInterface.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrowserSettingsState.h"
+#include "processor/ChainParameterHandover.h"
 #include "processor/CurrentProgramFollower.h"
 #include "processor/DeviceViewHost.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProcessorServices.h"
+#include "processor/ProcessorSignalChain.h"
 #include "processor/ProgramParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,16 +28,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-/** The product's audio processor: the whole signal chain, the 201 host parameters, the program and session
-    state, and the loading of pack presets into the chain.
+/** The product's audio processor: the whole signal chain (ProcessorSignalChain), the 201 host parameters, the
+    program and session state, and the loading of pack presets into the chain.
 
     Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
-    lock-free slot per parameter (newest value wins) and the audio thread hands them to the chain elements at the
-    start of its next block, so only the audio thread touches the elements' signal state, resets and processing
-    states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
+    lock-free slot per parameter (newest value wins, ChainParameterHandover) and the audio thread hands them to the
+    chain elements at the start of its next block, so only the audio thread touches the elements' signal state,
+    resets and processing states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
     thread) is applied on the parameter worker, never on the audio thread (AudioApplication); what belongs to the
     applying thread stays there: the amp chain's parameters (the chain builds and hands over impulse responses and
     models itself), the output gain (an atomic), the section switch-on gestures and the mirror into the trace
@@ -72,7 +56,6 @@ public:
     using Program = Ferrox::Program;
     using String = Ferrox::String;
     using Variant = Ferrox::Variant;
-    using PingPongDelay = Ferrox::FilteredPingPongDelayEffect<double, Ferrox::DelayLine>;
 
     /** What the tracer view leaves behind while editors come and go: whether a new trace was being made in it when
         its editor closed, and the page it was on. @messageThread */
@@ -86,7 +69,6 @@ public:
     using DeviceViewHost = ::DeviceViewHost;
 
     static constexpr int tunerView = 5;
-    static constexpr float chainSampleRate = 44100.0f;
 
     BrevantProfilerAudioProcessor();
     ~BrevantProfilerAudioProcessor() override;
@@ -236,7 +218,7 @@ public:
     {
         return AudioApplication::getMidiLearnHandler();
     }
-    [[nodiscard]] Ferrox::GuitarTuner& getGuitarTuner() override { return mTuner; }
+    [[nodiscard]] Ferrox::GuitarTuner& getGuitarTuner() override { return mChain.tuner; }
     [[nodiscard]] bool isTracerAmpSelected() const override;
     [[nodiscard]] bool ampTraceIncludesAmp() const override;
     [[nodiscard]] const Program* getTraceSlotProgram(const juce::String& slotKey) const override;
@@ -246,7 +228,7 @@ public:
     [[nodiscard]] int getInputChannelCount() const override { return getTotalNumInputChannels(); }
     [[nodiscard]] float getSignalLevel(SignalLevel which) const override;
     [[nodiscard]] float getRawInputPeak() const override { return getInputPeak(); }
-    void resetRawInputPeak() override { mInputPeak.store(0.0f, std::memory_order_relaxed); }
+    void resetRawInputPeak() override { mChain.clearInputPeak(); }
     [[nodiscard]] Ferrox::ProgrammableComponent* getTremoloEngine(int index) override;
     [[nodiscard]] BrowserSettingsState& getBrowserSettings() override { return mBrowserSettings; }
     float tapTremoloRate(float rateHz, bool digitalModel) override;
@@ -296,20 +278,18 @@ public:
         maxImpulseResponseBytes, given as an absolute path; anything else is not handed to the amp chain. */
     [[nodiscard]] static bool isUsableImpulseResponseFile(const String& path);
 
-    /** The non-finite guard of one channel: when the single-precision sum of the samples is not finite, every
-        sample that is not finite becomes 0 and the channel reports (true); a finite sum passes untouched, and a
-        sum that overflows from finite samples reports with nothing changed. @realtime */
-    [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept;
+    /** The chain's non-finite guard of one channel (ProcessorSignalChain::guardNonFinite). @realtime */
+    [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept
+    {
+        return ProcessorSignalChain::guardNonFinite(samples, n);
+    }
 
     /** Where the output ceiling starts to bend (+18 dBFS) and the level it never reaches (+24 dBFS). */
-    static constexpr float outputKneeLinear = 7.943282f;
-    static constexpr float outputCeilingLinear = 15.848932f;
+    static constexpr float outputKneeLinear = ProcessorSignalChain::outputKneeLinear;
+    static constexpr float outputCeilingLinear = ProcessorSignalChain::outputCeilingLinear;
 
-    /** The output ceiling of one channel: samples within outputKneeLinear pass untouched, louder ones bend
-        smoothly (slope 1 at the knee) towards outputCeilingLinear and stay at or below it. Every gain of the chain
-        at its top can take a full-scale input far beyond that; this keeps such settings from reaching ears and
-        speakers. Run after guardNonFinite, which must still see an infinity to reset the chain. @realtime */
-    static void limitOutput(float* samples, int n) noexcept;
+    /** The chain's output ceiling of one channel (ProcessorSignalChain::limitOutput). @realtime */
+    static void limitOutput(float* samples, int n) noexcept { ProcessorSignalChain::limitOutput(samples, n); }
 
     /** Called by the editor's destructor. */
     void editorClosed()
@@ -341,13 +321,13 @@ public:
     [[nodiscard]] bool isEditorOpen() const noexcept { return mEditorOpen; }
     [[nodiscard]] int getLastDeviceView() const noexcept { return mLastDeviceView; }
     [[nodiscard]] const String& getCurrentDelayModel() const noexcept { return mCurrentDelayModel; }
-    [[nodiscard]] float getInputPeak() const noexcept { return mInputPeak.load(std::memory_order_relaxed); }
+    [[nodiscard]] float getInputPeak() const noexcept { return mChain.getInputPeak(); }
     [[nodiscard]] float getInputMeter(int channel) const noexcept;
     [[nodiscard]] float getOutputMeter(int channel) const noexcept;
     /** How many times onReset() ran (the non-finite guard counts here too). */
     [[nodiscard]] int getNumChainResets() const noexcept { return mNumChainResets.load(); }
     /** How many times the six delays were reset together (model crossings, "Delay Status" on, loads). */
-    [[nodiscard]] int getNumDelayResets() const noexcept { return mNumDelayResets.load(); }
+    [[nodiscard]] int getNumDelayResets() const noexcept { return mChain.getNumDelayResets(); }
     /** Whether the block may follow host tempo and "TempoBpm" counts (true in the standalone application). */
     [[nodiscard]] bool isStandalone() const noexcept { return mStandalone; }
     /** Tests choose the deliverable whose behaviour they check. */
@@ -356,7 +336,7 @@ public:
     [[nodiscard]] const NeuralTraceCabinetManager* getCabinetManager() const override { return &mCabinetManager; }
     [[nodiscard]] ProcessorTracingManager& getTracingManager() noexcept { return *mTracingManager; }
     /** The player the tracer view previews traces on. */
-    [[nodiscard]] Ferrox::NeuralTracePlayer& getTracerPreviewPlayer() noexcept { return mPreviewPlayer; }
+    [[nodiscard]] Ferrox::NeuralTracePlayer& getTracerPreviewPlayer() noexcept { return mChain.previewPlayer; }
     [[nodiscard]] TracerViewMemory& getTracerViewMemory() noexcept { return mTracerViewMemory; }
     /** The online services of this processor (the offline stand-in unless a factory was installed); the editor
         reaches the exchange's MarivoManager through getMarivoManager(), null offline. */
@@ -365,79 +345,27 @@ public:
     [[nodiscard]] const std::map<int, float>& getSavedCabinetValues() const noexcept { return mSavedCabinetValues; }
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     [[nodiscard]] float getHostValue(int index) const noexcept;
+    /** The chain elements, for tests and the views that read them. */
+    [[nodiscard]] ProcessorSignalChain& getSignalChain() noexcept { return mChain; }
 
 private:
     /** The pack preset of that pack (exact name) and preset (case-insensitive), or null with the failure set. */
     [[nodiscard]] const Program* findPackPreset(Ferrox::Result& result, const String& packName,
                                                 const String& presetName);
+    /** Removes the current program of the current bank when it is a new entry that was never saved to its file,
+        so switching away from it drops it; `keep` (the program being switched to) is never removed. */
+    static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep);
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
     void startPreviewFade() noexcept;
-    /** The preview player on one block (right null: mono), silent while its metadata changes. @realtime */
-    void processPreview(float* left, float* right, int n) noexcept;
     /** An open editor re-reads the current program (one that cannot is repainted). @messageThread */
     void updateEditorForCurrentProgram();
     /** The trace manager's current program once its banks are registered, else null. @messageThread */
     [[nodiscard]] Program* currentTraceProgram() noexcept;
-    void trackInputPeak(const float* left, int n) noexcept;
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
-
-    /** Element work that waits for the audio thread, beyond the 201 parameter slots. */
-    enum ExtraSlot
-    {
-        reverbAlgorithmSlot = 0,
-        tracerChannelModeSlot,
-        tempoSlot,
-        tunerMuteSlot,
-        tunerFrequencySlot,
-        tunerSensitivitySlot,
-        transposeShiftSlot,
-        transposeSemitoneSlot,
-        delayModelSlot,
-        chorusModelSlot,
-        tremoloModelSlot,
-        ampFadeSlot,
-        previewFadeSlot,
-        numExtraSlots
-    };
-
-    /** Groups of elements the audio thread resets at the start of its next block. */
-    enum ResetGroup : std::uint32_t
-    {
-        delayGroup = 1u << 0,
-        /** The three multi reverbs and the space reverb. */
-        reverbGroup = 1u << 1
-    };
-
-    static constexpr int numSlots = ProgramParameters::numParameters + numExtraSlots;
-
-    struct Slot
-    {
-        std::atomic<float> value { 0.0f };
-        std::atomic<bool> pending { false };
-    };
-
-    void post(int slot, float value) noexcept;
-    void requestReset(std::uint32_t groups) noexcept;
-
-    /** Hands every pending slot to the chain, in slot order, then the pending resets. @realtime */
-    void applyPendingChanges() noexcept;
-    void applyParameterToChain(int index, float value) noexcept;
-    void applyBinderChain(int index, float value) noexcept;
-    void applyDelayModelToChain() noexcept;
-    void applyTremoloModelToChain() noexcept;
-    void applyChorusModelToChain() noexcept;
-    void applyExtraSlot(int slot, float value) noexcept;
-    /** Hands the last tapped tremolo rate, if any, to the three tremolo engines. @realtime */
-    void applyTappedTremoloRate() noexcept;
-    void resetDelays() noexcept;
-    void resetReverbs() noexcept;
-    /** The resets a program load asks for that do not depend on the tail spill-over. @realtime */
-    void resetAfterLoad() noexcept;
-    void publishMeterLevels() noexcept;
 
     /** The message-thread half of the model rules, run when the model metadata changes: the family flag, the
         multimode "Model" metadata and, for the delays, the reset when the model crosses Digital. The status
@@ -449,23 +377,13 @@ private:
     void mirrorParameter(int index, float value);
     void setHostValue(int index, float value);
 
-    void runMonoPath(juce::AudioBuffer<float>& buffer, int n, bool copyToRight) noexcept;
-    void runStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept;
-    void runMonoToStereoPath(juce::AudioBuffer<float>& buffer, int n) noexcept;
-    void runStereoTail(float* left, float* right, int n) noexcept;
-    void applyOutput(float* left, float* right, int n) noexcept;
     void followHostTempo() noexcept;
-    void setChainTempo(float bpm) noexcept;
 
-    void configureMembers();
     void addProgramMetadata();
     void readInitialProgram();
     void convertLegacyBanks();
     void storeSessionDefaults();
     void fillSectionTable();
-
-    template <typename Function>
-    void forEachEffect(Function&& function);
 
     //==============================================================================
     std::shared_ptr<BrevantProfilesManager> mProfilesManager;
@@ -474,42 +392,14 @@ private:
     std::atomic<float> mInputGain { 2.0f };
     std::atomic<float> mOutputGain { 1.0f };
     std::atomic<int> mRoutingMode { 0 };
-    std::atomic<float> mInputPeak { 0.0f };
 
-public:
-    /** The chain elements, in member order (construction order; the signal order is processAudio()'s). */
-    Ferrox::GuitarTuner mTuner;
-    Ferrox::Transposer mTransposerLeft, mTransposerRight;
-    Ferrox::NoiseGate mNoiseGateLeft, mNoiseGateRight;
-    Ferrox::BrevantTracer mTracer;
-    PingPongDelay mPingPongDelayPreLeft, mPingPongDelayPreRight, mPingPongDelayPost;
-    Ferrox::MultimodeDelay mMultimodeDelayPreLeft, mMultimodeDelayPreRight, mMultimodeDelayPost;
-    Ferrox::MultiReverb mReverbPreLeft, mReverbPreRight, mReverbPost;
-    Ferrox::SpaceReverbV1 mSpaceReverb;
-    Ferrox::GuitarDoubler mDoubler;
-    Ferrox::Chorus mChorusLeft, mChorusRight;
-    Ferrox::MultimodeChorus mMultimodeChorus;
-    Ferrox::Flanger mFlangerLeft, mFlangerRight;
-    Ferrox::Phaser mPhaserLeft, mPhaserRight;
-    Ferrox::Tremolo mTremoloLeft, mTremoloRight;
-    Ferrox::MultimodeTremolo mMultimodeTremolo;
-    Ferrox::NeuralTracePlayer mPreviewPlayer;
-
-private:
-    /** The chain's audio elements, in reset order. */
-    [[nodiscard]] std::array<Ferrox::AudioComponent*, 27> chainElements() noexcept;
-
+    ProcessorSignalChain mChain;
     std::atomic<bool> mPreviewActive { false };
-    // Held by the message thread while it changes the preview player's metadata (a new model switches its
-    // processing state); the audio thread only tries it and plays a silent block when it is taken.
-    std::mutex mPreviewLock;
-    Ferrox::PeakDetector<float> mInputMeterLeft, mInputMeterRight, mOutputMeterLeft, mOutputMeterRight;
-    // The meters' states as the last block left them (input L/R, output L/R), for the editor's thread.
-    std::array<std::atomic<float>, 4> mPublishedLevels {};
 
     Program mProgram;
     Program mDefaultsProgram;
-    std::array<Ferrox::ParameterBinder, ProcessorBinders::numBinders> mBinders;
+    ChainParameterHandover::Binders mBinders;
+    ChainParameterHandover mHandover { mChain, mBinders, *this };
     std::vector<int> mParameterSection;
     std::atomic<bool> mLoadingProgram { false };
     std::atomic<bool> mApplyingProgram { false };
@@ -537,15 +427,7 @@ private:
     bool mStandalone = false;
     bool mListeningToAccount = false;
 
-    std::array<Slot, numSlots> mSlots;
-    std::atomic<bool> mAnyPending { false };
-    std::atomic<std::uint32_t> mPendingResets { 0 };
-    std::atomic<bool> mPendingFullReset { false };
-    std::atomic<bool> mDelayModelDigital { true };
-    std::atomic<bool> mChorusModelDigital { true };
-    std::atomic<bool> mTremoloModelDigital { true };
     std::atomic<int> mNumChainResets { 0 };
-    std::atomic<int> mNumDelayResets { 0 };
     double mLastHostTempo = 120.0;
 
     /** The one listener of the program-manager base: hands its notifications to the shared list. */
@@ -558,8 +440,6 @@ private:
     SharedListenerRelay mSharedListenerRelay;
     /** Switches a section (host parameter 3 or 10) on as a gesture, unless it is on. */
     void switchSectionOn(int index);
-    /** The tapped tremolo rate in Hz waiting for the next block; 0 when none waits. */
-    std::atomic<float> mTappedTremoloRateHz { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantProfilerAudioProcessor)
 };

@@ -61,11 +61,19 @@ struct Row
 /** Indexes the processor reads by number. */
 enum Index
 {
+    /** Unused; programs below version 1100 hold a linear input gain here. */
+    unusedLegacyGain = 0,
     noiseGateThreshold = 2,
     stompsStatus = 3,
     effectsStatus = 10,
     ampStatus = 40,
     cabMicXPosition = 41,
+    cabMicYPosition = 42,
+    cabMicZPosition = 43,
+    cabMicAngle = 44,
+    cabResonance = 45,
+    cabHighPassFrequency = 46,
+    cabLowPassFrequency = 47,
     delayStatus = 75,
     delayBpmSync = 78,
     delayPosition = 85,
@@ -80,8 +88,16 @@ enum Index
     outputLevel = 113,
     spaceReverbStatus = 133,
     effectsTailSpillover = 150,
-    doublerStatus = 156
+    doublerStatus = 156,
+    tracerStomp1Status = 162,
+    tracerStomp2Status = 168,
+    tracerStomp3Status = 174
 };
+
+/** The cabinet parameters an amp-only trace keeps from the previous setup. */
+inline constexpr std::array<int, 7> cabinetParameters { cabMicXPosition,      cabMicYPosition,     cabMicZPosition,
+                                                        cabMicAngle,          cabHighPassFrequency, cabLowPassFrequency,
+                                                        cabResonance };
 
 /** The rows in index order. */
 [[nodiscard]] const std::array<Row, numParameters>& getRows() noexcept;

@@ -89,4 +89,30 @@ void build(const Inputs& inputs, Ferrox::online::ExtendedPluginProcReport& repor
     report.mContentFlags = flags;
 }
 
+void buildRecord(const Inputs& inputs, const Identity& identity, bool editorOpen, const std::string& userEmail,
+                 Ferrox::online::ExtendedPluginProcReport& record)
+{
+    record = {};
+    record.mPluginInstanceId = identity.instanceId;
+    record.mEditorOpen = editorOpen;
+    record.mUserEmail = userEmail;
+    record.mSystemInformationWrapperType = identity.wrapperType;
+    record.mSystemInformationOsType = identity.osType;
+    record.mSystemInformationHostType = identity.hostType;
+    build(inputs, record);
+}
+
+void stampBlock(Ferrox::online::ExtendedPluginProcReport& record, std::int64_t timestampMs, std::int32_t sampleRate,
+                int numSamples, bool preview, const Ferrox::online::UsageEntity& product) noexcept
+{
+    record.mTimestampMs = timestampMs;
+    record.mSampleRate = sampleRate;
+    record.mNumSamples = numSamples;
+    if (!preview)
+        return;
+    record.mUsageEntities[0] = product;
+    record.mNumUsageEntities = 1;
+    record.mContentFlags = (1 << bitTraceInUse) | (1 << bitOwnOrNoTrace);
+}
+
 } // namespace UsageReportBuilder

@@ -3,6 +3,7 @@
 #include "online/usage/UsageReport.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 /** The content half of the per-block usage record: which pack preset and traces sound, and the content bits.
@@ -50,5 +51,24 @@ struct Inputs
 
 /** Fills the entity list and the content bits of `report` (other fields untouched). */
 void build(const Inputs& inputs, Ferrox::online::ExtendedPluginProcReport& report);
+
+/** The fields of the record that stay for a processor's life. */
+struct Identity
+{
+    std::int32_t instanceId = 0;
+    std::int32_t wrapperType = 0;
+    std::int32_t osType = 0;
+    std::int32_t hostType = 0;
+};
+
+/** Clears `record`, then fills the identity, whether the editor is open, the account's e-mail and the content
+    (build()). @messageThread */
+void buildRecord(const Inputs& inputs, const Identity& identity, bool editorOpen, const std::string& userEmail,
+                 Ferrox::online::ExtendedPluginProcReport& record);
+
+/** The audio thread's part of a block's record: its time (ms), rate and size; while the preview plays, the
+    product entity alone with bits 14 and 15. @realtime */
+void stampBlock(Ferrox::online::ExtendedPluginProcReport& record, std::int64_t timestampMs, std::int32_t sampleRate,
+                int numSamples, bool preview, const Ferrox::online::UsageEntity& product) noexcept;
 
 } // namespace UsageReportBuilder

@@ -327,10 +327,10 @@ TEST_F(ProcessorTest, DelayModelResetsOnlyWhenCrossingDigital)
 {
     (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelAnalog));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelAnalog);
-    EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Analog"));
+    EXPECT_EQ(processor->getSignalChain().multimodeDelayPost.getMetadata(String("Model")).getString(), String("Analog"));
     (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelCassette));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelAnalog); // no crossing
-    EXPECT_EQ(processor->mMultimodeDelayPost.getMetadata(String("Model")).getString(), String("Cassette"));
+    EXPECT_EQ(processor->getSignalChain().multimodeDelayPost.getMetadata(String("Model")).getString(), String("Cassette"));
     (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelDigital));
     EXPECT_EQ(processor->getCurrentDelayModel(), StateIds::DelayModelDigital);
 }
@@ -362,40 +362,40 @@ TEST_F(ProcessorTest, DelayStatusSwitchesOnlyTheSelectedFamilyAndPosition)
     setHost(P::delayPosition, 0.0f);
     setHost(P::delayStatus, 1.0f);
     settle();
-    EXPECT_EQ(processor->mPingPongDelayPreLeft.getParameterValue(0), 1.0f);
-    EXPECT_EQ(processor->mPingPongDelayPreRight.getParameterValue(0), 1.0f);
-    EXPECT_EQ(processor->mPingPongDelayPost.getParameterValue(0), 0.0f);
-    EXPECT_EQ(processor->mMultimodeDelayPreLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().pingPongDelayPreLeft.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->getSignalChain().pingPongDelayPreRight.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->getSignalChain().pingPongDelayPost.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().multimodeDelayPreLeft.getParameterValue(0), 0.0f);
 
     (void)processor->setProgramMetadataUndoable(StateIds::DelayModel, Variant(StateIds::DelayModelSlapback));
     settle();
-    EXPECT_EQ(processor->mPingPongDelayPreLeft.getParameterValue(0), 0.0f);
-    EXPECT_EQ(processor->mMultimodeDelayPreLeft.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->getSignalChain().pingPongDelayPreLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().multimodeDelayPreLeft.getParameterValue(0), 1.0f);
 }
 
 TEST_F(ProcessorTest, GateThresholdZeroSwitchesBothGatesOff)
 {
     setHost(P::noiseGateThreshold, 0.3f);
     settle();
-    EXPECT_EQ(processor->mNoiseGateLeft.getParameterValue(0), 1.0f);
-    EXPECT_FLOAT_EQ(processor->mNoiseGateRight.getParameterValue(1), 0.3f);
-    EXPECT_FLOAT_EQ(processor->mTracer.getParameterValue(Ferrox::tracer::noiseGateThresholdIndex), 0.3f);
+    EXPECT_EQ(processor->getSignalChain().noiseGateLeft.getParameterValue(0), 1.0f);
+    EXPECT_FLOAT_EQ(processor->getSignalChain().noiseGateRight.getParameterValue(1), 0.3f);
+    EXPECT_FLOAT_EQ(processor->getSignalChain().tracer.getParameterValue(Ferrox::tracer::noiseGateThresholdIndex), 0.3f);
     setHost(P::noiseGateThreshold, 0.0f);
     settle();
-    EXPECT_EQ(processor->mNoiseGateLeft.getParameterValue(0), 0.0f);
-    EXPECT_EQ(processor->mNoiseGateRight.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().noiseGateLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().noiseGateRight.getParameterValue(0), 0.0f);
 }
 
 TEST_F(ProcessorTest, ReverbStatusOnWithPositionPostActivatesOnlyThePostReverb)
 {
     setHost(P::reverbStatus, 1.0f);
     settle();
-    EXPECT_EQ(processor->mReverbPost.getParameterValue(0), 1.0f);
-    EXPECT_EQ(processor->mReverbPreLeft.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().reverbPost.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->getSignalChain().reverbPreLeft.getParameterValue(0), 0.0f);
     setHost(P::reverbPosition, 0.0f);
     settle();
-    EXPECT_EQ(processor->mReverbPost.getParameterValue(0), 0.0f);
-    EXPECT_EQ(processor->mReverbPreRight.getParameterValue(0), 1.0f);
+    EXPECT_EQ(processor->getSignalChain().reverbPost.getParameterValue(0), 0.0f);
+    EXPECT_EQ(processor->getSignalChain().reverbPreRight.getParameterValue(0), 1.0f);
 }
 
 TEST_F(ProcessorTest, SwitchingAnEffectOnSwitchesItsSectionOnButNotOff)
@@ -430,7 +430,7 @@ TEST_F(ProcessorTest, LockedRoutingOverridesTheProgramRouting)
     (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(StateIds::Stereo));
     EXPECT_EQ(processor->getRoutingMode(), 0);
     settle();
-    EXPECT_EQ(processor->mTracer.getChannelMode(), Ferrox::AudioProcessor::Mono);
+    EXPECT_EQ(processor->getSignalChain().tracer.getChannelMode(), Ferrox::AudioProcessor::Mono);
     (void)processor->setProgramMetadataUndoable(StateIds::Routing, Variant(String("")));
     EXPECT_EQ(processor->getRoutingMode(), 0);
 }
@@ -441,20 +441,20 @@ TEST_F(ProcessorTest, ReverbAlgorithmSelectsOneSixthHalfAndFiveSixths)
     {
         (void)processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm, value);
         settle();
-        return processor->mReverbPreLeft.getParameterValue(1);
+        return processor->getSignalChain().reverbPreLeft.getParameterValue(1);
     };
     EXPECT_NEAR(algorithmAfter(Variant(StateIds::Plate)), 0.5f, 1e-6f);
     EXPECT_NEAR(algorithmAfter(Variant(StateIds::Hall)), 5.0f / 6.0f, 1e-6f);
     EXPECT_NEAR(algorithmAfter(Variant(String("Spring"))), 5.0f / 6.0f, 1e-6f);
     EXPECT_NEAR(algorithmAfter(Variant(3)), 1.0f / 6.0f, 1e-6f);
-    EXPECT_NEAR(processor->mReverbPost.getParameterValue(1), 1.0f / 6.0f, 1e-6f);
+    EXPECT_NEAR(processor->getSignalChain().reverbPost.getParameterValue(1), 1.0f / 6.0f, 1e-6f);
 }
 
 TEST_F(ProcessorTest, AmpTypeBrevantResetsTheTraceSessionKeys)
 {
     (void)processor->setSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp, Variant(String("Plexi")));
     (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
-    EXPECT_EQ(processor->mTracer.getMetadata(String("PlayerAmpType")).getString(), String("PlayerAmpTypeNeuralTracer"));
+    EXPECT_EQ(processor->getSignalChain().tracer.getMetadata(String("PlayerAmpType")).getString(), String("PlayerAmpTypeNeuralTracer"));
     (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::BrevantAmp));
     EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedNeuralTraceAmp).getString(), String(""));
     EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedTraceBankName).getString(), String("Default"));
@@ -471,7 +471,7 @@ TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameABoundedAudioFile)
     const auto tracerPathAfter = [&](const juce::String& path)
     {
         (void)processor->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1, Variant(String(path)));
-        return processor->mTracer.getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
+        return processor->getSignalChain().tracer.getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
     };
     EXPECT_EQ(tracerPathAfter(wav.getFullPathName()), wav.getFullPathName());
     EXPECT_EQ(tracerPathAfter(text.getFullPathName()), juce::String());
@@ -571,7 +571,7 @@ TEST_F(ProcessorTest, LoadingWithoutHostNotificationFeedsOnlyTheTracer)
     Ferrox::Result result = Ferrox::Result::failure();
     processor->loadProgram(result, preset, false, false);
     EXPECT_EQ(processor->getHostValue(87), before);
-    EXPECT_FLOAT_EQ(processor->mTracer.getParameterValue(97), 0.7f);
+    EXPECT_FLOAT_EQ(processor->getSignalChain().tracer.getParameterValue(97), 0.7f);
 }
 
 TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
@@ -732,14 +732,14 @@ TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAl
 {
     BrevantProcessorInterface& views = *processor;
     settle();
-    const float classicBefore = processor->mTremoloLeft.getParameterValueInUnits(3);
+    const float classicBefore = processor->getSignalChain().tremoloLeft.getParameterValueInUnits(3);
 
     const float digital = views.tapTremoloRate(2.0f, true);
-    EXPECT_FLOAT_EQ(digital, processor->mTremoloLeft.getParameterRange(3).toNormalised(2.0f, true));
-    EXPECT_FLOAT_EQ(processor->mTremoloLeft.getParameterValueInUnits(3), classicBefore); // not before the block
+    EXPECT_FLOAT_EQ(digital, processor->getSignalChain().tremoloLeft.getParameterRange(3).toNormalised(2.0f, true));
+    EXPECT_FLOAT_EQ(processor->getSignalChain().tremoloLeft.getParameterValueInUnits(3), classicBefore); // not before the block
     // The newer tap wins.
     const float multimode = views.tapTremoloRate(4.0f, false);
-    EXPECT_FLOAT_EQ(multimode, processor->mMultimodeTremolo.getParameterRange(2).toNormalised(4.0f, true));
+    EXPECT_FLOAT_EQ(multimode, processor->getSignalChain().multimodeTremolo.getParameterRange(2).toNormalised(4.0f, true));
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
@@ -749,14 +749,14 @@ TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAl
         processor->processBlock(buffer, midi);
         EXPECT_EQ(counter.getNumAllocations(), 0);
     }
-    EXPECT_NEAR(processor->mTremoloLeft.getParameterValueInUnits(3), 4.0f, 1e-4f);
-    EXPECT_NEAR(processor->mTremoloRight.getParameterValueInUnits(3), 4.0f, 1e-4f);
-    EXPECT_NEAR(processor->mMultimodeTremolo.getParameterValueInUnits(2), 4.0f, 1e-4f);
+    EXPECT_NEAR(processor->getSignalChain().tremoloLeft.getParameterValueInUnits(3), 4.0f, 1e-4f);
+    EXPECT_NEAR(processor->getSignalChain().tremoloRight.getParameterValueInUnits(3), 4.0f, 1e-4f);
+    EXPECT_NEAR(processor->getSignalChain().multimodeTremolo.getParameterValueInUnits(2), 4.0f, 1e-4f);
 
     for (const float bad : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
         EXPECT_LT(views.tapTremoloRate(bad, true), 0.0f);
     settle();
-    EXPECT_NEAR(processor->mTremoloLeft.getParameterValueInUnits(3), 4.0f, 1e-4f);
+    EXPECT_NEAR(processor->getSignalChain().tremoloLeft.getParameterValueInUnits(3), 4.0f, 1e-4f);
 }
 
 TEST_F(ProcessorTest, EditorOpensWithTheFlagAndTheTunerToggles)

@@ -40,7 +40,7 @@ protected:
 
     [[nodiscard]] juce::String player(const char* key) const
     {
-        return processor->mPreviewPlayer.getMetadata(String(key)).toString().toJuceString();
+        return processor->getSignalChain().previewPlayer.getMetadata(String(key)).toString().toJuceString();
     }
 
     void block()
@@ -123,8 +123,8 @@ TEST_F(PreviewMetadataTest, MatchingTimesPassOnAsNumbers)
 {
     forward("CabMatchingAudioFileStartTime", Variant(0.25));
     forward("CabMatchingAudioFileEndTime", Variant(0.75));
-    EXPECT_DOUBLE_EQ(processor->mPreviewPlayer.getMetadata(String("CabMatchingAudioFileStartTime")).getDouble(), 0.25);
-    EXPECT_DOUBLE_EQ(processor->mPreviewPlayer.getMetadata(String("CabMatchingAudioFileEndTime")).getDouble(), 0.75);
+    EXPECT_DOUBLE_EQ(processor->getSignalChain().previewPlayer.getMetadata(String("CabMatchingAudioFileStartTime")).getDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(processor->getSignalChain().previewPlayer.getMetadata(String("CabMatchingAudioFileEndTime")).getDouble(), 0.75);
 }
 
 TEST_F(PreviewMetadataTest, OtherTypesAndKeysChangeNothing)
@@ -154,10 +154,10 @@ TEST_F(PreviewMetadataTest, NewModelStackOrCompensationFadeThePlayer)
     const auto waitUntilActive = [this]
     {
         block();
-        for (int i = 0; i < 400 && processor->mPreviewPlayer.getProcessingState() != Ferrox::AudioProcessor::Active;
+        for (int i = 0; i < 400 && processor->getSignalChain().previewPlayer.getProcessingState() != Ferrox::AudioProcessor::Active;
              ++i)
             block();
-        return processor->mPreviewPlayer.getProcessingState() == Ferrox::AudioProcessor::Active;
+        return processor->getSignalChain().previewPlayer.getProcessingState() == Ferrox::AudioProcessor::Active;
     };
     forward("TraceData", Variant(String(Ferrox::test::smallModelText(1))));
     ASSERT_TRUE(waitUntilActive());
@@ -165,7 +165,7 @@ TEST_F(PreviewMetadataTest, NewModelStackOrCompensationFadeThePlayer)
     forward("ProcessedTracerAudioFileSpectrum", Variant(String("QUJD")));
     forward("TraceType", Variant(String("Amp")));
     block();
-    EXPECT_EQ(processor->mPreviewPlayer.getProcessingState(), Ferrox::AudioProcessor::Active);
+    EXPECT_EQ(processor->getSignalChain().previewPlayer.getProcessingState(), Ferrox::AudioProcessor::Active);
 
     const std::pair<const char*, std::string> changes[] = { { "TraceData", Ferrox::test::smallModelText(2) },
                                                             { "TonestackModel", "TonestackModelVoxAC30" },
@@ -176,7 +176,7 @@ TEST_F(PreviewMetadataTest, NewModelStackOrCompensationFadeThePlayer)
         forward(key, Variant(String(value)));
         // 150 ms is well over one block of 64 samples: the player is still muted after the next block.
         block();
-        EXPECT_EQ(processor->mPreviewPlayer.getProcessingState(), Ferrox::AudioProcessor::Muting) << key;
+        EXPECT_EQ(processor->getSignalChain().previewPlayer.getProcessingState(), Ferrox::AudioProcessor::Muting) << key;
     }
 }
 

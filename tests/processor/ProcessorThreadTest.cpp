@@ -283,9 +283,9 @@ TEST(ProcessorThreadTest, TremoloTapsWhileBlocksRun)
     juce::MidiBuffer midi;
     buffer.clear();
     processor.processBlock(buffer, midi);
-    EXPECT_NEAR(processor.mTremoloLeft.getParameterValueInUnits(3), 2.0f, 1e-4f);
-    EXPECT_NEAR(processor.mTremoloRight.getParameterValueInUnits(3), 2.0f, 1e-4f);
-    EXPECT_NEAR(processor.mMultimodeTremolo.getParameterValueInUnits(2), 2.0f, 1e-4f);
+    EXPECT_NEAR(processor.getSignalChain().tremoloLeft.getParameterValueInUnits(3), 2.0f, 1e-4f);
+    EXPECT_NEAR(processor.getSignalChain().tremoloRight.getParameterValueInUnits(3), 2.0f, 1e-4f);
+    EXPECT_NEAR(processor.getSignalChain().multimodeTremolo.getParameterValueInUnits(2), 2.0f, 1e-4f);
 }
 
 TEST(ProcessorThreadTest, TraceLoadsWhileBlocksRun)

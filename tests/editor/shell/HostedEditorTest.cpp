@@ -125,7 +125,7 @@ TEST_F(HostedEditorTest, AProgramLoadWithoutSpilloverSilencesTheSpaceReverbTail)
         processor->processBlock(buffer, midi);
     };
     run(false);
-    auto& reverb = processor->mSpaceReverb;
+    auto& reverb = processor->getSignalChain().spaceReverb;
     reverb.setParameterValue(Ferrox::SpaceReverbV1::statusParameter, 1.0f);
     run(false);
 

@@ -88,7 +88,7 @@ TEST(ProcessorPreviewThreadTest, BatchFeedsThePreviewWhileBlocksRun)
     ASSERT_TRUE(tracing->startBatchTracing().wasOk());
     EXPECT_TRUE(pumpWhile([&] { return tracing->isThreadRunning(); }));
     EXPECT_EQ(tracing->getBatchState(), 3);
-    EXPECT_FALSE(processor->mPreviewPlayer.getMetadata(Ferrox::String("NamModelData")).toString().isNullOrEmpty());
+    EXPECT_FALSE(processor->getSignalChain().previewPlayer.getMetadata(Ferrox::String("NamModelData")).toString().isNullOrEmpty());
 
     // A second batch is still training when the processor goes.
     tracing->setClock([] { return juce::Time(2025, 0, 1, 10, 0, 1); });

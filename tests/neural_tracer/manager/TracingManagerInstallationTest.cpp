@@ -42,7 +42,7 @@ protected:
 
     [[nodiscard]] juce::String player(const char* key) const
     {
-        return processor->mPreviewPlayer.getMetadata(String(key)).toString().toJuceString();
+        return processor->getSignalChain().previewPlayer.getMetadata(String(key)).toString().toJuceString();
     }
 
     /** A new processor whose manager trains a tiny model for `epochs` epochs on a recording written here, ready to
@@ -133,8 +133,8 @@ TEST_F(TracingManagerInstallationTest, TrainedModelPlaysInThePreview)
     ASSERT_FALSE(model.is_null());
     manager->loadPreviousModel(model);
     EXPECT_EQ(player("NamModelData"), juce::String::fromUTF8(model.dump().c_str()));
-    EXPECT_TRUE(processor->mPreviewPlayer.getLastModelResult().ok)
-        << processor->mPreviewPlayer.getLastModelResult().message.toUTF8();
+    EXPECT_TRUE(processor->getSignalChain().previewPlayer.getLastModelResult().ok)
+        << processor->getSignalChain().previewPlayer.getLastModelResult().message.toUTF8();
     EXPECT_EQ(player("CompensationSpectrum"), "");
 }
 

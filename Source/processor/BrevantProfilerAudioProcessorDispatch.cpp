@@ -1,0 +1,358 @@
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+#include "core/JSON.h"
+#include "neural_tracer/identifiers/TracerIds.h"
+#include "processor/MetadataValues.h"
+#include "processor/StateIds.h"
+
+#include <cmath>
+
+// The dispatch of parameter, program-metadata and session-metadata changes to the chain and its hand-over.
+
+namespace
+{
+using Ferrox::Program;
+using Ferrox::String;
+using Ferrox::Variant;
+using MetadataValues::textOf;
+namespace P = ProgramParameters;
+using MetadataValues::numberOf;
+namespace Chain = Ferrox::TracerIds::Chain;
+
+/** The delay models and the "Model" text of the model delays (an empty text leaves the model alone). */
+const char* multimodeDelayModel(const String& model)
+{
+    if (model == StateIds::DelayModelAnalog)
+        return "Analog";
+    if (model == StateIds::DelayModelSlapback)
+        return "SlapBack";
+    if (model == StateIds::DelayModelCassette)
+        return "Cassette";
+    if (model == StateIds::DelayModel50sEcho)
+        return "50s Echo";
+    return nullptr;
+}
+
+const char* multimodeTremoloModel(const String& model)
+{
+    if (model == StateIds::TremoloModelPump)
+        return "Pump";
+    if (model == StateIds::TremoloModelVintage)
+        return "Vintage";
+    if (model == StateIds::TremoloModelVowel)
+        return "Vowel";
+    if (model == StateIds::TremoloModelDoppler)
+        return "Doppler";
+    return nullptr;
+}
+
+const char* multimodeChorusModel(const String& model)
+{
+    if (model == StateIds::ChorusModelEnsemble)
+        return "Ensamble";
+    if (model == StateIds::ChorusModelJuno)
+        return "Juno";
+    if (model == StateIds::ChorusModelSpring)
+        return "Spring";
+    if (model == StateIds::ChorusModelPhaserChorus)
+        return "Phaser Chorus";
+    return nullptr;
+}
+} // namespace
+
+//==============================================================================
+void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
+{
+    if (mApplyingTrace || P::isMirrorExcluded(index))
+        return;
+    if (auto* program = currentTraceProgram())
+        if (program->isValidParameterIndex(index))
+            program->setValue(index, value);
+}
+
+void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
+{
+    if (index < 0 || index >= P::numParameters)
+        return;
+
+    // The switches of the trace slots decide which traces the usage record counts.
+    if (index == P::ampStatus || index == P::tracerStomp1Status || index == P::tracerStomp2Status ||
+        index == P::tracerStomp3Status)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            refreshUsageReport();
+        else
+            triggerAsyncUpdate();
+    }
+
+    const auto& toTracer = mBinders[ProcessorBinders::tracer];
+    if (P::isInertSwitch(index))
+    {
+        mirrorParameter(index, value);
+        return;
+    }
+    if (P::isStompSwitch(index))
+    {
+        mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
+        switchOnStompsSection(value);
+        mirrorParameter(index, value);
+        return;
+    }
+
+    switch (index)
+    {
+        case P::noiseGateThreshold:
+            mChain.tracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, value);
+            mHandover.post(index, value);
+            break;
+        case P::outputLevel:
+            mOutputGain.store(std::pow(10.0f, (-24.0f + 48.0f * value) / 20.0f), std::memory_order_relaxed);
+            break;
+        case P::ampStatus:
+            // A trace amp keeps playing when the modelled amp is switched off.
+            if (!(mAmpMode.load() == 1 && value < 0.5f))
+                mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
+            break;
+        case P::effectsStatus:
+            mHandover.post(index, value);
+            break;
+        case P::delayStatus:
+            mHandover.post(index, value);
+            ensureEffectsSectionOn(value);
+            break;
+        case P::reverbStatus:
+        case P::chorusStatus:
+        case P::flangerStatus:
+        case P::phaserStatus:
+        case P::tremoloStatus:
+        case P::spaceReverbStatus:
+        case P::doublerStatus:
+            mHandover.post(index, value);
+            ensureEffectsSectionOn(value);
+            break;
+        default:
+            if (isTracerBound(index))
+                mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
+            else
+                mHandover.post(index, value);
+            break;
+    }
+
+    mirrorParameter(index, value);
+}
+
+bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept
+{
+    using namespace ProcessorBinders;
+    // The binder chain asks the delays, the reverbs and the space reverb first.
+    for (Id before : { pingPongDelay, multimodeDelay, reverb, spaceReverb })
+        if (mBinders[size_t(before)].containsSourceIndex(index))
+            return false;
+    return mBinders[size_t(tracer)].containsSourceIndex(index);
+}
+
+void BrevantProfilerAudioProcessor::applyDelayModel()
+{
+    const String model = textOf(getProgramMetadata(StateIds::DelayModel));
+    const bool digital = model == StateIds::DelayModelDigital;
+    mHandover.setDelayModelDigital(digital);
+
+    if (!digital)
+        if (const char* name = multimodeDelayModel(model))
+            for (auto* delay :
+                 { &mChain.multimodeDelayPreLeft, &mChain.multimodeDelayPreRight, &mChain.multimodeDelayPost })
+                (void)delay->setMetadata(String("Model"), Variant(String(name)));
+
+    // Only a change that crosses between the Digital model and the others resets the six delays.
+    const bool crossed = digital != (mCurrentDelayModel == StateIds::DelayModelDigital);
+    if (crossed)
+        mCurrentDelayModel = model;
+    mHandover.postExtra(ChainParameterHandover::delayModelSlot, crossed ? 1.0f : 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::applyTremoloModel()
+{
+    const String model = textOf(getProgramMetadata(StateIds::TremoloModel));
+    const bool digital = model == StateIds::TremoloModelDigital;
+    mHandover.setTremoloModelDigital(digital);
+    if (!digital)
+        if (const char* name = multimodeTremoloModel(model))
+            (void)mChain.multimodeTremolo.setMetadata(String("Model"), Variant(String(name)));
+    mHandover.postExtra(ChainParameterHandover::tremoloModelSlot, 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::applyChorusModel()
+{
+    const String model = textOf(getProgramMetadata(StateIds::ChorusModel));
+    const bool digital = model == StateIds::ChorusModelDigital;
+    mHandover.setChorusModelDigital(digital);
+    if (!digital)
+        if (const char* name = multimodeChorusModel(model))
+            (void)mChain.multimodeChorus.setMetadata(String("Model"), Variant(String(name)));
+    mHandover.postExtra(ChainParameterHandover::chorusModelSlot, 0.0f);
+}
+
+void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, const Variant& value)
+{
+    if (key == StateIds::ReverbAlgorithm)
+    {
+        const String text = textOf(value);
+        float c = -1.0f;
+        if (!value.isString() || text.isNullOrEmpty() || text == StateIds::LongPlate)
+            c = 1.0f / 6.0f;
+        else if (text == StateIds::Plate)
+            c = 0.5f;
+        else if (text == StateIds::Hall)
+            c = 5.0f / 6.0f;
+        if (c >= 0.0f)
+            mHandover.postExtra(ChainParameterHandover::reverbAlgorithmSlot, c);
+    }
+    else if (key == StateIds::Routing)
+    {
+        String routing = textOf(value);
+        if (!routing.isNullOrEmpty())
+        {
+            const String locked = textOf(getSessionMetadata(StateIds::LockedRouting));
+            if (!(locked == StateIds::LockedRoutingNone))
+                routing = locked;
+            if (routing == StateIds::Mono)
+            {
+                mHandover.postExtra(ChainParameterHandover::tracerChannelModeSlot, float(Ferrox::AudioProcessor::Mono));
+                mRoutingMode = 0;
+            }
+            else if (routing == StateIds::MonoStereo)
+            {
+                mHandover.postExtra(ChainParameterHandover::tracerChannelModeSlot,
+                                    float(Ferrox::AudioProcessor::MonoToStereo));
+                mRoutingMode = 1;
+            }
+            else if (routing == StateIds::Stereo)
+            {
+                mHandover.postExtra(ChainParameterHandover::tracerChannelModeSlot,
+                                    float(Ferrox::AudioProcessor::Stereo));
+                mRoutingMode = 2;
+            }
+            else
+                mRoutingMode = 0;
+        }
+    }
+    else if (key == StateIds::TempoBpm)
+    {
+        if (mStandalone && value.isNumber())
+            mHandover.postExtra(ChainParameterHandover::tempoSlot, numberOf(value));
+    }
+    else if (key == StateIds::AmpType)
+    {
+        const String type = textOf(value);
+        if (!(type == mCurrentAmpType))
+        {
+            mHandover.postExtra(ChainParameterHandover::ampFadeSlot, 1.0f);
+            mCurrentAmpType = type;
+        }
+        const bool brevant = type == StateIds::BrevantAmp;
+        (void)mChain.tracer.setMetadata(Chain::PlayerAmpType, Variant(brevant ? Chain::PlayerAmpTypeBrevantTracer
+                                                                        : Chain::PlayerAmpTypeNeuralTracer));
+        if (brevant)
+            resetSessionMetadata();
+    }
+    else if (key == StateIds::TracerAmpCabIRMode1 || key == StateIds::TracerAmpCabIRMode2)
+    {
+        const bool external = textOf(value) == StateIds::TracerAmpCabIRModeExternal;
+        const String& tracerKey =
+            key == StateIds::TracerAmpCabIRMode1 ? Chain::NeuralTracerAmpCabIRMode1 : Chain::NeuralTracerAmpCabIRMode2;
+        (void)mChain.tracer.setMetadata(tracerKey, Variant(external ? Chain::NeuralTracerAmpCabIRModeExternal
+                                                              : Chain::NeuralTracerAmpCabIRModeInternal));
+    }
+    else if (key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2)
+    {
+        mChain.tracer.setInternalCabinet(key == StateIds::TracerAmpInternalCabIR1 ? 0 : 1,
+                                   mCabinetManager.getCabinet(textOf(value).toJuceString()));
+    }
+    else if (key == StateIds::TracerAmpExternalCabIR1 || key == StateIds::TracerAmpExternalCabIR2)
+    {
+        const String& tracerKey = key == StateIds::TracerAmpExternalCabIR1 ? Chain::NeuralTracerAmpExternalCabIR1
+                                                                           : Chain::NeuralTracerAmpExternalCabIR2;
+        const String path = textOf(value);
+        if (isUsableImpulseResponseFile(path))
+            (void)mChain.tracer.setMetadata(tracerKey, Variant(path));
+        else
+        {
+            if (!path.isNullOrEmpty())
+                juce::Logger::writeToLog("Brevant: ignored the impulse response \"" + path.toJuceString() +
+                                         "\": not an existing WAV or AIFF file of bounded size");
+            (void)mChain.tracer.setMetadata(tracerKey, Variant(String("")));
+        }
+    }
+    else if (key == StateIds::TracerAmpTrace)
+        applyAmpTrace(textOf(value), false);
+    else if (key == StateIds::TracerStomp1Trace || key == StateIds::TracerStomp2Trace ||
+             key == StateIds::TracerStomp3Trace)
+        applyStompTrace(key, textOf(value), false);
+    else if (key == StateIds::ChorusModel)
+        applyChorusModel();
+    else if (key == StateIds::DelayModel)
+        applyDelayModel();
+    else if (key == StateIds::TremoloModel)
+        applyTremoloModel();
+
+    // Mirror into the trace program.
+    if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
+    {
+        if (auto* program = currentTraceProgram())
+            program->setMetadata(key, value);
+    }
+    refreshUsageReport();
+}
+
+bool BrevantProfilerAudioProcessor::isUsableImpulseResponseFile(const String& path)
+{
+    if (path.isNullOrEmpty())
+        return false;
+    const juce::String text = path.toJuceString();
+    if (!juce::File::isAbsolutePath(text))
+        return false;
+    const juce::File file(text);
+    if (!file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxImpulseResponseBytes)
+        return false;
+    const auto extension = file.getFileExtension().toLowerCase();
+    return extension == ".wav" || extension == ".aif" || extension == ".aiff";
+}
+
+void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, const Variant& value)
+{
+    if (key == StateIds::InputLevel)
+    {
+        if (value.isNumber())
+            mInputGain.store(2.0f * std::pow(10.0f, (-24.0f + 48.0f * numberOf(value)) / 20.0f));
+    }
+    else if (key == StateIds::Profile)
+    {
+        Variant json;
+        if (!Ferrox::JSON::parse(textOf(value), json).ok)
+            return;
+        Program preset(mProfilesManager->getTemplateProgram());
+        if (!preset.readFromJSON(json, nullptr).ok)
+            return;
+        Ferrox::Result result = Ferrox::Result::success();
+        loadProgram(result, preset, false, true);
+    }
+    else if (key == StateIds::TunerMute)
+        mHandover.postExtra(ChainParameterHandover::tunerMuteSlot, value.getBool() ? 1.0f : 0.0f);
+    else if (key == StateIds::TunerFrequency)
+        mHandover.postExtra(ChainParameterHandover::tunerFrequencySlot, numberOf(value));
+    else if (key == StateIds::TunerSensitivity)
+        mHandover.postExtra(ChainParameterHandover::tunerSensitivitySlot, numberOf(value));
+    else if (key == StateIds::CurrentlyLoadedTraceBankName)
+        mTraceManager.selectProgramBank(textOf(value).toJuceString(), false);
+    else if (key == StateIds::CurrentlyLoadedTraceProgramName)
+        mTraceManager.selectProgram(textOf(value).toJuceString(), false);
+    else if (key == StateIds::TransposeShift)
+        mHandover.postExtra(ChainParameterHandover::transposeShiftSlot, numberOf(value));
+    else if (key == StateIds::TransposeSemitoneMode)
+        mHandover.postExtra(ChainParameterHandover::transposeSemitoneSlot, value.getBool() ? 1.0f : 0.0f);
+    else if (key == StateIds::TransposeAlgorithm)
+    {
+        (void)mChain.transposerLeft.setMetadata(String("Algorithm"), value);
+        (void)mChain.transposerRight.setMetadata(String("Algorithm"), value);
+    }
+}
