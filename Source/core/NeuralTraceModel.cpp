@@ -53,16 +53,16 @@ std::uint64_t paddedRowsOf(std::uint64_t channels) noexcept
     throw std::runtime_error(message);
 }
 
-void setUpImpulseResponse(std::unique_ptr<PartitionedConvolver>& convolver, const float*& cursor, std::uint64_t length)
+void setUpImpulseResponse(std::unique_ptr<PartitionedConvolver>& convolver, const std::vector<float>& response)
 {
     if (convolver == nullptr)
         return;
+    const std::uint64_t length = response.size();
     std::uint64_t power = 1;
     while (power < length + 1)
         power *= 2;
     const auto blockSize = static_cast<int>(std::min<std::uint64_t>(256, power / 2));
-    convolver->init(blockSize, cursor, static_cast<std::size_t>(length), 1.0e-6f);
-    cursor += length;
+    convolver->init(blockSize, response.data(), static_cast<std::size_t>(length), 1.0e-6f);
 }
 } // namespace
 
@@ -105,6 +105,11 @@ void NeuralTraceModel::Conv1x1::process(const float* input, std::size_t inputStr
                        static_cast<std::size_t>(rows));
 }
 
+std::uint64_t NeuralTraceModel::Conv1x1::getNumElements() const noexcept
+{
+    return weight.getNumElements() + bias.getNumElements();
+}
+
 //==============================================================================
 NeuralTraceModel::Layer::Layer(std::uint64_t conditionSize, std::uint64_t channels, std::uint64_t kernelSize,
                                std::int64_t dilation)
@@ -119,15 +124,14 @@ NeuralTraceModel::Layer::Layer(std::uint64_t conditionSize, std::uint64_t channe
 {
 }
 
-void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, const float* condition, float* head,
-                                      float* output, std::size_t numSamples, int activationMode) noexcept
+void NeuralTraceModel::Layer::process(const float* input, const float* condition, float* zData, float* head,
+                                      float* output, TanhActivation& activation, std::size_t numSamples,
+                                      int activationMode) const noexcept
 {
     const auto& kernelSet = kernels::getActiveKernels();
     const auto channels = static_cast<int>(conv.outputChannels);
     const auto rows = static_cast<int>(conv.weight.getShape(0));
     const auto n = static_cast<int>(numSamples);
-    const float* input = buffer + start * rows;
-    float* zData = z.getData();
 
     // Mode 0 is fused into the convolution; the other modes keep state over whole blocks.
     const bool fused = activationMode == 0;
@@ -161,99 +165,117 @@ void NeuralTraceModel::Layer::process(const float* buffer, std::int64_t start, c
 }
 
 //==============================================================================
-NeuralTraceModel::LayerArray::LayerArray(const LayerArrayParams& params, bool isLast)
-    : bufferStart(static_cast<std::int64_t>(receptiveSpanOf(params)))
-    , rechannel(params.inputSize, params.channels, paddedRowsOf(params.channels), false)
+NeuralTraceModel::LayerArrayWeights::LayerArrayWeights(const LayerArrayParams& params, bool isLast)
+    : rechannel(params.inputSize, params.channels, paddedRowsOf(params.channels), false)
     , headRechannel(params.channels, params.headSize, isLast ? params.headSize : paddedRowsOf(params.headSize),
                     params.headBias)
     , receptiveSpan(static_cast<std::int64_t>(receptiveSpanOf(params)))
+    , longestHistory(0)
     , channels(params.channels)
     , rows(paddedRowsOf(params.channels))
     , headRows(isLast ? params.headSize : paddedRowsOf(params.headSize))
 {
     layers.reserve(params.dilations.size());
-    layerBuffers.reserve(params.dilations.size());
     for (auto dilation : params.dilations)
     {
         layers.emplace_back(params.conditionSize, params.channels, params.kernelSize, dilation);
-        layerBuffers.emplace_back(rows, static_cast<std::uint64_t>(receptiveSpan));
+        longestHistory = std::max(longestHistory, layers.back().getHistory());
     }
 }
 
-void NeuralTraceModel::LayerArray::process(const float* input, std::size_t inputStride, const float* condition,
+std::size_t NeuralTraceModel::LayerArrayWeights::getWeightBytes() const noexcept
+{
+    std::uint64_t elements = rechannel.getNumElements() + headRechannel.getNumElements();
+    for (const auto& layer : layers)
+        elements += layer.conv.weight.getNumElements() + layer.conv.bias.getNumElements() +
+                    layer.inputMixin.getNumElements() + layer.output1x1.getNumElements();
+    return static_cast<std::size_t>(elements) * sizeof(float);
+}
+
+//==============================================================================
+NeuralTraceModel::LayerArray::LayerArray(const LayerArrayWeights& weights)
+{
+    layerBuffers.reserve(weights.layers.size());
+    for (const auto& layer : weights.layers)
+        layerBuffers.emplace_back(weights.rows, static_cast<std::uint64_t>(layer.getHistory()));
+    activations.resize(weights.layers.size());
+}
+
+void NeuralTraceModel::LayerArray::process(const LayerArrayWeights& weights, const float* input,
+                                           std::size_t inputStride, const float* condition, float* z,
                                            float* headInput, float* output, float* headOutput, std::size_t numSamples,
                                            int activationMode) noexcept
 {
-    const auto stride = static_cast<std::int64_t>(rows);
-    rechannel.process(input, inputStride, layerBuffers[0].getData() + bufferStart * stride, rows, numSamples);
+    const auto stride = static_cast<std::int64_t>(weights.rows);
+    const auto& layers = weights.layers;
+    // Layer j writes its block at its own history's end: column history_j + position of its buffer.
+    const auto blockStart = [&](std::size_t j)
+    { return layerBuffers[j].getData() + (layers[j].getHistory() + position) * stride; };
+
+    weights.rechannel.process(input, inputStride, blockStart(0), weights.rows, numSamples);
 
     const auto numLayers = layers.size();
     for (std::size_t j = 0; j < numLayers; ++j)
     {
-        float* layerOutput = j + 1 < numLayers ? layerBuffers[j + 1].getData() + bufferStart * stride : output;
-        layers[j].process(layerBuffers[j].getData(), bufferStart, condition, headInput, layerOutput, numSamples,
+        float* layerOutput = j + 1 < numLayers ? blockStart(j + 1) : output;
+        layers[j].process(blockStart(j), condition, z, headInput, layerOutput, activations[j], numSamples,
                           activationMode);
     }
 
-    headRechannel.process(headInput, rows, headOutput, headRows, numSamples);
+    weights.headRechannel.process(headInput, weights.rows, headOutput, weights.headRows, numSamples);
 }
 
-void NeuralTraceModel::LayerArray::rewind() noexcept
+void NeuralTraceModel::LayerArray::rewind(const LayerArrayWeights& weights) noexcept
 {
-    const auto stride = static_cast<std::int64_t>(rows);
-    for (std::size_t j = 0; j < layers.size(); ++j)
+    const auto stride = static_cast<std::int64_t>(weights.rows);
+    for (std::size_t j = 0; j < weights.layers.size(); ++j)
     {
-        const auto history = (layers[j].conv.kernelSize - 1) * layers[j].conv.dilation;
+        const auto history = weights.layers[j].getHistory();
         float* data = layerBuffers[j].getData();
-        std::memmove(data + (receptiveSpan - history) * stride, data + (bufferStart - history) * stride,
-                     static_cast<std::size_t>(history * stride) * sizeof(float));
+        std::memmove(data, data + position * stride, static_cast<std::size_t>(history * stride) * sizeof(float));
     }
-    bufferStart = receptiveSpan;
+    position = 0;
 }
 
-void NeuralTraceModel::LayerArray::resizeHistory(std::uint64_t columns)
+void NeuralTraceModel::LayerArray::resizeHistory(const LayerArrayWeights& weights, std::uint64_t columns)
 {
     if (columns == historyColumns)
         return;
 
-    // Like a rewind into new buffers: each layer's live history moves to just before the span's end.
+    // Like a rewind into new buffers: each layer's live history moves to the buffer's start.
     std::vector<Tensor<float>> resized;
     resized.reserve(layerBuffers.size());
-    const auto stride = static_cast<std::int64_t>(rows);
-    for (std::size_t j = 0; j < layers.size(); ++j)
+    const auto stride = static_cast<std::int64_t>(weights.rows);
+    for (std::size_t j = 0; j < weights.layers.size(); ++j)
     {
-        resized.emplace_back(rows, columns + static_cast<std::uint64_t>(receptiveSpan));
-        const auto history = (layers[j].conv.kernelSize - 1) * layers[j].conv.dilation;
+        const auto history = weights.layers[j].getHistory();
+        resized.emplace_back(weights.rows, static_cast<std::uint64_t>(history) + columns);
         if (history > 0)
-            std::memcpy(resized.back().getData() + (receptiveSpan - history) * stride,
-                        layerBuffers[j].getData() + (bufferStart - history) * stride,
+            std::memcpy(resized.back().getData(), layerBuffers[j].getData() + position * stride,
                         static_cast<std::size_t>(history * stride) * sizeof(float));
     }
     layerBuffers = std::move(resized);
-    bufferStart = receptiveSpan;
+    position = 0;
     historyColumns = columns;
 }
 
-std::size_t NeuralTraceModel::LayerArray::getTensorBytes() const noexcept
+std::size_t NeuralTraceModel::LayerArray::getHistoryBytes() const noexcept
 {
-    std::uint64_t elements = rechannel.weight.getNumElements() + rechannel.bias.getNumElements() +
-                             headRechannel.weight.getNumElements() + headRechannel.bias.getNumElements();
+    std::uint64_t elements = 0;
     for (const auto& buffer : layerBuffers)
         elements += buffer.getNumElements();
-    for (const auto& layer : layers)
-        elements += layer.conv.weight.getNumElements() + layer.conv.bias.getNumElements() +
-                    layer.inputMixin.weight.getNumElements() + layer.output1x1.weight.getNumElements() +
-                    layer.output1x1.bias.getNumElements() + layer.z.getNumElements();
     return static_cast<std::size_t>(elements) * sizeof(float);
 }
 
-void NeuralTraceModel::LayerArray::clearHistory() noexcept
+void NeuralTraceModel::LayerArray::clearHistory(const LayerArrayWeights& weights) noexcept
 {
-    bufferStart = receptiveSpan;
-    for (auto& buffer : layerBuffers)
-        std::fill(buffer.getData(), buffer.getData() + receptiveSpan * static_cast<std::int64_t>(rows), 0.0f);
-    for (auto& layer : layers)
-        layer.activation.reset();
+    position = 0;
+    for (std::size_t j = 0; j < weights.layers.size(); ++j)
+        std::fill(layerBuffers[j].getData(),
+                  layerBuffers[j].getData() + weights.layers[j].getHistory() * static_cast<std::int64_t>(weights.rows),
+                  0.0f);
+    for (auto& activation : activations)
+        activation.reset();
 }
 
 //==============================================================================
@@ -305,7 +327,7 @@ std::uint64_t NeuralTraceModel::checkArchitecture(const std::vector<LayerArrayPa
 }
 
 NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, float headScaleToUse,
-                                   std::uint64_t postIrLengthToUse, const std::vector<float>& weights,
+                                   std::uint64_t postIrLengthToUse, const std::vector<float>& weightsToUse,
                                    float sampleRateToUse, std::uint64_t preIrLengthToUse)
     : architecture(arrays)
     , postIrLength(postIrLengthToUse)
@@ -313,22 +335,38 @@ NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, 
     , headScale(headScaleToUse)
     , sampleRate(sampleRateToUse)
 {
-    if (checkArchitecture(arrays, preIrLength, postIrLength) != weights.size())
+    if (checkArchitecture(arrays, preIrLength, postIrLength) != weightsToUse.size())
         fail("Parameter weights mismatch");
     if (!(sampleRate >= minimumSampleRate && sampleRate <= maximumSampleRate))
         fail("Model sample rate must be between 8000 and 384000 Hz");
 
-    if (postIrLength > 0)
-        postIrConvolver = std::make_unique<PartitionedConvolver>();
-    if (preIrLength > 0)
-        preIrConvolver = std::make_unique<PartitionedConvolver>();
+    setWeights(weightsToUse);
+    setUpFrame();
+    prepare(defaultMaximumBlockSize);
+}
 
-    layerArrays.reserve(arrays.size());
-    for (std::size_t i = 0; i < arrays.size(); ++i)
-        layerArrays.emplace_back(arrays[i], i + 1 == arrays.size());
+NeuralTraceModel::NeuralTraceModel(const NeuralTraceModel& source, std::shared_ptr<const Weights> sharedWeights)
+    : architecture(source.architecture)
+    , postIrLength(source.postIrLength)
+    , preIrLength(source.preIrLength)
+    , weights(std::move(sharedWeights))
+    , headScale(source.headScale)
+    , sampleRate(source.sampleRate)
+{
+    buildStates();
+    setUpFrame();
+    prepare(source.maximumBlockSize);
+}
 
-    setWeights(weights);
+NeuralTraceModel::~NeuralTraceModel() = default;
 
+std::unique_ptr<NeuralTraceModel> NeuralTraceModel::createTwin() const
+{
+    return std::unique_ptr<NeuralTraceModel>(new NeuralTraceModel(*this, weights));
+}
+
+void NeuralTraceModel::setUpFrame()
+{
     const auto fs = static_cast<double>(sampleRate);
     gate.attack = static_cast<float>(1.0 - std::exp(-1000.0 / (4.0 * fs)));
     gate.release = static_cast<float>(1.0 - std::exp(-1000.0 / (9.0 * fs)));
@@ -349,21 +387,38 @@ NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, 
     highPass.b2 = norm;
     highPass.a1 = 2.0 * (K * K - 1.0) * norm;
     highPass.a2 = (1.0 - K / Q + K * K) * norm;
-
-    prepare(defaultMaximumBlockSize);
 }
 
-NeuralTraceModel::~NeuralTraceModel() = default;
-
-void NeuralTraceModel::setWeights(const std::vector<float>& weights)
+// Histories and impulse-response convolvers for the current weights, all cleared.
+void NeuralTraceModel::buildStates()
 {
-    if (checkArchitecture(architecture, preIrLength, postIrLength) != weights.size())
+    postIrConvolver = postIrLength > 0 ? std::make_unique<PartitionedConvolver>() : nullptr;
+    preIrConvolver = preIrLength > 0 ? std::make_unique<PartitionedConvolver>() : nullptr;
+    setUpImpulseResponse(preIrConvolver, weights->preIr);
+    setUpImpulseResponse(postIrConvolver, weights->postIr);
+
+    layerArrays.clear();
+    layerArrays.reserve(weights->arrays.size());
+    for (const auto& array : weights->arrays)
+        layerArrays.emplace_back(array);
+}
+
+void NeuralTraceModel::setWeights(const std::vector<float>& flatWeights)
+{
+    if (checkArchitecture(architecture, preIrLength, postIrLength) != flatWeights.size())
         fail("Parameter weights mismatch");
 
-    const float* cursor = weights.data();
-    setUpImpulseResponse(preIrConvolver, cursor, preIrLength);
+    // New weights every time: a twin that shares the current ones keeps them unchanged.
+    auto built = std::make_shared<Weights>();
+    built->arrays.reserve(architecture.size());
+    for (std::size_t i = 0; i < architecture.size(); ++i)
+        built->arrays.emplace_back(architecture[i], i + 1 == architecture.size());
 
-    for (auto& array : layerArrays)
+    const float* cursor = flatWeights.data();
+    built->preIr.assign(cursor, cursor + preIrLength);
+    cursor += preIrLength;
+
+    for (auto& array : built->arrays)
     {
         array.rechannel.readWeights(cursor);
         for (auto& layer : array.layers)
@@ -378,33 +433,50 @@ void NeuralTraceModel::setWeights(const std::vector<float>& weights)
                 conv.bias(static_cast<std::uint64_t>(out)) = *cursor++;
             layer.inputMixin.readWeights(cursor);
             layer.output1x1.readWeights(cursor);
-            layer.activation.reset();
         }
         array.headRechannel.readWeights(cursor);
     }
 
     // The head scale is folded into the last head rechannel.
-    headScale = *cursor++;
-    layerArrays.back().headRechannel.scale(headScale);
+    built->headScale = *cursor++;
+    built->arrays.back().headRechannel.scale(built->headScale);
+    built->postIr.assign(cursor, cursor + postIrLength);
 
-    setUpImpulseResponse(postIrConvolver, cursor, postIrLength);
+    headScale = built->headScale;
+    if (weights == nullptr)
+    {
+        weights = std::move(built);
+        buildStates();
+        return;
+    }
+
+    // Histories keep their values, as they did when weights were written in place; the activations
+    // and impulse responses start again.
+    weights = std::move(built);
+    setUpImpulseResponse(preIrConvolver, weights->preIr);
+    setUpImpulseResponse(postIrConvolver, weights->postIr);
+    for (auto& array : layerArrays)
+        for (auto& activation : array.activations)
+            activation.reset();
 }
 
 void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
 {
     const auto blockSize = std::max<std::size_t>(maximumBlockSizeToUse, 1);
-    for (const auto& array : layerArrays)
+    const auto& arrays = weights->arrays;
+    for (const auto& array : arrays)
         if (bufferColumns - blockSize < static_cast<std::uint64_t>(array.receptiveSpan) || blockSize > bufferColumns)
             fail("Asked to accept a buffer that is too large");
 
-    // Rewinds move each layer's history (at most the span) once per historyColumns samples: with at least
-    // twice the span that stays a small fraction of the convolution work, in a fraction of 65536 columns.
-    for (auto& array : layerArrays)
+    // A rewind moves each layer's own history once per H samples: with H at least that history it costs at
+    // most one column copy per sample and layer, a small fraction of the convolution work.
+    for (std::size_t i = 0; i < arrays.size(); ++i)
     {
-        const auto span = static_cast<std::uint64_t>(array.receptiveSpan);
-        const auto columns = std::min(
-            std::max({ 2 * span, 4 * static_cast<std::uint64_t>(blockSize), minimumHistoryColumns }), bufferColumns);
-        array.resizeHistory(columns);
+        const auto columns = std::min(std::max({ 2 * static_cast<std::uint64_t>(blockSize),
+                                                 static_cast<std::uint64_t>(arrays[i].longestHistory),
+                                                 minimumHistoryColumns }),
+                                      bufferColumns);
+        layerArrays[i].resizeHistory(arrays[i], columns);
     }
 
     inputSignal.resize(1, blockSize);
@@ -413,29 +485,39 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
 
     layerArrayOutputs.clear();
     headArrays.clear();
-    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+    std::uint64_t widestRows = 0;
+    for (std::size_t i = 0; i < arrays.size(); ++i)
     {
-        auto& array = layerArrays[i];
-        if (i + 1 < layerArrays.size())
+        const auto& array = arrays[i];
+        widestRows = std::max(widestRows, array.rows);
+        if (i + 1 < arrays.size())
             layerArrayOutputs.emplace_back(array.rows, blockSize);
         if (i == 0)
             headArrays.emplace_back(array.rows, blockSize);
         headArrays.emplace_back(array.headRows, blockSize);
-        for (auto& layer : array.layers)
-        {
-            layer.z.resize(array.rows, blockSize);
-            layer.activation.prepare(array.rows, blockSize);
-        }
+        for (auto& activation : layerArrays[i].activations)
+            activation.prepare(array.rows, blockSize);
     }
+    layerScratch.resize(widestRows, blockSize);
     maximumBlockSize = blockSize;
+}
+
+std::size_t NeuralTraceModel::getWeightBytes() const noexcept
+{
+    std::size_t bytes = 0;
+    for (const auto& array : weights->arrays)
+        bytes += array.getWeightBytes();
+    return bytes;
 }
 
 std::size_t NeuralTraceModel::getTensorBytes() const noexcept
 {
-    std::size_t bytes =
-        (inputSignal.getNumElements() + gateKey.getNumElements() + postIrOutput.getNumElements()) * sizeof(float);
+    std::size_t bytes = (inputSignal.getNumElements() + gateKey.getNumElements() + postIrOutput.getNumElements() +
+                         layerScratch.getNumElements()) *
+                        sizeof(float);
+    bytes += getWeightBytes();
     for (const auto& array : layerArrays)
-        bytes += array.getTensorBytes();
+        bytes += array.getHistoryBytes();
     for (const auto* list : { &layerArrayOutputs, &headArrays })
         for (const auto& tensor : *list)
             bytes += static_cast<std::size_t>(tensor.getNumElements()) * sizeof(float);
@@ -444,8 +526,8 @@ std::size_t NeuralTraceModel::getTensorBytes() const noexcept
 
 void NeuralTraceModel::reset() noexcept
 {
-    for (auto& array : layerArrays)
-        array.clearHistory();
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+        layerArrays[i].clearHistory(weights->arrays[i]);
     if (preIrConvolver != nullptr)
         preIrConvolver->reset();
     if (postIrConvolver != nullptr)
@@ -475,10 +557,10 @@ void NeuralTraceModel::process(const double* input, double* output, unsigned num
 void NeuralTraceModel::processPiece(const double* input, double* output, std::size_t numSamples, int activationMode,
                                     bool gateEnabled) noexcept
 {
-    for (auto& array : layerArrays)
-        if (static_cast<std::uint64_t>(array.bufferStart) + numSamples >
-            array.historyColumns + static_cast<std::uint64_t>(array.receptiveSpan))
-            array.rewind();
+    const auto& arrays = weights->arrays;
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+        if (static_cast<std::uint64_t>(layerArrays[i].position) + numSamples > layerArrays[i].historyColumns)
+            layerArrays[i].rewind(arrays[i]);
 
     // Everything is read before anything is written, so input and output may be one buffer.
     float* key = gateKey.getData();
@@ -493,16 +575,17 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
     if (preIrConvolver != nullptr)
         preIrConvolver->process(signal, signal, numSamples);
 
-    std::fill(headArrays[0].getData(), headArrays[0].getData() + layerArrays[0].rows * numSamples, 0.0f);
+    std::fill(headArrays[0].getData(), headArrays[0].getData() + arrays[0].rows * numSamples, 0.0f);
 
     const auto numArrays = layerArrays.size();
     for (std::size_t i = 0; i < numArrays; ++i)
     {
         const float* arrayInput = i == 0 ? signal : layerArrayOutputs[i - 1].getData();
-        const std::size_t inputStride = i == 0 ? 1 : layerArrays[i - 1].rows;
+        const std::size_t inputStride = i == 0 ? 1 : arrays[i - 1].rows;
         float* arrayOutput = i + 1 < numArrays ? layerArrayOutputs[i].getData() : nullptr;
-        layerArrays[i].process(arrayInput, inputStride, signal, headArrays[i].getData(), arrayOutput,
-                               headArrays[i + 1].getData(), numSamples, activationMode);
+        layerArrays[i].process(arrays[i], arrayInput, inputStride, signal, layerScratch.getData(),
+                               headArrays[i].getData(), arrayOutput, headArrays[i + 1].getData(), numSamples,
+                               activationMode);
     }
 
     float* result = headArrays.back().getData();
@@ -519,7 +602,7 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
         output[t] = static_cast<double>(result[t]);
 
     for (auto& array : layerArrays)
-        array.bufferStart += static_cast<std::int64_t>(numSamples);
+        array.position += static_cast<std::int64_t>(numSamples);
 
     if (gateEnabled)
     {

@@ -51,14 +51,14 @@ public:
     };
 
     /**
-        Upper bound of the columns a layer buffer holds past its array's receptive span. The buffers are sized
-        from the span and the prepared block length (see prepare()), far below this bound for common models;
-        history is rewound to the buffer's start once a buffer fills.
+        Upper bound of the columns a layer buffer holds past its layer's own history. The buffers are sized
+        from the histories and the prepared block length (see prepare()), far below this bound for common
+        models; history is rewound to the buffer's start once a buffer fills.
     */
     static constexpr std::uint64_t bufferColumns = 65536;
 
-    /** Columns past the span that a layer buffer holds at least, so that rewinds stay rare for short spans. */
-    static constexpr std::uint64_t minimumHistoryColumns = 2048;
+    /** Columns past its history that a layer buffer holds at least, so that rewinds stay rare. */
+    static constexpr std::uint64_t minimumHistoryColumns = 1024;
 
     /** The rate of a model file that names none. */
     static constexpr float defaultSampleRate = 48000.0f;
@@ -99,16 +99,31 @@ public:
     void setWeights(const std::vector<float>& weights);
 
     /**
-        Sizes the block buffers for up to maximumBlockSize samples per call, and each layer buffer to its
-        array's receptive span plus max(2 x span, 4 x block length, 2048) columns, capped at 65536 (@worker).
-        The history in the layer buffers is kept, so preparing between blocks does not change the output.
-        Throws "Asked to accept a buffer that is too large" for a block length above 65536 minus the
-        receptive span.
+        A second model of the same network for another channel (@worker): it shares this model's weights,
+        which stay read-only, and has its own histories, cleared, and block buffers, prepared for the same
+        block length. The two may run on different threads. setWeights() on either gives that one new
+        weights of its own and leaves the other as it was.
+    */
+    [[nodiscard]] std::unique_ptr<NeuralTraceModel> createTwin() const;
+
+    /**
+        Sizes the block buffers for up to maximumBlockSize samples per call, and each layer buffer to the
+        layer's own history ((kernel size - 1) x dilation) plus H columns, H = max(2 x block length, the
+        array's longest layer history, 1024) capped at 65536 (@worker). Every layer of an array rewinds at
+        once, each moving only its own history. The history in the layer buffers is kept, so preparing
+        between blocks does not change the output. Throws "Asked to accept a buffer that is too large" for a
+        block length above 65536 minus the receptive span.
     */
     void prepare(std::size_t maximumBlockSize);
 
-    /** Bytes held by the weight, history and block tensors (the impulse-response convolvers aside). */
+    /**
+        Bytes held by the weight, history and block tensors (the impulse-response convolvers and the
+        activations' work buffers aside). Twins count the weights they share each.
+    */
     [[nodiscard]] std::size_t getTensorBytes() const noexcept;
+
+    /** Bytes of the weight tensors alone, the part that twins share. */
+    [[nodiscard]] std::size_t getWeightBytes() const noexcept;
 
     /**
         @realtime Runs one block; state carries to the next.
@@ -153,6 +168,7 @@ private:
         void scale(float factor) noexcept;
         void process(const float* input, std::size_t inputStride, float* output, std::size_t outputStride,
                      std::size_t numSamples) const noexcept;
+        [[nodiscard]] std::uint64_t getNumElements() const noexcept;
     };
 
     struct Conv1D
@@ -165,6 +181,7 @@ private:
         std::int64_t dilation;
     };
 
+    /** The weights of one layer, read-only once built. */
     struct Layer
     {
         Layer(std::uint64_t conditionSize, std::uint64_t channels, std::uint64_t kernelSize, std::int64_t dilation);
@@ -172,34 +189,57 @@ private:
         Conv1D conv;
         Conv1x1 inputMixin;
         Conv1x1 output1x1;
-        Tensor<float> z;
-        TanhActivation activation;
 
-        void process(const float* buffer, std::int64_t start, const float* condition, float* head, float* output,
-                     std::size_t numSamples, int activationMode) noexcept;
+        /** Columns of input before a sample that its convolution reads. */
+        [[nodiscard]] std::int64_t getHistory() const noexcept { return (conv.kernelSize - 1) * conv.dilation; }
+
+        void process(const float* input, const float* condition, float* z, float* head, float* output,
+                     TanhActivation& activation, std::size_t numSamples, int activationMode) const noexcept;
     };
 
-    struct LayerArray
+    /** The weights of one layer array. */
+    struct LayerArrayWeights
     {
-        LayerArray(const LayerArrayParams& params, bool isLast);
+        LayerArrayWeights(const LayerArrayParams& params, bool isLast);
 
-        std::int64_t bufferStart;
         Conv1x1 rechannel;
-        std::vector<Tensor<float>> layerBuffers; // rows x (historyColumns + receptive span)
         std::vector<Layer> layers;
         Conv1x1 headRechannel;
         std::int64_t receptiveSpan;
-        std::uint64_t historyColumns = 0;
+        std::int64_t longestHistory;
         std::uint64_t channels;
         std::uint64_t rows;
         std::uint64_t headRows; // padded like the next array's channels; unpadded for the last array
 
-        void process(const float* input, std::size_t inputStride, const float* condition, float* headInput,
-                     float* output, float* headOutput, std::size_t numSamples, int activationMode) noexcept;
-        void rewind() noexcept;
-        void clearHistory() noexcept;
-        void resizeHistory(std::uint64_t columns);
-        [[nodiscard]] std::size_t getTensorBytes() const noexcept;
+        [[nodiscard]] std::size_t getWeightBytes() const noexcept;
+    };
+
+    /** Everything a model file fixes; twins share one. */
+    struct Weights
+    {
+        std::vector<LayerArrayWeights> arrays;
+        std::vector<float> preIr;
+        std::vector<float> postIr;
+        float headScale = 1.0f;
+    };
+
+    /** The histories of one layer array, each layer's buffer holding its own history and then H columns. */
+    struct LayerArray
+    {
+        explicit LayerArray(const LayerArrayWeights& weights);
+
+        std::vector<Tensor<float>> layerBuffers; // rows x (layer history + historyColumns)
+        std::vector<TanhActivation> activations;
+        std::int64_t position = 0; // columns written since the last rewind
+        std::uint64_t historyColumns = 0;
+
+        void process(const LayerArrayWeights& weights, const float* input, std::size_t inputStride,
+                     const float* condition, float* z, float* headInput, float* output, float* headOutput,
+                     std::size_t numSamples, int activationMode) noexcept;
+        void rewind(const LayerArrayWeights& weights) noexcept;
+        void clearHistory(const LayerArrayWeights& weights) noexcept;
+        void resizeHistory(const LayerArrayWeights& weights, std::uint64_t columns);
+        [[nodiscard]] std::size_t getHistoryBytes() const noexcept;
     };
 
     struct NoiseGate
@@ -216,6 +256,11 @@ private:
         double s1 = 0.0, s2 = 0.0;
     };
 
+    /** A twin of source, sharing its weights. */
+    NeuralTraceModel(const NeuralTraceModel& source, std::shared_ptr<const Weights> sharedWeights);
+
+    void setUpFrame();
+    void buildStates();
     void processPiece(const double* input, double* output, std::size_t numSamples, int activationMode,
                       bool gateEnabled) noexcept;
 
@@ -223,12 +268,14 @@ private:
     std::size_t maximumBlockSize = 0;
     std::uint64_t postIrLength;
     std::uint64_t preIrLength;
+    std::shared_ptr<const Weights> weights;
     std::vector<LayerArray> layerArrays;
     std::unique_ptr<PartitionedConvolver> postIrConvolver;
     std::unique_ptr<PartitionedConvolver> preIrConvolver;
     std::vector<Tensor<float>> layerArrayOutputs;
     Tensor<float> inputSignal;
     Tensor<float> gateKey;
+    Tensor<float> layerScratch; // one layer's activations at a time: the widest array's rows x block
     std::vector<Tensor<float>> headArrays;
     float headScale;
     Tensor<float> postIrOutput;

@@ -18,6 +18,10 @@ constexpr double ln2 = 0.69314718056;
 constexpr double ln4 = 1.38629436112;
 constexpr double piSquaredOver24 = 0.4112335167120566;
 
+// The dealiasers work through a block in pieces of this many samples, so their work buffers stay small
+// whatever the block length; every history carries from piece to piece as it does from block to block.
+constexpr std::size_t pieceSamples = 64;
+
 double logCoshLibrary(double m) noexcept
 {
     return std::log1p(std::exp(-2.0 * m)) + m - ln2;
@@ -41,12 +45,14 @@ void requirePreparedSize(const Tensor<float>& z, std::size_t channels, std::size
 }
 } // namespace
 
-void XTanhDealiaser1::prepare(std::size_t numChannels, std::size_t maxSamples)
+void XTanhDealiaser1::prepare(std::size_t numChannels, std::size_t maxSamplesToUse)
 {
     channels = numChannels;
+    maxSamples = maxSamplesToUse;
+    const auto piece = std::min(maxSamples, pieceSamples);
     previousInput.assign(channels, 0.0f);
-    antiderivatives.assign(channels * (maxSamples + 1), 0.0);
-    differences.assign(channels * maxSamples, 0.0f);
+    antiderivatives.assign(channels * (piece + 1), 0.0);
+    differences.assign(channels * piece, 0.0f);
 }
 
 void XTanhDealiaser1::reset() noexcept
@@ -56,6 +62,12 @@ void XTanhDealiaser1::reset() noexcept
 }
 
 void XTanhDealiaser1::process(float* z, std::size_t numSamples) noexcept
+{
+    for (std::size_t done = 0; done < numSamples; done += pieceSamples)
+        processPiece(z + done * channels, std::min(pieceSamples, numSamples - done));
+}
+
+void XTanhDealiaser1::processPiece(float* z, std::size_t numSamples) noexcept
 {
     if (numSamples == 0)
         return;
@@ -85,15 +97,16 @@ void XTanhDealiaser1::process(float* z, std::size_t numSamples) noexcept
 void XTanhDealiaser1::process(Tensor<float>& z)
 {
     requireContiguous(z, "XTanhDealiaser1: input is not contiguous");
-    requirePreparedSize(z, channels, differences.size() / std::max<std::size_t>(channels, 1));
+    requirePreparedSize(z, channels, maxSamples);
     process(z.getData(), z.getShape(1) * z.getShape(2));
 }
 
-void XTanhDealiaser2::prepare(std::size_t numChannels, std::size_t maxSamples)
+void XTanhDealiaser2::prepare(std::size_t numChannels, std::size_t maxSamplesToUse)
 {
     channels = numChannels;
+    maxSamples = maxSamplesToUse;
     states.assign(channels, {});
-    secondIntegrals.assign(channels * maxSamples, 0.0);
+    secondIntegrals.assign(channels * std::min(maxSamples, pieceSamples), 0.0);
 }
 
 void XTanhDealiaser2::reset() noexcept
@@ -102,6 +115,12 @@ void XTanhDealiaser2::reset() noexcept
 }
 
 void XTanhDealiaser2::process(float* z, std::size_t numSamples) noexcept
+{
+    for (std::size_t done = 0; done < numSamples; done += pieceSamples)
+        processPiece(z + done * channels, std::min(pieceSamples, numSamples - done));
+}
+
+void XTanhDealiaser2::processPiece(float* z, std::size_t numSamples) noexcept
 {
     const auto count = channels * numSamples;
     tanhSecondIntegral(z, count, secondIntegrals.data());
@@ -145,7 +164,7 @@ void XTanhDealiaser2::process(float* z, std::size_t numSamples) noexcept
 void XTanhDealiaser2::process(Tensor<float>& z)
 {
     requireContiguous(z, "XTanhDealiaser2: input is not contiguous");
-    requirePreparedSize(z, channels, secondIntegrals.size() / std::max<std::size_t>(channels, 1));
+    requirePreparedSize(z, channels, maxSamples);
     process(z.getData(), z.getShape(1) * z.getShape(2));
 }
 

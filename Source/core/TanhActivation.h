@@ -14,7 +14,9 @@ namespace Ferrox
     (F1(x) - F1(x1)) / (x - x1), or tanh of the midpoint when the step is below 1e-5.
 
     The input is a channels x n column-major block, processed in place; each channel's history
-    runs across blocks. prepare() allocates (@worker); process() with a raw block is @realtime.
+    runs across blocks. The work buffers hold 64 samples, whatever the block length: longer blocks
+    run in pieces, with the same output. prepare() allocates (@worker); process() with a raw block
+    is @realtime.
 */
 class XTanhDealiaser1
 {
@@ -35,9 +37,12 @@ public:
     void process(Tensor<float>& z);
 
 private:
+    void processPiece(float* z, std::size_t numSamples) noexcept;
+
     std::size_t channels = 0;
+    std::size_t maxSamples = 0;
     std::vector<float> previousInput;
-    std::vector<double> antiderivatives; // channels x (n + 1); column 0 carries the previous block's last F1
+    std::vector<double> antiderivatives; // channels x (piece + 1); column 0 carries the previous piece's last F1
     std::vector<float> differences;
 };
 
@@ -61,7 +66,10 @@ private:
         double x1 = 0.0, x2 = 0.0, f2OfX1 = 0.0, previousD1 = 0.0;
     };
 
+    void processPiece(float* z, std::size_t numSamples) noexcept;
+
     std::size_t channels = 0;
+    std::size_t maxSamples = 0;
     std::vector<ChannelState> states;
     std::vector<double> secondIntegrals;
 };

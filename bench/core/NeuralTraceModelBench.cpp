@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <malloc.h>
 #include <random>
 #include <vector>
 
@@ -88,6 +89,44 @@ void processModel(benchmark::State& state, Architecture shape)
     state.counters["msPerAudioSecond"] = benchmark::Counter(audioSeconds > 0.0 ? elapsedMs.count() / audioSeconds : 0.0);
     state.counters["bytesPerModel"] = static_cast<double>(model->getTensorBytes());
 }
+
+// Heap bytes in use: small chunks plus the mmapped large ones.
+double heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// Memory of one loaded trace as the player holds it: a model and its twin for the second channel (shared
+// weights, own histories), prepared for 512-sample blocks, after a second of audio through each. Reports the
+// heap growth in bytes ("heapBytesPerTrace") and, of that, the weights the two share ("sharedWeightBytes").
+void traceMemory(benchmark::State& state, Architecture shape)
+{
+    const auto json = modelJson(shape);
+    std::vector<double> input(512, 0.1), output(512);
+    double heapBytes = 0.0;
+    std::size_t weightBytes = 0;
+    for (auto _ : state)
+    {
+        const double before = heapBytesInUse();
+        auto left = Ferrox::createNeuralTraceModel(json);
+        auto right = left->createTwin();
+        for (auto* model : { left.get(), right.get() })
+        {
+            model->prepare(512);
+            for (int block = 0; block < 94; ++block)
+                model->process(input.data(), output.data(), 512, 0, true, 1.0f, 1.0f, -92.0f);
+        }
+        heapBytes = heapBytesInUse() - before;
+        weightBytes = left->getWeightBytes();
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.counters["heapBytesPerTrace"] = heapBytes;
+    state.counters["sharedWeightBytes"] = static_cast<double>(weightBytes);
+}
+
+BENCHMARK_CAPTURE(traceMemory, Channels16And8, Architecture { 16, 8 })->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(traceMemory, Channels12And6, Architecture { 12, 6 })->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(processModel, Channels16And8, Architecture { 16, 8 })->Arg(64)->Arg(256)->Arg(512);
 BENCHMARK_CAPTURE(processModel, Channels12And6, Architecture { 12, 6 })->Arg(64)->Arg(256)->Arg(512);

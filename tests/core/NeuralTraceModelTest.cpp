@@ -369,18 +369,50 @@ TEST(NeuralTraceModelTest, RefusesRatesOutsideEightTo384Kilohertz)
 }
 
 //==============================================================================
-TEST(NeuralTraceModelTest, HistoryIsSizedFromTheReceptiveSpanAndTheBlockLength)
+TEST(NeuralTraceModelTest, HistoryIsSizedFromEachLayersHistoryAndTheBlockLength)
 {
     const std::vector<ArraySpec> common { { 1, 8, 16, 3, { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 }, false },
                                           { 16, 1, 8, 3, { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 }, true } };
     auto model = Ferrox::createNeuralTraceModel(modelJson(common, randomValues(13802, 1, 0.1f)));
-    // Span 2046 per array: 10 x 16 + 10 x 8 rows of 2046 + 4092 columns, plus weights and block buffers.
-    const std::size_t history = (10 * 16 + 10 * 8) * (2046 + 4092) * sizeof(float);
-    EXPECT_GE(model->getTensorBytes(), history);
-    EXPECT_LT(model->getTensorBytes(), history + 1024 * 1024);
+    // Each layer holds its own history (2 x dilation; 2046 per array) and then 1024 columns (twice the
+    // 512-sample block, and the longest layer history), on 16 and 8 rows; plus weights and block buffers.
+    const auto historyBytes = [](std::size_t columns)
+    { return (16 + 8) * (2046 + 10 * columns) * sizeof(float); };
+    EXPECT_GE(model->getTensorBytes(), historyBytes(1024));
+    EXPECT_LT(model->getTensorBytes(), historyBytes(1024) + 256 * 1024);
 
-    model->prepare(4096); // 4 x 4096 columns now exceed twice the span
-    EXPECT_GE(model->getTensorBytes(), (10 * 16 + 10 * 8) * (2046 + 16384) * sizeof(float));
+    model->prepare(4096); // 2 x 4096 columns
+    EXPECT_GE(model->getTensorBytes(), historyBytes(8192));
+    EXPECT_LT(model->getTensorBytes(), historyBytes(8192) + 1024 * 1024);
+}
+
+TEST(NeuralTraceModelTest, ATwinSharesTheWeightsAndKeepsItsOwnHistory)
+{
+    const auto first = noise(6144, 31);
+    const auto second = noise(6144, 32);
+    auto reference = makeModel(smallNetwork, 33, 5, 7);
+    const auto expectedFirst = run(*reference, first, { 256 });
+    const auto expectedSecond = run(*makeModel(smallNetwork, 33, 5, 7), second, { 256 });
+
+    // Interleaved blocks: a history shared between the two would mix the signals.
+    auto left = makeModel(smallNetwork, 33, 5, 7);
+    auto right = left->createTwin();
+    EXPECT_EQ(right->getWeightBytes(), left->getWeightBytes());
+    EXPECT_EQ(right->getMaximumBlockSize(), left->getMaximumBlockSize());
+    std::vector<double> outFirst(first.size()), outSecond(second.size());
+    for (std::size_t position = 0; position < first.size(); position += 256)
+    {
+        left->process(first.data() + position, outFirst.data() + position, 256, 0, false, 1.0f, 1.0f, -92.0f);
+        right->process(second.data() + position, outSecond.data() + position, 256, 0, false, 1.0f, 1.0f, -92.0f);
+    }
+    EXPECT_EQ(outFirst, expectedFirst);
+    EXPECT_EQ(outSecond, expectedSecond);
+
+    // New weights for one leave the other with the ones they shared.
+    left->setWeights(randomValues(weightCount(smallNetwork, 5, 7), 34, 0.4f));
+    right->reset();
+    reference->reset();
+    EXPECT_EQ(run(*right, first, { 256 }), run(*reference, first, { 256 }));
 }
 
 TEST(NeuralTraceModelTest, PreparingBetweenBlocksKeepsTheOutput)

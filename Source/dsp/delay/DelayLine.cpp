@@ -35,7 +35,7 @@ DelayLine<T>::DelayLine(int capacity, float newSampleRate)
     // A zero-capacity ring cannot be doubled and would make every index wrap divide by zero.
     const int initialDelay = std::max(0, capacity);
     length = initialDelay > 0 ? 2 * initialDelay : minimumLength;
-    buffer = std::make_unique<T[]>(static_cast<std::size_t>(length));
+    buffer = makeZeroedArray<T>(static_cast<std::size_t>(length));
     write = initialDelay;
     delay = initialDelay;
     delayMs = samplesToMs(initialDelay, sampleRate);
@@ -86,7 +86,7 @@ T DelayLine<T>::tapMs(T ms) const noexcept
 template <typename T>
 void DelayLine<T>::clear() noexcept
 {
-    std::fill_n(buffer.get(), length, T(0));
+    clearToZero(buffer.get(), static_cast<std::size_t>(length));
     write = delay;
     read = 0;
 }
@@ -120,7 +120,7 @@ void DelayLine<T>::grow(int n)
     if (newLength > std::numeric_limits<int>::max())
         throw std::bad_alloc();
 
-    buffer = std::make_unique<T[]>(static_cast<std::size_t>(newLength));
+    buffer = makeZeroedArray<T>(static_cast<std::size_t>(newLength));
     length = static_cast<int>(newLength);
     write = delay;
     read = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ZeroedArray.h"
+
 #include <memory>
 
 namespace Ferrox
@@ -128,7 +130,7 @@ protected:
     }
 
     float sampleRate;
-    std::unique_ptr<T[]> buffer;
+    ZeroedArray<T> buffer; // pages never written take no resident memory
     int length = 0;
     int read = 0;
     int write = 0;

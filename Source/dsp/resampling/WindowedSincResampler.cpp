@@ -80,7 +80,7 @@ WindowedSincResampler::WindowedSincResampler(float inRate, float outRate)
     inputStep = scale = out / g;
     outputStep = in / g;
 
-    ring = std::make_unique<double[]>(2 * ringLength);
+    ring = makeZeroedArray<double>(2 * ringLength);
     getTables();
 }
 

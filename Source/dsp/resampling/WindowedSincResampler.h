@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FerroxResult.h"
+#include "core/ZeroedArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,7 @@ public:
     [[nodiscard]] std::uint32_t getOutputCounter() const noexcept { return outputCounter; }
 
 private:
-    std::unique_ptr<double[]> ring;
+    ZeroedArray<double> ring; // pages never written take no resident memory
     int writeIndex = 0;
     float inputRate;
     float outputRate;

@@ -66,6 +66,47 @@ constexpr effects::TableParameter labParameters[] = {
     { "Stereo Delay Time Deviation", 0.0f, 15.0f, false, 0.0f },
 };
 
+// The in-loop section (0 Peak2, 1 Peak1, 2 LPF, 3 HPF, the loop's order) a filter parameter sets, or -1.
+int loopSectionOf(int index) noexcept
+{
+    switch (index)
+    {
+        case LabDelay::hpfFrequencyParameter:
+            return 3;
+        case LabDelay::lpfFrequencyParameter:
+            return 2;
+        case LabDelay::peak1GainParameter:
+        case LabDelay::peak1GainParameter + 1:
+        case LabDelay::peak1GainParameter + 2:
+            return 1;
+        case LabDelay::peak1GainParameter + 3:
+        case LabDelay::peak1GainParameter + 4:
+        case LabDelay::peak1GainParameter + 5:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+// What applyParameter does to a line's filter for the same parameter.
+void applyLoopFilterSetting(VicanekFilter<double>& section, int index, double p) noexcept
+{
+    switch (index - LabDelay::peak1GainParameter)
+    {
+        case 0:
+        case 3:
+            section.setGainDecibels(float(p));
+            break;
+        case 2:
+        case 5:
+            section.setQ(float(p));
+            break;
+        default: // HPF and LPF frequency, peak frequencies
+            section.setFrequency(float(p));
+            break;
+    }
+}
+
 int samplesFor(double ms, double rate) noexcept
 {
     const double n = std::ceil(ms * rate / 1000.0);
@@ -93,6 +134,7 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
                 VicanekFilter<double>(0, 22000.0f, butterworthQ, 1.0f, 1.0f, constructionRate),
                 VicanekFilter<double>(0, 22000.0f, butterworthQ, 1.0f, 1.0f, constructionRate) }
     , sidechainFilter(1, 1.0f, butterworthQ, 0.0f, 0.0f, constructionRate)
+    , loopFilters(constructionRate)
     , pitchOscillators { LFO<double>(0, 1.0, constructionRate, 0.5, 0.5, 0.0),
                          LFO<double>(0, 1.0, constructionRate, 0.5, 0.5, 0.5) }
     , ducker(1.0, 1000.0, 10.0, 100.0, constructionRate)
@@ -105,6 +147,11 @@ LabDelay::LabDelay(const String& name, double minimumDelayMs, double newMaximumD
         {
             filter(kind, side).setQ(butterworthQ);
             filter(kind, side).setType(kind == hpf ? 1 : kind == lpf ? 0 : 4);
+            if (side == 0)
+            {
+                loopFilters.getSection(3 - kind).setQ(butterworthQ);
+                loopFilters.getSection(3 - kind).setType(kind == hpf ? 1 : kind == lpf ? 0 : 4);
+            }
         }
         flutters[s].setWaveform(Oscillator<double>::noise);
         flutters[s].getSmoothingFilter().setMix(1.0f);
@@ -151,7 +198,15 @@ bool LabDelay::handleParameterChange(int index, float value)
     if (index == statusParameter || index == tailSpilloverParameter)
         return false;
     if (index > statusParameter && index < numParameters)
+    {
+        if (const int section = loopSectionOf(index); section >= 0)
+        {
+            applyLoopFilterSetting(loopFilters.getSection(section), index,
+                                   double(getParameterRange(index).fromNormalised(value)));
+            loopFilters.update(); // before the post: the audio thread reads it when it applies the change
+        }
         pending.post(index, value);
+    }
     return true;
 }
 
@@ -160,11 +215,9 @@ void LabDelay::applyPendingParameters() noexcept
     pending.applyPending([this](int index, float value) { applyParameter(index, value); });
     if (filtersChanged)
     {
-        // Both lines' filters take the same settings: the left ones stand for both.
+        // Both lines' filters take the same settings, which loopFilters shadows.
         filtersChanged = false;
-        const VicanekFilter<double>* sections[] = { &filter(peak2, 0), &filter(peak1, 0), &filter(lpf, 0),
-                                                    &filter(hpf, 0) };
-        filterPeak = VicanekFilter<double>::getPeakMagnitude(sections, 4);
+        filterPeak = loopFilters.getPeak();
         updateLoopGain();
     }
 }
@@ -396,6 +449,7 @@ void LabDelay::onSampleRateChanged(float newRate)
     reserveLines();
     for (auto& f : filters)
         f.setSampleRate(newRate);
+    loopFilters.setSampleRate(newRate);
     filtersChanged = true;
     sidechainFilter.setSampleRate(newRate);
     for (int s = 0; s < 2; ++s)

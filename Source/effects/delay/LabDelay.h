@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/InLoopFilterPeak.h"
 #include "dsp/delay/BaseMultichannelDelayEffect.h"
 #include "dsp/dynamics/Compressor.h"
 #include "effects/delay/ReverseDelayLine.h"
@@ -20,7 +21,8 @@ namespace Ferrox
     feedback, ping-pong), duck under the dry input and follow the tempo. 42 parameters (0 to 7 the base's).
 
     Threads: "Status" acts at once; every other parameter is applied by the audio thread at the start of its
-    next block (or by applyPendingParameters()). The forward lines hold the longest delay plus the stereo
+    next block (or by applyPendingParameters()); the peak gain of the in-loop filters, which bounds the feedback,
+    is searched on the thread that sets the parameter and handed over with it. The forward lines hold the longest delay plus the stereo
     deviation from every rate change on, the reverse lines four times the longest delay, so no delay change
     allocates: a synchronised delay longer than a line holds is limited to it. Processing never allocates.
 */
@@ -124,6 +126,7 @@ private:
     std::array<RationalClipper, 2> clippers;
     std::array<VicanekFilter<double>, 10> filters; // HPF, LPF, Peak1, Peak2, pitch smoothing; left, right each
     VicanekFilter<double> sidechainFilter;
+    InLoopFilterPeak<4> loopFilters; // one line's Peak2, Peak1, LPF and HPF, set on the parameter thread
     std::array<LFO<double>, 2> pitchOscillators;
     std::array<AmplitudeModulator, 2> modulators;
     double pitchDepth = 0.0;

@@ -52,7 +52,7 @@ double ReverseDelayLine::processSample(double v) noexcept
 
 void ReverseDelayLine::clear() noexcept
 {
-    std::fill_n(buffer.get(), capacity, 0.0);
+    clearToZero(buffer.get(), static_cast<std::size_t>(capacity));
     write = 0;
     read = length - 1;
 }
@@ -63,7 +63,7 @@ void ReverseDelayLine::reserve(int n)
     if (needed <= capacity)
         return;
 
-    buffer = std::make_unique<double[]>(static_cast<std::size_t>(needed));
+    buffer = makeZeroedArray<double>(static_cast<std::size_t>(needed));
     capacity = needed;
     length = std::min(length, capacity);
     write = 0;
@@ -79,11 +79,11 @@ void ReverseDelayLine::resize(int n)
     {
         if (newLength > capacity)
         {
-            buffer = std::make_unique<double[]>(static_cast<std::size_t>(newLength));
+            buffer = makeZeroedArray<double>(static_cast<std::size_t>(newLength));
             capacity = newLength;
         }
         else
-            std::fill_n(buffer.get(), newLength, 0.0);
+            clearToZero(buffer.get(), static_cast<std::size_t>(newLength));
     }
 
     length = newLength;

@@ -62,6 +62,26 @@ constexpr effects::TableParameter parameterSpecs[LabTremolo::numParameters] = {
     { "Swap Outputs", 0.0f, 1.0f, false, 0.0f },
 };
 
+// One setting of an in-loop filter: 0 type, 1 gain, 2 Q, 3 frequency.
+void applyFilterSetting(VicanekFilter<double>& filter, int setting, float x, double p) noexcept
+{
+    switch (setting)
+    {
+        case 0:
+            filter.setType(filterTypes[choice(x, 5)]);
+            break;
+        case 1:
+            filter.setGainDecibels(float(p));
+            break;
+        case 2:
+            filter.setQ(float(p));
+            break;
+        default:
+            filter.setFrequency(float(p));
+            break;
+    }
+}
+
 void addParameters(ProgrammableComponent& component)
 {
     for (int i = 0; i < LabTremolo::numParameters; ++i)
@@ -81,6 +101,7 @@ LabTremolo::LabTremoloCore::LabTremoloCore(const String& name, float sampleRate)
     , filters { VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
                 VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate),
                 VicanekFilter<double>(constructionRate), VicanekFilter<double>(constructionRate) }
+    , loopFilters(constructionRate)
     , oneSampleDelays { DelayLine<double>(1, constructionRate), DelayLine<double>(1, constructionRate) }
     , inputLowPasses { ButterworthCascade<double>(inputLowPassOrder, 0, inputLowPassHz, constructionRate),
                        ButterworthCascade<double>(inputLowPassOrder, 0, inputLowPassHz, constructionRate) }
@@ -98,6 +119,12 @@ LabTremolo::LabTremoloCore::LabTremoloCore(const String& name, float sampleRate)
             getFilter(f, c).setQ(butterworthQ);
             getFilter(f, c).setType(initialFilterTypes[f]);
         }
+    for (int f = 0; f < 3; ++f)
+    {
+        loopFilters.getSection(2 - f).setQ(butterworthQ);
+        loopFilters.getSection(2 - f).setType(initialFilterTypes[f]);
+    }
+    loopFilters.update();
 
     if (sampleRate != constructionRate)
         onSampleRateChanged(sampleRate);
@@ -114,7 +141,16 @@ void LabTremolo::LabTremoloCore::onParameterValueChanged(int index, float value)
     if (index == statusParameter)
         setProcessingState(value >= onThreshold ? Active : Bypassed);
     else if (index > statusParameter && index < numParameters)
+    {
+        if (index >= firstFilterParameter && index < swapOutputsParameter)
+        {
+            const int f = (index - firstFilterParameter) / 4;
+            const double p = double(getParameterRange(index).fromNormalised(value));
+            applyFilterSetting(loopFilters.getSection(2 - f), (index - firstFilterParameter) % 4, value, p);
+            loopFilters.update(); // before the post: the audio thread reads it when it applies the change
+        }
         pending.post(index, value);
+    }
 }
 
 void LabTremolo::LabTremoloCore::applyPendingParameters() noexcept
@@ -127,9 +163,8 @@ void LabTremolo::LabTremoloCore::applyPendingParameters() noexcept
 void LabTremolo::LabTremoloCore::updateLoopGain() noexcept
 {
     loopGainChanged = false;
-    // Both channels' filters take the same settings: the left ones stand for both voices.
-    const VicanekFilter<double>* sections[] = { &getFilter(2, 0), &getFilter(1, 0), &getFilter(0, 0) };
-    const double peak = VicanekFilter<double>::getPeakMagnitude(sections, 3);
+    // Both channels' filters take the same settings, which loopFilters shadows.
+    const double peak = loopFilters.getPeak();
     for (std::size_t v = 0; v < 2; ++v)
     {
         const double gain = std::abs(feedbacks[v]) * peak;
@@ -190,24 +225,7 @@ void LabTremolo::LabTremoloCore::applyParameter(int index, float x) noexcept
         const int f = (index - firstFilterParameter) / 4;
         loopGainChanged = true;
         for (int c = 0; c < 2; ++c)
-        {
-            auto& filter = getFilter(f, c);
-            switch ((index - firstFilterParameter) % 4)
-            {
-                case 0:
-                    filter.setType(filterTypes[choice(x, 5)]);
-                    break;
-                case 1:
-                    filter.setGainDecibels(float(p));
-                    break;
-                case 2:
-                    filter.setQ(float(p));
-                    break;
-                default:
-                    filter.setFrequency(float(p));
-                    break;
-            }
-        }
+            applyFilterSetting(getFilter(f, c), (index - firstFilterParameter) % 4, x, p);
         return;
     }
 
@@ -272,6 +290,7 @@ void LabTremolo::LabTremoloCore::onSampleRateChanged(float newRate)
         filter.setSampleRate(newRate);
     for (auto& lowPass : inputLowPasses)
         lowPass.setSampleRate(newRate);
+    loopFilters.setSampleRate(newRate);
     updateLoopGain();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dsp/delay/DelayLine.h"
 #include "dsp/resampling/FFTConvolutionFIROversamplerWrapper.h"
+#include "effects/InLoopFilterPeak.h"
 #include "effects/modulation/AmplitudeModulator.h"
 #include "effects/modulation/ButterworthCascade.h"
 #include "effects/reverb/PendingParameterChanges.h"
@@ -24,7 +25,8 @@ namespace Ferrox
     wet pair may be widened or narrowed (spread) and the outputs swapped.
 
     Threads: the engine hands every parameter to the core, which applies it on the audio thread at the start
-    of its next block ("Status" at once). Processing never allocates.
+    of its next block ("Status" at once). The peak gain of the in-loop filters, which bounds the feedback, is
+    searched on the thread that sets the parameter and handed over with it. Processing never allocates.
 */
 class LabTremolo : public ProgrammableSpecializedAudioProcessor<double>
 {
@@ -117,6 +119,7 @@ public:
         std::array<AmplitudeModulator, 2> modulators;
         RationalClipper clipper;
         std::array<VicanekFilter<double>, 6> filters;
+        InLoopFilterPeak<3> loopFilters; // Filter 3, 2, 1 as one channel's, set on the parameter thread
         std::array<DelayLine<double>, 2> oneSampleDelays;
         std::array<ButterworthCascade<double>, 2> inputLowPasses;
         PendingParameterChanges<numParameters> pending;

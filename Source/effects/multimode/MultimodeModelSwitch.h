@@ -98,8 +98,11 @@ protected:
 
     void onReset() override
     {
-        for (auto& engine : engines)
-            engine->reset();
+        // With resetsNewEngine an engine is reset whenever it is selected, so one not in use needs nothing now:
+        // a reset (the audio thread's, when a section is switched on) then clears one engine's rings, not all.
+        for (int i = 0; i < int(engines.size()); ++i)
+            if (!resetsNewEngine || i == activeModel)
+                engines[std::size_t(i)]->reset();
     }
 
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;

@@ -505,13 +505,14 @@ void NeuralTracePlayer::onMetadataChanged(const String& key, const Variant& valu
 
 void NeuralTracePlayer::installModel(const String& modelJson)
 {
-    // Both models are built and prepared here, off the audio thread; the stage only swaps them in.
+    // Both models are built and prepared here, off the audio thread; the stage only swaps them in. The
+    // channels share one set of weights.
     Result result = Result::success();
     try
     {
         const auto json = nlohmann::json::parse(modelJson.toUTF8());
         auto left = createNeuralTraceModel(json);
-        auto right = createNeuralTraceModel(json);
+        auto right = left->createTwin(); // same weights, its own histories
         const double rate = left->getSampleRate();
         result = modelStage.installModels(std::move(left), std::move(right), rate);
     }
