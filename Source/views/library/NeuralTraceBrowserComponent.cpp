@@ -82,7 +82,7 @@ const LibraryBrowserTable& NeuralTraceBrowserComponent::getColumns()
 }
 
 NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& traceProcessor)
-    : AudioApplicationEditor(traceProcessor.getAudioApplication(), "NeuralTraceBrowser")
+    : LibraryTableBrowser(traceProcessor.getAudioApplication(), "NeuralTraceBrowser", favourite)
     , processor(traceProcessor)
     , messageLabel("messageLabel")
 {
@@ -99,6 +99,7 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
 
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
+    attachedHeader = header;
     TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
     addChildComponent(filterViewport);
     filterViewport.setVisible(filterShown);
@@ -353,15 +354,6 @@ void NeuralTraceBrowserComponent::sortRows(int columnId, bool forwards)
         getColumns().sortRows(*visibleRows, columnId, forwards);
 }
 
-void NeuralTraceBrowserComponent::applySearchText(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed == searchText)
-        return;
-    searchText = trimmed;
-    applyFilter(true, false);
-}
-
 juce::String NeuralTraceBrowserComponent::getRowValue(int row, int columnId) const
 {
     if (visibleRows == nullptr)
@@ -381,16 +373,6 @@ void NeuralTraceBrowserComponent::loadRow(int row)
     table.updateContent();
     table.repaint();
     heartHover.refresh();
-}
-
-void NeuralTraceBrowserComponent::loadRandomRow()
-{
-    const int n = getNumRows();
-    if (n < 1)
-        return;
-    const int row = juce::Random::getSystemRandom().nextInt(n);
-    loadRow(row);
-    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void NeuralTraceBrowserComponent::selectAdjacentRow(bool next)
@@ -462,20 +444,6 @@ bool NeuralTraceBrowserComponent::isCurrentRow(int row) const
            getRowValue(row, traceName) == program->getName().toJuceString();
 }
 
-juce::Colour NeuralTraceBrowserComponent::rowBackground(int row, bool selected) const
-{
-    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
-}
-
-void NeuralTraceBrowserComponent::toggleFilter()
-{
-    filterShown = !filterShown;
-    filterViewport.setVisible(filterShown);
-    onResized();
-    if (isVisible() && filterShown)
-        rebuildFilterValues(true, false);
-}
-
 void NeuralTraceBrowserComponent::onVisibilityChanged()
 {
     if (isVisible() && filterShown)
@@ -484,10 +452,7 @@ void NeuralTraceBrowserComponent::onVisibilityChanged()
 
 void NeuralTraceBrowserComponent::updateTheme()
 {
-    const auto colours =
-        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
-    evenRowColour = colours.first;
-    oddRowColour = colours.second;
+    applyTableTheme();
     messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     table.updateContent();
     filterPanel->updateListColours();
@@ -496,34 +461,7 @@ void NeuralTraceBrowserComponent::updateTheme()
 
 void NeuralTraceBrowserComponent::onResized()
 {
-    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                              resetButton, searchBox, filterViewport, table, &messageLabel);
-    filterPanel->setTopLeftPosition(0, 0);
-}
-
-void NeuralTraceBrowserComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
-}
-
-void NeuralTraceBrowserComponent::mouseMove(const juce::MouseEvent& event)
-{
-    heartHover.mouseMove(event);
-}
-
-void NeuralTraceBrowserComponent::mouseExit(const juce::MouseEvent&)
-{
-    heartHover.mouseExit();
-}
-
-int NeuralTraceBrowserComponent::getNumRows()
-{
-    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
-}
-
-void NeuralTraceBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
-{
-    g.fillAll(rowBackground(row, selected));
+    layOutTable(&messageLabel);
 }
 
 void NeuralTraceBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
@@ -565,11 +503,6 @@ void NeuralTraceBrowserComponent::cellClicked(int row, int, const juce::MouseEve
         editor->showTraceItemMenu(bankIndex, programIndex);
 }
 
-void NeuralTraceBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
-{
-    loadRow(row);
-}
-
 void NeuralTraceBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
     if (getNumRows() == 0)
@@ -593,21 +526,6 @@ int NeuralTraceBrowserComponent::getColumnAutoSizeWidth(int columnId)
                                        header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
-void NeuralTraceBrowserComponent::selectedRowsChanged(int)
-{
-    heartHover.refresh();
-}
-
-void NeuralTraceBrowserComponent::returnKeyPressed(int lastRowSelected)
-{
-    loadRow(lastRowSelected);
-}
-
-void NeuralTraceBrowserComponent::listWasScrolled()
-{
-    selectedRowsChanged(-1);
-}
-
 void NeuralTraceBrowserComponent::actionListenerCallback(const juce::String& message)
 {
     const bool next = message == "NextNeuralAmpTrace";
@@ -627,17 +545,6 @@ bool NeuralTraceBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Co
     return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
                                                 attributeOf(sortColumn > 0 ? sortColumn : folder),
                                                 [this](bool next) { selectAdjacentRow(next); });
-}
-
-void NeuralTraceBrowserComponent::selectionChanged(int, const juce::StringArray&)
-{
-    resetButton.setVisible(filterPanel->hasActiveSelection());
-}
-
-void NeuralTraceBrowserComponent::listTouched(int columnId)
-{
-    filterPanel->setLastChangedColumn(columnId);
-    applyFilter(false, false);
 }
 
 void NeuralTraceBrowserComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favouriteMark,
