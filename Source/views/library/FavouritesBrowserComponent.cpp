@@ -132,43 +132,16 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     std::vector<BrowserFilterComponent::Column> lists;
     for (const int id : filterColumnIds)
         lists.emplace_back(id, getColumns().getTitle(id));
-    filterPanel = std::make_unique<BrowserFilterComponent>(
+    auto panel = std::make_unique<BrowserFilterComponent>(
         std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
-    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
-    filterShown = session.filterShown;
-
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    attachedHeader = header;
-    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
-    addChildComponent(filterViewport);
-    filterViewport.setVisible(filterShown);
-
-    closeButton.setTooltip("Close browser view");
-    closeButton.setSize(18, 18);
-    closeButton.onClick = [this]
-    {
-        if (auto* editor = processor.getActiveLibraryEditor())
-            editor->toggleFavouritesBrowser(true);
-    };
-    addAndMakeVisible(closeButton);
-
-    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
-    randomButton.onClick = [this] { loadRandomRow(); };
-    filterToggle.onClick = [this] { toggleFilter(); };
-    resetButton.onClick = [this]
-    {
-        filterPanel->resetAllSelections();
-        applyFilter(false, false);
-    };
-    addAndMakeVisible(randomButton);
-    addAndMakeVisible(filterToggle);
-    addChildComponent(resetButton);
-
-    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
-                                        [this](const juce::String& text) { applySearchText(text); });
-    addAndMakeVisible(searchBox);
+    setUpControls(std::move(panel), session.filterShown, std::move(tableHeader), "Load random preset",
+                  [this]
+                  {
+                      if (auto* editor = processor.getActiveLibraryEditor())
+                          editor->toggleFavouritesBrowser(true);
+                  });
 
     TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);

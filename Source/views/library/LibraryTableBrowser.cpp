@@ -33,6 +33,42 @@ void LibraryTableBrowser::loadRandomRow()
     TableBrowserControls::selectRowAlone(table, row);
 }
 
+void LibraryTableBrowser::setUpControls(std::unique_ptr<BrowserFilterComponent> panel, bool showFilter,
+                                        std::unique_ptr<BrowserTableHeader> header, const juce::String& randomTooltip,
+                                        std::function<void()> onClose)
+{
+    filterPanel = std::move(panel);
+    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
+    filterShown = showFilter;
+
+    attachedHeader = header.get();
+    TableBrowserControls::attachTable(table, std::move(header), *this, *this, *this);
+    addChildComponent(filterViewport);
+    filterViewport.setVisible(filterShown);
+
+    closeButton.setTooltip("Close browser view");
+    closeButton.setSize(closeButtonSize, closeButtonSize);
+    closeButton.onClick = std::move(onClose);
+    addAndMakeVisible(closeButton);
+
+    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, randomTooltip);
+    randomButton.onClick = [this] { loadRandomRow(); };
+    filterToggle.onClick = [this] { toggleFilter(); };
+    resetButton.onClick = [this]
+    {
+        filterPanel->resetAllSelections();
+        applyFilter(false, false);
+    };
+    addAndMakeVisible(randomButton);
+    addAndMakeVisible(filterToggle);
+    addChildComponent(resetButton);
+
+    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
+    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
+                                        [this](const juce::String& text) { applySearchText(text); });
+    addAndMakeVisible(searchBox);
+}
+
 void LibraryTableBrowser::toggleFilter()
 {
     filterShown = !filterShown;

@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class AutoResizableLabel;
@@ -35,6 +36,7 @@ public:
     static constexpr int baseHeight = 318;
     static constexpr int rowHeight = 22;
     static constexpr int headerHeight = 20;
+    static constexpr int closeButtonSize = 18;
 
     ~LibraryTableBrowser() override;
 
@@ -85,6 +87,13 @@ protected:
     LibraryTableBrowser(Ferrox::juce_ext::AudioApplication& application, const juce::String& componentName,
                         int favouriteColumnId);
 
+    /** Takes the filter panel (shown when `showFilter`) and the table's header, attaches the table, and sets up
+        and adds the filter viewport, the close button (which runs `onClose`), the random (tipped
+        `randomTooltip`), filter and reset buttons and the search box, in that order: the order of the children
+        is their z-order. Call once, from the constructor. */
+    void setUpControls(std::unique_ptr<BrowserFilterComponent> panel, bool showFilter,
+                       std::unique_ptr<BrowserTableHeader> header, const juce::String& randomTooltip,
+                       std::function<void()> onClose);
     void toggleFilter();
     [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
     /** The theme's colours on the buttons, search box, header, rows and filter lists. */

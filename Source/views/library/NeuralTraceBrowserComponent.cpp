@@ -92,43 +92,16 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     onError = [](const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", message); };
 
-    filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
+    auto panel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
                                                            &session.filterLists);
-    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
-    filterShown = session.filterShown;
-
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    attachedHeader = header;
-    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
-    addChildComponent(filterViewport);
-    filterViewport.setVisible(filterShown);
-
-    closeButton.setTooltip("Close browser view");
-    closeButton.setSize(18, 18);
-    closeButton.onClick = [this]
-    {
-        if (auto* editor = processor.getActiveLibraryEditor())
-            editor->toggleTraceBrowser(0, true);
-    };
-    addAndMakeVisible(closeButton);
-
-    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random Trace");
-    randomButton.onClick = [this] { loadRandomRow(); };
-    filterToggle.onClick = [this] { toggleFilter(); };
-    resetButton.onClick = [this]
-    {
-        filterPanel->resetAllSelections();
-        applyFilter(false, false);
-    };
-    addAndMakeVisible(randomButton);
-    addAndMakeVisible(filterToggle);
-    addChildComponent(resetButton);
-
-    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
-                                        [this](const juce::String& text) { applySearchText(text); });
-    addAndMakeVisible(searchBox);
+    setUpControls(std::move(panel), session.filterShown, std::move(tableHeader), "Load random Trace",
+                  [this]
+                  {
+                      if (auto* editor = processor.getActiveLibraryEditor())
+                          editor->toggleTraceBrowser(0, true);
+                  });
 
     TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);

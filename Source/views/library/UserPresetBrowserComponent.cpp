@@ -109,43 +109,16 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
     searchText = session.searchText;
     previousSearchText = session.previousSearchText;
 
-    filterPanel = std::make_unique<BrowserFilterComponent>(
+    auto panel = std::make_unique<BrowserFilterComponent>(
         filterColumns(), this, processor.getUserPresetFilterSettings(), &session.filterLists);
-    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
-    filterShown = session.filterShown;
-
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    attachedHeader = header;
-    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
-    addChildComponent(filterViewport);
-    filterViewport.setVisible(filterShown);
-
-    closeButton.setTooltip("Close browser view");
-    closeButton.setSize(18, 18);
-    closeButton.onClick = [this]
-    {
-        if (auto* navigation = findParentComponentOfClass<LibraryNavigation>())
-            navigation->toggleUserPresetBrowser(true);
-    };
-    addAndMakeVisible(closeButton);
-
-    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
-    randomButton.onClick = [this] { loadRandomRow(); };
-    filterToggle.onClick = [this] { toggleFilter(); };
-    resetButton.onClick = [this]
-    {
-        filterPanel->resetAllSelections();
-        applyFilter(false, false);
-    };
-    addAndMakeVisible(randomButton);
-    addAndMakeVisible(filterToggle);
-    addChildComponent(resetButton);
-
-    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
-                                        [this](const juce::String& text) { applySearchText(text); });
-    addAndMakeVisible(searchBox);
+    setUpControls(std::move(panel), session.filterShown, std::move(tableHeader), "Load random preset",
+                  [this]
+                  {
+                      if (auto* navigation = findParentComponentOfClass<LibraryNavigation>())
+                          navigation->toggleUserPresetBrowser(true);
+                  });
     addAndMakeVisible(table);
 
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
