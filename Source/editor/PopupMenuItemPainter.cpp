@@ -1,8 +1,8 @@
 #include "editor/PopupMenuItemPainter.h"
 
 void PopupMenuItemPainter::paint(juce::LookAndFeel_V4& lookAndFeel, const Style& style, juce::Graphics& g,
-                                 const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                                 bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                 const juce::Rectangle<int>& area, bool isSeparator, bool isActive, bool isHighlighted,
+                                 bool isTicked, bool hasSubMenu, const juce::String& text,
                                  const juce::String& shortcutKeyText, const juce::Drawable* icon,
                                  const juce::Colour* textColourToUse)
 {
@@ -24,8 +24,8 @@ void PopupMenuItemPainter::paint(juce::LookAndFeel_V4& lookAndFeel, const Style&
     }
     else
     {
-        const auto textColour = textColourToUse != nullptr ? *textColourToUse
-                                                           : lookAndFeel.findColour(juce::PopupMenu::textColourId);
+        const auto textColour =
+            textColourToUse != nullptr ? *textColourToUse : lookAndFeel.findColour(juce::PopupMenu::textColourId);
         g.setColour(textColour.withMultipliedAlpha(isActive ? 1.0f : 0.5f));
     }
 

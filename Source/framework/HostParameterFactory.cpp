@@ -12,8 +12,7 @@ std::unique_ptr<juce::AudioProcessorParameter> HostParameterFactory::make(const 
 {
     const auto& description = prototype.getParameterDescription(index);
     const auto name = prototype.getParameterName(index).toJuceString();
-    const auto displayName =
-        description.displayName.isNullOrEmpty() ? name : description.displayName.toJuceString();
+    const auto displayName = description.displayName.isNullOrEmpty() ? name : description.displayName.toJuceString();
     const juce::ParameterID id { name, description.versionHint };
 
     // Before any bank is current the prototype's defaults serve; afterwards the current program's values.
@@ -33,12 +32,11 @@ std::unique_ptr<juce::AudioProcessorParameter> HostParameterFactory::make(const 
         auto textOf = description.valueToText;
         auto copy = description;
         copy.nameRef = nullptr;
-        auto toText = [textOf, copy](float value, int maximumLength) {
-            return (textOf ? textOf(value, maximumLength) : copy.getValueText(value, maximumLength)).toJuceString();
-        };
+        auto toText = [textOf, copy](float value, int maximumLength)
+        { return (textOf ? textOf(value, maximumLength) : copy.getValueText(value, maximumLength)).toJuceString(); };
 
-        const auto initial = current != nullptr ? range.fromNormalised(normalised)
-                                                       : prototype.getParameterDefaultValueInUnits(index);
+        const auto initial =
+            current != nullptr ? range.fromNormalised(normalised) : prototype.getParameterDefaultValueInUnits(index);
         const auto attributes = juce::AudioParameterFloatAttributes()
                                     .withLabel("")
                                     .withCategory(juce::AudioProcessorParameter::genericParameter)

@@ -21,8 +21,7 @@ HeapBlock<unsigned char> toPlainStateText(const String& text)
 }
 } // namespace
 
-void StateChunk::write(const Variant& state, AudioApplicationStateEncryptor& encryptor,
-                       juce::MemoryBlock& destination)
+void StateChunk::write(const Variant& state, AudioApplicationStateEncryptor& encryptor, juce::MemoryBlock& destination)
 {
     const auto plain = toPlainStateText(JSON::toString(state));
     HeapBlock<unsigned char> chunk;

@@ -15,8 +15,7 @@ class StateChunk
 public:
     /** Appends `state` to `destination`, encrypted; when encrypting fails the plain text is appended instead
         (and the failure logged), so the host never stores nothing. */
-    static void write(const Variant& state, AudioApplicationStateEncryptor& encryptor,
-                      juce::MemoryBlock& destination);
+    static void write(const Variant& state, AudioApplicationStateEncryptor& encryptor, juce::MemoryBlock& destination);
 
     /** Reads a plain or encrypted chunk into `json`, an object. Fails naming why: "empty chunk", "the chunk does
         not decrypt: …", "the chunk holds no text", "the chunk is not JSON: …" or "the chunk's root is not an

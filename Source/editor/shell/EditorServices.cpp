@@ -19,14 +19,15 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
     EditorServices s;
     s.layout = &processor.getBrowserSettings();
     auto* p = &processor;
-    s.isPackUnavailable = [p](const juce::String& pack) {
+    s.isPackUnavailable = [p](const juce::String& pack)
+    {
         auto& manager = p->getProfilesManager();
         return manager.isPackUnavailable(manager.indexOfPack(Ferrox::String(pack)));
     };
     s.traceRegistrationState = [p] { return p->getTraceManager().getRegistrationState(); };
     s.packLoadState = [p] { return p->getProfilesManager().getLoadAllState(); };
-    s.traceTypeOf = [p](const juce::String& bank,
-                        const juce::String& program) -> std::optional<juce::String> {
+    s.traceTypeOf = [p](const juce::String& bank, const juce::String& program) -> std::optional<juce::String>
+    {
         auto& banks = p->getTraceManager().getAggregator();
         const int b = banks.indexOfProgramBank(Ferrox::String(bank));
         const auto* programBank = b >= 0 ? banks.getProgramBank(b) : nullptr;
@@ -38,11 +39,13 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
             return std::nullopt;
         return found->getMetadata(Ferrox::String("TraceType")).getString().toJuceString();
     };
-    s.ampTraceAlertBypass = [] {
+    s.ampTraceAlertBypass = []
+    {
         auto* entry = PluginGlobalSettings::getInstance().getLoadingAmpTraceAlertBypass();
         return entry != nullptr ? entry->getValue() : 0;
     };
-    s.setAmpTraceAlertBypass = [](int value) {
+    s.setAmpTraceAlertBypass = [](int value)
+    {
         if (auto* entry = PluginGlobalSettings::getInstance().getLoadingAmpTraceAlertBypass())
         {
             entry->setValue(value);
@@ -50,7 +53,8 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
         }
     };
     s.packCount = [p] { return p->getProfilesManager().getNumPacks(); };
-    s.allPacks = [p] {
+    s.allPacks = [p]
+    {
         std::vector<ArtistPackInterface*> packs;
         auto& profiles = p->getProfilesManager();
         for (int i = 0; i < profiles.getNumPacks(); ++i)
@@ -87,8 +91,8 @@ EditorServices EditorServices::withAdapters(EditorServices services, BrevantProc
         services.traceBrowser = std::make_shared<ProcessorTraceBrowser>(
             processor.getAudioApplication(), *services.library, services.traceRegistrationState);
     if (services.favouritesBrowser == nullptr)
-        services.favouritesBrowser = std::make_shared<ProcessorFavouritesBrowser>(
-            processor.getAudioApplication(), *services.library,
-            product != nullptr ? &product->getProfilesManager() : nullptr);
+        services.favouritesBrowser =
+            std::make_shared<ProcessorFavouritesBrowser>(processor.getAudioApplication(), *services.library,
+                                                         product != nullptr ? &product->getProfilesManager() : nullptr);
     return services;
 }

@@ -78,4 +78,3 @@ struct EditorServices
         product's exchange manager, and the trace and favourites browsers'. */
     [[nodiscard]] static EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& processor);
 };
-

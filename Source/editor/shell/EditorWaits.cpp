@@ -76,12 +76,14 @@ void EditorWaits::waitThen(juce::Component& parent, const juce::String& title, s
             then();
         return;
     }
-    open = std::make_unique<Window>(parent, title, std::move(state), [this, continuation = std::move(then)]() mutable {
-        auto next = std::move(continuation);
-        open.reset();
-        if (next)
-            next();
-    });
+    open = std::make_unique<Window>(parent, title, std::move(state),
+                                    [this, continuation = std::move(then)]() mutable
+                                    {
+                                        auto next = std::move(continuation);
+                                        open.reset();
+                                        if (next)
+                                            next();
+                                    });
 }
 
 juce::Component* EditorWaits::getOpenWait() const noexcept
