@@ -1,6 +1,7 @@
 #include "editor/BrevantLookAndFeel.h"
 
 #include "editor/BrevantFonts.h"
+#include "editor/PopupMenuItemPainter.h"
 #include "editor/ThemeImageSource.h"
 
 namespace
@@ -520,69 +521,9 @@ void BrevantLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
                                            const juce::String& text, const juce::String& shortcutKeyText,
                                            const juce::Drawable* icon, const juce::Colour* textColourToUse)
 {
-    if (isSeparator)
-    {
-        auto r = area.reduced(5, 0);
-        r.removeFromTop(juce::roundToInt(((float)r.getHeight() * 0.5f) - 0.5f));
-        g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha(0.3f));
-        g.fillRect(r.removeFromTop(1));
-        return;
-    }
-
-    const auto textColour = textColourToUse != nullptr ? *textColourToUse : findColour(juce::PopupMenu::textColourId);
-    auto r = area.reduced(1);
-    if (isHighlighted && isActive)
-    {
-        g.setColour(findColour(juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect(r);
-        g.setColour(findColour(juce::PopupMenu::highlightedTextColourId));
-    }
-    else
-    {
-        g.setColour(textColour.withMultipliedAlpha(isActive ? 1.0f : 0.5f));
-    }
-
-    r.reduce(juce::jmin(5, area.getWidth() / 20), 0);
-    auto font = getPopupMenuFont();
-    const auto maxFontHeight = (float)r.getHeight() / 1.3f;
-    if (font.getHeight() > maxFontHeight)
-        font.setHeight(maxFontHeight);
-    g.setFont(font);
-
-    auto iconArea = r.removeFromLeft(juce::roundToInt(maxFontHeight)).toFloat();
-    if (icon != nullptr)
-    {
-        icon->drawWithin(g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
-                         1.0f);
-        r.removeFromLeft(juce::roundToInt(maxFontHeight * 0.5f));
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape(1.0f);
-        g.fillPath(tick, tick.getTransformToScaleToFit(iconArea.reduced(iconArea.getWidth() / 5, 0).toFloat(), true));
-    }
-
-    if (hasSubMenu)
-    {
-        const auto W = (float)area.getWidth(), H = (float)area.getHeight(), Y = (float)area.getY();
-        juce::Path chevron;
-        chevron.startNewSubPath(W - H + 0.35f * H, Y + 0.25f * H);
-        chevron.lineTo(W - H + 0.65f * H, Y + (float)(area.getHeight() / 2));
-        chevron.lineTo(W - H + 0.35f * H, Y + 0.75f * H);
-        g.strokePath(chevron, juce::PathStrokeType(0.075f * H));
-    }
-
-    r.removeFromRight(3);
-    g.drawFittedText(text, r, juce::Justification::centredLeft, 1);
-
-    if (shortcutKeyText.isNotEmpty())
-    {
-        auto f2 = font;
-        f2.setHeight(f2.getHeight() * 0.75f);
-        f2.setHorizontalScale(0.95f);
-        g.setFont(f2);
-        g.drawText(shortcutKeyText, r, juce::Justification::centredRight, true);
-    }
+    PopupMenuItemPainter::paint(*this, { true, PopupMenuItemPainter::SubMenuMark::rowChevron }, g, area, isSeparator,
+                                isActive, isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText, icon,
+                                textColourToUse);
 }
 
 void BrevantLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,

@@ -2,6 +2,7 @@
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/PopupMenuItemPainter.h"
 
 const juce::Colour& getDialogPanelColour()
 {
@@ -290,66 +291,9 @@ void DialogLookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rec
                                               const juce::String& text, const juce::String& shortcutKeyText,
                                               const juce::Drawable* icon, const juce::Colour* textColourToUse)
 {
-    if (isSeparator)
-    {
-        auto r = area.reduced(5, 0);
-        r.removeFromTop(juce::roundToInt((float)r.getHeight() * 0.5f - 0.5f));
-        g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha(0.3f));
-        g.fillRect(r.removeFromTop(1));
-        return;
-    }
-    auto r = area.reduced(1);
-    if (isHighlighted && isActive)
-    {
-        g.setColour(findColour(juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect(r);
-        g.setColour(findColour(juce::PopupMenu::highlightedTextColourId));
-    }
-    else
-    {
-        const auto colour = textColourToUse != nullptr ? *textColourToUse : findColour(juce::PopupMenu::textColourId);
-        g.setColour(colour.withMultipliedAlpha(isActive ? 1.0f : 0.5f));
-    }
-    r.reduce(juce::jmin(5, area.getWidth() / 20), 0);
-    auto font = getPopupMenuFont();
-    const float cap = (float)area.getHeight() / 1.3f;
-    if (font.getHeight() > cap)
-        font.setHeight(cap);
-    g.setFont(font);
-
-    auto iconArea = r.removeFromLeft(juce::roundToInt(cap)).toFloat();
-    if (icon != nullptr)
-    {
-        icon->drawWithin(g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
-                         1.0f);
-        r.removeFromLeft(juce::roundToInt(cap * 0.5f));
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape(1.0f);
-        g.fillPath(tick, tick.getTransformToScaleToFit(iconArea.reduced(iconArea.getWidth() / 5, 0), true));
-    }
-    if (hasSubMenu)
-    {
-        const float h = 0.6f * getPopupMenuFont().getAscent();
-        const float x = (float)r.removeFromRight((int)h).getX();
-        const float cy = (float)r.getCentreY();
-        juce::Path arrow;
-        arrow.startNewSubPath(x, cy - h * 0.5f);
-        arrow.lineTo(x + 0.6f * h, cy);
-        arrow.lineTo(x, cy + h * 0.5f);
-        g.strokePath(arrow, juce::PathStrokeType(2.0f));
-    }
-    r.removeFromRight(3);
-    g.drawFittedText(text, r, juce::Justification::centredLeft, 1);
-    if (shortcutKeyText.isNotEmpty())
-    {
-        auto f2 = font;
-        f2.setHeight(f2.getHeight() * 0.75f);
-        f2.setHorizontalScale(0.95f);
-        g.setFont(f2);
-        g.drawText(shortcutKeyText, r, juce::Justification::centredRight, true);
-    }
+    PopupMenuItemPainter::paint(*this, { false, PopupMenuItemPainter::SubMenuMark::textArrow }, g, area, isSeparator,
+                                isActive, isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText, icon,
+                                textColourToUse);
 }
 
 void DialogLookAndFeelBase::drawPopupMenuSectionHeader(juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -1,7 +1,8 @@
 #include "framework/AudioApplication.h"
 
 #include "core/JSON.h"
-#include "framework/MetaParameter.h"
+#include "framework/StateChunk.h"
+#include "framework/HostParameterFactory.h"
 #include "framework/ProgramFiles.h"
 #include "framework/TapTempoDetector.h"
 
@@ -28,16 +29,6 @@ TapTempoDetector& sharedTapDetector()
     static TapTempoDetector detector(3, 3000, 2.0, 960.0);
     return detector;
 }
-
-HeapBlock<unsigned char> toPlainStateText(const String& text)
-{
-    const auto* bytes = text.toUTF8();
-    const auto numBytes = text.getNumBytes(false);
-    HeapBlock<unsigned char> plain(numBytes + 1); // zero-filled, so the NUL is in place
-    if (bytes != nullptr && plain.getCapacity() == numBytes + 1 && numBytes > 0)
-        std::memcpy(plain.getData(), bytes, static_cast<size_t>(numBytes));
-    return plain;
-}
 } // namespace
 
 //==============================================================================
@@ -45,10 +36,12 @@ HeapBlock<unsigned char> toPlainStateText(const String& text)
 class AudioApplication::Dispatcher : private juce::Timer
 {
 public:
+    static constexpr int intervalMs = 10;
+
     explicit Dispatcher(AudioApplication& owner)
         : application(owner)
     {
-        startTimer(10);
+        startTimer(intervalMs);
     }
 
     ~Dispatcher() override { stopTimer(); }
@@ -58,63 +51,6 @@ private:
 
     AudioApplication& application;
 };
-
-//==============================================================================
-AudioApplication::UndoRedoHandler::UndoRedoHandler(AudioApplication& owner)
-    : application(owner)
-{
-}
-
-void AudioApplication::UndoRedoHandler::gestureChanged(int parameterIndex, bool starting)
-{
-    auto* parameter = application.getHostParameter(parameterIndex);
-
-    if (parameter == nullptr)
-        return;
-
-    if (starting)
-    {
-        pendingGestures.put(parameterIndex,
-                            Action { Variant("Parameter"), Variant(parameterIndex),
-                                     Variant(static_cast<double>(parameter->getValue())), Variant(0.0) });
-        return;
-    }
-
-    if (auto* pending = pendingGestures.findValue(parameterIndex))
-    {
-        auto action = *pending;
-        action.newValue = Variant(static_cast<double>(parameter->getValue()));
-        pendingGestures.remove(parameterIndex);
-        // A gesture that left the value where it was (a click without a move, a switch already on) is no step.
-        if (action.newValue.getDouble() != action.oldValue.getDouble())
-            addAction(action);
-    }
-}
-
-void AudioApplication::UndoRedoHandler::undoAction(const Action& action)
-{
-    apply(action, action.oldValue);
-}
-
-void AudioApplication::UndoRedoHandler::redoAction(const Action& action)
-{
-    apply(action, action.newValue);
-}
-
-void AudioApplication::UndoRedoHandler::apply(const Action& action, const Variant& value)
-{
-    const auto& type = action.type.getStringReference();
-
-    if (type == String("Parameter"))
-    {
-        if (auto* parameter = application.getHostParameter(action.target.getInt()))
-            parameter->setValueNotifyingHost(static_cast<float>(value.getDouble()));
-    }
-    else if (type == String("Metadata"))
-    {
-        (void)application.setProgramMetadata(action.target.getStringReference(), value);
-    }
-}
 
 //==============================================================================
 AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
@@ -277,8 +213,7 @@ Result AudioApplication::setProgramMetadataUndoable(const String& key, const Var
 
 const Variant& AudioApplication::getSessionMetadata(const String& key)
 {
-    auto* entry = key.isNull() ? nullptr : sessionMetadata.findEntry(key);
-    return entry != nullptr ? entry->value : Variant::null;
+    return sessionMetadata.get(key);
 }
 
 Result AudioApplication::setSessionMetadata(const String& key, const Variant& value)
@@ -297,8 +232,7 @@ Result AudioApplication::setSessionMetadata(const String& key, const Variant& va
 
 const Variant& AudioApplication::getApplicationMetadata(const String& key)
 {
-    auto* entry = key.isNull() ? nullptr : applicationMetadata.findEntry(key);
-    return entry != nullptr ? entry->value : Variant::null;
+    return applicationMetadata.get(key);
 }
 
 Result AudioApplication::setApplicationMetadata(const String& key, const Variant& value)
@@ -316,14 +250,12 @@ Result AudioApplication::setApplicationMetadata(const String& key, const Variant
 
 void AudioApplication::putSessionMetadata(const String& key, const Variant& value)
 {
-    if (!key.isNull())
-        sessionMetadata.put(key, value);
+    sessionMetadata.put(key, value);
 }
 
 void AudioApplication::putApplicationMetadata(const String& key, const Variant& value)
 {
-    if (!key.isNull())
-        applicationMetadata.put(key, value);
+    applicationMetadata.put(key, value);
 }
 
 int AudioApplication::checkAllProgramBanks()
@@ -367,65 +299,7 @@ int AudioApplication::registerParameters(const Program& prototype)
 
     for (int i = 0; i < prototype.getNumParameters(); ++i)
     {
-        const auto& description = prototype.getParameterDescription(i);
-        const auto name = prototype.getParameterName(i).toJuceString();
-        const auto displayName =
-            description.displayName.isNullOrEmpty() ? name : description.displayName.toJuceString();
-        const juce::ParameterID id { name, description.versionHint };
-
-        // Before any bank is current the prototype's defaults serve; afterwards the current program's values.
-        const auto normalised = currentProgram != nullptr && currentProgram->isValidParameterIndex(i)
-                                    ? currentProgram->getParameterValue(i)
-                                    : prototype.getParameterDefaultValue(i);
-
-        std::unique_ptr<juce::AudioProcessorParameter> parameter;
-
-        if (description.kind < 2)
-        {
-            const auto range = description.range;
-            juce::NormalisableRange<float> mapping(
-                range.start, range.end, [range](float, float, float x) { return range.fromNormalised(x); },
-                [range](float, float, float value) { return range.toNormalised(value, true); });
-
-            auto textOf = description.valueToText;
-            auto copy = description;
-            copy.nameRef = nullptr;
-            auto toText = [textOf, copy](float value, int maximumLength) {
-                return (textOf ? textOf(value, maximumLength) : copy.getValueText(value, maximumLength)).toJuceString();
-            };
-
-            const auto initial = currentProgram != nullptr ? range.fromNormalised(normalised)
-                                                           : prototype.getParameterDefaultValueInUnits(i);
-            const auto attributes = juce::AudioParameterFloatAttributes()
-                                        .withLabel("")
-                                        .withCategory(juce::AudioProcessorParameter::genericParameter)
-                                        .withStringFromValueFunction(toText);
-
-            if (description.meta)
-                parameter = std::make_unique<ParametricComponent::MetaParameter<juce::AudioParameterFloat>>(
-                    id, displayName, mapping, initial, attributes);
-            else
-                parameter = std::make_unique<juce::AudioParameterFloat>(id, displayName, mapping, initial, attributes);
-        }
-        else
-        {
-            juce::StringArray texts;
-
-            for (const auto& text : description.valueTexts)
-                texts.add(text.toJuceString());
-
-            const auto n = texts.size();
-            // A choice takes its normalised default, whatever the units of its range.
-            const auto index = juce::jlimit(0, juce::jmax(0, n - 1), static_cast<int>(std::floor(n * normalised)));
-            const auto attributes = juce::AudioParameterChoiceAttributes().withLabel(description.unit.toJuceString());
-
-            if (description.meta)
-                parameter = std::make_unique<ParametricComponent::MetaParameter<juce::AudioParameterChoice>>(
-                    id, displayName, texts, index, attributes);
-            else
-                parameter = std::make_unique<juce::AudioParameterChoice>(id, displayName, texts, index, attributes);
-        }
-
+        auto parameter = HostParameterFactory::make(prototype, i, currentProgram);
         parameter->addListener(this);
         addParameter(parameter.release());
     }
@@ -771,28 +645,9 @@ void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
     program->writeToJSON(state);
 
     if (sessionMetadata.size() > 0)
-    {
-        Variant session(Variant::Type::object);
-        sessionMetadata.forEachEntry([&session](const HashMap<String, Variant>::Entry& entry)
-                                     { session.getObjectReference().setValue(entry.key, entry.value); });
-        state.getObjectReference().setValue("Session Metadata", session);
-    }
+        state.getObjectReference().setValue("Session Metadata", sessionMetadata.toObject());
 
-    const auto plain = toPlainStateText(JSON::toString(state));
-    HeapBlock<unsigned char> chunk;
-
-    if (const auto result = stateEncryptor->encrypt(plain, chunk); result.ok)
-    {
-        destData.append(chunk.getData(), static_cast<size_t>(chunk.getCapacity()));
-        return;
-    }
-    else
-    {
-        // The host would otherwise store nothing for this session; the plain text restores as well.
-        std::cout << "State encryption failed (" << result.message << "); saving the plain state" << std::endl;
-    }
-
-    destData.append(plain.getData(), static_cast<size_t>(plain.getCapacity()));
+    StateChunk::write(state, *stateEncryptor, destData);
 }
 
 void AudioApplication::failStateRestore(const String& message)
@@ -806,47 +661,10 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     // Until the restore ends one way or the other (a hook may throw), it has not happened.
     lastStateRestore = Result::failure("the restore did not finish");
 
-    if (data == nullptr || sizeInBytes <= 0)
-        return failStateRestore("empty chunk");
-
-    const auto* bytes = static_cast<const char*>(data);
-    String text;
-
-    const bool isPlainText = sizeInBytes >= 2 && bytes[0] == '{' && bytes[sizeInBytes - 1] == '\0' &&
-                             bytes[sizeInBytes - 2] == '}' && String::isValidUTF8(bytes, sizeInBytes, true);
-
-    // The text is normalised on intake (Ferrox::String's rule for outside text), so the names restored from it
-    // are the names the next save writes.
-    if (isPlainText)
-    {
-        text = String(std::string(bytes, static_cast<size_t>(sizeInBytes - 1)));
-    }
-    else
-    {
-        HeapBlock<unsigned char> chunk;
-        chunk.replaceWith(reinterpret_cast<const unsigned char*>(bytes), sizeInBytes);
-        HeapBlock<unsigned char> plain;
-
-        if (const auto result = stateEncryptor->decrypt(chunk, plain); !result.ok)
-            return failStateRestore(String("the chunk does not decrypt: ") + result.message);
-
-        const auto* plainBytes = reinterpret_cast<const char*>(plain.getData());
-        const auto plainSize = static_cast<int>(plain.getCapacity());
-
-        if (plainSize > 1 && String::isValidUTF8(plainBytes, plainSize, false))
-            text = String(std::string(plainBytes, static_cast<size_t>(plainSize - 1)));
-    }
-
-    if (text.isNullOrEmpty())
-        return failStateRestore("the chunk holds no text");
-
     Variant json;
 
-    if (const auto result = JSON::parse(text, json); !result.ok)
-        return failStateRestore(String("the chunk is not JSON: ") + result.message);
-
-    if (!json.isObject())
-        return failStateRestore("the chunk's root is not an object");
+    if (const auto result = StateChunk::read(data, sizeInBytes, *stateEncryptor, json); !result.ok)
+        return failStateRestore(result.message);
 
     auto* bank = programBankAggregator.getCurrentProgramBank();
 
@@ -945,24 +763,13 @@ std::int64_t AudioApplication::getTapTimeMs() const noexcept
     return juce::Time::currentTimeMillis();
 }
 
-void AudioApplication::push(const PendingAction& action) noexcept
-{
-    // A full queue drops the action rather than wait: the message thread is behind by 256 actions.
-    const auto scope = queue.write(1);
-
-    if (scope.blockSize1 > 0)
-        queuedActions[static_cast<size_t>(scope.startIndex1)] = action;
-    else if (scope.blockSize2 > 0)
-        queuedActions[static_cast<size_t>(scope.startIndex2)] = action;
-}
-
 void AudioApplication::learnMidiMessage(const juce::MidiMessage& message, bool stopAfter) noexcept
 {
     if (midiLearnHandler == nullptr)
         return;
 
-    PendingAction action;
-    action.type = PendingAction::learn;
+    MidiAction action;
+    action.type = MidiAction::learn;
     action.stopAfter = stopAfter;
 
     if (message.isController())
@@ -973,7 +780,7 @@ void AudioApplication::learnMidiMessage(const juce::MidiMessage& message, bool s
     else
         return;
 
-    push(action);
+    midiActions.push(action);
 }
 
 void AudioApplication::setParameterFromAudioThread(int index, float normalisedValue) noexcept
@@ -1048,52 +855,44 @@ void AudioApplication::onMidiMessage(const juce::MidiMessage& message) noexcept
 
 void AudioApplication::onMidiMessageSpecialBinding(const MidiBinding& binding) noexcept
 {
-    PendingAction action;
-    action.type = PendingAction::special;
+    MidiAction action;
+    action.type = MidiAction::special;
     action.isGlobal = binding.isGlobal;
     action.target = binding.target;
     action.event = { binding.kind, binding.number, 0.0f, 0 };
     action.min = binding.min;
     action.max = binding.max;
     action.timeMs = getTapTimeMs();
-    push(action);
+    midiActions.push(action);
 }
 
 void AudioApplication::onMidiMessageTap(const MidiBinding& binding) noexcept
 {
-    PendingAction action;
-    action.type = PendingAction::tap;
+    MidiAction action;
+    action.type = MidiAction::tap;
     action.target = binding.target;
     action.min = binding.min;
     action.max = binding.max;
     action.timeMs = getTapTimeMs();
-    push(action);
+    midiActions.push(action);
 }
 
 void AudioApplication::dispatchPendingMidiActions()
 {
     for (;;)
     {
-        PendingAction action;
-        {
-            const auto scope = queue.read(1);
-
-            if (scope.blockSize1 > 0)
-                action = queuedActions[static_cast<size_t>(scope.startIndex1)];
-            else if (scope.blockSize2 > 0)
-                action = queuedActions[static_cast<size_t>(scope.startIndex2)];
-            else
-                break;
-        }
+        MidiAction action;
+        if (!midiActions.pop(action))
+            break;
 
         switch (action.type)
         {
-            case PendingAction::learn:
+            case MidiAction::learn:
                 if (midiLearnHandler != nullptr)
                     midiLearnHandler->processLearnEvent(action.event, action.stopAfter);
                 break;
 
-            case PendingAction::special:
+            case MidiAction::special:
             {
                 // The action's data is taken from the binding as it is now; a binding removed meanwhile acts
                 // without data.
@@ -1120,7 +919,7 @@ void AudioApplication::dispatchPendingMidiActions()
                 break;
             }
 
-            case PendingAction::tap:
+            case MidiAction::tap:
                 applyTap(action.timeMs, action.target, action.min, action.max);
                 break;
         }

@@ -4,10 +4,12 @@
 #include "core/FerroxResult.h"
 #include "core/HashMap.h"
 #include "core/Variant.h"
-#include "framework/AbstractUndoRedoHandler.h"
+#include "framework/ApplicationUndoRedoHandler.h"
 #include "framework/AudioApplicationDescriptor.h"
 #include "framework/AudioApplicationStateEncryptor.h"
 #include "framework/Event.h"
+#include "framework/MetadataStore.h"
+#include "framework/MidiActionQueue.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/ParameterChangeWorker.h"
 #include "framework/ProgramBankAggregator.h"
@@ -56,26 +58,7 @@ class AudioApplication : public juce::AudioProcessor,
 {
 public:
     /** The undo history of parameter gestures and undoable metadata changes. @messageThread */
-    class UndoRedoHandler : public AbstractUndoRedoHandler
-    {
-    public:
-        explicit UndoRedoHandler(AudioApplication& owner);
-
-        /** A host parameter's change gesture began or ended. */
-        void gestureChanged(int parameterIndex, bool starting);
-
-        [[nodiscard]] int getNumPendingGestures() const noexcept { return pendingGestures.size(); }
-
-    protected:
-        void undoAction(const Action& action) override;
-        void redoAction(const Action& action) override;
-
-    private:
-        void apply(const Action& action, const Variant& value);
-
-        AudioApplication& application;
-        HashMap<int, Action> pendingGestures { 16, 0.75f };
-    };
+    using UndoRedoHandler = ApplicationUndoRedoHandler;
 
     /** The descriptor is not owned; the product passes its own. */
     explicit AudioApplication(AudioApplicationDescriptor* descriptor);
@@ -289,23 +272,6 @@ protected:
     void dispatchPendingMidiActions();
 
 private:
-    struct PendingAction
-    {
-        enum Type
-        {
-            learn,
-            special,
-            tap
-        } type = learn;
-        MidiLearnEvent event;
-        bool stopAfter = true;
-        bool isGlobal = false;
-        int target = -1;
-        float min = 0.0f;
-        float max = 1.0f;
-        std::int64_t timeMs = 0;
-    };
-
     class Dispatcher;
 
     /** What a host parameter still owes the host and the other listeners, as bits. */
@@ -321,7 +287,6 @@ private:
         setAsGesture = 1u << 3
     };
 
-    void push(const PendingAction& action) noexcept;
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
     void markHostNotification(int index, std::uint8_t bits) noexcept;
     /** Sends what the host parameters owe their listeners; the MIDI moves only with `withMidiMoves`.
@@ -338,14 +303,12 @@ private:
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
     ProgramBankAggregator programBankAggregator;
     std::unique_ptr<MidiLearnHandler> midiLearnHandler;
-    HashMap<String, Variant> sessionMetadata { 16, 0.75f };
-    HashMap<String, Variant> applicationMetadata { 16, 0.75f };
+    MetadataStore sessionMetadata;
+    MetadataStore applicationMetadata;
     std::unique_ptr<AudioApplicationStateEncryptor> stateEncryptor;
     Result lastStateRestore { Result::success() };
 
-    static constexpr int queueSize = 256;
-    juce::AbstractFifo queue { queueSize };
-    std::array<PendingAction, queueSize> queuedActions;
+    MidiActionQueue midiActions;
     std::unique_ptr<std::atomic<std::uint8_t>[]> hostNotificationPending;
     std::unique_ptr<std::atomic<float>[]> requestedGestureValues;
     int numNotificationSlots = 0;

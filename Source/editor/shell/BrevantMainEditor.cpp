@@ -49,6 +49,23 @@ constexpr int browserX = 202;
 constexpr int areaY = 96;
 constexpr int compactAreaY = 414;
 constexpr std::int64_t noTrace = -1;
+constexpr int tooltipDelayMs = 700;
+constexpr int libraryAreaWidth = 1092;
+constexpr int libraryAreaHeight = 640;
+constexpr int mixAssistantWidth = 900;
+constexpr int mixAssistantHeight = 720;
+constexpr int quickSearchWidth = 640;
+constexpr int quickSearchBoxHeight = 34;
+// The mix assistant sits centred on the editor's base size.
+constexpr int mixAssistantX = (BrevantMainEditor::baseWidth - mixAssistantWidth) / 2;
+constexpr int mixAssistantY = (BrevantMainEditor::baseHeight - mixAssistantHeight) / 2;
+constexpr int sizeMenuItemHeight = 22;
+constexpr int resizeCornerSize = 16;
+// Base positions of the fixed children.
+constexpr juce::Point<int> footerPosition { 200, 739 };
+constexpr juce::Point<int> sidebarPosition { 0, 85 };
+constexpr juce::Point<int> presetInfoPosition { 185, 22 };
+constexpr juce::Point<int> quickSearchPosition { 652, 38 };
 
 /** The amp view's tone controls follow the loaded trace's tone stack. */
 AmplifierComponent::Services ampViewServices()
@@ -69,39 +86,6 @@ double rememberedScale(const Ferrox::Variant& value)
     return juce::jlimit((double)minimumScale, (double)maximumScale, s);
 }
 
-/** The services with the pack browser's and the library views' adapters: ones over the processor when the
-    caller gave none (a detached library over a processor other than the product's). */
-EditorServices withAdapters(EditorServices services, BrevantProcessorInterface& processor)
-{
-    if (services.packBrowser == nullptr)
-        services.packBrowser = std::make_shared<ProcessorPackBrowser>(processor);
-    auto* product = dynamic_cast<BrevantProfilerAudioProcessor*>(&processor.getAudioApplication());
-    if (services.programViews == nullptr)
-    {
-        if (product != nullptr)
-            services.programViews = std::make_shared<ProcessorProgramViews>(processor);
-        else
-            services.programViews = std::make_shared<DetachedProgramViews>(processor);
-    }
-    if (services.library == nullptr)
-    {
-        if (product != nullptr)
-            services.library = std::make_shared<ProcessorLibrary>(*product);
-        else
-            services.library = std::make_shared<DetachedLibrary>(processor.getAudioApplication());
-    }
-    if (services.marivoManager == nullptr && product != nullptr)
-        services.marivoManager = product->getOnlineManager().getMarivoManager();
-    if (services.traceBrowser == nullptr)
-        services.traceBrowser = std::make_shared<ProcessorTraceBrowser>(
-            processor.getAudioApplication(), *services.library, services.traceRegistrationState);
-    if (services.favouritesBrowser == nullptr)
-        services.favouritesBrowser = std::make_shared<ProcessorFavouritesBrowser>(
-            processor.getAudioApplication(), *services.library,
-            product != nullptr ? &product->getProfilesManager() : nullptr);
-    return services;
-}
-
 /** A (folder, trace) pair as a trace reference: the bank index in the low 32 bits, the program index in the
     high 32 bits. */
 std::int64_t traceReference(int folderIndex, int traceIndex)
@@ -117,123 +101,12 @@ juce::String BrevantMainEditor::trimItemName(const juce::String& text)
 }
 
 //==============================================================================
-/** A wait for packs or traces: a modal window with a spinning circle, polled every 50 ms; it closes and runs its
-    continuation as soon as the watched state is no longer 1 (loading). Nothing blocks while it is open. */
-class BrevantMainEditor::LoadingWait : public juce::Component, private juce::Timer
-{
-public:
-    LoadingWait(BrevantMainEditor& ownerEditor, const juce::String& title, std::function<int()> watchedState,
-                std::function<void()> continuation)
-        : owner(ownerEditor)
-        , state(std::move(watchedState))
-        , then(std::move(continuation))
-        , bar(progress)
-    {
-        setName(title);
-        bar.setStyle(juce::ProgressBar::Style::circular);
-        addAndMakeVisible(bar);
-        setSize(220, 120);
-        owner.addAndMakeVisible(this);
-        setCentrePosition(owner.getLocalBounds().getCentre());
-        setAlwaysOnTop(true);
-        enterModalState(isShowing(), nullptr, false);
-        startTimer(50);
-    }
-
-    ~LoadingWait() override
-    {
-        stopTimer();
-        if (isCurrentlyModal(false))
-            exitModalState(0);
-    }
-
-    void paint(juce::Graphics& g) override
-    {
-        auto& laf = BrevantLookAndFeel::getInstance();
-        g.fillAll(laf.getBackgroundColour());
-        g.setColour(laf.getTextColour());
-        g.drawText(getName(), getLocalBounds().removeFromTop(30), juce::Justification::centred);
-    }
-
-    void resized() override { bar.setBounds(getLocalBounds().withTrimmedTop(30).reduced(20)); }
-
-private:
-    void timerCallback() override
-    {
-        if (state() == 1)
-            return;
-        stopTimer();
-        exitModalState(0);
-        auto continuation = std::move(then);
-        auto& editor = owner;
-        editor.loadingWait.reset(); // deletes this
-        if (continuation)
-            continuation();
-    }
-
-    BrevantMainEditor& owner;
-    std::function<int()> state;
-    std::function<void()> then;
-    double progress = -1.0;
-    juce::ProgressBar bar;
-};
-
-//==============================================================================
-EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor)
-{
-    EditorServices s;
-    s.layout = &processor.getBrowserSettings();
-    auto* p = &processor;
-    s.isPackUnavailable = [p](const juce::String& pack) {
-        auto& manager = p->getProfilesManager();
-        return manager.isPackUnavailable(manager.indexOfPack(Ferrox::String(pack)));
-    };
-    s.traceRegistrationState = [p] { return p->getTraceManager().getRegistrationState(); };
-    s.packLoadState = [p] { return p->getProfilesManager().getLoadAllState(); };
-    s.traceTypeOf = [p](const juce::String& bank,
-                        const juce::String& program) -> std::optional<juce::String> {
-        auto& banks = p->getTraceManager().getAggregator();
-        const int b = banks.indexOfProgramBank(Ferrox::String(bank));
-        const auto* programBank = b >= 0 ? banks.getProgramBank(b) : nullptr;
-        if (programBank == nullptr)
-            return std::nullopt;
-        const int i = programBank->indexOfProgram(Ferrox::String(program));
-        const auto* found = i >= 0 ? programBank->getProgram(i) : nullptr;
-        if (found == nullptr)
-            return std::nullopt;
-        return found->getMetadata(Ferrox::String("TraceType")).getString().toJuceString();
-    };
-    s.ampTraceAlertBypass = [] {
-        auto* entry = PluginGlobalSettings::getInstance().getLoadingAmpTraceAlertBypass();
-        return entry != nullptr ? entry->getValue() : 0;
-    };
-    s.setAmpTraceAlertBypass = [](int value) {
-        if (auto* entry = PluginGlobalSettings::getInstance().getLoadingAmpTraceAlertBypass())
-        {
-            entry->setValue(value);
-            (void)entry->save();
-        }
-    };
-    s.packCount = [p] { return p->getProfilesManager().getNumPacks(); };
-    s.allPacks = [p] {
-        std::vector<ArtistPackInterface*> packs;
-        auto& profiles = p->getProfilesManager();
-        for (int i = 0; i < profiles.getNumPacks(); ++i)
-            if (auto* pack = profiles.getReference(i))
-                packs.push_back(pack);
-        return packs;
-    };
-    s.packChanges = &processor.getProfilesManager();
-    return s;
-}
-
-//==============================================================================
 BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, EditorServices servicesToUse)
     : AudioApplicationEditor(processorToUse.getAudioApplication(), {})
     , processor(processorToUse)
-    , services(withAdapters(std::move(servicesToUse), processorToUse))
+    , services(EditorServices::withAdapters(std::move(servicesToUse), processorToUse))
     , layout(services.layout != nullptr ? *services.layout : fallbackLayout)
-    , tooltipWindow(this, 700)
+    , tooltipWindow(this, tooltipDelayMs)
     , tunerView(std::make_unique<TunerComponent>(processorToUse))
     , stompsComponent(std::make_unique<StompsComponent>(processorToUse, "StompsView"))
     , ampComponent(std::make_unique<AmplifierComponent>(processorToUse, ampViewServices()))
@@ -252,7 +125,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
     , tracer(getApplication(), "NeuralTracer", deviceAreaWidth, fullDeviceAreaHeight)
-    , discoverView(getApplication(), "DiscoverBrowserMainComponent", 1092, 640)
+    , discover(getApplication())
     , libraryTabs(std::make_unique<PresetTabsComponent>(*this, services.marivoManager, std::function<void()>(),
                                                         BrevantLookAndFeel::getInstance().getAccentColour(true)))
 {
@@ -261,12 +134,13 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     {
         auto popup = std::make_unique<Ferrox::MixAssistantPopup>(*pluginProcessor, modalOverlay, *services.marivoManager,
                                                                  "MixAssistantPopup");
-        popup->setBaseSize(900, 720);
+        popup->setBaseSize(mixAssistantWidth, mixAssistantHeight);
         mixAssistant = std::move(popup);
     }
     else
     {
-        mixAssistant = std::make_unique<ShellPlaceholderView>(getApplication(), "MixAssistantPopup", 900, 720);
+        mixAssistant = std::make_unique<ShellPlaceholderView>(getApplication(), "MixAssistantPopup", mixAssistantWidth,
+                                                              mixAssistantHeight);
     }
 
     searchNavigation = std::make_unique<Ferrox::LibrarySearchNavigation>(
@@ -275,7 +149,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     // Offline the quick search still finds the local presets, traces and packs; it never reaches the exchange
     // manager without a Discover page.
     quickSearch = std::make_unique<Ferrox::GlobalSearchComponent>(
-        640, services.marivoManager, getPluginProcessorInterface(), mixAssistant.get(), "GlobalSearchComponent");
+        quickSearchWidth, services.marivoManager, getPluginProcessorInterface(), mixAssistant.get(), "GlobalSearchComponent");
 
     addChildComponent(softwareUpdateView);
     softwareUpdateView.setAlwaysOnTop(true);
@@ -310,7 +184,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     addChildComponent(*tracerComponent);
     tracerComponent->setSize(deviceAreaWidth, fullDeviceAreaHeight);
 
-    libraryTabs->setBaseSize(1092, 640);
+    libraryTabs->setBaseSize(libraryAreaWidth, libraryAreaHeight);
     libraryTabs->getPresetsManager().initialise(*services.library, this);
     libraryTabs->getTracesManager().initialise(*services.library, this);
     addChildComponent(*libraryTabs);
@@ -320,26 +194,24 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
         if (!services.discoverPages.makeSearchResults)
             services.discoverPages.makeSearchResults = Ferrox::makeSearchResultsPageFactory(
                 Ferrox::makeLocalSearchFunction(*localSearch, true), [this] { showDiscoverView(); });
-        marivoDiscover = std::make_unique<Ferrox::MarivoMainComponent>(
+        auto page = std::make_unique<Ferrox::MarivoMainComponent>(
             getPluginProcessorInterface(), *services.marivoManager, *this, packBrowser.get(),
-            [this] { exitDiscover(); }, "DiscoverBrowserMainComponent", services.discoverPages);
-        marivoDiscover->setBaseSize(1092, 640);
-        marivoDiscover->mOnShowPresets = [this] { showLibraryFromDiscover(); };
-        discoverComponent = marivoDiscover.get();
+            [this] { exitDiscover(); }, DiscoverHost::componentName, services.discoverPages);
+        page->mOnShowPresets = [this] { showLibraryFromDiscover(); };
+        discover.host(std::move(page));
     }
     else
     {
-        discoverView.setOpaque(true);
-        discoverView.caption = "Discover is offline.";
+        discover.host(nullptr);
     }
     handDiscoverThePacks();
-    addChildComponent(*discoverComponent);
+    addChildComponent(discover.getComponent());
     modalOverlay.setBaseSize(baseWidth, baseHeight);
     addChildComponent(modalOverlay);
     addChildComponent(*mixAssistant);
     mixAssistant->setAlwaysOnTop(true);
     addAndMakeVisible(*quickSearch);
-    quickSearch->marivoMainComponent = marivoDiscover.get();
+    quickSearch->marivoMainComponent = discover.getOnline();
     quickSearch->onShowDiscover = [this] { showDiscoverView(); };
     quickSearch->setOnSearchBoxClicked(
         [this](juce::Component::FocusChangeType)
@@ -349,7 +221,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     quickSearch->resized();
     quickSearch->textBoxXProportion = 0.625f;
     quickSearch->resized();
-    quickSearch->boxHeight = 34;
+    quickSearch->boxHeight = quickSearchBoxHeight;
     quickSearch->closeResults();
     addAndMakeVisible(tooltipWindow);
     addAndMakeVisible(resizeCorner);
@@ -407,9 +279,8 @@ BrevantMainEditor::~BrevantMainEditor()
         source->removeActionListener(favouritesBrowser.get());
     if (services.packChanges != nullptr)
         services.packChanges->removeChangeListener(this);
-    loadingWait.reset();
-    if (ampTraceAlert != nullptr && ampTraceAlert->isCurrentlyModal(false))
-        ampTraceAlert->exitModalState(0);
+    waits.close();
+    ampTraceQuestion.close();
     if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal(false))
         midiLearnAlert->exitModalState(1);
 
@@ -425,8 +296,7 @@ BrevantMainEditor::~BrevantMainEditor()
     deviceViewport.setViewedComponent(nullptr, false);
     // The library tabs, destroyed after the Discover page, still ask whether Discover shows.
     quickSearch.reset(); // it refers to the Discover page
-    discoverComponent = &discoverView;
-    marivoDiscover.reset();
+    discover.release();
     softwareUpdateView.setLookAndFeel(nullptr);
     if (services.onClosed)
         services.onClosed();
@@ -462,16 +332,16 @@ void BrevantMainEditor::mouseUp(const juce::MouseEvent& event)
 
 int BrevantMainEditor::getSizeMenuItemHeight() const
 {
-    return (int)((double)getWidth() / baseWidth * 22.0);
+    return (int)((double)getWidth() / baseWidth * (double)sizeMenuItemHeight);
 }
 
 void BrevantMainEditor::applySizeMenuResult(int itemId)
 {
     switch (itemId)
     {
-        case 1: setSize((int)(baseWidth * 0.75), (int)(baseHeight * 0.75)); break;
+        case 1: setSize((int)(baseWidth * (double)minimumScale), (int)(baseHeight * (double)minimumScale)); break;
         case 2: setSize(baseWidth, baseHeight); break;
-        case 3: setSize((int)(baseWidth * 1.25), (int)(baseHeight * 1.25)); break;
+        case 3: setSize((int)(baseWidth * (double)maximumScale), (int)(baseHeight * (double)maximumScale)); break;
         default: break;
     }
 }
@@ -516,19 +386,19 @@ void BrevantMainEditor::onResized()
     const double scale = helper->getScaleFactor();
     const int deviceY = anyBrowserVisible() ? compactAreaY : areaY;
 
-    placeStretched(footer, 200, 739);
+    placeStretched(footer, footerPosition.x, footerPosition.y);
     for (juce::Component* browser : std::initializer_list<juce::Component*> { packBrowser.get(), traceBrowser.get(),
                                                                               userPresetBrowser.get(),
                                                                               favouritesBrowser.get() })
         placeStretched(*browser, browserX, areaY);
-    placeStretched(*sidebar, 0, 85);
-    placeStretched(*presetInfo, 185, 22);
-    quickSearch->setScaledBounds(652, 38, scale);
+    placeStretched(*sidebar, sidebarPosition.x, sidebarPosition.y);
+    placeStretched(*presetInfo, presetInfoPosition.x, presetInfoPosition.y);
+    quickSearch->setScaledBounds(quickSearchPosition.x, quickSearchPosition.y, scale);
     modalOverlay.setScaledBounds(0, 0, scale);
     if (auto* popup = dynamic_cast<Ferrox::MixAssistantPopup*>(mixAssistant.get()))
-        popup->setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
+        popup->setScaledBounds(mixAssistantX, mixAssistantY, scale);
     else
-        static_cast<ShellPlaceholderView&>(*mixAssistant).setScaledBounds((baseWidth - 900) / 2, (baseHeight - 720) / 2, scale);
+        static_cast<ShellPlaceholderView&>(*mixAssistant).setScaledBounds(mixAssistantX, mixAssistantY, scale);
     for (int i = 0; i < numDeviceViews; ++i)
         if (auto* view = getDeviceView(i))
         {
@@ -541,12 +411,10 @@ void BrevantMainEditor::onResized()
         content->setTopLeftPosition(0, 0);
     placeStretched(*tracerComponent, browserX, areaY);
     libraryTabs->setScaledBounds(browserX, areaY, scale);
-    if (marivoDiscover != nullptr)
-        marivoDiscover->setScaledBounds(browserX, areaY, scale);
-    else
-        discoverView.setScaledBounds(browserX, areaY, scale);
+    discover.setScaledBounds(browserX, areaY, scale);
     softwareUpdateView.setCentrePosition(getWidth() / 2, getHeight() / 2);
-    resizeCorner.setBounds(getWidth() - 16, getHeight() - 16, 16, 16);
+    resizeCorner.setBounds(getWidth() - resizeCornerSize, getHeight() - resizeCornerSize, resizeCornerSize,
+                           resizeCornerSize);
 }
 
 //==============================================================================
@@ -665,9 +533,9 @@ void BrevantMainEditor::showPackBrowser(bool show)
     packBrowser->setVisible(true);
     for (juce::Component* c : std::initializer_list<juce::Component*> { traceBrowser.get(), userPresetBrowser.get(),
                                                                         favouritesBrowser.get(), tracerComponent, libraryTabs.get(),
-                                                                        discoverComponent })
+                                                                        &discover.getComponent() })
         c->setVisible(false);
-    discoverPage = 0;
+    discover.setPage(0);
     updateMainAreaLayout();
 }
 
@@ -769,67 +637,31 @@ void BrevantMainEditor::toggleLibraryTabs()
 
 void BrevantMainEditor::showDiscoverPage(int page)
 {
-    if (page == 0)
-    {
-        discoverPage = 0;
-        discoverComponent->setVisible(false);
-        return;
-    }
-    if (page == discoverPage && discoverViewType() == 0)
-    {
-        exitDiscover();
-        return;
-    }
-    discoverComponent->setVisible(true);
-    if (page == 1)
-    {
-        if (marivoDiscover != nullptr)
-            marivoDiscover->showLandingPage();
-        else
-            discoverView.showHome();
-    }
-    else if (page == 2)
-    {
-        if (marivoDiscover != nullptr)
-            marivoDiscover->requestMyProfileScreen();
-        else
-            discoverView.requestMyProfileScreen();
-    }
-    discoverPage = page;
+    discover.showPage(page, [this] { exitDiscover(); });
 }
 
 void BrevantMainEditor::showDiscoverView()
 {
-    discoverComponent->setVisible(true);
+    discover.show();
 }
 
 void BrevantMainEditor::exitDiscover()
 {
-    discoverPage = 0;
-    discoverComponent->setVisible(false);
+    discover.close();
     showDeviceView(ampIndex);
-}
-
-int BrevantMainEditor::discoverViewType() const
-{
-    return marivoDiscover != nullptr ? (int)marivoDiscover->getCurrentView() : discoverView.viewType;
 }
 
 void BrevantMainEditor::showLibraryFromDiscover()
 {
     // Neither the browsers nor the tracer change, and the main area keeps its layout.
-    discoverPage = 0;
-    discoverComponent->setVisible(false);
+    discover.close();
     libraryTabs->setVisible(true);
     libraryTabs->showTab(1);
 }
 
 void BrevantMainEditor::handDiscoverThePacks()
 {
-    if (marivoDiscover != nullptr)
-        marivoDiscover->setLocalPacks(services.allPacks ? services.allPacks() : std::vector<ArtistPackInterface*>());
-    else
-        discoverView.setPacks(services.packCount ? services.packCount() : 0);
+    discover.setPacks(services.allPacks, services.packCount);
 }
 
 Ferrox::MarivoPluginInterface::PluginProcessorInterface* BrevantMainEditor::getPluginProcessorInterface()
@@ -884,27 +716,12 @@ void BrevantMainEditor::loadNeuralTrace(const juce::String& bank, const juce::St
         return;
     }
 
-    ampTraceAlert = std::make_unique<juce::AlertWindow>(
-        "Loading Amp Trace",
-        "Loading an amp trace whilst a pack preset is loaded\nwill first reset the current preset.\n\n"
-        "Do you wish to continue?",
-        juce::MessageBoxIconType::NoIcon, this);
-    ampTraceAlert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    ampTraceAlert->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    ampTraceAlert->setEscapeKeyCancels(true);
-    dontAskAgain = std::make_unique<juce::ToggleButton>("Don't ask again");
-    dontAskAgain->setName({});
-    dontAskAgain->setSize(200, 15);
-    dontAskAgain->setLookAndFeel(&BrevantAltToggleButtonLookAndFeel::getInstance());
-    ampTraceAlert->addCustomComponent(dontAskAgain.get());
-
     // The callback holds the editor weakly: closing the editor while the question is open loads nothing.
     juce::Component::SafePointer<BrevantMainEditor> safe(this);
-    ampTraceAlert->enterModalState(true, juce::ModalCallbackFunction::create([safe, bank, program, slot](int r) {
-                                       if (safe != nullptr)
-                                           safe->finishAmpTraceQuestion(r, bank, program, slot);
-                                   }),
-                                   false);
+    ampTraceQuestion.ask(this, [safe, bank, program, slot](int r) {
+        if (safe != nullptr)
+            safe->finishAmpTraceQuestion(r, bank, program, slot);
+    });
 }
 
 void BrevantMainEditor::finishAmpTraceQuestion(int result, const juce::String& bank, const juce::String& program,
@@ -913,15 +730,10 @@ void BrevantMainEditor::finishAmpTraceQuestion(int result, const juce::String& b
     if (result == 1)
     {
         loadTraceProgram(bank, program, slot);
-        if (dontAskAgain != nullptr && dontAskAgain->getToggleState() && services.setAmpTraceAlertBypass)
+        if (ampTraceQuestion.dontAskAgainChosen() && services.setAmpTraceAlertBypass)
             services.setAmpTraceAlertBypass(1);
     }
-    if (ampTraceAlert != nullptr)
-    {
-        if (ampTraceAlert->isCurrentlyModal(false))
-            ampTraceAlert->exitModalState(0);
-        ampTraceAlert->setVisible(false);
-    }
+    ampTraceQuestion.close();
 }
 
 void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::String& program, int slot)
@@ -1021,13 +833,7 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
 void BrevantMainEditor::waitThen(const juce::String& title, std::function<int()> state,
                                  std::function<void()> then)
 {
-    if (!state || state() != 1)
-    {
-        if (then)
-            then();
-        return;
-    }
-    loadingWait = std::make_unique<LoadingWait>(*this, title, std::move(state), std::move(then));
+    waits.waitThen(*this, title, std::move(state), std::move(then));
 }
 
 void BrevantMainEditor::ensureNeuralTracesAreRegistered(std::function<void()> then)
@@ -1042,7 +848,7 @@ void BrevantMainEditor::ensureAllProfilePacksAreLoaded(std::function<void()> the
 
 juce::Component* BrevantMainEditor::getOpenWait() const noexcept
 {
-    return loadingWait.get();
+    return waits.getOpenWait();
 }
 
 //==============================================================================
@@ -1081,17 +887,15 @@ void BrevantMainEditor::showPackBrowserWithSearch(std::optional<std::string> sea
 {
     packBrowser->showAllPacks();
     showPackBrowser(true);
-    discoverComponent->setVisible(false);
+    discover.getComponent().setVisible(false);
     // The Discover view's own field holds the text the user sees; the value only says to take it along.
     if (search.has_value())
-        packBrowser->setSearchText(marivoDiscover != nullptr && marivoDiscover->mSearchBar != nullptr
-                                       ? marivoDiscover->mSearchBar->getText()
-                                       : discoverView.searchText);
+        packBrowser->setSearchText(discover.getSearchText());
 }
 
 void BrevantMainEditor::libraryTabShown(int tabIndex)
 {
-    if (discoverComponent->isVisible() || tabIndex == 1)
+    if (discover.getComponent().isVisible() || tabIndex == 1)
         ensureNeuralTracesAreRegistered();
 }
 

@@ -4,6 +4,10 @@
 #include "editor/LibraryNavigation.h"
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/SidebarNavigation.h"
+#include "editor/shell/AmpTraceQuestion.h"
+#include "editor/shell/DiscoverHost.h"
+#include "editor/shell/EditorServices.h"
+#include "editor/shell/EditorWaits.h"
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
 #include "online/ui/SoftwareUpdateViewComponent.h"
@@ -46,64 +50,6 @@ class StompsComponent;
 class TraceBrowserProcessor;
 class TunerComponent;
 class UserPresetBrowserComponent;
-
-/** What the editor asks of the content managers and the global settings, as seams: the deliverables fill them
-    from the processor (forProcessor), tests with recorders. @messageThread */
-struct EditorServices
-{
-    /** The remembered layout; the editor reads it at construction and writes it back when it goes. */
-    BrowserSettingsState* layout = nullptr;
-    /** A pack that is missing, failed to load or needs a newer application. */
-    std::function<bool(const juce::String& pack)> isPackUnavailable;
-    /** The trace manager's registration state (0 not started, 1 registering, 2 done). */
-    std::function<int()> traceRegistrationState;
-    /** The profiles manager's load-all state (0 idle, 1 loading, 2 done). */
-    std::function<int()> packLoadState;
-    /** The "TraceType" of a program of the trace banks; nothing when the bank or program is not there. */
-    std::function<std::optional<juce::String>(const juce::String& bank, const juce::String& program)> traceTypeOf;
-    /** "Loading Amp Trace Alert Bypass" of the global settings, and its setter that saves the settings file. */
-    std::function<int()> ampTraceAlertBypass;
-    std::function<void(int)> setAmpTraceAlertBypass;
-    /** How many packs the profiles manager lists (handed to the offline Discover view). */
-    std::function<int()> packCount;
-    /** Every pack of the profiles manager, in its order (handed to the Discover page as its local packs). The
-        packs belong to the profiles manager, which outlives the editor. */
-    std::function<std::vector<ArtistPackInterface*>()> allPacks;
-    /** Run last in the destructor (the processor's editor-open flag). */
-    std::function<void()> onClosed;
-    /** What the pack browser uses of the processor (ProcessorPackBrowser in the deliverables); the editor keeps
-        it alive as long as the browser. Required. */
-    std::shared_ptr<PackBrowserProcessor> packBrowser;
-    /** The processor's record of the MIDI settings page's selected tab; null keeps it for one editor. */
-    int* midiSettingsTab = nullptr;
-    /** The profiles manager's change messages (a pack added, loaded or changed); may be null. */
-    juce::ChangeBroadcaster* packChanges = nullptr;
-    /** What the library views (My Presets, My Traces, the user-preset browser) use of the processor
-        (ProcessorLibrary in the deliverables); kept alive as long as the views. Without one the editor makes a
-        ProcessorLibrary over the product's processor, or a DetachedLibrary over any other. */
-    std::shared_ptr<LibraryProcessor> library;
-    /** What the preset information strip and the sidebar use of the processor (ProcessorProgramViews); without
-        one the editor makes a ProcessorProgramViews over the product's processor, or a DetachedProgramViews over
-        any other. */
-    std::shared_ptr<ProgramViewsProcessor> programViews;
-    /** What the trace and favourites browsers use of the processor (ProcessorTraceBrowser,
-        ProcessorFavouritesBrowser); without them the editor makes ones over the processor and the library with
-        sessions of their own. */
-    std::shared_ptr<TraceBrowserProcessor> traceBrowser;
-    std::shared_ptr<FavouritesBrowserProcessor> favouritesBrowser;
-    /** The processor's exchange manager for the library tabs and the Discover page; null offline (and on a
-        processor other than the product's, unless given). */
-    Ferrox::MarivoManager* marivoManager = nullptr;
-    /** What the Discover page makes of its search results and landing pages. The installation fills it with the
-        libraries that provide those pages; a factory left empty gives the page's plain stand-in. */
-    Ferrox::DiscoverPageFactories discoverPages;
-    /** Makes the real tracer view, a component that is also an EditorTracerView; the editor owns it. Without a
-        factory (or when what it makes is not an EditorTracerView) the editor shows its stand-in. */
-    std::function<std::unique_ptr<juce::Component>()> makeTracer;
-
-    /** Services over the processor's own managers and layout and the process-wide global settings. */
-    [[nodiscard]] static EditorServices forProcessor(BrevantProcessorInterface& processor);
-};
 
 /** The product's one editor window: the six device views in a scrolling device area, the four library browsers,
     the sidebar, the preset information strip, the footer, the tracer, the Discover view, the library tabs, the
@@ -192,7 +138,7 @@ public:
     void exitDiscover();
     /** Shows the Discover view as it was left (the quick search's and the results page's "show Discover"). */
     void showDiscoverView();
-    [[nodiscard]] int getDiscoverPage() const noexcept override { return discoverPage; }
+    [[nodiscard]] int getDiscoverPage() const noexcept override { return discover.getPage(); }
     void setMixAssistantVisible(bool visible) { mixAssistant->setVisible(visible); }
     void toggleMixAssistant() override { mixAssistant->setVisible(!mixAssistant->isVisible()); }
     void openTracer(int displayMode, std::vector<std::int64_t> traces);
@@ -264,11 +210,11 @@ public:
     /** The tracer view the editor shows: the real one when the factory made it, otherwise the stand-in. */
     [[nodiscard]] juce::Component& getTracerView() noexcept { return *tracerComponent; }
     /** The offline Discover view (shown when there is no exchange manager). */
-    [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discoverView; }
+    [[nodiscard]] ShellPlaceholderView& getDiscoverView() noexcept { return discover.getOfflineView(); }
     /** The Discover page over the exchange manager; null offline. */
-    [[nodiscard]] Ferrox::MarivoMainComponent* getMarivoDiscover() noexcept { return marivoDiscover.get(); }
+    [[nodiscard]] Ferrox::MarivoMainComponent* getMarivoDiscover() noexcept { return discover.getOnline(); }
     /** The Discover view the editor shows: the Discover page online, the offline view otherwise. */
-    [[nodiscard]] juce::Component& getDiscoverComponent() noexcept { return *discoverComponent; }
+    [[nodiscard]] juce::Component& getDiscoverComponent() noexcept { return discover.getComponent(); }
 
     /** The product processor's services for the exchange views; null on another processor. */
     [[nodiscard]] Ferrox::MarivoPluginInterface::PluginProcessorInterface* getPluginProcessorInterface() override;
@@ -282,16 +228,17 @@ public:
     [[nodiscard]] ModalOverlayComponent& getModalOverlay() noexcept { return modalOverlay; }
     /** The "MIDI Learn" alert; null until the first learn starts. */
     [[nodiscard]] MidiLearnAlertWindow* getMidiLearnAlert() const noexcept { return midiLearnAlert.get(); }
-    [[nodiscard]] juce::AlertWindow* getAmpTraceAlert() const noexcept { return ampTraceAlert.get(); }
-    [[nodiscard]] juce::ToggleButton* getDontAskAgainToggle() const noexcept { return dontAskAgain.get(); }
+    [[nodiscard]] juce::AlertWindow* getAmpTraceAlert() const noexcept { return ampTraceQuestion.getAlert(); }
+    [[nodiscard]] juce::ToggleButton* getDontAskAgainToggle() const noexcept
+    {
+        return ampTraceQuestion.getDontAskAgainToggle();
+    }
     [[nodiscard]] juce::ResizableCornerComponent& getResizeCorner() noexcept { return resizeCorner; }
     [[nodiscard]] juce::ComponentBoundsConstrainer& getConstrainer() noexcept { return constrainer; }
     /** The open wait window for packs or traces (null when none). */
     [[nodiscard]] juce::Component* getOpenWait() const noexcept;
 
 private:
-    class LoadingWait;
-
     [[nodiscard]] bool tracerGuardRefuses() const;
     [[nodiscard]] juce::Component* sidebarView(View view);
     [[nodiscard]] bool anyBrowserVisible() const;
@@ -299,8 +246,6 @@ private:
     [[nodiscard]] std::vector<juce::ActionBroadcaster*> favouriteSources();
     /** Hands the profiles manager's packs to the Discover view. */
     void handDiscoverThePacks();
-    /** The Discover page's current view type (0 the landing page). */
-    [[nodiscard]] int discoverViewType() const;
     /** Discover page 0 and the library tabs on "My Traces" (after a download, "Open in My Library?"). */
     void showLibraryFromDiscover();
     void switchDeviceView(int view);
@@ -337,21 +282,17 @@ private:
     std::unique_ptr<juce::Component> hostedTracer;
     juce::Component* tracerComponent = &tracer;
     EditorTracerView* tracerControls = &tracer;
-    std::unique_ptr<juce::AlertWindow> ampTraceAlert;
-    std::unique_ptr<juce::ToggleButton> dontAskAgain;
-    ShellPlaceholderView discoverView;
+    AmpTraceQuestion ampTraceQuestion;
     // Before the library tabs, which ask whether Discover shows while they are built.
-    juce::Component* discoverComponent = &discoverView;
-    int discoverPage = 0;
+    DiscoverHost discover;
     std::unique_ptr<PresetTabsComponent> libraryTabs;
     // The local sections of the quick search and of the Discover results page, which both keep references.
     std::unique_ptr<Ferrox::LibrarySearchNavigation> searchNavigation;
     std::unique_ptr<LocalSearchProvider> localSearch;
-    std::unique_ptr<Ferrox::MarivoMainComponent> marivoDiscover;
     ModalOverlayComponent modalOverlay;
     std::unique_ptr<juce::Component> mixAssistant;
     std::unique_ptr<Ferrox::GlobalSearchComponent> quickSearch;
-    std::unique_ptr<LoadingWait> loadingWait;
+    EditorWaits waits;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantMainEditor)
 };

@@ -1,5 +1,6 @@
 #include "models/amps/Ac30Preamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,12 +9,6 @@
 
 namespace Ferrox
 {
-
-Ac30Filter1::Ac30Filter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 382348433878.571, 8389319028.283766, 55709.228941557085 },
-                            { 367996567874.966, 8072996119.28531, 859.375158593754 })
-{
-}
 
 Ac30Filter2::Ac30Filter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 4, 1, TDFII, 0>(sampleRate)
@@ -46,7 +41,7 @@ void Ac30Filter2::computeCoefficients() noexcept
 
 Ac30Preamp::Ac30Preamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
-    , filter1(39000.0, sampleRate)
+    , filter1(39000.0, sampleRate, CouplingNetworks::ac30Filter1)
     , gain(std::make_unique<Ac30Filter2>(TubeStages::ac30V1.outputResistance, sampleRate), 0.001f, 0.01f)
 {
     v1.initialise(TubeStages::ac30V1, sampleRate);

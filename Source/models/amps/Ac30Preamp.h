@@ -9,13 +9,6 @@
 namespace Ferrox
 {
 
-/** Input network of the AC30 preamp (39 kOhm source). */
-class Ac30Filter1 final : public FixedNetworkFilter<2>
-{
-public:
-    Ac30Filter1(double sourceResistance, float sampleRate);
-};
-
 /** The AC30's 500 kOhm audio-taper gain pot after V1, loaded by V2; parameter 0 is the knob. */
 class Ac30Filter2 final : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
@@ -45,7 +38,7 @@ protected:
 
 private:
     TriodeStage v1, v2;
-    Ac30Filter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, Ac30Filter2> gain;
 };
 

@@ -1,5 +1,6 @@
 #include "models/amps/BassmanPreamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,12 +9,6 @@
 
 namespace Ferrox
 {
-
-BassmanFilter1::BassmanFilter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 225497419508.67355, 26700235687.94226, 205900.3615256505 },
-                            { 211070327939.995, 24991035767.1168, 1696.06485881314 })
-{
-}
 
 BassmanFilter2::BassmanFilter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 3, 1, TDFII, 0>(sampleRate)
@@ -43,7 +38,7 @@ void BassmanFilter2::computeCoefficients() noexcept
 
 BassmanPreamp::BassmanPreamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
-    , filter1(73000.0, sampleRate)
+    , filter1(73000.0, sampleRate, CouplingNetworks::bassmanFilter1)
     , gain(std::make_unique<BassmanFilter2>(TubeStages::bassmanV1.outputResistance, sampleRate), 0.001f, 0.01f)
 {
     v1.initialise(TubeStages::bassmanV1, sampleRate);

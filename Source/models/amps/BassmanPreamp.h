@@ -10,13 +10,6 @@
 namespace Ferrox
 {
 
-/** Input network of the Bassman preamp (73 kOhm source). */
-class BassmanFilter1 final : public FixedNetworkFilter<2>
-{
-public:
-    BassmanFilter1(double sourceResistance, float sampleRate);
-};
-
 /** The Bassman's 1 MOhm audio-taper gain pot after V1; parameter 0 is the knob. */
 class BassmanFilter2 final : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
 {
@@ -44,7 +37,7 @@ protected:
 private:
     TriodeStage v1;
     StaticTriodeStage v2;
-    BassmanFilter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, BassmanFilter2> gain;
 };
 

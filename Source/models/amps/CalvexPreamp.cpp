@@ -1,5 +1,6 @@
 #include "models/amps/CalvexPreamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,28 +9,6 @@
 
 namespace Ferrox
 {
-
-CalvexFilter1::CalvexFilter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 234227851141.275, 2903226183.640979, 27574.99510451504 },
-                            { 233062538460.625, 2887527580.44603, 226.875071568756 })
-{
-}
-
-CalvexFilter3::CalvexFilter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<5>(sourceResistance, sampleRate,
-                            { 547149.4758600325, 66188.8840095232, 803.28055156387, 0.50063996160239,
-                              4.57749651364107e-05, 1.00040548446336e-09 },
-                            { 0, 0, 12.446556276864019, 0.16189934939372658, 7.118019215522516e-06, 0 })
-{
-}
-
-CalvexFilter4::CalvexFilter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 364228401159.88403, 11932761354.9418, 98010457.4567586, 6803.29941593842, 0.0969910876581634 },
-          { 0, 3259938387.381262, 55672191.11519148, 5.138724627537245, 0 })
-{
-}
 
 CalvexFilter2::CalvexFilter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 5, 3, TDFII, 0>(sampleRate)
@@ -77,10 +56,10 @@ void CalvexFilter5::computeCoefficients() noexcept
 
 CalvexPreamp::CalvexPreamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::calvexFilter1)
     , gain(std::make_unique<CalvexFilter2>(TubeStages::calvexV1.outputResistance, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::calvexV2.outputResistance, sampleRate)
-    , filter4(TubeStages::calvexV3.outputResistance, sampleRate)
+    , filter3(TubeStages::calvexV2.outputResistance, sampleRate, CouplingNetworks::calvexFilter3)
+    , filter4(TubeStages::calvexV3.outputResistance, sampleRate, CouplingNetworks::calvexFilter4)
     , filter5(TubeStages::calvexV4.outputResistance, sampleRate)
 {
     v1.initialise(TubeStages::calvexV1, sampleRate);

@@ -10,25 +10,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the Calvex preamp, numbered in signal order (Filter2 is the gain pot). */
-class CalvexFilter1 final : public FixedNetworkFilter<2>
-{
-public:
-    CalvexFilter1(double sourceResistance, float sampleRate);
-};
-
-class CalvexFilter3 final : public FixedNetworkFilter<5>
-{
-public:
-    CalvexFilter3(double sourceResistance, float sampleRate);
-};
-
-class CalvexFilter4 final : public FixedNetworkFilter<4>
-{
-public:
-    CalvexFilter4(double sourceResistance, float sampleRate);
-};
-
 /** The 1 MOhm audio-taper gain pot with 470 kOhm across its lower leg; only parameter 0 is read. */
 class CalvexFilter2 final : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
 {
@@ -72,10 +53,10 @@ private:
     TriodeStage v1, v2, v3, v4;
     StaticTriodeStage v5;
     TriodeStage v6;
-    CalvexFilter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, CalvexFilter2> gain;
-    CalvexFilter3 filter3;
-    CalvexFilter4 filter4;
+    FixedNetworkFilter<5> filter3;
+    FixedNetworkFilter<4> filter4;
     CalvexFilter5 filter5;
 };
 

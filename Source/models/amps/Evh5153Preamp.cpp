@@ -1,5 +1,6 @@
 #include "models/amps/Evh5153Preamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,35 +9,6 @@
 
 namespace Ferrox
 {
-
-Evh5153Filter1::Evh5153Filter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 5.46861473097797e+17, 646974236261926, 66969774199.53923, 803238.7937218489, 0.7692943424014368 },
-          { 5.1983029762148e+17, 607595246205975, 50705858338.0336, 3352.53653640576, 0 })
-{
-}
-
-Evh5153Filter3::Evh5153Filter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 847903879146.2, 1197312763.4747791, 87580.7465120168, 0.0625799296699929 },
-                            { 0, 695281180.899884, 51405.1676447057, 0 })
-{
-}
-
-Evh5153Filter4::Evh5153Filter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 2078458.63034, 6589.93648600419, 5.1544456936514385, 0.0005683149295637567, 1.2235246692734903e-08 },
-          { 0, 1508.96096562684, 3.21315546593493, 3.59370050965199e-07, 0 })
-{
-}
-
-Evh5153Filter5::Evh5153Filter5(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 484686.763611161, 12789.080076086771, 0.17357003085861988 },
-                            { 0, 1599.46642654792, 0.000449709649596917 })
-{
-}
 
 Evh5153Filter2::Evh5153Filter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
@@ -76,11 +48,11 @@ void Evh5153Filter2::computeCoefficients() noexcept
 
 Evh5153Preamp::Evh5153Preamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::evh5153Filter1)
     , gain(std::make_unique<Evh5153Filter2>(48672.5663716814, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::evh5153V2.outputResistance, sampleRate)
-    , filter4(TubeStages::evh5153V3.outputResistance, sampleRate)
-    , filter5(TubeStages::evh5153V4.outputResistance, sampleRate)
+    , filter3(TubeStages::evh5153V2.outputResistance, sampleRate, CouplingNetworks::evh5153Filter3)
+    , filter4(TubeStages::evh5153V3.outputResistance, sampleRate, CouplingNetworks::evh5153Filter4)
+    , filter5(TubeStages::evh5153V4.outputResistance, sampleRate, CouplingNetworks::evh5153Filter5)
 {
     v1.initialise(TubeStages::evh5153V1, sampleRate);
     v2.initialise(TubeStages::evh5153V2, sampleRate);

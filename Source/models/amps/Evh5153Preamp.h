@@ -10,31 +10,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the EVH 5150 III preamp, numbered in signal order (Filter2 is the gain pot). */
-class Evh5153Filter1 final : public FixedNetworkFilter<4>
-{
-public:
-    Evh5153Filter1(double sourceResistance, float sampleRate);
-};
-
-class Evh5153Filter3 final : public FixedNetworkFilter<3>
-{
-public:
-    Evh5153Filter3(double sourceResistance, float sampleRate);
-};
-
-class Evh5153Filter4 final : public FixedNetworkFilter<4>
-{
-public:
-    Evh5153Filter4(double sourceResistance, float sampleRate);
-};
-
-class Evh5153Filter5 final : public FixedNetworkFilter<2>
-{
-public:
-    Evh5153Filter5(double sourceResistance, float sampleRate);
-};
-
 /** The 1 MOhm gain pot with a two-segment taper and 1 MOhm across its lower leg; parameter 0 is the knob. */
 class Evh5153Filter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
@@ -64,11 +39,11 @@ private:
     StaticTriodeStage v3;
     TriodeStage v4;
     StaticTriodeStage v5;
-    Evh5153Filter1 filter1;
+    FixedNetworkFilter<4> filter1;
     FilterParameterChangeSmoother<double, Evh5153Filter2> gain;
-    Evh5153Filter3 filter3;
-    Evh5153Filter4 filter4;
-    Evh5153Filter5 filter5;
+    FixedNetworkFilter<3> filter3;
+    FixedNetworkFilter<4> filter4;
+    FixedNetworkFilter<2> filter5;
 };
 
 } // namespace Ferrox

@@ -1,5 +1,6 @@
 #include "models/amps/Pv5150Preamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,42 +9,6 @@
 
 namespace Ferrox
 {
-
-Pv5150Filter1::Pv5150Filter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 400577.587481761, 41572.14397678417, 40.730778479472576, 0.0007064777850053501, 4.92847708780197e-10 },
-          { 0, 40057.7591487537, 39.1898594427617, 4.17085701971258e-06, 0 })
-{
-}
-
-Pv5150Filter3::Pv5150Filter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 4109933.34719516, 6538.375254331766, 0.48322486487258004, 3.777143279913726e-07 },
-                            { 0, 4109.9333882945, 0.310266695292358, 0 })
-{
-}
-
-Pv5150Filter4::Pv5150Filter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 429096.887159161, 570.4858705582701, 0.04694061110613647, 7.725805897770075e-07, 1.2607458288720981e-12 },
-          { 0, 311.524349517683, 0.000399763514847622, 3.59372058355544e-11, 0 })
-{
-}
-
-Pv5150Filter5::Pv5150Filter5(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 484686.763611161, 12253.468663963631, 0.11676135246114615 },
-                            { 0, 1066.31098657564, 0.000299806443058159 })
-{
-}
-
-Pv5150Filter6::Pv5150Filter6(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 966221445622.561, 157561831338.22458, 3095038204.525153, 6878.869648183895 },
-                            { 0, 12754123226.7645, 114331579.828203, 16.6392581040321 })
-{
-}
 
 Pv5150Filter2::Pv5150Filter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
@@ -84,12 +49,12 @@ void Pv5150Filter2::computeCoefficients() noexcept
 
 Pv5150Preamp::Pv5150Preamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::pv5150Filter1)
     , gain(std::make_unique<Pv5150Filter2>(TubeStages::pv5150V1.outputResistance, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::pv5150V2.outputResistance, sampleRate)
-    , filter4(TubeStages::pv5150V3.outputResistance, sampleRate)
-    , filter5(TubeStages::pv5150V4.outputResistance + 1000000.0, sampleRate)
-    , filter6(TubeStages::pv5150V5.outputResistance + 1000000.0, sampleRate)
+    , filter3(TubeStages::pv5150V2.outputResistance, sampleRate, CouplingNetworks::pv5150Filter3)
+    , filter4(TubeStages::pv5150V3.outputResistance, sampleRate, CouplingNetworks::pv5150Filter4)
+    , filter5(TubeStages::pv5150V4.outputResistance + 1000000.0, sampleRate, CouplingNetworks::pv5150Filter5)
+    , filter6(TubeStages::pv5150V5.outputResistance + 1000000.0, sampleRate, CouplingNetworks::pv5150Filter6)
 {
     v1.initialise(TubeStages::pv5150V1, sampleRate);
     v2.initialise(TubeStages::pv5150V2, sampleRate);

@@ -10,37 +10,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the Peavey 5150 preamp, numbered in signal order (Filter2 is the gain pot). */
-class Pv5150Filter1 final : public FixedNetworkFilter<4>
-{
-public:
-    Pv5150Filter1(double sourceResistance, float sampleRate);
-};
-
-class Pv5150Filter3 final : public FixedNetworkFilter<3>
-{
-public:
-    Pv5150Filter3(double sourceResistance, float sampleRate);
-};
-
-class Pv5150Filter4 final : public FixedNetworkFilter<4>
-{
-public:
-    Pv5150Filter4(double sourceResistance, float sampleRate);
-};
-
-class Pv5150Filter5 final : public FixedNetworkFilter<2>
-{
-public:
-    Pv5150Filter5(double sourceResistance, float sampleRate);
-};
-
-class Pv5150Filter6 final : public FixedNetworkFilter<3>
-{
-public:
-    Pv5150Filter6(double sourceResistance, float sampleRate);
-};
-
 /** The 1 MOhm audio-taper gain pot after V1 (Ra wiper to ground, Rb loaded by 1 MOhm); parameter 0. */
 class Pv5150Filter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
@@ -70,12 +39,12 @@ private:
     StaticTriodeStage v3;
     TriodeStage v4;
     StaticTriodeStage v5, v6;
-    Pv5150Filter1 filter1;
+    FixedNetworkFilter<4> filter1;
     FilterParameterChangeSmoother<double, Pv5150Filter2> gain;
-    Pv5150Filter3 filter3;
-    Pv5150Filter4 filter4;
-    Pv5150Filter5 filter5;
-    Pv5150Filter6 filter6;
+    FixedNetworkFilter<3> filter3;
+    FixedNetworkFilter<4> filter4;
+    FixedNetworkFilter<2> filter5;
+    FixedNetworkFilter<3> filter6;
 };
 
 } // namespace Ferrox

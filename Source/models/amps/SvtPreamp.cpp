@@ -1,5 +1,6 @@
 #include "models/amps/SvtPreamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -16,13 +17,6 @@ void scale(double* buffer, int numSamples, double factor) noexcept
         buffer[i] *= factor;
 }
 } // namespace
-
-SvtFilter1::SvtFilter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate,
-                            { 3495662193333.7183, 17284636.16121529, 0.12742916942130403 },
-                            { 3463501111583.302, 1341017.1631484241, 0.055376932712488405 })
-{
-}
 
 SvtFilter2::SvtFilter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
@@ -94,7 +88,7 @@ SvtPreamp::SvtPreamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
     , lowEq(3, 270.0f, 2.3f, 8.5f, 3.0f, sampleRate)
     , highCutEq(3, 4000.0f, 0.55f, -6.0f, 0.0f, sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::svtFilter1)
     , gain(std::make_unique<SvtFilter2>(TubeStages::svtV1.outputResistance, sampleRate), 0.001f, 0.01f)
     , mid(std::make_unique<SvtFilter3>(sampleRate), 0.001f, 0.01f)
     , outputEq1(3, 5800.0f, 0.08f, 12.8f, 0.0f, sampleRate)

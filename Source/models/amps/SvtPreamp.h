@@ -10,13 +10,6 @@
 namespace Ferrox
 {
 
-/** Input network of the SVT preamp (5 kOhm source). */
-class SvtFilter1 final : public FixedNetworkFilter<2>
-{
-public:
-    SvtFilter1(double sourceResistance, float sampleRate);
-};
-
 /** The SVT's 1 MOhm linear gain pot after V1; parameter 0 is the knob. */
 class SvtFilter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
@@ -54,7 +47,7 @@ protected:
 private:
     StaticTriodeStage v1, v2, v3;
     VicanekFilter<double> lowEq, highCutEq;
-    SvtFilter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, SvtFilter2> gain;
     FilterParameterChangeSmoother<double, SvtFilter3> mid;
     VicanekFilter<double> outputEq1, outputEq2, outputEq3, outputEq4;

@@ -1,5 +1,6 @@
 #include "models/amps/TCrownPreamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,27 +9,6 @@
 
 namespace Ferrox
 {
-
-TCrownFilter1::TCrownFilter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 426609396189.8268, 439727616.3370772, 5833.4369184974 },
-                            { 424486961404.031, 434309971.453676, 48.2555942885497 })
-{
-}
-
-TCrownFilter3::TCrownFilter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 4109933.34719516, 124332.22803391011, 9.65038301043511, 7.554286559827453e-06 },
-                            { 0, 82198.6677658899, 6.20533390584716, 0 })
-{
-}
-
-TCrownFilter4::TCrownFilter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 465763.567159161, 4564.189221142669, 4.8886828501510475, 0.0005847327841454641, 1.3745963139287561e-08 },
-          { 0, 3074.03963640318, 3.35697542121076, 3.92042270426919e-07, 0 })
-{
-}
 
 TCrownFilter2::TCrownFilter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 5, 2, TDFII, 0>(sampleRate)
@@ -72,10 +52,10 @@ TCrownPreamp::TCrownPreamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
     , presenceEq(3, 1000.0f, 0.9f, 4.0f, 9.0f, sampleRate)
     , lowEq(3, 120.0f, 1.0f, -1.5f, 0.0f, sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::tCrownFilter1)
     , gain(std::make_unique<TCrownFilter2>(48672.5663716814, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::tCrownV2.outputResistance, sampleRate)
-    , filter4(TubeStages::tCrownV3.outputResistance, sampleRate)
+    , filter3(TubeStages::tCrownV2.outputResistance, sampleRate, CouplingNetworks::tCrownFilter3)
+    , filter4(TubeStages::tCrownV3.outputResistance, sampleRate, CouplingNetworks::tCrownFilter4)
 {
     v1.initialise(TubeStages::tCrownV1, sampleRate);
     v2.initialise(TubeStages::tCrownV2, sampleRate);

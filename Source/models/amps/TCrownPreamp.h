@@ -11,25 +11,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the Triple Crown preamp, numbered in signal order (Filter2 is the gain pot). */
-class TCrownFilter1 final : public FixedNetworkFilter<2>
-{
-public:
-    TCrownFilter1(double sourceResistance, float sampleRate);
-};
-
-class TCrownFilter3 final : public FixedNetworkFilter<3>
-{
-public:
-    TCrownFilter3(double sourceResistance, float sampleRate);
-};
-
-class TCrownFilter4 final : public FixedNetworkFilter<4>
-{
-public:
-    TCrownFilter4(double sourceResistance, float sampleRate);
-};
-
 /** The 1 MOhm audio-taper gain pot after V1; parameter 0 is the knob, parameter 1 is not read. */
 class TCrownFilter2 final : public ParametricIIRFilter<double, 5, 2, TDFII, 0>
 {
@@ -61,10 +42,10 @@ private:
     StaticTriodeStage v3;
     TriodeStage v4;
     VicanekFilter<double> presenceEq, lowEq;
-    TCrownFilter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, TCrownFilter2> gain;
-    TCrownFilter3 filter3;
-    TCrownFilter4 filter4;
+    FixedNetworkFilter<3> filter3;
+    FixedNetworkFilter<4> filter4;
 };
 
 } // namespace Ferrox

@@ -1,5 +1,6 @@
 #include "models/amps/UberPreamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,28 +9,6 @@
 
 namespace Ferrox
 {
-
-UberFilter1::UberFilter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 378536205882.3529, 1681849576.5992708, 205036.91420029415, 0 },
-                            { 376652941176.4706, 1649244827.647059, 1707.5514705882356, 0 })
-{
-}
-
-UberFilter3::UberFilter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<4>(
-          sourceResistance, sampleRate,
-          { 2.8852855e+17, 2.83803690128646e+15, 4985389164063.87, 342076270.004691, 118.242504598619 },
-          { 0, 958379495700000, 2157667481251.1284, 124880259.62301122, 0 })
-{
-}
-
-UberFilter4::UberFilter4(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 244329.900990099, 2922.88515857652, 0.321690349950853, 7.89035487187816e-06 },
-                            { 0, 2526.371176237624, 0.00035705555643564355, 0 })
-{
-}
 
 UberFilter2::UberFilter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 5, 1, TDFII, 0>(sampleRate)
@@ -68,10 +47,10 @@ void UberFilter2::computeCoefficients() noexcept
 
 UberPreamp::UberPreamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::uberFilter1)
     , gain(std::make_unique<UberFilter2>(TubeStages::uberV1.outputResistance, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::uberV2.outputResistance, sampleRate)
-    , filter4(TubeStages::uberV3.outputResistance, sampleRate)
+    , filter3(TubeStages::uberV2.outputResistance, sampleRate, CouplingNetworks::uberFilter3)
+    , filter4(TubeStages::uberV3.outputResistance, sampleRate, CouplingNetworks::uberFilter4)
 {
     v1.initialise(TubeStages::uberV1, sampleRate);
     v2.initialise(TubeStages::uberV2, sampleRate);

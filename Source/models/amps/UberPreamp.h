@@ -10,25 +10,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the Uberschall preamp, numbered in signal order (Filter2 is the gain pot). */
-class UberFilter1 final : public FixedNetworkFilter<3>
-{
-public:
-    UberFilter1(double sourceResistance, float sampleRate);
-};
-
-class UberFilter3 final : public FixedNetworkFilter<4>
-{
-public:
-    UberFilter3(double sourceResistance, float sampleRate);
-};
-
-class UberFilter4 final : public FixedNetworkFilter<3>
-{
-public:
-    UberFilter4(double sourceResistance, float sampleRate);
-};
-
 /** The 500 kOhm audio-taper gain pot after V1; parameter 0 is the knob. */
 class UberFilter2 final : public ParametricIIRFilter<double, 5, 1, TDFII, 0>
 {
@@ -57,10 +38,10 @@ protected:
 private:
     TriodeStage v1, v2, v3;
     StaticTriodeStage v4, v5;
-    UberFilter1 filter1;
+    FixedNetworkFilter<3> filter1;
     FilterParameterChangeSmoother<double, UberFilter2> gain;
-    UberFilter3 filter3;
-    UberFilter4 filter4;
+    FixedNetworkFilter<4> filter3;
+    FixedNetworkFilter<3> filter4;
 };
 
 } // namespace Ferrox

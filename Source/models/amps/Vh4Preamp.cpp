@@ -1,5 +1,6 @@
 #include "models/amps/Vh4Preamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,19 +9,6 @@
 
 namespace Ferrox
 {
-
-Vh4Filter1::Vh4Filter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 385179071211.8448, 16551752614.36062, 22046.01636432841 },
-                            { 383262757443.789, 16469093842.8418, 1500.97476464606 })
-{
-}
-
-Vh4Filter3::Vh4Filter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 250310.619093561, 935.922194812693, 0.7691521356892455, 5.6354640204993215e-05 },
-                            { 0, 588.229966634468, 0.636692092085592, 6.25313681880998e-08 })
-{
-}
 
 Vh4Filter2::Vh4Filter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 3, 1, TDFII, 0>(sampleRate)
@@ -50,9 +38,9 @@ Vh4Preamp::Vh4Preamp(float sampleRate)
     : BrevantPreampModel(sampleRate)
     , inputEq(3, 1000.0f, 0.9f, 4.0f, 9.0f, sampleRate)
     , outputEq(3, 22000.0f, 0.07f, 4.5f, 0.0f, sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::vh4Filter1)
     , gain(std::make_unique<Vh4Filter2>(TubeStages::vh4V1.outputResistance, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::vh4V2.outputResistance, sampleRate)
+    , filter3(TubeStages::vh4V2.outputResistance, sampleRate, CouplingNetworks::vh4Filter3)
 {
     v1.initialise(TubeStages::vh4V1, sampleRate);
     v2.initialise(TubeStages::vh4V2, sampleRate);

@@ -11,19 +11,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the VH4 preamp, numbered in signal order (Filter2 is the gain pot). */
-class Vh4Filter1 final : public FixedNetworkFilter<2>
-{
-public:
-    Vh4Filter1(double sourceResistance, float sampleRate);
-};
-
-class Vh4Filter3 final : public FixedNetworkFilter<3>
-{
-public:
-    Vh4Filter3(double sourceResistance, float sampleRate);
-};
-
 /** The 250 kOhm gain pot with the steep audio taper p / (12 - 11 p); parameter 0 is the knob. */
 class Vh4Filter2 final : public ParametricIIRFilter<double, 3, 1, TDFII, 0>
 {
@@ -53,9 +40,9 @@ private:
     TriodeStage v1, v2, v3;
     StaticTriodeStage v4;
     VicanekFilter<double> inputEq, outputEq;
-    Vh4Filter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, Vh4Filter2> gain;
-    Vh4Filter3 filter3;
+    FixedNetworkFilter<3> filter3;
 };
 
 } // namespace Ferrox

@@ -1,5 +1,6 @@
 #include "models/amps/WizardPreamp.h"
 
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
 #include "models/amps/TubeStageRecords.h"
@@ -8,19 +9,6 @@
 
 namespace Ferrox
 {
-
-WizardFilter1::WizardFilter1(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<2>(sourceResistance, sampleRate, { 426609396189.8268, 439727616.3370772, 5833.4369184974 },
-                            { 424486961404.031, 434309971.453676, 48.2555942885497 })
-{
-}
-
-WizardFilter3::WizardFilter3(double sourceResistance, float sampleRate)
-    : FixedNetworkFilter<3>(sourceResistance, sampleRate,
-                            { 245987.301351761, 5645.60259851093, 0.817821932855937, 5.24825865213315e-06 },
-                            { 0, 2543.50875009442, 0.562223376956503, 8.0028118952336e-08 })
-{
-}
 
 WizardFilter2::WizardFilter2(double sourceResistance, float sampleRate)
     : ParametricIIRFilter<double, 4, 1, TDFII, 0>(sampleRate)
@@ -55,10 +43,10 @@ void WizardFilter2::computeCoefficients() noexcept
 WizardPreamp::WizardPreamp(int variant, float sampleRate)
     : BrevantPreampModel(sampleRate)
     , inputEq(3, 1200.0f, 1.3f, 6.0f, 19.0f, sampleRate)
-    , filter1(5000.0, sampleRate)
+    , filter1(5000.0, sampleRate, CouplingNetworks::wizardFilter1)
     , gain(std::make_unique<WizardFilter2>(TubeStages::wizardV1.outputResistance, sampleRate), 0.001f, 0.01f)
     , lowGain(std::make_unique<WizardFilter2>(5000.0, sampleRate), 0.001f, 0.01f)
-    , filter3(TubeStages::wizardV2.outputResistance, sampleRate)
+    , filter3(TubeStages::wizardV2.outputResistance, sampleRate, CouplingNetworks::wizardFilter3)
     , processChain(variant == 1 ? &WizardPreamp::processLow : &WizardPreamp::processNormal)
 {
     v1.initialise(TubeStages::wizardV1, sampleRate);

@@ -11,19 +11,6 @@
 namespace Ferrox
 {
 
-/** Coupling networks of the Wizard preamp, numbered in signal order (Filter2 is the gain pot). */
-class WizardFilter1 final : public FixedNetworkFilter<2>
-{
-public:
-    WizardFilter1(double sourceResistance, float sampleRate);
-};
-
-class WizardFilter3 final : public FixedNetworkFilter<3>
-{
-public:
-    WizardFilter3(double sourceResistance, float sampleRate);
-};
-
 /** The 1 MOhm audio-taper gain pot; parameter 0 is the knob. */
 class WizardFilter2 final : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
@@ -59,10 +46,10 @@ private:
     TriodeStage v1;
     StaticTriodeStage v2, v3;
     VicanekFilter<double> inputEq;
-    WizardFilter1 filter1;
+    FixedNetworkFilter<2> filter1;
     FilterParameterChangeSmoother<double, WizardFilter2> gain;
     FilterParameterChangeSmoother<double, WizardFilter2> lowGain;
-    WizardFilter3 filter3;
+    FixedNetworkFilter<3> filter3;
     void (WizardPreamp::*processChain)(const double*, double*, int) noexcept;
 };
 

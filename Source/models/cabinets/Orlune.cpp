@@ -25,7 +25,7 @@ bool isPosition(int index) noexcept
 } // namespace
 
 //==============================================================================
-Orlune::Core::Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
+OrluneCore::OrluneCore(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<float>("Orlune Core", numParameters, 1, 1, sampleRate)
     , radial(std::move(handler), sampleRate)
 {
@@ -33,20 +33,20 @@ Orlune::Core::Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate
     notifyAll();
 }
 
-Orlune::Core::~Core() = default;
+OrluneCore::~OrluneCore() = default;
 
-void Orlune::Core::moveTo(float x, float y, float z)
+void OrluneCore::moveTo(float x, float y, float z)
 {
     radial.setPosition(x, y, z);
     radial.interpolateImpulseResponse();
 }
 
-bool Orlune::Core::adoptResponse(FFTConvolver<float>& prepared, float) noexcept
+bool OrluneCore::adoptResponse(FFTConvolver<float>& prepared, float) noexcept
 {
     return radial.getCabinet().getConvolver().swapImpulseResponse(prepared);
 }
 
-void Orlune::Core::onParameterValueChanged(int index, float x)
+void OrluneCore::onParameterValueChanged(int index, float x)
 {
     auto& cabinet = radial.getCabinet();
     const float v = getParameterRange(index).fromNormalised(x);
@@ -85,22 +85,22 @@ void Orlune::Core::onParameterValueChanged(int index, float x)
     }
 }
 
-void Orlune::Core::onSampleRateChanged(float newRate)
+void OrluneCore::onSampleRateChanged(float newRate)
 {
     radial.setSampleRate(newRate);
 }
 
-void Orlune::Core::onMaximumBlockSizeChanged(int newSize)
+void OrluneCore::onMaximumBlockSizeChanged(int newSize)
 {
     radial.setMaximumBlockSize(newSize);
 }
 
-void Orlune::Core::onReset()
+void OrluneCore::onReset()
 {
     radial.reset();
 }
 
-void Orlune::Core::renderMono(const float* in, float* out, int numSamples) noexcept
+void OrluneCore::renderMono(const float* in, float* out, int numSamples) noexcept
 {
     auto& cabinet = radial.getCabinet();
     cabinet.setConvolverInputGain(phaseInverted.load(std::memory_order_relaxed) ? -1.0f : 1.0f);
@@ -109,18 +109,16 @@ void Orlune::Core::renderMono(const float* in, float* out, int numSamples) noexc
 
 //==============================================================================
 Orlune::Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<float>("Orlune", numParameters, 1, 1, sampleRate)
-    , crossfader(std::make_unique<Core>(handler, sampleRate), std::make_unique<Core>(handler, sampleRate), sampleRate)
+    : RadialCabinetHost<OrluneCore>("Orlune", numParameters, 1, std::make_unique<Core>(handler, sampleRate),
+                                   std::make_unique<Core>(handler, sampleRate), sampleRate)
 {
     addCabinetParameters(*this, orluneParameters);
-    notifyAll();
-    constructing = false;
-    refreshCores();
+    finishConstruction();
 }
 
 Orlune::~Orlune() = default;
 
-void Orlune::stagePosition()
+void Orlune::stage()
 {
     const std::scoped_lock staging(stagingLock);
     // Blending runs on the first core's radial processor, whose position fields serve only this thread.
@@ -132,45 +130,17 @@ void Orlune::stagePosition()
     crossfader.stage(response, blockSize, 1.0f);
 }
 
+bool Orlune::isPositionParameter(int index) const noexcept
+{
+    return isPosition(index);
+}
+
 void Orlune::refreshCores()
 {
     crossfader.restart();
     for (int core : { 0, 1 })
         getCore(core).moveTo(getParameterValueInUnits(xParameter), getParameterValueInUnits(yParameter),
                              getParameterValue(zParameter));
-}
-
-void Orlune::onParameterValueChanged(int index, float value)
-{
-    if (isPosition(index))
-    {
-        if (!constructing)
-            stagePosition();
-        return;
-    }
-    crossfader.forEachCore([index, value](Core& core) { (void)core.setParameterValue(index, value); });
-}
-
-void Orlune::onSampleRateChanged(float oldRate, float newRate)
-{
-    crossfader.setCoresSampleRate(oldRate, newRate);
-    refreshCores();
-}
-
-void Orlune::onMaximumBlockSizeChanged(int newSize)
-{
-    crossfader.setCoresMaximumBlockSize(newSize);
-    refreshCores();
-}
-
-void Orlune::onReset()
-{
-    crossfader.reset();
-}
-
-void Orlune::renderMono(const float* in, float* out, int numSamples) noexcept
-{
-    crossfader.renderMono(in, out, numSamples);
 }
 
 } // namespace Ferrox

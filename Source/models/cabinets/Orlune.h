@@ -2,6 +2,7 @@
 
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
 #include "models/cabinets/MicrophoneCrossfader.h"
+#include "models/cabinets/RadialCabinetHost.h"
 #include "models/cabinets/RadialIR3DCabinetProcessor.h"
 
 #include <array>
@@ -11,6 +12,56 @@
 
 namespace Ferrox
 {
+
+/** The parameters of Orlune and of its cores (stored 0..1). */
+struct OrluneParameters
+{
+    enum Parameter
+    {
+        statusParameter = 0,
+        xParameter,
+        yParameter,
+        zParameter,
+        resonanceParameter,
+        highPassParameter,
+        lowPassParameter,
+        delayParameter,
+        phaseParameter,
+        levelParameter,
+        numParameters
+    };
+};
+
+/** One 3-D radial cabinet with the engine's parameters. Used alone it blends on every position change;
+    under the engine it never receives positions, only prepared responses. */
+class OrluneCore : public ProgrammableSpecializedAudioProcessor<float>, public OrluneParameters
+{
+public:
+    OrluneCore(RadialIR3DCabinetProcessor::Handler handler, float sampleRate);
+    ~OrluneCore() override;
+
+    [[nodiscard]] RadialIR3DCabinetProcessor& getRadialProcessor() noexcept { return radial; }
+
+    /** Blends a position (X, Y in -1 .. 1, Z 0..1) and loads it. @messageThread */
+    void moveTo(float x, float y, float z);
+
+    /** Swaps a prepared response into the cabinet's convolver in place; false when its block size differs.
+        @realtime */
+    bool adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept;
+
+protected:
+    void onParameterValueChanged(int index, float value) override;
+    void onSampleRateChanged(float newRate) override;
+    void onMaximumBlockSizeChanged(int newSize) override;
+    void onReset() override;
+    void renderMono(const float* in, float* out, int numSamples) noexcept override;
+
+private:
+    RadialIR3DCabinetProcessor radial;
+    float highPassHz = 10.0f;
+    float lowPassHz = 22050.0f;
+    std::atomic<bool> phaseInverted { false };
+};
 
 /**
     The microphone-position cabinet on a 3-D IR set: a virtual microphone over the cabinet (X, Y) and away
@@ -28,79 +79,23 @@ namespace Ferrox
     stages microphone moves there too, so staging is serialised by a lock; rate, block size and reset while no
     block runs (reset also from the audio thread); blocks on the audio thread, allocation-free.
 */
-class Orlune : public ProgrammableSpecializedAudioProcessor<float>
+class Orlune : public RadialCabinetHost<OrluneCore>, public OrluneParameters
 {
 public:
-    enum Parameter
-    {
-        statusParameter = 0,
-        xParameter,
-        yParameter,
-        zParameter,
-        resonanceParameter,
-        highPassParameter,
-        lowPassParameter,
-        delayParameter,
-        phaseParameter,
-        levelParameter,
-        numParameters
-    };
+    using Core = OrluneCore;
 
     static constexpr float crossfadeMs = 200.0f;
-
-    /** One 3-D radial cabinet with the engine's parameters. Used alone it blends on every position change;
-        under the engine it never receives positions, only prepared responses. */
-    class Core : public ProgrammableSpecializedAudioProcessor<float>
-    {
-    public:
-        Core(RadialIR3DCabinetProcessor::Handler handler, float sampleRate);
-        ~Core() override;
-
-        [[nodiscard]] RadialIR3DCabinetProcessor& getRadialProcessor() noexcept { return radial; }
-
-        /** Blends a position (X, Y in -1 .. 1, Z 0..1) and loads it. @messageThread */
-        void moveTo(float x, float y, float z);
-
-        /** Swaps a prepared response into the cabinet's convolver in place; false when its block size differs.
-            @realtime */
-        bool adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept;
-
-    protected:
-        void onParameterValueChanged(int index, float value) override;
-        void onSampleRateChanged(float newRate) override;
-        void onMaximumBlockSizeChanged(int newSize) override;
-        void onReset() override;
-        void renderMono(const float* in, float* out, int numSamples) noexcept override;
-
-    private:
-        RadialIR3DCabinetProcessor radial;
-        float highPassHz = 10.0f;
-        float lowPassHz = 22050.0f;
-        std::atomic<bool> phaseInverted { false };
-    };
 
     Orlune(RadialIR3DCabinetProcessor::Handler handler, float sampleRate);
     ~Orlune() override;
 
-    [[nodiscard]] MicrophoneCrossfader<Core>& getCrossfader() noexcept { return crossfader; }
-
-    /** The cores in the order they were made (not active / standby, which swap on the audio thread). */
-    [[nodiscard]] Core& getCore(int index) noexcept { return crossfader.getCore(index); }
-
 protected:
-    void onParameterValueChanged(int index, float value) override;
-    void onSampleRateChanged(float oldRate, float newRate) override;
-    void onMaximumBlockSizeChanged(int newSize) override;
-    void onReset() override;
-    void renderMono(const float* in, float* out, int numSamples) noexcept override;
+    [[nodiscard]] bool isPositionParameter(int index) const noexcept override;
+    void stage() override;
+    void refreshCores() override;
 
 private:
-    void stagePosition();
-    void refreshCores();
-
-    MicrophoneCrossfader<Core> crossfader;
     std::mutex stagingLock; // one staging at a time: the builder and the crossfader's staging slot are shared
-    bool constructing = true;
 };
 
 } // namespace Ferrox

@@ -44,7 +44,7 @@ bool isPosition(int index) noexcept
 } // namespace
 
 //==============================================================================
-Orlune4::Core::Core(RadialIR4DCabinetProcessor::Handler handler, float sampleRate)
+Orlune4Core::Orlune4Core(RadialIR4DCabinetProcessor::Handler handler, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<float>("Orlune4 Core", numParameters, 1, 2, sampleRate)
     , radial(std::move(handler), sampleRate)
     , peaks { VicanekFilter<float>(peakType, 1000.0f, 0.70710677f, 0.0f, 0.0f, sampleRate),
@@ -55,16 +55,16 @@ Orlune4::Core::Core(RadialIR4DCabinetProcessor::Handler handler, float sampleRat
     notifyAll();
 }
 
-Orlune4::Core::~Core() = default;
+Orlune4Core::~Orlune4Core() = default;
 
-void Orlune4::Core::moveTo(float x, float y, float z, float w)
+void Orlune4Core::moveTo(float x, float y, float z, float w)
 {
     radial.setPosition(x, y, z, w);
     radial.interpolateImpulseResponse();
     levelGain.store(radial.getLevelGain(), std::memory_order_relaxed);
 }
 
-bool Orlune4::Core::adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept
+bool Orlune4Core::adoptResponse(FFTConvolver<float>& prepared, float inputGain) noexcept
 {
     if (!radial.getCabinet().getConvolver().swapImpulseResponse(prepared))
         return false;
@@ -72,7 +72,7 @@ bool Orlune4::Core::adoptResponse(FFTConvolver<float>& prepared, float inputGain
     return true;
 }
 
-void Orlune4::Core::publishPeaks()
+void Orlune4Core::publishPeaks()
 {
     bool engaged = false;
     for (float gain : peakSettings.gainDb)
@@ -82,7 +82,7 @@ void Orlune4::Core::publishPeaks()
     peakHandOver.publish();
 }
 
-void Orlune4::Core::onParameterValueChanged(int index, float x)
+void Orlune4Core::onParameterValueChanged(int index, float x)
 {
     auto& cabinet = radial.getCabinet();
     const float v = getParameterRange(index).fromNormalised(x);
@@ -143,7 +143,7 @@ void Orlune4::Core::onParameterValueChanged(int index, float x)
     }
 }
 
-void Orlune4::Core::onSampleRateChanged(float newRate)
+void Orlune4Core::onSampleRateChanged(float newRate)
 {
     radial.setSampleRate(newRate);
     levelGain.store(radial.getLevelGain(), std::memory_order_relaxed);
@@ -151,19 +151,19 @@ void Orlune4::Core::onSampleRateChanged(float newRate)
         peak.setSampleRate(newRate);
 }
 
-void Orlune4::Core::onMaximumBlockSizeChanged(int newSize)
+void Orlune4Core::onMaximumBlockSizeChanged(int newSize)
 {
     radial.setMaximumBlockSize(newSize);
 }
 
-void Orlune4::Core::onReset()
+void Orlune4Core::onReset()
 {
     radial.reset();
     for (auto& peak : peaks)
         peak.reset();
 }
 
-void Orlune4::Core::renderMono(const float* in, float* out, int numSamples) noexcept
+void Orlune4Core::renderMono(const float* in, float* out, int numSamples) noexcept
 {
     auto& cabinet = radial.getCabinet();
     const float level = levelGain.load(std::memory_order_relaxed);
@@ -186,7 +186,7 @@ void Orlune4::Core::renderMono(const float* in, float* out, int numSamples) noex
             peak.process(out, out, numSamples);
 }
 
-void Orlune4::Core::renderMonoToStereo(const float* in, float* outL, float* outR, int numSamples) noexcept
+void Orlune4Core::renderMonoToStereo(const float* in, float* outL, float* outR, int numSamples) noexcept
 {
     renderMono(in, outL, numSamples);
     const float b = balance.load(std::memory_order_relaxed);
@@ -197,20 +197,18 @@ void Orlune4::Core::renderMonoToStereo(const float* in, float* outL, float* outR
     }
 }
 
-void Orlune4::Core::renderMonoToStereoAlternate(const float* in, float* outL, float* outR, int numSamples) noexcept
+void Orlune4Core::renderMonoToStereoAlternate(const float* in, float* outL, float* outR, int numSamples) noexcept
 {
     renderMonoToStereo(in, outL, outR, numSamples);
 }
 
 //==============================================================================
 Orlune4::Orlune4(RadialIR4DCabinetProcessor::Handler handler, float sampleRate)
-    : ProgrammableSpecializedAudioProcessor<float>("Orlune4", numParameters, 1, 2, sampleRate)
-    , crossfader(std::make_unique<Core>(handler, sampleRate), std::make_unique<Core>(handler, sampleRate), sampleRate)
+    : RadialCabinetHost<Orlune4Core>("Orlune4", numParameters, 2, std::make_unique<Core>(handler, sampleRate),
+                                   std::make_unique<Core>(handler, sampleRate), sampleRate)
 {
     addCabinetParameters(*this, orlune4Parameters);
-    notifyAll();
-    constructing = false;
-    refreshCores();
+    finishConstruction();
 }
 
 Orlune4::~Orlune4() = default;
@@ -248,6 +246,11 @@ void Orlune4::setIRHandler(RadialIR4DCabinetProcessor::Handler handler)
     stage();
 }
 
+bool Orlune4::isPositionParameter(int index) const noexcept
+{
+    return isPosition(index);
+}
+
 void Orlune4::refreshCores()
 {
     crossfader.restart();
@@ -256,43 +259,10 @@ void Orlune4::refreshCores()
                              getParameterValue(zParameter), getParameterValue(wParameter));
 }
 
-void Orlune4::onParameterValueChanged(int index, float value)
-{
-    if (isPosition(index))
-    {
-        if (!constructing)
-            stage();
-        return;
-    }
-    crossfader.forEachCore([index, value](Core& core) { (void)core.setParameterValue(index, value); });
-}
-
 void Orlune4::onParameterRangeChanged(int index, const ParameterRange& range)
 {
     for (int core : { 0, 1 })
         getCore(core).setParameterRange(index, range);
-}
-
-void Orlune4::onSampleRateChanged(float oldRate, float newRate)
-{
-    crossfader.setCoresSampleRate(oldRate, newRate);
-    refreshCores();
-}
-
-void Orlune4::onMaximumBlockSizeChanged(int newSize)
-{
-    crossfader.setCoresMaximumBlockSize(newSize);
-    refreshCores();
-}
-
-void Orlune4::onReset()
-{
-    crossfader.reset();
-}
-
-void Orlune4::renderMono(const float* in, float* out, int numSamples) noexcept
-{
-    crossfader.renderMono(in, out, numSamples);
 }
 
 void Orlune4::renderMonoToStereo(const float* in, float* outL, float* outR, int numSamples) noexcept

@@ -117,7 +117,7 @@ const LibraryBrowserTable& FavouritesBrowserComponent::getColumns()
 }
 
 FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcessor& favouritesProcessor)
-    : AudioApplicationEditor(favouritesProcessor.getAudioApplication(), "FavouritesBrowserComponent")
+    : LibraryTableBrowser(favouritesProcessor.getAudioApplication(), "FavouritesBrowserComponent", favourite)
     , processor(favouritesProcessor)
     , traceBanks(&favouritesProcessor.getTraceBanks())
     , userBanks(&favouritesProcessor.getUserBanks())
@@ -132,42 +132,16 @@ FavouritesBrowserComponent::FavouritesBrowserComponent(FavouritesBrowserProcesso
     std::vector<BrowserFilterComponent::Column> lists;
     for (const int id : filterColumnIds)
         lists.emplace_back(id, getColumns().getTitle(id));
-    filterPanel = std::make_unique<BrowserFilterComponent>(
+    auto panel = std::make_unique<BrowserFilterComponent>(
         std::move(lists), this, processor.getFavouritesFilterSettings(), &session.filterLists);
-    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
-    filterShown = session.filterShown;
-
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
-    addChildComponent(filterViewport);
-    filterViewport.setVisible(filterShown);
-
-    closeButton.setTooltip("Close browser view");
-    closeButton.setSize(18, 18);
-    closeButton.onClick = [this]
-    {
-        if (auto* editor = processor.getActiveLibraryEditor())
-            editor->toggleFavouritesBrowser(true);
-    };
-    addAndMakeVisible(closeButton);
-
-    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
-    randomButton.onClick = [this] { loadRandomRow(); };
-    filterToggle.onClick = [this] { toggleFilter(); };
-    resetButton.onClick = [this]
-    {
-        filterPanel->resetAllSelections();
-        applyFilter(false, false);
-    };
-    addAndMakeVisible(randomButton);
-    addAndMakeVisible(filterToggle);
-    addChildComponent(resetButton);
-
-    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
-                                        [this](const juce::String& text) { applySearchText(text); });
-    addAndMakeVisible(searchBox);
+    setUpControls(std::move(panel), session.filterShown, std::move(tableHeader), "Load random preset",
+                  [this]
+                  {
+                      if (auto* editor = processor.getActiveLibraryEditor())
+                          editor->toggleFavouritesBrowser(true);
+                  });
 
     TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);
@@ -326,15 +300,6 @@ void FavouritesBrowserComponent::sortRows(int columnId, bool forwards)
         getColumns().sortRows(*visibleRows, columnId, forwards);
 }
 
-void FavouritesBrowserComponent::applySearchText(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed == searchText)
-        return;
-    searchText = trimmed;
-    applyFilter(true, false);
-}
-
 void FavouritesBrowserComponent::clearFiltersAndSearch()
 {
     if (searchText.isNotEmpty())
@@ -455,16 +420,6 @@ void FavouritesBrowserComponent::loadUserPreset(const juce::String& bankName, co
         });
 }
 
-void FavouritesBrowserComponent::loadRandomRow()
-{
-    const int n = getNumRows();
-    if (n < 1)
-        return;
-    const int row = juce::Random::getSystemRandom().nextInt(n);
-    loadRow(row);
-    TableBrowserControls::selectRowAlone(table, row);
-}
-
 void FavouritesBrowserComponent::selectAdjacentRow(bool next)
 {
     TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); });
@@ -560,20 +515,6 @@ void FavouritesBrowserComponent::refreshAll()
     showControls(show);
 }
 
-juce::Colour FavouritesBrowserComponent::rowBackground(int row, bool selected) const
-{
-    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
-}
-
-void FavouritesBrowserComponent::toggleFilter()
-{
-    filterShown = !filterShown;
-    filterViewport.setVisible(filterShown);
-    onResized();
-    if (isVisible() && filterShown)
-        rebuildFilterValues(true, false);
-}
-
 void FavouritesBrowserComponent::onVisibilityChanged()
 {
     if (!isVisible())
@@ -593,10 +534,7 @@ void FavouritesBrowserComponent::onVisibilityChanged()
 
 void FavouritesBrowserComponent::updateTheme()
 {
-    const auto colours =
-        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
-    evenRowColour = colours.first;
-    oddRowColour = colours.second;
+    applyTableTheme();
     messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     table.updateContent();
     filterPanel->updateListColours();
@@ -605,34 +543,7 @@ void FavouritesBrowserComponent::updateTheme()
 
 void FavouritesBrowserComponent::onResized()
 {
-    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                              resetButton, searchBox, filterViewport, table, &messageLabel);
-    filterPanel->setTopLeftPosition(0, 0);
-}
-
-void FavouritesBrowserComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
-}
-
-void FavouritesBrowserComponent::mouseMove(const juce::MouseEvent& event)
-{
-    heartHover.mouseMove(event);
-}
-
-void FavouritesBrowserComponent::mouseExit(const juce::MouseEvent&)
-{
-    heartHover.mouseExit();
-}
-
-int FavouritesBrowserComponent::getNumRows()
-{
-    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
-}
-
-void FavouritesBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
-{
-    g.fillAll(rowBackground(row, selected));
+    layOutTable(&messageLabel);
 }
 
 void FavouritesBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
@@ -678,11 +589,6 @@ std::function<void(int)> FavouritesBrowserComponent::makeRowMenuCallback(int row
     };
 }
 
-void FavouritesBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
-{
-    loadRow(row);
-}
-
 void FavouritesBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
     if (getNumRows() == 0)
@@ -706,21 +612,6 @@ int FavouritesBrowserComponent::getColumnAutoSizeWidth(int columnId)
                                        header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
-void FavouritesBrowserComponent::selectedRowsChanged(int)
-{
-    heartHover.refresh();
-}
-
-void FavouritesBrowserComponent::returnKeyPressed(int lastRowSelected)
-{
-    loadRow(lastRowSelected);
-}
-
-void FavouritesBrowserComponent::listWasScrolled()
-{
-    selectedRowsChanged(-1);
-}
-
 void FavouritesBrowserComponent::actionListenerCallback(const juce::String& message)
 {
     if (message == "FavouritePresetsChangedActionMessage")
@@ -733,17 +624,6 @@ bool FavouritesBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Com
     return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
                                                 attributeOf(sortColumn > 0 ? sortColumn : packFolder),
                                                 [this](bool next) { selectAdjacentRow(next); });
-}
-
-void FavouritesBrowserComponent::selectionChanged(int, const juce::StringArray&)
-{
-    resetButton.setVisible(filterPanel->hasActiveSelection());
-}
-
-void FavouritesBrowserComponent::listTouched(int columnId)
-{
-    filterPanel->setLastChangedColumn(columnId);
-    applyFilter(false, false);
 }
 
 BrowserInterface* FavouritesBrowserComponent::ownerOf(int kind) const

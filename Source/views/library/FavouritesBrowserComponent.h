@@ -1,16 +1,10 @@
 #pragma once
 
 #include "editor/AutoResizableLabel.h"
-#include "editor/CloseButtonX.h"
-#include "editor/IconTextEditor.h"
-#include "framework/AudioApplicationEditor.h"
 #include "views/library/FavouritesBrowserProcessor.h"
 #include "views/library/LibraryBrowserTable.h"
-#include "views/programs/BrowserFilterComponent.h"
-#include "views/programs/BrowserInterface.h"
-#include "views/programs/BrowserTableHeader.h"
+#include "views/library/LibraryTableBrowser.h"
 #include "views/programs/RatingColumnComponent.h"
-#include "views/programs/TableBrowserHeartHover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,13 +30,8 @@ class Program;
     The browser keeps no marks: hearts ask and tell the row's own library browser in the processor's active
     editor, and a change made here keeps the row (heart switched) until the rows are next built. Asynchronous menus
     and questions do nothing once the browser is gone. Message thread only. */
-class FavouritesBrowserComponent : public Ferrox::juce_ext::AudioApplicationEditor,
-                                   public juce::TableListBoxModel,
-                                   public juce::ActionListener,
-                                   public juce::KeyListener,
-                                   public BrowserFilterListComponent::Listener,
-                                   public BrowserInterface,
-                                   public BrowserTableHeader::Owner
+class FavouritesBrowserComponent : public LibraryTableBrowser,
+                                   public juce::ActionListener
 {
 public:
     enum ColumnId
@@ -79,11 +68,6 @@ public:
         explicit TableHeader(FavouritesBrowserComponent& browser);
     };
 
-    static constexpr int baseWidth = 1089;
-    static constexpr int baseHeight = 318;
-    static constexpr int rowHeight = 22;
-    static constexpr int headerHeight = 20;
-
     explicit FavouritesBrowserComponent(FavouritesBrowserProcessor& processor);
     ~FavouritesBrowserComponent() override;
 
@@ -94,14 +78,12 @@ public:
     void buildRows();
     void updateTheme();
 
-    void applySearchText(const juce::String& text);
     void clearFiltersAndSearch();
-    void applyFilter(bool force, bool dropSelections);
-    void rebuildFilterValues(bool force, bool dropSelections);
+    void applyFilter(bool force, bool dropSelections) override;
+    void rebuildFilterValues(bool force, bool dropSelections) override;
     void sortRows(int columnId, bool forwards);
     void selectPresetRow(const juce::String& bank, const juce::String& preset, bool clear);
-    void loadRow(int row);
-    void loadRandomRow();
+    void loadRow(int row) override;
     void selectAdjacentRow(bool next);
     /** Shows a visible row in its own library browser (a MenuItem); nothing without an editor or the row. */
     void showRowInLibrary(int menuItem, int row);
@@ -120,47 +102,24 @@ public:
 
     // Inspection (tests and the editor).
     [[nodiscard]] bool areRowsDirty() const noexcept { return rowsDirty; }
-    [[nodiscard]] const juce::XmlElement* getVisibleRows() const noexcept { return visibleRows.get(); }
-    [[nodiscard]] const juce::XmlElement* getAllRows() const noexcept { return allRows.get(); }
-    [[nodiscard]] juce::TableListBox& getTable() noexcept { return table; }
     [[nodiscard]] TableHeader& getHeader() noexcept { return *header; }
-    [[nodiscard]] BrowserFilterComponent& getFilterPanel() noexcept { return *filterPanel; }
-    [[nodiscard]] IconTextEditor& getSearchBox() noexcept { return searchBox; }
-    [[nodiscard]] const juce::String& getSearchText() const noexcept { return searchText; }
-    [[nodiscard]] const juce::String& getPreviousSearchText() const noexcept { return previousSearchText; }
     [[nodiscard]] AutoResizableLabel& getMessageLabel() noexcept { return messageLabel; }
-    [[nodiscard]] juce::DrawableButton& getRandomButton() noexcept { return randomButton; }
-    [[nodiscard]] juce::DrawableButton& getFilterToggle() noexcept { return filterToggle; }
-    [[nodiscard]] juce::DrawableButton& getResetButton() noexcept { return resetButton; }
-    [[nodiscard]] CloseButtonX& getCloseButton() noexcept { return closeButton; }
-    [[nodiscard]] juce::Viewport& getFilterViewport() noexcept { return filterViewport; }
     [[nodiscard]] juce::String getRowValue(int row, int columnId) const;
 
     // AudioApplicationEditor
     void refreshAll() override;
     void onResized() override;
     void onVisibilityChanged() override;
-    void paint(juce::Graphics& g) override;
-    void mouseMove(const juce::MouseEvent& event) override;
-    void mouseExit(const juce::MouseEvent& event) override;
 
     // TableListBoxModel
-    int getNumRows() override;
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
     juce::Component* refreshComponentForCell(int row, int columnId, bool selected, juce::Component* existing) override;
     void cellClicked(int row, int columnId, const juce::MouseEvent& event) override;
-    void cellDoubleClicked(int row, int columnId, const juce::MouseEvent& event) override;
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;
     int getColumnAutoSizeWidth(int columnId) override;
-    void selectedRowsChanged(int lastRowSelected) override;
-    void returnKeyPressed(int lastRowSelected) override;
-    void listWasScrolled() override;
 
     void actionListenerCallback(const juce::String& message) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
-    void selectionChanged(int columnId, const juce::StringArray& values) override;
-    void listTouched(int columnId) override;
     void setFavourite(int source, juce::String bankName, juce::String programName, bool favourite,
                       bool notify) override;
     bool isFavourite(int source, juce::String bankName, juce::String programName) override;
@@ -175,31 +134,14 @@ private:
     void loadUserPreset(const juce::String& bankName, const juce::String& programName);
     void afterLoad();
     void showControls(bool show);
-    void toggleFilter();
-    [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
     [[nodiscard]] BrowserInterface* ownerOf(int kind) const;
 
     FavouritesBrowserProcessor& processor;
     Ferrox::ProgramBankAggregator* traceBanks;
     Ferrox::ProgramBankAggregator* userBanks;
     AutoResizableLabel messageLabel;
-    juce::TableListBox table;
     juce::String rememberedBank, rememberedPreset;
-    IconTextEditor searchBox { "searchBox" };
-    juce::String searchText;
-    juce::String previousSearchText;
-    std::unique_ptr<juce::XmlElement> allRows;
-    std::unique_ptr<juce::XmlElement> visibleRows;
     bool rowsDirty = false;
-    juce::Colour evenRowColour, oddRowColour;
-    std::unique_ptr<BrowserFilterComponent> filterPanel;
-    BrowserFilterViewport filterViewport;
-    juce::DrawableButton filterToggle { "buttonShowFilterComponent", juce::DrawableButton::ImageFitted };
-    bool filterShown = false;
-    juce::DrawableButton resetButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
-    CloseButtonX closeButton { "Close Browser", true };
-    juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
-    TableBrowserHeartHover heartHover { table, favourite };
     TableHeader* header = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(FavouritesBrowserComponent)

@@ -82,7 +82,7 @@ const LibraryBrowserTable& NeuralTraceBrowserComponent::getColumns()
 }
 
 NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& traceProcessor)
-    : AudioApplicationEditor(traceProcessor.getAudioApplication(), "NeuralTraceBrowser")
+    : LibraryTableBrowser(traceProcessor.getAudioApplication(), "NeuralTraceBrowser", favourite)
     , processor(traceProcessor)
     , messageLabel("messageLabel")
 {
@@ -92,42 +92,16 @@ NeuralTraceBrowserComponent::NeuralTraceBrowserComponent(TraceBrowserProcessor& 
     onError = [](const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", message); };
 
-    filterPanel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
+    auto panel = std::make_unique<BrowserFilterComponent>(filterColumns(), this, processor.getTraceFilterSettings(),
                                                            &session.filterLists);
-    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
-    filterShown = session.filterShown;
-
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
-    addChildComponent(filterViewport);
-    filterViewport.setVisible(filterShown);
-
-    closeButton.setTooltip("Close browser view");
-    closeButton.setSize(18, 18);
-    closeButton.onClick = [this]
-    {
-        if (auto* editor = processor.getActiveLibraryEditor())
-            editor->toggleTraceBrowser(0, true);
-    };
-    addAndMakeVisible(closeButton);
-
-    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random Trace");
-    randomButton.onClick = [this] { loadRandomRow(); };
-    filterToggle.onClick = [this] { toggleFilter(); };
-    resetButton.onClick = [this]
-    {
-        filterPanel->resetAllSelections();
-        applyFilter(false, false);
-    };
-    addAndMakeVisible(randomButton);
-    addAndMakeVisible(filterToggle);
-    addChildComponent(resetButton);
-
-    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
-                                        [this](const juce::String& text) { applySearchText(text); });
-    addAndMakeVisible(searchBox);
+    setUpControls(std::move(panel), session.filterShown, std::move(tableHeader), "Load random Trace",
+                  [this]
+                  {
+                      if (auto* editor = processor.getActiveLibraryEditor())
+                          editor->toggleTraceBrowser(0, true);
+                  });
 
     TableBrowserTheme::setUpMessageLabel(messageLabel);
     addAndMakeVisible(table);
@@ -353,15 +327,6 @@ void NeuralTraceBrowserComponent::sortRows(int columnId, bool forwards)
         getColumns().sortRows(*visibleRows, columnId, forwards);
 }
 
-void NeuralTraceBrowserComponent::applySearchText(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed == searchText)
-        return;
-    searchText = trimmed;
-    applyFilter(true, false);
-}
-
 juce::String NeuralTraceBrowserComponent::getRowValue(int row, int columnId) const
 {
     if (visibleRows == nullptr)
@@ -381,16 +346,6 @@ void NeuralTraceBrowserComponent::loadRow(int row)
     table.updateContent();
     table.repaint();
     heartHover.refresh();
-}
-
-void NeuralTraceBrowserComponent::loadRandomRow()
-{
-    const int n = getNumRows();
-    if (n < 1)
-        return;
-    const int row = juce::Random::getSystemRandom().nextInt(n);
-    loadRow(row);
-    TableBrowserControls::selectRowAlone(table, row);
 }
 
 void NeuralTraceBrowserComponent::selectAdjacentRow(bool next)
@@ -462,20 +417,6 @@ bool NeuralTraceBrowserComponent::isCurrentRow(int row) const
            getRowValue(row, traceName) == program->getName().toJuceString();
 }
 
-juce::Colour NeuralTraceBrowserComponent::rowBackground(int row, bool selected) const
-{
-    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
-}
-
-void NeuralTraceBrowserComponent::toggleFilter()
-{
-    filterShown = !filterShown;
-    filterViewport.setVisible(filterShown);
-    onResized();
-    if (isVisible() && filterShown)
-        rebuildFilterValues(true, false);
-}
-
 void NeuralTraceBrowserComponent::onVisibilityChanged()
 {
     if (isVisible() && filterShown)
@@ -484,10 +425,7 @@ void NeuralTraceBrowserComponent::onVisibilityChanged()
 
 void NeuralTraceBrowserComponent::updateTheme()
 {
-    const auto colours =
-        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
-    evenRowColour = colours.first;
-    oddRowColour = colours.second;
+    applyTableTheme();
     messageLabel.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     table.updateContent();
     filterPanel->updateListColours();
@@ -496,34 +434,7 @@ void NeuralTraceBrowserComponent::updateTheme()
 
 void NeuralTraceBrowserComponent::onResized()
 {
-    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                              resetButton, searchBox, filterViewport, table, &messageLabel);
-    filterPanel->setTopLeftPosition(0, 0);
-}
-
-void NeuralTraceBrowserComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
-}
-
-void NeuralTraceBrowserComponent::mouseMove(const juce::MouseEvent& event)
-{
-    heartHover.mouseMove(event);
-}
-
-void NeuralTraceBrowserComponent::mouseExit(const juce::MouseEvent&)
-{
-    heartHover.mouseExit();
-}
-
-int NeuralTraceBrowserComponent::getNumRows()
-{
-    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
-}
-
-void NeuralTraceBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
-{
-    g.fillAll(rowBackground(row, selected));
+    layOutTable(&messageLabel);
 }
 
 void NeuralTraceBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
@@ -565,11 +476,6 @@ void NeuralTraceBrowserComponent::cellClicked(int row, int, const juce::MouseEve
         editor->showTraceItemMenu(bankIndex, programIndex);
 }
 
-void NeuralTraceBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
-{
-    loadRow(row);
-}
-
 void NeuralTraceBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
     if (getNumRows() == 0)
@@ -593,21 +499,6 @@ int NeuralTraceBrowserComponent::getColumnAutoSizeWidth(int columnId)
                                        header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
-void NeuralTraceBrowserComponent::selectedRowsChanged(int)
-{
-    heartHover.refresh();
-}
-
-void NeuralTraceBrowserComponent::returnKeyPressed(int lastRowSelected)
-{
-    loadRow(lastRowSelected);
-}
-
-void NeuralTraceBrowserComponent::listWasScrolled()
-{
-    selectedRowsChanged(-1);
-}
-
 void NeuralTraceBrowserComponent::actionListenerCallback(const juce::String& message)
 {
     const bool next = message == "NextNeuralAmpTrace";
@@ -627,17 +518,6 @@ bool NeuralTraceBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Co
     return TableBrowserControls::handleTableKey(key, origin, table, visibleRows.get(),
                                                 attributeOf(sortColumn > 0 ? sortColumn : folder),
                                                 [this](bool next) { selectAdjacentRow(next); });
-}
-
-void NeuralTraceBrowserComponent::selectionChanged(int, const juce::StringArray&)
-{
-    resetButton.setVisible(filterPanel->hasActiveSelection());
-}
-
-void NeuralTraceBrowserComponent::listTouched(int columnId)
-{
-    filterPanel->setLastChangedColumn(columnId);
-    applyFilter(false, false);
 }
 
 void NeuralTraceBrowserComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favouriteMark,

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "editor/AutoResizableLabel.h"
-#include "editor/CloseButtonX.h"
-#include "editor/IconTextEditor.h"
-#include "framework/AudioApplicationEditor.h"
 #include "views/library/LibraryBrowserTable.h"
+#include "views/library/LibraryTableBrowser.h"
 #include "views/library/TraceBrowserProcessor.h"
-#include "views/programs/BrowserFilterComponent.h"
-#include "views/programs/BrowserInterface.h"
-#include "views/programs/BrowserTableHeader.h"
 #include "views/programs/RatingColumnComponent.h"
-#include "views/programs/TableBrowserHeartHover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,13 +31,8 @@ class Program;
     manager asks. Favourite marks are the programs' flags, written alone through the trace manager; a failed
     write is shown and the heart keeps the stored mark. Loads and menus go through the processor's active editor.
     Message thread only. */
-class NeuralTraceBrowserComponent : public Ferrox::juce_ext::AudioApplicationEditor,
-                                    public juce::TableListBoxModel,
+class NeuralTraceBrowserComponent : public LibraryTableBrowser,
                                     public juce::ActionListener,
-                                    public juce::KeyListener,
-                                    public BrowserFilterListComponent::Listener,
-                                    public BrowserInterface,
-                                    public BrowserTableHeader::Owner,
                                     public juce::ActionBroadcaster
 {
 public:
@@ -70,11 +59,6 @@ public:
         explicit TableHeader(NeuralTraceBrowserComponent& browser);
     };
 
-    static constexpr int baseWidth = 1089;
-    static constexpr int baseHeight = 318;
-    static constexpr int rowHeight = 22;
-    static constexpr int headerHeight = 20;
-
     explicit NeuralTraceBrowserComponent(TraceBrowserProcessor& processor);
     ~NeuralTraceBrowserComponent() override;
 
@@ -92,13 +76,11 @@ public:
     void buildRows();
     void updateTheme();
 
-    void applySearchText(const juce::String& text);
     void clearFiltersAndSearch(bool resetTarget);
-    void applyFilter(bool force, bool dropSelections);
-    void rebuildFilterValues(bool force, bool dropSelections);
+    void applyFilter(bool force, bool dropSelections) override;
+    void rebuildFilterValues(bool force, bool dropSelections) override;
     void sortRows(int columnId, bool forwards);
-    void loadRow(int row);
-    void loadRandomRow();
+    void loadRow(int row) override;
     void selectAdjacentRow(bool next);
 
     // BrowserTableHeader::Owner
@@ -110,20 +92,8 @@ public:
     [[nodiscard]] int getLoadTarget() const noexcept { return loadTarget; }
     [[nodiscard]] bool hasAnyAmpTrace() const noexcept { return anyAmpTrace; }
     [[nodiscard]] bool hasAnyStompTrace() const noexcept { return anyStompTrace; }
-    [[nodiscard]] const juce::XmlElement* getVisibleRows() const noexcept { return visibleRows.get(); }
-    [[nodiscard]] const juce::XmlElement* getAllRows() const noexcept { return allRows.get(); }
-    [[nodiscard]] juce::TableListBox& getTable() noexcept { return table; }
     [[nodiscard]] TableHeader& getHeader() noexcept { return *header; }
-    [[nodiscard]] BrowserFilterComponent& getFilterPanel() noexcept { return *filterPanel; }
-    [[nodiscard]] IconTextEditor& getSearchBox() noexcept { return searchBox; }
-    [[nodiscard]] const juce::String& getSearchText() const noexcept { return searchText; }
-    [[nodiscard]] const juce::String& getPreviousSearchText() const noexcept { return previousSearchText; }
     [[nodiscard]] AutoResizableLabel& getMessageLabel() noexcept { return messageLabel; }
-    [[nodiscard]] juce::DrawableButton& getRandomButton() noexcept { return randomButton; }
-    [[nodiscard]] juce::DrawableButton& getFilterToggle() noexcept { return filterToggle; }
-    [[nodiscard]] juce::DrawableButton& getResetButton() noexcept { return resetButton; }
-    [[nodiscard]] CloseButtonX& getCloseButton() noexcept { return closeButton; }
-    [[nodiscard]] juce::Viewport& getFilterViewport() noexcept { return filterViewport; }
     [[nodiscard]] bool isFilterShown() const noexcept { return filterShown; }
     /** The row's attribute of a column ("" when absent or out of range). */
     [[nodiscard]] juce::String getRowValue(int row, int columnId) const;
@@ -132,27 +102,16 @@ public:
     void refreshAll() override;
     void onResized() override;
     void onVisibilityChanged() override;
-    void paint(juce::Graphics& g) override;
-    void mouseMove(const juce::MouseEvent& event) override;
-    void mouseExit(const juce::MouseEvent& event) override;
 
     // TableListBoxModel
-    int getNumRows() override;
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
     juce::Component* refreshComponentForCell(int row, int columnId, bool selected, juce::Component* existing) override;
     void cellClicked(int row, int columnId, const juce::MouseEvent& event) override;
-    void cellDoubleClicked(int row, int columnId, const juce::MouseEvent& event) override;
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;
     int getColumnAutoSizeWidth(int columnId) override;
-    void selectedRowsChanged(int lastRowSelected) override;
-    void returnKeyPressed(int lastRowSelected) override;
-    void listWasScrolled() override;
 
     void actionListenerCallback(const juce::String& message) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
-    void selectionChanged(int columnId, const juce::StringArray& values) override;
-    void listTouched(int columnId) override;
     void setFavourite(int source, juce::String bankName, juce::String programName, bool favourite,
                       bool notify) override;
     bool isFavourite(int source, juce::String bankName, juce::String programName) override;
@@ -165,32 +124,15 @@ public:
 private:
     [[nodiscard]] bool admitsRow(const juce::XmlElement& row) const;
     void showControls(bool show);
-    void toggleFilter();
     [[nodiscard]] bool isCurrentRow(int row) const;
-    [[nodiscard]] juce::Colour rowBackground(int row, bool selected) const;
     /** The trace program of a bank and program name, or null. */
     [[nodiscard]] Ferrox::Program* findProgram(const juce::String& folder, const juce::String& trace,
                                                int* bankIndex = nullptr, int* programIndex = nullptr) const;
 
     TraceBrowserProcessor& processor;
     AutoResizableLabel messageLabel;
-    juce::TableListBox table;
     juce::String rememberedFolder, rememberedTrace;
-    IconTextEditor searchBox { "searchBox" };
-    juce::String searchText;
-    juce::String previousSearchText;
-    std::unique_ptr<juce::XmlElement> allRows;
-    std::unique_ptr<juce::XmlElement> visibleRows;
     bool reselectPending = true;
-    juce::Colour evenRowColour, oddRowColour;
-    std::unique_ptr<BrowserFilterComponent> filterPanel;
-    BrowserFilterViewport filterViewport;
-    juce::DrawableButton filterToggle { "buttonShowFilterComponent", juce::DrawableButton::ImageFitted };
-    bool filterShown = false;
-    juce::DrawableButton resetButton { "buttonResetFilterSelection", juce::DrawableButton::ImageFitted };
-    CloseButtonX closeButton { "Close Browser", true };
-    juce::DrawableButton randomButton { "buttonRandom", juce::DrawableButton::ImageFitted };
-    TableBrowserHeartHover heartHover { table, favourite };
     TableHeader* header = nullptr;
     int loadTarget = 0;
     bool anyAmpTrace = false;

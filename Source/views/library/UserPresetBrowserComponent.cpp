@@ -101,7 +101,7 @@ juce::String UserPresetBrowserComponent::getAttributeName(int columnId)
 
 //==============================================================================
 UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& libraryProcessor)
-    : AudioApplicationEditor(libraryProcessor.getAudioApplication(), "UserPresetBrowserComponent")
+    : LibraryTableBrowser(libraryProcessor.getAudioApplication(), "UserPresetBrowserComponent", favourite)
     , processor(libraryProcessor)
     , bankList(&libraryProcessor.getAudioApplication().getProgramBankAggregator())
 {
@@ -109,42 +109,16 @@ UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& library
     searchText = session.searchText;
     previousSearchText = session.previousSearchText;
 
-    filterPanel = std::make_unique<BrowserFilterComponent>(
+    auto panel = std::make_unique<BrowserFilterComponent>(
         filterColumns(), this, processor.getUserPresetFilterSettings(), &session.filterLists);
-    TableBrowserControls::setUpFilterViewport(filterViewport, *filterPanel);
-    filterShown = session.filterShown;
-
     auto tableHeader = std::make_unique<TableHeader>(*this);
     header = tableHeader.get();
-    TableBrowserControls::attachTable(table, std::move(tableHeader), *this, *this, *this);
-    addChildComponent(filterViewport);
-    filterViewport.setVisible(filterShown);
-
-    closeButton.setTooltip("Close browser view");
-    closeButton.setSize(18, 18);
-    closeButton.onClick = [this]
-    {
-        if (auto* navigation = findParentComponentOfClass<LibraryNavigation>())
-            navigation->toggleUserPresetBrowser(true);
-    };
-    addAndMakeVisible(closeButton);
-
-    TableBrowserTheme::setUpToolButtons(randomButton, filterToggle, resetButton, "Load random preset");
-    randomButton.onClick = [this] { loadRandomRow(); };
-    filterToggle.onClick = [this] { toggleFilter(); };
-    resetButton.onClick = [this]
-    {
-        filterPanel->resetAllSelections();
-        applyFilter(false, false);
-    };
-    addAndMakeVisible(randomButton);
-    addAndMakeVisible(filterToggle);
-    addChildComponent(resetButton);
-
-    TableBrowserTheme::setUpSearchBox(searchBox, searchText);
-    TableBrowserControls::wireSearchBox(searchBox, searchText, previousSearchText,
-                                        [this](const juce::String& text) { applySearchText(text); });
-    addAndMakeVisible(searchBox);
+    setUpControls(std::move(panel), session.filterShown, std::move(tableHeader), "Load random preset",
+                  [this]
+                  {
+                      if (auto* navigation = findParentComponentOfClass<LibraryNavigation>())
+                          navigation->toggleUserPresetBrowser(true);
+                  });
     addAndMakeVisible(table);
 
     TableBrowserTheme::setUpTable(table, rowHeight, headerHeight);
@@ -243,15 +217,6 @@ void UserPresetBrowserComponent::sortRows(int columnId, bool forwards)
     if (columnId <= 0 || visibleRows == nullptr || visibleRows->getNumChildElements() < 2)
         return;
     sortBrowserRows(*visibleRows, getAttributeName(columnId), getAttributeName(Id::presetName), forwards ? 1 : -1);
-}
-
-void UserPresetBrowserComponent::applySearchText(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed == searchText)
-        return;
-    searchText = trimmed;
-    applyFilter(true, false);
 }
 
 void UserPresetBrowserComponent::clearFiltersAndSearch()
@@ -354,16 +319,6 @@ void UserPresetBrowserComponent::afterLoad()
     heartHover.refresh();
 }
 
-void UserPresetBrowserComponent::loadRandomRow()
-{
-    const int n = getNumRows();
-    if (n < 1)
-        return;
-    const int row = juce::Random::getSystemRandom().nextInt(n);
-    loadRow(row);
-    TableBrowserControls::selectRowAlone(table, row);
-}
-
 void UserPresetBrowserComponent::restoreFactoryColumns()
 {
     const double b = getWidth() * 0.125;
@@ -432,20 +387,6 @@ bool UserPresetBrowserComponent::isCurrentRow(int row) const
            getRowValue(row, Id::presetName) == program->getName().toJuceString();
 }
 
-juce::Colour UserPresetBrowserComponent::rowBackground(int row, bool selected) const
-{
-    return TableBrowserTheme::rowBackground(row, selected, evenRowColour, oddRowColour);
-}
-
-void UserPresetBrowserComponent::toggleFilter()
-{
-    filterShown = !filterShown;
-    filterViewport.setVisible(filterShown);
-    onResized();
-    if (isVisible() && filterShown)
-        rebuildFilterValues(true, false);
-}
-
 void UserPresetBrowserComponent::onVisibilityChanged()
 {
     if (isVisible() && filterShown)
@@ -454,10 +395,7 @@ void UserPresetBrowserComponent::onVisibilityChanged()
 
 void UserPresetBrowserComponent::updateTheme()
 {
-    const auto colours =
-        TableBrowserTheme::applyTheme(closeButton, randomButton, filterToggle, resetButton, searchBox, *header);
-    evenRowColour = colours.first;
-    oddRowColour = colours.second;
+    applyTableTheme();
     table.updateContent();
     filterPanel->updateListColours();
     repaint();
@@ -465,37 +403,10 @@ void UserPresetBrowserComponent::updateTheme()
 
 void UserPresetBrowserComponent::onResized()
 {
-    TableBrowserTheme::layOut(*this, baseWidth, baseHeight, filterShown, closeButton, randomButton, filterToggle,
-                              resetButton, searchBox, filterViewport, table, nullptr);
-    filterPanel->setTopLeftPosition(0, 0);
-}
-
-void UserPresetBrowserComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
-}
-
-void UserPresetBrowserComponent::mouseMove(const juce::MouseEvent& event)
-{
-    heartHover.mouseMove(event);
-}
-
-void UserPresetBrowserComponent::mouseExit(const juce::MouseEvent&)
-{
-    heartHover.mouseExit();
+    layOutTable(nullptr);
 }
 
 //==============================================================================
-int UserPresetBrowserComponent::getNumRows()
-{
-    return visibleRows != nullptr ? visibleRows->getNumChildElements() : 0;
-}
-
-void UserPresetBrowserComponent::paintRowBackground(juce::Graphics& g, int row, int, int, bool selected)
-{
-    g.fillAll(rowBackground(row, selected));
-}
-
 void UserPresetBrowserComponent::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
     auto& laf = BrevantLookAndFeel::getInstance();
@@ -536,11 +447,6 @@ void UserPresetBrowserComponent::cellClicked(int row, int, const juce::MouseEven
         navigation->showMyPresetsMenuForItem(b, p);
 }
 
-void UserPresetBrowserComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)
-{
-    loadRow(row);
-}
-
 void UserPresetBrowserComponent::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
     if (getNumRows() == 0)
@@ -564,21 +470,6 @@ int UserPresetBrowserComponent::getColumnAutoSizeWidth(int columnId)
                                        header->getHeight() > 0 ? header->getHeight() : headerHeight);
 }
 
-void UserPresetBrowserComponent::selectedRowsChanged(int)
-{
-    heartHover.refresh();
-}
-
-void UserPresetBrowserComponent::returnKeyPressed(int lastRowSelected)
-{
-    loadRow(lastRowSelected);
-}
-
-void UserPresetBrowserComponent::listWasScrolled()
-{
-    selectedRowsChanged(-1);
-}
-
 bool UserPresetBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     // Unlike the other browsers, a typed character is taken even before the rows exist.
@@ -591,17 +482,6 @@ bool UserPresetBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Com
         key, origin, table, visibleRows.get(), getAttributeName(sortColumn > 0 ? sortColumn : (int)Id::folder),
         [this](bool next)
         { TableBrowserControls::stepSelection(table, getNumRows(), next, [this](int row) { loadRow(row); }); });
-}
-
-void UserPresetBrowserComponent::selectionChanged(int, const juce::StringArray&)
-{
-    resetButton.setVisible(filterPanel->hasActiveSelection());
-}
-
-void UserPresetBrowserComponent::listTouched(int columnId)
-{
-    filterPanel->setLastChangedColumn(columnId);
-    applyFilter(false, false);
 }
 
 void UserPresetBrowserComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favourite,
