@@ -290,6 +290,25 @@ void ggml_vec_tanh_f32(int n, float* y, const float* x)
         y[i] = std::tanh(x[i]);
 }
 
+void ggml_vec_tanh_part_f32(int n, int first, int last, float* y, const float* x)
+{
+    // The approximation is lane-wise, so any grouping of four gives the whole call's values.
+    const int rationalEnd = std::clamp(n - n % stepSize, first, last);
+    int i = first;
+    for (; i + 4 <= rationalEnd; i += 4)
+        store(y + i, rationalTanh(load(x + i)));
+    if (i < rationalEnd)
+    {
+        float lanes[4] = {};
+        std::copy(x + i, x + rationalEnd, lanes);
+        store(lanes, rationalTanh(load(lanes)));
+        std::copy(lanes, lanes + (rationalEnd - i), y + i);
+        i = rationalEnd;
+    }
+    for (; i < last; ++i)
+        y[i] = std::tanh(x[i]);
+}
+
 void ggml_vec_gelu_f32(int n, float* y, const float* x)
 {
     for (int i = 0; i < n; ++i)

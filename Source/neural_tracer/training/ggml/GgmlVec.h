@@ -31,6 +31,13 @@ void ggml_vec_sum_f32(int n, float* s, const float* x);
 */
 void ggml_vec_tanh_f32(int n, float* y, const float* x);
 
+/**
+    Elements first .. last - 1 of ggml_vec_tanh_f32 (n, y, x), bit for bit: the rational
+    approximation below n - n % 32, tanhf from there. Lets a kernel that shares one block among
+    threads in pieces give the block's whole-call result. 0 <= first <= last <= n.
+*/
+void ggml_vec_tanh_part_f32(int n, int first, int last, float* y, const float* x);
+
 /** GELU, quick GELU and SiLU through the half tables: the function at the half nearest x, as a half. */
 void ggml_vec_gelu_f32(int n, float* y, const float* x);
 void ggml_vec_gelu_quick_f32(int n, float* y, const float* x);

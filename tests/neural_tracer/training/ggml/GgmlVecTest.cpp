@@ -146,6 +146,45 @@ TEST(GgmlVecTest, TanhApproximatesWholeStepsAndKeepsTheLibraryTail)
         EXPECT_EQ(y[i], std::tanh(x[i])) << x[i];
 }
 
+TEST(GgmlVecTest, TanhInPiecesGivesTheBitsOfOneCallAndTouchesNothingElse)
+{
+    struct Row
+    {
+        int n;
+        std::vector<int> cuts;
+    };
+    // Cuts off the lanes' multiples of four and on both sides of the approximation's end.
+    const Row rows[] = { { 31, { 0, 3, 17, 31 } },
+                         { 40, { 0, 5, 31, 32, 33, 40 } },
+                         { 133, { 0, 1, 64, 66, 127, 128, 130, 133 } },
+                         { 96, { 0, 96 } } };
+    for (const Row& row : rows)
+    {
+        const auto x = ramp(row.n, -5.0f, 0.083f);
+        std::vector<float> whole(x.size());
+        ggml_vec_tanh_f32(row.n, whole.data(), x.data());
+        std::vector<float> pieces(x.size(), sentinel);
+        for (std::size_t c = 1; c < row.cuts.size(); ++c)
+        {
+            ggml_vec_tanh_part_f32(row.n, row.cuts[c - 1], row.cuts[c], pieces.data(), x.data());
+            for (int i = row.cuts[c]; i < row.n; ++i)
+                ASSERT_EQ(pieces[static_cast<std::size_t>(i)], sentinel) << "n " << row.n << " element " << i;
+        }
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(pieces[i]), std::bit_cast<std::uint32_t>(whole[i]))
+                << "n " << row.n << " element " << i;
+    }
+
+    // In place, as the convolution applies it.
+    auto inPlace = ramp(40, -5.0f, 0.083f);
+    const auto x = inPlace;
+    std::vector<float> whole(x.size());
+    ggml_vec_tanh_f32(40, whole.data(), x.data());
+    ggml_vec_tanh_part_f32(40, 6, 34, inPlace.data(), inPlace.data());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(inPlace[i], i >= 6 && i < 34 ? whole[i] : x[i]) << i;
+}
+
 // The approximation as documented: single precision, in this order.
 float documentedRationalTanh(float x)
 {
