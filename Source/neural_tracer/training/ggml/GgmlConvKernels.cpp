@@ -338,13 +338,15 @@ void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params
     const ggml_task_range channels = ggml_block_range(dst->ne[1], params->ith, params->nth);
     for (std::int64_t oc = channels.first; oc < channels.last; ++oc)
     {
+        // Each row in vector lanes (a fixed order, whatever the thread count), the rows in order.
         float sum = 0.0f;
         for (std::int64_t n = 0; n < src0->ne[2]; ++n)
         {
             const float* const row =
                 floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] + static_cast<std::size_t>(n) * src0->nb[2]);
-            for (std::int64_t j = 0; j < src0->ne[0]; ++j)
-                sum += row[j];
+            float rowSum = 0.0f;
+            ggml_vec_sum_blocked_f32(static_cast<int>(src0->ne[0]), &rowSum, row);
+            sum += rowSum;
         }
         *floatsAt(dst, static_cast<std::size_t>(oc) * dst->nb[1]) = sum;
     }

@@ -336,6 +336,15 @@ void ggml_vec_dot_f32(int n, float* s, const float* x, const float* y)
     *s = sumf;
 }
 
+void ggml_vec_sum_blocked_f32(int n, float* s, const float* x)
+{
+    const int blocked = std::max(n - n % stepSize, 0);
+    float sumf = blockedDot(blocked, [&](int i) { return load(x + i); });
+    for (int i = blocked; i < n; ++i)
+        sumf += x[i];
+    *s = sumf;
+}
+
 void ggml_vec_dot_f16(int n, float* s, const ggml_fp16_t* x, const ggml_fp16_t* y)
 {
     const int blocked = std::max(n - n % stepSize, 0);

@@ -24,6 +24,9 @@ void ggml_vec_mad_f32(int n, float* y, const float* x, float v);
 /** s = the sum of x, accumulated in double precision in index order, stored as float. */
 void ggml_vec_sum_f32(int n, float* s, const float* x);
 
+/** s = the sum of x in single precision, in the blocking and fixed order of ggml_vec_dot_f32. */
+void ggml_vec_sum_blocked_f32(int n, float* s, const float* x);
+
 /**
     y = tanh(x). The first n - n % 32 values use a rational approximation on |x| clamped to
     7.753905296325684; the last n % 32 values use the C library's tanhf, so a row of fewer than

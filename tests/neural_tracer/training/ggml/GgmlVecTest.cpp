@@ -119,6 +119,23 @@ TEST(GgmlVecTest, SumAccumulatesInDoublePrecision)
     EXPECT_EQ(s, 0.0f);
 }
 
+TEST(GgmlVecTest, BlockedSumIsTheDotProductWithOnesBitForBit)
+{
+    // Values whose single-precision sum depends on the order of the additions.
+    for (int n : { 0, 5, 32, 37, 100, 259 })
+    {
+        std::vector<float> x(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(i)] = (i % 3 == 0 ? 1e7f : 0.37f) * (i % 2 == 0 ? 1.0f : -0.61f);
+        const std::vector<float> ones(x.size(), 1.0f);
+        float dot = sentinel;
+        ggml_vec_dot_f32(n, &dot, x.data(), ones.data());
+        float sum = sentinel;
+        ggml_vec_sum_blocked_f32(n, &sum, x.data());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(sum), std::bit_cast<std::uint32_t>(dot)) << n;
+    }
+}
+
 TEST(GgmlVecTest, TanhUsesTheLibraryFunctionBelowThirtyTwoValues)
 {
     const auto x = ramp(31, -4.0f, 0.27f);
