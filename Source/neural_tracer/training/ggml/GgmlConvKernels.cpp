@@ -38,9 +38,9 @@ int floatStride(std::size_t nb)
 }
 
 // Samples of a time chunk. A chunk's output rows, with the signal and injected rows they read,
-// stay in a core's second-level cache through all taps and the tanh: 16 channels of 1024 floats
-// are 64 KiB per tensor.
-constexpr std::int64_t chunkSamples = 1024;
+// stay in a core's cache through all taps and the tanh (16 channels of 2048 floats are 128 KiB
+// per tensor), while each product stays long enough for BLIS's per-call cost not to show.
+constexpr std::int64_t chunkSamples = 2048;
 
 // Time chunks of rows of length samples: chunkSamples each, the last one taking the remainder,
 // so that no chunk is shorter than chunkSamples (or than a row that is shorter still). BLIS takes
@@ -299,27 +299,27 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     const std::int64_t real_input_len = static_cast<std::int64_t>(d0) * (nk - 1) + L;
     GGML_ASSERT(real_input_len <= input_len);
 
-    // Pieces: a tap and a group of output channels, each summed over every batch item in order.
+    // Pieces: a tap and a group of output channels, each summed over the batch items in order.
+    // The items are the outer loop, so that a task's pieces read an item's signal while it is
+    // still in the cache.
     const std::int64_t groupRows = filterGroupRows(output_channels);
     const std::int64_t groups = (output_channels + groupRows - 1) / groupRows;
     const ggml_task_range share = ggml_block_range(nk * groups, params->ith, params->nth);
-    for (std::int64_t piece = share.first; piece < share.last; ++piece)
-    {
-        const std::int64_t k = piece / groups;
-        const std::int64_t oc = piece % groups * groupRows;
-        const int rows = static_cast<int>(std::min<std::int64_t>(groupRows, output_channels - oc));
-        const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
-        float* const out = floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2]) + oc;
-        for (int n = 0; n < nr; ++n)
+    for (int n = 0; n < nr; ++n)
+        for (std::int64_t piece = share.first; piece < share.last; ++piece)
         {
+            const std::int64_t k = piece / groups;
+            const std::int64_t oc = piece % groups * groupRows;
+            const int rows = static_cast<int>(std::min<std::int64_t>(groupRows, output_channels - oc));
+            const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
             const float* const gradient =
                 floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2] + static_cast<std::size_t>(oc) * src1->nb[1]);
             const float* const signal =
                 floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2]);
             ggml_blas_sgemm(true, false, rows, input_channels, L, 1.0f, gradient, floatStride(src1->nb[1]), signal,
-                            floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f, out, floatStride(dst->nb[1]));
+                            floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f,
+                            floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2]) + oc, floatStride(dst->nb[1]));
         }
-    }
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,

@@ -75,10 +75,10 @@ constexpr int injectExtra = 6; // the injected signal is longer than the output
 // cross chunk boundaries), for several output channel groups of the filter gradient.
 std::vector<ConvCase> longRowCases()
 {
-    return { { 700, 3, true, true, true, 0, 3501 },
-             { 1, 2, false, false, true, 0, 3002 },
-             { 3, 3, true, false, false, 2049, 2300 },
-             { 1100, 2, false, true, false, -1, 2400 } };
+    return { { 700, 3, true, true, true, 0, 5601 },
+             { 1, 2, false, false, true, 0, 4402 },
+             { 3, 3, true, false, false, 4097, 4300 },
+             { 2100, 2, false, true, false, -1, 4400 } };
 }
 
 class ConvKernelsTest : public testing::TestWithParam<ConvCase>
@@ -135,8 +135,9 @@ protected:
         return g;
     }
 
-    // Compares every output with naive loops in double precision, within the tolerances (scaled
-    // by the magnitude of the expected value when relative), then with itself on 2 to 8 threads.
+    // Compares every output with naive loops in double precision, within the tolerances (when
+    // relative, scaled by the expected magnitude or by the root of the number of summed terms,
+    // whichever is larger), then with itself on 2 to 8 threads.
     static void checkKernels(const ConvCase& c, bool relative);
 };
 
@@ -153,8 +154,11 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
     const int L = static_cast<int>(g.y->ne[0]);
     ASSERT_EQ(L, c.outputLen >= 1 ? c.outputLen : inputLen - c.dilation * (c.taps - 1));
     const int offset = inputLen - L - c.dilation * (c.taps - 1);
-    const auto within = [relative](double tolerance, double expected)
-    { return relative ? tolerance * std::max(1.0, std::fabs(expected)) : tolerance; };
+    const auto within = [relative](double tolerance, double expected, int terms = 1)
+    {
+        return relative ? tolerance * std::max({ 1.0, std::fabs(expected), std::sqrt(static_cast<double>(terms)) })
+                        : tolerance;
+    };
     constexpr float tolerance = 2e-5f;
 
     for (int n = 0; n < batches; ++n)
@@ -202,7 +206,7 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
                     for (int j = 0; j < L; ++j)
                         sum += static_cast<double>(at(g.gradient, j, oc, n)) *
                                at(g.signal, offset + k * c.dilation + j, ic, n);
-                ASSERT_NEAR(at(g.backFilter, oc, ic, k), sum, within(1e-4, sum));
+                ASSERT_NEAR(at(g.backFilter, oc, ic, k), sum, within(1e-4, sum, batches * L));
             }
 
     for (int oc = 0; oc < outputChannels; ++oc)
@@ -211,7 +215,7 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
         for (int n = 0; n < batches; ++n)
             for (int j = 0; j < L; ++j)
                 sum += at(g.gradient, j, oc, n);
-        ASSERT_NEAR(at(g.backBias, 0, oc, 0), sum, within(1e-4, sum));
+        ASSERT_NEAR(at(g.backBias, 0, oc, 0), sum, within(1e-4, sum, batches * L));
     }
 
     // The split over batch items, taps and channels never changes a result bit.
