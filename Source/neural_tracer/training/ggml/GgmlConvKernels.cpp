@@ -171,7 +171,7 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
             {
                 const int rowStart = oc * rowFloats;
                 const bool rowEnd = time.last == OL;
-                const int last = !rowEnd ? rowStart + t0 + length
+                const int last = !rowEnd                    ? rowStart + t0 + length
                                  : oc + 1 < output_channels ? rowStart + rowFloats
                                                             : blockFloats;
                 ggml_vec_tanh_part_f32(blockFloats, rowStart + t0, last, out, out);
@@ -236,9 +236,9 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
         for (int ic = 0; ic < input_channels; ++ic)
         {
             const int first = ic * rowFloats + static_cast<int>(time.first);
-            const int last = time.last != rowLength       ? ic * rowFloats + static_cast<int>(time.last)
+            const int last = time.last != rowLength    ? ic * rowFloats + static_cast<int>(time.last)
                              : ic + 1 < input_channels ? (ic + 1) * rowFloats
-                                                        : blockFloats;
+                                                       : blockFloats;
             if (accumulate)
                 ggml_vec_cpy_f32(last - first, out + first, from + first);
             else

@@ -106,9 +106,9 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
     // copies a's rows with its own share instead of one thread copying all of a before the others
     // start: the same bytes, in parallel.
     const std::size_t m = offset / ggml_element_size(dst);
-    const bool copyByRows = !inplace && !a_is_zero && nb1 == dst->nb[1] && nb2 == dst->nb[2] &&
-                            nb3 == dst->nb[3] && src1->ne[1] == dst->ne[1] && src1->ne[2] == dst->ne[2] &&
-                            src1->ne[3] == dst->ne[3] && static_cast<std::int64_t>(m) + src1->ne[0] <= dst->ne[0] &&
+    const bool copyByRows = !inplace && !a_is_zero && nb1 == dst->nb[1] && nb2 == dst->nb[2] && nb3 == dst->nb[3] &&
+                            src1->ne[1] == dst->ne[1] && src1->ne[2] == dst->ne[2] && src1->ne[3] == dst->ne[3] &&
+                            static_cast<std::int64_t>(m) + src1->ne[0] <= dst->ne[0] &&
                             ggml_nbytes(dst) == static_cast<std::size_t>(ggml_nrows(dst)) * dst->nb[1];
 
     if (params->type == GGML_TASK_INIT)
@@ -169,8 +169,8 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
         else
         {
             if (copyByRows)
-                std::memcpy(static_cast<char*>(dst->data) + windowRow,
-                            static_cast<const char*>(src0->data) + windowRow, dst->nb[1]);
+                std::memcpy(static_cast<char*>(dst->data) + windowRow, static_cast<const char*>(src0->data) + windowRow,
+                            dst->nb[1]);
             float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow + offset);
             const float* const a =
                 reinterpret_cast<const float*>(static_cast<const char*>(src0->data) + windowRow + offset);
