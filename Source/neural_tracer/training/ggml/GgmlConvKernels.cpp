@@ -37,10 +37,10 @@ int floatStride(std::size_t nb)
     return static_cast<int>(nb / sizeof(float));
 }
 
-// Samples of a time chunk. A chunk's output rows, with the signal and injected rows they read,
-// stay in a core's cache through all taps and the tanh (16 channels of 2048 floats are 128 KiB
-// per tensor), while each product stays long enough for BLIS's per-call cost not to show.
-constexpr std::int64_t chunkSamples = 2048;
+// Samples of a time chunk. The trainer's rows (8192 to 12284 samples, 16 batch items) stay whole,
+// which shares them evenly among its four threads at the lowest BLIS cost per product (products
+// of 1024 samples measured 9 % slower in all); longer rows are cut so that few items still share out.
+constexpr std::int64_t chunkSamples = 8192;
 
 // Time chunks of rows of length samples: chunkSamples each, the last one taking the remainder,
 // so that no chunk is shorter than chunkSamples (or than a row that is shorter still). BLIS takes

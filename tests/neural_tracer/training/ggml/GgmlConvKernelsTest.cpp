@@ -75,10 +75,10 @@ constexpr int injectExtra = 6; // the injected signal is longer than the output
 // cross chunk boundaries), for several output channel groups of the filter gradient.
 std::vector<ConvCase> longRowCases()
 {
-    return { { 700, 3, true, true, true, 0, 5601 },
-             { 1, 2, false, false, true, 0, 4402 },
-             { 3, 3, true, false, false, 4097, 4300 },
-             { 2100, 2, false, true, false, -1, 4400 } };
+    return { { 700, 3, true, true, true, 0, 17790 },
+             { 1, 2, false, false, true, 0, 16386 },
+             { 3, 3, true, false, false, 16385, 16500 },
+             { 9000, 2, false, true, false, -1, 17000 } };
 }
 
 class ConvKernelsTest : public testing::TestWithParam<ConvCase>
@@ -104,7 +104,7 @@ protected:
     static Graph build(const ConvCase& c)
     {
         Graph g;
-        g.ctx = makeGgmlContext(8 << 20);
+        g.ctx = makeGgmlContext(c.inputLen > 1000 ? 48 << 20 : 8 << 20);
         ggml_context* const ctx = g.ctx.get();
         const int inputLen = c.inputLen;
         const int L = c.outputLen >= 1 ? c.outputLen : inputLen - c.dilation * (c.taps - 1);
