@@ -63,12 +63,26 @@ struct TimeChunks
     }
 };
 
-// Output channels per group of the filter gradient: about four groups per tap, as the trainer
-// runs four threads, and at least two rows (a one-row product takes BLIS's vector path).
-std::int64_t filterGroupRows(std::int64_t outputChannels)
+// The filter gradient's pieces of one tap: a grid of output-channel rows by input-channel columns,
+// four pieces where both have four channels or more (the trainer runs four threads), so that each
+// piece reads half of the gradient and half of the signal; else four row groups.
+struct FilterGrid
 {
-    return std::min(outputChannels, std::max<std::int64_t>(2, outputChannels / 4));
-}
+    std::int64_t rows;
+    std::int64_t columns;
+    std::int64_t rowGroups;
+    std::int64_t columnGroups;
+
+    FilterGrid(std::int64_t outputChannels, std::int64_t inputChannels)
+    {
+        const bool square = outputChannels >= 4 && inputChannels >= 4;
+        rows =
+            square ? (outputChannels + 1) / 2 : std::min(outputChannels, std::max<std::int64_t>(2, outputChannels / 4));
+        columns = square ? (inputChannels + 1) / 2 : inputChannels;
+        rowGroups = (outputChannels + rows - 1) / rows;
+        columnGroups = (inputChannels + columns - 1) / columns;
+    }
+};
 } // namespace
 
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -299,26 +313,31 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     const std::int64_t real_input_len = static_cast<std::int64_t>(d0) * (nk - 1) + L;
     GGML_ASSERT(real_input_len <= input_len);
 
-    // Pieces: a tap and a group of output channels, each summed over the batch items in order.
-    // The items are the outer loop, so that a task's pieces read an item's signal while it is
-    // still in the cache.
-    const std::int64_t groupRows = filterGroupRows(output_channels);
-    const std::int64_t groups = (output_channels + groupRows - 1) / groupRows;
-    const ggml_task_range share = ggml_block_range(nk * groups, params->ith, params->nth);
+    // Pieces: a tap and a block of its grid, each summed over the batch items in order. The items
+    // are the outer loop, so that a task's pieces read an item's signal while it is still cached.
+    const FilterGrid grid(output_channels, input_channels);
+    const std::int64_t perTap = grid.rowGroups * grid.columnGroups;
+    const ggml_task_range share = ggml_block_range(nk * perTap, params->ith, params->nth);
     for (int n = 0; n < nr; ++n)
         for (std::int64_t piece = share.first; piece < share.last; ++piece)
         {
-            const std::int64_t k = piece / groups;
-            const std::int64_t oc = piece % groups * groupRows;
-            const int rows = static_cast<int>(std::min<std::int64_t>(groupRows, output_channels - oc));
+            const std::int64_t k = piece / perTap;
+            const std::int64_t oc = piece % perTap / grid.columnGroups * grid.rows;
+            const std::int64_t ic = piece % grid.columnGroups * grid.columns;
+            const int rows = static_cast<int>(std::min(grid.rows, output_channels - oc));
+            const int columns = static_cast<int>(std::min(grid.columns, input_channels - ic));
             const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
             const float* const gradient =
                 floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2] + static_cast<std::size_t>(oc) * src1->nb[1]);
             const float* const signal =
-                floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2]);
-            ggml_blas_sgemm(true, false, rows, input_channels, L, 1.0f, gradient, floatStride(src1->nb[1]), signal,
-                            floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f,
-                            floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2]) + oc, floatStride(dst->nb[1]));
+                floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2] +
+                                   static_cast<std::size_t>(ic) * src0->nb[1]);
+            ggml_blas_sgemm(
+                true, false, rows, columns, L, 1.0f, gradient, floatStride(src1->nb[1]), signal,
+                floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f,
+                floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2] + static_cast<std::size_t>(ic) * dst->nb[1]) +
+                    oc,
+                floatStride(dst->nb[1]));
         }
 }
 

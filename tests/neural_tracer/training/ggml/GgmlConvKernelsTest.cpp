@@ -38,6 +38,9 @@ struct ConvCase
     bool tanh;
     int outputLen; // <= 0: full length
     int inputLen = 37;
+    // Odd lengths and channel counts, so that every row is padded.
+    int inputChannels = 3;
+    int outputChannels = 5;
 };
 
 std::string caseName(const testing::TestParamInfo<ConvCase>& info)
@@ -47,7 +50,10 @@ std::string caseName(const testing::TestParamInfo<ConvCase>& info)
            (c.inject ? "Inject" : "") + (c.tanh ? "Tanh" : "") +
            (c.outputLen <= 0 ? std::string("Full") + (c.outputLen < 0 ? "Minus" : "Zero")
                              : "Len" + std::to_string(c.outputLen)) +
-           (c.inputLen != ConvCase {}.inputLen ? "In" + std::to_string(c.inputLen) : "");
+           (c.inputLen != ConvCase {}.inputLen ? "In" + std::to_string(c.inputLen) : "") +
+           (c.inputChannels != ConvCase {}.inputChannels
+                ? "Ch" + std::to_string(c.inputChannels) + "To" + std::to_string(c.outputChannels)
+                : "");
 }
 
 std::vector<ConvCase> convCases()
@@ -65,20 +71,17 @@ std::vector<ConvCase> convCases()
     return cases;
 }
 
-// Odd lengths and channel counts, so that every row is padded.
-constexpr int inputChannels = 3;
-constexpr int outputChannels = 5;
 constexpr int batches = 3;
 constexpr int injectExtra = 6; // the injected signal is longer than the output
 
 // Long rows, so that the kernels' time chunks split rows (and the taps of the input gradient
-// cross chunk boundaries), for several output channel groups of the filter gradient.
-std::vector<ConvCase> longRowCases()
+// cross chunk boundaries), and channel counts for both layouts of the filter gradient's pieces
+// (row groups; a grid of rows by columns, with a shorter last block each way).
+std::vector<ConvCase> splitCases()
 {
-    return { { 700, 3, true, true, true, 0, 17790 },
-             { 1, 2, false, false, true, 0, 16386 },
-             { 3, 3, true, false, false, 16385, 16500 },
-             { 9000, 2, false, true, false, -1, 17000 } };
+    return { { 700, 3, true, true, true, 0, 17790 },     { 1, 2, false, false, true, 0, 16386, 7, 6 },
+             { 3, 3, true, false, false, 16385, 16500 }, { 9000, 2, false, true, false, -1, 17000, 4, 9 },
+             { 2, 3, true, true, true, 0, 300, 5, 7 },   { 1, 1, true, false, false, 0, 300, 16, 16 } };
 }
 
 class ConvKernelsTest : public testing::TestWithParam<ConvCase>
@@ -107,6 +110,8 @@ protected:
         g.ctx = makeGgmlContext(c.inputLen > 1000 ? 48 << 20 : 8 << 20);
         ggml_context* const ctx = g.ctx.get();
         const int inputLen = c.inputLen;
+        const int inputChannels = c.inputChannels;
+        const int outputChannels = c.outputChannels;
         const int L = c.outputLen >= 1 ? c.outputLen : inputLen - c.dilation * (c.taps - 1);
         g.filter = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, outputChannels, inputChannels, c.taps);
         g.signal = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, inputLen, inputChannels, batches);
@@ -141,7 +146,7 @@ protected:
     static void checkKernels(const ConvCase& c, bool relative);
 };
 
-class ConvKernelsLongRowTest : public ConvKernelsTest
+class ConvKernelsSplitTest : public ConvKernelsTest
 {
 };
 
@@ -151,6 +156,8 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
     ASSERT_EQ(computeGraph(g.graph.get(), 1).status, GGML_EXIT_SUCCESS);
 
     const int inputLen = c.inputLen;
+    const int inputChannels = c.inputChannels;
+    const int outputChannels = c.outputChannels;
     const int L = static_cast<int>(g.y->ne[0]);
     ASSERT_EQ(L, c.outputLen >= 1 ? c.outputLen : inputLen - c.dilation * (c.taps - 1));
     const int offset = inputLen - L - c.dilation * (c.taps - 1);
@@ -238,12 +245,12 @@ TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ConvKernelsTest, testing::ValuesIn(convCases()), caseName);
 
-TEST_P(ConvKernelsLongRowTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
+TEST_P(ConvKernelsSplitTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
 {
     checkKernels(GetParam(), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ConvKernelsLongRowTest, testing::ValuesIn(longRowCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Shapes, ConvKernelsSplitTest, testing::ValuesIn(splitCases()), caseName);
 
 TEST(ConvKernelsBuilderTest, RefusesInTheDocumentedOrder)
 {
