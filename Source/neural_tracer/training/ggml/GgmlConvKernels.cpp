@@ -11,7 +11,7 @@
 //
 // Threads share fixed pieces of work whose layout never depends on the thread count, so that a
 // result is the same on any number of threads: time chunks of every batch item for the forward
-// and input-gradient kernels, tap and output-channel groups for the filter gradient.
+// and input-gradient kernels, blocks of a tap's output and input channels for the filter gradient.
 
 ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth)
 {
@@ -43,8 +43,8 @@ int floatStride(std::size_t nb)
 constexpr std::int64_t chunkSamples = 8192;
 
 // Time chunks of rows of length samples: chunkSamples each, the last one taking the remainder,
-// so that no chunk is shorter than chunkSamples (or than a row that is shorter still). BLIS takes
-// the same path for each of them as for a whole row.
+// so that no chunk is shorter than chunkSamples (or than a row that is shorter still). Products
+// this long gave the bits of one whole-row product in every shape measured.
 struct TimeChunks
 {
     std::int64_t length;
@@ -65,7 +65,8 @@ struct TimeChunks
 
 // The filter gradient's pieces of one tap: a grid of output-channel rows by input-channel columns,
 // four pieces where both have four channels or more (the trainer runs four threads), so that each
-// piece reads half of the gradient and half of the signal; else four row groups.
+// piece reads half of the gradient and half of the signal; else about four row groups of at least
+// two rows (a one-row product takes BLIS's vector path).
 struct FilterGrid
 {
     std::int64_t rows;
