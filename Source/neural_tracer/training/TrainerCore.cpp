@@ -14,7 +14,6 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace Ferrox
 {
@@ -91,10 +90,10 @@ TrainerCore::TrainerCore(const nlohmann::json& request, std::uint64_t segment, s
         if (context == nullptr)
             throw std::runtime_error("No tensor context is free");
 
+        // The CPU backend starts with its four threads; only a test or a benchmark asks for others.
         cpuBackend = ggml_backend_cpu_init();
-        ggml_backend_cpu_set_n_threads(
-            cpuBackend,
-            cpuThreads > 0 ? cpuThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+        if (cpuThreads > 0)
+            ggml_backend_cpu_set_n_threads(cpuBackend, cpuThreads);
         const auto choice = chooseComputeDevice(useGpu);
         gpuBackend = choice.gpu;
         computeBackend = gpuBackend != nullptr ? gpuBackend : cpuBackend;

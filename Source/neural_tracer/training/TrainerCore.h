@@ -47,7 +47,7 @@ public:
 
     /**
         Builds the core for segments of segment samples, batch segments per batch (@worker).
-        cpuThreads is the CPU backend's thread count (0: every core).
+        cpuThreads is the CPU backend's thread count (0: its default of 4).
         Throws (std::exception, nothing left allocated) on an inconsistent or malformed request:
         a wrong JSON type, a configuration refused by WaveNetModel::checkConfig, too few "weights"
         or "optimizer_data", or a constant of the backward pass that cannot be moved to the fixed

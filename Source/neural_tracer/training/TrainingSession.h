@@ -84,7 +84,7 @@ public:
     void setModelCallback(ModelCallback callback);
     void setStatusCallback(StatusCallback callback);
 
-    /** CPU backend threads of the next configure (0: every core). */
+    /** CPU backend threads of the next configure (0: the backend's default of 4). */
     void setCpuThreadCount(int threads) noexcept { cpuThreads = threads; }
 
     /** Runs epochs until the stopping criteria end the run; returns the previous epoch count to run. */

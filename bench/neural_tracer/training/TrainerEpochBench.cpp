@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // One QMT_STANDARD epoch at 48 kHz: two training batches (32 segments of 8192 samples) and the
-// 9-second validation pass (3 batches), on a fixed generated recording pair. Arguments: CPU threads,
+// 9-second validation pass (3 batches), on a fixed generated recording pair. items_per_second is
+// training samples per second of the whole epoch. Arguments: CPU threads (1, and the trainer's 4),
 // then 1 for the WebGPU backend (skipped, with the reason, when there is no device or it cannot run
 // the epoch). On lavapipe, a CPU driver, the WebGPU figure shows the device path's overhead, not GPU
 // speed. Each case draws its own initial weights, so the validation losses differ slightly.
@@ -134,7 +134,7 @@ void BM_TrainerEpoch_Standard48k(benchmark::State& state)
 
 BENCHMARK(BM_TrainerEpoch_Standard48k)
     ->Args({ 1, 0 })
-    ->Args({ static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 0 })
+    ->Args({ 4, 0 })
     ->Args({ 1, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-// The dilated small-kernel convolution: one matrix product per tap and batch item, reading the
-// signal in place through its row stride (no im2col copy). The output is aligned to the END of
-// the signal: an output of L samples reads the last d * (K - 1) + L signal samples.
+// The dilated small-kernel convolution: matrix products per tap, reading the signal in place
+// through its row stride (no im2col copy). The output is aligned to the END of the signal: an
+// output of L samples reads the last d * (K - 1) + L signal samples.
+//
+// Threads share fixed pieces of work whose layout never depends on the thread count, so that a
+// result is the same on any number of threads: time chunks of every batch item for the forward
+// and input-gradient kernels, blocks of a tap's output and input channels for the filter gradient.
 
 ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth)
 {
@@ -32,6 +36,54 @@ int floatStride(std::size_t nb)
 {
     return static_cast<int>(nb / sizeof(float));
 }
+
+// Samples of a time chunk. The trainer's rows (8192 to 12284 samples, 16 batch items) stay whole,
+// which shares them evenly among its four threads at the lowest BLIS cost per product (products
+// of 1024 samples measured 9 % slower in all); longer rows are cut so that few items still share out.
+constexpr std::int64_t chunkSamples = 8192;
+
+// Time chunks of rows of length samples: chunkSamples each, the last one taking the remainder,
+// so that no chunk is shorter than chunkSamples (or than a row that is shorter still). Products
+// this long gave the bits of one whole-row product in every shape measured.
+struct TimeChunks
+{
+    std::int64_t length;
+    std::int64_t perRow;
+
+    explicit TimeChunks(std::int64_t samples)
+        : length(samples)
+        , perRow(std::max<std::int64_t>(1, samples / chunkSamples))
+    {
+    }
+
+    [[nodiscard]] ggml_task_range span(std::int64_t chunk) const
+    {
+        const std::int64_t first = chunk * chunkSamples;
+        return { first, chunk == perRow - 1 ? length : first + chunkSamples };
+    }
+};
+
+// The filter gradient's pieces of one tap: a grid of output-channel rows by input-channel columns,
+// four pieces where both have four channels or more (the trainer runs four threads), so that each
+// piece reads half of the gradient and half of the signal; else about four row groups of at least
+// two rows (a one-row product takes BLIS's vector path).
+struct FilterGrid
+{
+    std::int64_t rows;
+    std::int64_t columns;
+    std::int64_t rowGroups;
+    std::int64_t columnGroups;
+
+    FilterGrid(std::int64_t outputChannels, std::int64_t inputChannels)
+    {
+        const bool square = outputChannels >= 4 && inputChannels >= 4;
+        rows =
+            square ? (outputChannels + 1) / 2 : std::min(outputChannels, std::max<std::int64_t>(2, outputChannels / 4));
+        columns = square ? (inputChannels + 1) / 2 : inputChannels;
+        rowGroups = (outputChannels + rows - 1) / rows;
+        columnGroups = (inputChannels + columns - 1) / columns;
+    }
+};
 } // namespace
 
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -83,46 +135,62 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const std::int64_t real_input_len = static_cast<std::int64_t>(d0) * (nk - 1) + OL;
     GGML_ASSERT(real_input_len <= input_len);
 
-    const ggml_task_range items = ggml_block_range(nr, params->ith, params->nth);
-    for (std::int64_t n = items.first; n < items.last; ++n)
+    const bool started = hasBias || hasInject;
+    const int rowFloats = floatStride(dst->nb[1]);
+    const int blockFloats = floatStride(dst->nb[2]);
+    const TimeChunks chunks(OL);
+    const ggml_task_range share = ggml_block_range(nr * chunks.perRow, params->ith, params->nth);
+    for (std::int64_t c = share.first; c < share.last; ++c)
     {
+        const std::int64_t n = c / chunks.perRow;
+        const ggml_task_range time = chunks.span(c % chunks.perRow);
+        const int t0 = static_cast<int>(time.first);
+        const int length = static_cast<int>(time.last - time.first);
         float* const out = floatsAt(dst, static_cast<std::size_t>(n) * dst->nb[2]);
-        const bool started = hasBias || hasInject;
         if (started)
         {
             for (int oc = 0; oc < output_channels; ++oc)
             {
                 const float b = hasBias ? *floatsAt(src2, static_cast<std::size_t>(oc) * src2->nb[1]) : 0.0f;
-                float* const row = out + static_cast<std::size_t>(oc) * dst->nb[1] / sizeof(float);
+                float* const row = out + static_cast<std::size_t>(oc) * static_cast<std::size_t>(rowFloats) + t0;
                 if (hasInject)
                 {
                     const float* const inject =
-                        floatsAt(src3, static_cast<std::size_t>(src3->ne[0] - OL) * sizeof(float) +
+                        floatsAt(src3, static_cast<std::size_t>(src3->ne[0] - OL + t0) * sizeof(float) +
                                            static_cast<std::size_t>(oc) * src3->nb[1] +
                                            static_cast<std::size_t>(n) * src3->nb[2]);
-                    ggml_vec_add1_f32(OL, row, inject, b);
+                    ggml_vec_add1_f32(length, row, inject, b);
                 }
                 else
                 {
-                    ggml_vec_set_f32(OL, row, b);
+                    ggml_vec_set_f32(length, row, b);
                 }
             }
         }
 
         for (int k = 0; k < nk; ++k)
         {
-            const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
+            const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0 + t0);
             const float* const a =
                 floatsAt(src1, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src1->nb[2]);
             const float* const b = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
             const float beta = (k == 0 && !started) ? 0.0f : 1.0f;
-            ggml_blas_sgemm(false, true, OL, output_channels, input_channels, 1.0f, a, floatStride(src1->nb[1]), b,
-                            floatStride(src0->nb[1]), beta, out, floatStride(dst->nb[1]));
+            ggml_blas_sgemm(false, true, length, output_channels, input_channels, 1.0f, a, floatStride(src1->nb[1]), b,
+                            floatStride(src0->nb[1]), beta, out + t0, rowFloats);
         }
 
-        // The whole block, row padding included: the padding is never read as data.
+        // The tanh of the whole block as one call would give it, row padding included (the chunk
+        // that ends a row takes the padding after it): the padding is never read as data.
         if (applyTanh)
-            ggml_vec_tanh_f32(floatStride(dst->nb[2]), out, out);
+            for (int oc = 0; oc < output_channels; ++oc)
+            {
+                const int rowStart = oc * rowFloats;
+                const bool rowEnd = time.last == OL;
+                const int last = !rowEnd                    ? rowStart + t0 + length
+                                 : oc + 1 < output_channels ? rowStart + rowFloats
+                                                            : blockFloats;
+                ggml_vec_tanh_part_f32(blockFloats, rowStart + t0, last, out, out);
+            }
     }
 }
 
@@ -167,24 +235,44 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
     if (accumulate)
         GGML_ASSERT(ggml_are_same_shape(src2, dst) && src2->nb[2] == dst->nb[2] && src2->nb[1] == dst->nb[1]);
 
+    const int rowFloats = floatStride(dst->nb[1]);
     const int blockFloats = floatStride(dst->nb[2]);
-    const ggml_task_range items = ggml_block_range(nr, params->ith, params->nth);
-    for (std::int64_t n = items.first; n < items.last; ++n)
+    const std::int64_t rowLength = dst->ne[0];
+    const TimeChunks chunks(rowLength);
+    const ggml_task_range share = ggml_block_range(nr * chunks.perRow, params->ith, params->nth);
+    for (std::int64_t c = share.first; c < share.last; ++c)
     {
+        const std::int64_t n = c / chunks.perRow;
+        const ggml_task_range time = chunks.span(c % chunks.perRow);
         const std::size_t itemOffset = static_cast<std::size_t>(n) * dst->nb[2];
         float* const out = floatsAt(dst, itemOffset);
-        if (accumulate)
-            ggml_vec_cpy_f32(blockFloats, out, floatsAt(src2, itemOffset));
-        else
-            ggml_vec_set_f32(blockFloats, out, 0.0f);
+        const float* const from = accumulate ? floatsAt(src2, itemOffset) : nullptr;
+        // The chunk that ends a row also starts the padding after it, as one call on the block would.
+        for (int ic = 0; ic < input_channels; ++ic)
+        {
+            const int first = ic * rowFloats + static_cast<int>(time.first);
+            const int last = time.last != rowLength    ? ic * rowFloats + static_cast<int>(time.last)
+                             : ic + 1 < input_channels ? (ic + 1) * rowFloats
+                                                       : blockFloats;
+            if (accumulate)
+                ggml_vec_cpy_f32(last - first, out + first, from + first);
+            else
+                ggml_vec_set_f32(last - first, out + first, 0.0f);
+        }
 
+        // Tap k writes gradient samples t to samples t + k * d0: those that land in this chunk.
         const float* const gradient = floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2]);
         for (int k = 0; k < nk; ++k)
         {
+            const std::int64_t shift = static_cast<std::int64_t>(k) * d0;
+            const std::int64_t t0 = std::max<std::int64_t>(0, time.first - shift);
+            const std::int64_t t1 = std::min<std::int64_t>(L, time.last - shift);
+            if (t1 <= t0)
+                continue;
             const float* const filter = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
-            ggml_blas_sgemm(false, false, L, input_channels, output_channels, 1.0f, gradient, floatStride(src1->nb[1]),
-                            filter, floatStride(src0->nb[1]), 1.0f, out + static_cast<std::size_t>(k) * d0,
-                            floatStride(dst->nb[1]));
+            ggml_blas_sgemm(false, false, static_cast<int>(t1 - t0), input_channels, output_channels, 1.0f,
+                            gradient + t0, floatStride(src1->nb[1]), filter, floatStride(src0->nb[1]), 1.0f,
+                            out + t0 + shift, rowFloats);
         }
     }
 }
@@ -226,20 +314,32 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     const std::int64_t real_input_len = static_cast<std::int64_t>(d0) * (nk - 1) + L;
     GGML_ASSERT(real_input_len <= input_len);
 
-    const ggml_task_range taps = ggml_block_range(nk, params->ith, params->nth);
+    // Pieces: a tap and a block of its grid, each summed over the batch items in order. The items
+    // are the outer loop, so that a task's pieces read an item's signal while it is still cached.
+    const FilterGrid grid(output_channels, input_channels);
+    const std::int64_t perTap = grid.rowGroups * grid.columnGroups;
+    const ggml_task_range share = ggml_block_range(nk * perTap, params->ith, params->nth);
     for (int n = 0; n < nr; ++n)
-    {
-        const float* const gradient = floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2]);
-        for (std::int64_t k = taps.first; k < taps.last; ++k)
+        for (std::int64_t piece = share.first; piece < share.last; ++piece)
         {
+            const std::int64_t k = piece / perTap;
+            const std::int64_t oc = piece % perTap / grid.columnGroups * grid.rows;
+            const std::int64_t ic = piece % grid.columnGroups * grid.columns;
+            const int rows = static_cast<int>(std::min(grid.rows, output_channels - oc));
+            const int columns = static_cast<int>(std::min(grid.columns, input_channels - ic));
             const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
+            const float* const gradient =
+                floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2] + static_cast<std::size_t>(oc) * src1->nb[1]);
             const float* const signal =
-                floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2]);
-            ggml_blas_sgemm(true, false, output_channels, input_channels, L, 1.0f, gradient, floatStride(src1->nb[1]),
-                            signal, floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f,
-                            floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2]), floatStride(dst->nb[1]));
+                floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2] +
+                                   static_cast<std::size_t>(ic) * src0->nb[1]);
+            ggml_blas_sgemm(
+                true, false, rows, columns, L, 1.0f, gradient, floatStride(src1->nb[1]), signal,
+                floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f,
+                floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2] + static_cast<std::size_t>(ic) * dst->nb[1]) +
+                    oc,
+                floatStride(dst->nb[1]));
         }
-    }
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -258,13 +358,15 @@ void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params
     const ggml_task_range channels = ggml_block_range(dst->ne[1], params->ith, params->nth);
     for (std::int64_t oc = channels.first; oc < channels.last; ++oc)
     {
+        // Each row in vector lanes (a fixed order, whatever the thread count), the rows in order.
         float sum = 0.0f;
         for (std::int64_t n = 0; n < src0->ne[2]; ++n)
         {
             const float* const row =
                 floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] + static_cast<std::size_t>(n) * src0->nb[2]);
-            for (std::int64_t j = 0; j < src0->ne[0]; ++j)
-                sum += row[j];
+            float rowSum = 0.0f;
+            ggml_vec_sum_blocked_f32(static_cast<int>(src0->ne[0]), &rowSum, row);
+            sum += rowSum;
         }
         *floatsAt(dst, static_cast<std::size_t>(oc) * dst->nb[1]) = sum;
     }

@@ -102,10 +102,18 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
     const std::size_t offset = static_cast<std::size_t>(dst->op_params[3]);
     const bool inplace = dst->op_params[4] != 0;
     const bool a_is_zero = dst->op_params[5] != 0;
+    // When the window rows are whole rows of the result (as the builder makes them), each task
+    // copies a's rows with its own share instead of one thread copying all of a before the others
+    // start: the same bytes, in parallel.
+    const std::size_t m = offset / ggml_element_size(dst);
+    const bool copyByRows = !inplace && !a_is_zero && nb1 == dst->nb[1] && nb2 == dst->nb[2] && nb3 == dst->nb[3] &&
+                            src1->ne[1] == dst->ne[1] && src1->ne[2] == dst->ne[2] && src1->ne[3] == dst->ne[3] &&
+                            static_cast<std::int64_t>(m) + src1->ne[0] <= dst->ne[0] &&
+                            ggml_nbytes(dst) == static_cast<std::size_t>(ggml_nrows(dst)) * dst->nb[1];
 
     if (params->type == GGML_TASK_INIT)
     {
-        if (!inplace && !a_is_zero)
+        if (!inplace && !a_is_zero && !copyByRows)
             std::memcpy(dst->data, src0->data, ggml_nbytes(dst));
         return;
     }
@@ -129,7 +137,6 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
     // clang-format on
     GGML_ASSERT(nb10 == sizeof(float));
 
-    const std::size_t m = offset / ggml_element_size(dst);
     if (a_is_zero)
     {
         // Every element of the result is written: the window rows are exactly the result's rows.
@@ -161,6 +168,9 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
         }
         else
         {
+            if (copyByRows)
+                std::memcpy(static_cast<char*>(dst->data) + windowRow, static_cast<const char*>(src0->data) + windowRow,
+                            dst->nb[1]);
             float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow + offset);
             const float* const a =
                 reinterpret_cast<const float*>(static_cast<const char*>(src0->data) + windowRow + offset);

@@ -290,6 +290,25 @@ void ggml_vec_tanh_f32(int n, float* y, const float* x)
         y[i] = std::tanh(x[i]);
 }
 
+void ggml_vec_tanh_part_f32(int n, int first, int last, float* y, const float* x)
+{
+    // The approximation is lane-wise, so any grouping of four gives the whole call's values.
+    const int rationalEnd = std::clamp(n - n % stepSize, first, last);
+    int i = first;
+    for (; i + 4 <= rationalEnd; i += 4)
+        store(y + i, rationalTanh(load(x + i)));
+    if (i < rationalEnd)
+    {
+        float lanes[4] = {};
+        std::copy(x + i, x + rationalEnd, lanes);
+        store(lanes, rationalTanh(load(lanes)));
+        std::copy(lanes, lanes + (rationalEnd - i), y + i);
+        i = rationalEnd;
+    }
+    for (; i < last; ++i)
+        y[i] = std::tanh(x[i]);
+}
+
 void ggml_vec_gelu_f32(int n, float* y, const float* x)
 {
     for (int i = 0; i < n; ++i)
@@ -314,6 +333,15 @@ void ggml_vec_dot_f32(int n, float* s, const float* x, const float* y)
     float sumf = blockedDot(blocked, [&](int i) { return load(x + i) * load(y + i); });
     for (int i = blocked; i < n; ++i)
         sumf += x[i] * y[i];
+    *s = sumf;
+}
+
+void ggml_vec_sum_blocked_f32(int n, float* s, const float* x)
+{
+    const int blocked = std::max(n - n % stepSize, 0);
+    float sumf = blockedDot(blocked, [&](int i) { return load(x + i); });
+    for (int i = blocked; i < n; ++i)
+        sumf += x[i];
     *s = sumf;
 }
 

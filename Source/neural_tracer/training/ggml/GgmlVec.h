@@ -24,12 +24,22 @@ void ggml_vec_mad_f32(int n, float* y, const float* x, float v);
 /** s = the sum of x, accumulated in double precision in index order, stored as float. */
 void ggml_vec_sum_f32(int n, float* s, const float* x);
 
+/** s = the sum of x in single precision, in the blocking and fixed order of ggml_vec_dot_f32. */
+void ggml_vec_sum_blocked_f32(int n, float* s, const float* x);
+
 /**
     y = tanh(x). The first n - n % 32 values use a rational approximation on |x| clamped to
     7.753905296325684; the last n % 32 values use the C library's tanhf, so a row of fewer than
     32 values is exactly tanhf.
 */
 void ggml_vec_tanh_f32(int n, float* y, const float* x);
+
+/**
+    Elements first .. last - 1 of ggml_vec_tanh_f32 (n, y, x), bit for bit: the rational
+    approximation below n - n % 32, tanhf from there. Lets a kernel that shares one block among
+    threads in pieces give the block's whole-call result. 0 <= first <= last <= n.
+*/
+void ggml_vec_tanh_part_f32(int n, int first, int last, float* y, const float* x);
 
 /** GELU, quick GELU and SiLU through the half tables: the function at the half nearest x, as a half. */
 void ggml_vec_gelu_f32(int n, float* y, const float* x);

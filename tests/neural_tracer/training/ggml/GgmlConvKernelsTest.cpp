@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct ConvCase
     bool inject;
     bool tanh;
     int outputLen; // <= 0: full length
+    int inputLen = 37;
+    // Odd lengths and channel counts, so that every row is padded.
+    int inputChannels = 3;
+    int outputChannels = 5;
 };
 
 std::string caseName(const testing::TestParamInfo<ConvCase>& info)
@@ -44,7 +49,11 @@ std::string caseName(const testing::TestParamInfo<ConvCase>& info)
     return "D" + std::to_string(c.dilation) + "K" + std::to_string(c.taps) + (c.bias ? "Bias" : "") +
            (c.inject ? "Inject" : "") + (c.tanh ? "Tanh" : "") +
            (c.outputLen <= 0 ? std::string("Full") + (c.outputLen < 0 ? "Minus" : "Zero")
-                             : "Len" + std::to_string(c.outputLen));
+                             : "Len" + std::to_string(c.outputLen)) +
+           (c.inputLen != ConvCase {}.inputLen ? "In" + std::to_string(c.inputLen) : "") +
+           (c.inputChannels != ConvCase {}.inputChannels
+                ? "Ch" + std::to_string(c.inputChannels) + "To" + std::to_string(c.outputChannels)
+                : "");
 }
 
 std::vector<ConvCase> convCases()
@@ -62,12 +71,18 @@ std::vector<ConvCase> convCases()
     return cases;
 }
 
-// Odd lengths and channel counts, so that every row is padded.
-constexpr int inputChannels = 3;
-constexpr int outputChannels = 5;
 constexpr int batches = 3;
-constexpr int inputLen = 37;
 constexpr int injectExtra = 6; // the injected signal is longer than the output
+
+// Long rows, so that the kernels' time chunks split rows (and the taps of the input gradient
+// cross chunk boundaries), and channel counts for both layouts of the filter gradient's pieces
+// (row groups; a grid of rows by columns, with a shorter last block each way).
+std::vector<ConvCase> splitCases()
+{
+    return { { 700, 3, true, true, true, 0, 17790 },     { 1, 2, false, false, true, 0, 16386, 7, 6 },
+             { 3, 3, true, false, false, 16385, 16500 }, { 9000, 2, false, true, false, -1, 17000, 4, 9 },
+             { 2, 3, true, true, true, 0, 300, 5, 7 },   { 1, 1, true, false, false, 0, 300, 16, 16 } };
+}
 
 class ConvKernelsTest : public testing::TestWithParam<ConvCase>
 {
@@ -92,8 +107,11 @@ protected:
     static Graph build(const ConvCase& c)
     {
         Graph g;
-        g.ctx = makeGgmlContext(8 << 20);
+        g.ctx = makeGgmlContext(c.inputLen > 1000 ? 48 << 20 : 8 << 20);
         ggml_context* const ctx = g.ctx.get();
+        const int inputLen = c.inputLen;
+        const int inputChannels = c.inputChannels;
+        const int outputChannels = c.outputChannels;
         const int L = c.outputLen >= 1 ? c.outputLen : inputLen - c.dilation * (c.taps - 1);
         g.filter = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, outputChannels, inputChannels, c.taps);
         g.signal = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, inputLen, inputChannels, batches);
@@ -121,17 +139,33 @@ protected:
         g.graph = makeGraph({ g.y, g.backInput, g.backInputAccumulated, g.backFilter, g.backBias });
         return g;
     }
+
+    // Compares every output with naive loops in double precision, within the tolerances (when
+    // relative, scaled by the expected magnitude or by the root of the number of summed terms,
+    // whichever is larger), then with itself on 2 to 8 threads.
+    static void checkKernels(const ConvCase& c, bool relative);
 };
 
-TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
+class ConvKernelsSplitTest : public ConvKernelsTest
 {
-    const ConvCase c = GetParam();
+};
+
+void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
+{
     Graph g = build(c);
     ASSERT_EQ(computeGraph(g.graph.get(), 1).status, GGML_EXIT_SUCCESS);
 
+    const int inputLen = c.inputLen;
+    const int inputChannels = c.inputChannels;
+    const int outputChannels = c.outputChannels;
     const int L = static_cast<int>(g.y->ne[0]);
     ASSERT_EQ(L, c.outputLen >= 1 ? c.outputLen : inputLen - c.dilation * (c.taps - 1));
     const int offset = inputLen - L - c.dilation * (c.taps - 1);
+    const auto within = [relative](double tolerance, double expected, int terms = 1)
+    {
+        return relative ? tolerance * std::max({ 1.0, std::fabs(expected), std::sqrt(static_cast<double>(terms)) })
+                        : tolerance;
+    };
     constexpr float tolerance = 2e-5f;
 
     for (int n = 0; n < batches; ++n)
@@ -148,7 +182,8 @@ TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
                         sum += static_cast<double>(at(g.filter, oc, ic, k)) *
                                at(g.signal, offset + k * c.dilation + j, ic, n);
                 const double expected = c.tanh ? std::tanh(sum) : sum;
-                ASSERT_NEAR(at(g.y, j, oc, n), expected, tolerance) << "n " << n << " oc " << oc << " j " << j;
+                ASSERT_NEAR(at(g.y, j, oc, n), expected, within(tolerance, expected))
+                    << "n " << n << " oc " << oc << " j " << j;
             }
 
     for (int n = 0; n < batches; ++n)
@@ -164,8 +199,9 @@ TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
                     for (int oc = 0; oc < outputChannels; ++oc)
                         sum += static_cast<double>(at(g.gradient, j, oc, n)) * at(g.filter, oc, ic, k);
                 }
-                ASSERT_NEAR(at(g.backInput, s, ic, n), sum, tolerance);
-                ASSERT_NEAR(at(g.backInputAccumulated, s, ic, n), sum + at(g.accumulator, s, ic, n), tolerance);
+                ASSERT_NEAR(at(g.backInput, s, ic, n), sum, within(tolerance, sum)) << "n " << n << " s " << s;
+                const double accumulated = sum + at(g.accumulator, s, ic, n);
+                ASSERT_NEAR(at(g.backInputAccumulated, s, ic, n), accumulated, within(tolerance, accumulated));
             }
 
     for (int k = 0; k < c.taps; ++k)
@@ -177,7 +213,7 @@ TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
                     for (int j = 0; j < L; ++j)
                         sum += static_cast<double>(at(g.gradient, j, oc, n)) *
                                at(g.signal, offset + k * c.dilation + j, ic, n);
-                ASSERT_NEAR(at(g.backFilter, oc, ic, k), sum, 1e-4);
+                ASSERT_NEAR(at(g.backFilter, oc, ic, k), sum, within(1e-4, sum, batches * L));
             }
 
     for (int oc = 0; oc < outputChannels; ++oc)
@@ -186,7 +222,7 @@ TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
         for (int n = 0; n < batches; ++n)
             for (int j = 0; j < L; ++j)
                 sum += at(g.gradient, j, oc, n);
-        ASSERT_NEAR(at(g.backBias, 0, oc, 0), sum, 1e-4);
+        ASSERT_NEAR(at(g.backBias, 0, oc, 0), sum, within(1e-4, sum, batches * L));
     }
 
     // The split over batch items, taps and channels never changes a result bit.
@@ -202,7 +238,19 @@ TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
     }
 }
 
+TEST_P(ConvKernelsTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
+{
+    checkKernels(GetParam(), false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ConvKernelsTest, testing::ValuesIn(convCases()), caseName);
+
+TEST_P(ConvKernelsSplitTest, EqualsNaiveLoopsAndIsIdenticalOnAnyThreadCount)
+{
+    checkKernels(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ConvKernelsSplitTest, testing::ValuesIn(splitCases()), caseName);
 
 TEST(ConvKernelsBuilderTest, RefusesInTheDocumentedOrder)
 {

@@ -97,6 +97,27 @@ TEST(AccTest, AddsIntoTheWindowAndCopiesTheRest)
     EXPECT_EQ(elementsOf(a)[4], 5.0f);
 }
 
+TEST(AccTest, EveryRowOutsideTheWindowIsCopiedOnAnyThreadCount)
+{
+    // More rows than threads and results placed over garbage: a row that no task copies shows.
+    auto ctx = makeGgmlContext();
+    ggml_tensor* const a = ggml_new_tensor_3d(ctx.get(), GGML_TYPE_F32, 7, 3, 2);
+    ggml_tensor* const b = ggml_new_tensor_3d(ctx.get(), GGML_TYPE_F32, 3, 3, 2);
+    fillRamp(a, 1);
+    fillRamp(b, 2);
+    ggml_tensor* const y = ggml_acc(ctx.get(), a, b, a->nb[1], a->nb[2], a->nb[3], 12, false, false);
+    std::vector<float> expected = elementsOf(a);
+    for (int r = 0; r < 6; ++r)
+        for (int j = 0; j < 3; ++j)
+            expected[static_cast<std::size_t>(7 * r + 3 + j)] += ggml_get_f32_1d(b, 3 * r + j);
+    for (int threads : { 1, 2, 4, 5 })
+    {
+        std::memset(y->data, 0x7F, ggml_nbytes(y));
+        computeNode(y, threads);
+        EXPECT_EQ(elementsOf(y), expected) << threads << " threads";
+    }
+}
+
 TEST(AccTest, TheWindowMayEndOnTheLastElementButNotBeyond)
 {
     auto ctx = makeGgmlContext();

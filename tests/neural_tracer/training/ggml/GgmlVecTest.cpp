@@ -119,6 +119,23 @@ TEST(GgmlVecTest, SumAccumulatesInDoublePrecision)
     EXPECT_EQ(s, 0.0f);
 }
 
+TEST(GgmlVecTest, BlockedSumIsTheDotProductWithOnesBitForBit)
+{
+    // Values whose single-precision sum depends on the order of the additions.
+    for (int n : { 0, 5, 32, 37, 100, 259 })
+    {
+        std::vector<float> x(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            x[static_cast<std::size_t>(i)] = (i % 3 == 0 ? 1e7f : 0.37f) * (i % 2 == 0 ? 1.0f : -0.61f);
+        const std::vector<float> ones(x.size(), 1.0f);
+        float dot = sentinel;
+        ggml_vec_dot_f32(n, &dot, x.data(), ones.data());
+        float sum = sentinel;
+        ggml_vec_sum_blocked_f32(n, &sum, x.data());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(sum), std::bit_cast<std::uint32_t>(dot)) << n;
+    }
+}
+
 TEST(GgmlVecTest, TanhUsesTheLibraryFunctionBelowThirtyTwoValues)
 {
     const auto x = ramp(31, -4.0f, 0.27f);
@@ -144,6 +161,45 @@ TEST(GgmlVecTest, TanhApproximatesWholeStepsAndKeepsTheLibraryTail)
     EXPECT_GT(differing, 0) << "the first 32 values should come from the approximation";
     for (std::size_t i = 32; i < 40; ++i)
         EXPECT_EQ(y[i], std::tanh(x[i])) << x[i];
+}
+
+TEST(GgmlVecTest, TanhInPiecesGivesTheBitsOfOneCallAndTouchesNothingElse)
+{
+    struct Row
+    {
+        int n;
+        std::vector<int> cuts;
+    };
+    // Cuts off the lanes' multiples of four and on both sides of the approximation's end.
+    const Row rows[] = { { 31, { 0, 3, 17, 31 } },
+                         { 40, { 0, 5, 31, 32, 33, 40 } },
+                         { 133, { 0, 1, 64, 66, 127, 128, 130, 133 } },
+                         { 96, { 0, 96 } } };
+    for (const Row& row : rows)
+    {
+        const auto x = ramp(row.n, -5.0f, 0.083f);
+        std::vector<float> whole(x.size());
+        ggml_vec_tanh_f32(row.n, whole.data(), x.data());
+        std::vector<float> pieces(x.size(), sentinel);
+        for (std::size_t c = 1; c < row.cuts.size(); ++c)
+        {
+            ggml_vec_tanh_part_f32(row.n, row.cuts[c - 1], row.cuts[c], pieces.data(), x.data());
+            for (int i = row.cuts[c]; i < row.n; ++i)
+                ASSERT_EQ(pieces[static_cast<std::size_t>(i)], sentinel) << "n " << row.n << " element " << i;
+        }
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(pieces[i]), std::bit_cast<std::uint32_t>(whole[i]))
+                << "n " << row.n << " element " << i;
+    }
+
+    // In place, as the convolution applies it.
+    auto inPlace = ramp(40, -5.0f, 0.083f);
+    const auto x = inPlace;
+    std::vector<float> whole(x.size());
+    ggml_vec_tanh_f32(40, whole.data(), x.data());
+    ggml_vec_tanh_part_f32(40, 6, 34, inPlace.data(), inPlace.data());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(inPlace[i], i >= 6 && i < 34 ? whole[i] : x[i]) << i;
 }
 
 // The approximation as documented: single precision, in this order.

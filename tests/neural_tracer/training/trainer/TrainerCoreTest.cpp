@@ -73,6 +73,18 @@ TEST(TrainerCoreTest, LossOfAZeroModelIsTheMeanSquareOfTheTargetTimesTheGradient
     }
 }
 
+TEST(TrainerCoreTest, CpuBackendRunsFourThreadsWhateverTheCoresUnlessACountIsNamed)
+{
+    const auto threadsOf = [](const TrainerCore& core)
+    { return static_cast<const ggml_backend_cpu_context*>(core.cpuBackend->context)->n_threads; };
+    testing::internal::CaptureStdout();
+    const TrainerCore byDefault(tinyRequest(), 32, 2, false);
+    const TrainerCore named(tinyRequest(), 32, 2, false, 3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(threadsOf(byDefault), 4);
+    EXPECT_EQ(threadsOf(named), 3);
+}
+
 TEST(TrainerCoreTest, GpuAskedWithoutAnAdapterTrainsOnTheCpuIn32Bits)
 {
     webgpu::setLibraryPath("/nonexistent/libwebgpu_wrapper.so");
