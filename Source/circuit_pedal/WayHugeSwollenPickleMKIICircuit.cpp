@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 namespace FerroxLib
@@ -313,6 +314,18 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
     , diodes { &d1, &d2, &d3 }
     , sampleRate(rate)
 {
+    // Only the exact classes: a subclass may override the evaluation.
+    if (typeid(*transistorModels.base) == typeid(EbersMollBJTBaseCurrentModel) &&
+        typeid(*transistorModels.collector) == typeid(EbersMollBJTCollectorCurrentModel))
+    {
+        baseParameters = &static_cast<const EbersMollBJTBaseCurrentModel*>(transistorModels.base)->getParameters();
+        collectorParameters =
+            &static_cast<const EbersMollBJTCollectorCurrentModel*>(transistorModels.collector)->getParameters();
+    }
+    for (int d = 0; d < 3; ++d)
+        if (typeid(*diodes[d]) == typeid(ShockleyAntiparallelDiodesCurrentModel))
+            diodeParameters[d] = &static_cast<const ShockleyAntiparallelDiodesCurrentModel*>(diodes[d])->getParameters();
+
     setComponentValues(defaultComponents);
     initialState = biasPoint;
     x = biasPoint;
@@ -466,8 +479,16 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
         const double ve = v[std::size_t(q.emitter)];
         const double vc = v[std::size_t(q.collector)];
         double ic, icb, ice, icc, ib, ibb, ibe, ibc;
-        transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
-        transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        if (baseParameters != nullptr)
+        {
+            EbersMollBJTCollectorCurrentModel::evaluate(*collectorParameters, vb, ve, vc, &ic, &icb, &ice, &icc);
+            EbersMollBJTBaseCurrentModel::evaluate(*baseParameters, vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        }
+        else
+        {
+            transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
+            transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        }
 
         const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
         const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
@@ -495,7 +516,12 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
     {
         const auto& pair = diodeNodes[d];
         double I, dIda, dIdb;
-        diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        if (diodeParameters[d] != nullptr)
+            Ferrox::ShockleySymmetricAntiparallelDiodesCurrentModel::evaluate(
+                *diodeParameters[d], v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        else
+            diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda,
+                                                      &dIdb);
         const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
         const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
         F[rb] += I;

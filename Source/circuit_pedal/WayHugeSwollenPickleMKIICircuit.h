@@ -197,6 +197,11 @@ private:
 
     const BJTCurrentModels* transistors[3];
     const AntiparallelDiodesCurrentModel* diodes[3];
+    // The parameters of the models when they are the library's Ebers-Moll and Shockley classes (null otherwise):
+    // the devices are then evaluated inline, without a virtual call per device and iteration.
+    const EbersMollParameters* baseParameters = nullptr;
+    const EbersMollParameters* collectorParameters = nullptr;
+    const DiodeParameters* diodeParameters[3] {};
 
     float sampleRate;
     std::array<double, numComponents> componentValues {};
