@@ -322,16 +322,36 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
     , sampleRate(rate)
 {
     // Only the exact classes: a subclass may override the evaluation.
-    if (typeid(*transistorModels.base) == typeid(EbersMollBJTBaseCurrentModel) &&
+    bool inlineDiodes = true;
+    for (int d = 0; d < 3; ++d)
+        inlineDiodes = inlineDiodes && typeid(*diodes[d]) == typeid(ShockleyAntiparallelDiodesCurrentModel);
+    if (inlineDiodes && typeid(*transistorModels.base) == typeid(EbersMollBJTBaseCurrentModel) &&
         typeid(*transistorModels.collector) == typeid(EbersMollBJTCollectorCurrentModel))
     {
-        baseParameters = &static_cast<const EbersMollBJTBaseCurrentModel*>(transistorModels.base)->getParameters();
-        collectorParameters =
-            &static_cast<const EbersMollBJTCollectorCurrentModel*>(transistorModels.collector)->getParameters();
+        const auto& b = static_cast<const EbersMollBJTBaseCurrentModel*>(transistorModels.base)->getParameters();
+        const auto& c =
+            static_cast<const EbersMollBJTCollectorCurrentModel*>(transistorModels.collector)->getParameters();
+        auto& t = transistorConstants;
+        t.kb = b.exponentFactor;
+        t.kc = c.exponentFactor;
+        t.baseF = b.saturationCurrent / b.forwardGain;
+        t.baseR = b.saturationCurrent / b.reverseGain;
+        t.kBaseF = b.saturationCurrent * b.exponentFactor / b.forwardGain;
+        t.kBaseR = b.saturationCurrent * b.exponentFactor / b.reverseGain;
+        t.isC = c.saturationCurrent;
+        t.kIsC = c.saturationCurrent * c.exponentFactor;
+        t.isCOverVA = c.saturationCurrent / c.earlyVoltage;
+        t.isCOverBR = c.saturationCurrent / c.reverseGain;
+        t.kIsCOverBR = c.saturationCurrent * c.exponentFactor / c.reverseGain;
+        t.inverseVA = 1.0 / c.earlyVoltage;
+        for (int d = 0; d < 3; ++d)
+        {
+            const auto& p = static_cast<const ShockleyAntiparallelDiodesCurrentModel*>(diodes[d])->getParameters();
+            diodeConstants[std::size_t(d)] = { p.exponentFactor, p.saturationCurrent,
+                                               p.exponentFactor * p.saturationCurrent, 2.0 * p.parallelConductance };
+        }
+        devicesAreInline = true;
     }
-    for (int d = 0; d < 3; ++d)
-        if (typeid(*diodes[d]) == typeid(ShockleyAntiparallelDiodesCurrentModel))
-            diodeParameters[d] = &static_cast<const ShockleyAntiparallelDiodesCurrentModel*>(diodes[d])->getParameters();
 
     setComponentValues(defaultComponents);
     initialState = biasPoint;
@@ -532,10 +552,26 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
         const double ve = v[std::size_t(q.emitter)];
         const double vc = v[std::size_t(q.collector)];
         double ic, icb, ice, icc, ib, ibb, ibe, ibc;
-        if (baseParameters != nullptr)
+        if (devicesAreInline)
         {
-            EbersMollBJTCollectorCurrentModel::evaluate(*collectorParameters, vb, ve, vc, &ic, &icb, &ice, &icc);
-            EbersMollBJTBaseCurrentModel::evaluate(*baseParameters, vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+            // The Ebers-Moll currents of BJTCurrentModels, with the parameter quotients formed once.
+            const auto& k = transistorConstants;
+            const double vbe = vb - ve;
+            const double vbc = vb - vc;
+            const double Eb = std::exp(k.kb * vbe);
+            const double Fb = std::exp(k.kb * vbc);
+            const double Ec = std::exp(k.kc * vbe);
+            const double Fc = std::exp(k.kc * vbc);
+            ib = k.baseF * (Eb - 1.0) + k.baseR * (Fb - 1.0);
+            ibe = -k.kBaseF * Eb;
+            ibc = -k.kBaseR * Fb;
+            ibb = -(ibe + ibc);
+            const double early = 1.0 - vbc * k.inverseVA;
+            const double difference = Ec - Fc;
+            ic = k.isC * early * difference - k.isCOverBR * (Fc - 1.0);
+            ice = -k.kIsC * Ec * early;
+            icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
+            icb = -(ice + icc);
         }
         else
         {
@@ -569,9 +605,17 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
     {
         const auto& pair = diodeNodes[d];
         double I, dIda, dIdb;
-        if (diodeParameters[d] != nullptr)
-            Ferrox::ShockleySymmetricAntiparallelDiodesCurrentModel::evaluate(
-                *diodeParameters[d], v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        if (devicesAreInline)
+        {
+            // I = 2 (Is sinh(k v) + G v), its slope 2 (k Is cosh(k v) + G).
+            const auto& k = diodeConstants[std::size_t(d)];
+            const double vd = v[std::size_t(pair.b)] - v[std::size_t(pair.a)];
+            const double c = std::exp(k.k * vd);
+            const double inverse = 1.0 / c;
+            I = k.saturationCurrent * (c - inverse) + k.twoG * vd;
+            dIdb = k.kIs * (c + inverse) + k.twoG;
+            dIda = -dIdb;
+        }
         else
             diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda,
                                                       &dIdb);

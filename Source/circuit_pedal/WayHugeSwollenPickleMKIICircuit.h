@@ -210,11 +210,25 @@ private:
 
     const BJTCurrentModels* transistors[3];
     const AntiparallelDiodesCurrentModel* diodes[3];
-    // The parameters of the models when they are the library's Ebers-Moll and Shockley classes (null otherwise):
-    // the devices are then evaluated inline, without a virtual call per device and iteration.
-    const EbersMollParameters* baseParameters = nullptr;
-    const EbersMollParameters* collectorParameters = nullptr;
-    const DiodeParameters* diodeParameters[3] {};
+    // The products and quotients of the Ebers-Moll and Shockley parameters that every evaluation needs, so that an
+    // iteration multiplies instead of dividing.
+    struct TransistorConstants
+    {
+        double kb, kc;                  // exponent factors of the base and the collector current
+        double baseF, baseR;            // Is / bF, Is / bR of the base current
+        double kBaseF, kBaseR;          // the same times kb
+        double kIsC, isCOverVA, isCOverBR, kIsCOverBR, inverseVA; // collector: Is kc, Is / VA, Is / bR, Is kc / bR, 1 / VA
+        double isC;
+    };
+    struct DiodeConstants
+    {
+        double k, saturationCurrent, kIs, twoG;
+    };
+    // Set when the models are the library's own Ebers-Moll and Shockley classes: the devices are then evaluated
+    // inline from these, without a virtual call per device and iteration.
+    bool devicesAreInline = false;
+    TransistorConstants transistorConstants {};
+    std::array<DiodeConstants, 3> diodeConstants {};
 
     float sampleRate;
     std::array<double, numComponents> componentValues {};
