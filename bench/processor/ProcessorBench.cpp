@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@
 // The processor's real-time cost for the settings of the README's benchmark table, through its public API:
 // 48 kHz, stereo blocks of 128, plucked notes in. One iteration plays 10 s of audio (BREVANT_BENCH_SECONDS sets
 // another length, e.g. a short run under callgrind); the counters give the share of one core that the audio thread
-// needs (processing time over audio time, in %) and the slowest block in ms against the block's budget of 2.67 ms.
+// needs (processing time over audio time, in %; cpuPercentOfCore from the thread's CPU time) and the slowest block in
+// ms against the block's budget of 2.67 ms.
 // Run with --benchmark_repetitions=5 on a busy machine and read the medians.
 namespace
 {
@@ -144,6 +146,21 @@ std::unique_ptr<BrevantProfilerAudioProcessor> makeProcessor(Setting setting)
     return processor;
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1.0e-9 * double(t.tv_nsec);
+}
+
+/** One timed block; kept out of line so that callgrind can count only these
+    (--toggle-collect='*timedProcessorBlock*'). */
+[[gnu::noinline]] void timedProcessorBlock(BrevantProfilerAudioProcessor& processor, juce::AudioBuffer<float>& buffer,
+                                           juce::MidiBuffer& midi)
+{
+    processor.processBlock(buffer, midi);
+}
+
 void runProcessor(benchmark::State& state, Setting setting)
 {
     auto processor = makeProcessor(setting);
@@ -171,12 +188,13 @@ void runProcessor(benchmark::State& state, Setting setting)
 
     using Clock = std::chrono::steady_clock;
     double totalSeconds = 0.0, worstBlockSeconds = 0.0, outputEnergy = 0.0;
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
         for (int block = 0; block < numBlocks; ++block)
         {
             fill();
             const auto start = Clock::now();
-            processor->processBlock(buffer, midi);
+            timedProcessorBlock(*processor, buffer, midi);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             totalSeconds += seconds;
             worstBlockSeconds = std::max(worstBlockSeconds, seconds);
@@ -184,8 +202,11 @@ void runProcessor(benchmark::State& state, Setting setting)
             benchmark::DoNotOptimize(buffer.getReadPointer(0));
         }
 
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
     const double playedSeconds = double(numBlocks) * blockSize / sampleRate * double(state.iterations());
     state.counters["percentOfCore"] = 100.0 * totalSeconds / playedSeconds;
+    // The same from the thread's CPU time, which time spent waiting for a core on a busy machine does not inflate.
+    state.counters["cpuPercentOfCore"] = 100.0 * cpuSeconds / playedSeconds;
     state.counters["worstBlockMs"] = 1000.0 * worstBlockSeconds;
     state.counters["worstOfBudget"] = 1000.0 * worstBlockSeconds / blockBudgetMs;
     state.counters["silent"] = outputEnergy == 0.0 ? 1.0 : 0.0;
