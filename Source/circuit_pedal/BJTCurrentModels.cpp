@@ -15,9 +15,64 @@ void BJTCurrentModel::currentAndDerivatives(double vb, double ve, double vc, dou
 }
 
 //==============================================================================
+// The single operations and the combined one share these bodies, so both give the same bits.
 namespace
 {
-using namespace ebersMoll;
+struct Junctions
+{
+    double E; // exp(k Vbe)
+    double F; // exp(k Vbc)
+    double vbc;
+};
+
+Junctions junctions(const EbersMollParameters& p, double vb, double ve, double vc) noexcept
+{
+    return { std::exp(p.exponentFactor * (vb - ve)), std::exp(p.exponentFactor * (vb - vc)), vb - vc };
+}
+
+double baseCurrent(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    return p.saturationCurrent * ((j.E - 1.0) / p.forwardGain + (j.F - 1.0) / p.reverseGain);
+}
+
+double baseByBase(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    return p.saturationCurrent * p.exponentFactor * (j.E / p.forwardGain + j.F / p.reverseGain);
+}
+
+double baseByEmitter(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    return -p.saturationCurrent * p.exponentFactor * j.E / p.forwardGain;
+}
+
+double baseByCollector(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    return -p.saturationCurrent * p.exponentFactor * j.F / p.reverseGain;
+}
+
+double collectorCurrent(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    return p.saturationCurrent * ((1.0 - j.vbc / p.earlyVoltage) * (j.E - j.F) - (j.F - 1.0) / p.reverseGain);
+}
+
+double collectorByBase(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    const double k = p.exponentFactor;
+    return p.saturationCurrent * ((k * j.E - k * j.F) * (1.0 - j.vbc / p.earlyVoltage) - (j.E - j.F) / p.earlyVoltage -
+                                  k * j.F / p.reverseGain);
+}
+
+double collectorByEmitter(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    return -p.saturationCurrent * p.exponentFactor * j.E * (1.0 - j.vbc / p.earlyVoltage);
+}
+
+double collectorByCollector(const EbersMollParameters& p, const Junctions& j) noexcept
+{
+    const double k = p.exponentFactor;
+    return p.saturationCurrent *
+           (k * j.F * (1.0 - j.vbc / p.earlyVoltage) + (j.E - j.F) / p.earlyVoltage + k * j.F / p.reverseGain);
+}
 } // namespace
 
 //==============================================================================
@@ -44,7 +99,11 @@ double EbersMollBJTBaseCurrentModel::derivativeByEmitter(double vb, double ve, d
 void EbersMollBJTBaseCurrentModel::currentAndDerivatives(double vb, double ve, double vc, double* i, double* dvb,
                                                          double* dve, double* dvc) const noexcept
 {
-    evaluate(params, vb, ve, vc, i, dvb, dve, dvc);
+    const Junctions j = junctions(params, vb, ve, vc);
+    *i = baseCurrent(params, j);
+    *dvb = baseByBase(params, j);
+    *dve = baseByEmitter(params, j);
+    *dvc = baseByCollector(params, j);
 }
 
 //==============================================================================
@@ -71,7 +130,11 @@ double EbersMollBJTCollectorCurrentModel::derivativeByEmitter(double vb, double 
 void EbersMollBJTCollectorCurrentModel::currentAndDerivatives(double vb, double ve, double vc, double* i, double* dvb,
                                                               double* dve, double* dvc) const noexcept
 {
-    evaluate(params, vb, ve, vc, i, dvb, dve, dvc);
+    const Junctions j = junctions(params, vb, ve, vc);
+    *i = collectorCurrent(params, j);
+    *dvb = collectorByBase(params, j);
+    *dve = collectorByEmitter(params, j);
+    *dvc = collectorByCollector(params, j);
 }
 
 //==============================================================================

@@ -66,11 +66,6 @@ public:
     void currentAndDerivatives(double vb, double ve, double vc, double* current, double* dvb, double* dve,
                                double* dvc) const noexcept override;
 
-    /** The combined evaluation as an inline function, so a circuit that knows its models calls it without a
-        virtual call; the same bits as currentAndDerivatives(). @realtime */
-    static void evaluate(const EbersMollParameters& p, double vb, double ve, double vc, double* current, double* dvb,
-                         double* dve, double* dvc) noexcept;
-
 private:
     EbersMollParameters params;
 };
@@ -94,10 +89,6 @@ public:
     /** Two exponentials for all four results. */
     void currentAndDerivatives(double vb, double ve, double vc, double* current, double* dvb, double* dve,
                                double* dvc) const noexcept override;
-
-    /** The combined evaluation as an inline function (see the base current's). @realtime */
-    static void evaluate(const EbersMollParameters& p, double vb, double ve, double vc, double* current, double* dvb,
-                         double* dve, double* dvc) noexcept;
 
 private:
     EbersMollParameters params;
@@ -128,5 +119,3 @@ inline constexpr int transistorSet = 1;
 [[nodiscard]] const BJTCurrentModels& fuzzTransistorModels() noexcept;
 
 } // namespace FerroxLib
-
-#include "circuit_pedal/BJTCurrentModels.inl"
