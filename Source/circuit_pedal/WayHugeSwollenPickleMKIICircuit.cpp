@@ -189,6 +189,7 @@ struct EliminationPlan
     Pattern candidates {};
     Pattern columns {};
     Pattern finalRows {};
+    Pattern touched {}; // every entry the elimination reads or writes
 };
 
 constexpr EliminationPlan eliminationPlan() noexcept
@@ -210,7 +211,10 @@ constexpr EliminationPlan eliminationPlan() noexcept
         plan.columns[std::size_t(col)] = pivotRow;
     }
     for (int row = 0; row < n; ++row)
+    {
         plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
+        plan.touched[std::size_t(row)] = pattern[std::size_t(row)];
+    }
     return plan;
 }
 
@@ -241,6 +245,16 @@ inline void eliminateColumn(Circuit::Matrix& J, double (&rhs)[Circuit::numNewton
                 target[std::size_t(k)] -= factor * pivotRow[std::size_t(k)];
         rhs[row] -= factor * rhs[col];
     }
+}
+
+// Copies the entries the elimination touches; the others are never read.
+template <int row>
+inline void copyTouchedRow(const Circuit::Matrix& from, Circuit::Matrix& to) noexcept
+{
+    constexpr RowPattern columns = plan.touched[std::size_t(row)];
+    for (int k = 0; k < Circuit::numNewtonNodes; ++k)
+        if (has(columns, k))
+            to[std::size_t(row)][std::size_t(k)] = from[std::size_t(row)][std::size_t(k)];
 }
 
 template <int row>
@@ -742,7 +756,12 @@ double Circuit::solveSample(double input) noexcept
 
         Vector F;
         affineResiduals(v, constants, F);
-        Matrix J = constants.linearJacobian;
+        Matrix& J = jacobian;
+        [&]<std::size_t... rows>(std::index_sequence<rows...>)
+        {
+            (copyTouchedRow<int(rows)>(constants.linearJacobian, J), ...);
+        }
+        (std::make_index_sequence<numNewtonNodes>());
         addDevices(v, F, &J);
         solveLinear(J, F);
 

@@ -240,6 +240,8 @@ private:
     std::array<double, numCapacitors> capacitorCurrents {};
     std::array<double, numNodes> solution {};
     SampleConstants constants {};
+    // The iteration's Jacobian and its factors; only the entries the elimination touches are ever set or read.
+    Matrix jacobian {};
     bool linearPartIsStale = true;
     double iterationCount = 0.0;
     Statistics statistics;
