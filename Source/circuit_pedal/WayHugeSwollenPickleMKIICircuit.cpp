@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 namespace FerroxLib
@@ -21,6 +22,9 @@ constexpr int supply3 = Circuit::numNodes + 4;
 // Row of each terminal in the Newton system, -1 for internal nodes and fixed voltages.
 constexpr std::array<int, Circuit::numNodes + 5> rowOf = { 0,  1, 2,  -1, 3,  -1, 4,  -1, -1, 5,  6,  7, 8,
                                                            -1, 9, -1, 10, 11, 12, -1, -1, -1, -1, -1, -1 };
+
+// The node of each Newton row.
+constexpr int newtonNodeOf[Circuit::numNewtonNodes] = { 0, 1, 2, 4, 6, 9, 10, 11, 12, 14, 16, 17, 18 };
 
 // The nodes held in [0, 9] V before every device evaluation: the collectors and Q3's emitter.
 constexpr int clampedNodes[] = { 1, 11, 17, 18 };
@@ -176,16 +180,16 @@ constexpr RowPattern above(int col) noexcept
     return ~((RowPattern(2) << col) - 1u);
 }
 
-// What elimination with partial pivoting can touch, followed through the pattern for every pivot choice. At column
-// c the pivot can only come from a position whose row can be non-zero in c (`candidates`, c itself included); the
-// swap and the updates mix only those rows, so afterwards each of them can be non-zero where any of them could
-// (`columns`, the part right of c). The other rows hold an exact zero in c and are neither chosen nor changed.
-// `finalRows` is the pattern right of the diagonal of the triangular factor, for the back substitution.
+// What elimination in row order touches. At column c only the rows that can be non-zero in c (`candidates`) are
+// updated, and they can become non-zero where the pivot row can (`columns`, the part right of c); every other entry
+// stays an exact zero. `finalRows` is the pattern right of the diagonal of the triangular factor, for the back
+// substitution.
 struct EliminationPlan
 {
     Pattern candidates {};
     Pattern columns {};
     Pattern finalRows {};
+    Pattern touched {}; // every entry the elimination reads or writes
 };
 
 constexpr EliminationPlan eliminationPlan() noexcept
@@ -195,90 +199,108 @@ constexpr EliminationPlan eliminationPlan() noexcept
     EliminationPlan plan;
     for (int col = 0; col < n; ++col)
     {
-        RowPattern candidates = RowPattern(1) << col;
+        const RowPattern pivotRow = pattern[std::size_t(col)] & above(col);
+        RowPattern candidates = 0;
         for (int row = col + 1; row < n; ++row)
             if (has(pattern[std::size_t(row)], col))
+            {
                 candidates |= RowPattern(1) << row;
-        RowPattern mixed = 0;
-        for (int row = col; row < n; ++row)
-            if (has(candidates, row))
-                mixed |= pattern[std::size_t(row)];
-        for (int row = col; row < n; ++row)
-            if (has(candidates, row))
-                pattern[std::size_t(row)] = mixed;
+                pattern[std::size_t(row)] |= pivotRow;
+            }
         plan.candidates[std::size_t(col)] = candidates;
-        plan.columns[std::size_t(col)] = mixed & above(col);
+        plan.columns[std::size_t(col)] = pivotRow;
     }
     for (int row = 0; row < n; ++row)
+    {
         plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
+        plan.touched[std::size_t(row)] = pattern[std::size_t(row)];
+    }
     return plan;
 }
 
 constexpr EliminationPlan plan = eliminationPlan();
 
-// The row order lives in `rows` and `rhs`, indexed only by constants once the loops are unrolled, so both stay in
-// registers; the pivot row is chosen by selects rather than by an indexed swap. Only entries the plan marks are
-// read or written: the skipped updates would subtract f * 0.
+// Unrolled per column with constant indexes, so rows and right-hand side stay in registers; only entries the plan
+// marks are read or written (the skipped updates would subtract f * 0). The pivot's inverse is kept for the back
+// substitution, which then multiplies instead of dividing.
 template <int col>
-inline void eliminateColumn(double* (&rows)[Circuit::numNewtonNodes], double (&rhs)[Circuit::numNewtonNodes]) noexcept
+inline void eliminateColumn(Circuit::Matrix& J, double (&rhs)[Circuit::numNewtonNodes],
+                            double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
 {
     constexpr int n = Circuit::numNewtonNodes;
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
 
-    int pivot = col;
-    double largest = std::abs(rows[col][col]);
+    const auto& pivotRow = J[std::size_t(col)];
+    const double inverse = 1.0 / pivotRow[std::size_t(col)];
+    inversePivots[col] = inverse;
     for (int row = col + 1; row < n; ++row)
     {
         if (!has(candidates, row))
             continue;
-        const double magnitude = std::abs(rows[row][col]);
-        pivot = magnitude > largest ? row : pivot;
-        largest = magnitude > largest ? magnitude : largest;
-    }
-
-    double* const displaced = rows[col];
-    const double displacedRhs = rhs[col];
-    double* pivotRow = displaced;
-    double pivotRhs = displacedRhs;
-    for (int row = col + 1; row < n; ++row)
-    {
-        if (!has(candidates, row))
-            continue;
-        const bool chosen = pivot == row;
-        pivotRow = chosen ? rows[row] : pivotRow;
-        pivotRhs = chosen ? rhs[row] : pivotRhs;
-        rows[row] = chosen ? displaced : rows[row];
-        rhs[row] = chosen ? displacedRhs : rhs[row];
-    }
-    rows[col] = pivotRow;
-    rhs[col] = pivotRhs;
-
-    const double inverse = 1.0 / pivotRow[col];
-    for (int row = col + 1; row < n; ++row)
-    {
-        if (!has(candidates, row))
-            continue;
-        double* target = rows[row];
-        const double factor = target[col] * inverse;
+        auto& target = J[std::size_t(row)];
+        const double factor = target[std::size_t(col)] * inverse;
         for (int k = col + 1; k < n; ++k)
             if (has(columns, k))
-                target[k] -= factor * pivotRow[k];
-        rhs[row] -= factor * pivotRhs;
+                target[std::size_t(k)] -= factor * pivotRow[std::size_t(k)];
+        rhs[row] -= factor * rhs[col];
     }
 }
 
+// Copies the entries the elimination touches; the others are never read.
 template <int row>
-inline void substituteRow(double* const (&rows)[Circuit::numNewtonNodes],
-                          double (&rhs)[Circuit::numNewtonNodes]) noexcept
+inline void copyTouchedRow(const Circuit::Matrix& from, Circuit::Matrix& to) noexcept
+{
+    constexpr RowPattern columns = plan.touched[std::size_t(row)];
+    for (int k = 0; k < Circuit::numNewtonNodes; ++k)
+        if (has(columns, k))
+            to[std::size_t(row)][std::size_t(k)] = from[std::size_t(row)][std::size_t(k)];
+}
+
+template <int row>
+inline void substituteRow(const Circuit::Matrix& J, double (&rhs)[Circuit::numNewtonNodes],
+                          const double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
 {
     constexpr RowPattern columns = plan.finalRows[std::size_t(row)];
-    const double* r = rows[row];
+    const auto& r = J[std::size_t(row)];
     double sum = rhs[row];
     for (int k = row + 1; k < Circuit::numNewtonNodes; ++k)
         if (has(columns, k))
-            sum -= r[k] * rhs[k];
-    rhs[row] = sum / r[row];
+            sum -= r[std::size_t(k)] * rhs[k];
+    rhs[row] = sum * inversePivots[row];
+}
+
+// The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
+// node stands for the outer terminal of its resistor. No other row sees it.
+constexpr std::array<std::array<int, 2>, Circuit::numCapacitors> historyRowsOf() noexcept
+{
+    std::array<std::array<int, 2>, Circuit::numCapacitors> rows {};
+    for (int c = 0; c < Circuit::numCapacitors; ++c)
+    {
+        int terminals[2] = { capacitors[c].p, capacitors[c].q };
+        for (int& t : terminals)
+            for (const auto& m : internalNodes)
+                if (m.node == t)
+                    t = m.r;
+        for (int side = 0; side < 2; ++side)
+            rows[std::size_t(c)][std::size_t(side)] = rowOf[std::size_t(terminals[side])];
+    }
+    return rows;
+}
+
+constexpr auto historyRows = historyRowsOf();
+
+template <int row>
+inline void affineRow(const std::array<double, Circuit::numNodes + 5>& v, const Circuit::Matrix& A,
+                      const std::array<double, Circuit::numNewtonNodes>& constant,
+                      std::array<double, Circuit::numNewtonNodes>& F) noexcept
+{
+    constexpr RowPattern columns = jacobianPattern()[std::size_t(row)];
+    double sum = constant[std::size_t(row)];
+    for (int k = 0; k < Circuit::numNewtonNodes; ++k)
+        if (has(columns, k))
+            sum += A[std::size_t(row)][std::size_t(k)] * v[std::size_t(newtonNodeOf[k])];
+    F[std::size_t(row)] = sum;
 }
 
 double conductanceOf(double ohms) noexcept
@@ -313,6 +335,38 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
     , diodes { &d1, &d2, &d3 }
     , sampleRate(rate)
 {
+    // Only the exact classes: a subclass may override the evaluation.
+    bool inlineDiodes = true;
+    for (int d = 0; d < 3; ++d)
+        inlineDiodes = inlineDiodes && typeid(*diodes[d]) == typeid(ShockleyAntiparallelDiodesCurrentModel);
+    if (inlineDiodes && typeid(*transistorModels.base) == typeid(EbersMollBJTBaseCurrentModel) &&
+        typeid(*transistorModels.collector) == typeid(EbersMollBJTCollectorCurrentModel))
+    {
+        const auto& b = static_cast<const EbersMollBJTBaseCurrentModel*>(transistorModels.base)->getParameters();
+        const auto& c =
+            static_cast<const EbersMollBJTCollectorCurrentModel*>(transistorModels.collector)->getParameters();
+        auto& t = transistorConstants;
+        t.kb = b.exponentFactor;
+        t.kc = c.exponentFactor;
+        t.baseF = b.saturationCurrent / b.forwardGain;
+        t.baseR = b.saturationCurrent / b.reverseGain;
+        t.kBaseF = b.saturationCurrent * b.exponentFactor / b.forwardGain;
+        t.kBaseR = b.saturationCurrent * b.exponentFactor / b.reverseGain;
+        t.isC = c.saturationCurrent;
+        t.kIsC = c.saturationCurrent * c.exponentFactor;
+        t.isCOverVA = c.saturationCurrent / c.earlyVoltage;
+        t.isCOverBR = c.saturationCurrent / c.reverseGain;
+        t.kIsCOverBR = c.saturationCurrent * c.exponentFactor / c.reverseGain;
+        t.inverseVA = 1.0 / c.earlyVoltage;
+        for (int d = 0; d < 3; ++d)
+        {
+            const auto& p = static_cast<const ShockleyAntiparallelDiodesCurrentModel*>(diodes[d])->getParameters();
+            diodeConstants[std::size_t(d)] = { p.exponentFactor, p.saturationCurrent,
+                                               p.exponentFactor * p.saturationCurrent, 2.0 * p.parallelConductance };
+        }
+        devicesAreInline = true;
+    }
+
     setComponentValues(defaultComponents);
     initialState = biasPoint;
     x = biasPoint;
@@ -374,6 +428,52 @@ void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
             k.gC[std::size_t(c)] * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) +
             capacitorCurrents[std::size_t(c)];
     }
+    for (int r = 0; r < numNewtonNodes; ++r)
+        k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
+    for (int c = 0; c < numCapacitors; ++c)
+        for (int side = 0; side < 2; ++side)
+            if (const int row = historyRows[std::size_t(c)][std::size_t(side)]; row >= 0)
+                k.sampleCurrents[std::size_t(row)] +=
+                    k.historyCurrents[std::size_t(c)][std::size_t(side)] * k.history[std::size_t(c)];
+}
+
+void Circuit::prepareAffineCurrents(SampleConstants& k) const noexcept
+{
+    // Every Newton node at 0 V: what remains of the linear currents is the part the supplies, the input and the
+    // histories drive, each found alone by setting the others to zero.
+    SampleConstants probe = k;
+    const auto residualsAt = [&](double supplyScale, double input, int capacitor)
+    {
+        Terminals v {};
+        v[inputTerminal] = input;
+        v[supply1] = supplyScale * componentValues[V1];
+        v[supply2] = supplyScale * componentValues[V2];
+        v[supply3] = supplyScale * componentValues[V3];
+        probe.history.fill(0.0);
+        if (capacitor >= 0)
+            probe.history[std::size_t(capacitor)] = 1.0;
+        solveInternalNodes(v, probe);
+        Vector F;
+        linearResiduals(v, probe, F);
+        return F;
+    };
+    k.supplyCurrents = residualsAt(1.0, 0.0, -1);
+    k.inputCurrents = residualsAt(0.0, 1.0, -1);
+    for (int c = 0; c < numCapacitors; ++c)
+    {
+        const Vector column = residualsAt(0.0, 0.0, c);
+        for (int side = 0; side < 2; ++side)
+        {
+            const int row = historyRows[std::size_t(c)][std::size_t(side)];
+            k.historyCurrents[std::size_t(c)][std::size_t(side)] = row >= 0 ? column[std::size_t(row)] : 0.0;
+        }
+    }
+}
+
+void Circuit::affineResiduals(const Terminals& v, const SampleConstants& k, Vector& F) noexcept
+{
+    [&]<std::size_t... rows>(std::index_sequence<rows...>) { (affineRow<int(rows)>(v, k.linearJacobian, k.sampleCurrents, F), ...); }
+    (std::make_index_sequence<numNewtonNodes>());
 }
 
 void Circuit::prepareLinearPart(SampleConstants& k) const noexcept
@@ -466,8 +566,32 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
         const double ve = v[std::size_t(q.emitter)];
         const double vc = v[std::size_t(q.collector)];
         double ic, icb, ice, icc, ib, ibb, ibe, ibc;
-        transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
-        transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        if (devicesAreInline)
+        {
+            // The Ebers-Moll currents of BJTCurrentModels, with the parameter quotients formed once.
+            const auto& k = transistorConstants;
+            const double vbe = vb - ve;
+            const double vbc = vb - vc;
+            const double Eb = std::exp(k.kb * vbe);
+            const double Fb = std::exp(k.kb * vbc);
+            const double Ec = std::exp(k.kc * vbe);
+            const double Fc = std::exp(k.kc * vbc);
+            ib = k.baseF * (Eb - 1.0) + k.baseR * (Fb - 1.0);
+            ibe = -k.kBaseF * Eb;
+            ibc = -k.kBaseR * Fb;
+            ibb = -(ibe + ibc);
+            const double early = 1.0 - vbc * k.inverseVA;
+            const double difference = Ec - Fc;
+            ic = k.isC * early * difference - k.isCOverBR * (Fc - 1.0);
+            ice = -k.kIsC * Ec * early;
+            icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
+            icb = -(ice + icc);
+        }
+        else
+        {
+            transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
+            transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        }
 
         const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
         const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
@@ -495,7 +619,20 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
     {
         const auto& pair = diodeNodes[d];
         double I, dIda, dIdb;
-        diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        if (devicesAreInline)
+        {
+            // I = 2 (Is sinh(k v) + G v), its slope 2 (k Is cosh(k v) + G).
+            const auto& k = diodeConstants[std::size_t(d)];
+            const double vd = v[std::size_t(pair.b)] - v[std::size_t(pair.a)];
+            const double c = std::exp(k.k * vd);
+            const double inverse = 1.0 / c;
+            I = k.saturationCurrent * (c - inverse) + k.twoG * vd;
+            dIdb = k.kIs * (c + inverse) + k.twoG;
+            dIda = -dIdb;
+        }
+        else
+            diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda,
+                                                      &dIdb);
         const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
         const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
         F[rb] += I;
@@ -513,26 +650,24 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
 
 void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
 {
-    // Gaussian elimination with partial pivoting; F becomes the solution. The loops are unrolled per column and skip
-    // only structural zeros (eliminationPlan), so the result is the full elimination's up to the sign of a zero. A
-    // singular or non-finite system gives a non-finite step, which never meets the tolerance.
-    double* rows[numNewtonNodes];
+    // Gaussian elimination in the rows' own order, without pivoting; F becomes the solution. The nodal rows keep
+    // their pivots away from zero (each diagonal carries the node's own conductances, and the device
+    // derivatives only add to it in the rows of the junctions they drive). A singular or non-finite system gives
+    // a non-finite step, which never meets the tolerance.
     double rhs[numNewtonNodes];
+    double inversePivots[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
-    {
-        rows[r] = J[std::size_t(r)].data();
         rhs[r] = F[std::size_t(r)];
-    }
 
     [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        (eliminateColumn<int(columns)>(rows, rhs), ...);
+        (eliminateColumn<int(columns)>(J, rhs, inversePivots), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
 
     [&]<std::size_t... steps>(std::index_sequence<steps...>)
     {
-        (substituteRow<numNewtonNodes - 1 - int(steps)>(rows, rhs), ...);
+        (substituteRow<numNewtonNodes - 1 - int(steps)>(J, rhs, inversePivots), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
 
@@ -545,6 +680,7 @@ std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::ar
 {
     SampleConstants constants;
     prepareLinearPart(constants);
+    prepareAffineCurrents(constants);
     prepareSample(input, constants);
     Terminals v;
     fillTerminals(v, voltages, input);
@@ -581,6 +717,7 @@ double Circuit::solveSample(double input) noexcept
     if (linearPartIsStale)
     {
         prepareLinearPart(constants);
+        prepareAffineCurrents(constants);
         linearPartIsStale = false;
     }
     prepareSample(input, constants);
@@ -617,10 +754,14 @@ double Circuit::solveSample(double input) noexcept
                 value = 0.0;
         }
 
-        solveInternalNodes(v, constants);
         Vector F;
-        linearResiduals(v, constants, F);
-        Matrix J = constants.linearJacobian;
+        affineResiduals(v, constants, F);
+        Matrix& J = jacobian;
+        [&]<std::size_t... rows>(std::index_sequence<rows...>)
+        {
+            (copyTouchedRow<int(rows)>(constants.linearJacobian, J), ...);
+        }
+        (std::make_index_sequence<numNewtonNodes>());
         addDevices(v, F, &J);
         solveLinear(J, F);
 
@@ -642,6 +783,7 @@ double Circuit::solveSample(double input) noexcept
 
     if (budget >= budgetLimit)
     {
+        solveInternalNodes(v, constants);
         for (int i = 0; i < numNodes; ++i)
             x[std::size_t(i)] = v[std::size_t(i)];
         return giveUp();

@@ -17,7 +17,7 @@ namespace FerroxLib
     restarts that shrink the step (x 0.72) and double the iteration budget (20, 40, 80, 160), a give-up that
     puts the circuit back on its DC bias point (output 0 V), and a stall guard for a circuit stuck without output
     while the input is live and moving (a constant input, which the output capacitor blocks, never trips it). Every
-   13x13 Newton step is an exact dense solve (Gaussian elimination with partial pivoting).
+   13x13 Newton step is an exact solve (Gaussian elimination in row order, over the entries the topology can fill).
 
     Voltages in volts, input and output included; the output is node 19, the voltage across R21 behind the
     output coupling capacitor. Component values are stored as volts (supplies), farads (capacitors) and
@@ -169,8 +169,9 @@ public:
     /** The Newton nodes in row order. */
     static const std::array<int, numNewtonNodes> newtonNodes;
 
-private:
     using Matrix = std::array<std::array<double, numNewtonNodes>, numNewtonNodes>;
+
+private:
     using Vector = std::array<double, numNewtonNodes>;
 
     // Voltages of every terminal: the 20 nodes, then ground, the input and the three supplies.
@@ -182,6 +183,13 @@ private:
         std::array<double, numCapacitors> gC;      // 2 C fs
         std::array<double, numCapacitors> history; // g_C (v_p - v_q)[n-1] + i[n-1]
         Matrix linearJacobian;
+        // The linear currents are affine in the Newton nodes x, the input u and the histories h:
+        // linearJacobian x + supplyCurrents + inputCurrents u + historyCurrents h, the internal nodes folded in.
+        Vector supplyCurrents;
+        Vector inputCurrents;
+        // Each history drives the rows of the two outer terminals of its capacitor's branch (historyRows).
+        std::array<std::array<double, 2>, numCapacitors> historyCurrents;
+        Vector sampleCurrents;  // the part without x for the current sample
     };
 
     /** gC and linearJacobian from the components and the rate. */
@@ -191,12 +199,36 @@ private:
     void fillTerminals(Terminals& v, const std::array<double, numNodes>& nodes, double input) const noexcept;
     void solveInternalNodes(Terminals& v, const SampleConstants& constants) const noexcept;
     void linearResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) const noexcept;
+    /** The affine coefficients of the linear currents, by evaluating linearResiduals() at unit probes; needs gC and
+        linearJacobian. */
+    void prepareAffineCurrents(SampleConstants& constants) const noexcept;
+    /** linearResiduals() of the sample prepared by prepareSample(), from the Newton nodes alone. */
+    static void affineResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) noexcept;
     void addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
     static void solveLinear(Matrix& J, Vector& F) noexcept;
     double giveUp() noexcept;
 
     const BJTCurrentModels* transistors[3];
     const AntiparallelDiodesCurrentModel* diodes[3];
+    // The products and quotients of the Ebers-Moll and Shockley parameters that every evaluation needs, so that an
+    // iteration multiplies instead of dividing.
+    struct TransistorConstants
+    {
+        double kb, kc;                  // exponent factors of the base and the collector current
+        double baseF, baseR;            // Is / bF, Is / bR of the base current
+        double kBaseF, kBaseR;          // the same times kb
+        double kIsC, isCOverVA, isCOverBR, kIsCOverBR, inverseVA; // collector: Is kc, Is / VA, Is / bR, Is kc / bR, 1 / VA
+        double isC;
+    };
+    struct DiodeConstants
+    {
+        double k, saturationCurrent, kIs, twoG;
+    };
+    // Set when the models are the library's own Ebers-Moll and Shockley classes: the devices are then evaluated
+    // inline from these, without a virtual call per device and iteration.
+    bool devicesAreInline = false;
+    TransistorConstants transistorConstants {};
+    std::array<DiodeConstants, 3> diodeConstants {};
 
     float sampleRate;
     std::array<double, numComponents> componentValues {};
@@ -208,6 +240,8 @@ private:
     std::array<double, numCapacitors> capacitorCurrents {};
     std::array<double, numNodes> solution {};
     SampleConstants constants {};
+    // The iteration's Jacobian and its factors; only the entries the elimination touches are ever set or read.
+    Matrix jacobian {};
     bool linearPartIsStale = true;
     double iterationCount = 0.0;
     Statistics statistics;

@@ -1,22 +1,37 @@
 #include "models/chains/BrevantTracer.h"
+#include "models/chains/BrevantTracerMetadata.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/ProcessorBinders.h"
+#include "processor/ProgramParameters.h"
 #include "processor/StateIds.h"
+
+#include "../circuit_pedal/GuitarLikeSignal.h"
+#include "../models/StandardTrace.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
-// Every iteration processes one second of stereo audio at 48 kHz in blocks of 128, so the time per iteration
-// (in ms) is the processor's cost per second of audio; real time allows 1000 ms.
+// The processor's real-time cost for the settings of the README's benchmark table, through its public API:
+// 48 kHz, stereo blocks of 128, plucked notes in. One iteration plays 10 s of audio (BREVANT_BENCH_SECONDS sets
+// another length, e.g. a short run under callgrind); the counters give the share of one core that the audio thread
+// needs (processing time over audio time, in %; cpuPercentOfCore from the thread's CPU time) and the slowest block in
+// ms against the block's budget of 2.67 ms.
+// Run with --benchmark_repetitions=5 on a busy machine and read the medians.
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
+constexpr double blockBudgetMs = 1000.0 * blockSize / sampleRate;
 constexpr int blocksPerSecond = 375;
 
 /** The product's folders point into a fresh temporary folder, and JUCE's message manager exists, before any
@@ -42,59 +57,192 @@ Environment& environment()
     return e;
 }
 
-/** Every section, effect and stomp switch of the program. */
+/** Every section, effect and stomp switch of the program, without the neural stomps. */
+constexpr int everyStatus[] = { 3,   9,   10,  11,  17,  21,  25,  75,  86,  96,  100, 106,
+                                110, 114, 116, 123, 128, 133, 145, 147, 151, 156, 192 };
+constexpr int neuralStompStatus[] = { 162, 168, 174 };
+/** Every switch, neural stomps included, as the tracer binder sees them. */
 constexpr int heaviestSwitches[] = { 3,   9,   10,  11,  17,  21,  25,  75,  86,  96,  100, 106, 110,
                                      114, 116, 123, 128, 133, 145, 147, 151, 156, 162, 168, 174, 192 };
 
-void fillInput(juce::AudioBuffer<float>& buffer, int block)
+enum class Setting
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample(c, i, 0.2f * std::sin(0.013f * float(i + block * blockSize) + float(c)));
+    defaultProgram,
+    everyStatus,
+    everyStatusAndTraces, // every switch, a 16/8 neural amp trace and three 16/8 neural stomp traces
+    fuzzAlone,            // the default with "Fuzz Status" on
+    octaverAlone,         // the default with "Octaver Status" on
+};
+
+int indexOf(const char* name)
+{
+    const auto& rows = ProgramParameters::getRows();
+    for (int i = 0; i < ProgramParameters::numParameters; ++i)
+        if (std::strcmp(rows[std::size_t(i)].name, name) == 0)
+            return i;
+    std::abort();
 }
 
-std::unique_ptr<BrevantProfilerAudioProcessor> makeProcessor(bool heaviest)
+double audioSeconds()
+{
+    if (const char* text = std::getenv("BREVANT_BENCH_SECONDS"))
+        if (const double seconds = std::atof(text); seconds > 0.0)
+            return seconds;
+    return 10.0;
+}
+
+/** The standard 16/8 capture with a compensation spectrum: without one, an amp trace plays silence. */
+void loadTraces(BrevantProfilerAudioProcessor& processor)
+{
+    using namespace Ferrox::tracer;
+    const Ferrox::String model(bench::standardModelText());
+    const Ferrox::String spectrum(bench::compensationText());
+    auto& tracer = processor.mTracer;
+    (void)processor.setProgramMetadataUndoable(StateIds::AmpType, Ferrox::Variant(StateIds::TracerAmp));
+    (void)tracer.setMetadata(Ferrox::String(Keys::ampModelData), Ferrox::Variant(model));
+    (void)tracer.setMetadata(Ferrox::String(Keys::ampCompensationSpectrum), Ferrox::Variant(spectrum));
+    (void)tracer.setMetadata(Ferrox::String(Keys::ampTraceType), Ferrox::Variant("Amp"));
+    const std::pair<const char*, const char*> stomps[] = {
+        { Keys::stomp1ModelData, Keys::stomp1CompensationSpectrum },
+        { Keys::stomp2ModelData, Keys::stomp2CompensationSpectrum },
+        { Keys::stomp3ModelData, Keys::stomp3CompensationSpectrum },
+    };
+    for (const auto& [modelKey, spectrumKey] : stomps)
+    {
+        (void)tracer.setMetadata(Ferrox::String(modelKey), Ferrox::Variant(model));
+        (void)tracer.setMetadata(Ferrox::String(spectrumKey), Ferrox::Variant(spectrum));
+    }
+}
+
+std::unique_ptr<BrevantProfilerAudioProcessor> makeProcessor(Setting setting)
 {
     (void)environment();
     auto processor = std::make_unique<BrevantProfilerAudioProcessor>();
     processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
-    if (heaviest)
+    const auto switchOn = [&](int index) { processor->getHostParameter(index)->setValueNotifyingHost(1.0f); };
+    switch (setting)
     {
-        // Stereo (both amp cores), every section and every effect and stomp switched on.
-        (void)processor->setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
-        for (int index :
-             { 3, 9, 10, 11, 17, 21, 25, 75, 86, 96, 100, 106, 110, 114, 116, 123, 128, 133, 145, 147, 151, 156, 192 })
-            processor->getHostParameter(index)->setValueNotifyingHost(1.0f);
+        case Setting::defaultProgram:
+            break;
+        case Setting::everyStatusAndTraces:
+            loadTraces(*processor);
+            for (int index : neuralStompStatus)
+                switchOn(index);
+            [[fallthrough]];
+        case Setting::everyStatus:
+            // Stereo (both amp cores), every section and every effect and stomp switched on.
+            (void)processor->setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
+            for (int index : everyStatus)
+                switchOn(index);
+            break;
+        case Setting::fuzzAlone:
+            switchOn(indexOf("FuzzStatus"));
+            break;
+        case Setting::octaverAlone:
+            switchOn(indexOf("Octaver Status"));
+            break;
     }
     return processor;
 }
 
-void runProcessor(benchmark::State& state, bool heaviest)
+double threadCpuSeconds()
 {
-    auto processor = makeProcessor(heaviest);
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1.0e-9 * double(t.tv_nsec);
+}
+
+/** One timed block; kept out of line so that callgrind can count only these
+    (--toggle-collect='*timedProcessorBlock*'). */
+[[gnu::noinline]] void timedProcessorBlock(BrevantProfilerAudioProcessor& processor, juce::AudioBuffer<float>& buffer,
+                                           juce::MidiBuffer& midi)
+{
+    processor.processBlock(buffer, midi);
+}
+
+void runProcessor(benchmark::State& state, Setting setting)
+{
+    auto processor = makeProcessor(setting);
+    const auto take = bench::guitarLikeSignal(int(sampleRate), float(sampleRate));
+    const int numBlocks = int(std::lround(audioSeconds() * sampleRate / blockSize));
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
-    fillInput(buffer, 0);
-    processor->processBlock(buffer, midi);
-
-    for (auto _ : state)
-        for (int block = 0; block < blocksPerSecond; ++block)
+    std::size_t position = 0;
+    const auto fill = [&]
+    {
+        for (int i = 0; i < blockSize; ++i)
         {
-            fillInput(buffer, block);
-            processor->processBlock(buffer, midi);
+            const float x = float(take[position]);
+            buffer.setSample(0, i, x);
+            buffer.setSample(1, i, x);
+            position = position + 1 == take.size() ? 0 : position + 1;
+        }
+    };
+    // Let fades, hand-overs and the neural players' start-up settle before timing.
+    for (int block = 0; block < 400; ++block)
+    {
+        fill();
+        processor->processBlock(buffer, midi);
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double totalSeconds = 0.0, worstBlockSeconds = 0.0, outputEnergy = 0.0;
+    const double cpuStart = threadCpuSeconds();
+    for (auto _ : state)
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            fill();
+            const auto start = Clock::now();
+            timedProcessorBlock(*processor, buffer, midi);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            totalSeconds += seconds;
+            worstBlockSeconds = std::max(worstBlockSeconds, seconds);
+            outputEnergy += double(buffer.getRMSLevel(0, 0, blockSize));
             benchmark::DoNotOptimize(buffer.getReadPointer(0));
         }
+
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
+    const double playedSeconds = double(numBlocks) * blockSize / sampleRate * double(state.iterations());
+    state.counters["percentOfCore"] = 100.0 * totalSeconds / playedSeconds;
+    // The same from the thread's CPU time, which time spent waiting for a core on a busy machine does not inflate.
+    state.counters["cpuPercentOfCore"] = 100.0 * cpuSeconds / playedSeconds;
+    state.counters["worstBlockMs"] = 1000.0 * worstBlockSeconds;
+    state.counters["worstOfBudget"] = 1000.0 * worstBlockSeconds / blockBudgetMs;
+    state.counters["silent"] = outputEnergy == 0.0 ? 1.0 : 0.0;
+    if (setting == Setting::everyStatusAndTraces)
+    {
+        // Players holding a model: 4 when the amp and the three stomps really play their traces.
+        int players = processor->mTracer.getAmpPlayer().getModelStage().hasModel() ? 1 : 0;
+        for (int slot = 0; slot < 3; ++slot)
+            players += processor->mTracer.getStompPlayer(slot).getModelStage().hasModel() ? 1 : 0;
+        state.counters["tracesPlaying"] = players;
+    }
 }
 
 void BM_Processor_DefaultProgram(benchmark::State& state)
 {
-    runProcessor(state, false);
+    runProcessor(state, Setting::defaultProgram);
 }
 
-void BM_Processor_Heaviest(benchmark::State& state)
+void BM_Processor_EveryStatus(benchmark::State& state)
 {
-    runProcessor(state, true);
+    runProcessor(state, Setting::everyStatus);
+}
+
+void BM_Processor_EveryStatusAndNeuralTraces(benchmark::State& state)
+{
+    runProcessor(state, Setting::everyStatusAndTraces);
+}
+
+void BM_Processor_FuzzAlone(benchmark::State& state)
+{
+    runProcessor(state, Setting::fuzzAlone);
+}
+
+void BM_Processor_OctaverAlone(benchmark::State& state)
+{
+    runProcessor(state, Setting::octaverAlone);
 }
 
 /** The tracer chain as the processor holds it, stereo; with `heaviest` the switches of the processor's heaviest
@@ -139,7 +287,10 @@ void BM_BrevantTracer_AloneHeaviest(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Processor_DefaultProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Processor_Heaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Processor_DefaultProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Processor_EveryStatus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Processor_EveryStatusAndNeuralTraces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Processor_FuzzAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Processor_OctaverAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
