@@ -881,9 +881,12 @@ private:
                 path.setUsingNonZeroWinding(false);
         }
         path.applyTransform(transform);
-        const auto bounds = path.getBounds();
-        if (!std::isfinite(bounds.getX()) || !std::isfinite(bounds.getY()) || !std::isfinite(bounds.getRight()) ||
-            !std::isfinite(bounds.getBottom()) || !reach.contains(bounds))
+        // The bounds skip a NaN, so every point is looked at.
+        for (juce::Path::Iterator it(path); it.next();)
+            for (const float v : { it.x1, it.y1, it.x2, it.y2, it.x3, it.y3 })
+                if (!std::isfinite(v))
+                    refuse("SVG shape beyond the drawing's range");
+        if (!reach.contains(path.getBounds()))
             refuse("SVG shape beyond the drawing's range");
 
         auto drawable = std::make_unique<juce::DrawablePath>();
