@@ -13,7 +13,7 @@ namespace
 // In UTF-8 every byte below 20 is the control character itself: no sequence of a larger code point holds one.
 bool isDropped(char c)
 {
-    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
 /** The bytes without the dropped characters, or false when there is none to drop. */

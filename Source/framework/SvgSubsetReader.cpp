@@ -27,7 +27,7 @@ struct Refusal
 constexpr std::size_t maxElements = 10000;
 constexpr std::size_t maxAttributes = 32;
 constexpr std::size_t maxNumberCharacters = 40;
-/** The smallest viewBox side: anything smaller is not artwork. */
+/** The smallest side of the size or viewBox: anything smaller is not artwork. */
 constexpr double minViewSide = 1.0e-3;
 
 bool isSpace(char c)
@@ -712,7 +712,7 @@ public:
         {
             const auto* value = root.find(name);
             const double length = value != nullptr ? numberOf(*value) : 512.0; // JUCE's size for an unsized SVG
-            if (!(length > 0.0))
+            if (!(length >= minViewSide))
                 refuse("SVG without a positive size");
             return static_cast<float>(length);
         };

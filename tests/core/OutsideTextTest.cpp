@@ -25,13 +25,13 @@ void draw(const juce::String& text)
 
 TEST(OutsideTextTest, ControlCharactersOfRepliesAndFilesNeverReachTheScreen)
 {
-    // A reply, escaped and raw, in values, arrays and member names: tab and newline stay.
+    // A reply, escaped and raw, in values, arrays and member names: tab and line breaks stay.
     const char reply[] = "{\"name\":\"a\\u001cb\\u001d\\u001ec\\td\\ne\\rf\\u0007\",\"tags\":[\"\\u001f\x1e"
                          "x\"],"
                          "\"k\\u001c\":1}";
     juce::var parsed;
     ASSERT_TRUE(Ferrox::JSON::parseToVar(reply, sizeof(reply) - 1, parsed));
-    EXPECT_EQ(parsed["name"].toString(), "abc\td\nef");
+    EXPECT_EQ(parsed["name"].toString(), "abc\td\ne\rf");
     EXPECT_EQ(parsed["tags"][0].toString(), "x");
     EXPECT_TRUE(parsed.hasProperty("k"));
     draw(parsed["name"].toString());

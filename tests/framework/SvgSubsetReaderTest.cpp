@@ -213,6 +213,7 @@ TEST(SvgSubsetReaderTest, RefusesWhatIsOutsideTheSubsetOrMalformed)
         { "stroke wider than the drawing", svg("<path d=\"M1 1h2\" stroke=\"#000\" stroke-width=\"1000\"/>") },
         { "negative radius", svg("<circle r=\"-2\"/>") },
         { "negative size", svg("", "width=\"-4\" height=\"4\"") },
+        { "vanishing size", svg("<rect width=\"1e-40\" height=\"1e-40\"/>", "width=\"1e-40\" height=\"4\"") },
         // The fuzzer's texts that read past buffers in JUCE's path and XML readers.
         { "fuzz: transform and path",
           Ferrox::test::hexText(
