@@ -54,8 +54,8 @@ READERS = {
                      None),
     "state_chunk": (["tests/framework/AudioApplicationTest.cpp", "tests/framework/ProgramTest.cpp"], json_like,
                     lambda data: data if data.endswith(b"\0") else data + b"\0"),
-    "image": (["tests/framework/CheckedImageDecoderTest.cpp", "tests/framework/ProgramBankReferenceTest.cpp"],
-              any_bytes, None),
+    "image": (["tests/framework/CheckedImageDecoderTest.cpp", "tests/framework/SvgSubsetReaderTest.cpp",
+               "tests/framework/ProgramBankReferenceTest.cpp"], any_bytes, None),
     "client_reply": (["tests/online/MarivoClientTest.cpp", "tests/online/MarivoRecordsTest.cpp"], any_bytes, None),
     "session_file": (["tests/online/AutoLoginManagerTest.cpp"], any_bytes, None),
     "pack_info": (["tests/content/PackFilesTest.cpp", "tests/content/BrevantProfilesManagerTest.cpp"], any_bytes,
@@ -237,7 +237,7 @@ def made_seeds():
     yield "image", png(1, 1)
     resources = real_resources(3000)
     for _, data in resources:
-        if data[:4] in (b"\x89PNG", b"\xff\xd8\xff\xe0", b"\xff\xd8\xff\xe1", b"GIF8"):
+        if data[:4] in (b"\x89PNG", b"\xff\xd8\xff\xe0", b"\xff\xd8\xff\xe1", b"GIF8") or data.startswith(b"<svg"):
             yield "image", data
     yield "resource_archive", zip_archive([("Tile.png", picture), ("Icon.svg",
                                            b'<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>')])

@@ -1,6 +1,7 @@
 #include "content/NeuralTraceManager.h"
 
 #include "core/JSON.h"
+#include "core/OutsideText.h"
 #include "core/WholeFile.h"
 #include "framework/ParameterRange.h"
 #include "framework/PluginProperties.h"
@@ -285,6 +286,7 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                 Ferrox::Variant json;
                 if (!text.startsWithChar('{') || !Ferrox::JSON::parse(Ferrox::String(text), json).ok)
                     continue;
+                Ferrox::dropControlCharacters(json);
                 Ferrox::Program program(defaultProgram);
                 if (!program.readFromJSON(upgradeLegacyTraceJSON(json), nullptr).ok)
                     continue;

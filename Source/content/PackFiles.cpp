@@ -2,6 +2,7 @@
 
 #include "core/JSON.h"
 #include "core/MemoryOutputStream.h"
+#include "core/OutsideText.h"
 #include "core/WholeFile.h"
 #include "core/ZipFile.h"
 
@@ -144,6 +145,7 @@ Ferrox::Result readPackBank(juce::MemoryBlock bytes, Ferrox::ProgramBank& bank)
     const Ferrox::String text(juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int)bytes.getSize()));
     if (auto r = Ferrox::JSON::parse(text, root); !r.ok)
         return r;
+    Ferrox::dropControlCharacters(root);
     return bank.readFromJSON(root, nullptr);
 }
 
@@ -158,7 +160,9 @@ Ferrox::Result readPackIndex(const juce::File& indexFile, Ferrox::CSVReader& ind
     if (!indexFile.loadFileAsData(bytes))
         return Ferrox::Result::failure(Ferrox::String("index file cannot be read: ") + indexFile.getFullPathName());
     Ferrox::HeapBlock<unsigned char> block;
-    block.replaceWith(static_cast<const unsigned char*>(bytes.getData()), (std::int64_t)bytes.getSize());
+    const auto text =
+        Ferrox::withoutControlCharacters(std::string_view(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+    block.replaceWith(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::int64_t>(text.size()));
     index = Ferrox::CSVReader(';');
     return index.readFromMemory(block);
 }

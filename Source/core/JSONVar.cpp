@@ -1,6 +1,7 @@
 #include "core/JSONVar.h"
 
 #include "core/JSON.h"
+#include "core/OutsideText.h"
 #include "core/Variant.h"
 
 #include <cmath>
@@ -60,6 +61,7 @@ bool parseToVar(const void* data, std::size_t size, juce::var& result)
     const auto text = String::fromByteRange(static_cast<const char*>(data), 0, static_cast<std::int64_t>(size));
     if (!parse(text, parsed).ok || !(parsed.isObject() || parsed.isArray()))
         return false;
+    dropControlCharacters(parsed);
     result = toVar(parsed);
     return true;
 }

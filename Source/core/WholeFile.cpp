@@ -2,6 +2,7 @@
 
 #include "core/AtomicFileOutputStream.h"
 #include "core/FileOutputStream.h"
+#include "core/OutsideText.h"
 #include "core/Unicode.h"
 
 #include <cstring>
@@ -96,8 +97,8 @@ juce::String readOutsideText(const juce::File& file, std::int64_t maxBytes)
         return {};
     // JUCE's UTF-8 walk trusts the continuation bytes a lead byte announces, so only strict text reaches it.
     if (size < static_cast<std::size_t>(std::numeric_limits<int>::max()) && isStrictUtf8(text, size))
-        return juce::String::fromUTF8(text, static_cast<int>(size));
-    return String(std::string(text, size)).toJuceString();
+        return withoutControlCharacters(juce::String::fromUTF8(text, static_cast<int>(size)));
+    return withoutControlCharacters(String(std::string(text, size)).toJuceString());
 }
 
 juce::String toJuceString(const HeapBlock<unsigned char>& block)

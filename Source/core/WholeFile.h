@@ -31,7 +31,7 @@ void toMemoryBlock(const juce::String& text, HeapBlock<unsigned char>& block);
 /** Reads a text file that comes from outside the program (a download, a pack) as UTF-8, never trusting its
     bytes: a leading byte-order mark is skipped, and text that is not valid UTF-8 is normalised as every
     Ferrox::String is (stray, truncated and overlong sequences re-encoded, ending at a NUL) before any
-    juce::String is made of it. Empty text when the file cannot be read or is bigger than `maxBytes`. */
+    juce::String is made of it, and control characters are dropped (Ferrox::withoutControlCharacters). Empty text when the file cannot be read or is bigger than `maxBytes`. */
 [[nodiscard]] juce::String readOutsideText(const juce::File& file, std::int64_t maxBytes);
 
 /** An anonymous temporary file (removed when closed) holding a copy of the bytes, positioned at its start;

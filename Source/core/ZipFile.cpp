@@ -190,6 +190,10 @@ bool ZipFile::isSafeEntryName(const String& name)
 {
     if (name.isNullOrEmpty() || name.startsWithChar('/') || name.startsWithChar('\\') || name.containsChar(':'))
         return false;
+    // Entry names become the names the browsers show: no control characters (see withoutControlCharacters).
+    if (const auto bytes = name.toStdString();
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return false;
 
     // Every segment between separators of either kind must not climb.
     const std::string text = name.toStdString();

@@ -88,7 +88,8 @@ public:
     /** Extracts every entry below `folder`, after checking that every name is safe; stops at the first failure. */
     Result extractAll(const File& folder);
 
-    /** True for a relative name without "..", drive or absolute parts, which stays inside any folder. */
+    /** True for a relative name without "..", drive or absolute parts, which stays inside any folder, and
+        without control characters. */
     [[nodiscard]] static bool isSafeEntryName(const String& name);
 
     /** True when `target` lies below `folder` by its path and the deepest folder of its path that exists

@@ -40,7 +40,8 @@ inline constexpr std::int64_t maxFileBytes = std::int64_t(64) << 20;
     bytes that stay at one address while they are used (archive entries). */
 [[nodiscard]] juce::Image decodeCached(const void* data, std::size_t size, const juce::String& sourceName);
 
-/** A drawable of SVG text or of an image that decode() accepts; null otherwise. */
+/** A drawable of an image that decode() accepts, or of SVG text within Ferrox::SvgSubsetReader's subset; null
+    otherwise. */
 [[nodiscard]] std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t size,
                                                              const juce::String& sourceName);
 

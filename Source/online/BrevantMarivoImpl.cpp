@@ -1,6 +1,7 @@
 #include "online/BrevantMarivoImpl.h"
 
 #include "core/JSON.h"
+#include "core/OutsideText.h"
 #include "framework/ProgramFiles.h"
 #include "online/AccountSection.h"
 #include "online/BrevantClientConfig.h"
@@ -150,6 +151,7 @@ BrevantMarivoImpl::createProgramFromDownload(const juce::MemoryBlock& data, std:
     Variant parsed;
     if (!JSON::parse(String(text.c_str()), parsed).ok)
         return nullptr;
+    dropControlCharacters(parsed);
     const auto json = traces->normaliseDownloadedProgram(parsed);
     Program program(traces->getTemplateTraceProgram());
     if (!program.readFromJSON(json, nullptr).ok)

@@ -216,7 +216,8 @@ TEST(ZipFileTest, TellsSafeEntryNames)
     for (const char* safe : { "a.txt", "presets/clean.json", "a/./b", "..name", "dir/", "x\\y.txt" })
         EXPECT_TRUE(ZipFile::isSafeEntryName(String(safe))) << safe;
     for (const char* unsafe :
-         { "", "../x", "a/../../x", "..", "a/..", "/etc/passwd", "\\evil", "C:\\x", "C:x", "a\\..\\x" })
+         { "", "../x", "a/../../x", "..", "a/..", "/etc/passwd", "\\evil", "C:\\x", "C:x", "a\\..\\x", "Pack\x1c.json",
+           "a/b\x1e" })
         EXPECT_FALSE(ZipFile::isSafeEntryName(String(unsafe))) << unsafe;
 }
 

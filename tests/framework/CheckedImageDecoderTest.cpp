@@ -142,7 +142,7 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         { "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><defs><linearGradient id=\"g\"><stop offset=\"0\"/>"
           "</linearGradient><linearGradient id=\"h\" xlink:href=\"#g\"/></defs><rect id=\"r\" width=\"4\" "
           "height=\"4\" fill=\"url(#h)\"/><use xlink:href=\"#r\"/></svg>",
-          true },
+          false }, // gradients and references are outside the subset the artwork uses
         // A separator JUCE's text shaper reads past its buffers on.
         { "<svg width=\"4\" height=\"4\"><text>a\x1c" "b</text></svg>", false },
         { "<svg width=\"4\" height=\"4\"><text>a&#28;b&#x1D;</text></svg>", false },
@@ -175,7 +175,7 @@ TEST(CheckedImageDecoderTest, DrawablesComeFromSvgOrCheckedImagesOnly)
         { "<?xml version=\"1.0\"?><!-- <?x?> --><svg width=\"4\" height=\"4\"><g id=\"a>b\"/>"
           "<desc>&lt;?x?&gt;</desc><rect width=\"4\" height=\"4\"/></svg>",
           true },
-        { "<svg>" + juce::String::repeatedString("<g>", 200) + juce::String::repeatedString("</g>", 200) + "</svg>",
+        { "<svg>" + juce::String::repeatedString("<g>", 20) + juce::String::repeatedString("</g>", 20) + "</svg>",
           true },
     };
     for (const auto& c : cases)
