@@ -3,6 +3,7 @@
 #include "core/AudioFile.h"
 #include "core/JSON.h"
 #include "core/MemoryOutputStream.h"
+#include "core/WholeFile.h"
 
 #include <cmath>
 #include <vector>
@@ -96,7 +97,7 @@ Ferrox::Result BrevantCabinetV2::load(Ferrox::ZipFile& archive)
 
     Ferrox::Variant config;
     const Ferrox::String text(
-        juce::String::fromUTF8(reinterpret_cast<const char*>(configBytes.getData()), (int)configSize));
+        Ferrox::outsideTextFromBytes(reinterpret_cast<const char*>(configBytes.getData()), std::size_t(configSize)));
     if (!Ferrox::JSON::parse(text, config).ok || !config.isObject())
         return fail("Error parsing Cabinet config file");
     const auto& members = config.getObjectReference();

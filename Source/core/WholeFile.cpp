@@ -86,8 +86,11 @@ juce::String readOutsideText(const juce::File& file, std::int64_t maxBytes)
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes) || static_cast<std::int64_t>(bytes.getSize()) > maxBytes)
         return {};
-    const auto* text = static_cast<const char*>(bytes.getData());
-    auto size = bytes.getSize();
+    return outsideTextFromBytes(static_cast<const char*>(bytes.getData()), bytes.getSize());
+}
+
+juce::String outsideTextFromBytes(const char* text, std::size_t size)
+{
     if (size >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
     {
         text += 3;

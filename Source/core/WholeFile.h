@@ -34,6 +34,9 @@ void toMemoryBlock(const juce::String& text, HeapBlock<unsigned char>& block);
     juce::String is made of it, and control characters are dropped (Ferrox::withoutControlCharacters). Empty text when the file cannot be read or is bigger than `maxBytes`. */
 [[nodiscard]] juce::String readOutsideText(const juce::File& file, std::int64_t maxBytes);
 
+/** The same reading for outside bytes already in memory (an archive entry, say). */
+[[nodiscard]] juce::String outsideTextFromBytes(const char* text, std::size_t size);
+
 /** An anonymous temporary file (removed when closed) holding a copy of the bytes, positioned at its start;
     null when none can be made. */
 [[nodiscard]] std::FILE* createTemporaryFileFromMemory(const void* data, std::size_t length);

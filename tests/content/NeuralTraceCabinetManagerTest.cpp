@@ -136,6 +136,8 @@ TEST_F(NeuralTraceCabinetManagerTest, ReportsTheFirstLoadFailure)
     const Row rows[] = {
         { { { "x.txt", text("x") } }, "Error retrieving Cabinet config file, content may be corrupted" },
         { { { "Config.json", text("[1, 2]") } }, "Error parsing Cabinet config file" },
+        // A last byte announcing continuation bytes the entry does not hold.
+        { { { "Config.json", text("{\"IRs\" : \"\xf2") } }, "Error parsing Cabinet config file" },
         { { { "Config.json", text("{ \"IRs\" : {}, \"Render\" : {} }") } },
           "Cabinet config file is missing mandatory data" },
         { { { "Config.json", text(config) }, { "Filter.wav", text("not a wav") } },
