@@ -14,11 +14,13 @@
 #include "processor/EmbeddedProgramCodec.h"
 #include "processor/StateIds.h"
 #include "processor/TraceSlotTables.h"
+#include "processor/TracerCallbacks.h"
 #include "processor/UsageReportBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -186,15 +188,15 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mProgram(String("Default"), P::numParameters, String(""))
     , mDefaultsProgram(String("Default"), P::numParameters, String(""))
     , mOnlineManager(ProcessorServices::makeOnlineManager({ *this, *this, mTraceManager }))
-    , mTracingManager(ProcessorServices::makeTracingManager(
-          { [this](int index, float value)
-            {
-                const auto& binder = mBinders[ProcessorBinders::previewControl];
-                if (binder.containsSourceIndex(index))
-                    mPreviewPlayer.setParameterValue(binder.getTargetIndex(index), value);
-            },
-            [this](const String& key, const Variant& value) { forwardPreviewMetadata(key, value); }, *mOnlineManager,
-            mTraceManager }))
+    , mTracingManager(
+          [this]
+          {
+              TracerCallbacks callbacks(mBinders[ProcessorBinders::previewControl], mPreviewPlayer,
+                                        [this](const String& key, const Variant& value)
+                                        { forwardPreviewMetadata(key, value); });
+              return ProcessorServices::makeTracingManager(
+                  { std::move(callbacks.parameter), std::move(callbacks.metadata), *mOnlineManager, mTraceManager });
+          }())
     , mAmpTraceProgram(mTraceManager.getTraceTemplate())
     , mStomp1TraceProgram(mTraceManager.getTraceTemplate())
     , mStomp2TraceProgram(mTraceManager.getTraceTemplate())
