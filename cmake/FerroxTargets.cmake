@@ -1,23 +1,60 @@
 # Helpers for the per-subsystem libraries, their tests and benchmarks.
 
-# ferrox_add_library(<name> SOURCES ... [LINKS ...])
-#   One static library per Source/ subsystem folder, with an alias Ferrox::<name>.
+# ferrox_use_gui_pch(<target>)
+#   Precompiles JUCE's GUI modules for a target of the GUI tier, whose sources nearly all include them. One header
+#   is built for the libraries and one for the executables (position-independent code differs between the two, and
+#   GCC refuses a precompiled header made with the other setting); every later target of a kind reuses the first.
+#   The compile cache stores precompiled headers only with the sloppiness set in the top CMakeLists.txt; GCC's
+#   -fpch-preprocess keeps the header's use visible in the cache's preprocessed mode too.
+function(ferrox_use_gui_pch target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        set(kind FERROX_GUI_PCH_EXECUTABLE)
+    else()
+        set(kind FERROX_GUI_PCH_LIBRARY)
+    endif()
+    get_property(owner GLOBAL PROPERTY ${kind})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        target_precompile_headers(${target} PRIVATE <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>)
+        set_property(GLOBAL PROPERTY ${kind} ${target})
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endif()
+    set_property(TARGET ${target} PROPERTY FERROX_GUI_TIER TRUE)
+endfunction()
+
+# ferrox_add_library(<name> [GUI] SOURCES ... [LINKS ...])
+#   One static library per Source/ subsystem folder, with an alias Ferrox::<name>. GUI marks a library of the GUI
+#   tier: it and its test executable use the GUI precompiled header.
 function(ferrox_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
     add_library(ferrox_${name} STATIC ${ARG_SOURCES})
     add_library(Ferrox::${name} ALIAS ferrox_${name})
     target_link_libraries(ferrox_${name} PUBLIC ferrox_options ferrox_juce ${ARG_LINKS})
+    if(ARG_GUI)
+        ferrox_use_gui_pch(ferrox_${name})
+    endif()
 endfunction()
 
 # ferrox_add_tests(<library> SOURCES ... [LINKS ...] [PROPERTIES <name> <value> ...])
 #   One GoogleTest executable per library, discovered by CTest; PROPERTIES are added to each test.
+#   Test names carry the row names of parameterised tests, never their printed values (NO_PRETTY_VALUES): a
+#   value printed as raw bytes would put addresses and padding into the name, which then changes between runs.
 function(ferrox_add_tests library)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
     set(exe ferrox_${library}_tests)
     add_executable(${exe} ${ARG_SOURCES})
     target_link_libraries(${exe} PRIVATE ferrox_test_support ferrox_${library} ${ARG_LINKS})
+    get_target_property(gui ferrox_${library} FERROX_GUI_TIER)
+    if(gui)
+        ferrox_use_gui_pch(${exe})
+    endif()
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${library} ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_PROPERTIES})
 endfunction()
@@ -33,6 +70,7 @@ function(ferrox_add_thread_tests library)
     add_dependencies(ferrox_thread_tests ${exe})
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS thread ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
