@@ -1,7 +1,7 @@
 #include "models/chains/BrevantTracer.h"
+#include "framework/StateIds.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/ProcessorBinders.h"
-#include "processor/StateIds.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

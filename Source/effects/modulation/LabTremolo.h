@@ -1,12 +1,12 @@
 #pragma once
 
+#include "dsp/circuit/RationalClipper.h"
 #include "dsp/delay/DelayLine.h"
 #include "dsp/resampling/FFTConvolutionFIROversamplerWrapper.h"
 #include "effects/modulation/AmplitudeModulator.h"
 #include "effects/modulation/ButterworthCascade.h"
 #include "effects/reverb/PendingParameterChanges.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
-#include "models/pedals/PedalBuildingBlocks.h"
 
 #include <array>
 

@@ -213,7 +213,7 @@ TEST_F(CabinetFixture, PadMenuLearnsXOrYInEachScope)
 }
 } // namespace
 
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "views/devices/CabinetV2View.h"
 
 namespace
