@@ -1,9 +1,9 @@
 #include "ViewTestFixtures.h"
 #include "views/support/FakeBrevantProcessor.h"
 
+#include "editor/CabinetWidgets.h"
 #include "framework/MidiLearnHandler.h"
 #include "views/devices/CabinetV1View.h"
-#include "views/devices/CabinetWidgets.h"
 
 #include <gtest/gtest.h>
 
