@@ -1,25 +1,32 @@
 # Helpers for the per-subsystem libraries, their tests and benchmarks.
 
 # ferrox_use_gui_pch(<target>)
-#   Precompiles JUCE's GUI modules for a target of the GUI tier, whose sources nearly all include them. One header
-#   is built for the libraries and one for the executables (position-independent code differs between the two, and
-#   GCC refuses a precompiled header made with the other setting); every later target of a kind reuses the first.
+#   Precompiles JUCE's GUI modules for a target of the GUI tier, whose sources nearly all include them. The header
+#   is built once for the libraries and once for the executables (GCC refuses a precompiled header made with the
+#   other position-independent setting), each in a small target of its own that carries only the definitions
+#   every user has: GCC also refuses one made with a macro that the using file lacks or defines otherwise.
 #   The compile cache stores precompiled headers only with the sloppiness set in the top CMakeLists.txt; GCC's
 #   -fpch-preprocess keeps the header's use visible in the cache's preprocessed mode too.
 function(ferrox_use_gui_pch target)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
-        set(kind FERROX_GUI_PCH_EXECUTABLE)
+        set(owner ferrox_gui_pch_executables)
     else()
-        set(kind FERROX_GUI_PCH_LIBRARY)
+        set(owner ferrox_gui_pch_libraries)
     endif()
-    get_property(owner GLOBAL PROPERTY ${kind})
-    if(owner)
-        target_precompile_headers(${target} REUSE_FROM ${owner})
-    else()
-        target_precompile_headers(${target} PRIVATE <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>)
-        set_property(GLOBAL PROPERTY ${kind} ${target})
+    if(NOT TARGET ${owner})
+        add_library(${owner} OBJECT "${PROJECT_SOURCE_DIR}/cmake/GuiPrecompiledHeader.cpp")
+        target_link_libraries(${owner} PRIVATE ferrox_options ferrox_juce)
+        target_precompile_headers(${owner} PRIVATE <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>)
+        if(type STREQUAL "EXECUTABLE")
+            # An object library compiles position-independent code for a library; the later option wins.
+            target_compile_options(${owner} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+        endif()
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${owner} PRIVATE -fpch-preprocess)
+        endif()
     endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -fpch-preprocess)
     endif()
