@@ -8,6 +8,10 @@
 #   The compile cache stores precompiled headers only with the sloppiness set in the top CMakeLists.txt; GCC's
 #   -fpch-preprocess keeps the header's use visible in the cache's preprocessed mode too.
 function(ferrox_use_gui_pch target)
+    # The shared headers' definitions and options are matched to GCC's rules; other compilers build without them.
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        return()
+    endif()
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
         set(owner ferrox_gui_pch_executables)
@@ -17,19 +21,16 @@ function(ferrox_use_gui_pch target)
     if(NOT TARGET ${owner})
         add_library(${owner} OBJECT "${PROJECT_SOURCE_DIR}/cmake/GuiPrecompiledHeader.cpp")
         target_link_libraries(${owner} PRIVATE ferrox_options ferrox_juce)
-        target_precompile_headers(${owner} PRIVATE <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>)
+        target_precompile_headers(${owner} PRIVATE
+            <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>)
         if(type STREQUAL "EXECUTABLE")
             # An object library compiles position-independent code for a library; the later option wins.
             target_compile_options(${owner} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
         endif()
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${owner} PRIVATE -fpch-preprocess)
-        endif()
+        target_compile_options(${owner} PRIVATE -fpch-preprocess)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -fpch-preprocess)
-    endif()
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
     set_property(TARGET ${target} PROPERTY FERROX_GUI_TIER TRUE)
 endfunction()
 
