@@ -5,8 +5,8 @@
 #include "core/WholeFile.h"
 #include "framework/ParameterRange.h"
 #include "framework/PluginProperties.h"
+#include "framework/StateIds.h"
 #include "neural_tracer/identifiers/TracerIds.h"
-#include "processor/StateIds.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "framework/MidiBinding.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
+#include "framework/StateIds.h"
 #include "framework/TapTempoDetector.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "platform/WindowSystem.h"
@@ -13,12 +14,14 @@
 #include "processor/EditorFactory.h"
 #include "processor/EmbeddedProgramCodec.h"
 #include "processor/MetadataValues.h"
-#include "processor/StateIds.h"
 #include "processor/TraceSlotTables.h"
+#include "processor/TracerCallbacks.h"
 #include "processor/UsageReportBuilder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 // The processor's setup and defaults, its host and view entry points and the block it renders. The parameter
 // and metadata dispatch, the program loading and the trace slots have files of their own beside this one.
@@ -79,15 +82,15 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mProgram(String("Default"), P::numParameters, String(""))
     , mDefaultsProgram(String("Default"), P::numParameters, String(""))
     , mOnlineManager(ProcessorServices::makeOnlineManager({ *this, *this, mTraceManager }))
-    , mTracingManager(ProcessorServices::makeTracingManager(
-          { [this](int index, float value)
-            {
-                const auto& binder = mBinders[ProcessorBinders::previewControl];
-                if (binder.containsSourceIndex(index))
-                    mChain.previewPlayer.setParameterValue(binder.getTargetIndex(index), value);
-            },
-            [this](const String& key, const Variant& value) { forwardPreviewMetadata(key, value); }, *mOnlineManager,
-            mTraceManager }))
+    , mTracingManager(
+          [this]
+          {
+              TracerCallbacks callbacks(mBinders[ProcessorBinders::previewControl], mChain.previewPlayer,
+                                        [this](const String& key, const Variant& value)
+                                        { forwardPreviewMetadata(key, value); });
+              return ProcessorServices::makeTracingManager(
+                  { std::move(callbacks.parameter), std::move(callbacks.metadata), *mOnlineManager, mTraceManager });
+          }())
     , mAmpTraceProgram(mTraceManager.getTraceTemplate())
     , mStomp1TraceProgram(mTraceManager.getTraceTemplate())
     , mStomp2TraceProgram(mTraceManager.getTraceTemplate())

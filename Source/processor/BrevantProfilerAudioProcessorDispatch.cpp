@@ -1,9 +1,9 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "core/JSON.h"
+#include "framework/StateIds.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/MetadataValues.h"
-#include "processor/StateIds.h"
 
 #include <cmath>
 

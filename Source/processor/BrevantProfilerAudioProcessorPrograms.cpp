@@ -2,9 +2,9 @@
 
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
+#include "framework/StateIds.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/MetadataValues.h"
-#include "processor/StateIds.h"
 #include "processor/TraceSlotTables.h"
 
 #include <algorithm>

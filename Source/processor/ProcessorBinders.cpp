@@ -1,7 +1,7 @@
 #include "processor/ProcessorBinders.h"
 
+#include "framework/StateIds.h"
 #include "neural_tracer/identifiers/TracerIds.h"
-#include "processor/StateIds.h"
 
 #include <vector>
 

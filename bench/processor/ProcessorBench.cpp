@@ -1,9 +1,9 @@
 #include "models/chains/BrevantTracer.h"
+#include "framework/StateIds.h"
 #include "models/chains/BrevantTracerMetadata.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProgramParameters.h"
-#include "processor/StateIds.h"
 
 #include "../circuit_pedal/GuitarLikeSignal.h"
 #include "../models/StandardTrace.h"

@@ -2,8 +2,8 @@
 
 #include "content/PackFixtures.h"
 #include "core/JSON.h"
+#include "framework/StateIds.h"
 #include "neural_tracer/identifiers/TracerIds.h"
-#include "processor/StateIds.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -119,7 +119,8 @@ TEST_P(FFTProcessorSizes, EveryInverseReturnsTheInputInBothPrecisions)
         ASSERT_NEAR(inPlace[i], xf[i], 1e-5f) << "float in place, sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FFTProcessorSizes, testing::Values(2, 4, 8, 16, 64, 512, 4096));
+INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FFTProcessorSizes, testing::Values(2, 4, 8, 16, 64, 512, 4096),
+                         testing::PrintToStringParamName());
 
 TEST(FFTProcessorTest, ConstantAndAlternatingInputsFillOnlyDcAndNyquist)
 {

@@ -3,7 +3,7 @@
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
 #include "framework/PluginProperties.h"
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 
 #include "support/AllocationCounter.h"
 #include "support/TemporaryFolder.h"

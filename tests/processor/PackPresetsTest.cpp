@@ -2,7 +2,7 @@
 
 #include "content/PackFixtures.h"
 #include "framework/PluginProperties.h"
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "processor/TraceSlotTables.h"
 
 #include "support/TemporaryFolder.h"

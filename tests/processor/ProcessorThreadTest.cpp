@@ -1,6 +1,6 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 
 #include <gtest/gtest.h>
 

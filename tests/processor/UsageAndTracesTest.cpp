@@ -1,8 +1,8 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "content/PackFixtures.h"
+#include "framework/StateIds.h"
 #include "processor/ProcessorServices.h"
-#include "processor/StateIds.h"
 #include "processor/TraceSlotTables.h"
 #include "processor/UsageReportBuilder.h"
 

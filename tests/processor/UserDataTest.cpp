@@ -4,11 +4,11 @@
 #include "framework/FavoritePackSettings.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
+#include "framework/StateIds.h"
 #include "online/OnlineTestSupport.h"
 #include "online/config/SyncConfigManager.h"
 #include "online/storage/DbStorage.h"
 #include "processor/ProcessorServices.h"
-#include "processor/StateIds.h"
 
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/InLoopFilterPeak.h"
+#include "dsp/circuit/RationalClipper.h"
 #include "dsp/delay/BaseMultichannelDelayEffect.h"
 #include "dsp/dynamics/Compressor.h"
+#include "effects/InLoopFilterPeak.h"
 #include "effects/delay/ReverseDelayLine.h"
 #include "effects/modulation/AmplitudeModulator.h"
 #include "effects/modulation/OscillatorWithSampleAndHold.h"
 #include "effects/reverb/PendingParameterChanges.h"
-#include "models/pedals/PedalBuildingBlocks.h"
 
 #include <array>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/circuit/RationalClipper.h"
 #include "dsp/delay/DelayLine.h"
 #include "dsp/resampling/FFTConvolutionFIROversamplerWrapper.h"
 #include "effects/InLoopFilterPeak.h"
@@ -7,7 +8,6 @@
 #include "effects/modulation/ButterworthCascade.h"
 #include "effects/reverb/PendingParameterChanges.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
-#include "models/pedals/PedalBuildingBlocks.h"
 
 #include <array>
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "dsp/circuit/RationalClipper.h"
 #include "dsp/filters/FilterParameterChangeSmoother.h"
+#include "dsp/filters/OnePoleFilters.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
-#include "models/pedals/PedalBuildingBlocks.h"
 #include "models/pedals/PedalCircuitFilters.h"
 #include "models/pedals/PedalToneCircuits.h"
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/Array.h"
+#include "dsp/circuit/RationalClipper.h"
 #include "dsp/dynamics/Compressor.h"
 #include "dsp/filters/FilterParameterChangeSmoother.h"
+#include "dsp/filters/OnePoleFilters.h"
 #include "dsp/filters/VicanekFilter.h"
 #include "framework/ProgrammableSpecializedAudioProcessor.h"
-#include "models/pedals/PedalBuildingBlocks.h"
 #include "models/pedals/PedalCircuitFilters.h"
 #include "models/pedals/PedalToneCircuits.h"
 

@@ -3,6 +3,7 @@
 #include "content/NeuralTraceManager.h"
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantVariantLookAndFeels.h"
+#include "editor/InterfaceConstants.h"
 #include "framework/Program.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
@@ -811,6 +812,6 @@ void NeuralTracerComponent::paint(juce::Graphics& g)
 
 void NeuralTracerComponent::actionListenerCallback(const juce::String& message)
 {
-    if (message == NeuralTracerPageBase::quantityModeChangedMessage)
+    if (message == InterfaceConstants::ActionMessageQuantityModeChanged)
         setDisplayMode(displayMode);
 }

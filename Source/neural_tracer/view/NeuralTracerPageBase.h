@@ -54,8 +54,6 @@ public:
     static constexpr int baseHeight = 517;
     /** The horizontal centre of the base space, int(1089 * 0.5). */
     static constexpr int centreX = 544;
-    /** The page's only action message: the user switched between single and batch tracing. */
-    static inline const juce::String quantityModeChangedMessage { "ActionMessageQuantityModeChanged" };
 
     NeuralTracerPageBase(Ferrox::juce_ext::AudioApplication& application, NeuralTracerHost& host,
                          NeuralTracerComponentCommons::DisplayMode::Value displayMode);

@@ -3,11 +3,11 @@
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
+#include "editor/CabinetWidgets.h"
 #include "framework/GenericParameter.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "neural_tracer/view/CallOutBoxLabelComponent.h"
 #include "neural_tracer/view/NeuralTracerComponent.h"
-#include "views/devices/CabinetWidgets.h"
 
 #include <algorithm>
 

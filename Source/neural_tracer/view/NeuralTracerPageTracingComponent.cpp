@@ -3,6 +3,7 @@
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
+#include "editor/InterfaceConstants.h"
 #include "neural_tracer/view/CallOutBoxLabelComponent.h"
 #include "neural_tracer/view/NeuralTracerComponent.h"
 
@@ -10,9 +11,7 @@ namespace NeuralTracerTracingControls
 {
 juce::String backendInfoText()
 {
-    return "In most cases, utilizing your computer's GPU will typically lead to faster Training times.\nHowever, if "
-           "your computer has a low-spec GPU, then using your computer's CPU may be faster.\n\nPlease be aware: this "
-           "choice does not impact the Trace quality.";
+    return InterfaceConstants::GpuTrainingHintText;
 }
 
 void styleBackendBox(juce::ComboBox& box)

@@ -1,6 +1,7 @@
 #include "neural_tracer/view/NeuralTracerPageWelcomeComponent.h"
 
 #include "editor/BrevantFonts.h"
+#include "editor/InterfaceConstants.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ void NeuralTracerPageWelcomeComponent::buttonClicked(juce::Button* button)
     const int mode = modeButtons[1]->getToggleState() ? 1 : 0;
     host.setQuantityMode(mode);
     showMode(mode);
-    sendActionMessage(quantityModeChangedMessage);
+    sendActionMessage(InterfaceConstants::ActionMessageQuantityModeChanged);
 }
 
 void NeuralTracerPageWelcomeComponent::onVisibilityChanged()

@@ -1,10 +1,10 @@
 #include "views/devices/CabinetV1View.h"
 
+#include "editor/CabinetWidgets.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
 #include "framework/GenericParameter.h"
 #include "processor/BrevantProcessorInterface.h"
-#include "views/devices/CabinetWidgets.h"
 #include "views/devices/CentredPlacement.h"
 
 #include <algorithm>

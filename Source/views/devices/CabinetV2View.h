@@ -1,11 +1,11 @@
 #pragma once
 
 #include "editor/AutoResizableLabel.h"
+#include "editor/CabinetWidgets.h"
 #include "editor/FilmStripButtons.h"
 #include "editor/FilmStripKnob.h"
 #include "editor/KnobListeningValueLabel.h"
 #include "framework/AudioApplicationEditor.h"
-#include "views/devices/CabinetWidgets.h"
 #include "views/devices/FileDialogs.h"
 
 #include <array>

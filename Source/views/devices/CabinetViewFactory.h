@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/CabinetWidgets.h"
 #include "framework/AudioApplicationEditor.h"
-#include "views/devices/CabinetWidgets.h"
 
 #include <functional>
 #include <memory>

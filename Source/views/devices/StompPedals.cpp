@@ -1,6 +1,7 @@
 #include "views/devices/StompPedals.h"
 
 #include "editor/BrevantFonts.h"
+#include "editor/InterfaceConstants.h"
 #include "views/devices/CentredPlacement.h"
 #include "views/devices/EffectPedalRows.h"
 
@@ -112,7 +113,7 @@ PedalFuzzComponent::PedalFuzzComponent(BrevantProcessorInterface& processorIn, c
         caption.setText(texts[i], juce::dontSendNotification);
         caption.setMinimumHorizontalScale(1.0f);
         caption.setJustificationType(juce::Justification::centredRight);
-        caption.setColour(juce::Label::textColourId, juce::Colour(0xffe1bb53)); // fixed, not themed
+        caption.setColour(juce::Label::textColourId, InterfaceConstants::FuzzValueLabelColour); // fixed, not themed
     }
     onResized();
 }

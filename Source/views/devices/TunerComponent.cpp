@@ -6,8 +6,8 @@
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
 #include "framework/IntegerText.h"
+#include "framework/StateIds.h"
 #include "processor/BrevantProcessorInterface.h"
-#include "processor/StateIds.h"
 #include "views/devices/CentredPlacement.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "views/library/FavouritesBrowserComponent.h"
 
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/InterfaceConstants.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "views/library/LibraryEditorInterface.h"
@@ -195,7 +196,7 @@ void FavouritesBrowserComponent::buildRows()
             auto* row = allRows->createNewChildElement("item");
             row->setAttribute(attributeOf(presetName), preset->getName().toJuceString());
             row->setAttribute(attributeOf(packFolder), pack);
-            row->setAttribute(attributeOf(presetType), "Artist");
+            row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[0]);
             row->setAttribute(attributeOf(artistUser), pack);
             addPackDescription(*row, *preset);
             row->setAttribute(attributeOf(favourite), isFavourite(0, pack, preset->getName().toJuceString()) ? 1 : 0);
@@ -228,13 +229,14 @@ void FavouritesBrowserComponent::addPresetRow(const Ferrox::Program& program, co
     row->setAttribute(attributeOf(packFolder), bankName);
     if (fromTraceBanks)
     {
-        row->setAttribute(attributeOf(presetType), "My Trace: " + metadataText(program, "TraceType"));
+        row->setAttribute(attributeOf(presetType),
+                          InterfaceConstants::FavouriteKindTexts[2] + metadataText(program, "TraceType"));
         row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
         addTraceDescription(*row, program);
     }
     else if (metadataText(program, "ProfileReference").isEmpty())
     {
-        row->setAttribute(attributeOf(presetType), "My Preset");
+        row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[1]);
         row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
         row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(metadataText(program, "TraceName")));
         addTraceDescription(*row, program);
@@ -243,7 +245,7 @@ void FavouritesBrowserComponent::addPresetRow(const Ferrox::Program& program, co
     {
         const auto pack = metadataText(program, "ProfilePack");
         const auto profile = metadataText(program, "ProfileName");
-        row->setAttribute(attributeOf(presetType), "My Preset");
+        row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[1]);
         row->setAttribute(attributeOf(artistUser), PackBrowserRows::unquote(pack));
         row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(profile));
         // The descriptive columns come from the pack preset it was saved from, when that is still installed.
@@ -259,13 +261,7 @@ int FavouritesBrowserComponent::getRowKind(int row) const
     if (visibleRows == nullptr || row < 0 || row >= visibleRows->getNumChildElements())
         return -1;
     const auto type = getRowValue(row, presetType);
-    if (type.equalsIgnoreCase("Artist"))
-        return 0;
-    if (type.equalsIgnoreCase("My Preset"))
-        return 1;
-    if (type.contains("My Trace: "))
-        return 2;
-    return -1;
+    return InterfaceConstants::classifyFavourite(type, type);
 }
 
 void FavouritesBrowserComponent::applyFilter(bool force, bool dropSelections)
@@ -360,7 +356,8 @@ void FavouritesBrowserComponent::loadRow(int row)
         case 2:
             if (auto* editor = processor.getActiveLibraryEditor())
             {
-                const auto type = getRowValue(row, presetType).fromFirstOccurrenceOf("My Trace: ", false, false);
+                const auto type = getRowValue(row, presetType)
+                                      .fromFirstOccurrenceOf(InterfaceConstants::FavouriteKindTexts[2], false, false);
                 editor->loadProgramWithConfirmation(bank, program, type == "Stomp" ? 1 : 4);
             }
             break;
@@ -614,7 +611,7 @@ int FavouritesBrowserComponent::getColumnAutoSizeWidth(int columnId)
 
 void FavouritesBrowserComponent::actionListenerCallback(const juce::String& message)
 {
-    if (message == "FavouritePresetsChangedActionMessage")
+    if (InterfaceConstants::isFavouritesChangedMessage(message))
         buildRows();
 }
 

@@ -1,5 +1,6 @@
 #include "views/library/LibraryBrowserTable.h"
 
+#include "editor/InterfaceConstants.h"
 #include "framework/Program.h"
 #include "views/programs/BrowserRowSort.h"
 
@@ -74,8 +75,7 @@ bool LibraryBrowserTable::passesFilters(const juce::XmlElement& row, const Selec
         const auto selected = selectionOf(id);
         if (selected.isEmpty())
             continue;
-        juce::StringArray tokens;
-        tokens.addTokens(row.getStringAttribute(getAttributeName(id)), ",", "");
+        const auto tokens = InterfaceConstants::splitList(row.getStringAttribute(getAttributeName(id)));
         const bool any = std::any_of(tokens.begin(), tokens.end(),
                                      [&](const juce::String& token) { return selected.contains(token.trim()); });
         if (!any)

@@ -3,6 +3,7 @@
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/InterfaceConstants.h"
 #include "framework/ProgramBank.h"
 #include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
@@ -501,8 +502,8 @@ int NeuralTraceBrowserComponent::getColumnAutoSizeWidth(int columnId)
 
 void NeuralTraceBrowserComponent::actionListenerCallback(const juce::String& message)
 {
-    const bool next = message == "NextNeuralAmpTrace";
-    if (!next && message != "PreviousNeuralAmpTrace")
+    const bool next = message == InterfaceConstants::NextNeuralAmpTrace;
+    if (!next && message != InterfaceConstants::PreviousNeuralAmpTrace)
         return;
     if (loadTarget != 5)
     {
@@ -535,7 +536,7 @@ void NeuralTraceBrowserComponent::setFavourite(int, juce::String bankName, juce:
         return;
     }
     if (notify)
-        sendActionMessage("FavouritePresetsChangedActionMessage");
+        sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool NeuralTraceBrowserComponent::isFavourite(int, juce::String bankName, juce::String programName)

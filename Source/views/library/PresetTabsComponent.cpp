@@ -1,6 +1,7 @@
 #include "views/library/PresetTabsComponent.h"
 
 #include "editor/BrevantFonts.h"
+#include "editor/InterfaceConstants.h"
 
 namespace
 {
@@ -69,8 +70,8 @@ PresetTabsComponent::PresetTabsComponent(PresetListBrowserInterface& editorInter
 
     auto& bar = getTabbedButtonBar();
     bar.setColour(juce::TabbedButtonBar::tabOutlineColourId, juce::Colours::transparentBlack);
-    bar.setColour(juce::TabbedButtonBar::tabTextColourId, juce::Colour(tabTextColour));
-    bar.setColour(juce::TabbedButtonBar::frontOutlineColourId, juce::Colour(frontTabOutlineColour));
+    bar.setColour(juce::TabbedButtonBar::tabTextColourId, InterfaceConstants::PresetTabsTextColour);
+    bar.setColour(juce::TabbedButtonBar::frontOutlineColourId, InterfaceConstants::PresetTabsFrontOutlineColour);
     bar.setColour(juce::TabbedButtonBar::frontTextColourId, frontTextColour);
     addAndMakeVisible(closeButton);
 }

@@ -42,8 +42,6 @@ class PresetTabsComponent : public AutoScalingMixin<juce::TabbedComponent>, publ
 {
 public:
     static constexpr juce::uint32 backgroundColour = 0xff040404;
-    static constexpr juce::uint32 tabTextColour = 0xffafafaf;
-    static constexpr juce::uint32 frontTabOutlineColour = 0xff4d4d4d;
     static constexpr juce::uint32 tabPlateColour = 0xff262626;
 
     /** @param marivo the exchange manager, null offline; not used by the view

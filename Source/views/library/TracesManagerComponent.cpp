@@ -3,6 +3,7 @@
 #include "content/NeuralTraceManager.h"
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/InterfaceConstants.h"
 #include "editor/LibraryNavigation.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
@@ -102,7 +103,7 @@ void TracesManagerComponent::setFavourite(int, juce::String folderName, juce::St
         return;
     }
     if (notify)
-        sendActionMessage("FavouritePresetsChangedActionMessage");
+        sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool TracesManagerComponent::isFavourite(int, juce::String folderName, juce::String traceName)

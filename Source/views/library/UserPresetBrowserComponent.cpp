@@ -4,6 +4,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ChildAlerts.h"
 #include "editor/EditorHost.h"
+#include "editor/InterfaceConstants.h"
 #include "editor/LibraryNavigation.h"
 #include "framework/AudioApplication.h"
 #include "framework/ProgramBank.h"
@@ -64,8 +65,8 @@ bool passesFilters(const juce::XmlElement& row, const BrowserFilterComponent& fi
         const auto selected = filters.getSelectedValues(id);
         if (selected.isEmpty())
             continue;
-        juce::StringArray tokens;
-        tokens.addTokens(row.getStringAttribute(UserPresetBrowserComponent::getAttributeName(id)), ",", "");
+        const auto tokens =
+            InterfaceConstants::splitList(row.getStringAttribute(UserPresetBrowserComponent::getAttributeName(id)));
         if (std::none_of(tokens.begin(), tokens.end(),
                          [&selected](const juce::String& token) { return selected.contains(token.trim(), false); }))
             return false;
@@ -497,7 +498,7 @@ void UserPresetBrowserComponent::setFavourite(int, juce::String bankName, juce::
         return;
     }
     if (notify)
-        sendActionMessage("FavouritePresetsChangedActionMessage");
+        sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool UserPresetBrowserComponent::isFavourite(int, juce::String bankName, juce::String programName)

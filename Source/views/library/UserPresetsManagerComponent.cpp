@@ -1,5 +1,6 @@
 #include "views/library/UserPresetsManagerComponent.h"
 
+#include "editor/InterfaceConstants.h"
 #include "editor/LibraryNavigation.h"
 #include "framework/AudioApplication.h"
 #include "framework/MidiBinding.h"
@@ -63,7 +64,7 @@ void UserPresetsManagerComponent::setFavourite(int, juce::String bankName, juce:
         return;
     }
     if (notify)
-        sendActionMessage("FavouritePresetsChangedActionMessage");
+        sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool UserPresetsManagerComponent::isFavourite(int, juce::String bankName, juce::String programName)

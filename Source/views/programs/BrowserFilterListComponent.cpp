@@ -2,6 +2,7 @@
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/InterfaceConstants.h"
 #include "editor/ThemeImageSource.h"
 
 namespace
@@ -153,11 +154,7 @@ void BrowserFilterListComponent::addValue(const juce::String& text, bool force, 
 {
     if (isGuarded(force))
         return;
-    juce::StringArray pieces;
-    if (split)
-        pieces.addTokens(text, ",", "");
-    else
-        pieces.add(text);
+    const auto pieces = split ? InterfaceConstants::splitList(text) : juce::StringArray(text);
     for (auto piece : pieces)
     {
         piece = piece.trim();

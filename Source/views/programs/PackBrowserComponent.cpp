@@ -2,6 +2,7 @@
 
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrowserNavigation.h"
+#include "editor/InterfaceConstants.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/ProgramBank.h"
 #include "views/programs/BrowserRowSort.h"
@@ -737,9 +738,9 @@ void PackBrowserComponent::listWasScrolled()
 
 void PackBrowserComponent::actionListenerCallback(const juce::String& message)
 {
-    if (message == "NextProfile")
+    if (message == InterfaceConstants::NextProfile)
         selectAdjacentRow(true);
-    else if (message == "PreviousProfile")
+    else if (message == InterfaceConstants::PreviousProfile)
         selectAdjacentRow(false);
 }
 
@@ -771,7 +772,7 @@ void PackBrowserComponent::setFavourite(int, juce::String bankName, juce::String
     rowsDirty = true;
     cacheDirty = true;
     if (notify)
-        sendActionMessage("FavouritePresetsChangedActionMessage");
+        sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool PackBrowserComponent::isFavourite(int, juce::String bankName, juce::String programName)

@@ -1,5 +1,6 @@
 #include "views/programs/PackBrowserRows.h"
 
+#include "editor/InterfaceConstants.h"
 #include "views/programs/BrowserRowSort.h"
 
 namespace PackBrowserRows
@@ -69,8 +70,7 @@ bool passesFilters(const juce::XmlElement& row, const SelectionOf& selectionOf)
         const auto selected = selectionOf(id);
         if (selected.isEmpty())
             continue;
-        juce::StringArray tokens;
-        tokens.addTokens(row.getStringAttribute(attributeOf(id)), ",", "");
+        const auto tokens = InterfaceConstants::splitList(row.getStringAttribute(attributeOf(id)));
         bool any = false;
         for (const auto& token : tokens)
             if (selected.contains(token.trim(), false))

@@ -3,6 +3,7 @@
 #include "core/FileInputStream.h"
 #include "core/JSON.h"
 #include "core/WholeFile.h"
+#include "editor/InterfaceConstants.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramFiles.h"
 #include "platform/FileLock.h"
@@ -24,7 +25,8 @@ bool isRatingElement(const Variant& element)
     if (!element.isObject())
         return false;
     const auto& members = element.getObjectReference();
-    return members.getValue(String("profile")).isString() && members.getValue(String("rating")).isInt();
+    return members.getValue(InterfaceConstants::RatingProfileKey).isString() &&
+           members.getValue(InterfaceConstants::RatingValueKey).isInt();
 }
 
 /** The text of a pack file; "{}" for an empty file. */
@@ -152,8 +154,8 @@ Result PackRatingsStore::readRatings(const Variant& array, const String& key)
         else
         {
             const auto& members = element.getObjectReference();
-            const auto& profile = members.getValue(String("profile")).getStringReference();
-            const int rating = members.getValue(String("rating")).getInt();
+            const auto& profile = members.getValue(InterfaceConstants::RatingProfileKey).getStringReference();
+            const int rating = members.getValue(InterfaceConstants::RatingValueKey).getInt();
             // A 0 read from a file stays as read (it reads back as 0 anyway).
             auto* pack = packs.findEntry(key);
             if (pack == nullptr)
@@ -202,8 +204,10 @@ Result PackRatingsStore::savePresetRating(const String& key, const String& prese
     {
         const auto& element = elements[i];
         const bool isThisPreset =
-            element.isObject() && element.getObjectReference().getValue(String("profile")).isString() &&
-            element.getObjectReference().getValue(String("profile")).getStringReference() == presetName;
+            element.isObject() &&
+            element.getObjectReference().getValue(InterfaceConstants::RatingProfileKey).isString() &&
+            element.getObjectReference().getValue(InterfaceConstants::RatingProfileKey).getStringReference() ==
+                presetName;
         if (!isThisPreset)
         {
             ++i;
@@ -212,8 +216,8 @@ Result PackRatingsStore::savePresetRating(const String& key, const String& prese
         if (rating != 0 && !written)
         {
             Variant updated(Variant::Type::object);
-            updated.getObjectReference().setValue(String("profile"), Variant(presetName));
-            updated.getObjectReference().setValue(String("rating"), Variant(rating));
+            updated.getObjectReference().setValue(InterfaceConstants::RatingProfileKey, Variant(presetName));
+            updated.getObjectReference().setValue(InterfaceConstants::RatingValueKey, Variant(rating));
             elements.set(i, updated);
             written = true;
             ++i;
@@ -226,8 +230,8 @@ Result PackRatingsStore::savePresetRating(const String& key, const String& prese
     if (rating != 0 && !written)
     {
         Variant added(Variant::Type::object);
-        added.getObjectReference().setValue(String("profile"), Variant(presetName));
-        added.getObjectReference().setValue(String("rating"), Variant(rating));
+        added.getObjectReference().setValue(InterfaceConstants::RatingProfileKey, Variant(presetName));
+        added.getObjectReference().setValue(InterfaceConstants::RatingValueKey, Variant(rating));
         elements.add(added);
     }
 

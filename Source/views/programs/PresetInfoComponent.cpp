@@ -4,6 +4,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/BrowserNavigation.h"
+#include "editor/InterfaceConstants.h"
 #include "framework/AudioApplication.h"
 #include "framework/ComponentResizeHelper.h"
 #include "framework/Program.h"
@@ -123,7 +124,9 @@ juce::String PresetInfoComponent::cleanText(const juce::String& text)
 
 juce::String PresetInfoComponent::displayText(const juce::String& cleaned)
 {
-    return cleaned.isEmpty() || cleaned.equalsIgnoreCase("NA") ? juce::String("None") : cleaned;
+    return cleaned.isEmpty() || cleaned.equalsIgnoreCase(InterfaceConstants::NotAvailableText)
+               ? InterfaceConstants::NoneText
+               : cleaned;
 }
 
 void PresetInfoComponent::refreshAll()
@@ -166,7 +169,8 @@ void PresetInfoComponent::refreshPresetPath()
     }
     if (preset == nullptr)
     {
-        setVariableTexts(pack, name, { "NA", "NA", "NA", "NA", "NA" });
+        const auto& na = InterfaceConstants::NotAvailableText;
+        setVariableTexts(pack, name, { na, na, na, na, na });
         setButtonsVisible(false);
         return;
     }
@@ -261,9 +265,9 @@ void PresetInfoComponent::stepClicked(bool next)
 {
     const bool trace = processor.getAmpMode() == 3;
     if (trace)
-        sendActionMessage(next ? "NextNeuralAmpTrace" : "PreviousNeuralAmpTrace");
+        sendActionMessage(next ? InterfaceConstants::NextNeuralAmpTrace : InterfaceConstants::PreviousNeuralAmpTrace);
     else
-        sendActionMessage(next ? "NextProfile" : "PreviousProfile");
+        sendActionMessage(next ? InterfaceConstants::NextProfile : InterfaceConstants::PreviousProfile);
 }
 
 void PresetInfoComponent::browserClicked()

@@ -12,11 +12,11 @@
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
-#include "online/ui/SoftwareUpdateSidebarComponent.h"
 #include "views/programs/AudioSettingsDialogSeam.h"
 #include "views/programs/PresetConcertinaPanelHeader.h"
 #include "views/programs/ProgramManagerComponent.h"
 #include "views/programs/ProgramViewsProcessor.h"
+#include "views/programs/SoftwareUpdateSidebarComponent.h"
 
 namespace
 {

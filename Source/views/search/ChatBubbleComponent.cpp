@@ -1,6 +1,7 @@
 #include "views/search/ChatBubbleComponent.h"
 
 #include "editor/BrevantFonts.h"
+#include "editor/InterfaceConstants.h"
 
 namespace Ferrox
 {
@@ -162,7 +163,8 @@ void ChatBubbleComponent::resized()
 void ChatBubbleComponent::paint(juce::Graphics& g)
 {
     const auto s = (float)getScale();
-    g.setColour(juce::Colour(type == MessageType::user ? userColour : assistantColour));
+    g.setColour(type == MessageType::user ? InterfaceConstants::ChatBubbleBlueColour
+                                          : InterfaceConstants::ChatBubbleDarkColour);
     g.fillRoundedRectangle(0.0f, 0.0f, bubbleWidth, (float)getHeight(), 16.0f * s);
     layout.draw(g, { 12.0f * s, 7.0f * s, bubbleWidth, (float)getHeight() - 14.0f * s });
 }

@@ -28,9 +28,6 @@ public:
         assistant = 1
     };
 
-    /** The bubble fill of each type. */
-    static constexpr juce::uint32 userColour = 0xff3399ff;
-    static constexpr juce::uint32 assistantColour = 0xff201f22;
     /** Names longer than this many characters show their first 20 followed by "...". */
     static constexpr int maxShownNameChars = 25;
 

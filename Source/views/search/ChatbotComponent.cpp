@@ -3,6 +3,7 @@
 #include "content/BrevantResourceLoader.h"
 #include "core/JSONVar.h"
 #include "editor/BrevantFonts.h"
+#include "editor/InterfaceConstants.h"
 #include "online/HttpTransport.h"
 #include "views/search/ChatReplyProcessing.h"
 
@@ -12,7 +13,6 @@ namespace Ferrox
 {
 namespace
 {
-constexpr juce::uint32 frameGrey = 0xff2a2a2a;
 constexpr const char* unexpectedError = "Unexpected error";
 constexpr const char* configurationKeys[] = { "chatbotId", "token", "endpointURL", "model", "user", "userInputHelper" };
 
@@ -470,7 +470,7 @@ void ChatbotComponent::paint(juce::Graphics& g)
     const auto W = (float)b.getWidth(), H = (float)b.getHeight();
     g.setColour(juce::Colours::black);
     g.fillRoundedRectangle(b.toFloat(), 12.0f * s);
-    g.setColour(juce::Colour(frameGrey));
+    g.setColour(InterfaceConstants::ChatOutlineColour);
     g.drawRoundedRectangle(0.02f * W, 0.15f * H, W - 0.04f * W, H - 0.15f * H - 0.025f * H, 12.0f * s, 1.0f);
 
     if (configurationState != ConfigurationState::ready)
@@ -481,7 +481,7 @@ void ChatbotComponent::paint(juce::Graphics& g)
                                        (float)juce::jmax(0, b.getWidth() - 2 * inset), (float)row.rowH);
     g.setColour(juce::Colours::black);
     g.fillRoundedRectangle(field, 12.0f * s);
-    g.setColour(juce::Colour(frameGrey));
+    g.setColour(InterfaceConstants::ChatOutlineColour);
     g.drawRoundedRectangle(field, 12.0f * s, 2.0f * s);
 }
 

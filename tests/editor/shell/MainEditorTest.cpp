@@ -12,7 +12,7 @@
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/Program.h"
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "views/devices/EffectsComponent.h"
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/StompsComponent.h"

@@ -1,7 +1,7 @@
 #include "ViewTestFixtures.h"
 
+#include "framework/StateIds.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
-#include "processor/StateIds.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterPopups.h"
 

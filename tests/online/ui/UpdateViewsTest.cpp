@@ -5,9 +5,9 @@
 #include "editor/DialogLookAndFeel.h"
 #include "editor/ThemeImageSource.h"
 #include "online/ui/OnlineUiSettings.h"
-#include "online/ui/SoftwareUpdateSidebarComponent.h"
 #include "online/ui/SoftwareUpdateViewComponent.h"
 #include "support/TableRows.h"
+#include "views/programs/SoftwareUpdateSidebarComponent.h"
 
 #include <gtest/gtest.h>
 

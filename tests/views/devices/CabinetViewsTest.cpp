@@ -1,9 +1,9 @@
 #include "ViewTestFixtures.h"
 #include "views/support/FakeBrevantProcessor.h"
 
+#include "editor/CabinetWidgets.h"
 #include "framework/MidiLearnHandler.h"
 #include "views/devices/CabinetV1View.h"
-#include "views/devices/CabinetWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +213,7 @@ TEST_F(CabinetFixture, PadMenuLearnsXOrYInEachScope)
 }
 } // namespace
 
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "views/devices/CabinetV2View.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include "core/JSON.h"
 #include "framework/MidiLearnHandler.h"
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "views/devices/CabinetV1View.h"
 #include "views/devices/CabinetV2View.h"
 #include "views/devices/EffectsComponent.h"

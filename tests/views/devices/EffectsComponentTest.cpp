@@ -3,7 +3,7 @@
 
 #include "editor/EditorFixtures.h"
 #include "framework/MidiBinding.h"
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "views/devices/EffectsComponent.h"
 #include "views/devices/PedalClock.h"
 

@@ -3,7 +3,7 @@
 
 #include "dsp/dynamics/GuitarTuner.h"
 #include "framework/IntegerText.h"
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 #include "views/devices/TunerComponent.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "dsp/filters/OnePoleFilters.h"
-
-#include <numbers>
-
 namespace Ferrox
 {
 

@@ -1,4 +1,4 @@
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 
 // Included first: its inline constants are initialised before the ones below that copy them.
 #include "neural_tracer/identifiers/TracerIds.h"

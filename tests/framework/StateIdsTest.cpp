@@ -1,4 +1,4 @@
-#include "processor/StateIds.h"
+#include "framework/StateIds.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "views/devices/CabinetWidgets.h"
+#include "editor/CabinetWidgets.h"
 
 #include "content/NeuralTraceCabinetManager.h"
 #include "editor/BrevantLookAndFeel.h"

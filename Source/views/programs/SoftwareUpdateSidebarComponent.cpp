@@ -1,4 +1,4 @@
-#include "online/ui/SoftwareUpdateSidebarComponent.h"
+#include "views/programs/SoftwareUpdateSidebarComponent.h"
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
