@@ -57,14 +57,14 @@ std::unique_ptr<juce::AudioProcessorParameter> HostParameterFactory::make(const 
 
         const auto n = texts.size();
         // A choice takes its normalised default, whatever the units of its range.
-        const auto index = juce::jlimit(0, juce::jmax(0, n - 1), static_cast<int>(std::floor(n * normalised)));
+        const auto defaultIndex = juce::jlimit(0, juce::jmax(0, n - 1), static_cast<int>(std::floor(n * normalised)));
         const auto attributes = juce::AudioParameterChoiceAttributes().withLabel(description.unit.toJuceString());
 
         if (description.meta)
             parameter = std::make_unique<ParametricComponent::MetaParameter<juce::AudioParameterChoice>>(
-                id, displayName, texts, index, attributes);
+                id, displayName, texts, defaultIndex, attributes);
         else
-            parameter = std::make_unique<juce::AudioParameterChoice>(id, displayName, texts, index, attributes);
+            parameter = std::make_unique<juce::AudioParameterChoice>(id, displayName, texts, defaultIndex, attributes);
     }
 
     return parameter;
