@@ -167,6 +167,8 @@ public:
     void applyAmpTrace(const String& text, bool fromPreset);
     /** The same for stomp slot 1, 2 or 3, named by its trace key (another key feeds stomp player 1 only). */
     void applyStompTrace(const String& key, const String& text, bool fromPreset);
+    /** Stores a decoded trace (or the empty trace template when null) under `key` in the program being edited. */
+    void storeTraceInCurrentProgram(const String& key, const Variant* trace);
 
     /** The tracing manager's metadata callback: a trace program key and value in the preview player's terms.
         "TraceData" (a text starting with "{" or empty as it is, any other Base64-decoded) becomes "NamModelData",

@@ -130,6 +130,19 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
         (void)mChain.previewPlayer.setMetadata(Player::CabMatchingAudioFileEndTime, value);
 }
 
+void BrevantProfilerAudioProcessor::storeTraceInCurrentProgram(const String& key, const Variant* trace)
+{
+    auto* program = currentTraceProgram();
+    if (program == nullptr)
+        return;
+    Variant object;
+    if (trace != nullptr)
+        object = *trace;
+    else
+        mTraceManager.getTraceTemplate().writeToJSON(object);
+    program->setMetadata(key, object);
+}
+
 void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromPreset)
 {
     const auto json = decodeEmbeddedProgram(text);
@@ -139,15 +152,7 @@ void BrevantProfilerAudioProcessor::applyAmpTrace(const String& text, bool fromP
     feedSlot(mChain.tracer, ampSlotKeys, decoded ? &mAmpTraceProgram : nullptr);
 
     if (!fromPreset && !mApplyingTrace)
-        if (auto* program = currentTraceProgram())
-            {
-                Variant object;
-                if (decoded)
-                    object = json;
-                else
-                    mTraceManager.getTraceTemplate().writeToJSON(object);
-                program->setMetadata(StateIds::TracerAmpTrace, object);
-            }
+        storeTraceInCurrentProgram(StateIds::TracerAmpTrace, decoded ? &json : nullptr);
     refreshUsageReport();
 }
 
@@ -168,15 +173,7 @@ void BrevantProfilerAudioProcessor::applyStompTrace(const String& key, const Str
     feedSlot(mChain.tracer, stompSlotKeys[k], decoded ? &target : nullptr);
 
     if (!fromPreset && !mApplyingTrace)
-        if (auto* program = currentTraceProgram())
-            {
-                Variant object;
-                if (decoded)
-                    object = json;
-                else
-                    mTraceManager.getTraceTemplate().writeToJSON(object);
-                program->setMetadata(key, object);
-            }
+        storeTraceInCurrentProgram(key, decoded ? &json : nullptr);
     refreshUsageReport();
 }
 
