@@ -97,7 +97,7 @@ void loadTraces(BrevantProfilerAudioProcessor& processor)
     using namespace Ferrox::tracer;
     const Ferrox::String model(bench::standardModelText());
     const Ferrox::String spectrum(bench::compensationText());
-    auto& tracer = processor.mTracer;
+    auto& tracer = processor.getSignalChain().tracer;
     (void)processor.setProgramMetadataUndoable(StateIds::AmpType, Ferrox::Variant(StateIds::TracerAmp));
     (void)tracer.setMetadata(Ferrox::String(Keys::ampModelData), Ferrox::Variant(model));
     (void)tracer.setMetadata(Ferrox::String(Keys::ampCompensationSpectrum), Ferrox::Variant(spectrum));
@@ -213,9 +213,9 @@ void runProcessor(benchmark::State& state, Setting setting)
     if (setting == Setting::everyStatusAndTraces)
     {
         // Players holding a model: 4 when the amp and the three stomps really play their traces.
-        int players = processor->mTracer.getAmpPlayer().getModelStage().hasModel() ? 1 : 0;
+        int players = processor->getSignalChain().tracer.getAmpPlayer().getModelStage().hasModel() ? 1 : 0;
         for (int slot = 0; slot < 3; ++slot)
-            players += processor->mTracer.getStompPlayer(slot).getModelStage().hasModel() ? 1 : 0;
+            players += processor->getSignalChain().tracer.getStompPlayer(slot).getModelStage().hasModel() ? 1 : 0;
         state.counters["tracesPlaying"] = players;
     }
 }
