@@ -40,9 +40,8 @@ void CalvexFilter2::computeCoefficients() noexcept
     updateCoefficients();
 }
 
-CalvexFilter5::CalvexFilter5(double sourceResistance, float sampleRate)
+CalvexFilter5::CalvexFilter5(double /*sourceResistance*/, float sampleRate)
     : ParametricIIRFilter<double, 3, 3, TDFII, 0>(sampleRate)
-    , R(sourceResistance)
 {
     computeCoefficients();
 }

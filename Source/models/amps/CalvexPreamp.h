@@ -25,11 +25,9 @@ private:
 class CalvexFilter5 final : public ParametricIIRFilter<double, 3, 3, TDFII, 0>
 {
 public:
+    /** The source resistance does not enter this network's coefficients. */
     CalvexFilter5(double sourceResistance, float sampleRate);
     void computeCoefficients() noexcept override;
-
-private:
-    double R;
 };
 
 /** Six stages: four triode stages before the tone stack, a follower and a triode stage after it. */
