@@ -280,6 +280,8 @@ struct ComputeState
     std::atomic<bool> stop { false };
     std::atomic<bool> aborted { false };
     std::atomic<bool> failureClaimed { false };
+    // The pieces of the current node that its tasks have claimed; reset before each round.
+    alignas(64) std::atomic<std::int64_t> pieces { 0 };
 };
 
 void copyFailure(ggml_cplan* cplan, const char* text)
@@ -300,7 +302,7 @@ void recordFailure(ComputeState& state, const char* text)
 // no exception leaves a worker thread and the caller always gets a status.
 bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_tensor* node)
 {
-    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data };
+    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data, &state.pieces };
     try
     {
         ggml_compute_forward(&params, node);
@@ -376,6 +378,7 @@ void computeThread(ComputeState& state, int ith)
             if (state.stop.load())
                 node_n = n_nodes;
 
+            state.pieces.store(0);
             state.n_active.store(state.n_threads);
             state.node_n.store(node_n);
         }

@@ -11,13 +11,37 @@
 //
 // Threads share fixed pieces of work whose layout never depends on the thread count, so that a
 // result is the same on any number of threads: time chunks of every batch item for the forward
-// and input-gradient kernels, blocks of a tap's output and input channels for the filter gradient.
+// and input-gradient kernels, claimed by whichever thread is free (ggml_piece_cursor), and fixed
+// shares of blocks of a tap's output and input channels for the filter gradient.
 
 ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth)
 {
     const std::int64_t block = (count + nth - 1) / nth;
     const std::int64_t first = std::min<std::int64_t>(block * ith, count);
     return { first, std::min(first + block, count) };
+}
+
+ggml_piece_cursor::ggml_piece_cursor(const ggml_compute_params* params, std::int64_t count, std::int64_t grain)
+    : counter(params->nth > 1 ? params->pieces : nullptr)
+    , count(count)
+    , grain(std::max<std::int64_t>(1, grain))
+    , share(counter != nullptr ? ggml_task_range { 0, 0 } : ggml_block_range(count, params->ith, params->nth))
+{
+}
+
+bool ggml_piece_cursor::next(ggml_task_range& range)
+{
+    if (counter == nullptr)
+    {
+        range = share;
+        share.first = share.last;
+        return range.first < range.last;
+    }
+    const std::int64_t first = counter->fetch_add(1) * grain;
+    if (first >= count)
+        return false;
+    range = { first, std::min(first + grain, count) };
+    return true;
 }
 
 namespace
@@ -139,59 +163,60 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const int rowFloats = floatStride(dst->nb[1]);
     const int blockFloats = floatStride(dst->nb[2]);
     const TimeChunks chunks(OL);
-    const ggml_task_range share = ggml_block_range(nr * chunks.perRow, params->ith, params->nth);
-    for (std::int64_t c = share.first; c < share.last; ++c)
-    {
-        const std::int64_t n = c / chunks.perRow;
-        const ggml_task_range time = chunks.span(c % chunks.perRow);
-        const int t0 = static_cast<int>(time.first);
-        const int length = static_cast<int>(time.last - time.first);
-        float* const out = floatsAt(dst, static_cast<std::size_t>(n) * dst->nb[2]);
-        if (started)
+    ggml_piece_cursor pieces(params, nr * chunks.perRow);
+    for (ggml_task_range share {}; pieces.next(share);)
+        for (std::int64_t c = share.first; c < share.last; ++c)
         {
-            for (int oc = 0; oc < output_channels; ++oc)
+            const std::int64_t n = c / chunks.perRow;
+            const ggml_task_range time = chunks.span(c % chunks.perRow);
+            const int t0 = static_cast<int>(time.first);
+            const int length = static_cast<int>(time.last - time.first);
+            float* const out = floatsAt(dst, static_cast<std::size_t>(n) * dst->nb[2]);
+            if (started)
             {
-                const float b = hasBias ? *floatsAt(src2, static_cast<std::size_t>(oc) * src2->nb[1]) : 0.0f;
-                float* const row = out + static_cast<std::size_t>(oc) * static_cast<std::size_t>(rowFloats) + t0;
-                if (hasInject)
+                for (int oc = 0; oc < output_channels; ++oc)
                 {
-                    const float* const inject =
-                        floatsAt(src3, static_cast<std::size_t>(src3->ne[0] - OL + t0) * sizeof(float) +
-                                           static_cast<std::size_t>(oc) * src3->nb[1] +
-                                           static_cast<std::size_t>(n) * src3->nb[2]);
-                    ggml_vec_add1_f32(length, row, inject, b);
-                }
-                else
-                {
-                    ggml_vec_set_f32(length, row, b);
+                    const float b = hasBias ? *floatsAt(src2, static_cast<std::size_t>(oc) * src2->nb[1]) : 0.0f;
+                    float* const row = out + static_cast<std::size_t>(oc) * static_cast<std::size_t>(rowFloats) + t0;
+                    if (hasInject)
+                    {
+                        const float* const inject =
+                            floatsAt(src3, static_cast<std::size_t>(src3->ne[0] - OL + t0) * sizeof(float) +
+                                               static_cast<std::size_t>(oc) * src3->nb[1] +
+                                               static_cast<std::size_t>(n) * src3->nb[2]);
+                        ggml_vec_add1_f32(length, row, inject, b);
+                    }
+                    else
+                    {
+                        ggml_vec_set_f32(length, row, b);
+                    }
                 }
             }
-        }
 
-        for (int k = 0; k < nk; ++k)
-        {
-            const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0 + t0);
-            const float* const a =
-                floatsAt(src1, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src1->nb[2]);
-            const float* const b = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
-            const float beta = (k == 0 && !started) ? 0.0f : 1.0f;
-            ggml_blas_sgemm(false, true, length, output_channels, input_channels, 1.0f, a, floatStride(src1->nb[1]), b,
-                            floatStride(src0->nb[1]), beta, out + t0, rowFloats);
-        }
-
-        // The tanh of the whole block as one call would give it, row padding included (the chunk
-        // that ends a row takes the padding after it): the padding is never read as data.
-        if (applyTanh)
-            for (int oc = 0; oc < output_channels; ++oc)
+            for (int k = 0; k < nk; ++k)
             {
-                const int rowStart = oc * rowFloats;
-                const bool rowEnd = time.last == OL;
-                const int last = !rowEnd                    ? rowStart + t0 + length
-                                 : oc + 1 < output_channels ? rowStart + rowFloats
-                                                            : blockFloats;
-                ggml_vec_tanh_part_f32(blockFloats, rowStart + t0, last, out, out);
+                const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0 + t0);
+                const float* const a =
+                    floatsAt(src1, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src1->nb[2]);
+                const float* const b = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
+                const float beta = (k == 0 && !started) ? 0.0f : 1.0f;
+                ggml_blas_sgemm(false, true, length, output_channels, input_channels, 1.0f, a, floatStride(src1->nb[1]),
+                                b, floatStride(src0->nb[1]), beta, out + t0, rowFloats);
             }
-    }
+
+            // The tanh of the whole block as one call would give it, row padding included (the chunk
+            // that ends a row takes the padding after it): the padding is never read as data.
+            if (applyTanh)
+                for (int oc = 0; oc < output_channels; ++oc)
+                {
+                    const int rowStart = oc * rowFloats;
+                    const bool rowEnd = time.last == OL;
+                    const int last = !rowEnd                    ? rowStart + t0 + length
+                                     : oc + 1 < output_channels ? rowStart + rowFloats
+                                                                : blockFloats;
+                    ggml_vec_tanh_part_f32(blockFloats, rowStart + t0, last, out, out);
+                }
+        }
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -239,42 +264,43 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
     const int blockFloats = floatStride(dst->nb[2]);
     const std::int64_t rowLength = dst->ne[0];
     const TimeChunks chunks(rowLength);
-    const ggml_task_range share = ggml_block_range(nr * chunks.perRow, params->ith, params->nth);
-    for (std::int64_t c = share.first; c < share.last; ++c)
-    {
-        const std::int64_t n = c / chunks.perRow;
-        const ggml_task_range time = chunks.span(c % chunks.perRow);
-        const std::size_t itemOffset = static_cast<std::size_t>(n) * dst->nb[2];
-        float* const out = floatsAt(dst, itemOffset);
-        const float* const from = accumulate ? floatsAt(src2, itemOffset) : nullptr;
-        // The chunk that ends a row also starts the padding after it, as one call on the block would.
-        for (int ic = 0; ic < input_channels; ++ic)
+    ggml_piece_cursor pieces(params, nr * chunks.perRow);
+    for (ggml_task_range share {}; pieces.next(share);)
+        for (std::int64_t c = share.first; c < share.last; ++c)
         {
-            const int first = ic * rowFloats + static_cast<int>(time.first);
-            const int last = time.last != rowLength    ? ic * rowFloats + static_cast<int>(time.last)
-                             : ic + 1 < input_channels ? (ic + 1) * rowFloats
-                                                       : blockFloats;
-            if (accumulate)
-                ggml_vec_cpy_f32(last - first, out + first, from + first);
-            else
-                ggml_vec_set_f32(last - first, out + first, 0.0f);
-        }
+            const std::int64_t n = c / chunks.perRow;
+            const ggml_task_range time = chunks.span(c % chunks.perRow);
+            const std::size_t itemOffset = static_cast<std::size_t>(n) * dst->nb[2];
+            float* const out = floatsAt(dst, itemOffset);
+            const float* const from = accumulate ? floatsAt(src2, itemOffset) : nullptr;
+            // The chunk that ends a row also starts the padding after it, as one call on the block would.
+            for (int ic = 0; ic < input_channels; ++ic)
+            {
+                const int first = ic * rowFloats + static_cast<int>(time.first);
+                const int last = time.last != rowLength    ? ic * rowFloats + static_cast<int>(time.last)
+                                 : ic + 1 < input_channels ? (ic + 1) * rowFloats
+                                                           : blockFloats;
+                if (accumulate)
+                    ggml_vec_cpy_f32(last - first, out + first, from + first);
+                else
+                    ggml_vec_set_f32(last - first, out + first, 0.0f);
+            }
 
-        // Tap k writes gradient samples t to samples t + k * d0: those that land in this chunk.
-        const float* const gradient = floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2]);
-        for (int k = 0; k < nk; ++k)
-        {
-            const std::int64_t shift = static_cast<std::int64_t>(k) * d0;
-            const std::int64_t t0 = std::max<std::int64_t>(0, time.first - shift);
-            const std::int64_t t1 = std::min<std::int64_t>(L, time.last - shift);
-            if (t1 <= t0)
-                continue;
-            const float* const filter = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
-            ggml_blas_sgemm(false, false, static_cast<int>(t1 - t0), input_channels, output_channels, 1.0f,
-                            gradient + t0, floatStride(src1->nb[1]), filter, floatStride(src0->nb[1]), 1.0f,
-                            out + t0 + shift, rowFloats);
+            // Tap k writes gradient samples t to samples t + k * d0: those that land in this chunk.
+            const float* const gradient = floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2]);
+            for (int k = 0; k < nk; ++k)
+            {
+                const std::int64_t shift = static_cast<std::int64_t>(k) * d0;
+                const std::int64_t t0 = std::max<std::int64_t>(0, time.first - shift);
+                const std::int64_t t1 = std::min<std::int64_t>(L, time.last - shift);
+                if (t1 <= t0)
+                    continue;
+                const float* const filter = floatsAt(src0, static_cast<std::size_t>(k) * src0->nb[2]);
+                ggml_blas_sgemm(false, false, static_cast<int>(t1 - t0), input_channels, output_channels, 1.0f,
+                                gradient + t0, floatStride(src1->nb[1]), filter, floatStride(src0->nb[1]), 1.0f,
+                                out + t0 + shift, rowFloats);
+            }
         }
-    }
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -355,19 +381,20 @@ void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params
         return;
     GGML_ASSERT(src0->ne[1] == dst->ne[1]);
 
-    const ggml_task_range channels = ggml_block_range(dst->ne[1], params->ith, params->nth);
-    for (std::int64_t oc = channels.first; oc < channels.last; ++oc)
-    {
-        // Each row in vector lanes (a fixed order, whatever the thread count), the rows in order.
-        float sum = 0.0f;
-        for (std::int64_t n = 0; n < src0->ne[2]; ++n)
+    ggml_piece_cursor pieces(params, dst->ne[1]);
+    for (ggml_task_range channels {}; pieces.next(channels);)
+        for (std::int64_t oc = channels.first; oc < channels.last; ++oc)
         {
-            const float* const row =
-                floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] + static_cast<std::size_t>(n) * src0->nb[2]);
-            float rowSum = 0.0f;
-            ggml_vec_sum_blocked_f32(static_cast<int>(src0->ne[0]), &rowSum, row);
-            sum += rowSum;
+            // Each row in vector lanes (a fixed order, whatever the thread count), the rows in order.
+            float sum = 0.0f;
+            for (std::int64_t n = 0; n < src0->ne[2]; ++n)
+            {
+                const float* const row = floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] +
+                                                            static_cast<std::size_t>(n) * src0->nb[2]);
+                float rowSum = 0.0f;
+                ggml_vec_sum_blocked_f32(static_cast<int>(src0->ne[0]), &rowSum, row);
+                sum += rowSum;
+            }
+            *floatsAt(dst, static_cast<std::size_t>(oc) * dst->nb[1]) = sum;
         }
-        *floatsAt(dst, static_cast<std::size_t>(oc) * dst->nb[1]) = sum;
-    }
 }

@@ -66,29 +66,30 @@ void ggml_compute_forward_add_f32(const ggml_compute_params* params, const ggml_
         (ggml_can_repeat_rows(src1, src0) || (src1->nb[0] == sizeof(float) && ne10 == 1)))
     {
         const bool wholeRows = ggml_can_repeat_rows(src1, src0);
-        const ggml_task_range rows = ggml_block_range(nr, params->ith, params->nth);
-        for (std::int64_t r = rows.first; r < rows.last; ++r)
-        {
-            const RowIndex i = rowIndex(src0, r);
-            float* const out = f32At(dst, 0, i.i1, i.i2, i.i3);
-            const float* const a = f32At(src0, 0, i.i1, i.i2, i.i3);
-            const std::int64_t j1 = i.i1 % src1->ne[1];
-            const std::int64_t j2 = i.i2 % src1->ne[2];
-            const std::int64_t j3 = i.i3 % src1->ne[3];
-            if (!wholeRows)
+        ggml_piece_cursor pieces(params, nr, ggml_rows_per_piece(ne00));
+        for (ggml_task_range rows {}; pieces.next(rows);)
+            for (std::int64_t r = rows.first; r < rows.last; ++r)
             {
-                ggml_vec_add1_f32(static_cast<int>(ne00), out, a, *f32At(src1, 0, j1, j2, j3));
+                const RowIndex i = rowIndex(src0, r);
+                float* const out = f32At(dst, 0, i.i1, i.i2, i.i3);
+                const float* const a = f32At(src0, 0, i.i1, i.i2, i.i3);
+                const std::int64_t j1 = i.i1 % src1->ne[1];
+                const std::int64_t j2 = i.i2 % src1->ne[2];
+                const std::int64_t j3 = i.i3 % src1->ne[3];
+                if (!wholeRows)
+                {
+                    ggml_vec_add1_f32(static_cast<int>(ne00), out, a, *f32At(src1, 0, j1, j2, j3));
+                }
+                else if (src1->nb[0] == sizeof(float))
+                {
+                    ggml_vec_add_f32(static_cast<int>(ne00), out, a, f32At(src1, 0, j1, j2, j3));
+                }
+                else
+                {
+                    for (std::int64_t k = 0; k < ne00; ++k)
+                        out[k] = a[k] + *f32At(src1, k, j1, j2, j3);
+                }
             }
-            else if (src1->nb[0] == sizeof(float))
-            {
-                ggml_vec_add_f32(static_cast<int>(ne00), out, a, f32At(src1, 0, j1, j2, j3));
-            }
-            else
-            {
-                for (std::int64_t k = 0; k < ne00; ++k)
-                    out[k] = a[k] + *f32At(src1, k, j1, j2, j3);
-            }
-        }
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "neural_tracer/training/ggml/GgmlTensor.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +32,9 @@ struct ggml_compute_params
     int nth;           // the node's task count
     std::size_t wsize; // bytes of the shared work buffer
     void* wdata;       // the work buffer: each task uses its own slice
+    // The round's piece counter, from which the kernels that cut a node into pieces let each task
+    // claim the next free piece; none means each task takes its fixed block of the pieces.
+    std::atomic<std::int64_t>* pieces = nullptr;
 };
 
 /** Row functions of MAP_UNARY and MAP_BINARY: n elements, destination row first. */

@@ -15,6 +15,33 @@ struct ggml_task_range
 };
 ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth);
 
+// Rows of rowLength elements per piece of a row-wise kernel: about 16384 elements, so that
+// claiming a piece costs little beside computing it.
+inline std::int64_t ggml_rows_per_piece(std::int64_t rowLength)
+{
+    return rowLength >= 16384 ? 1 : 16384 / (rowLength < 1 ? 1 : rowLength);
+}
+
+// The pieces of a node, grain items each (the last one takes what is left), handed to the tasks:
+// with the round's piece counter, each task claims the next free piece until none is left, so
+// that a task held up (or simply slower) leaves its share to the others; without it, a task takes
+// its block of ggml_block_range in one range. A piece's result never depends on which task
+// computes it. One cursor per kernel call.
+class ggml_piece_cursor
+{
+public:
+    ggml_piece_cursor(const ggml_compute_params* params, std::int64_t count, std::int64_t grain = 1);
+
+    // The next range of items to compute, false when there is none.
+    bool next(ggml_task_range& range);
+
+private:
+    std::atomic<std::int64_t>* counter;
+    std::int64_t count;
+    std::int64_t grain;
+    ggml_task_range share;
+};
+
 // Small-kernel convolution (GgmlConvKernels.cpp).
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
                                              const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,

@@ -47,9 +47,10 @@ void ggml_compute_forward_add_and_trim(const ggml_compute_params* params, const 
     const int n = static_cast<int>(dst->ne[0]);
     const std::int64_t skipA = src0->ne[0] - n;
     const std::int64_t skipB = src1->ne[0] - n;
-    const ggml_task_range rows = ggml_block_range(rowCount(src0), params->ith, params->nth);
-    for (std::int64_t r = rows.first; r < rows.last; ++r)
-        ggml_vec_add_f32(n, rowOf(dst, r), rowOf(src0, r) + skipA, rowOf(src1, r) + skipB);
+    ggml_piece_cursor pieces(params, rowCount(src0), ggml_rows_per_piece(src0->ne[0]));
+    for (ggml_task_range rows {}; pieces.next(rows);)
+        for (std::int64_t r = rows.first; r < rows.last; ++r)
+            ggml_vec_add_f32(n, rowOf(dst, r), rowOf(src0, r) + skipA, rowOf(src1, r) + skipB);
 }
 
 void ggml_compute_forward_add_and_tanh(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -60,15 +61,16 @@ void ggml_compute_forward_add_and_tanh(const ggml_compute_params* params, const 
         return;
 
     const std::int64_t n = src0->ne[0];
-    const ggml_task_range rows = ggml_block_range(rowCount(src0), params->ith, params->nth);
-    for (std::int64_t r = rows.first; r < rows.last; ++r)
-    {
-        const float* const x = rowOf(src0, r);
-        const float* const y = rowOf(src1, r);
-        float* const out = rowOf(dst, r);
-        for (std::int64_t j = 0; j < n; ++j)
-            out[j] = std::tanh(x[j] + y[j]);
-    }
+    ggml_piece_cursor pieces(params, rowCount(src0), ggml_rows_per_piece(src0->ne[0]));
+    for (ggml_task_range rows {}; pieces.next(rows);)
+        for (std::int64_t r = rows.first; r < rows.last; ++r)
+        {
+            const float* const x = rowOf(src0, r);
+            const float* const y = rowOf(src1, r);
+            float* const out = rowOf(dst, r);
+            for (std::int64_t j = 0; j < n; ++j)
+                out[j] = std::tanh(x[j] + y[j]);
+        }
 }
 
 void ggml_compute_forward_add_and_tanh_back(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -79,15 +81,16 @@ void ggml_compute_forward_add_and_tanh_back(const ggml_compute_params* params, c
         return;
 
     const std::int64_t n = src0->ne[0];
-    const ggml_task_range rows = ggml_block_range(rowCount(src0), params->ith, params->nth);
-    for (std::int64_t r = rows.first; r < rows.last; ++r)
-    {
-        const float* const y = rowOf(src0, r);
-        const float* const dy = rowOf(src1, r);
-        float* const out = rowOf(dst, r);
-        for (std::int64_t j = 0; j < n; ++j)
-            out[j] = (1.0f - y[j] * y[j]) * dy[j];
-    }
+    ggml_piece_cursor pieces(params, rowCount(src0), ggml_rows_per_piece(src0->ne[0]));
+    for (ggml_task_range rows {}; pieces.next(rows);)
+        for (std::int64_t r = rows.first; r < rows.last; ++r)
+        {
+            const float* const y = rowOf(src0, r);
+            const float* const dy = rowOf(src1, r);
+            float* const out = rowOf(dst, r);
+            for (std::int64_t j = 0; j < n; ++j)
+                out[j] = (1.0f - y[j] * y[j]) * dy[j];
+        }
 }
 
 void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_tensor* src0, const ggml_tensor* src1,
@@ -146,35 +149,36 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
     }
 
     const std::int64_t nr = ne11 * ne12 * ne13;
-    const ggml_task_range rows = ggml_block_range(nr, params->ith, params->nth);
-    for (std::int64_t ir = rows.first; ir < rows.last; ++ir)
-    {
-        const std::int64_t i3 = ir / (ne12 * ne11);
-        const std::int64_t i2 = (ir - i3 * ne12 * ne11) / ne11;
-        const std::int64_t i1 = ir - i3 * ne12 * ne11 - i2 * ne11;
-        const std::size_t windowRow = static_cast<std::size_t>(i1) * nb1 + static_cast<std::size_t>(i2) * nb2 +
-                                      static_cast<std::size_t>(i3) * nb3;
-        const float* const b = reinterpret_cast<const float*>(
-            static_cast<const char*>(src1->data) + static_cast<std::size_t>(i1) * src1->nb[1] +
-            static_cast<std::size_t>(i2) * src1->nb[2] + static_cast<std::size_t>(i3) * src1->nb[3]);
+    ggml_piece_cursor pieces(params, nr, ggml_rows_per_piece(dst->ne[0]));
+    for (ggml_task_range rows {}; pieces.next(rows);)
+        for (std::int64_t ir = rows.first; ir < rows.last; ++ir)
+        {
+            const std::int64_t i3 = ir / (ne12 * ne11);
+            const std::int64_t i2 = (ir - i3 * ne12 * ne11) / ne11;
+            const std::int64_t i1 = ir - i3 * ne12 * ne11 - i2 * ne11;
+            const std::size_t windowRow = static_cast<std::size_t>(i1) * nb1 + static_cast<std::size_t>(i2) * nb2 +
+                                          static_cast<std::size_t>(i3) * nb3;
+            const float* const b = reinterpret_cast<const float*>(
+                static_cast<const char*>(src1->data) + static_cast<std::size_t>(i1) * src1->nb[1] +
+                static_cast<std::size_t>(i2) * src1->nb[2] + static_cast<std::size_t>(i3) * src1->nb[3]);
 
-        if (a_is_zero)
-        {
-            float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow);
-            const int before = static_cast<int>(m);
-            ggml_vec_set_f32(before, out, 0.0f);
-            ggml_vec_cpy_f32(static_cast<int>(ne10), out + before, b);
-            ggml_vec_set_f32(static_cast<int>(dst->ne[0] - ne10 - before), out + before + ne10, 0.0f);
+            if (a_is_zero)
+            {
+                float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow);
+                const int before = static_cast<int>(m);
+                ggml_vec_set_f32(before, out, 0.0f);
+                ggml_vec_cpy_f32(static_cast<int>(ne10), out + before, b);
+                ggml_vec_set_f32(static_cast<int>(dst->ne[0] - ne10 - before), out + before + ne10, 0.0f);
+            }
+            else
+            {
+                if (copyByRows)
+                    std::memcpy(static_cast<char*>(dst->data) + windowRow,
+                                static_cast<const char*>(src0->data) + windowRow, dst->nb[1]);
+                float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow + offset);
+                const float* const a =
+                    reinterpret_cast<const float*>(static_cast<const char*>(src0->data) + windowRow + offset);
+                ggml_vec_add_f32(static_cast<int>(ne10), out, a, b);
+            }
         }
-        else
-        {
-            if (copyByRows)
-                std::memcpy(static_cast<char*>(dst->data) + windowRow, static_cast<const char*>(src0->data) + windowRow,
-                            dst->nb[1]);
-            float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow + offset);
-            const float* const a =
-                reinterpret_cast<const float*>(static_cast<const char*>(src0->data) + windowRow + offset);
-            ggml_vec_add_f32(static_cast<int>(ne10), out, a, b);
-        }
-    }
 }

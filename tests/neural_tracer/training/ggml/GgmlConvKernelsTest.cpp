@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -320,6 +321,34 @@ TEST(ConvKernelsBuilderTest, AGradientOnAnyOperandMakesANode)
     ggml_tensor* const y = ggml_conv_1d_small_kern(c, filter, signal, bias, nullptr, false, 1, 0, 1, 0);
     ASSERT_NE(y->grad, nullptr);
     EXPECT_TRUE(ggml_are_same_shape(y->grad, y));
+}
+
+// With the round's piece counter a task claims pieces until none is left, so one task whose three
+// partners never come computes the whole node, with the bits of a one-thread run. (The filter
+// gradient keeps fixed shares: its items are the outer loop of a share.)
+class ConvKernelsPiecesTest : public ConvKernelsTest
+{
+};
+
+TEST_F(ConvKernelsPiecesTest, OneTaskClaimsEveryPieceItsPartnersLeave)
+{
+    Graph g = build({ 2, 3, true, true, true, 0, 20000, 4, 6 });
+    const std::vector<ggml_tensor*> outputs { g.y, g.backInput, g.backInputAccumulated, g.backBias };
+    ASSERT_EQ(computeGraph(g.graph.get(), 1).status, GGML_EXIT_SUCCESS);
+    std::vector<std::vector<float>> reference;
+    for (ggml_tensor* t : outputs)
+        reference.push_back(elementsOf(t));
+
+    std::atomic<std::int64_t> pieces { 0 };
+    for (ggml_tensor* t : outputs)
+    {
+        std::fill_n(static_cast<float*>(t->data), ggml_nbytes(t) / sizeof(float), -1.0f);
+        pieces.store(0);
+        const ggml_compute_params alone { GGML_TASK_COMPUTE, 0, 4, 0, nullptr, &pieces };
+        ggml_compute_forward(&alone, t);
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_EQ(elementsOf(outputs[i]), reference[i]) << "output " << i;
 }
 
 // The kernels check their operands again at run time, before writing anything.
