@@ -160,16 +160,18 @@ void BossDS1Lite::renderMono(const double* in, double* out, int numSamples) noex
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    // No stage feeds back into an earlier one, so the filters run over the whole block in turn.
+    inputBoost.processBlock(in, out, numSamples);
+
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double a = inputBoost.processSample(in[i]);
-        const double c1 = inputClipper.process(a + bias);
-        const double h = dcBlocker.process(c1);
-        const double f = opampStage.processSample(h);
-        const double c2 = diodeClipper.process(f);
-        const double l = lowpass.process(c2);
-        out[i] = toneLevel.processSample(l);
-    }
+        out[i] = dcBlocker.process(inputClipper.process(out[i] + bias));
+
+    opampStage.processBlock(out, out, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = lowpass.process(diodeClipper.process(out[i]));
+
+    toneLevel.processBlock(out, out, numSamples);
 }
 
 //==============================================================================
@@ -236,12 +238,16 @@ void MaxonOD808Lite::renderMono(const double* in, double* out, int numSamples) n
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    inputBuffer.processBlock(in, out, numSamples);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double a = inputBuffer.processSample(in[i]);
+        const double a = out[i];
         const double l = lowpass.process(clipper.process(highpass.process(a)));
-        out[i] = toneLevel.processSample((l + a) * outputFactor);
+        out[i] = (l + a) * outputFactor;
     }
+
+    toneLevel.processBlock(out, out, numSamples);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "dsp/filters/ParametricIIRFilter.h"
 
 #include <array>
+#include <cstddef>
+#include <type_traits>
 
 namespace Ferrox
 {
@@ -21,6 +23,69 @@ public:
         this->B = numerator;
         this->updateCoefficients();
     }
+
+    /** The base class's recursion (either form, same rounding) on a state of this class's own, so that a
+        block keeps state and coefficients in registers (the output stores cannot alias them). @realtime */
+    double processSample(double x) noexcept override { return step(x, this->a, this->b, state); }
+
+    void processBlock(const double* in, double* out, int numSamples) noexcept override
+    {
+        const Coefficients a = this->a;
+        const Coefficients b = this->b;
+        State s = state;
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = step(in[i], a, b, s);
+
+        state = s;
+    }
+
+    void reset() noexcept override
+    {
+        state = State {};
+        IIRFilter<double, N, Section, 0>::reset();
+    }
+
+private:
+    using Coefficients = std::array<double, N + 1>;
+    static constexpr bool transposed = std::is_same_v<Section<double>, TDFII<double>>;
+
+    /** TDFII: the N state values; DFI: the last N + 1 inputs, then the last N + 1 outputs. */
+    using State = std::array<double, transposed ? N : 2 * (N + 1)>;
+
+    static double step(double x, const Coefficients& a, const Coefficients& b, State& s) noexcept
+    {
+        if constexpr (transposed)
+        {
+            const double y = b[0] * x + s[0];
+
+            for (std::size_t i = 1; i < N; ++i)
+                s[i - 1] = b[i] * x + s[i] - a[i] * y;
+
+            s[N - 1] = b[N] * x - a[N] * y;
+            return y;
+        }
+        else
+        {
+            double* xs = s.data();
+            double* ys = s.data() + N + 1;
+            xs[0] = x;
+            ys[0] = b[0] * x;
+
+            for (std::size_t i = 1; i <= N; ++i)
+                ys[0] = b[i] * xs[i] - a[i] * ys[i] + ys[0];
+
+            for (std::size_t k = N; k >= 1; --k)
+            {
+                xs[k] = xs[k - 1];
+                ys[k] = ys[k - 1];
+            }
+
+            return ys[0];
+        }
+    }
+
+    State state {};
 };
 
 /** Knob-controlled networks of the stomp pedals. Positions are 0..1 (NaN counts as the low end), limited to
