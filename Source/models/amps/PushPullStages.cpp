@@ -34,6 +34,8 @@ double CurvePushPullStages::process(double gridA, double gridB) noexcept
 void CurvePushPullStages::processBlock(const double* x, double* out, int numSamples, double gridA, double gridB,
                                        double k) noexcept
 {
+    const CubicCurveView a = curveA;
+    const CubicCurveView b = curveB;
     const double coupling = couplingK;
     double previous = previousDifference;
     double state = couplingState;
@@ -41,7 +43,7 @@ void CurvePushPullStages::processBlock(const double* x, double* out, int numSamp
     for (int i = 0; i < numSamples; ++i)
     {
         const double in = x[i];
-        const double v = curveA(gridA + in) - curveB(in * k + gridB);
+        const double v = a(gridA + in) - b(in * k + gridB);
         state = coupling * (state + v - previous);
         previous = v;
         out[i] = state;

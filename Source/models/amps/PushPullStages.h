@@ -56,8 +56,8 @@ public:
     [[nodiscard]] double getCouplingState() const noexcept { return couplingState; }
 
 private:
-    const CubicCurve& curveA;
-    const CubicCurve& curveB;
+    CubicCurveView curveA;
+    CubicCurveView curveB;
     double sampleRate = 0.0;
     double samplePeriod = 0.0;
     double previousDifference;

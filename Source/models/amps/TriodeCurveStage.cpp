@@ -8,6 +8,7 @@ namespace Ferrox
 void TriodeCurveStage::initialise(const TriodeCurveStageParameters& stageParameters, double rate) noexcept
 {
     parameters = &stageParameters;
+    transferCurve = CubicCurveView(*stageParameters.transfer);
     setSampleRate(rate);
     reset();
 }
@@ -28,7 +29,7 @@ void TriodeCurveStage::reset() noexcept
 void TriodeCurveStage::process(const double* in, double* out, int numSamples) noexcept
 {
     // The same recursion as processSample with the state in locals, which the output stores cannot alias.
-    const CubicCurve& transfer = *parameters->transfer;
+    const CubicCurveView transfer = transferCurve;
     const double gain = parameters->outputGain;
     const double k = couplingK;
     double previous = previousValue;

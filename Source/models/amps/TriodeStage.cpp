@@ -8,6 +8,9 @@ namespace Ferrox
 void TriodeStage::initialise(const TriodeStageParameters& stageParameters, double rate) noexcept
 {
     parameters = &stageParameters;
+    plateCurrentCurve = CubicCurveView(*stageParameters.plateCurrent);
+    plateVoltageCurve =
+        stageParameters.plateVoltage != nullptr ? CubicCurveView(*stageParameters.plateVoltage) : CubicCurveView();
     setSampleRate(rate);
     reset();
 }
@@ -87,14 +90,15 @@ inline void solveGridFor(const TriodeStageParameters& p, double x, double vk, do
 
 /** One sample; dtOverCk is the sample period times 1 / Ck. */
 template <GridLaw law, bool plateCurve>
-inline double stepStage(const TriodeStageParameters& p, double couplingK, double dtOverCk, StageState& s,
+inline double stepStage(const TriodeStageParameters& p, const CubicCurveView& plateCurrent,
+                        const CubicCurveView& plateVoltage, double couplingK, double dtOverCk, StageState& s,
                         double x) noexcept
 {
     double vg = 0.0;
     double ig = 0.0;
     solveGridFor<law>(p, x, s.cathodeVoltage, vg, ig);
 
-    const double ip = (*p.plateCurrent)(vg - s.cathodeVoltage);
+    const double ip = plateCurrent(vg - s.cathodeVoltage);
     s.gridCurrent = ig;
     s.plateCurrent = ip;
     s.gridVoltage = vg;
@@ -103,7 +107,7 @@ inline double stepStage(const TriodeStageParameters& p, double couplingK, double
 
     double vp;
     if constexpr (plateCurve)
-        vp = (*p.plateVoltage)(vg - s.cathodeVoltage);
+        vp = plateVoltage(vg - s.cathodeVoltage);
     else
         vp = p.supplyVoltage - p.loadResistance * ip + s.cathodeVoltage;
 
@@ -116,13 +120,15 @@ template <GridLaw law, bool plateCurve>
 void runStage(TriodeStage& stage, const double* in, double* out, int numSamples) noexcept
 {
     const TriodeStageParameters p = *stage.parameters;
+    const CubicCurveView plateCurrent = stage.plateCurrentCurve;
+    const CubicCurveView plateVoltage = stage.plateVoltageCurve;
     const double couplingK = stage.couplingK;
     const double dtOverCk = stage.samplePeriod * p.invCk;
     StageState s { stage.cathodeVoltage, stage.previousPlateVoltage, stage.couplingState,
                    stage.gridVoltage,    stage.gridCurrent,          stage.plateCurrent };
 
     for (int i = 0; i < numSamples; ++i)
-        out[i] = stepStage<law, plateCurve>(p, couplingK, dtOverCk, s, in[i]);
+        out[i] = stepStage<law, plateCurve>(p, plateCurrent, plateVoltage, couplingK, dtOverCk, s, in[i]);
 
     stage.cathodeVoltage = s.cathodeVoltage;
     stage.previousPlateVoltage = s.previousPlateVoltage;
