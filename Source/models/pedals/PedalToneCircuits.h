@@ -26,7 +26,8 @@ public:
 };
 
 /** The same network as the tone-stack model of a captured pedal: the same numerator, its own denominator. */
-class HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
+class HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer final
+    : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
     explicit HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer(float sampleRate);
