@@ -160,14 +160,18 @@ void TriodeStage::solveGrid(double x, double vk, double& vg, double& ig) const n
 double TriodeStage::processSample(double x) noexcept
 {
     double y = 0.0;
-    loopFor (*parameters)(*this, &x, &y, 1);
+    const StageLoop run = loopFor(*parameters);
+    run(*this, &x, &y, 1);
     return y;
 }
 
 void TriodeStage::process(const double* in, double* out, int numSamples) noexcept
 {
-    if (numSamples > 0)
-        loopFor (*parameters)(*this, in, out, numSamples);
+    if (numSamples <= 0)
+        return;
+
+    const StageLoop run = loopFor(*parameters);
+    run(*this, in, out, numSamples);
 }
 
 } // namespace Ferrox
