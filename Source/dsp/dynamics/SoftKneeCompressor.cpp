@@ -22,6 +22,7 @@ void SoftKneeCompressor<T>::updateKnee() noexcept
     kneeStart = this->thresholdDb - kneeWidth / T(2);
     kneeEnd = this->thresholdDb + kneeWidth / T(2);
     kneeCoefficient = kneeWidth > T(0) ? (T(1) - this->ratio) / (T(2) * kneeWidth) : T(0);
+    kneeStartLevel = std::pow(T(10), kneeStart / T(20));
 }
 
 template <typename T>
@@ -56,8 +57,12 @@ void SoftKneeCompressor<T>::setKneeWidth(T newKneeWidthDb) noexcept
 template <typename T>
 T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
 {
-    // std::max keeps the knee start for silence (-inf dB) and for a NaN level.
-    const T level = std::max(kneeStart, T(20) * std::log10(std::abs(sidechain)));
+    // 20 log10 |s| as (20 / ln 10) ln |s|. Levels at or below the knee start (silence, NaN) skip the logarithm;
+    // std::max keeps the knee start where rounding puts the level a hair below it.
+    constexpr T decibelsPerNeper = T(8.6858896380650365530225783783321);
+    const T magnitude = std::abs(sidechain);
+    const T level =
+        magnitude > kneeStartLevel ? std::max(kneeStart, decibelsPerNeper * std::log(magnitude)) : kneeStart;
     this->follow(level);
 
     const T e = this->envelope;
@@ -70,6 +75,13 @@ T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
         gainOut = std::pow(T(10), (T(1) - this->ratio) * (this->thresholdDb - e) / T(20));
 
     return gainOut * x;
+}
+
+template <typename T>
+void SoftKneeCompressor<T>::processBlock(const T* in, T* out, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = computeGain(in[i], in[i], this->gain);
 }
 
 template class SoftKneeCompressor<float>;

@@ -13,7 +13,7 @@ namespace Ferrox
     The envelope starts (and restarts after reset) at L, the quietest level it can follow, so a fresh
     compressor applies no gain reduction to quiet input. */
 template <typename T>
-class SoftKneeCompressor : public Compressor<T>
+class SoftKneeCompressor final : public Compressor<T>
 {
 public:
     SoftKneeCompressor(T ratio, T thresholdDb, T kneeWidthDb, T attackMs, T releaseMs, float sampleRate) noexcept;
@@ -28,6 +28,10 @@ public:
 
     T computeGain(T sidechain, T x, T& gainOut) noexcept override;
 
+    /** The plain block form with the gain law bound at compile time. @realtime */
+    void processBlock(const T* in, T* out, int numSamples) noexcept override;
+    using Compressor<T>::processBlock;
+
     [[nodiscard]] T getKneeStartDb() const noexcept { return kneeStart; }
     [[nodiscard]] T getKneeEndDb() const noexcept { return kneeEnd; }
 
@@ -38,6 +42,7 @@ private:
     T kneeStart {};
     T kneeEnd {};
     T kneeCoefficient {};
+    T kneeStartLevel {}; // 10^(L / 20): quieter sidechains sit at the knee start without a logarithm
 };
 
 extern template class SoftKneeCompressor<float>;

@@ -3,6 +3,8 @@
 namespace Ferrox
 {
 
+struct CubicSegment;
+
 /** A tube curve: a piecewise cubic on knots 0.1 V apart inside lo .. hi and a straight line on each side.
 
     Segment i covers the knots X_i and X_i+1, X_i = (knotBase + i) / 10 (the double nearest to the decimal
@@ -58,6 +60,73 @@ struct CubicCurve
         const double c2 = 3.0 * (f1 - f0) - 2.0 * d0 - d1;
         const double c3 = 2.0 * (f0 - f1) + d0 + d1;
         return f0 + t * (d0 + t * (c2 + t * c3));
+    }
+};
+
+/** One segment of a curve with its polynomial formed ahead: the left knot, f0, d0 and the t^2 and t^3
+    coefficients, each computed by the same expression as CubicCurve::operator(). */
+struct CubicSegment
+{
+    double knot;
+    double f0;
+    double d0;
+    double c2;
+    double c3;
+};
+
+/** The segments of a curve, built on the first request for that curve and shared for the life of the
+    process. Takes a lock: call it while building a stage, never on the audio thread. */
+[[nodiscard]] const CubicSegment* cubicSegmentsOf(const CubicCurve& curve);
+
+/** A curve's constants with its prepared segments: the same values as the curve, bit for bit, without the
+    knot division and the per-call polynomial set-up. A plain value; evaluation is @realtime. */
+struct CubicCurveView
+{
+    double lo = 0.0;
+    double hi = 0.0;
+    double indexOffset = 0.0;
+    double multiplier = 0.0;
+    double lastSegment = 0.0;
+    int numSegments = 0;
+    const CubicSegment* segments = nullptr;
+    double lowSlope = 0.0;
+    double lowIntercept = 0.0;
+    double highSlope = 0.0;
+    double highIntercept = 0.0;
+
+    CubicCurveView() = default;
+
+    explicit CubicCurveView(const CubicCurve& curve)
+        : lo(curve.lo)
+        , hi(curve.hi)
+        , indexOffset(curve.indexOffset)
+        , multiplier(curve.multiplier)
+        , lastSegment(static_cast<double>(curve.numSegments - 1))
+        , numSegments(curve.numSegments)
+        , segments(cubicSegmentsOf(curve))
+        , lowSlope(curve.lowSlope)
+        , lowIntercept(curve.lowIntercept)
+        , highSlope(curve.highSlope)
+        , highIntercept(curve.highIntercept)
+    {
+    }
+
+    [[nodiscard]] double operator()(double u) const noexcept
+    {
+        if (u <= lo)
+            return lowSlope * u + lowIntercept;
+        if (u >= hi)
+            return highSlope * u + highIntercept;
+
+        double position = (u + indexOffset) * multiplier;
+
+        if (!(position >= 0.0))
+            position = 0.0;
+
+        const int i = position > lastSegment ? numSegments - 1 : static_cast<int>(position);
+        const CubicSegment& s = segments[i];
+        const double t = (u - s.knot) * multiplier;
+        return s.f0 + t * (s.d0 + t * (s.c2 + t * s.c3));
     }
 };
 

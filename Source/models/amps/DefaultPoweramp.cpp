@@ -83,11 +83,7 @@ void DefaultPoweramp::process(const double* in, double* out, int numSamples) noe
     const double gridB = powerStage.bias + powerStage.secondGridOffset + c;
     const double k = powerStage.phaseInverterGain;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double x = out[i];
-        out[i] = stages.process(gridA + x, x * k + gridB);
-    }
+    stages.processBlock(out, out, numSamples, gridA, gridB, k);
 
     sag.processBlock(out, out, numSamples);
 

@@ -43,8 +43,45 @@ public:
 
     [[nodiscard]] double getSourceResistance() const noexcept { return R; }
 
+    /** The transposed direct form II recursion of the base class, with the state in an array of its own so
+        that a block keeps state and coefficients in registers (the output stores cannot alias them). @realtime */
+    double processSample(double x) noexcept override { return step(x, this->a, this->b, state); }
+
+    void processBlock(const double* in, double* out, int numSamples) noexcept override
+    {
+        const Coefficients a = this->a;
+        const Coefficients b = this->b;
+        std::array<double, N> s = state;
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = step(in[i], a, b, s);
+
+        state = s;
+    }
+
+    void reset() noexcept override
+    {
+        state.fill(0.0);
+        IIRFilter<double, N, TDFII, 0>::reset();
+    }
+
 protected:
     double R;
+
+private:
+    static double step(double x, const Coefficients& a, const Coefficients& b, std::array<double, N>& s) noexcept
+    {
+        const double y = b[0] * x + s[0];
+
+        for (int i = 1; i < N; ++i)
+            s[static_cast<std::size_t>(i - 1)] = b[static_cast<std::size_t>(i)] * x + s[static_cast<std::size_t>(i)] -
+                                                 a[static_cast<std::size_t>(i)] * y;
+
+        s[N - 1] = b[N] * x - a[N] * y;
+        return y;
+    }
+
+    std::array<double, N> state {};
 };
 
 } // namespace Ferrox

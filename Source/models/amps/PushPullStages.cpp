@@ -31,6 +31,28 @@ double CurvePushPullStages::process(double gridA, double gridB) noexcept
     return couplingState;
 }
 
+void CurvePushPullStages::processBlock(const double* x, double* out, int numSamples, double gridA, double gridB,
+                                       double k) noexcept
+{
+    const CubicCurveView a = curveA;
+    const CubicCurveView b = curveB;
+    const double coupling = couplingK;
+    double previous = previousDifference;
+    double state = couplingState;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double in = x[i];
+        const double v = a(gridA + in) - b(in * k + gridB);
+        state = coupling * (state + v - previous);
+        previous = v;
+        out[i] = state;
+    }
+
+    previousDifference = previous;
+    couplingState = state;
+}
+
 void CurvePushPullStages::reset() noexcept
 {
     previousDifference = restPreviousDifference;

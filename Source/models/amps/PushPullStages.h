@@ -20,6 +20,18 @@ public:
     /** The output for grid voltages gA and gB (volts). */
     [[nodiscard]] virtual double process(double gridA, double gridB) noexcept = 0;
 
+    /** A block driven by one phase-inverter signal x: out[i] = process(gridA + x[i], x[i] k + gridB). In place
+        is fine. */
+    virtual void processBlock(const double* x, double* out, int numSamples, double gridA, double gridB,
+                              double k) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double v = x[i];
+            out[i] = process(gridA + v, v * k + gridB);
+        }
+    }
+
     /** Back to the stored rest pair (previous difference, coupling state). */
     virtual void reset() noexcept = 0;
 
@@ -35,6 +47,8 @@ public:
 
     void setSampleRate(double rate) noexcept override;
     [[nodiscard]] double process(double gridA, double gridB) noexcept override;
+    void processBlock(const double* x, double* out, int numSamples, double gridA, double gridB,
+                      double k) noexcept override;
     void reset() noexcept override;
     void storeRestState(bool alsoReset) noexcept override;
 
@@ -42,8 +56,8 @@ public:
     [[nodiscard]] double getCouplingState() const noexcept { return couplingState; }
 
 private:
-    const CubicCurve& curveA;
-    const CubicCurve& curveB;
+    CubicCurveView curveA;
+    CubicCurveView curveB;
     double sampleRate = 0.0;
     double samplePeriod = 0.0;
     double previousDifference;

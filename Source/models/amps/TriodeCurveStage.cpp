@@ -8,6 +8,7 @@ namespace Ferrox
 void TriodeCurveStage::initialise(const TriodeCurveStageParameters& stageParameters, double rate) noexcept
 {
     parameters = &stageParameters;
+    transferCurve = CubicCurveView(*stageParameters.transfer);
     setSampleRate(rate);
     reset();
 }
@@ -27,8 +28,23 @@ void TriodeCurveStage::reset() noexcept
 
 void TriodeCurveStage::process(const double* in, double* out, int numSamples) noexcept
 {
+    // The same recursion as processSample with the state in locals, which the output stores cannot alias.
+    const CubicCurveView transfer = transferCurve;
+    const double gain = parameters->outputGain;
+    const double k = couplingK;
+    double previous = previousValue;
+    double state = couplingState;
+
     for (int i = 0; i < numSamples; ++i)
-        out[i] = processSample(in[i]);
+    {
+        const double v = transfer(in[i]);
+        state = k * (state + v - previous);
+        previous = v;
+        out[i] = state * gain;
+    }
+
+    previousValue = previous;
+    couplingState = state;
 }
 
 } // namespace Ferrox

@@ -26,7 +26,9 @@ struct TriodeCurveStage
     double couplingState = 0.0;
     double couplingK = 0.0;
     const TriodeCurveStageParameters* parameters = nullptr;
+    CubicCurveView transferCurve; // the parameters' curve, prepared by initialise
 
+    /** Binds the constants (preparing the curve: not on the audio thread) and the rate, then resets. */
     void initialise(const TriodeCurveStageParameters& stageParameters, double rate) noexcept;
     void setSampleRate(double rate) noexcept;
 
@@ -37,7 +39,7 @@ struct TriodeCurveStage
 
     [[nodiscard]] double processSample(double x) noexcept
     {
-        const double v = (*parameters->transfer)(x);
+        const double v = transferCurve(x);
         couplingState = couplingK * (couplingState + v - previousValue);
         previousValue = v;
         return couplingState * parameters->outputGain;

@@ -8,6 +8,9 @@ namespace Ferrox
 void TriodeStage::initialise(const TriodeStageParameters& stageParameters, double rate) noexcept
 {
     parameters = &stageParameters;
+    plateCurrentCurve = CubicCurveView(*stageParameters.plateCurrent);
+    plateVoltageCurve =
+        stageParameters.plateVoltage != nullptr ? CubicCurveView(*stageParameters.plateVoltage) : CubicCurveView();
     setSampleRate(rate);
     reset();
 }
@@ -31,11 +34,25 @@ void TriodeStage::reset() noexcept
     cathodeVoltage = p.cathodeVoltage0;
 }
 
-void TriodeStage::solveGrid(double x, double vk, double& vg, double& ig) const noexcept
+namespace
 {
-    const auto& p = *parameters;
+using GridLaw = TriodeStageParameters::GridLaw;
 
-    if (p.gridLaw == TriodeStageParameters::GridLaw::squareRoot)
+/** The state that one sample carries to the next, held in registers over a block. */
+struct StageState
+{
+    double cathodeVoltage;
+    double previousPlateVoltage;
+    double couplingState;
+    double gridVoltage;
+    double gridCurrent;
+    double plateCurrent;
+};
+
+template <GridLaw law>
+inline void solveGridFor(const TriodeStageParameters& p, double x, double vk, double& vg, double& ig) noexcept
+{
+    if constexpr (law == GridLaw::squareRoot)
     {
         if (x >= vk)
         {
@@ -47,54 +64,114 @@ void TriodeStage::solveGrid(double x, double vk, double& vg, double& ig) const n
             ig = 0.0;
             vg = x;
         }
-        return;
     }
-
-    const double u = x - vk;
-
-    if (u <= 0.0)
-    {
-        ig = 0.0;
-        vg = x;
-        return;
-    }
-
-    ig = u >= 5.0 ? k1 * (u - 5.0) + i5 : k2 * u * u;
-
-    // The linear grid-voltage branch continues the quadratic one where its loaded drive Vg - Vk reaches
-    // 5 V, that is at u = 5 + I5 Rg; switching at u = 5 would make the grid voltage jump by volts.
-    if (u * p.invRg >= 5.0 * p.invRg + i5)
-        vg = (k1 * (vk + 5.0) + x * p.invRg - i5) * p.gridM;
     else
-        vg = (std::sqrt(u * p.fourInvRg * k2 + p.invRgSquared) + twoK2 * vk - p.invRg) * invTwoK2;
+    {
+        const double u = x - vk;
+
+        if (u <= 0.0)
+        {
+            ig = 0.0;
+            vg = x;
+            return;
+        }
+
+        ig = u >= 5.0 ? TriodeStage::k1 * (u - 5.0) + TriodeStage::i5 : TriodeStage::k2 * u * u;
+
+        // The linear grid-voltage branch continues the quadratic one where its loaded drive Vg - Vk reaches
+        // 5 V, that is at u = 5 + I5 Rg; switching at u = 5 would make the grid voltage jump by volts.
+        if (u * p.invRg >= 5.0 * p.invRg + TriodeStage::i5)
+            vg = (TriodeStage::k1 * (vk + 5.0) + x * p.invRg - TriodeStage::i5) * p.gridM;
+        else
+            vg = (std::sqrt(u * p.fourInvRg * TriodeStage::k2 + p.invRgSquared) + TriodeStage::twoK2 * vk - p.invRg) *
+                 TriodeStage::invTwoK2;
+    }
+}
+
+/** One sample; dtOverCk is the sample period times 1 / Ck. */
+template <GridLaw law, bool plateCurve>
+inline double stepStage(const TriodeStageParameters& p, const CubicCurveView& plateCurrent,
+                        const CubicCurveView& plateVoltage, double couplingK, double dtOverCk, StageState& s,
+                        double x) noexcept
+{
+    double vg = 0.0;
+    double ig = 0.0;
+    solveGridFor<law>(p, x, s.cathodeVoltage, vg, ig);
+
+    const double ip = plateCurrent(vg - s.cathodeVoltage);
+    s.gridCurrent = ig;
+    s.plateCurrent = ip;
+    s.gridVoltage = vg;
+
+    s.cathodeVoltage += dtOverCk * (p.cathodeMultiplier * (ip + ig) - s.cathodeVoltage * p.invRk);
+
+    double vp;
+    if constexpr (plateCurve)
+        vp = plateVoltage(vg - s.cathodeVoltage);
+    else
+        vp = p.supplyVoltage - p.loadResistance * ip + s.cathodeVoltage;
+
+    s.couplingState = couplingK * (s.couplingState + vp - s.previousPlateVoltage);
+    s.previousPlateVoltage = vp;
+    return s.couplingState * p.outputGain;
+}
+
+template <GridLaw law, bool plateCurve>
+void runStage(TriodeStage& stage, const double* in, double* out, int numSamples) noexcept
+{
+    const TriodeStageParameters p = *stage.parameters;
+    const CubicCurveView plateCurrent = stage.plateCurrentCurve;
+    const CubicCurveView plateVoltage = stage.plateVoltageCurve;
+    const double couplingK = stage.couplingK;
+    const double dtOverCk = stage.samplePeriod * p.invCk;
+    StageState s { stage.cathodeVoltage, stage.previousPlateVoltage, stage.couplingState,
+                   stage.gridVoltage,    stage.gridCurrent,          stage.plateCurrent };
+
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = stepStage<law, plateCurve>(p, plateCurrent, plateVoltage, couplingK, dtOverCk, s, in[i]);
+
+    stage.cathodeVoltage = s.cathodeVoltage;
+    stage.previousPlateVoltage = s.previousPlateVoltage;
+    stage.couplingState = s.couplingState;
+    stage.gridVoltage = s.gridVoltage;
+    stage.gridCurrent = s.gridCurrent;
+    stage.plateCurrent = s.plateCurrent;
+}
+
+using StageLoop = void (*)(TriodeStage&, const double*, double*, int) noexcept;
+
+StageLoop loopFor(const TriodeStageParameters& p) noexcept
+{
+    if (p.gridLaw == GridLaw::squareRoot)
+        return p.plateVoltage != nullptr ? runStage<GridLaw::squareRoot, true> : runStage<GridLaw::squareRoot, false>;
+    return p.plateVoltage != nullptr ? runStage<GridLaw::piecewiseQuadratic, true>
+                                     : runStage<GridLaw::piecewiseQuadratic, false>;
+}
+} // namespace
+
+void TriodeStage::solveGrid(double x, double vk, double& vg, double& ig) const noexcept
+{
+    if (parameters->gridLaw == GridLaw::squareRoot)
+        solveGridFor<GridLaw::squareRoot>(*parameters, x, vk, vg, ig);
+    else
+        solveGridFor<GridLaw::piecewiseQuadratic>(*parameters, x, vk, vg, ig);
 }
 
 double TriodeStage::processSample(double x) noexcept
 {
-    const auto& p = *parameters;
-    double vg = 0.0;
-    double ig = 0.0;
-    solveGrid(x, cathodeVoltage, vg, ig);
-
-    const double ip = (*p.plateCurrent)(vg - cathodeVoltage);
-    gridCurrent = ig;
-    plateCurrent = ip;
-    gridVoltage = vg;
-
-    cathodeVoltage += samplePeriod * p.invCk * (p.cathodeMultiplier * (ip + ig) - cathodeVoltage * p.invRk);
-
-    const double vp = p.plateVoltage != nullptr ? (*p.plateVoltage)(vg - cathodeVoltage)
-                                                : p.supplyVoltage - p.loadResistance * ip + cathodeVoltage;
-
-    couplingState = couplingK * (couplingState + vp - previousPlateVoltage);
-    previousPlateVoltage = vp;
-    return couplingState * p.outputGain;
+    double y = 0.0;
+    const StageLoop run = loopFor(*parameters);
+    run(*this, &x, &y, 1);
+    return y;
 }
 
 void TriodeStage::process(const double* in, double* out, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        out[i] = processSample(in[i]);
+    if (numSamples <= 0)
+        return;
+
+    const StageLoop run = loopFor(*parameters);
+    run(*this, in, out, numSamples);
 }
 
 } // namespace Ferrox

@@ -75,8 +75,11 @@ struct TriodeStage
     double gridVoltage = 0.0;
     double cathodeVoltage = 0.0;
     const TriodeStageParameters* parameters = nullptr;
+    CubicCurveView plateCurrentCurve; // the parameters' curves, prepared by initialise
+    CubicCurveView plateVoltageCurve;
 
-    /** Binds the constants, takes the rate and the operating point. */
+    /** Binds the constants (preparing their curves: not on the audio thread), takes the rate and the
+        operating point. */
     void initialise(const TriodeStageParameters& stageParameters, double rate) noexcept;
 
     /** Rate, period and coupling coefficient; the signal state stays. */

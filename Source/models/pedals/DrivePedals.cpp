@@ -236,12 +236,16 @@ void MaxonOD808Lite::renderMono(const double* in, double* out, int numSamples) n
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    inputBuffer.processBlock(in, out, numSamples);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double a = inputBuffer.processSample(in[i]);
+        const double a = out[i];
         const double l = lowpass.process(clipper.process(highpass.process(a)));
-        out[i] = toneLevel.processSample((l + a) * outputFactor);
+        out[i] = (l + a) * outputFactor;
     }
+
+    toneLevel.processBlock(out, out, numSamples);
 }
 
 //==============================================================================

@@ -56,13 +56,6 @@ Array<VicanekFilter<double>> makeCascade(const Section (&sections)[N], float sam
     return cascade;
 }
 
-double runCascade(Array<VicanekFilter<double>>& cascade, double x) noexcept
-{
-    for (auto& section : cascade)
-        x = section.processSample(x);
-    return x;
-}
-
 /** 0.2 x up to the middle, 0.1 + 1.8 (x - 0.5) above, without limits. */
 float kneeOneTenthRaw(float x) noexcept
 {
@@ -187,15 +180,48 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Nothing feeds back between the stages, so each runs over a chunk in turn; the second path takes the
+    // pre-clipping output before the high-pass.
+    constexpr int chunkSize = 64;
+    double preClipped[chunkSize];
+
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const double a = runCascade(inputEq, in[i]) * inputGain;
-        const double p = preClipping.processSample(a);
-        const double l1 = lowpassA.process(clipperA.process(highpass.process(p)));
-        // The second path takes the pre-clipping output before the high-pass.
-        const double l2 = lowpassB.process(clipperB.process(p * blend + l1));
-        const double c4 = clipperD.process(clipperC.process(equaliser.processSample(l2)));
-        out[i] = lowpassC.process(runCascade(outputEq, c4)) * outputGain;
+        const int n = std::min(chunkSize, numSamples - start);
+        double* y = out + start;
+        const double* x = in + start;
+
+        for (int s = 0; s < inputEq.size(); ++s)
+        {
+            inputEq[s].process(x, y, n);
+            x = y;
+        }
+
+        if (inputEq.size() == 0)
+            std::copy_n(in + start, n, y);
+
+        for (int i = 0; i < n; ++i)
+            y[i] *= inputGain;
+
+        preClipping.processBlock(y, preClipped, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double p = preClipped[i];
+            const double l1 = lowpassA.process(clipperA.process(highpass.process(p)));
+            y[i] = lowpassB.process(clipperB.process(p * blend + l1));
+        }
+
+        equaliser.processBlock(y, y, n);
+
+        for (int i = 0; i < n; ++i)
+            y[i] = clipperD.process(clipperC.process(y[i]));
+
+        for (auto& section : outputEq)
+            section.process(y, y, n);
+
+        for (int i = 0; i < n; ++i)
+            y[i] = lowpassC.process(y[i]) * outputGain;
     }
 }
 

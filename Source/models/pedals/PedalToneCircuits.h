@@ -16,7 +16,7 @@ namespace Ferrox
     runs on the audio thread while a FilterParameterChangeSmoother ramps a knob. @realtime */
 
 /** Tone (5 kOhm) and level (100 kOhm) network of the precision overdrive; a double zero at DC. */
-class HorizonDevicesPrecisionDriveToneLevelCircuit : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
+class HorizonDevicesPrecisionDriveToneLevelCircuit final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
     explicit HorizonDevicesPrecisionDriveToneLevelCircuit(float sampleRate);
@@ -26,7 +26,8 @@ public:
 };
 
 /** The same network as the tone-stack model of a captured pedal: the same numerator, its own denominator. */
-class HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
+class HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer final
+    : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
     explicit HorizonDevicesPrecisionDriveToneLevelCircuitNeuralTracer(float sampleRate);
@@ -36,7 +37,7 @@ public:
 };
 
 /** First-order inverting tone shelf; DC gain exactly -1 at every position (used unlimited within 0..1). */
-class KlonCentaurToneFilter : public ParametricIIRFilter<double, 1, 1, TDFII, 0>
+class KlonCentaurToneFilter final : public ParametricIIRFilter<double, 1, 1, TDFII, 0>
 {
 public:
     explicit KlonCentaurToneFilter(float sampleRate);
@@ -45,7 +46,7 @@ public:
 
 /** First-order tone and level of the trace player's fuzz stack; parameters 0 Tone (S-curve law, 20 kOhm split
     pot) and 1 Level (100 kOhm pot). */
-class EarthQuakerDevicesPlumerToneLevelFilter : public ParametricIIRFilter<double, 1, 2, TDFII, 0>
+class EarthQuakerDevicesPlumerToneLevelFilter final : public ParametricIIRFilter<double, 1, 2, TDFII, 0>
 {
 public:
     explicit EarthQuakerDevicesPlumerToneLevelFilter(float sampleRate);
@@ -55,7 +56,7 @@ public:
 /** One band of the six-band graphic equaliser: a 50 kOhm slider (limited to 0.01 .. 0.99) between a gyrator
     band (R1, R2, C1, C2) and the op-amp's two inputs. The numerator is the denominator with the slider legs
     exchanged, so 0.5 is exactly flat. */
-class MXRM109SingleBandFilter : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
+class MXRM109SingleBandFilter final : public ParametricIIRFilter<double, 2, 1, TDFII, 0>
 {
 public:
     /** Band components in ohms and farads. */
@@ -80,7 +81,7 @@ private:
 };
 
 /** Tone (20 kOhm, S-curve skew 6) and balance (100 kOhm) output buffer of the overdrive pedal. */
-class MaxonOD808ToneLevelOutputBuffer : public ParametricIIRFilter<double, 2, 2, TDFII, 0>
+class MaxonOD808ToneLevelOutputBuffer final : public ParametricIIRFilter<double, 2, 2, TDFII, 0>
 {
 public:
     explicit MaxonOD808ToneLevelOutputBuffer(float sampleRate);
@@ -90,7 +91,7 @@ public:
 };
 
 /** The same buffer as the tone-stack model of a captured pedal; its own denominator. */
-class MaxonOD808ToneLevelOutputBufferNeuralTracer : public ParametricIIRFilter<double, 2, 2, TDFII, 0>
+class MaxonOD808ToneLevelOutputBufferNeuralTracer final : public ParametricIIRFilter<double, 2, 2, TDFII, 0>
 {
 public:
     explicit MaxonOD808ToneLevelOutputBufferNeuralTracer(float sampleRate);
@@ -101,7 +102,7 @@ public:
 
 /** Preamp circuit with two tone controls (parameters 0 and 1, two-slope taper 0.9 / 0.2) and a gain pot
     (parameter 2, two-slope taper 0.1 / 1.8) that acts as a pure divider; at parameter 2 = 0 it is silent. */
-class TCIntegratedPreampCompleteCircuitFilter : public ParametricIIRFilter<double, 4, 3, TDFII, 0>
+class TCIntegratedPreampCompleteCircuitFilter final : public ParametricIIRFilter<double, 4, 3, TDFII, 0>
 {
 public:
     explicit TCIntegratedPreampCompleteCircuitFilter(float sampleRate);
@@ -109,7 +110,7 @@ public:
 };
 
 /** Inverting two-control equaliser of the bass DI (parameter 0 two-slope taper 0.3 / 1.4, parameter 1 linear). */
-class Tech21BassDriverDIEqFilter : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
+class Tech21BassDriverDIEqFilter final : public ParametricIIRFilter<double, 4, 2, TDFII, 0>
 {
 public:
     explicit Tech21BassDriverDIEqFilter(float sampleRate);
@@ -117,7 +118,7 @@ public:
 };
 
 /** Inverting bass/treble/volume stage of the dual preamp pedal; a zero at DC, gain following the volume leg. */
-class XoticBBPreampEqualizationStage : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
+class XoticBBPreampEqualizationStage final : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
 {
 public:
     explicit XoticBBPreampEqualizationStage(float sampleRate);
@@ -125,7 +126,7 @@ public:
 };
 
 /** The same stage as the tone-stack model of a captured pedal (one computation for both). */
-class XoticBBPreampEqualizationStageNeuralTracer : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
+class XoticBBPreampEqualizationStageNeuralTracer final : public ParametricIIRFilter<double, 5, 3, TDFII, 0>
 {
 public:
     explicit XoticBBPreampEqualizationStageNeuralTracer(float sampleRate);
@@ -134,7 +135,7 @@ public:
 
 /** Post-clipping stage of the dual preamp pedal: the volume pot (100 kOhm, 47 kOhm across it, 1 kOhm in series)
     loads a fixed band-pass network. */
-class XoticBBPreampPostClippingStage : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
+class XoticBBPreampPostClippingStage final : public ParametricIIRFilter<double, 4, 1, TDFII, 0>
 {
 public:
     explicit XoticBBPreampPostClippingStage(float sampleRate);
