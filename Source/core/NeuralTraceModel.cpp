@@ -202,8 +202,8 @@ NeuralTraceModel::LayerArray::LayerArray(const LayerArrayWeights& weights)
 }
 
 void NeuralTraceModel::LayerArray::process(const LayerArrayWeights& weights, const float* input,
-                                           std::size_t inputStride, const float* condition, float* z,
-                                           float* headInput, float* output, float* headOutput, std::size_t numSamples,
+                                           std::size_t inputStride, const float* condition, float* z, float* headInput,
+                                           float* output, float* headOutput, std::size_t numSamples,
                                            int activationMode) noexcept
 {
     const auto stride = static_cast<std::int64_t>(weights.rows);
@@ -472,10 +472,10 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
     // most one column copy per sample and layer, a small fraction of the convolution work.
     for (std::size_t i = 0; i < arrays.size(); ++i)
     {
-        const auto columns = std::min(std::max({ 2 * static_cast<std::uint64_t>(blockSize),
-                                                 static_cast<std::uint64_t>(arrays[i].longestHistory),
-                                                 minimumHistoryColumns }),
-                                      bufferColumns);
+        const auto columns =
+            std::min(std::max({ 2 * static_cast<std::uint64_t>(blockSize),
+                                static_cast<std::uint64_t>(arrays[i].longestHistory), minimumHistoryColumns }),
+                     bufferColumns);
         layerArrays[i].resizeHistory(arrays[i], columns);
     }
 
@@ -534,6 +534,54 @@ void NeuralTraceModel::reset() noexcept
         postIrConvolver->reset();
     gate.gain = 1.0f;
     highPass.s1 = highPass.s2 = 0.0;
+    runSinceReset = false;
+}
+
+bool NeuralTraceModel::isInStepWith(const NeuralTraceModel& twin) const noexcept
+{
+    const auto idleAt = [](const auto& smoother, const auto& other) {
+        return !smoother.isSmoothing() && !other.isSmoothing() && smoother.getCurrentValue() == other.getCurrentValue();
+    };
+    if (this == &twin || weights != twin.weights || runSinceReset || twin.runSinceReset || preIrConvolver != nullptr ||
+        postIrConvolver != nullptr || twin.preIrConvolver != nullptr || twin.postIrConvolver != nullptr ||
+        maximumBlockSize != twin.maximumBlockSize || !idleAt(inputGainSmoother, twin.inputGainSmoother) ||
+        !idleAt(outputGainSmoother, twin.outputGainSmoother) || gate.gain != twin.gate.gain ||
+        highPass.s1 != twin.highPass.s1 || highPass.s2 != twin.highPass.s2)
+        return false;
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+        if (layerArrays[i].position != twin.layerArrays[i].position ||
+            layerArrays[i].historyColumns != twin.layerArrays[i].historyColumns)
+            return false;
+    return true;
+}
+
+void NeuralTraceModel::followTwin(const NeuralTraceModel& leader, std::size_t numSamples) noexcept
+{
+    jassert(leader.weights == weights && numSamples <= maximumBlockSize);
+    const auto& arrays = weights->arrays;
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+    {
+        auto& array = layerArrays[i];
+        if (static_cast<std::uint64_t>(array.position) + numSamples > array.historyColumns)
+            array.rewind(arrays[i]);
+        const auto& source = leader.layerArrays[i];
+        jassert(source.position == array.position + static_cast<std::int64_t>(numSamples));
+
+        // Each layer's block was written at its history's end; the histories before it are already equal.
+        const auto stride = static_cast<std::int64_t>(arrays[i].rows);
+        for (std::size_t j = 0; j < arrays[i].layers.size(); ++j)
+        {
+            const auto offset = (arrays[i].layers[j].getHistory() + array.position) * stride;
+            std::memcpy(array.layerBuffers[j].getData() + offset, source.layerBuffers[j].getData() + offset,
+                        numSamples * static_cast<std::size_t>(stride) * sizeof(float));
+        }
+        array.position = source.position;
+    }
+    inputGainSmoother = leader.inputGainSmoother;
+    outputGainSmoother = leader.outputGainSmoother;
+    gate = leader.gate;
+    highPass = leader.highPass;
+    runSinceReset = true;
 }
 
 void NeuralTraceModel::process(const double* input, double* output, unsigned numSamples, int activationMode,
@@ -561,6 +609,7 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
     for (std::size_t i = 0; i < layerArrays.size(); ++i)
         if (static_cast<std::uint64_t>(layerArrays[i].position) + numSamples > layerArrays[i].historyColumns)
             layerArrays[i].rewind(arrays[i]);
+    runSinceReset = true;
 
     // Everything is read before anything is written, so input and output may be one buffer.
     float* key = gateKey.getData();

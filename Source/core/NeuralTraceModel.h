@@ -145,6 +145,22 @@ public:
     /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses). */
     void reset() noexcept;
 
+    /**
+        True when twin shares this model's weights, neither has an impulse response, both are prepared alike and
+        both are in the same state because neither has run since it was built or reset (with gains that are not
+        ramping). From there, as long as the two get the same blocks, followTwin() may stand for process(). @anyThread
+    */
+    [[nodiscard]] bool isInStepWith(const NeuralTraceModel& twin) const noexcept;
+
+    /**
+        @realtime Takes the state that leader reached in its last process() call, of numSamples samples run with
+        activation mode 0, as if this model had run that call itself (the output is leader's). Only for a model
+        that was in step with leader before that call, handed the same input and settings, with numSamples at
+        most the prepared block length. Copies the block's columns of each layer history instead of computing
+        them, so the two stay bit-identical.
+    */
+    void followTwin(const NeuralTraceModel& leader, std::size_t numSamples) noexcept;
+
     [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
     [[nodiscard]] std::size_t getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     [[nodiscard]] float getHeadScale() const noexcept { return headScale; }
@@ -284,6 +300,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> inputGainSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGainSmoother;
     float sampleRate;
+    bool runSinceReset = false;
 };
 
 /**
