@@ -555,32 +555,28 @@ bool NeuralTraceModel::isInStepWith(const NeuralTraceModel& twin) const noexcept
     return true;
 }
 
-void NeuralTraceModel::followTwin(const NeuralTraceModel& leader, std::size_t numSamples) noexcept
+void NeuralTraceModel::catchUpWith(const NeuralTraceModel& leader, bool beforeItsLastCall) noexcept
 {
-    jassert(leader.weights == weights && numSamples <= maximumBlockSize);
+    jassert(leader.weights == weights && leader.maximumBlockSize == maximumBlockSize);
     const auto& arrays = weights->arrays;
     for (std::size_t i = 0; i < layerArrays.size(); ++i)
     {
-        auto& array = layerArrays[i];
-        if (static_cast<std::uint64_t>(array.position) + numSamples > array.historyColumns)
-            array.rewind(arrays[i]);
+        // A layer's history before column p of its buffer's block part lies in the buffer's columns p .. p + history.
         const auto& source = leader.layerArrays[i];
-        jassert(source.position == array.position + static_cast<std::int64_t>(numSamples));
-
-        // Each layer's block was written at its history's end; the histories before it are already equal.
+        const auto start = beforeItsLastCall ? source.lastCallStart : source.position;
         const auto stride = static_cast<std::int64_t>(arrays[i].rows);
         for (std::size_t j = 0; j < arrays[i].layers.size(); ++j)
-        {
-            const auto offset = (arrays[i].layers[j].getHistory() + array.position) * stride;
-            std::memcpy(array.layerBuffers[j].getData() + offset, source.layerBuffers[j].getData() + offset,
-                        numSamples * static_cast<std::size_t>(stride) * sizeof(float));
-        }
-        array.position = source.position;
+            std::memcpy(layerArrays[i].layerBuffers[j].getData(), source.layerBuffers[j].getData() + start * stride,
+                        static_cast<std::size_t>(arrays[i].layers[j].getHistory() * stride) * sizeof(float));
+        layerArrays[i].position = 0;
     }
-    inputGainSmoother = leader.inputGainSmoother;
-    outputGainSmoother = leader.outputGainSmoother;
-    gate = leader.gate;
-    highPass = leader.highPass;
+    const Frame& frame =
+        beforeItsLastCall ? leader.frameBeforeLastCall
+                          : Frame { leader.inputGainSmoother, leader.outputGainSmoother, leader.gate, leader.highPass };
+    inputGainSmoother = frame.inputGain;
+    outputGainSmoother = frame.outputGain;
+    gate = frame.gate;
+    highPass = frame.highPass;
     runSinceReset = true;
 }
 
@@ -589,6 +585,7 @@ void NeuralTraceModel::process(const double* input, double* output, unsigned num
 {
     juce::ScopedNoDenormals noDenormals;
 
+    frameBeforeLastCall = { inputGainSmoother, outputGainSmoother, gate, highPass };
     inputGainSmoother.setTargetValue(toSafeGain(inputGain));
     outputGainSmoother.setTargetValue(toSafeGain(outputGain));
     gate.threshold = std::pow(10.0f, gateThresholdDb / 20.0f);
@@ -609,6 +606,8 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
     for (std::size_t i = 0; i < layerArrays.size(); ++i)
         if (static_cast<std::uint64_t>(layerArrays[i].position) + numSamples > layerArrays[i].historyColumns)
             layerArrays[i].rewind(arrays[i]);
+    for (auto& array : layerArrays)
+        array.lastCallStart = array.position;
     runSinceReset = true;
 
     // Everything is read before anything is written, so input and output may be one buffer.

@@ -248,6 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
                             { { 0, 256, false, 1.0f }, { 1, 256, false, 0.5f } },
                             stereoPairs(3, 256) }) },
         TwinCase { "Resampled", 44100.0, joined({ stereoPairs(20, 512), stereoPairs(4, 512, true) }) }),
-    [](const testing::TestParamInfo<TwinCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TwinCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -229,12 +229,19 @@ void NeuralTraceModelStage::runModel(int channel, const double* in, double* out,
         return;
     }
 
+    auto& right = *models[1];
+    const auto leaveStep = [&](bool beforeLeftsLastCall)
+    {
+        right.catchUpWith(*models[0], beforeLeftsLastCall);
+        twins.inStep = false;
+        twins.pending = false;
+    };
     if (channel == 0)
     {
-        // A second left call before the right one took the first leaves the right model behind.
+        // A second left call before the right one took the first would leave the right model behind.
         if (twins.pending || count > twins.input.size())
         {
-            twins.inStep = false;
+            leaveStep(twins.pending);
             run();
             return;
         }
@@ -251,13 +258,11 @@ void NeuralTraceModelStage::runModel(int channel, const double* in, double* out,
     if (twins.pending && twins.length == numSamples && twins.settings == settings &&
         std::memcmp(in, twins.input.data(), count * sizeof(double)) == 0)
     {
-        model.followTwin(*models[0], count);
         std::copy(twins.output.data(), twins.output.data() + count, out);
         twins.pending = false;
         return;
     }
-    twins.inStep = false;
-    twins.pending = false;
+    leaveStep(twins.pending);
     run();
 }
 

@@ -110,10 +110,10 @@ private:
     };
 
     /**
-        Lock-step of twin models: while the right model is in the state the left one had before its last call,
-        a right call with the same samples and settings takes the left's result and state instead of computing
-        them. A mono signal on both channels then costs one model. Any other call ends the lock-step until the
-        next installation.
+        Lock-step of twin models: while the right model stands in the state the left one had before its last
+        call, a right call with the same samples and settings takes the left's output and the right model does
+        not run. A mono signal on both channels then costs one model. Any other call first brings the right
+        model up to date from the left's histories and ends the lock-step until the next installation.
     */
     struct TwinStep
     {
