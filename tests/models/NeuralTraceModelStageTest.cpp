@@ -159,8 +159,9 @@ struct TwinCall
 {
     int channel;
     int length;
-    bool ownSignal = false; // the right channel gets a signal of its own instead of the left's
-    float inputGain = 1.0f; // set before the call
+    bool ownSignal = false;          // the right channel gets a signal of its own instead of the left's
+    float inputGain = 1.0f;          // set before the call
+    float separateInputGain = -1.0f; // the models that share nothing get this one instead, when set
 };
 
 struct TwinCase
@@ -170,13 +171,13 @@ struct TwinCase
     std::vector<TwinCall> calls;
 };
 
-std::vector<TwinCall> stereoPairs(int count, int length, bool ownSignal = false)
+std::vector<TwinCall> stereoPairs(int count, int length, bool ownSignal = false, float inputGain = 1.0f)
 {
     std::vector<TwinCall> calls;
     for (int i = 0; i < count; ++i)
     {
-        calls.push_back({ 0, length });
-        calls.push_back({ 1, length, ownSignal });
+        calls.push_back({ 0, length, false, inputGain });
+        calls.push_back({ 1, length, ownSignal, inputGain });
     }
     return calls;
 }
@@ -218,8 +219,8 @@ TEST_P(TwinLockStepTest, TwinsOnOneSignalMatchModelsThatShareNothing)
         position += static_cast<std::size_t>(call.length);
         {
             Ferrox::test::AllocationCounter counter;
-            for (auto* stage : { &twins, &separate })
-                stage->setInputGain(call.inputGain);
+            twins.setInputGain(call.inputGain);
+            separate.setInputGain(call.separateInputGain >= 0.0f ? call.separateInputGain : call.inputGain);
             EXPECT_TRUE(twins.process(call.channel, viaTwins.data(), viaTwins.data(), call.length)); // in place
             EXPECT_TRUE(separate.process(call.channel, viaSeparate.data(), viaSeparate.data(), call.length));
             EXPECT_EQ(counter.getNumAllocations(), 0);
@@ -243,10 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase { "RightRunsFirst", 48000.0, joined({ { { 1, 256 } }, stereoPairs(4, 256) }) },
         TwinCase { "RightCallIsShorter", 48000.0,
                    joined({ stereoPairs(2, 256), { { 0, 256 }, { 1, 128 } }, stereoPairs(3, 256) }) },
+        // A gain change landing between the two calls of a block reaches both channels in the next block.
         TwinCase { "GainChangesBetweenTheChannels", 48000.0,
                    joined({ stereoPairs(2, 256),
-                            { { 0, 256, false, 1.0f }, { 1, 256, false, 0.5f } },
-                            stereoPairs(3, 256) }) },
+                            { { 0, 256 }, { 1, 256, false, 0.5f, 1.0f } },
+                            stereoPairs(3, 256, false, 0.5f) }) },
+        // On parted signals each channel runs with the gain it read.
+        TwinCase {
+            "GainChangesBetweenPartedChannels", 48000.0,
+            joined({ stereoPairs(2, 256), { { 0, 256 }, { 1, 256, true, 0.5f } }, stereoPairs(3, 256, false, 0.5f) }) },
         TwinCase { "Resampled", 44100.0, joined({ stereoPairs(20, 512), stereoPairs(4, 512, true) }) }),
     [](const testing::TestParamInfo<TwinCase>& row) { return std::string(row.param.name); });
 

@@ -249,14 +249,14 @@ void NeuralTraceModelStage::runModel(int channel, const double* in, double* out,
         run();
         std::copy(out, out + count, twins.output.data());
         twins.length = numSamples;
-        twins.settings = settings;
         twins.pending = true;
         return;
     }
 
-    // Bitwise equal samples, so that a signed zero or a NaN payload cannot pass for another value.
-    if (twins.pending && twins.length == numSamples && twins.settings == settings &&
-        std::memcmp(in, twins.input.data(), count * sizeof(double)) == 0)
+    // Bitwise equal samples, so that a signed zero or a NaN payload cannot pass for another value. The block
+    // keeps the settings its left call read: a change landing between the two calls reaches both channels in
+    // the next block, and a knob turned while playing does not end the lock-step.
+    if (twins.pending && twins.length == numSamples && std::memcmp(in, twins.input.data(), count * sizeof(double)) == 0)
     {
         std::copy(twins.output.data(), twins.output.data() + count, out);
         twins.pending = false;

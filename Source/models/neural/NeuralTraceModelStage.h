@@ -105,22 +105,20 @@ private:
         float inputGain = 1.0f;
         float outputGain = 1.0f;
         float thresholdDb = -92.0f;
-
-        [[nodiscard]] bool operator==(const CallSettings&) const = default;
     };
 
     /**
         Lock-step of twin models: while the right model stands in the state the left one had before its last
-        call, a right call with the same samples and settings takes the left's output and the right model does
-        not run. A mono signal on both channels then costs one model. Any other call first brings the right
-        model up to date from the left's histories and ends the lock-step until the next installation.
+        call, a right call with the same samples takes the left's output, run with the settings the left call
+        read, and the right model does not run. A mono signal on both channels then costs one model. Any other
+        call first brings the right model up to date from the left's histories and ends the lock-step until the
+        next installation.
     */
     struct TwinStep
     {
         std::vector<double> input;  // the left model's last call, taken before it ran
         std::vector<double> output; // and what it wrote
         int length = 0;
-        CallSettings settings;
         bool inStep = false;
         bool pending = false; // the left model ran a call that the right one has not yet taken
     };
