@@ -202,8 +202,8 @@ NeuralTraceModel::LayerArray::LayerArray(const LayerArrayWeights& weights)
 }
 
 void NeuralTraceModel::LayerArray::process(const LayerArrayWeights& weights, const float* input,
-                                           std::size_t inputStride, const float* condition, float* z, float* headInput,
-                                           float* output, float* headOutput, std::size_t numSamples,
+                                           std::size_t inputStride, const float* condition, float* z,
+                                           float* headInput, float* output, float* headOutput, std::size_t numSamples,
                                            int activationMode) noexcept
 {
     const auto stride = static_cast<std::int64_t>(weights.rows);
@@ -472,10 +472,10 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
     // most one column copy per sample and layer, a small fraction of the convolution work.
     for (std::size_t i = 0; i < arrays.size(); ++i)
     {
-        const auto columns =
-            std::min(std::max({ 2 * static_cast<std::uint64_t>(blockSize),
-                                static_cast<std::uint64_t>(arrays[i].longestHistory), minimumHistoryColumns }),
-                     bufferColumns);
+        const auto columns = std::min(std::max({ 2 * static_cast<std::uint64_t>(blockSize),
+                                                 static_cast<std::uint64_t>(arrays[i].longestHistory),
+                                                 minimumHistoryColumns }),
+                                      bufferColumns);
         layerArrays[i].resizeHistory(arrays[i], columns);
     }
 
@@ -539,7 +539,8 @@ void NeuralTraceModel::reset() noexcept
 
 bool NeuralTraceModel::isInStepWith(const NeuralTraceModel& twin) const noexcept
 {
-    const auto idleAt = [](const auto& smoother, const auto& other) {
+    const auto idleAt = [](const auto& smoother, const auto& other)
+    {
         return !smoother.isSmoothing() && !other.isSmoothing() && smoother.getCurrentValue() == other.getCurrentValue();
     };
     if (this == &twin || weights != twin.weights || runSinceReset || twin.runSinceReset || preIrConvolver != nullptr ||
