@@ -534,6 +534,51 @@ void NeuralTraceModel::reset() noexcept
         postIrConvolver->reset();
     gate.gain = 1.0f;
     highPass.s1 = highPass.s2 = 0.0;
+    runSinceReset = false;
+}
+
+bool NeuralTraceModel::isInStepWith(const NeuralTraceModel& twin) const noexcept
+{
+    const auto idleAt = [](const auto& smoother, const auto& other)
+    {
+        return !smoother.isSmoothing() && !other.isSmoothing() && smoother.getCurrentValue() == other.getCurrentValue();
+    };
+    if (this == &twin || weights != twin.weights || runSinceReset || twin.runSinceReset || preIrConvolver != nullptr ||
+        postIrConvolver != nullptr || twin.preIrConvolver != nullptr || twin.postIrConvolver != nullptr ||
+        maximumBlockSize != twin.maximumBlockSize || !idleAt(inputGainSmoother, twin.inputGainSmoother) ||
+        !idleAt(outputGainSmoother, twin.outputGainSmoother) || gate.gain != twin.gate.gain ||
+        highPass.s1 != twin.highPass.s1 || highPass.s2 != twin.highPass.s2)
+        return false;
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+        if (layerArrays[i].position != twin.layerArrays[i].position ||
+            layerArrays[i].historyColumns != twin.layerArrays[i].historyColumns)
+            return false;
+    return true;
+}
+
+void NeuralTraceModel::catchUpWith(const NeuralTraceModel& leader, bool beforeItsLastCall) noexcept
+{
+    jassert(leader.weights == weights && leader.maximumBlockSize == maximumBlockSize);
+    const auto& arrays = weights->arrays;
+    for (std::size_t i = 0; i < layerArrays.size(); ++i)
+    {
+        // A layer's history before column p of its buffer's block part lies in the buffer's columns p .. p + history.
+        const auto& source = leader.layerArrays[i];
+        const auto start = beforeItsLastCall ? source.lastCallStart : source.position;
+        const auto stride = static_cast<std::int64_t>(arrays[i].rows);
+        for (std::size_t j = 0; j < arrays[i].layers.size(); ++j)
+            std::memcpy(layerArrays[i].layerBuffers[j].getData(), source.layerBuffers[j].getData() + start * stride,
+                        static_cast<std::size_t>(arrays[i].layers[j].getHistory() * stride) * sizeof(float));
+        layerArrays[i].position = 0;
+    }
+    const Frame& frame =
+        beforeItsLastCall ? leader.frameBeforeLastCall
+                          : Frame { leader.inputGainSmoother, leader.outputGainSmoother, leader.gate, leader.highPass };
+    inputGainSmoother = frame.inputGain;
+    outputGainSmoother = frame.outputGain;
+    gate = frame.gate;
+    highPass = frame.highPass;
+    runSinceReset = true;
 }
 
 void NeuralTraceModel::process(const double* input, double* output, unsigned numSamples, int activationMode,
@@ -541,6 +586,7 @@ void NeuralTraceModel::process(const double* input, double* output, unsigned num
 {
     juce::ScopedNoDenormals noDenormals;
 
+    frameBeforeLastCall = { inputGainSmoother, outputGainSmoother, gate, highPass };
     inputGainSmoother.setTargetValue(toSafeGain(inputGain));
     outputGainSmoother.setTargetValue(toSafeGain(outputGain));
     gate.threshold = std::pow(10.0f, gateThresholdDb / 20.0f);
@@ -561,6 +607,9 @@ void NeuralTraceModel::processPiece(const double* input, double* output, std::si
     for (std::size_t i = 0; i < layerArrays.size(); ++i)
         if (static_cast<std::uint64_t>(layerArrays[i].position) + numSamples > layerArrays[i].historyColumns)
             layerArrays[i].rewind(arrays[i]);
+    for (auto& array : layerArrays)
+        array.lastCallStart = array.position;
+    runSinceReset = true;
 
     // Everything is read before anything is written, so input and output may be one buffer.
     float* key = gateKey.getData();

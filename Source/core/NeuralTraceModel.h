@@ -145,6 +145,21 @@ public:
     /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses). */
     void reset() noexcept;
 
+    /**
+        True when twin shares this model's weights, neither has an impulse response, both are prepared alike and
+        both are in the same state because neither has run since it was built or reset (with gains that are not
+        ramping). From there the two give the same output for the same calls, so one may run for both. @anyThread
+    */
+    [[nodiscard]] bool isInStepWith(const NeuralTraceModel& twin) const noexcept;
+
+    /**
+        @realtime Takes the state of leader, a twin that was in step with this model and then ran on alone, as it
+        is now or, with beforeItsLastCall, as it was before its last process() call (which must have been no
+        longer than the prepared block length, with activation mode 0). Copies each layer's history, so this
+        model then runs on as if it had made the leader's calls itself, bit for bit.
+    */
+    void catchUpWith(const NeuralTraceModel& leader, bool beforeItsLastCall) noexcept;
+
     [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
     [[nodiscard]] std::size_t getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     [[nodiscard]] float getHeadScale() const noexcept { return headScale; }
@@ -230,7 +245,8 @@ private:
 
         std::vector<Tensor<float>> layerBuffers; // rows x (layer history + historyColumns)
         std::vector<TanhActivation> activations;
-        std::int64_t position = 0; // columns written since the last rewind
+        std::int64_t position = 0;      // columns written since the last rewind
+        std::int64_t lastCallStart = 0; // position at the start of the last piece, after its rewind
         std::uint64_t historyColumns = 0;
 
         void process(const LayerArrayWeights& weights, const float* input, std::size_t inputStride,
@@ -254,6 +270,15 @@ private:
     {
         double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
         double s1 = 0.0, s2 = 0.0;
+    };
+
+    /** What a call changes besides the layer histories. */
+    struct Frame
+    {
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> inputGain;
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGain;
+        NoiseGate gate;
+        HighPass highPass;
     };
 
     /** A twin of source, sharing its weights. */
@@ -284,6 +309,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> inputGainSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGainSmoother;
     float sampleRate;
+    Frame frameBeforeLastCall;
+    bool runSinceReset = false;
 };
 
 /**

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -151,5 +152,108 @@ TEST(NeuralTraceModelStageTest, BlocksLongerThanPreparedRunInPiecesWithoutAlloca
     EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](double v) { return std::isfinite(v); }));
     EXPECT_EQ(output, input); // both channels hold the same model and saw the same input
 }
+
+// A twin pair given the same samples on both channels computes one model and copies it; whatever the calls, the
+// output must stay bit-identical to two models that share nothing.
+struct TwinCall
+{
+    int channel;
+    int length;
+    bool ownSignal = false;          // the right channel gets a signal of its own instead of the left's
+    float inputGain = 1.0f;          // set before the call
+    float separateInputGain = -1.0f; // the models that share nothing get this one instead, when set
+};
+
+struct TwinCase
+{
+    const char* name;
+    double hostRate;
+    std::vector<TwinCall> calls;
+};
+
+std::vector<TwinCall> stereoPairs(int count, int length, bool ownSignal = false, float inputGain = 1.0f)
+{
+    std::vector<TwinCall> calls;
+    for (int i = 0; i < count; ++i)
+    {
+        calls.push_back({ 0, length, false, inputGain });
+        calls.push_back({ 1, length, ownSignal, inputGain });
+    }
+    return calls;
+}
+
+std::vector<TwinCall> joined(std::initializer_list<std::vector<TwinCall>> parts)
+{
+    std::vector<TwinCall> calls;
+    for (const auto& part : parts)
+        calls.insert(calls.end(), part.begin(), part.end());
+    return calls;
+}
+
+class TwinLockStepTest : public testing::TestWithParam<TwinCase>
+{
+};
+
+TEST_P(TwinLockStepTest, TwinsOnOneSignalMatchModelsThatShareNothing)
+{
+    const auto& testCase = GetParam();
+    NeuralTraceModelStage twins, separate;
+    for (auto* stage : { &twins, &separate })
+        ASSERT_TRUE(stage->setHostRate(testCase.hostRate).ok);
+    auto left = makeModel(4);
+    auto right = left->createTwin();
+    ASSERT_TRUE(twins.installModels(std::move(left), std::move(right), 48000.0).ok);
+    ASSERT_TRUE(separate.installModels(makeModel(4), makeModel(4), 48000.0).ok);
+
+    const auto shared = Ferrox::test::noise(40000, 5);
+    const auto own = Ferrox::test::noise(40000, 6);
+    std::array<std::size_t, 2> positions {};
+    for (std::size_t i = 0; i < testCase.calls.size(); ++i)
+    {
+        const auto& call = testCase.calls[i];
+        auto& position = positions[static_cast<std::size_t>(call.channel)];
+        const auto& signal = call.ownSignal ? own : shared;
+        std::vector<double> viaTwins(signal.begin() + static_cast<std::ptrdiff_t>(position),
+                                     signal.begin() + static_cast<std::ptrdiff_t>(position) + call.length);
+        auto viaSeparate = viaTwins;
+        position += static_cast<std::size_t>(call.length);
+        {
+            Ferrox::test::AllocationCounter counter;
+            twins.setInputGain(call.inputGain);
+            separate.setInputGain(call.separateInputGain >= 0.0f ? call.separateInputGain : call.inputGain);
+            EXPECT_TRUE(twins.process(call.channel, viaTwins.data(), viaTwins.data(), call.length)); // in place
+            EXPECT_TRUE(separate.process(call.channel, viaSeparate.data(), viaSeparate.data(), call.length));
+            EXPECT_EQ(counter.getNumAllocations(), 0);
+        }
+        ASSERT_EQ(viaTwins, viaSeparate) << "call " << i << " on channel " << call.channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, TwinLockStepTest,
+    testing::Values(
+        // Long enough to cross the layer buffers' rewinds while in step.
+        TwinCase { "SameSignalThroughout", 48000.0, stereoPairs(40, 512) },
+        TwinCase { "SameSignalInVaryingBlocks", 48000.0,
+                   joined({ stereoPairs(3, 300), stereoPairs(2, 17), stereoPairs(30, 512), stereoPairs(3, 1) }) },
+        TwinCase { "RightSignalPartsLater", 48000.0, joined({ stereoPairs(6, 512), stereoPairs(6, 512, true) }) },
+        TwinCase { "RightSignalPartsForOneBlock", 48000.0,
+                   joined({ stereoPairs(3, 512), stereoPairs(1, 512, true), stereoPairs(4, 512) }) },
+        TwinCase { "LeftRunsAlone", 48000.0,
+                   joined({ stereoPairs(3, 256), { { 0, 256 }, { 0, 256 } }, stereoPairs(4, 256) }) },
+        TwinCase { "RightRunsFirst", 48000.0, joined({ { { 1, 256 } }, stereoPairs(4, 256) }) },
+        TwinCase { "RightCallIsShorter", 48000.0,
+                   joined({ stereoPairs(2, 256), { { 0, 256 }, { 1, 128 } }, stereoPairs(3, 256) }) },
+        // A gain change landing between the two calls of a block reaches both channels in the next block.
+        TwinCase { "GainChangesBetweenTheChannels", 48000.0,
+                   joined({ stereoPairs(2, 256),
+                            { { 0, 256 }, { 1, 256, false, 0.5f, 1.0f } },
+                            stereoPairs(3, 256, false, 0.5f) }) },
+        // On parted signals each channel runs with the gain it read.
+        TwinCase {
+            "GainChangesBetweenPartedChannels", 48000.0,
+            joined({ stereoPairs(2, 256), { { 0, 256 }, { 1, 256, true, 0.5f } }, stereoPairs(3, 256, false, 0.5f) }) },
+        TwinCase { "Resampled", 44100.0, joined({ stereoPairs(20, 512), stereoPairs(4, 512, true) }) }),
+    [](const testing::TestParamInfo<TwinCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -103,11 +103,20 @@ Result NeuralTraceModelStage::installModels(std::unique_ptr<NeuralTraceModel> le
         if (model != nullptr && model->getMaximumBlockSize() < pieceLength)
             model->prepare(pieceLength);
 
+    TwinStep step;
+    if (left != nullptr && right != nullptr && right->isInStepWith(*left))
+    {
+        step.input.resize(left->getMaximumBlockSize());
+        step.output.resize(left->getMaximumBlockSize());
+        step.inStep = true;
+    }
+
     std::array<std::unique_ptr<NeuralTraceModel>, 2> replaced { std::move(left), std::move(right) };
     const int count = (replaced[0] != nullptr ? 1 : 0) + (replaced[1] != nullptr ? 1 : 0);
     {
         const std::lock_guard<std::mutex> swap(processingLock);
         std::swap(models, replaced);
+        std::swap(twins, step);
         std::swap(stage, prepared);
         publishSettings(*stage);
         modelCount.store(count, std::memory_order_release);
@@ -122,6 +131,7 @@ void NeuralTraceModelStage::removeModels()
     {
         const std::lock_guard<std::mutex> swap(processingLock);
         std::swap(models, removed);
+        twins.inStep = false;
         modelCount.store(0, std::memory_order_release);
     }
 }
@@ -157,16 +167,14 @@ void NeuralTraceModelStage::runPiece(int channel, const double* in, double* out,
 {
     auto& prepared = *stage;
     auto* model = models[static_cast<std::size_t>(channel)].get();
-    const bool gate = gateEnabled.load(std::memory_order_relaxed);
-    const float gainIn = inputGain.load(std::memory_order_relaxed);
-    const float gainOut = outputGain.load(std::memory_order_relaxed);
-    const float thresholdDb = gateThresholdDb.load(std::memory_order_relaxed);
+    const CallSettings settings { gateEnabled.load(std::memory_order_relaxed),
+                                  inputGain.load(std::memory_order_relaxed), outputGain.load(std::memory_order_relaxed),
+                                  gateThresholdDb.load(std::memory_order_relaxed) };
 
     if (!prepared.isResampling())
     {
         if (model != nullptr)
-            model->process(in, out, static_cast<unsigned>(numSamples), activationMode, gate, gainIn, gainOut,
-                           thresholdDb);
+            runModel(channel, in, out, numSamples, settings);
         else if (in != out)
             std::memmove(out, in, static_cast<std::size_t>(numSamples) * sizeof(double));
         return;
@@ -183,8 +191,7 @@ void NeuralTraceModelStage::runPiece(int channel, const double* in, double* out,
     double* modelRateSamples = prepared.modelRateBuffer.data();
     const int produced = toModel.read(modelRateSamples, static_cast<int>(prepared.modelRateBuffer.size()));
     if (model != nullptr && produced > 0)
-        model->process(modelRateSamples, modelRateSamples, static_cast<unsigned>(produced), activationMode, gate,
-                       gainIn, gainOut, thresholdDb);
+        runModel(channel, modelRateSamples, modelRateSamples, produced, settings);
     for (int i = 0; i < produced; ++i)
         toHost.push(modelRateSamples[i]);
 
@@ -204,6 +211,59 @@ void NeuralTraceModelStage::runPiece(int channel, const double* in, double* out,
         out[i] = queue.samples[static_cast<std::size_t>(queue.readIndex)];
         queue.readIndex = (queue.readIndex + 1) % length;
     }
+}
+
+void NeuralTraceModelStage::runModel(int channel, const double* in, double* out, int numSamples,
+                                     const CallSettings& settings) noexcept
+{
+    auto& model = *models[static_cast<std::size_t>(channel)];
+    const auto count = static_cast<std::size_t>(numSamples);
+    const auto run = [&]
+    {
+        model.process(in, out, static_cast<unsigned>(numSamples), activationMode, settings.gate, settings.inputGain,
+                      settings.outputGain, settings.thresholdDb);
+    };
+    if (!twins.inStep)
+    {
+        run();
+        return;
+    }
+
+    auto& right = *models[1];
+    const auto leaveStep = [&](bool beforeLeftsLastCall)
+    {
+        right.catchUpWith(*models[0], beforeLeftsLastCall);
+        twins.inStep = false;
+        twins.pending = false;
+    };
+    if (channel == 0)
+    {
+        // A second left call before the right one took the first would leave the right model behind.
+        if (twins.pending || count > twins.input.size())
+        {
+            leaveStep(twins.pending);
+            run();
+            return;
+        }
+        std::copy(in, in + count, twins.input.data()); // before the model runs, as in may be out
+        run();
+        std::copy(out, out + count, twins.output.data());
+        twins.length = numSamples;
+        twins.pending = true;
+        return;
+    }
+
+    // Bitwise equal samples, so that a signed zero or a NaN payload cannot pass for another value. The block
+    // keeps the settings its left call read: a change landing between the two calls reaches both channels in
+    // the next block, and a knob turned while playing does not end the lock-step.
+    if (twins.pending && twins.length == numSamples && std::memcmp(in, twins.input.data(), count * sizeof(double)) == 0)
+    {
+        std::copy(twins.output.data(), twins.output.data() + count, out);
+        twins.pending = false;
+        return;
+    }
+    leaveStep(twins.pending);
+    run();
 }
 
 } // namespace Ferrox

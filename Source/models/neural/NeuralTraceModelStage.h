@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Ferrox
 {
@@ -97,10 +98,38 @@ private:
     void runPiece(int channel, const double* in, double* out, int numSamples) noexcept;
     void publishSettings(const ModelResamplingStage& stage) noexcept;
 
+    /** The settings one model call runs with, read once per piece. */
+    struct CallSettings
+    {
+        bool gate = true;
+        float inputGain = 1.0f;
+        float outputGain = 1.0f;
+        float thresholdDb = -92.0f;
+    };
+
+    /**
+        Lock-step of twin models: while the right model stands in the state the left one had before its last
+        call, a right call with the same samples takes the left's output, run with the settings the left call
+        read, and the right model does not run. A mono signal on both channels then costs one model. Any other
+        call first brings the right model up to date from the left's histories and ends the lock-step until the
+        next installation.
+    */
+    struct TwinStep
+    {
+        std::vector<double> input;  // the left model's last call, taken before it ran
+        std::vector<double> output; // and what it wrote
+        int length = 0;
+        bool inStep = false;
+        bool pending = false; // the left model ran a call that the right one has not yet taken
+    };
+
+    void runModel(int channel, const double* in, double* out, int numSamples, const CallSettings& settings) noexcept;
+
     std::mutex configurationLock; // serialises every reconfiguration
     std::mutex processingLock;    // held by block processing and by the swaps
     std::unique_ptr<ModelResamplingStage> stage;
     std::array<std::unique_ptr<NeuralTraceModel>, 2> models;
+    TwinStep twins;
 
     std::atomic<double> hostRate { 48000.0 };
     std::atomic<double> modelRate { 48000.0 };
