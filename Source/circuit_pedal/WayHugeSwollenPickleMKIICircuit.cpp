@@ -1,5 +1,7 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
+#include "circuit_pedal/PairedExp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -559,6 +561,96 @@ void Circuit::linearResiduals(const Terminals& v, const SampleConstants& k, Vect
 
 void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
 {
+    if (!devicesAreInline)
+    {
+        addModelDevices(v, F, J);
+        return;
+    }
+    if (transistorConstants.kb == transistorConstants.kc)
+        addInlineDevices<true>(v, F, J);
+    else
+        addInlineDevices<false>(v, F, J);
+}
+
+// The Ebers-Moll currents of BJTCurrentModels and the Shockley pair, with the parameter quotients formed once and
+// every exponential of the iteration taken in one vectorised pass. With one exponent factor for the base and the
+// collector current (every library set but one), the collector's exponentials are the base's.
+template <bool sharedExponent>
+void Circuit::addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+{
+    constexpr int perTransistor = sharedExponent ? 2 : 4;
+    constexpr int firstDiode = 3 * perTransistor;
+    constexpr int numExponentials = (firstDiode + 3 + 1) / 2 * 2;
+    const auto& k = transistorConstants;
+
+    double arguments[numExponentials];
+    double vbcs[3];
+    for (int t = 0; t < 3; ++t)
+    {
+        const auto& q = transistorNodes[t];
+        const double vb = v[std::size_t(q.base)];
+        const double vbe = vb - v[std::size_t(q.emitter)];
+        const double vbc = vb - v[std::size_t(q.collector)];
+        vbcs[t] = vbc;
+        arguments[perTransistor * t] = k.kb * vbe;
+        arguments[perTransistor * t + 1] = k.kb * vbc;
+        if constexpr (!sharedExponent)
+        {
+            arguments[perTransistor * t + 2] = k.kc * vbe;
+            arguments[perTransistor * t + 3] = k.kc * vbc;
+        }
+    }
+    double vds[3];
+    for (int d = 0; d < 3; ++d)
+    {
+        const auto& pair = diodeNodes[d];
+        vds[d] = v[std::size_t(pair.b)] - v[std::size_t(pair.a)];
+        arguments[firstDiode + d] = diodeConstants[std::size_t(d)].k * vds[d];
+    }
+    for (int i = firstDiode + 3; i < numExponentials; ++i)
+        arguments[i] = 0.0;
+
+    double e[numExponentials];
+    PairedExp::exp(arguments, e);
+
+    for (int t = 0; t < 3; ++t)
+    {
+        const double Eb = e[perTransistor * t];
+        const double Fb = e[perTransistor * t + 1];
+        double Ec = Eb, Fc = Fb;
+        if constexpr (!sharedExponent)
+        {
+            Ec = e[perTransistor * t + 2];
+            Fc = e[perTransistor * t + 3];
+        }
+        const double vbc = vbcs[t];
+        const double ib = k.baseF * (Eb - 1.0) + k.baseR * (Fb - 1.0);
+        const double ibe = -k.kBaseF * Eb;
+        const double ibc = -k.kBaseR * Fb;
+        const double ibb = -(ibe + ibc);
+        const double early = 1.0 - vbc * k.inverseVA;
+        const double difference = Ec - Fc;
+        const double ic = k.isC * early * difference - k.isCOverBR * (Fc - 1.0);
+        const double ice = -k.kIsC * Ec * early;
+        const double icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
+        const double icb = -(ice + icc);
+        stampTransistor(t, ib, ibb, ibe, ibc, ic, icb, ice, icc, F, J);
+    }
+
+    for (int d = 0; d < 3; ++d)
+    {
+        // I = 2 (Is sinh(k v) + G v), its slope 2 (k Is cosh(k v) + G).
+        const auto& dk = diodeConstants[std::size_t(d)];
+        const double c = e[firstDiode + d];
+        const double inverse = 1.0 / c;
+        const double I = dk.saturationCurrent * (c - inverse) + dk.twoG * vds[d];
+        const double dIdb = dk.kIs * (c + inverse) + dk.twoG;
+        stampDiode(d, I, -dIdb, dIdb, F, J);
+    }
+}
+
+void Circuit::addModelDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+{
     for (int t = 0; t < 3; ++t)
     {
         const auto& q = transistorNodes[t];
@@ -566,85 +658,59 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
         const double ve = v[std::size_t(q.emitter)];
         const double vc = v[std::size_t(q.collector)];
         double ic, icb, ice, icc, ib, ibb, ibe, ibc;
-        if (devicesAreInline)
-        {
-            // The Ebers-Moll currents of BJTCurrentModels, with the parameter quotients formed once.
-            const auto& k = transistorConstants;
-            const double vbe = vb - ve;
-            const double vbc = vb - vc;
-            const double Eb = std::exp(k.kb * vbe);
-            const double Fb = std::exp(k.kb * vbc);
-            const double Ec = std::exp(k.kc * vbe);
-            const double Fc = std::exp(k.kc * vbc);
-            ib = k.baseF * (Eb - 1.0) + k.baseR * (Fb - 1.0);
-            ibe = -k.kBaseF * Eb;
-            ibc = -k.kBaseR * Fb;
-            ibb = -(ibe + ibc);
-            const double early = 1.0 - vbc * k.inverseVA;
-            const double difference = Ec - Fc;
-            ic = k.isC * early * difference - k.isCOverBR * (Fc - 1.0);
-            ice = -k.kIsC * Ec * early;
-            icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
-            icb = -(ice + icc);
-        }
-        else
-        {
-            transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
-            transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
-        }
-
-        const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
-        const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
-        const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
-        // Ib leaves the base node into the device, Ic the collector node; both come out at the emitter.
-        F[rb] += ib;
-        F[rc] += ic;
-        F[re] -= ib + ic;
-        if (J != nullptr)
-        {
-            auto& m = *J;
-            m[rb][rb] += ibb;
-            m[rb][re] += ibe;
-            m[rb][rc] += ibc;
-            m[rc][rb] += icb;
-            m[rc][re] += ice;
-            m[rc][rc] += icc;
-            m[re][rb] -= ibb + icb;
-            m[re][re] -= ibe + ice;
-            m[re][rc] -= ibc + icc;
-        }
+        transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
+        transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        stampTransistor(t, ib, ibb, ibe, ibc, ic, icb, ice, icc, F, J);
     }
-
     for (int d = 0; d < 3; ++d)
     {
         const auto& pair = diodeNodes[d];
         double I, dIda, dIdb;
-        if (devicesAreInline)
-        {
-            // I = 2 (Is sinh(k v) + G v), its slope 2 (k Is cosh(k v) + G).
-            const auto& k = diodeConstants[std::size_t(d)];
-            const double vd = v[std::size_t(pair.b)] - v[std::size_t(pair.a)];
-            const double c = std::exp(k.k * vd);
-            const double inverse = 1.0 / c;
-            I = k.saturationCurrent * (c - inverse) + k.twoG * vd;
-            dIdb = k.kIs * (c + inverse) + k.twoG;
-            dIda = -dIdb;
-        }
-        else
-            diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda,
-                                                      &dIdb);
-        const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
-        const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
-        F[rb] += I;
-        F[ra] -= I;
-        if (J != nullptr)
-        {
-            auto& m = *J;
-            m[rb][ra] += dIda;
-            m[rb][rb] += dIdb;
-            m[ra][ra] -= dIda;
-            m[ra][rb] -= dIdb;
-        }
+        diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        stampDiode(d, I, dIda, dIdb, F, J);
+    }
+}
+
+inline void Circuit::stampTransistor(int t, double ib, double ibb, double ibe, double ibc, double ic, double icb,
+                                     double ice, double icc, Vector& F, Matrix* J) noexcept
+{
+    const auto& q = transistorNodes[t];
+    const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
+    const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
+    const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
+    // Ib leaves the base node into the device, Ic the collector node; both come out at the emitter.
+    F[rb] += ib;
+    F[rc] += ic;
+    F[re] -= ib + ic;
+    if (J != nullptr)
+    {
+        auto& m = *J;
+        m[rb][rb] += ibb;
+        m[rb][re] += ibe;
+        m[rb][rc] += ibc;
+        m[rc][rb] += icb;
+        m[rc][re] += ice;
+        m[rc][rc] += icc;
+        m[re][rb] -= ibb + icb;
+        m[re][re] -= ibe + ice;
+        m[re][rc] -= ibc + icc;
+    }
+}
+
+inline void Circuit::stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept
+{
+    const auto& pair = diodeNodes[d];
+    const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
+    const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
+    F[rb] += I;
+    F[ra] -= I;
+    if (J != nullptr)
+    {
+        auto& m = *J;
+        m[rb][ra] += dIda;
+        m[rb][rb] += dIdb;
+        m[ra][ra] -= dIda;
+        m[ra][rb] -= dIdb;
     }
 }
 

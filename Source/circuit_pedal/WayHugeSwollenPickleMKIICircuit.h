@@ -205,6 +205,12 @@ private:
     /** linearResiduals() of the sample prepared by prepareSample(), from the Newton nodes alone. */
     static void affineResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) noexcept;
     void addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    template <bool sharedExponent>
+    void addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    void addModelDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    static void stampTransistor(int t, double ib, double ibb, double ibe, double ibc, double ic, double icb, double ice,
+                                double icc, Vector& F, Matrix* J) noexcept;
+    static void stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept;
     static void solveLinear(Matrix& J, Vector& F) noexcept;
     double giveUp() noexcept;
 
