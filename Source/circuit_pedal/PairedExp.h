@@ -114,6 +114,10 @@ inline void exp(const double (&x)[size], double (&y)[size]) noexcept
 #endif
 }
 
+/** y[i] = exp(x[i]) for i < size, four per register; every lane rounds as exp()'s. Only on processors with AVX2
+    (Ferrox::hasAvx2AndFma()). */
+void expAvx2(const double* x, double* y, int size) noexcept;
+
 /** One value through the same arithmetic as exp(). */
 inline double expOne(double x) noexcept
 {

@@ -1,6 +1,7 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
 #include "circuit_pedal/PairedExp.h"
+#include "platform/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,7 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
                                          const AntiparallelDiodesCurrentModel& d3) noexcept
     : transistors { &transistorModels, &transistorModels, &transistorModels }
     , diodes { &d1, &d2, &d3 }
+    , wideExponentials(Ferrox::hasAvx2AndFma())
     , sampleRate(rate)
 {
     // Only the exact classes: a subclass may override the evaluation.
@@ -611,7 +613,10 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const n
         arguments[i] = 0.0;
 
     double e[numExponentials];
-    PairedExp::exp(arguments, e);
+    if (wideExponentials)
+        PairedExp::expAvx2(arguments, e, numExponentials);
+    else
+        PairedExp::exp(arguments, e);
 
     for (int t = 0; t < 3; ++t)
     {

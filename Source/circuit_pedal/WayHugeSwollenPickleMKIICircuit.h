@@ -233,6 +233,8 @@ private:
     // Set when the models are the library's own Ebers-Moll and Shockley classes: the devices are then evaluated
     // inline from these, without a virtual call per device and iteration.
     bool devicesAreInline = false;
+    // Four exponentials per register where the processor has AVX2 (the same bits as two per register).
+    bool wideExponentials = false;
     TransistorConstants transistorConstants {};
     std::array<DiodeConstants, 3> diodeConstants {};
 

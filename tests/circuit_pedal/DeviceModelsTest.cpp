@@ -1,6 +1,7 @@
 #include "circuit_pedal/BJTCurrentModels.h"
 #include "circuit_pedal/FuzzDiodePairs.h"
 #include "circuit_pedal/PairedExp.h"
+#include "platform/CpuFeatures.h"
 
 #include "support/TableRows.h"
 
@@ -177,6 +178,13 @@ TEST(PairedExpTest, MatchesTheLibraryExponentialOverTheWholeRange)
         for (int i = 0; i < size; ++i)
             x[i] = start + 0.0017 * i;
         PairedExp::exp(x, y);
+        if (Ferrox::hasAvx2AndFma())
+        {
+            double wide[size];
+            PairedExp::expAvx2(x, wide, size - 2); // four per register and a padded tail
+            for (int i = 0; i < size - 2; ++i)
+                ASSERT_EQ(wide[i], y[i]) << x[i];
+        }
         for (int i = 0; i < size; ++i)
         {
             const double expected = std::exp(x[i]);
