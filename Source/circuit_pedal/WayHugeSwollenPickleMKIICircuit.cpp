@@ -306,6 +306,21 @@ inline void affineRow(const std::array<double, Circuit::numNodes + 5>& v, const 
     F[std::size_t(row)] = sum;
 }
 
+// v_p - v_q of capacitor c from the node voltages alone; every capacitor joins two nodes or a node and ground.
+template <int c>
+inline double capacitorVoltage(const std::array<double, Circuit::numNodes>& nodes) noexcept
+{
+    constexpr int p = capacitors[c].p;
+    constexpr int q = capacitors[c].q;
+    static_assert((p < Circuit::numNodes || p == ground) && (q < Circuit::numNodes || q == ground));
+    double vp = 0.0, vq = 0.0;
+    if constexpr (p != ground)
+        vp = nodes[std::size_t(p)];
+    if constexpr (q != ground)
+        vq = nodes[std::size_t(q)];
+    return vp - vq;
+}
+
 double conductanceOf(double ohms) noexcept
 {
     return ohms > 1.0e8 ? 0.0 : 1.0 / ohms;
@@ -406,7 +421,7 @@ void Circuit::restoreInitialState() noexcept
     inputHistory[1] = 0.0;
     inputHistory[2] = 0.0;
     capacitorCurrents.fill(0.0);
-    solution.fill(0.0);
+    lastOutput = 0.0;
 }
 
 //==============================================================================
@@ -423,15 +438,11 @@ void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& no
 
 void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
 {
-    Terminals previous;
-    fillTerminals(previous, x1, input);
-    for (int c = 0; c < numCapacitors; ++c)
+    [&]<std::size_t... c>(std::index_sequence<c...>)
     {
-        const auto& cap = capacitors[c];
-        k.history[std::size_t(c)] =
-            k.gC[std::size_t(c)] * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) +
-            capacitorCurrents[std::size_t(c)];
+        ((k.history[c] = k.gC[c] * capacitorVoltage<int(c)>(x1) + capacitorCurrents[c]), ...);
     }
+    (std::make_index_sequence<numCapacitors>());
     for (int r = 0; r < numNewtonNodes; ++r)
         k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
     for (int c = 0; c < numCapacitors; ++c)
@@ -767,7 +778,7 @@ double Circuit::giveUp() noexcept
 {
     restoreInitialState();
     ++statistics.giveUps;
-    return solution[outputNode];
+    return lastOutput;
 }
 
 double Circuit::solveSample(double input) noexcept
@@ -887,16 +898,16 @@ double Circuit::solveSample(double input) noexcept
         restoreInitialState();
         iterationCount = 0.0;
         ++statistics.stalls;
-        return solution[outputNode];
+        return lastOutput;
     }
 
     inputHistory[2] = inputHistory[1];
     inputHistory[1] = inputHistory[0];
     x2 = x1;
     x1 = x;
-    solution = x;
+    lastOutput = x[outputNode];
     iterationCount = 0.0;
-    return solution[outputNode];
+    return lastOutput;
 }
 
 } // namespace FerroxLib

@@ -246,7 +246,7 @@ private:
     std::array<double, numNodes> x1 {};
     std::array<double, numNodes> x2 {};
     std::array<double, numCapacitors> capacitorCurrents {};
-    std::array<double, numNodes> solution {};
+    double lastOutput = 0.0; // node 19 of the last accepted sample, 0 after a restore
     SampleConstants constants {};
     // The iteration's Jacobian and its factors; only the entries the elimination touches are ever set or read.
     Matrix jacobian {};
