@@ -200,8 +200,8 @@ TEST(PairedExpTest, MatchesTheLibraryExponentialOverTheWholeRange)
 TEST(PairedExpTest, KeepsTheLibrarysLimits)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    const double x[] = { 0.0, -0.0, 709.78, 709.8, 1.0e6, inf, -745.2, -1.0e6, -inf,
-                         std::numeric_limits<double>::quiet_NaN() };
+    const double x[] = { 0.0, -0.0,   709.78, 709.8, 1.0e6,
+                         inf, -745.2, -1.0e6, -inf,  std::numeric_limits<double>::quiet_NaN() };
     double y[std::size(x)];
     PairedExp::exp(x, y);
     EXPECT_EQ(y[0], 1.0);
