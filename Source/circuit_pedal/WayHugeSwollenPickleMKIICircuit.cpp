@@ -804,11 +804,17 @@ double Circuit::solveSample(double input) noexcept
     }
     prepareSample(input, constants);
 
-    for (int node : newtonNodes)
-        x[std::size_t(node)] = 2.0 * x1[std::size_t(node)] - x2[std::size_t(node)];
-
+    // The iterate starts from the linear extrapolation. It runs over every node, so it vectorises: the internal
+    // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
+    // below, so the prediction never has to pass through it.
     Terminals v;
-    fillTerminals(v, x, input);
+    for (int i = 0; i < numNodes; ++i)
+        v[std::size_t(i)] = 2.0 * x1[std::size_t(i)] - x2[std::size_t(i)];
+    v[ground] = 0.0;
+    v[inputTerminal] = input;
+    v[supply1] = componentValues[V1];
+    v[supply2] = componentValues[V2];
+    v[supply3] = componentValues[V3];
 
     double lambda = 1.0;
     int budget = iterationBudget;
