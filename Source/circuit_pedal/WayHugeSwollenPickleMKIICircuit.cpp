@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -422,6 +424,42 @@ void Circuit::restoreInitialState() noexcept
     inputHistory[2] = 0.0;
     capacitorCurrents.fill(0.0);
     lastOutput = 0.0;
+}
+
+template <typename Self, typename Visit>
+void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
+{
+    visit(self.sampleRate, other.sampleRate);
+    visit(self.componentValues, other.componentValues);
+    visit(self.initialState, other.initialState);
+    visit(self.inputHistory, other.inputHistory);
+    visit(self.x, other.x);
+    visit(self.x1, other.x1);
+    visit(self.x2, other.x2);
+    visit(self.capacitorCurrents, other.capacitorCurrents);
+    visit(self.lastOutput, other.lastOutput);
+    visit(self.constants, other.constants);
+    visit(self.jacobian, other.jacobian);
+    visit(self.linearPartIsStale, other.linearPartIsStale);
+    visit(self.iterationCount, other.iterationCount);
+}
+
+void Circuit::copyStateFrom(const Circuit& other) noexcept
+{
+    visitState(*this, other, [](auto& mine, const auto& theirs) { mine = theirs; });
+    statistics = other.statistics;
+}
+
+bool Circuit::hasStateOf(const Circuit& other) const noexcept
+{
+    bool same = true;
+    visitState(*this, other,
+               [&same](const auto& mine, const auto& theirs)
+               {
+                   static_assert(std::is_trivially_copyable_v<std::decay_t<decltype(mine)>>);
+                   same = same && std::memcmp(&mine, &theirs, sizeof(mine)) == 0;
+               });
+    return same;
 }
 
 //==============================================================================

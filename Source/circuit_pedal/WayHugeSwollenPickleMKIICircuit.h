@@ -128,6 +128,14 @@ public:
         the last solution := 0. The current iterate and the iteration count stay. @realtime */
     void restoreInitialState() noexcept;
 
+    /** Makes this circuit's running state the other's (node voltages and their histories, capacitor currents,
+        input history, last output, components and rate, the prepared sample constants, the iteration's Jacobian
+        and the counters), so that both continue alike. No allocation. @realtime */
+    void copyStateFrom(const WayHugeSwollenPickleMKIICircuit& other) noexcept;
+
+    /** True when every piece of that state but the counters is bitwise the other's. @realtime */
+    [[nodiscard]] bool hasStateOf(const WayHugeSwollenPickleMKIICircuit& other) const noexcept;
+
     //==============================================================================
     /** Takes a table in defaultComponents' units: supplies and capacitors as they are, resistors as 1/R (0
         when R > 1e8 ohm). */
@@ -213,6 +221,9 @@ private:
     static void stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept;
     static void solveLinear(Matrix& J, Vector& F) noexcept;
     double giveUp() noexcept;
+    /** Calls visit (mine, theirs) for each piece of running state that the output depends on. */
+    template <typename Self, typename Visit>
+    static void visitState(Self& self, const WayHugeSwollenPickleMKIICircuit& other, Visit&& visit);
 
     const BJTCurrentModels* transistors[3];
     const AntiparallelDiodesCurrentModel* diodes[3];
