@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 namespace FerroxLib
 {
@@ -47,6 +48,34 @@ void TBaseFilter<T>::copyStateFrom(const TBaseFilter& other) noexcept
         std::copy_n(other.x.get(), n + 1, x.get());
         std::copy_n(other.y.get(), n + 1, y.get());
     }
+}
+
+template <typename T>
+void TBaseFilter<T>::copySectionFrom(const TBaseFilter& other) noexcept
+{
+    const auto n = std::size_t(std::min(this->getOrder(), other.getOrder()) + 1);
+    std::copy_n(other.analogDenominator(), n, this->analogDenominator());
+    std::copy_n(other.analogNumerator(), n, this->analogNumerator());
+    std::copy_n(other.digitalDenominator(), n, this->digitalDenominator());
+    std::copy_n(other.digitalNumerator(), n, this->digitalNumerator());
+    copyStateFrom(other);
+}
+
+template <typename T>
+bool TBaseFilter<T>::hasSectionOf(const TBaseFilter& other) const noexcept
+{
+    if (this->getOrder() != other.getOrder() || historyLength != other.historyLength)
+        return false;
+
+    const auto same = [](const T* a, const T* b, int count)
+    { return count <= 0 || std::memcmp(a, b, std::size_t(count) * sizeof(T)) == 0; };
+    const int n = this->getOrder() + 1;
+    return same(this->analogDenominator(), other.analogDenominator(), n) &&
+           same(this->analogNumerator(), other.analogNumerator(), n) &&
+           same(this->digitalDenominator(), other.digitalDenominator(), n) &&
+           same(this->digitalNumerator(), other.digitalNumerator(), n) &&
+           (historyLength < 0 ||
+            (same(x.get(), other.x.get(), historyLength + 1) && same(y.get(), other.y.get(), historyLength + 1)));
 }
 
 template <typename T>

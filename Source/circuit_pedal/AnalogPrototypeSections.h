@@ -38,6 +38,13 @@ public:
     /** Copies both histories from another section of the same history length. @realtime */
     virtual void copyStateFrom(const TBaseFilter& other) noexcept;
 
+    /** Copies the analog and digital coefficients and both histories from a section of the same order and
+        history length. @realtime */
+    void copySectionFrom(const TBaseFilter& other) noexcept;
+
+    /** True when the coefficients and histories are bitwise the other's (of the same order and length). */
+    [[nodiscard]] bool hasSectionOf(const TBaseFilter& other) const noexcept;
+
     /** The section's gain as the factoriser spreads it (each concrete section defines it). @realtime */
     [[nodiscard]] virtual T getGain() const noexcept = 0;
 

@@ -84,6 +84,19 @@ public:
         in place is fine. @realtime */
     void processBlock(const T* in, T* out, int numSamples) noexcept;
 
+    /** Makes the audio side of this factoriser the other's: the sections (coefficients, histories and which of
+        them run), the fade, the roots' order and pairing, the set in use, the root search's random source and the
+        counters. Both must wrap the same network; the wrapped filter and the hand-overs (a waiting reset or set)
+        stay. No allocation. @realtime */
+    void copyStateFrom(const FilterFactorizerWrapper& other) noexcept;
+
+    /** True when that state but the counters is bitwise the other's and both have a set waiting or neither. */
+    [[nodiscard]] bool hasStateOf(const FilterFactorizerWrapper& other) const noexcept;
+
+    /** Takes the hand-overs that processBlock() would take (a waiting reset and set) without running or
+        factorising anything: for a factoriser whose state is copied from another one that ran the block. */
+    void skipBlock() noexcept;
+
     //==============================================================================
     /** The wrapped filter; control thread. */
     [[nodiscard]] const Filter& getFilter() const noexcept { return *filter; }
@@ -125,6 +138,12 @@ private:
     void installNewSections(bool transferState) noexcept;
     void publish() noexcept;
     T runCascade(int first, int count, T x) noexcept;
+    /** Where a section sits in this factoriser's storage: -1 for none, 0 the gain section, then the first-order
+        pool and the second-order pool; and the section at such a place. */
+    [[nodiscard]] int placeOf(const Section* section) const noexcept;
+    [[nodiscard]] Section* sectionAt(int place) noexcept;
+    template <typename Self, typename Visit>
+    static void visitScalars(Self& self, const FilterFactorizerWrapper& other, Visit&& visit);
 
     std::unique_ptr<Filter> filter;
     TZeroOrderFilter<T> gainSection;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace FerroxLib
@@ -177,6 +179,102 @@ void FilterFactorizerWrapper<T, Filter, N>::processBlock(const T* in, T* out, in
         fadePosition = 0.0;
         fadeSamples = 0;
     }
+}
+
+//==============================================================================
+template <typename T, typename Filter, int N>
+template <typename Self, typename Visit>
+void FilterFactorizerWrapper<T, Filter, N>::visitScalars(Self& self, const FilterFactorizerWrapper& other,
+                                                         Visit&& visit)
+{
+    visit(self.activeCount, other.activeCount);
+    visit(self.previousCount, other.previousCount);
+    visit(self.numerator, other.numerator);
+    visit(self.denominator, other.denominator);
+    visit(self.zeroToPole, other.zeroToPole);
+    visit(self.previousZeroToPole, other.previousZeroToPole);
+    visit(self.zeroMagnitudes, other.zeroMagnitudes);
+    visit(self.poleMagnitudes, other.poleMagnitudes);
+    visit(self.fading, other.fading);
+    visit(self.fadeLength, other.fadeLength);
+    visit(self.fadePosition, other.fadePosition);
+    visit(self.fadeSamples, other.fadeSamples);
+    visit(self.random, other.random);
+    visit(self.coefficientSets.getReadable(), other.coefficientSets.getReadable());
+}
+
+template <typename T, typename Filter, int N>
+int FilterFactorizerWrapper<T, Filter, N>::placeOf(const Section* section) const noexcept
+{
+    if (section == &gainSection)
+        return 0;
+    for (std::size_t i = 0; i < firstOrderPool.size(); ++i)
+        if (section == &firstOrderPool[i])
+            return 1 + int(i);
+    for (std::size_t i = 0; i < secondOrderPool.size(); ++i)
+        if (section == &secondOrderPool[i])
+            return 1 + int(firstOrderPool.size() + i);
+    return -1;
+}
+
+template <typename T, typename Filter, int N>
+typename FilterFactorizerWrapper<T, Filter, N>::Section*
+FilterFactorizerWrapper<T, Filter, N>::sectionAt(int place) noexcept
+{
+    const int firstOrder = int(firstOrderPool.size());
+    if (place == 0)
+        return &gainSection;
+    if (place >= 1 && place <= firstOrder)
+        return &firstOrderPool[std::size_t(place - 1)];
+    if (place > firstOrder && place <= firstOrder + int(secondOrderPool.size()))
+        return &secondOrderPool[std::size_t(place - 1 - firstOrder)];
+    return nullptr;
+}
+
+template <typename T, typename Filter, int N>
+void FilterFactorizerWrapper<T, Filter, N>::copyStateFrom(const FilterFactorizerWrapper& other) noexcept
+{
+    gainSection.copySectionFrom(other.gainSection);
+    for (std::size_t i = 0; i < firstOrderPool.size(); ++i)
+        firstOrderPool[i].copySectionFrom(other.firstOrderPool[i]);
+    for (std::size_t i = 0; i < secondOrderPool.size(); ++i)
+        secondOrderPool[i].copySectionFrom(other.secondOrderPool[i]);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        sections[i] = sectionAt(other.placeOf(other.sections[i]));
+
+    visitScalars(*this, other, [](auto& mine, const auto& theirs) { mine = theirs; });
+    numFactorisations = other.numFactorisations;
+    numFailedFactorisations = other.numFailedFactorisations;
+}
+
+template <typename T, typename Filter, int N>
+bool FilterFactorizerWrapper<T, Filter, N>::hasStateOf(const FilterFactorizerWrapper& other) const noexcept
+{
+    bool same = gainSection.hasSectionOf(other.gainSection);
+    for (std::size_t i = 0; i < firstOrderPool.size(); ++i)
+        same = same && firstOrderPool[i].hasSectionOf(other.firstOrderPool[i]);
+    for (std::size_t i = 0; i < secondOrderPool.size(); ++i)
+        same = same && secondOrderPool[i].hasSectionOf(other.secondOrderPool[i]);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        same = same && placeOf(sections[i]) == other.placeOf(other.sections[i]);
+
+    visitScalars(*this, other,
+                 [&same](const auto& mine, const auto& theirs)
+                 {
+                     static_assert(std::is_trivially_copyable_v<std::decay_t<decltype(mine)>>);
+                     same = same && std::memcmp(&mine, &theirs, sizeof(mine)) == 0;
+                 });
+    return same &&
+           resetRequested.load(std::memory_order_acquire) == other.resetRequested.load(std::memory_order_acquire) &&
+           coefficientSets.hasPending() == other.coefficientSets.hasPending();
+}
+
+template <typename T, typename Filter, int N>
+void FilterFactorizerWrapper<T, Filter, N>::skipBlock() noexcept
+{
+    resetRequested.exchange(false, std::memory_order_acq_rel);
+    if (!fading && coefficientSets.hasPending())
+        coefficientSets.acquire();
 }
 
 //==============================================================================

@@ -1,8 +1,13 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
+#include "circuit_pedal/PairedExp.h"
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -303,6 +308,21 @@ inline void affineRow(const std::array<double, Circuit::numNodes + 5>& v, const 
     F[std::size_t(row)] = sum;
 }
 
+// v_p - v_q of capacitor c from the node voltages alone; every capacitor joins two nodes or a node and ground.
+template <int c>
+inline double capacitorVoltage(const std::array<double, Circuit::numNodes>& nodes) noexcept
+{
+    constexpr int p = capacitors[c].p;
+    constexpr int q = capacitors[c].q;
+    static_assert((p < Circuit::numNodes || p == ground) && (q < Circuit::numNodes || q == ground));
+    double vp = 0.0, vq = 0.0;
+    if constexpr (p != ground)
+        vp = nodes[std::size_t(p)];
+    if constexpr (q != ground)
+        vq = nodes[std::size_t(q)];
+    return vp - vq;
+}
+
 double conductanceOf(double ohms) noexcept
 {
     return ohms > 1.0e8 ? 0.0 : 1.0 / ohms;
@@ -333,6 +353,7 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
                                          const AntiparallelDiodesCurrentModel& d3) noexcept
     : transistors { &transistorModels, &transistorModels, &transistorModels }
     , diodes { &d1, &d2, &d3 }
+    , wideExponentials(Ferrox::hasAvx2AndFma())
     , sampleRate(rate)
 {
     // Only the exact classes: a subclass may override the evaluation.
@@ -402,7 +423,43 @@ void Circuit::restoreInitialState() noexcept
     inputHistory[1] = 0.0;
     inputHistory[2] = 0.0;
     capacitorCurrents.fill(0.0);
-    solution.fill(0.0);
+    lastOutput = 0.0;
+}
+
+template <typename Self, typename Visit>
+void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
+{
+    visit(self.sampleRate, other.sampleRate);
+    visit(self.componentValues, other.componentValues);
+    visit(self.initialState, other.initialState);
+    visit(self.inputHistory, other.inputHistory);
+    visit(self.x, other.x);
+    visit(self.x1, other.x1);
+    visit(self.x2, other.x2);
+    visit(self.capacitorCurrents, other.capacitorCurrents);
+    visit(self.lastOutput, other.lastOutput);
+    visit(self.constants, other.constants);
+    visit(self.jacobian, other.jacobian);
+    visit(self.linearPartIsStale, other.linearPartIsStale);
+    visit(self.iterationCount, other.iterationCount);
+}
+
+void Circuit::copyStateFrom(const Circuit& other) noexcept
+{
+    visitState(*this, other, [](auto& mine, const auto& theirs) { mine = theirs; });
+    statistics = other.statistics;
+}
+
+bool Circuit::hasStateOf(const Circuit& other) const noexcept
+{
+    bool same = true;
+    visitState(*this, other,
+               [&same](const auto& mine, const auto& theirs)
+               {
+                   static_assert(std::is_trivially_copyable_v<std::decay_t<decltype(mine)>>);
+                   same = same && std::memcmp(&mine, &theirs, sizeof(mine)) == 0;
+               });
+    return same;
 }
 
 //==============================================================================
@@ -419,15 +476,11 @@ void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& no
 
 void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
 {
-    Terminals previous;
-    fillTerminals(previous, x1, input);
-    for (int c = 0; c < numCapacitors; ++c)
+    [&]<std::size_t... c>(std::index_sequence<c...>)
     {
-        const auto& cap = capacitors[c];
-        k.history[std::size_t(c)] =
-            k.gC[std::size_t(c)] * (previous[std::size_t(cap.p)] - previous[std::size_t(cap.q)]) +
-            capacitorCurrents[std::size_t(c)];
+        ((k.history[c] = k.gC[c] * capacitorVoltage<int(c)>(x1) + capacitorCurrents[c]), ...);
     }
+    (std::make_index_sequence<numCapacitors>());
     for (int r = 0; r < numNewtonNodes; ++r)
         k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
     for (int c = 0; c < numCapacitors; ++c)
@@ -559,6 +612,99 @@ void Circuit::linearResiduals(const Terminals& v, const SampleConstants& k, Vect
 
 void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
 {
+    if (!devicesAreInline)
+    {
+        addModelDevices(v, F, J);
+        return;
+    }
+    if (transistorConstants.kb == transistorConstants.kc)
+        addInlineDevices<true>(v, F, J);
+    else
+        addInlineDevices<false>(v, F, J);
+}
+
+// The Ebers-Moll currents of BJTCurrentModels and the Shockley pair, with the parameter quotients formed once and
+// every exponential of the iteration taken in one vectorised pass. With one exponent factor for the base and the
+// collector current (every library set but one), the collector's exponentials are the base's.
+template <bool sharedExponent>
+void Circuit::addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+{
+    constexpr int perTransistor = sharedExponent ? 2 : 4;
+    constexpr int firstDiode = 3 * perTransistor;
+    constexpr int numExponentials = (firstDiode + 3 + 1) / 2 * 2;
+    const auto& k = transistorConstants;
+
+    double arguments[numExponentials];
+    double vbcs[3];
+    for (int t = 0; t < 3; ++t)
+    {
+        const auto& q = transistorNodes[t];
+        const double vb = v[std::size_t(q.base)];
+        const double vbe = vb - v[std::size_t(q.emitter)];
+        const double vbc = vb - v[std::size_t(q.collector)];
+        vbcs[t] = vbc;
+        arguments[perTransistor * t] = k.kb * vbe;
+        arguments[perTransistor * t + 1] = k.kb * vbc;
+        if constexpr (!sharedExponent)
+        {
+            arguments[perTransistor * t + 2] = k.kc * vbe;
+            arguments[perTransistor * t + 3] = k.kc * vbc;
+        }
+    }
+    double vds[3];
+    for (int d = 0; d < 3; ++d)
+    {
+        const auto& pair = diodeNodes[d];
+        vds[d] = v[std::size_t(pair.b)] - v[std::size_t(pair.a)];
+        arguments[firstDiode + d] = diodeConstants[std::size_t(d)].k * vds[d];
+    }
+    for (int i = firstDiode + 3; i < numExponentials; ++i)
+        arguments[i] = 0.0;
+
+    double e[numExponentials];
+    if (wideExponentials)
+        PairedExp::expAvx2(arguments, e, numExponentials);
+    else
+        PairedExp::exp(arguments, e);
+
+    for (int t = 0; t < 3; ++t)
+    {
+        const double Eb = e[perTransistor * t];
+        const double Fb = e[perTransistor * t + 1];
+        double Ec = Eb, Fc = Fb;
+        if constexpr (!sharedExponent)
+        {
+            Ec = e[perTransistor * t + 2];
+            Fc = e[perTransistor * t + 3];
+        }
+        const double vbc = vbcs[t];
+        const double ib = k.baseF * (Eb - 1.0) + k.baseR * (Fb - 1.0);
+        const double ibe = -k.kBaseF * Eb;
+        const double ibc = -k.kBaseR * Fb;
+        const double ibb = -(ibe + ibc);
+        const double early = 1.0 - vbc * k.inverseVA;
+        const double difference = Ec - Fc;
+        const double ic = k.isC * early * difference - k.isCOverBR * (Fc - 1.0);
+        const double ice = -k.kIsC * Ec * early;
+        const double icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
+        const double icb = -(ice + icc);
+        stampTransistor(t, ib, ibb, ibe, ibc, ic, icb, ice, icc, F, J);
+    }
+
+    for (int d = 0; d < 3; ++d)
+    {
+        // I = 2 (Is sinh(k v) + G v), its slope 2 (k Is cosh(k v) + G).
+        const auto& dk = diodeConstants[std::size_t(d)];
+        const double c = e[firstDiode + d];
+        const double inverse = 1.0 / c;
+        const double I = dk.saturationCurrent * (c - inverse) + dk.twoG * vds[d];
+        const double dIdb = dk.kIs * (c + inverse) + dk.twoG;
+        stampDiode(d, I, -dIdb, dIdb, F, J);
+    }
+}
+
+void Circuit::addModelDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+{
     for (int t = 0; t < 3; ++t)
     {
         const auto& q = transistorNodes[t];
@@ -566,85 +712,59 @@ void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcep
         const double ve = v[std::size_t(q.emitter)];
         const double vc = v[std::size_t(q.collector)];
         double ic, icb, ice, icc, ib, ibb, ibe, ibc;
-        if (devicesAreInline)
-        {
-            // The Ebers-Moll currents of BJTCurrentModels, with the parameter quotients formed once.
-            const auto& k = transistorConstants;
-            const double vbe = vb - ve;
-            const double vbc = vb - vc;
-            const double Eb = std::exp(k.kb * vbe);
-            const double Fb = std::exp(k.kb * vbc);
-            const double Ec = std::exp(k.kc * vbe);
-            const double Fc = std::exp(k.kc * vbc);
-            ib = k.baseF * (Eb - 1.0) + k.baseR * (Fb - 1.0);
-            ibe = -k.kBaseF * Eb;
-            ibc = -k.kBaseR * Fb;
-            ibb = -(ibe + ibc);
-            const double early = 1.0 - vbc * k.inverseVA;
-            const double difference = Ec - Fc;
-            ic = k.isC * early * difference - k.isCOverBR * (Fc - 1.0);
-            ice = -k.kIsC * Ec * early;
-            icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
-            icb = -(ice + icc);
-        }
-        else
-        {
-            transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
-            transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
-        }
-
-        const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
-        const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
-        const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
-        // Ib leaves the base node into the device, Ic the collector node; both come out at the emitter.
-        F[rb] += ib;
-        F[rc] += ic;
-        F[re] -= ib + ic;
-        if (J != nullptr)
-        {
-            auto& m = *J;
-            m[rb][rb] += ibb;
-            m[rb][re] += ibe;
-            m[rb][rc] += ibc;
-            m[rc][rb] += icb;
-            m[rc][re] += ice;
-            m[rc][rc] += icc;
-            m[re][rb] -= ibb + icb;
-            m[re][re] -= ibe + ice;
-            m[re][rc] -= ibc + icc;
-        }
+        transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
+        transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
+        stampTransistor(t, ib, ibb, ibe, ibc, ic, icb, ice, icc, F, J);
     }
-
     for (int d = 0; d < 3; ++d)
     {
         const auto& pair = diodeNodes[d];
         double I, dIda, dIdb;
-        if (devicesAreInline)
-        {
-            // I = 2 (Is sinh(k v) + G v), its slope 2 (k Is cosh(k v) + G).
-            const auto& k = diodeConstants[std::size_t(d)];
-            const double vd = v[std::size_t(pair.b)] - v[std::size_t(pair.a)];
-            const double c = std::exp(k.k * vd);
-            const double inverse = 1.0 / c;
-            I = k.saturationCurrent * (c - inverse) + k.twoG * vd;
-            dIdb = k.kIs * (c + inverse) + k.twoG;
-            dIda = -dIdb;
-        }
-        else
-            diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda,
-                                                      &dIdb);
-        const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
-        const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
-        F[rb] += I;
-        F[ra] -= I;
-        if (J != nullptr)
-        {
-            auto& m = *J;
-            m[rb][ra] += dIda;
-            m[rb][rb] += dIdb;
-            m[ra][ra] -= dIda;
-            m[ra][rb] -= dIdb;
-        }
+        diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
+        stampDiode(d, I, dIda, dIdb, F, J);
+    }
+}
+
+inline void Circuit::stampTransistor(int t, double ib, double ibb, double ibe, double ibc, double ic, double icb,
+                                     double ice, double icc, Vector& F, Matrix* J) noexcept
+{
+    const auto& q = transistorNodes[t];
+    const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
+    const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
+    const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
+    // Ib leaves the base node into the device, Ic the collector node; both come out at the emitter.
+    F[rb] += ib;
+    F[rc] += ic;
+    F[re] -= ib + ic;
+    if (J != nullptr)
+    {
+        auto& m = *J;
+        m[rb][rb] += ibb;
+        m[rb][re] += ibe;
+        m[rb][rc] += ibc;
+        m[rc][rb] += icb;
+        m[rc][re] += ice;
+        m[rc][rc] += icc;
+        m[re][rb] -= ibb + icb;
+        m[re][re] -= ibe + ice;
+        m[re][rc] -= ibc + icc;
+    }
+}
+
+inline void Circuit::stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept
+{
+    const auto& pair = diodeNodes[d];
+    const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
+    const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
+    F[rb] += I;
+    F[ra] -= I;
+    if (J != nullptr)
+    {
+        auto& m = *J;
+        m[rb][ra] += dIda;
+        m[rb][rb] += dIdb;
+        m[ra][ra] -= dIda;
+        m[ra][rb] -= dIdb;
     }
 }
 
@@ -696,7 +816,7 @@ double Circuit::giveUp() noexcept
 {
     restoreInitialState();
     ++statistics.giveUps;
-    return solution[outputNode];
+    return lastOutput;
 }
 
 double Circuit::solveSample(double input) noexcept
@@ -722,11 +842,17 @@ double Circuit::solveSample(double input) noexcept
     }
     prepareSample(input, constants);
 
-    for (int node : newtonNodes)
-        x[std::size_t(node)] = 2.0 * x1[std::size_t(node)] - x2[std::size_t(node)];
-
+    // The iterate starts from the linear extrapolation. It runs over every node, so it vectorises: the internal
+    // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
+    // below, so the prediction never has to pass through it.
     Terminals v;
-    fillTerminals(v, x, input);
+    for (int i = 0; i < numNodes; ++i)
+        v[std::size_t(i)] = 2.0 * x1[std::size_t(i)] - x2[std::size_t(i)];
+    v[ground] = 0.0;
+    v[inputTerminal] = input;
+    v[supply1] = componentValues[V1];
+    v[supply2] = componentValues[V2];
+    v[supply3] = componentValues[V3];
 
     double lambda = 1.0;
     int budget = iterationBudget;
@@ -816,16 +942,16 @@ double Circuit::solveSample(double input) noexcept
         restoreInitialState();
         iterationCount = 0.0;
         ++statistics.stalls;
-        return solution[outputNode];
+        return lastOutput;
     }
 
     inputHistory[2] = inputHistory[1];
     inputHistory[1] = inputHistory[0];
     x2 = x1;
     x1 = x;
-    solution = x;
+    lastOutput = x[outputNode];
     iterationCount = 0.0;
-    return solution[outputNode];
+    return lastOutput;
 }
 
 } // namespace FerroxLib

@@ -128,6 +128,14 @@ public:
         the last solution := 0. The current iterate and the iteration count stay. @realtime */
     void restoreInitialState() noexcept;
 
+    /** Makes this circuit's running state the other's (node voltages and their histories, capacitor currents,
+        input history, last output, components and rate, the prepared sample constants, the iteration's Jacobian
+        and the counters), so that both continue alike. No allocation. @realtime */
+    void copyStateFrom(const WayHugeSwollenPickleMKIICircuit& other) noexcept;
+
+    /** True when every piece of that state but the counters is bitwise the other's. @realtime */
+    [[nodiscard]] bool hasStateOf(const WayHugeSwollenPickleMKIICircuit& other) const noexcept;
+
     //==============================================================================
     /** Takes a table in defaultComponents' units: supplies and capacitors as they are, resistors as 1/R (0
         when R > 1e8 ohm). */
@@ -205,8 +213,17 @@ private:
     /** linearResiduals() of the sample prepared by prepareSample(), from the Newton nodes alone. */
     static void affineResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) noexcept;
     void addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    template <bool sharedExponent>
+    void addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    void addModelDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    static void stampTransistor(int t, double ib, double ibb, double ibe, double ibc, double ic, double icb, double ice,
+                                double icc, Vector& F, Matrix* J) noexcept;
+    static void stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept;
     static void solveLinear(Matrix& J, Vector& F) noexcept;
     double giveUp() noexcept;
+    /** Calls visit (mine, theirs) for each piece of running state that the output depends on. */
+    template <typename Self, typename Visit>
+    static void visitState(Self& self, const WayHugeSwollenPickleMKIICircuit& other, Visit&& visit);
 
     const BJTCurrentModels* transistors[3];
     const AntiparallelDiodesCurrentModel* diodes[3];
@@ -227,6 +244,8 @@ private:
     // Set when the models are the library's own Ebers-Moll and Shockley classes: the devices are then evaluated
     // inline from these, without a virtual call per device and iteration.
     bool devicesAreInline = false;
+    // Four exponentials per register where the processor has AVX2 (the same bits as two per register).
+    bool wideExponentials = false;
     TransistorConstants transistorConstants {};
     std::array<DiodeConstants, 3> diodeConstants {};
 
@@ -238,7 +257,7 @@ private:
     std::array<double, numNodes> x1 {};
     std::array<double, numNodes> x2 {};
     std::array<double, numCapacitors> capacitorCurrents {};
-    std::array<double, numNodes> solution {};
+    double lastOutput = 0.0; // node 19 of the last accepted sample, 0 after a restore
     SampleConstants constants {};
     // The iteration's Jacobian and its factors; only the entries the elimination touches are ever set or read.
     Matrix jacobian {};

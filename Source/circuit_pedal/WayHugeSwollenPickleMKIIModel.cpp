@@ -1,6 +1,8 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIIModel.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace FerroxLib
 {
@@ -144,6 +146,61 @@ void WayHugeSwollenPickleMKII::applyCrunch(float value) noexcept
 
     const float cutDb = value <= 0.5f ? 0.0f : (value - 0.5f) * 2.0f * crunchCutDb;
     crunchPeakFilter.setGainDecibels(cutDb);
+}
+
+//==============================================================================
+namespace
+{
+using PeakingSection = Ferrox::VicanekFilter<double>;
+static_assert(std::is_trivially_copyable_v<PeakingSection>);
+
+// Byte copies, padding included, so that a copied section also compares equal byte for byte.
+void copySection(PeakingSection& to, const PeakingSection& from) noexcept
+{
+    std::memcpy(static_cast<void*>(&to), &from, sizeof(PeakingSection));
+}
+
+bool sameSection(const PeakingSection& a, const PeakingSection& b) noexcept
+{
+    return std::memcmp(&a, &b, sizeof(PeakingSection)) == 0;
+}
+} // namespace
+
+void WayHugeSwollenPickleMKII::copyStateFrom(const WayHugeSwollenPickleMKII& other) noexcept
+{
+    copySection(impedanceSimulator.getImpedanceFilter(), other.impedanceSimulator.getImpedanceFilter());
+    circuit.copyStateFrom(other.circuit);
+    factorizer.copyStateFrom(other.factorizer);
+    copySection(outputPeakFilter, other.outputPeakFilter);
+    copySection(crunchPeakFilter, other.crunchPeakFilter);
+}
+
+bool WayHugeSwollenPickleMKII::hasStateOf(const WayHugeSwollenPickleMKII& other) const noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const float mine = parameters[std::size_t(i)].value.load(std::memory_order_relaxed);
+        const float theirs = other.parameters[std::size_t(i)].value.load(std::memory_order_relaxed);
+        if (std::memcmp(&mine, &theirs, sizeof(float)) != 0)
+            return false;
+    }
+
+    return getProcessingState() == other.getProcessingState() &&
+           pendingParameters.load(std::memory_order_acquire) ==
+               other.pendingParameters.load(std::memory_order_acquire) &&
+           sameSection(impedanceSimulator.getImpedanceFilter(), other.impedanceSimulator.getImpedanceFilter()) &&
+           circuit.hasStateOf(other.circuit) && factorizer.hasStateOf(other.factorizer) &&
+           sameSection(outputPeakFilter, other.outputPeakFilter) &&
+           sameSection(crunchPeakFilter, other.crunchPeakFilter);
+}
+
+void WayHugeSwollenPickleMKII::skipBlock() noexcept
+{
+    if (isBypassed())
+        return;
+
+    pendingParameters.exchange(0, std::memory_order_acquire);
+    factorizer.skipBlock();
 }
 
 //==============================================================================

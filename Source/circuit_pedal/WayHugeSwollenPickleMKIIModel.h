@@ -67,6 +67,20 @@ public:
     /** The active mono block; in place is fine. @realtime */
     void processBlock(const double* in, double* out, int numSamples) noexcept override;
 
+    /** Makes the running state of every stage this model's twin's (the impedance section, the circuit, the tone
+        cascade and the peaking filters), as if this model had run the other's blocks; the knobs, the status and
+        the hand-overs from the control thread stay. Both models must run at the same rate. No allocation.
+        @realtime */
+    void copyStateFrom(const WayHugeSwollenPickleMKII& other) noexcept;
+
+    /** True when the two models would make the same output from the same blocks: the same running state
+        (bitwise, counters aside), knobs, status and waiting hand-overs. */
+    [[nodiscard]] bool hasStateOf(const WayHugeSwollenPickleMKII& other) const noexcept;
+
+    /** Takes the hand-overs an active block would take (waiting knobs, tone set and reset) without processing:
+        for a model whose state then comes from copyStateFrom(). @realtime */
+    void skipBlock() noexcept;
+
     //==============================================================================
     /** Stage inspection for tests and diagnostics (audio thread, or a quiet model). */
     [[nodiscard]] const WayHugeSwollenPickleMKIICircuit& getCircuit() const noexcept { return circuit; }

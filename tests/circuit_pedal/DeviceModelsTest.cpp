@@ -1,5 +1,7 @@
 #include "circuit_pedal/BJTCurrentModels.h"
 #include "circuit_pedal/FuzzDiodePairs.h"
+#include "circuit_pedal/PairedExp.h"
+#include "platform/CpuFeatures.h"
 
 #include "support/TableRows.h"
 
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -162,4 +165,52 @@ TEST(SeededRandomTest, SequencesRepeatPerSeedAndStayInRange)
     EXPECT_TRUE(differs);
     EXPECT_LT(lowest, 100);
     EXPECT_GT(highest, 32667);
+}
+
+TEST(PairedExpTest, MatchesTheLibraryExponentialOverTheWholeRange)
+{
+    // Both lanes of every register and the scalar path, across the range the device equations reach and beyond.
+    constexpr int size = 8;
+    double worst = 0.0;
+    for (double start = -740.0; start < 709.0; start += 0.0137)
+    {
+        double x[size], y[size];
+        for (int i = 0; i < size; ++i)
+            x[i] = start + 0.0017 * i;
+        PairedExp::exp(x, y);
+        if (Ferrox::hasAvx2AndFma())
+        {
+            double wide[size];
+            PairedExp::expAvx2(x, wide, size - 2); // four per register and a padded tail
+            for (int i = 0; i < size - 2; ++i)
+                ASSERT_EQ(wide[i], y[i]) << x[i];
+        }
+        for (int i = 0; i < size; ++i)
+        {
+            const double expected = std::exp(x[i]);
+            if (expected < std::numeric_limits<double>::min())
+                continue; // subnormal results: absolute error only
+            worst = std::max(worst, std::abs(y[i] - expected) / expected);
+            ASSERT_EQ(PairedExp::expOne(x[i]), y[i]) << x[i];
+        }
+    }
+    EXPECT_LT(worst, 1.0e-15);
+}
+
+TEST(PairedExpTest, KeepsTheLibrarysLimits)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double x[] = { 0.0, -0.0,   709.78, 709.8, 1.0e6,
+                         inf, -745.2, -1.0e6, -inf,  std::numeric_limits<double>::quiet_NaN() };
+    double y[std::size(x)];
+    PairedExp::exp(x, y);
+    EXPECT_EQ(y[0], 1.0);
+    EXPECT_EQ(y[1], 1.0);
+    EXPECT_NEAR(y[2] / std::exp(709.78), 1.0, 1.0e-15);
+    for (int i : { 3, 4, 5 })
+        EXPECT_EQ(y[i], inf) << x[i];
+    for (int i : { 6, 7, 8 })
+        EXPECT_EQ(y[i], 0.0) << x[i];
+    EXPECT_TRUE(std::isnan(y[9]));
+    EXPECT_LT(std::abs(PairedExp::expOne(-740.0) - std::exp(-740.0)), 1.0e-323);
 }

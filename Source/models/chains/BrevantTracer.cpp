@@ -17,6 +17,7 @@
 #include "models/chains/BrevantEq.h"
 #include "models/chains/BrevantTracerOctaver.h"
 #include "models/neural/NeuralTracePlayer.h"
+#include "models/pedals/CircuitFuzzPedal.h"
 #include "models/pedals/EffectPedals.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -121,9 +122,12 @@ void BrevantTracer::buildMembers(float rate)
     coreOversampler = std::make_unique<PolyphaseIIROversamplerWrapper>(corePrototypes, rate);
     const int factor = std::max(1, oversamplingFactorForRate(rate));
     (void)coreOversampler->setOversamplingFactor(factor);
-    for (auto& core : cores)
+    // The two channels' fuzzes run as a pair: one model while both see the same samples.
+    auto fuzzes = CircuitFuzzPedal::makeChannelPair(rate * static_cast<float>(factor));
+    for (std::size_t ch = 0; ch < cores.size(); ++ch)
     {
-        auto built = std::make_unique<BrevantCore>(rate * static_cast<float>(factor));
+        auto& core = cores[ch];
+        auto built = std::make_unique<BrevantCore>(rate * static_cast<float>(factor), std::move(fuzzes[ch]));
         core = built.get();
         std::unique_ptr<AudioProcessor> owned = std::move(built);
         coreOversampler->addProcessor(owned);
