@@ -135,7 +135,7 @@ void FrequencySpectrumProcessor<T>::processHop(int readPosition) noexcept
 
     fft.forward(frameBuffer.data(), inputSpectrum.re.data(), inputSpectrum.im.data());
     processFrame(inputSpectrum, outputSpectrum, numBins);
-    fft.inverse(frameOutput.data(), outputSpectrum.re.data(), outputSpectrum.im.data());
+    fft.inverse(outputSpectrum.re.data(), outputSpectrum.im.data(), frameOutput.data());
 
     const T scale = T(outputScale);
     for (std::size_t i = 0; i < n; ++i)
