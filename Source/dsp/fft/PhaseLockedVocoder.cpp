@@ -46,6 +46,8 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     refinedPeaks = other.refinedPeaks;
     accumulatorRe = other.accumulatorRe;
     accumulatorIm = other.accumulatorIm;
+    climbTarget = other.climbTarget;
+    climbPath = other.climbPath;
     return *this;
 }
 
@@ -63,6 +65,8 @@ void PhaseLockedVocoder::prepareBuffers()
     conjugateRe.assign(bins, 0.0);
     conjugateIm.assign(bins, 0.0);
     peaks.assign(bins, 0);
+    climbTarget.assign(bins, -1);
+    climbPath.assign(bins, 0);
 
     // 500 logarithmic steps from 20 Hz to 22 kHz (22000 / 20 = 1100), mapped onto the bins whatever the
     // rate; low centres that fall on one bin are pushed apart.
@@ -185,8 +189,49 @@ void PhaseLockedVocoder::findBoundariesBetweenCentres(int numBins) noexcept
     peakCount = count;
 }
 
+int PhaseLockedVocoder::climbFrom(int bin, int numBins) noexcept
+{
+    // Uphill to the nearest local maximum. Every step goes to a bin of higher power, or of equal power on
+    // the left, so a path never meets itself and the step bound only stops the walks that NaNs make circular.
+    // The walk from a bin always ends at the same maximum, so the bins passed remember it for the regions
+    // that climb through them later in the frame.
+    int length = 0;
+    int k = bin;
+    int reached = -1;
+    for (int steps = 0; steps < numBins; ++steps)
+    {
+        if (const int known = climbTarget[static_cast<size_t>(k)]; known >= 0)
+        {
+            reached = known;
+            break;
+        }
+        climbPath[static_cast<size_t>(length++)] = k;
+        const double left = power(k - 1);
+        const double right = power(k + 1);
+        if ((power(k) > left && power(k) >= right) || left == right)
+        {
+            reached = k;
+            break;
+        }
+        const int next = left > right ? k - 1 : k + 1;
+        if (next < 0 || next > numBins - 1)
+        {
+            reached = k;
+            break;
+        }
+        k = next;
+    }
+    if (reached < 0)
+        return k; // the step bound ended a circular walk: nothing on it is remembered
+
+    for (int i = 0; i < length; ++i)
+        climbTarget[static_cast<size_t>(climbPath[static_cast<size_t>(i)])] = reached;
+    return reached;
+}
+
 void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
 {
+    std::fill(climbTarget.begin(), climbTarget.begin() + numBins, -1);
     for (int i = 0; i < peakCount; ++i)
     {
         const int start = regionStart(i);
@@ -201,18 +246,7 @@ void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
                     k = j;
         }
 
-        // Uphill to the nearest local maximum; the step count bound only guards against pathological input.
-        for (int steps = 0; steps < numBins; ++steps)
-        {
-            const double left = power(k - 1);
-            const double right = power(k + 1);
-            if ((power(k) > left && power(k) >= right) || left == right)
-                break;
-            const int next = left > right ? k - 1 : k + 1;
-            if (next < 0 || next > numBins - 1)
-                break;
-            k = next;
-        }
+        k = climbFrom(k, numBins);
         peaks[static_cast<size_t>(i)] = k;
     }
 }
@@ -267,6 +301,12 @@ void PhaseLockedVocoder::refinePeaks() noexcept
     for (int j = 0; j < peakCount; ++j)
     {
         const int p = peaks[static_cast<size_t>(j)];
+        // Regions that climbed to one peak follow each other.
+        if (j > 0 && p == peaks[static_cast<size_t>(j - 1)])
+        {
+            refinedPeaks[static_cast<size_t>(j)] = refinedPeaks[static_cast<size_t>(j - 1)];
+            continue;
+        }
         const double a = level(p - 1);
         const double b = level(p);
         const double c = level(p + 1);

@@ -68,6 +68,7 @@ private:
     void findBoundariesBetweenPeaks() noexcept;
     void findBoundariesBetweenCentres(int numBins) noexcept;
     void climbToRegionPeaks(int numBins) noexcept;
+    [[nodiscard]] int climbFrom(int bin, int numBins) noexcept;
     void mergeRegionsSharingAPeak(int numBins) noexcept;
     [[nodiscard]] int regionStart(int region) const noexcept;
     [[nodiscard]] int regionEnd(int region, int numBins) const noexcept;
@@ -91,6 +92,8 @@ private:
     std::vector<int> boundaries; // end bin of region i, start of region i + 1
     std::vector<double> refinedPeaks;
     std::vector<double> accumulatorRe, accumulatorIm;
+    std::vector<int> climbTarget; // per bin: the local maximum a climb from it reaches (-1: not known yet)
+    std::vector<int> climbPath;
 };
 
 } // namespace Ferrox

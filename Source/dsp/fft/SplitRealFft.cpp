@@ -11,6 +11,12 @@
 #define FERROX_RESTRICT __restrict__
 #endif
 
+// x86-64 always has SSE2; GCC does not vectorise the strided butterflies and the mirrored bin pairs by itself.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define FERROX_SPLIT_FFT_SSE2 1
+#endif
+
 namespace Ferrox
 {
 
@@ -71,7 +77,34 @@ void radix4Stage(const double* FERROX_RESTRICT xr, const double* FERROX_RESTRICT
         double* FERROX_RESTRICT y2i = y0i + 2 * s;
         double* FERROX_RESTRICT y3r = y0r + 3 * s;
         double* FERROX_RESTRICT y3i = y0i + 3 * s;
-        for (std::size_t q = 0; q < s; ++q)
+        std::size_t q = 0;
+#if FERROX_SPLIT_FFT_SSE2
+        const __m128d v1r = _mm_set1_pd(u1r), v1i = _mm_set1_pd(u1i), v2r = _mm_set1_pd(u2r),
+                      v2i = _mm_set1_pd(u2i), v3r = _mm_set1_pd(u3r), v3i = _mm_set1_pd(u3i);
+        for (; q + 2 <= s; q += 2)
+        {
+            const __m128d ar = _mm_loadu_pd(aR + q), ai = _mm_loadu_pd(aI + q);
+            const __m128d br = _mm_loadu_pd(bR + q), bi = _mm_loadu_pd(bI + q);
+            const __m128d cr = _mm_loadu_pd(cR + q), ci = _mm_loadu_pd(cI + q);
+            const __m128d dr = _mm_loadu_pd(dR + q), di = _mm_loadu_pd(dI + q);
+            const __m128d sacR = _mm_add_pd(ar, cr), sacI = _mm_add_pd(ai, ci);
+            const __m128d dacR = _mm_sub_pd(ar, cr), dacI = _mm_sub_pd(ai, ci);
+            const __m128d sbdR = _mm_add_pd(br, dr), sbdI = _mm_add_pd(bi, di);
+            const __m128d dbdR = _mm_sub_pd(br, dr), dbdI = _mm_sub_pd(bi, di);
+            const __m128d t1r = _mm_add_pd(dacR, dbdI), t1i = _mm_sub_pd(dacI, dbdR);
+            const __m128d t3r = _mm_sub_pd(dacR, dbdI), t3i = _mm_add_pd(dacI, dbdR);
+            const __m128d t2r = _mm_sub_pd(sacR, sbdR), t2i = _mm_sub_pd(sacI, sbdI);
+            _mm_storeu_pd(y0r + q, _mm_add_pd(sacR, sbdR));
+            _mm_storeu_pd(y0i + q, _mm_add_pd(sacI, sbdI));
+            _mm_storeu_pd(y1r + q, _mm_sub_pd(_mm_mul_pd(t1r, v1r), _mm_mul_pd(t1i, v1i)));
+            _mm_storeu_pd(y1i + q, _mm_add_pd(_mm_mul_pd(t1r, v1i), _mm_mul_pd(t1i, v1r)));
+            _mm_storeu_pd(y2r + q, _mm_sub_pd(_mm_mul_pd(t2r, v2r), _mm_mul_pd(t2i, v2i)));
+            _mm_storeu_pd(y2i + q, _mm_add_pd(_mm_mul_pd(t2r, v2i), _mm_mul_pd(t2i, v2r)));
+            _mm_storeu_pd(y3r + q, _mm_sub_pd(_mm_mul_pd(t3r, v3r), _mm_mul_pd(t3i, v3i)));
+            _mm_storeu_pd(y3i + q, _mm_add_pd(_mm_mul_pd(t3r, v3i), _mm_mul_pd(t3i, v3r)));
+        }
+#endif
+        for (; q < s; ++q)
         {
             const double sacR = aR[q] + cR[q], sacI = aI[q] + cI[q], dacR = aR[q] - cR[q], dacI = aI[q] - cI[q];
             const double sbdR = bR[q] + dR[q], sbdI = bI[q] + dI[q], dbdR = bR[q] - dR[q], dbdI = bI[q] - dI[q];
@@ -195,7 +228,24 @@ void SplitRealFft::forward(const double* signal, double* re, double* im) noexcep
     // With Z the spectrum of the pairs: the even samples' spectrum is (Z[k] + conj Z[M-k]) / 2, the odd
     // ones' is (Z[k] - conj Z[M-k]) / 2i, and X[k] = even + e^(-2 pi i k / N) odd.
     const double dc = sr[0], nyquist = si[0];
-    for (std::size_t k = 1; k < half; ++k)
+    std::size_t k = 1;
+#if FERROX_SPLIT_FFT_SSE2
+    const __m128d halfOf = _mm_set1_pd(0.5);
+    for (; k + 2 <= half; k += 2)
+    {
+        // bins k, k + 1 and their mirrors half - k, half - k - 1
+        const __m128d ar = _mm_loadu_pd(sr + k), ai = _mm_loadu_pd(si + k);
+        const __m128d mr = _mm_loadu_pd(sr + half - k - 1), mi = _mm_loadu_pd(si + half - k - 1);
+        const __m128d br = _mm_shuffle_pd(mr, mr, 1);
+        const __m128d bi = _mm_xor_pd(_mm_shuffle_pd(mi, mi, 1), _mm_set1_pd(-0.0));
+        const __m128d er = _mm_mul_pd(halfOf, _mm_add_pd(ar, br)), ei = _mm_mul_pd(halfOf, _mm_add_pd(ai, bi));
+        const __m128d dr = _mm_mul_pd(halfOf, _mm_sub_pd(ar, br)), di = _mm_mul_pd(halfOf, _mm_sub_pd(ai, bi));
+        const __m128d wr = _mm_loadu_pd(cr + k), wi = _mm_loadu_pd(ci + k);
+        _mm_storeu_pd(re + k, _mm_add_pd(_mm_add_pd(er, _mm_mul_pd(wr, di)), _mm_mul_pd(wi, dr)));
+        _mm_storeu_pd(im + k, _mm_sub_pd(_mm_add_pd(ei, _mm_mul_pd(wi, di)), _mm_mul_pd(wr, dr)));
+    }
+#endif
+    for (; k < half; ++k)
     {
         const double ar = sr[k], ai = si[k];
         const double br = sr[half - k], bi = -si[half - k];
@@ -220,7 +270,24 @@ void SplitRealFft::inverse(const double* re, const double* im, double* signal) n
     const double* FERROX_RESTRICT ci = rotationIm.data();
     zr[0] = re[0] + re[half];
     zi[0] = re[0] - re[half];
-    for (std::size_t k = 1; k < half; ++k)
+    std::size_t k = 1;
+#if FERROX_SPLIT_FFT_SSE2
+    for (; k + 2 <= half; k += 2)
+    {
+        const __m128d ar = _mm_loadu_pd(re + k), ai = _mm_loadu_pd(im + k);
+        const __m128d mr = _mm_loadu_pd(re + half - k - 1), mi = _mm_loadu_pd(im + half - k - 1);
+        const __m128d br = _mm_shuffle_pd(mr, mr, 1);
+        const __m128d bi = _mm_xor_pd(_mm_shuffle_pd(mi, mi, 1), _mm_set1_pd(-0.0));
+        const __m128d evenR = _mm_add_pd(ar, br), evenI = _mm_add_pd(ai, bi);
+        const __m128d tr = _mm_sub_pd(ar, br), ti = _mm_sub_pd(ai, bi);
+        const __m128d wr = _mm_loadu_pd(cr + k), wi = _mm_loadu_pd(ci + k);
+        const __m128d dr = _mm_add_pd(_mm_mul_pd(tr, wr), _mm_mul_pd(ti, wi));
+        const __m128d di = _mm_sub_pd(_mm_mul_pd(ti, wr), _mm_mul_pd(tr, wi));
+        _mm_storeu_pd(zr + k, _mm_sub_pd(evenR, di));
+        _mm_storeu_pd(zi + k, _mm_add_pd(evenI, dr));
+    }
+#endif
+    for (; k < half; ++k)
     {
         const double ar = re[k], ai = im[k];
         const double br = re[half - k], bi = -im[half - k];
