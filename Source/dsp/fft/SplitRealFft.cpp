@@ -1,5 +1,7 @@
 #include "dsp/fft/SplitRealFft.h"
 
+#include "dsp/fft/SplitRealFftAvx2.h"
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -189,10 +191,16 @@ void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double
     const double* tw = twiddles.data();
     std::size_t n = half;
     std::size_t s = 1;
+    const bool wide = splitFftAvx2::isUsable();
     for (; n >= 4; n /= 4, s *= 4)
     {
         const std::size_t m = n / 4;
-        radix4Stage(xr, xi, yr, yi, tw, m, s);
+        if (wide && s == 1 && m % 4 == 0)
+            splitFftAvx2::radix4FirstStage(xr, xi, yr, yi, tw, m);
+        else if (wide && s % 4 == 0)
+            splitFftAvx2::radix4Stage(xr, xi, yr, yi, tw, m, s);
+        else
+            radix4Stage(xr, xi, yr, yi, tw, m, s);
         tw += 6 * m;
         std::swap(xr, yr);
         std::swap(xi, yi);
@@ -228,12 +236,12 @@ void SplitRealFft::forward(const double* signal, double* re, double* im) noexcep
     // With Z the spectrum of the pairs: the even samples' spectrum is (Z[k] + conj Z[M-k]) / 2, the odd
     // ones' is (Z[k] - conj Z[M-k]) / 2i, and X[k] = even + e^(-2 pi i k / N) odd.
     const double dc = sr[0], nyquist = si[0];
-    std::size_t k = 1;
+    std::size_t k = splitFftAvx2::isUsable() ? splitFftAvx2::forwardSplit(sr, si, cr, ci, re, im, half) : 1;
 #if FERROX_SPLIT_FFT_SSE2
     const __m128d halfOf = _mm_set1_pd(0.5);
     for (; k + 2 <= half; k += 2)
     {
-        // bins k, k + 1 and their mirrors half - k, half - k - 1
+        // Bins k, k + 1 and their mirrors half - k, half - k - 1.
         const __m128d ar = _mm_loadu_pd(sr + k), ai = _mm_loadu_pd(si + k);
         const __m128d mr = _mm_loadu_pd(sr + half - k - 1), mi = _mm_loadu_pd(si + half - k - 1);
         const __m128d br = _mm_shuffle_pd(mr, mr, 1);
@@ -270,7 +278,7 @@ void SplitRealFft::inverse(const double* re, const double* im, double* signal) n
     const double* FERROX_RESTRICT ci = rotationIm.data();
     zr[0] = re[0] + re[half];
     zi[0] = re[0] - re[half];
-    std::size_t k = 1;
+    std::size_t k = splitFftAvx2::isUsable() ? splitFftAvx2::inverseMerge(re, im, cr, ci, zr, zi, half) : 1;
 #if FERROX_SPLIT_FFT_SSE2
     for (; k + 2 <= half; k += 2)
     {
