@@ -6,6 +6,12 @@
 #include <cmath>
 #include <numbers>
 
+// x86-64 always has SSE2.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define FERROX_VOCODER_SSE2 1
+#endif
+
 namespace Ferrox
 {
 
@@ -315,6 +321,91 @@ void PhaseLockedVocoder::refinePeaks() noexcept
     }
 }
 
+void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
+                                  int numBins) noexcept
+{
+    // The target bin never decreases along the region, so the bins that leave the spectrum lie at its ends.
+    const auto target = [shift](int i) { return static_cast<int>(i + shift + 0.5); };
+    while (start < end && target(start) < 0)
+        ++start;
+    while (end > start && target(end - 1) >= numBins)
+        --end;
+
+    const double* xRe = conjugateRe.data();
+    const double* xIm = conjugateIm.data();
+    const double* magnitudes = magnitudeSpectrum.data() + 2;
+    double* yRe = out.re.data();
+    double* yIm = out.im.data();
+
+    // Each bin turns by the phasor and takes the magnitude of the original spectrum at its source position.
+    int i = start;
+#if FERROX_VOCODER_SSE2
+    // Two bins at a time, with the operations of the plain loop below; the targets are written one by one
+    // since rounding can give two neighbours one target.
+    const __m128d shiftV = _mm_set1_pd(shift);
+    const __m128d halfV = _mm_set1_pd(0.5);
+    const __m128d pr = _mm_set1_pd(phasorRe);
+    const __m128d pi = _mm_set1_pd(phasorIm);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    __m128d index = _mm_set_pd(double(i + 1), double(i));
+    const __m128d two = _mm_set1_pd(2.0);
+    for (; i + 2 <= end; i += 2, index = _mm_add_pd(index, two))
+    {
+        const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(index, shiftV), halfV));
+        const __m128d source = _mm_sub_pd(_mm_cvtepi32_pd(t), shiftV);
+        const __m128i below = _mm_cvttpd_epi32(source);
+        const __m128d fraction = _mm_sub_pd(source, _mm_cvtepi32_pd(below));
+        const __m128d pair0 = _mm_loadu_pd(magnitudes + _mm_cvtsi128_si32(below));
+        const __m128d pair1 = _mm_loadu_pd(magnitudes + _mm_cvtsi128_si32(_mm_shuffle_epi32(below, 1)));
+        const __m128d lower = _mm_unpacklo_pd(pair0, pair1);
+        const __m128d upper = _mm_unpackhi_pd(pair0, pair1);
+        const __m128d magnitude = _mm_add_pd(lower, _mm_mul_pd(_mm_sub_pd(upper, lower), fraction));
+
+        const __m128d xr = _mm_loadu_pd(xRe + i);
+        const __m128d xi = _mm_loadu_pd(xIm + i);
+        __m128d vr = _mm_sub_pd(_mm_mul_pd(xr, pr), _mm_mul_pd(xi, pi));
+        __m128d vi = _mm_add_pd(_mm_mul_pd(xr, pi), _mm_mul_pd(xi, pr));
+        const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vr, vr), _mm_mul_pd(vi, vi)));
+        const __m128d positive = _mm_cmpgt_pd(length, zero);
+        const __m128d factor =
+            _mm_or_pd(_mm_and_pd(positive, _mm_div_pd(magnitude, length)), _mm_andnot_pd(positive, one));
+        vr = _mm_mul_pd(vr, factor);
+        vi = _mm_mul_pd(vi, factor);
+
+        const int t0 = _mm_cvtsi128_si32(t);
+        const int t1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+        yRe[t0] += _mm_cvtsd_f64(vr);
+        yIm[t0] += _mm_cvtsd_f64(vi);
+        yRe[t1] += _mm_cvtsd_f64(_mm_unpackhi_pd(vr, vr));
+        yIm[t1] += _mm_cvtsd_f64(_mm_unpackhi_pd(vi, vi));
+    }
+#endif
+    for (; i < end; ++i)
+    {
+        const int t = target(i);
+        const double xr = xRe[i];
+        const double xi = xIm[i];
+        double vr = xr * phasorRe - xi * phasorIm;
+        double vi = xr * phasorIm + xi * phasorRe;
+
+        const double source = t - shift;
+        const int below = static_cast<int>(source);
+        const double lower = magnitudes[below];
+        const double upper = magnitudes[below + 1];
+        const double magnitude = lower + (upper - lower) * (source - below);
+        // Spectrum values are far from overflow, so the plain root serves (std::hypot costs several times as
+        // much, once per bin).
+        if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
+        {
+            vr *= magnitude / length;
+            vi *= magnitude / length;
+        }
+        yRe[t] += vr;
+        yIm[t] += vi;
+    }
+}
+
 void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
 {
     std::fill(out.re.begin(), out.re.begin() + numBins, 0.0);
@@ -351,32 +442,7 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
             }
         }
 
-        for (int i = start; i < end; ++i)
-        {
-            const int t = static_cast<int>(i + shift + 0.5);
-            if (t < 0 || t >= numBins)
-                continue;
-
-            const double xr = conjugateRe[static_cast<size_t>(i)];
-            const double xi = conjugateIm[static_cast<size_t>(i)];
-            double vr = xr * phasorRe - xi * phasorIm;
-            double vi = xr * phasorIm + xi * phasorRe;
-
-            const double source = t - shift;
-            const int below = static_cast<int>(source);
-            const double lower = magnitudeSpectrum[static_cast<size_t>(below + 2)];
-            const double upper = magnitudeSpectrum[static_cast<size_t>(below + 3)];
-            const double magnitude = lower + (upper - lower) * (source - below);
-            // Spectrum values are far from overflow, so the plain root serves (std::hypot costs several
-            // times as much, once per bin).
-            if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
-            {
-                vr *= magnitude / length;
-                vi *= magnitude / length;
-            }
-            out.re[static_cast<size_t>(t)] += vr;
-            out.im[static_cast<size_t>(t)] += vi;
-        }
+        moveBins(out, start, end, shift, phasorRe, phasorIm, numBins);
 
         for (int i = start; i < end; ++i)
         {

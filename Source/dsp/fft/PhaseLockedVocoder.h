@@ -74,6 +74,8 @@ private:
     [[nodiscard]] int regionEnd(int region, int numBins) const noexcept;
     void refinePeaks() noexcept;
     void synthesise(Spectrum& out, int numBins) noexcept;
+    void moveBins(Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
+                  int numBins) noexcept;
 
     double ratio = 0.5;
     double phaseStep = 0.0;
