@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 // x86-64 always has SSE2.
@@ -53,6 +54,8 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     accumulatorRe = other.accumulatorRe;
     accumulatorIm = other.accumulatorIm;
     climbTarget = other.climbTarget;
+    climbStamp = other.climbStamp;
+    climbFrame = other.climbFrame;
     climbPath = other.climbPath;
     return *this;
 }
@@ -71,7 +74,9 @@ void PhaseLockedVocoder::prepareBuffers()
     conjugateRe.assign(bins, 0.0);
     conjugateIm.assign(bins, 0.0);
     peaks.assign(bins, 0);
-    climbTarget.assign(bins, -1);
+    climbTarget.assign(bins, 0);
+    climbStamp.assign(bins, 0u);
+    climbFrame = 0;
     climbPath.assign(bins, 0);
 
     // 500 logarithmic steps from 20 Hz to 22 kHz (22000 / 20 = 1100), mapped onto the bins whatever the
@@ -206,9 +211,9 @@ int PhaseLockedVocoder::climbFrom(int bin, int numBins) noexcept
     int reached = -1;
     for (int steps = 0; steps < numBins; ++steps)
     {
-        if (const int known = climbTarget[static_cast<size_t>(k)]; known >= 0)
+        if (climbStamp[static_cast<size_t>(k)] == climbFrame)
         {
-            reached = known;
+            reached = climbTarget[static_cast<size_t>(k)];
             break;
         }
         climbPath[static_cast<size_t>(length++)] = k;
@@ -231,13 +236,22 @@ int PhaseLockedVocoder::climbFrom(int bin, int numBins) noexcept
         return k; // the step bound ended a circular walk: nothing on it is remembered
 
     for (int i = 0; i < length; ++i)
-        climbTarget[static_cast<size_t>(climbPath[static_cast<size_t>(i)])] = reached;
+    {
+        const auto passed = static_cast<size_t>(climbPath[static_cast<size_t>(i)]);
+        climbTarget[passed] = reached;
+        climbStamp[passed] = climbFrame;
+    }
     return reached;
 }
 
 void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
 {
-    std::fill(climbTarget.begin(), climbTarget.begin() + numBins, -1);
+    // A new stamp forgets the previous frame's climbs.
+    if (++climbFrame == std::numeric_limits<unsigned>::max())
+    {
+        std::fill(climbStamp.begin(), climbStamp.end(), 0u);
+        climbFrame = 1;
+    }
     for (int i = 0; i < peakCount; ++i)
     {
         const int start = regionStart(i);
@@ -303,7 +317,9 @@ void PhaseLockedVocoder::mergeRegionsSharingAPeak(int numBins) noexcept
 
 void PhaseLockedVocoder::refinePeaks() noexcept
 {
-    const auto level = [this](int bin) { return std::max(-100.0, 10.0 * std::log10(power(bin))); };
+    // 10 log10 x as a multiple of the natural logarithm, which costs half as much.
+    constexpr double decibelsPerNeper = 10.0 / std::numbers::ln10;
+    const auto level = [this](int bin) { return std::max(-100.0, decibelsPerNeper * std::log(power(bin))); };
     for (int j = 0; j < peakCount; ++j)
     {
         const int p = peaks[static_cast<size_t>(j)];
@@ -320,6 +336,21 @@ void PhaseLockedVocoder::refinePeaks() noexcept
         refinedPeaks[static_cast<size_t>(j)] = std::isfinite(position) ? position : static_cast<double>(p);
     }
 }
+
+namespace
+{
+// Vector stores rather than a call to memset, which for one spectrum takes several times the instructions.
+void zero(double* values, int count) noexcept
+{
+    int i = 0;
+#if FERROX_VOCODER_SSE2
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_pd(values + i, _mm_setzero_pd());
+#endif
+    for (; i < count; ++i)
+        values[i] = 0.0;
+}
+} // namespace
 
 void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
                                   int numBins) noexcept
@@ -408,8 +439,8 @@ void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shif
 
 void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
 {
-    std::fill(out.re.begin(), out.re.begin() + numBins, 0.0);
-    std::fill(out.im.begin(), out.im.begin() + numBins, 0.0);
+    zero(out.re.data(), numBins);
+    zero(out.im.data(), numBins);
 
     for (int j = 0; j < peakCount; ++j)
     {

@@ -94,7 +94,9 @@ private:
     std::vector<int> boundaries; // end bin of region i, start of region i + 1
     std::vector<double> refinedPeaks;
     std::vector<double> accumulatorRe, accumulatorIm;
-    std::vector<int> climbTarget; // per bin: the local maximum a climb from it reaches (-1: not known yet)
+    std::vector<int> climbTarget;        // per bin: the local maximum a climb from it reaches...
+    std::vector<unsigned> climbStamp;    // ...known in the frame whose stamp it carries
+    unsigned climbFrame = 0;
     std::vector<int> climbPath;
 };
 
