@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -65,6 +66,31 @@ TEST_P(SplitRealFftSizes, MatchesTheDirectDftAndInvertsExactly)
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTwo, SplitRealFftSizes,
                          testing::Values(2u, 4u, 8u, 16u, 32u, 64u, 512u, 2048u, 4096u));
+
+// The STFT engine pads its frames with zeros and reads only the frame length back: a forward transform told
+// that only the first quarter is non-zero, and an inverse asked for the first quarter, give the full ones' bits.
+TEST(SplitRealFftTest, ZeroPaddedInputAndShortenedOutputMatchTheFullTransforms)
+{
+    for (const std::size_t n : { 8u, 16u, 64u, 2048u, 4096u })
+    {
+        auto x = randomSignal(n, unsigned(n));
+        std::fill(x.begin() + std::ptrdiff_t(n / 4), x.end(), 0.0);
+        SplitRealFft fft(n);
+        std::vector<double> re(n / 2 + 1), im(n / 2 + 1), prunedRe(n / 2 + 1), prunedIm(n / 2 + 1);
+        fft.forward(x.data(), re.data(), im.data());
+        fft.forward(x.data(), prunedRe.data(), prunedIm.data(), n / 4);
+        EXPECT_EQ(prunedRe, re) << n;
+        EXPECT_EQ(prunedIm, im) << n;
+
+        const auto spectrumOf = randomSignal(n, unsigned(n) + 1u);
+        fft.forward(spectrumOf.data(), re.data(), im.data());
+        std::vector<double> full(n), shortened(n, 7.0);
+        fft.inverse(re.data(), im.data(), full.data());
+        fft.inverse(re.data(), im.data(), shortened.data(), n / 4);
+        for (std::size_t j = 0; j < n; ++j)
+            ASSERT_EQ(shortened[j], j < n / 4 ? full[j] : 7.0) << n << " sample " << j;
+    }
+}
 
 TEST(SplitRealFftTest, InverseIgnoresTheImaginaryPartsOfDcAndNyquist)
 {

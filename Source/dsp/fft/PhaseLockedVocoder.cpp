@@ -45,8 +45,6 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     numBinsPrepared = other.numBinsPrepared;
     powerSpectrum = other.powerSpectrum;
     magnitudeSpectrum = other.magnitudeSpectrum;
-    conjugateRe = other.conjugateRe;
-    conjugateIm = other.conjugateIm;
     peaks = other.peaks;
     regionCentres = other.regionCentres;
     boundaries = other.boundaries;
@@ -71,8 +69,6 @@ void PhaseLockedVocoder::prepareBuffers()
     const auto bins = static_cast<size_t>(numBins);
     powerSpectrum.assign(bins + 4, 0.0);
     magnitudeSpectrum.assign(bins + 4, 0.0);
-    conjugateRe.assign(bins, 0.0);
-    conjugateIm.assign(bins, 0.0);
     peaks.assign(bins, 0);
     climbTarget.assign(bins, 0);
     climbStamp.assign(bins, 0u);
@@ -117,15 +113,6 @@ void PhaseLockedVocoder::onReset() noexcept
     frameCounter = 0;
 }
 
-int PhaseLockedVocoder::regionStart(int region) const noexcept
-{
-    return region == 0 ? 0 : boundaries[static_cast<size_t>(region - 1)];
-}
-
-int PhaseLockedVocoder::regionEnd(int region, int numBins) const noexcept
-{
-    return region == peakCount - 1 ? numBins : boundaries[static_cast<size_t>(region)];
-}
 
 //==============================================================================
 void PhaseLockedVocoder::findPeaks(int numBins) noexcept
@@ -352,8 +339,8 @@ void zero(double* values, int count) noexcept
 }
 } // namespace
 
-void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
-                                  int numBins) noexcept
+void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift,
+                                  double phasorRe, double phasorIm, int numBins) noexcept
 {
     // The target bin never decreases along the region, so the bins that leave the spectrum lie at its ends.
     const auto target = [shift](int i) { return static_cast<int>(i + shift + 0.5); };
@@ -362,13 +349,14 @@ void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shif
     while (end > start && target(end - 1) >= numBins)
         --end;
 
-    const double* xRe = conjugateRe.data();
-    const double* xIm = conjugateIm.data();
+    const double* xRe = in.re.data();
+    const double* xIm = in.im.data();
     const double* magnitudes = magnitudeSpectrum.data() + 2;
     double* yRe = out.re.data();
     double* yIm = out.im.data();
 
-    // Each bin turns by the phasor and takes the magnitude of the original spectrum at its source position.
+    // Each bin (conjugated) turns by the phasor and takes the magnitude of the original spectrum at its source
+    // position; its conjugate is added to the target.
     int i = start;
 #if FERROX_VOCODER_SSE2
     // Two bins at a time, with the operations of the plain loop below; the targets are written one by one
@@ -395,8 +383,8 @@ void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shif
 
         const __m128d xr = _mm_loadu_pd(xRe + i);
         const __m128d xi = _mm_loadu_pd(xIm + i);
-        __m128d vr = _mm_sub_pd(_mm_mul_pd(xr, pr), _mm_mul_pd(xi, pi));
-        __m128d vi = _mm_add_pd(_mm_mul_pd(xr, pi), _mm_mul_pd(xi, pr));
+        __m128d vr = _mm_add_pd(_mm_mul_pd(xr, pr), _mm_mul_pd(xi, pi));
+        __m128d vi = _mm_sub_pd(_mm_mul_pd(xr, pi), _mm_mul_pd(xi, pr));
         const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vr, vr), _mm_mul_pd(vi, vi)));
         const __m128d positive = _mm_cmpgt_pd(length, zero);
         const __m128d factor =
@@ -407,9 +395,9 @@ void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shif
         const int t0 = _mm_cvtsi128_si32(t);
         const int t1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
         yRe[t0] += _mm_cvtsd_f64(vr);
-        yIm[t0] += _mm_cvtsd_f64(vi);
+        yIm[t0] -= _mm_cvtsd_f64(vi);
         yRe[t1] += _mm_cvtsd_f64(_mm_unpackhi_pd(vr, vr));
-        yIm[t1] += _mm_cvtsd_f64(_mm_unpackhi_pd(vi, vi));
+        yIm[t1] -= _mm_cvtsd_f64(_mm_unpackhi_pd(vi, vi));
     }
 #endif
     for (; i < end; ++i)
@@ -417,8 +405,8 @@ void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shif
         const int t = target(i);
         const double xr = xRe[i];
         const double xi = xIm[i];
-        double vr = xr * phasorRe - xi * phasorIm;
-        double vi = xr * phasorIm + xi * phasorRe;
+        double vr = xr * phasorRe + xi * phasorIm;
+        double vi = xr * phasorIm - xi * phasorRe;
 
         const double source = t - shift;
         const int below = static_cast<int>(source);
@@ -433,11 +421,11 @@ void PhaseLockedVocoder::moveBins(Spectrum& out, int start, int end, double shif
             vi *= magnitude / length;
         }
         yRe[t] += vr;
-        yIm[t] += vi;
+        yIm[t] -= vi;
     }
 }
 
-void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
+void PhaseLockedVocoder::synthesise(const Spectrum& in, Spectrum& out, int numBins) noexcept
 {
     zero(out.re.data(), numBins);
     zero(out.im.data(), numBins);
@@ -473,7 +461,7 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
             }
         }
 
-        moveBins(out, start, end, shift, phasorRe, phasorIm, numBins);
+        moveBins(in, out, start, end, shift, phasorRe, phasorIm, numBins);
 
         for (int i = start; i < end; ++i)
         {
@@ -485,12 +473,12 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
 
 void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int numBins) noexcept
 {
+    // The shifter works on the conjugate spectrum and conjugates its result; both are folded into the signs
+    // of the bin moves, which gives the same values.
     for (int k = 0; k < numBins; ++k)
     {
         const double re = in.re[static_cast<size_t>(k)];
-        const double im = -in.im[static_cast<size_t>(k)];
-        conjugateRe[static_cast<size_t>(k)] = re;
-        conjugateIm[static_cast<size_t>(k)] = im;
+        const double im = in.im[static_cast<size_t>(k)];
         const double p = re * re + im * im;
         powerSpectrum[static_cast<size_t>(k + 2)] = p;
         magnitudeSpectrum[static_cast<size_t>(k + 2)] = std::sqrt(p);
@@ -510,11 +498,8 @@ void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int num
     }
 
     refinePeaks();
-    synthesise(out, numBins);
+    synthesise(in, out, numBins);
     frameCounter = (frameCounter + 1) % 20;
-
-    for (int k = 0; k < numBins; ++k)
-        out.im[static_cast<size_t>(k)] = -out.im[static_cast<size_t>(k)];
 }
 
 } // namespace Ferrox

@@ -70,12 +70,18 @@ private:
     void climbToRegionPeaks(int numBins) noexcept;
     [[nodiscard]] int climbFrom(int bin, int numBins) noexcept;
     void mergeRegionsSharingAPeak(int numBins) noexcept;
-    [[nodiscard]] int regionStart(int region) const noexcept;
-    [[nodiscard]] int regionEnd(int region, int numBins) const noexcept;
+    [[nodiscard]] int regionStart(int region) const noexcept
+    {
+        return region == 0 ? 0 : boundaries[static_cast<size_t>(region - 1)];
+    }
+    [[nodiscard]] int regionEnd(int region, int numBins) const noexcept
+    {
+        return region == peakCount - 1 ? numBins : boundaries[static_cast<size_t>(region)];
+    }
     void refinePeaks() noexcept;
-    void synthesise(Spectrum& out, int numBins) noexcept;
-    void moveBins(Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
-                  int numBins) noexcept;
+    void synthesise(const Spectrum& in, Spectrum& out, int numBins) noexcept;
+    void moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift, double phasorRe,
+                  double phasorIm, int numBins) noexcept;
 
     double ratio = 0.5;
     double phaseStep = 0.0;
@@ -88,7 +94,6 @@ private:
 
     std::vector<double> powerSpectrum;     // bins + 4: two zeros on each side
     std::vector<double> magnitudeSpectrum; // sqrt of the power, same layout
-    std::vector<double> conjugateRe, conjugateIm;
     std::vector<int> peaks;
     std::vector<int> regionCentres;
     std::vector<int> boundaries; // end bin of region i, start of region i + 1

@@ -2,6 +2,7 @@
 
 #include "dsp/fft/SplitRealFftAvx2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -125,9 +126,44 @@ void radix4Stage(const double* FERROX_RESTRICT xr, const double* FERROX_RESTRICT
     }
 }
 
-void radix2LastStage(const double* FERROX_RESTRICT xr, const double* FERROX_RESTRICT xi, double* FERROX_RESTRICT yr,
-                     double* FERROX_RESTRICT yi, std::size_t s) noexcept
+// First stage when only the first m of the 4m points can be non-zero: each butterfly has one input.
+void radix4FirstStageOneInput(const double* FERROX_RESTRICT xr, const double* FERROX_RESTRICT xi,
+                              double* FERROX_RESTRICT yr, double* FERROX_RESTRICT yi, const double* FERROX_RESTRICT tw,
+                              std::size_t m) noexcept
 {
+    const double* w1r = tw;
+    const double* w1i = tw + m;
+    const double* w2r = tw + 2 * m;
+    const double* w2i = tw + 3 * m;
+    const double* w3r = tw + 4 * m;
+    const double* w3i = tw + 5 * m;
+    for (std::size_t p = 0; p < m; ++p)
+    {
+        const double ar = xr[p], ai = xi[p];
+        yr[4 * p] = ar;
+        yi[4 * p] = ai;
+        yr[4 * p + 1] = ar * w1r[p] - ai * w1i[p];
+        yi[4 * p + 1] = ar * w1i[p] + ai * w1r[p];
+        yr[4 * p + 2] = ar * w2r[p] - ai * w2i[p];
+        yi[4 * p + 2] = ar * w2i[p] + ai * w2r[p];
+        yr[4 * p + 3] = ar * w3r[p] - ai * w3i[p];
+        yi[4 * p + 3] = ar * w3i[p] + ai * w3r[p];
+    }
+}
+
+void radix2LastStage(const double* FERROX_RESTRICT xr, const double* FERROX_RESTRICT xi, double* FERROX_RESTRICT yr,
+                     double* FERROX_RESTRICT yi, std::size_t s, std::size_t needed) noexcept
+{
+    if (needed <= s)
+    {
+        // Only outputs below s are wanted: the sums.
+        for (std::size_t q = 0; q < needed; ++q)
+        {
+            yr[q] = xr[q] + xr[q + s];
+            yi[q] = xi[q] + xi[q + s];
+        }
+        return;
+    }
     for (std::size_t q = 0; q < s; ++q)
     {
         const double ar = xr[q], ai = xi[q], br = xr[q + s], bi = xi[q + s];
@@ -182,7 +218,8 @@ void SplitRealFft::setSize(std::size_t newSize)
     workIm.assign(half, 0.0);
 }
 
-void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double*& outIm) noexcept
+void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double*& outIm, bool quarterInput,
+                                  std::size_t neededOutputs) noexcept
 {
     double* xr = zr;
     double* xi = zi;
@@ -195,7 +232,14 @@ void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double
     for (; n >= 4; n /= 4, s *= 4)
     {
         const std::size_t m = n / 4;
-        if (wide && s == 1 && m % 4 == 0)
+        if (s == 1 && quarterInput)
+        {
+            if (wide && m % 4 == 0)
+                splitFftAvx2::radix4FirstStageOneInput(xr, xi, yr, yi, tw, m);
+            else
+                radix4FirstStageOneInput(xr, xi, yr, yi, tw, m);
+        }
+        else if (wide && s == 1 && m % 4 == 0)
             splitFftAvx2::radix4FirstStage(xr, xi, yr, yi, tw, m);
         else if (wide && s % 4 == 0)
             splitFftAvx2::radix4Stage(xr, xi, yr, yi, tw, m, s);
@@ -207,7 +251,7 @@ void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double
     }
     if (n == 2)
     {
-        radix2LastStage(xr, xi, yr, yi, s);
+        radix2LastStage(xr, xi, yr, yi, s, neededOutputs);
         std::swap(xr, yr);
         std::swap(xi, yi);
     }
@@ -215,11 +259,15 @@ void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double
     outIm = xi;
 }
 
-void SplitRealFft::forward(const double* signal, double* re, double* im) noexcept
+void SplitRealFft::forward(const double* signal, double* re, double* im, std::size_t nonZero) noexcept
 {
+    // With at most a quarter of the samples non-zero, the first stage has one input per butterfly and reads
+    // only the first quarter of the pairs.
+    const bool quarterInput = half >= 4 && nonZero <= size / 4;
+    const std::size_t pairs = quarterInput ? half / 4 : half;
     double* FERROX_RESTRICT zr = bufferRe.data();
     double* FERROX_RESTRICT zi = bufferIm.data();
-    for (std::size_t n = 0; n < half; ++n)
+    for (std::size_t n = 0; n < pairs; ++n)
     {
         zr[n] = signal[2 * n];
         zi[n] = signal[2 * n + 1];
@@ -227,7 +275,7 @@ void SplitRealFft::forward(const double* signal, double* re, double* im) noexcep
 
     double* spectrumRe = nullptr;
     double* spectrumIm = nullptr;
-    complexForward(zr, zi, spectrumRe, spectrumIm);
+    complexForward(zr, zi, spectrumRe, spectrumIm, quarterInput, half);
     const double* FERROX_RESTRICT sr = spectrumRe;
     const double* FERROX_RESTRICT si = spectrumIm;
     const double* FERROX_RESTRICT cr = rotationRe.data();
@@ -268,7 +316,7 @@ void SplitRealFft::forward(const double* signal, double* re, double* im) noexcep
     im[half] = 0.0;
 }
 
-void SplitRealFft::inverse(const double* re, const double* im, double* signal) noexcept
+void SplitRealFft::inverse(const double* re, const double* im, double* signal, std::size_t count) noexcept
 {
     // The pairs' spectrum Z = even + i odd, built with its real and imaginary parts swapped, so that the
     // forward transform computes the inverse one with its parts swapped.
@@ -310,11 +358,12 @@ void SplitRealFft::inverse(const double* re, const double* im, double* signal) n
 
     double* outSwappedRe = nullptr;
     double* outSwappedIm = nullptr;
-    complexForward(bufferRe.data(), bufferIm.data(), outSwappedRe, outSwappedIm);
+    const std::size_t pairs = count >= size ? half : (count + 1) / 2;
+    complexForward(bufferRe.data(), bufferIm.data(), outSwappedRe, outSwappedIm, false, pairs);
     const double* FERROX_RESTRICT odd = outSwappedRe;
     const double* FERROX_RESTRICT even = outSwappedIm;
     const double scale = 1.0 / double(size);
-    for (std::size_t n = 0; n < half; ++n)
+    for (std::size_t n = 0; n < pairs; ++n)
     {
         signal[2 * n] = even[n] * scale;
         signal[2 * n + 1] = odd[n] * scale;

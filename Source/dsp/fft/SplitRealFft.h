@@ -32,15 +32,20 @@ public:
 
     [[nodiscard]] std::size_t getSize() const noexcept { return size; }
 
-    /** N samples in; N/2 + 1 bins out. @realtime */
-    void forward(const double* signal, double* re, double* im) noexcept;
+    /** N samples in; N/2 + 1 bins out. nonZero: how many leading samples may be non-zero (the rest must be
+        zero); a quarter or less of N saves part of the first stage. @realtime */
+    void forward(const double* signal, double* re, double* im, std::size_t nonZero = ~std::size_t(0)) noexcept;
 
-    /** N/2 + 1 bins in; N samples out, scaled by 1 / N. @realtime */
-    void inverse(const double* re, const double* im, double* signal) noexcept;
+    /** N/2 + 1 bins in; the first `count` of the N samples out (all by default), scaled by 1 / N; the rest
+        of `signal` is left alone. @realtime */
+    void inverse(const double* re, const double* im, double* signal, std::size_t count = ~std::size_t(0)) noexcept;
 
 private:
-    /** Forward complex transform of `half` points from (zr, zi) into (outRe, outIm); zr/zi are overwritten. */
-    void complexForward(double* zr, double* zi, double*& outRe, double*& outIm) noexcept;
+    /** Forward complex transform of `half` points from (zr, zi) into (outRe, outIm); zr/zi are overwritten.
+        quarterInput: only the first quarter of the points is non-zero (and read). Only the first
+        neededOutputs points are sure to be computed. */
+    void complexForward(double* zr, double* zi, double*& outRe, double*& outIm, bool quarterInput,
+                        std::size_t neededOutputs) noexcept;
 
     std::size_t size = 0;
     std::size_t half = 0;

@@ -81,6 +81,20 @@ void radix4FirstStage(const double* xr, const double* xi, double* yr, double* yi
     }
 }
 
+void radix4FirstStageOneInput(const double* xr, const double* xi, double* yr, double* yi, const double* tw,
+                              std::size_t m) noexcept
+{
+    for (std::size_t p = 0; p < m; p += 4)
+    {
+        const __m256d ar = _mm256_loadu_pd(xr + p), ai = _mm256_loadu_pd(xi + p);
+        const __m256d w1r = _mm256_loadu_pd(tw + p), w1i = _mm256_loadu_pd(tw + m + p);
+        const __m256d w2r = _mm256_loadu_pd(tw + 2 * m + p), w2i = _mm256_loadu_pd(tw + 3 * m + p);
+        const __m256d w3r = _mm256_loadu_pd(tw + 4 * m + p), w3i = _mm256_loadu_pd(tw + 5 * m + p);
+        transposeAndStore(yr + 4 * p, ar, mulRe(ar, ai, w1r, w1i), mulRe(ar, ai, w2r, w2i), mulRe(ar, ai, w3r, w3i));
+        transposeAndStore(yi + 4 * p, ai, mulIm(ar, ai, w1r, w1i), mulIm(ar, ai, w2r, w2i), mulIm(ar, ai, w3r, w3i));
+    }
+}
+
 void radix4Stage(const double* xr, const double* xi, double* yr, double* yi, const double* tw, std::size_t m,
                  std::size_t s) noexcept
 {
@@ -162,6 +176,10 @@ bool isUsable() noexcept
 }
 
 void radix4FirstStage(const double*, const double*, double*, double*, const double*, std::size_t) noexcept
+{
+}
+
+void radix4FirstStageOneInput(const double*, const double*, double*, double*, const double*, std::size_t) noexcept
 {
 }
 

@@ -14,6 +14,9 @@ namespace Ferrox::splitFftAvx2
 /** First radix-4 stage (stride 1) of m butterflies; m a multiple of 4. */
 void radix4FirstStage(const double* xr, const double* xi, double* yr, double* yi, const double* tw,
                       std::size_t m) noexcept;
+/** First stage when only the first m of the 4m points can be non-zero; m a multiple of 4. */
+void radix4FirstStageOneInput(const double* xr, const double* xi, double* yr, double* yi, const double* tw,
+                              std::size_t m) noexcept;
 /** A later radix-4 stage; s a multiple of 4. */
 void radix4Stage(const double* xr, const double* xi, double* yr, double* yi, const double* tw, std::size_t m,
                  std::size_t s) noexcept;
