@@ -113,7 +113,6 @@ void PhaseLockedVocoder::onReset() noexcept
     frameCounter = 0;
 }
 
-
 //==============================================================================
 void PhaseLockedVocoder::findPeaks(int numBins) noexcept
 {
@@ -339,8 +338,8 @@ void zero(double* values, int count) noexcept
 }
 } // namespace
 
-void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift,
-                                  double phasorRe, double phasorIm, int numBins) noexcept
+void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift, double phasorRe,
+                                  double phasorIm, int numBins) noexcept
 {
     // The target bin never decreases along the region, so the bins that leave the spectrum lie at its ends.
     const auto target = [shift](int i) { return static_cast<int>(i + shift + 0.5); };

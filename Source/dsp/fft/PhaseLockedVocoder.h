@@ -80,8 +80,8 @@ private:
     }
     void refinePeaks() noexcept;
     void synthesise(const Spectrum& in, Spectrum& out, int numBins) noexcept;
-    void moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift, double phasorRe,
-                  double phasorIm, int numBins) noexcept;
+    void moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
+                  int numBins) noexcept;
 
     double ratio = 0.5;
     double phaseStep = 0.0;
@@ -99,8 +99,8 @@ private:
     std::vector<int> boundaries; // end bin of region i, start of region i + 1
     std::vector<double> refinedPeaks;
     std::vector<double> accumulatorRe, accumulatorIm;
-    std::vector<int> climbTarget;        // per bin: the local maximum a climb from it reaches...
-    std::vector<unsigned> climbStamp;    // ...known in the frame whose stamp it carries
+    std::vector<int> climbTarget;     // per bin: the local maximum a climb from it reaches...
+    std::vector<unsigned> climbStamp; // ...known in the frame whose stamp it carries
     unsigned climbFrame = 0;
     std::vector<int> climbPath;
 };

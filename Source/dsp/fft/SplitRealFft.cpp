@@ -82,8 +82,8 @@ void radix4Stage(const double* FERROX_RESTRICT xr, const double* FERROX_RESTRICT
         double* FERROX_RESTRICT y3i = y0i + 3 * s;
         std::size_t q = 0;
 #if FERROX_SPLIT_FFT_SSE2
-        const __m128d v1r = _mm_set1_pd(u1r), v1i = _mm_set1_pd(u1i), v2r = _mm_set1_pd(u2r),
-                      v2i = _mm_set1_pd(u2i), v3r = _mm_set1_pd(u3r), v3i = _mm_set1_pd(u3i);
+        const __m128d v1r = _mm_set1_pd(u1r), v1i = _mm_set1_pd(u1i), v2r = _mm_set1_pd(u2r), v2i = _mm_set1_pd(u2i),
+                      v3r = _mm_set1_pd(u3r), v3i = _mm_set1_pd(u3i);
         for (; q + 2 <= s; q += 2)
         {
             const __m128d ar = _mm_loadu_pd(aR + q), ai = _mm_loadu_pd(aI + q);

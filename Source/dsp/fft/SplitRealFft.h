@@ -49,7 +49,7 @@ private:
 
     std::size_t size = 0;
     std::size_t half = 0;
-    std::vector<double> twiddles;              // per radix-4 stage: w1, w2, w3 (re, im) of its m points
+    std::vector<double> twiddles;               // per radix-4 stage: w1, w2, w3 (re, im) of its m points
     std::vector<double> rotationRe, rotationIm; // e^(-2 pi i k / N), k < N/2
     std::vector<double> bufferRe, bufferIm, workRe, workIm;
 };

@@ -41,9 +41,10 @@ inline Butterfly butterfly(__m256d ar, __m256d ai, __m256d br, __m256d bi, __m25
     const __m256d t1r = _mm256_add_pd(dacR, dbdI), t1i = _mm256_sub_pd(dacI, dbdR);
     const __m256d t3r = _mm256_sub_pd(dacR, dbdI), t3i = _mm256_add_pd(dacI, dbdR);
     const __m256d t2r = _mm256_sub_pd(sacR, sbdR), t2i = _mm256_sub_pd(sacI, sbdI);
-    return { _mm256_add_pd(sacR, sbdR),   _mm256_add_pd(sacI, sbdI),   mulRe(t1r, t1i, w1r, w1i),
-             mulIm(t1r, t1i, w1r, w1i), mulRe(t2r, t2i, w2r, w2i), mulIm(t2r, t2i, w2r, w2i),
-             mulRe(t3r, t3i, w3r, w3i), mulIm(t3r, t3i, w3r, w3i) };
+    return {
+        _mm256_add_pd(sacR, sbdR), _mm256_add_pd(sacI, sbdI), mulRe(t1r, t1i, w1r, w1i), mulIm(t1r, t1i, w1r, w1i),
+        mulRe(t2r, t2i, w2r, w2i), mulIm(t2r, t2i, w2r, w2i), mulRe(t3r, t3i, w3r, w3i), mulIm(t3r, t3i, w3r, w3i)
+    };
 }
 
 // Rows a, b, c, d (four values each) become columns: out[j] = (a[j], b[j], c[j], d[j]).
@@ -70,12 +71,12 @@ void radix4FirstStage(const double* xr, const double* xi, double* yr, double* yi
 {
     for (std::size_t p = 0; p < m; p += 4)
     {
-        const Butterfly b = butterfly(
-            _mm256_loadu_pd(xr + p), _mm256_loadu_pd(xi + p), _mm256_loadu_pd(xr + p + m),
-            _mm256_loadu_pd(xi + p + m), _mm256_loadu_pd(xr + p + 2 * m), _mm256_loadu_pd(xi + p + 2 * m),
-            _mm256_loadu_pd(xr + p + 3 * m), _mm256_loadu_pd(xi + p + 3 * m), _mm256_loadu_pd(tw + p),
-            _mm256_loadu_pd(tw + m + p), _mm256_loadu_pd(tw + 2 * m + p), _mm256_loadu_pd(tw + 3 * m + p),
-            _mm256_loadu_pd(tw + 4 * m + p), _mm256_loadu_pd(tw + 5 * m + p));
+        const Butterfly b =
+            butterfly(_mm256_loadu_pd(xr + p), _mm256_loadu_pd(xi + p), _mm256_loadu_pd(xr + p + m),
+                      _mm256_loadu_pd(xi + p + m), _mm256_loadu_pd(xr + p + 2 * m), _mm256_loadu_pd(xi + p + 2 * m),
+                      _mm256_loadu_pd(xr + p + 3 * m), _mm256_loadu_pd(xi + p + 3 * m), _mm256_loadu_pd(tw + p),
+                      _mm256_loadu_pd(tw + m + p), _mm256_loadu_pd(tw + 2 * m + p), _mm256_loadu_pd(tw + 3 * m + p),
+                      _mm256_loadu_pd(tw + 4 * m + p), _mm256_loadu_pd(tw + 5 * m + p));
         transposeAndStore(yr + 4 * p, b.y0r, b.y1r, b.y2r, b.y3r);
         transposeAndStore(yi + 4 * p, b.y0i, b.y1i, b.y2i, b.y3i);
     }
@@ -106,10 +107,10 @@ void radix4Stage(const double* xr, const double* xi, double* yr, double* yi, con
         const std::size_t a = s * p, b = s * (p + m), c = s * (p + 2 * m), d = s * (p + 3 * m), y = s * 4 * p;
         for (std::size_t q = 0; q < s; q += 4)
         {
-            const Butterfly r = butterfly(
-                _mm256_loadu_pd(xr + a + q), _mm256_loadu_pd(xi + a + q), _mm256_loadu_pd(xr + b + q),
-                _mm256_loadu_pd(xi + b + q), _mm256_loadu_pd(xr + c + q), _mm256_loadu_pd(xi + c + q),
-                _mm256_loadu_pd(xr + d + q), _mm256_loadu_pd(xi + d + q), w1r, w1i, w2r, w2i, w3r, w3i);
+            const Butterfly r =
+                butterfly(_mm256_loadu_pd(xr + a + q), _mm256_loadu_pd(xi + a + q), _mm256_loadu_pd(xr + b + q),
+                          _mm256_loadu_pd(xi + b + q), _mm256_loadu_pd(xr + c + q), _mm256_loadu_pd(xi + c + q),
+                          _mm256_loadu_pd(xr + d + q), _mm256_loadu_pd(xi + d + q), w1r, w1i, w2r, w2i, w3r, w3i);
             _mm256_storeu_pd(yr + y + q, r.y0r);
             _mm256_storeu_pd(yi + y + q, r.y0i);
             _mm256_storeu_pd(yr + y + s + q, r.y1r);
@@ -122,8 +123,8 @@ void radix4Stage(const double* xr, const double* xi, double* yr, double* yi, con
     }
 }
 
-std::size_t forwardSplit(const double* sr, const double* si, const double* cr, const double* ci, double* re,
-                         double* im, std::size_t half) noexcept
+std::size_t forwardSplit(const double* sr, const double* si, const double* cr, const double* ci, double* re, double* im,
+                         std::size_t half) noexcept
 {
     const __m256d halfOf = _mm256_set1_pd(0.5);
     const __m256d sign = _mm256_set1_pd(-0.0);
@@ -144,8 +145,8 @@ std::size_t forwardSplit(const double* sr, const double* si, const double* cr, c
     return k;
 }
 
-std::size_t inverseMerge(const double* re, const double* im, const double* cr, const double* ci, double* zr,
-                         double* zi, std::size_t half) noexcept
+std::size_t inverseMerge(const double* re, const double* im, const double* cr, const double* ci, double* zr, double* zi,
+                         std::size_t half) noexcept
 {
     const __m256d sign = _mm256_set1_pd(-0.0);
     std::size_t k = 1;
@@ -175,17 +176,11 @@ bool isUsable() noexcept
     return false;
 }
 
-void radix4FirstStage(const double*, const double*, double*, double*, const double*, std::size_t) noexcept
-{
-}
+void radix4FirstStage(const double*, const double*, double*, double*, const double*, std::size_t) noexcept {}
 
-void radix4FirstStageOneInput(const double*, const double*, double*, double*, const double*, std::size_t) noexcept
-{
-}
+void radix4FirstStageOneInput(const double*, const double*, double*, double*, const double*, std::size_t) noexcept {}
 
-void radix4Stage(const double*, const double*, double*, double*, const double*, std::size_t, std::size_t) noexcept
-{
-}
+void radix4Stage(const double*, const double*, double*, double*, const double*, std::size_t, std::size_t) noexcept {}
 
 std::size_t forwardSplit(const double*, const double*, const double*, const double*, double*, double*,
                          std::size_t) noexcept

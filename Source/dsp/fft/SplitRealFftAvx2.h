@@ -21,9 +21,9 @@ void radix4FirstStageOneInput(const double* xr, const double* xi, double* yr, do
 void radix4Stage(const double* xr, const double* xi, double* yr, double* yi, const double* tw, std::size_t m,
                  std::size_t s) noexcept;
 /** Bins 1 .. half - 1 of the forward split; returns the first bin it left to the caller. */
-std::size_t forwardSplit(const double* sr, const double* si, const double* cr, const double* ci, double* re,
-                         double* im, std::size_t half) noexcept;
+std::size_t forwardSplit(const double* sr, const double* si, const double* cr, const double* ci, double* re, double* im,
+                         std::size_t half) noexcept;
 /** Bins 1 .. half - 1 of the inverse merge; returns the first bin it left to the caller. */
-std::size_t inverseMerge(const double* re, const double* im, const double* cr, const double* ci, double* zr,
-                         double* zi, std::size_t half) noexcept;
+std::size_t inverseMerge(const double* re, const double* im, const double* cr, const double* ci, double* zr, double* zi,
+                         std::size_t half) noexcept;
 } // namespace Ferrox::splitFftAvx2
