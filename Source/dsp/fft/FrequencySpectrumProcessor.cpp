@@ -133,9 +133,10 @@ void FrequencySpectrumProcessor<T>::processHop(int readPosition) noexcept
     for (std::size_t i = 0; i < n; ++i)
         frameBuffer[i] = history[i] * analysisWindow[i];
 
-    fft.forward(frameBuffer.data(), inputSpectrum.re.data(), inputSpectrum.im.data());
+    // Only the first N samples of the padded frame are non-zero, and only the first N of the output are used.
+    fft.forward(frameBuffer.data(), inputSpectrum.re.data(), inputSpectrum.im.data(), n);
     processFrame(inputSpectrum, outputSpectrum, numBins);
-    fft.inverse(frameOutput.data(), outputSpectrum.re.data(), outputSpectrum.im.data());
+    fft.inverse(outputSpectrum.re.data(), outputSpectrum.im.data(), frameOutput.data(), n);
 
     const T scale = T(outputScale);
     for (std::size_t i = 0; i < n; ++i)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/fft/FFTProcessor.h"
+#include "dsp/fft/SplitRealFft.h"
 #include "dsp/processors/TemporaryBufferHolder.h"
 
 #include <vector>
@@ -135,7 +135,7 @@ private:
     double outputScale = 1.0;
 
     TemporaryBufferHolder<T, 1> inputBuffer { initialInputBufferSize };
-    FFTProcessor fft;
+    SplitRealFft fft;
     std::vector<T> analysisWindow, synthesisWindow;
     std::vector<T> frameBuffer, frameOutput;
     std::vector<T> history;     // the last N input samples

@@ -4,7 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+
+// x86-64 always has SSE2.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define FERROX_VOCODER_SSE2 1
+#endif
 
 namespace Ferrox
 {
@@ -38,14 +45,16 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     numBinsPrepared = other.numBinsPrepared;
     powerSpectrum = other.powerSpectrum;
     magnitudeSpectrum = other.magnitudeSpectrum;
-    conjugateRe = other.conjugateRe;
-    conjugateIm = other.conjugateIm;
     peaks = other.peaks;
     regionCentres = other.regionCentres;
     boundaries = other.boundaries;
     refinedPeaks = other.refinedPeaks;
     accumulatorRe = other.accumulatorRe;
     accumulatorIm = other.accumulatorIm;
+    climbTarget = other.climbTarget;
+    climbStamp = other.climbStamp;
+    climbFrame = other.climbFrame;
+    climbPath = other.climbPath;
     return *this;
 }
 
@@ -60,9 +69,11 @@ void PhaseLockedVocoder::prepareBuffers()
     const auto bins = static_cast<size_t>(numBins);
     powerSpectrum.assign(bins + 4, 0.0);
     magnitudeSpectrum.assign(bins + 4, 0.0);
-    conjugateRe.assign(bins, 0.0);
-    conjugateIm.assign(bins, 0.0);
     peaks.assign(bins, 0);
+    climbTarget.assign(bins, 0);
+    climbStamp.assign(bins, 0u);
+    climbFrame = 0;
+    climbPath.assign(bins, 0);
 
     // 500 logarithmic steps from 20 Hz to 22 kHz (22000 / 20 = 1100), mapped onto the bins whatever the
     // rate; low centres that fall on one bin are pushed apart.
@@ -100,16 +111,6 @@ void PhaseLockedVocoder::onReset() noexcept
     std::fill(accumulatorRe.begin(), accumulatorRe.end(), 1.0);
     std::fill(accumulatorIm.begin(), accumulatorIm.end(), 0.0);
     frameCounter = 0;
-}
-
-int PhaseLockedVocoder::regionStart(int region) const noexcept
-{
-    return region == 0 ? 0 : boundaries[static_cast<size_t>(region - 1)];
-}
-
-int PhaseLockedVocoder::regionEnd(int region, int numBins) const noexcept
-{
-    return region == peakCount - 1 ? numBins : boundaries[static_cast<size_t>(region)];
 }
 
 //==============================================================================
@@ -185,8 +186,58 @@ void PhaseLockedVocoder::findBoundariesBetweenCentres(int numBins) noexcept
     peakCount = count;
 }
 
+int PhaseLockedVocoder::climbFrom(int bin, int numBins) noexcept
+{
+    // Uphill to the nearest local maximum. Every step goes to a bin of higher power, or of equal power on
+    // the left, so a path never meets itself and the step bound only stops the walks that NaNs make circular.
+    // The walk from a bin always ends at the same maximum, so the bins passed remember it for the regions
+    // that climb through them later in the frame.
+    int length = 0;
+    int k = bin;
+    int reached = -1;
+    for (int steps = 0; steps < numBins; ++steps)
+    {
+        if (climbStamp[static_cast<size_t>(k)] == climbFrame)
+        {
+            reached = climbTarget[static_cast<size_t>(k)];
+            break;
+        }
+        climbPath[static_cast<size_t>(length++)] = k;
+        const double left = power(k - 1);
+        const double right = power(k + 1);
+        if ((power(k) > left && power(k) >= right) || left == right)
+        {
+            reached = k;
+            break;
+        }
+        const int next = left > right ? k - 1 : k + 1;
+        if (next < 0 || next > numBins - 1)
+        {
+            reached = k;
+            break;
+        }
+        k = next;
+    }
+    if (reached < 0)
+        return k; // the step bound ended a circular walk: nothing on it is remembered
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto passed = static_cast<size_t>(climbPath[static_cast<size_t>(i)]);
+        climbTarget[passed] = reached;
+        climbStamp[passed] = climbFrame;
+    }
+    return reached;
+}
+
 void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
 {
+    // A new stamp forgets the previous frame's climbs.
+    if (++climbFrame == std::numeric_limits<unsigned>::max())
+    {
+        std::fill(climbStamp.begin(), climbStamp.end(), 0u);
+        climbFrame = 1;
+    }
     for (int i = 0; i < peakCount; ++i)
     {
         const int start = regionStart(i);
@@ -201,18 +252,7 @@ void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
                     k = j;
         }
 
-        // Uphill to the nearest local maximum; the step count bound only guards against pathological input.
-        for (int steps = 0; steps < numBins; ++steps)
-        {
-            const double left = power(k - 1);
-            const double right = power(k + 1);
-            if ((power(k) > left && power(k) >= right) || left == right)
-                break;
-            const int next = left > right ? k - 1 : k + 1;
-            if (next < 0 || next > numBins - 1)
-                break;
-            k = next;
-        }
+        k = climbFrom(k, numBins);
         peaks[static_cast<size_t>(i)] = k;
     }
 }
@@ -263,10 +303,18 @@ void PhaseLockedVocoder::mergeRegionsSharingAPeak(int numBins) noexcept
 
 void PhaseLockedVocoder::refinePeaks() noexcept
 {
-    const auto level = [this](int bin) { return std::max(-100.0, 10.0 * std::log10(power(bin))); };
+    // 10 log10 x as a multiple of the natural logarithm, which costs half as much.
+    constexpr double decibelsPerNeper = 10.0 / std::numbers::ln10;
+    const auto level = [this](int bin) { return std::max(-100.0, decibelsPerNeper * std::log(power(bin))); };
     for (int j = 0; j < peakCount; ++j)
     {
         const int p = peaks[static_cast<size_t>(j)];
+        // Regions that climbed to one peak follow each other.
+        if (j > 0 && p == peaks[static_cast<size_t>(j - 1)])
+        {
+            refinedPeaks[static_cast<size_t>(j)] = refinedPeaks[static_cast<size_t>(j - 1)];
+            continue;
+        }
         const double a = level(p - 1);
         const double b = level(p);
         const double c = level(p + 1);
@@ -275,10 +323,111 @@ void PhaseLockedVocoder::refinePeaks() noexcept
     }
 }
 
-void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
+namespace
 {
-    std::fill(out.re.begin(), out.re.begin() + numBins, 0.0);
-    std::fill(out.im.begin(), out.im.begin() + numBins, 0.0);
+// Vector stores rather than a call to memset, which for one spectrum takes several times the instructions.
+void zero(double* values, int count) noexcept
+{
+    int i = 0;
+#if FERROX_VOCODER_SSE2
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_pd(values + i, _mm_setzero_pd());
+#endif
+    for (; i < count; ++i)
+        values[i] = 0.0;
+}
+} // namespace
+
+void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift, double phasorRe,
+                                  double phasorIm, int numBins) noexcept
+{
+    // The target bin never decreases along the region, so the bins that leave the spectrum lie at its ends.
+    const auto target = [shift](int i) { return static_cast<int>(i + shift + 0.5); };
+    while (start < end && target(start) < 0)
+        ++start;
+    while (end > start && target(end - 1) >= numBins)
+        --end;
+
+    const double* xRe = in.re.data();
+    const double* xIm = in.im.data();
+    const double* magnitudes = magnitudeSpectrum.data() + 2;
+    double* yRe = out.re.data();
+    double* yIm = out.im.data();
+
+    // Each bin (conjugated) turns by the phasor and takes the magnitude of the original spectrum at its source
+    // position; its conjugate is added to the target.
+    int i = start;
+#if FERROX_VOCODER_SSE2
+    // Two bins at a time, with the operations of the plain loop below; the targets are written one by one
+    // since rounding can give two neighbours one target.
+    const __m128d shiftV = _mm_set1_pd(shift);
+    const __m128d halfV = _mm_set1_pd(0.5);
+    const __m128d pr = _mm_set1_pd(phasorRe);
+    const __m128d pi = _mm_set1_pd(phasorIm);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    __m128d index = _mm_set_pd(double(i + 1), double(i));
+    const __m128d two = _mm_set1_pd(2.0);
+    for (; i + 2 <= end; i += 2, index = _mm_add_pd(index, two))
+    {
+        const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(index, shiftV), halfV));
+        const __m128d source = _mm_sub_pd(_mm_cvtepi32_pd(t), shiftV);
+        const __m128i below = _mm_cvttpd_epi32(source);
+        const __m128d fraction = _mm_sub_pd(source, _mm_cvtepi32_pd(below));
+        const __m128d pair0 = _mm_loadu_pd(magnitudes + _mm_cvtsi128_si32(below));
+        const __m128d pair1 = _mm_loadu_pd(magnitudes + _mm_cvtsi128_si32(_mm_shuffle_epi32(below, 1)));
+        const __m128d lower = _mm_unpacklo_pd(pair0, pair1);
+        const __m128d upper = _mm_unpackhi_pd(pair0, pair1);
+        const __m128d magnitude = _mm_add_pd(lower, _mm_mul_pd(_mm_sub_pd(upper, lower), fraction));
+
+        const __m128d xr = _mm_loadu_pd(xRe + i);
+        const __m128d xi = _mm_loadu_pd(xIm + i);
+        __m128d vr = _mm_add_pd(_mm_mul_pd(xr, pr), _mm_mul_pd(xi, pi));
+        __m128d vi = _mm_sub_pd(_mm_mul_pd(xr, pi), _mm_mul_pd(xi, pr));
+        const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vr, vr), _mm_mul_pd(vi, vi)));
+        const __m128d positive = _mm_cmpgt_pd(length, zero);
+        const __m128d factor =
+            _mm_or_pd(_mm_and_pd(positive, _mm_div_pd(magnitude, length)), _mm_andnot_pd(positive, one));
+        vr = _mm_mul_pd(vr, factor);
+        vi = _mm_mul_pd(vi, factor);
+
+        const int t0 = _mm_cvtsi128_si32(t);
+        const int t1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+        yRe[t0] += _mm_cvtsd_f64(vr);
+        yIm[t0] -= _mm_cvtsd_f64(vi);
+        yRe[t1] += _mm_cvtsd_f64(_mm_unpackhi_pd(vr, vr));
+        yIm[t1] -= _mm_cvtsd_f64(_mm_unpackhi_pd(vi, vi));
+    }
+#endif
+    for (; i < end; ++i)
+    {
+        const int t = target(i);
+        const double xr = xRe[i];
+        const double xi = xIm[i];
+        double vr = xr * phasorRe + xi * phasorIm;
+        double vi = xr * phasorIm - xi * phasorRe;
+
+        const double source = t - shift;
+        const int below = static_cast<int>(source);
+        const double lower = magnitudes[below];
+        const double upper = magnitudes[below + 1];
+        const double magnitude = lower + (upper - lower) * (source - below);
+        // Spectrum values are far from overflow, so the plain root serves (std::hypot costs several times as
+        // much, once per bin).
+        if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
+        {
+            vr *= magnitude / length;
+            vi *= magnitude / length;
+        }
+        yRe[t] += vr;
+        yIm[t] -= vi;
+    }
+}
+
+void PhaseLockedVocoder::synthesise(const Spectrum& in, Spectrum& out, int numBins) noexcept
+{
+    zero(out.re.data(), numBins);
+    zero(out.im.data(), numBins);
 
     for (int j = 0; j < peakCount; ++j)
     {
@@ -311,32 +460,7 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
             }
         }
 
-        for (int i = start; i < end; ++i)
-        {
-            const int t = static_cast<int>(i + shift + 0.5);
-            if (t < 0 || t >= numBins)
-                continue;
-
-            const double xr = conjugateRe[static_cast<size_t>(i)];
-            const double xi = conjugateIm[static_cast<size_t>(i)];
-            double vr = xr * phasorRe - xi * phasorIm;
-            double vi = xr * phasorIm + xi * phasorRe;
-
-            const double source = t - shift;
-            const int below = static_cast<int>(source);
-            const double lower = magnitudeSpectrum[static_cast<size_t>(below + 2)];
-            const double upper = magnitudeSpectrum[static_cast<size_t>(below + 3)];
-            const double magnitude = lower + (upper - lower) * (source - below);
-            // Spectrum values are far from overflow, so the plain root serves (std::hypot costs several
-            // times as much, once per bin).
-            if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
-            {
-                vr *= magnitude / length;
-                vi *= magnitude / length;
-            }
-            out.re[static_cast<size_t>(t)] += vr;
-            out.im[static_cast<size_t>(t)] += vi;
-        }
+        moveBins(in, out, start, end, shift, phasorRe, phasorIm, numBins);
 
         for (int i = start; i < end; ++i)
         {
@@ -348,12 +472,12 @@ void PhaseLockedVocoder::synthesise(Spectrum& out, int numBins) noexcept
 
 void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int numBins) noexcept
 {
+    // The shifter works on the conjugate spectrum and conjugates its result; both are folded into the signs
+    // of the bin moves, which gives the same values.
     for (int k = 0; k < numBins; ++k)
     {
         const double re = in.re[static_cast<size_t>(k)];
-        const double im = -in.im[static_cast<size_t>(k)];
-        conjugateRe[static_cast<size_t>(k)] = re;
-        conjugateIm[static_cast<size_t>(k)] = im;
+        const double im = in.im[static_cast<size_t>(k)];
         const double p = re * re + im * im;
         powerSpectrum[static_cast<size_t>(k + 2)] = p;
         magnitudeSpectrum[static_cast<size_t>(k + 2)] = std::sqrt(p);
@@ -373,11 +497,8 @@ void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int num
     }
 
     refinePeaks();
-    synthesise(out, numBins);
+    synthesise(in, out, numBins);
     frameCounter = (frameCounter + 1) % 20;
-
-    for (int k = 0; k < numBins; ++k)
-        out.im[static_cast<size_t>(k)] = -out.im[static_cast<size_t>(k)];
 }
 
 } // namespace Ferrox

@@ -68,11 +68,20 @@ private:
     void findBoundariesBetweenPeaks() noexcept;
     void findBoundariesBetweenCentres(int numBins) noexcept;
     void climbToRegionPeaks(int numBins) noexcept;
+    [[nodiscard]] int climbFrom(int bin, int numBins) noexcept;
     void mergeRegionsSharingAPeak(int numBins) noexcept;
-    [[nodiscard]] int regionStart(int region) const noexcept;
-    [[nodiscard]] int regionEnd(int region, int numBins) const noexcept;
+    [[nodiscard]] int regionStart(int region) const noexcept
+    {
+        return region == 0 ? 0 : boundaries[static_cast<size_t>(region - 1)];
+    }
+    [[nodiscard]] int regionEnd(int region, int numBins) const noexcept
+    {
+        return region == peakCount - 1 ? numBins : boundaries[static_cast<size_t>(region)];
+    }
     void refinePeaks() noexcept;
-    void synthesise(Spectrum& out, int numBins) noexcept;
+    void synthesise(const Spectrum& in, Spectrum& out, int numBins) noexcept;
+    void moveBins(const Spectrum& in, Spectrum& out, int start, int end, double shift, double phasorRe, double phasorIm,
+                  int numBins) noexcept;
 
     double ratio = 0.5;
     double phaseStep = 0.0;
@@ -85,12 +94,15 @@ private:
 
     std::vector<double> powerSpectrum;     // bins + 4: two zeros on each side
     std::vector<double> magnitudeSpectrum; // sqrt of the power, same layout
-    std::vector<double> conjugateRe, conjugateIm;
     std::vector<int> peaks;
     std::vector<int> regionCentres;
     std::vector<int> boundaries; // end bin of region i, start of region i + 1
     std::vector<double> refinedPeaks;
     std::vector<double> accumulatorRe, accumulatorIm;
+    std::vector<int> climbTarget;     // per bin: the local maximum a climb from it reaches...
+    std::vector<unsigned> climbStamp; // ...known in the frame whose stamp it carries
+    unsigned climbFrame = 0;
+    std::vector<int> climbPath;
 };
 
 } // namespace Ferrox
