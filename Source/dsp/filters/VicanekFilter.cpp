@@ -226,23 +226,28 @@ void VicanekFilter<Precision>::computeCoefficients() noexcept
 }
 
 template <typename Precision>
-double VicanekFilter<Precision>::processSample(double x) noexcept
-{
-    const double y = filter(x);
-    return static_cast<double>(1.0f - mix) * x + static_cast<double>(mix) * y;
-}
-
-template <typename Precision>
 void VicanekFilter<Precision>::process(const double* in, double* out, int numSamples) noexcept
 {
     const double dry = 1.0f - mix;
     const double wet = mix;
+    // The state stays in locals for the block: stores to out could otherwise alias the members.
+    double s1 = x1, s2 = x2, t1 = y1, t2 = y2;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = in[i];
-        out[i] = dry * x + wet * filter(x);
+        const double y = b1 * s1 + b0 * x + b2 * s2 - a1 * t1 - a2 * t2;
+        s2 = s1;
+        s1 = x;
+        t2 = t1;
+        t1 = y;
+        out[i] = dry * x + wet * y;
     }
+
+    x1 = s1;
+    x2 = s2;
+    y1 = t1;
+    y2 = t2;
 }
 
 template <typename Precision>
@@ -250,13 +255,24 @@ void VicanekFilter<Precision>::process(const float* in, float* out, int numSampl
 {
     const float dry = 1.0f - mix;
     const double wet = mix;
+    double s1 = x1, s2 = x2, t1 = y1, t2 = y2;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = in[i];
-        const double y = filter(static_cast<double>(x));
-        out[i] = static_cast<float>(static_cast<double>(dry * x) + wet * y);
+        const float xf = in[i];
+        const double x = static_cast<double>(xf);
+        const double y = b1 * s1 + b0 * x + b2 * s2 - a1 * t1 - a2 * t2;
+        s2 = s1;
+        s1 = x;
+        t2 = t1;
+        t1 = y;
+        out[i] = static_cast<float>(static_cast<double>(dry * xf) + wet * y);
     }
+
+    x1 = s1;
+    x2 = s2;
+    y1 = t1;
+    y2 = t2;
 }
 
 template <typename Precision>

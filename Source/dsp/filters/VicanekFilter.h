@@ -79,7 +79,11 @@ public:
     void process(const float* in, float* out, int numSamples) noexcept;
 
     /** One sample of the double form. @realtime */
-    [[nodiscard]] double processSample(double x) noexcept;
+    [[nodiscard]] double processSample(double x) noexcept
+    {
+        const double y = filter(x);
+        return static_cast<double>(1.0f - mix) * x + static_cast<double>(mix) * y;
+    }
 
     /** Clears the state; the coefficients stay. @realtime */
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
