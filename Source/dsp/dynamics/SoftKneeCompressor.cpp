@@ -57,7 +57,9 @@ template <typename T>
 T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
 {
     // std::max keeps the knee start for silence (-inf dB) and for a NaN level.
-    const T level = std::max(kneeStart, T(20) * std::log10(std::abs(sidechain)));
+    const T magnitude = std::abs(sidechain);
+    const T level =
+        this->isSurelyBelow(magnitude, kneeStart) ? kneeStart : std::max(kneeStart, T(20) * std::log10(magnitude));
     this->follow(level);
 
     const T e = this->envelope;
