@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 using Ferrox::LFO;
@@ -62,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                     WaveRow { "TriangleLfoIsUnshifted", Osc::triangle, true, { -1, -0.5, 0, 0.5, 1, 0.5, 0, -0.5 } },
                     WaveRow { "UnknownIsSilent", 9, false, { 0, 0, 0, 0, 0, 0, 0, 0 } }),
     rowName);
+
+TEST(OscillatorTest, SineStaysWithinAFewUlpOfTheLibrarySineOverTheWholeCycle)
+{
+    // An increment that is no simple fraction visits phases all over 0 .. 1, near the folds at 1/4 and 3/4
+    // and at the top of the cycle included.
+    Osc sine(Osc::sine, 997.0, 44100.0f);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double phase = sine.getPhase();
+        ASSERT_NEAR(sine.nextValue(), std::sin(2.0 * std::numbers::pi * phase), 2e-15) << phase;
+    }
+}
 
 TEST(OscillatorTest, SineAtAQuarterOfTheRateVisitsItsFourPeaks)
 {

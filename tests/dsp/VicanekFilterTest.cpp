@@ -175,6 +175,33 @@ TEST(VicanekFilterTest, UnityPeakIsAnAllPassThatLeavesTheSignalUnchanged)
         ASSERT_NEAR(y[i], x[i], 1e-9);
 }
 
+TEST(VicanekFilterTest, UnityBandsThatTakeAGainLaterRingOnFromTheSignalTheyPassed)
+{
+    // Blocks pass a unity band through; sample steps always run the recursion. A band boosted after either
+    // must continue from the same state.
+    for (int type : { 3, 4, 5, 6, 7, 8 })
+    {
+        VicanekFilter<double> blocks(type, 700.0f, 4.0f, 0.0f, 0.0f, 44100.0f);
+        VicanekFilter<double> samples = blocks;
+        const auto x = noise(96);
+        std::vector<double> y(x.size()), expected(x.size());
+
+        blocks.process(x.data(), y.data(), 63);
+        blocks.process(x.data() + 63, y.data() + 63, 1);
+        for (std::size_t i = 0; i < 64; ++i)
+            expected[i] = samples.processSample(x[i]);
+
+        blocks.setGainDecibels(12.0f);
+        samples.setGainDecibels(12.0f);
+        blocks.process(x.data() + 64, y.data() + 64, 32);
+        for (std::size_t i = 64; i < x.size(); ++i)
+            expected[i] = samples.processSample(x[i]);
+
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(y[i], expected[i], 1e-9) << "type " << type << ", sample " << i;
+    }
+}
+
 TEST(VicanekFilterTest, LowPassAndHighPassCoefficientIdentities)
 {
     const VicanekFilter<double> low(0, 1000.0f, 0.70710677f, 0.0f, 0.0f, 44100.0f);

@@ -61,23 +61,6 @@ T DelayLine<T>::tap(int n) const noexcept
 }
 
 template <typename T>
-T DelayLine<T>::tapFractional(T d) const noexcept
-{
-    // Limited so that a modulated or NaN position cannot read outside the ring.
-    if (!(d >= T(0)))
-        d = T(0);
-
-    d = std::min(d, static_cast<T>(length));
-
-    const int whole = static_cast<int>(d);
-    const int newer = indexBehindWrite(whole);
-    const int older = (newer == 0 ? length : newer) - 1;
-    const T y0 = buffer[newer];
-    const T y1 = buffer[older];
-    return y0 + (y1 - y0) * (d - static_cast<T>(whole));
-}
-
-template <typename T>
 T DelayLine<T>::tapMs(T ms) const noexcept
 {
     return tapFractional(ms * static_cast<T>(sampleRate) * static_cast<T>(0.001));

@@ -2,6 +2,7 @@
 
 #include "core/ZeroedArray.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Ferrox
@@ -77,7 +78,24 @@ public:
 
     /** Linear interpolation d samples behind the write position, between tap((int) d) and the next older
         sample; d is limited to 0 .. L. @realtime */
-    [[nodiscard]] virtual T tapFractional(T d) const noexcept;
+    [[nodiscard]] virtual T tapFractional(T d) const noexcept { return interpolate(d); }
+
+    /** tapFractional without the virtual call, for owners that hold a plain DelayLine. @realtime */
+    [[nodiscard]] T interpolate(T d) const noexcept
+    {
+        // Limited so that a modulated or NaN position cannot read outside the ring.
+        if (!(d >= T(0)))
+            d = T(0);
+
+        d = std::min(d, static_cast<T>(length));
+
+        const int whole = static_cast<int>(d);
+        const int newer = indexBehindWrite(whole);
+        const int older = (newer == 0 ? length : newer) - 1;
+        const T y0 = buffer[newer];
+        const T y1 = buffer[older];
+        return y0 + (y1 - y0) * (d - static_cast<T>(whole));
+    }
 
     /** tapFractional at ms x rate x 0.001 samples. @realtime */
     [[nodiscard]] virtual T tapMs(T ms) const noexcept;

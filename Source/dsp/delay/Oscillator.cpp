@@ -1,9 +1,11 @@
 #include "dsp/delay/Oscillator.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace Ferrox
 {
@@ -15,6 +17,33 @@ T wrapPhase(T p) noexcept
 {
     p -= std::floor(p);
     return p >= T(1) ? T(0) : p;
+}
+
+// sin(2 pi p) for 0 <= p <= 1 without a library call. The phase folds exactly (Sterbenz) onto r in
+// -1/4 .. 1/4, and the odd Taylor series of sin to x^21 at x = 2 pi r is off by at most (pi/2)^23 / 23! < 1.3e-18
+// there, so the result is within a few ulp of the true sine, as close as std::sin of the rounded 2 pi p.
+double sineOfPhase(double p) noexcept
+{
+    const double r = p < 0.25 ? p : (p < 0.75 ? 0.5 - p : p - 1.0);
+    const double x = 2.0 * std::numbers::pi * r;
+    const double x2 = x * x;
+
+    // (-1)^k / (2k + 1)! for k = 1 .. 10.
+    constexpr auto coefficients = [] {
+        std::array<double, 10> c {};
+        double f = 1.0;
+        for (int k = 1; k <= 10; ++k)
+        {
+            f *= double(2 * k) * double(2 * k + 1);
+            c[std::size_t(k - 1)] = (k % 2 == 0 ? 1.0 : -1.0) / f;
+        }
+        return c;
+    }();
+
+    double s = coefficients[9];
+    for (int k = 8; k >= 0; --k)
+        s = s * x2 + coefficients[std::size_t(k)];
+    return x + x * x2 * s;
 }
 
 template <typename T>
@@ -87,7 +116,10 @@ T Oscillator<T>::nextValue() noexcept
     switch (waveform)
     {
         case sine:
-            value = std::sin(T(2) * std::numbers::pi_v<T> * phase);
+            if constexpr (std::is_same_v<T, double>)
+                value = phase >= 0.0 && phase <= 1.0 ? sineOfPhase(phase) : std::sin(2.0 * std::numbers::pi * phase);
+            else
+                value = std::sin(T(2) * std::numbers::pi_v<T> * phase);
             break;
         case square:
             value = phase < T(0.5) ? T(1) : T(-1);

@@ -2,6 +2,9 @@
 
 #include "dsp/dynamics/EnvelopeDetector.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Ferrox
 {
 
@@ -53,11 +56,28 @@ protected:
             release.smooth(target, envelope);
     }
 
+    /** True when the magnitude is surely below floorDb, so a caller that limits its level there needs no
+        logarithm. The linear floor, kept a hair (1e-4 relative) under the exact one so that rounding of the
+        logarithm cannot disagree, is recomputed only when floorDb changes. */
+    [[nodiscard]] bool isSurelyBelow(T magnitude, T floorDb) noexcept
+    {
+        if (floorDb != quietFloorDb)
+        {
+            quietFloorDb = floorDb;
+            quietFloor = std::pow(T(10), floorDb / T(20)) * T(0.9999);
+        }
+        return magnitude < quietFloor;
+    }
+
     T threshold;
     T thresholdDb;
     EnvelopeDetector<T> attack;
     EnvelopeDetector<T> release;
     T envelope {};
+
+private:
+    T quietFloorDb = std::numeric_limits<T>::quiet_NaN();
+    T quietFloor = T(0);
 };
 
 extern template class BaseDynamicProcessor<float>;

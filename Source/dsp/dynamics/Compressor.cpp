@@ -22,7 +22,9 @@ void Compressor<T>::reset() noexcept
 template <typename T>
 T Compressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
 {
-    T over = T(20) * std::log10(std::abs(sidechain)) - this->thresholdDb;
+    const T magnitude = std::abs(sidechain);
+    T over = this->isSurelyBelow(magnitude, this->thresholdDb) ? T(0)
+                                                               : T(20) * std::log10(magnitude) - this->thresholdDb;
 
     // Written so that silence (log of 0) and a NaN sidechain both count as "not above the threshold"
     // instead of poisoning the envelope.

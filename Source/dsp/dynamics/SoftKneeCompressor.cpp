@@ -22,7 +22,6 @@ void SoftKneeCompressor<T>::updateKnee() noexcept
     kneeStart = this->thresholdDb - kneeWidth / T(2);
     kneeEnd = this->thresholdDb + kneeWidth / T(2);
     kneeCoefficient = kneeWidth > T(0) ? (T(1) - this->ratio) / (T(2) * kneeWidth) : T(0);
-    kneeStartLevel = std::pow(T(10), kneeStart / T(20));
 }
 
 template <typename T>
@@ -57,12 +56,14 @@ void SoftKneeCompressor<T>::setKneeWidth(T newKneeWidthDb) noexcept
 template <typename T>
 T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
 {
-    // 20 log10 |s| as (20 / ln 10) ln |s|. Levels at or below the knee start (silence, NaN) skip the logarithm;
-    // std::max keeps the knee start where rounding puts the level a hair below it.
-    constexpr T decibelsPerNeper = T(8.6858896380650365530225783783321);
+    // std::max keeps the knee start for silence (-inf dB) and for a NaN level.
+    // 20 log10 m as a multiple of ln m, and 10^(g / 20) as e^(g ln 10 / 20): one library call each, within
+    // two ulp of the decimal forms.
+    constexpr T dbPerNeper = T(8.6858896380650365530225783783321); // 20 / ln 10
+    constexpr T nepersPerDb = T(0.11512925464970228420089957273422); // ln 10 / 20
     const T magnitude = std::abs(sidechain);
     const T level =
-        magnitude > kneeStartLevel ? std::max(kneeStart, decibelsPerNeper * std::log(magnitude)) : kneeStart;
+        this->isSurelyBelow(magnitude, kneeStart) ? kneeStart : std::max(kneeStart, dbPerNeper * std::log(magnitude));
     this->follow(level);
 
     const T e = this->envelope;
@@ -70,9 +71,9 @@ T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
     if (e < kneeStart)
         gainOut = T(1);
     else if (kneeWidth > T(0) && e < kneeEnd)
-        gainOut = std::pow(T(10), -kneeCoefficient * (e - kneeStart) * (e - kneeStart) / T(20));
+        gainOut = std::exp(-kneeCoefficient * (e - kneeStart) * (e - kneeStart) * nepersPerDb);
     else
-        gainOut = std::pow(T(10), (T(1) - this->ratio) * (this->thresholdDb - e) / T(20));
+        gainOut = std::exp((T(1) - this->ratio) * (this->thresholdDb - e) * nepersPerDb);
 
     return gainOut * x;
 }

@@ -42,7 +42,6 @@ private:
     T kneeStart {};
     T kneeEnd {};
     T kneeCoefficient {};
-    T kneeStartLevel {}; // 10^(L / 20): quieter sidechains sit at the knee start without a logarithm
 };
 
 extern template class SoftKneeCompressor<float>;

@@ -101,6 +101,10 @@ void VicanekFilter<Precision>::computeCoefficients() noexcept
     if (type < 0 || type > 8)
         return;
 
+    // The peaks and shelves at unity gain have the analog prototype H = 1; their designs equal it up to the
+    // rounding of the closed forms (the shelves exactly), so blocks pass the signal instead.
+    flat = type >= 3 && gain == 1.0f && outputGain == 1.0f;
+
     if (type >= 7)
     {
         designCookbookShelf<Precision>(type == 7, frequency, q, gain, sampleRate, a1, a2, b0, b1, b2);
@@ -226,37 +230,84 @@ void VicanekFilter<Precision>::computeCoefficients() noexcept
 }
 
 template <typename Precision>
-double VicanekFilter<Precision>::processSample(double x) noexcept
+template <typename Sample>
+void VicanekFilter<Precision>::passBlock(const Sample* in, Sample* out, int numSamples) noexcept
 {
-    const double y = filter(x);
-    return static_cast<double>(1.0f - mix) * x + static_cast<double>(mix) * y;
+    if (numSamples <= 0)
+        return;
+
+    const double newest = static_cast<double>(in[numSamples - 1]);
+    const double older = numSamples >= 2 ? static_cast<double>(in[numSamples - 2]) : x1;
+
+    if (in != out)
+        std::copy_n(in, numSamples, out);
+
+    x1 = y1 = newest;
+    x2 = y2 = older;
 }
 
 template <typename Precision>
 void VicanekFilter<Precision>::process(const double* in, double* out, int numSamples) noexcept
 {
+    if (flat && mix == 1.0f)
+    {
+        passBlock(in, out, numSamples);
+        return;
+    }
+
     const double dry = 1.0f - mix;
     const double wet = mix;
+    // State and coefficients stay in locals for the block: stores to out could otherwise alias the members.
+    const double c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+    double s1 = x1, s2 = x2, t1 = y1, t2 = y2;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = in[i];
-        out[i] = dry * x + wet * filter(x);
+        const double y = c1 * s1 + c0 * x + c2 * s2 - d1 * t1 - d2 * t2;
+        s2 = s1;
+        s1 = x;
+        t2 = t1;
+        t1 = y;
+        out[i] = dry * x + wet * y;
     }
+
+    x1 = s1;
+    x2 = s2;
+    y1 = t1;
+    y2 = t2;
 }
 
 template <typename Precision>
 void VicanekFilter<Precision>::process(const float* in, float* out, int numSamples) noexcept
 {
+    if (flat && mix == 1.0f)
+    {
+        passBlock(in, out, numSamples);
+        return;
+    }
+
     const float dry = 1.0f - mix;
     const double wet = mix;
+    const double c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+    double s1 = x1, s2 = x2, t1 = y1, t2 = y2;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = in[i];
-        const double y = filter(static_cast<double>(x));
-        out[i] = static_cast<float>(static_cast<double>(dry * x) + wet * y);
+        const float xf = in[i];
+        const double x = static_cast<double>(xf);
+        const double y = c1 * s1 + c0 * x + c2 * s2 - d1 * t1 - d2 * t2;
+        s2 = s1;
+        s1 = x;
+        t2 = t1;
+        t1 = y;
+        out[i] = static_cast<float>(static_cast<double>(dry * xf) + wet * y);
     }
+
+    x1 = s1;
+    x2 = s2;
+    y1 = t1;
+    y2 = t2;
 }
 
 template <typename Precision>

@@ -79,7 +79,11 @@ public:
     void process(const float* in, float* out, int numSamples) noexcept;
 
     /** One sample of the double form. @realtime */
-    [[nodiscard]] double processSample(double x) noexcept;
+    [[nodiscard]] double processSample(double x) noexcept
+    {
+        const double y = filter(x);
+        return static_cast<double>(1.0f - mix) * x + static_cast<double>(mix) * y;
+    }
 
     /** Clears the state; the coefficients stay. @realtime */
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
@@ -101,6 +105,11 @@ public:
     [[nodiscard]] double getB2() const noexcept { return b2; }
 
 private:
+    /** The block of a flat, fully wet section: the output is the input, and the state becomes what the
+        recursion would hold (the last two inputs, as inputs and as outputs). */
+    template <typename Sample>
+    void passBlock(const Sample* in, Sample* out, int numSamples) noexcept;
+
     double filter(double x) noexcept
     {
         const double y = b1 * x1 + b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
@@ -120,6 +129,7 @@ private:
     double a1 = 0.0, a2 = 0.0;
     double b0 = 0.0, b1 = 0.0, b2 = 0.0;
     int type;
+    bool flat = false; // a unity-gain peak or shelf: fully wet blocks skip the recursion
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 };
 

@@ -50,7 +50,7 @@ protected:
     {
         line.processSample(x);
         const T m = oscillator.nextValue();
-        return line.tapFractional(static_cast<T>(maxDelay) - m * static_cast<T>(maxDelay - 1));
+        return line.interpolate(static_cast<T>(maxDelay) - m * static_cast<T>(maxDelay - 1));
     }
 
     LFO<T> oscillator;

@@ -285,13 +285,13 @@ void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noe
 
     // Left half. The modulated stage is heard through its own recent state, read slightly behind its write.
     allPasses[tankLeft1].tick(feedLeft);
-    T t = tankL1.processSample(allPasses[tankLeft1].line.tapFractional(modulatedDelay));
+    T t = tankL1.processSample(allPasses[tankLeft1].line.interpolate(modulatedDelay));
     T z = T(dampingLeft.process(double(t))) * d;
     tankL2.processSample(allPasses[tankLeft2].tick(z));
 
     // Right half.
     allPasses[tankRight1].tick(feedRight);
-    t = tankR1.processSample(allPasses[tankRight1].line.tapFractional(modulatedDelay));
+    t = tankR1.processSample(allPasses[tankRight1].line.interpolate(modulatedDelay));
     z = T(dampingRight.process(double(t))) * d;
     tankR2.processSample(allPasses[tankRight2].tick(z));
 

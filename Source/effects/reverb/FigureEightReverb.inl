@@ -305,15 +305,15 @@ void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
     const auto& q = outputTaps;
     if (outputNodeMode != 0)
     {
-        eL = T(0.938) * delayB2.tapFractional(T(q[2])) + T(0.438) * delayB3.tapFractional(T(q[1])) -
-             T(0.438) * delayA3.tapFractional(T(q[3])) + T(0.125) * delayA4.tapFractional(T(q[4]));
-        eR = T(0.938) * delayA2.tap(1) + T(0.438) * delayA3.tapFractional(T(q[7])) -
-             T(0.438) * delayB3.tapFractional(T(q[8])) + T(0.125) * delayA4.tapFractional(T(q[9]));
+        eL = T(0.938) * delayB2.interpolate(T(q[2])) + T(0.438) * delayB3.interpolate(T(q[1])) -
+             T(0.438) * delayA3.interpolate(T(q[3])) + T(0.125) * delayA4.interpolate(T(q[4]));
+        eR = T(0.938) * delayA2.tap(1) + T(0.438) * delayA3.interpolate(T(q[7])) -
+             T(0.438) * delayB3.interpolate(T(q[8])) + T(0.125) * delayA4.interpolate(T(q[9]));
     }
     else
     {
-        eL = T(1.25 * 0.938) * delayA3.tapFractional(T(q[0]));
-        eR = T(1.25 * 0.938) * delayB3.tapFractional(T(q[5])) + T(1.25 * 0.469) * delayA4.tapFractional(T(q[6]));
+        eL = T(1.25 * 0.938) * delayA3.interpolate(T(q[0]));
+        eR = T(1.25 * 0.938) * delayB3.interpolate(T(q[5])) + T(1.25 * 0.469) * delayA4.interpolate(T(q[6]));
     }
 }
 

@@ -30,7 +30,7 @@ public:
     {
         T y = T(0);
         for (int i = 0; i < numTaps; ++i)
-            y += T(gains[size_t(i)]) * this->tapFractional(T(positions[size_t(i)]));
+            y += T(gains[size_t(i)]) * this->interpolate(T(positions[size_t(i)]));
         this->processSample(x);
         return y;
     }

@@ -47,7 +47,7 @@ template <typename T>
 T NestedAllPassFilterChain<T>::ModulatedAllPassElement::processSample(T x) noexcept
 {
     const T m = T(lfo.nextValue());
-    const T f = this->line.tapFractional(T(excursion) * m + T(base));
+    const T f = this->line.interpolate(T(excursion) * m + T(base));
     const T g = T(this->coefficientA);
     const T v = x - g * f;
     this->line.processSample(this->inner->processSample(v));

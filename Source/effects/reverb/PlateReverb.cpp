@@ -225,12 +225,12 @@ void PlateReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexce
 
     // The modulated stages are heard through their own lines, read near their nominal length.
     tankAllPasses[tankLeft1].tick(feedLeft);
-    T t = l1.processSample(tankAllPasses[tankLeft1].getDelayLine().tapFractional(e * m + T(baseLeft)));
+    T t = l1.processSample(tankAllPasses[tankLeft1].getDelayLine().interpolate(e * m + T(baseLeft)));
     t = T(dampingLeft.process(double(t)));
     l2.processSample(tankAllPasses[tankLeft2].tick(t * d));
 
     tankAllPasses[tankRight1].tick(feedRight);
-    t = r1.processSample(tankAllPasses[tankRight1].getDelayLine().tapFractional(e * m + T(baseRight)));
+    t = r1.processSample(tankAllPasses[tankRight1].getDelayLine().interpolate(e * m + T(baseRight)));
     t = T(dampingRight.process(double(t)));
     r2.processSample(tankAllPasses[tankRight2].tick(t * d));
 

@@ -11,9 +11,9 @@ template <typename T, typename Line, typename AllPassLine>
                                   const Line& own2, const Line& other1, const AllPassLine& otherAllPass2,
                                   const Line& other2) noexcept
 {
-    return gain * (own1.tapFractional(T(q[0])) + own1.tapFractional(T(q[1])) - ownAllPass2.tapFractional(T(q[2])) +
-                   own2.tapFractional(T(q[3])) - other1.tapFractional(T(q[4])) - otherAllPass2.tapFractional(T(q[5])) -
-                   other2.tapFractional(T(q[6])));
+    return gain * (own1.interpolate(T(q[0])) + own1.interpolate(T(q[1])) - ownAllPass2.interpolate(T(q[2])) +
+                   own2.interpolate(T(q[3])) - other1.interpolate(T(q[4])) - otherAllPass2.interpolate(T(q[5])) -
+                   other2.interpolate(T(q[6])));
 }
 
 /** A one-channel output: both early sides at level early and both late sides, at level wet, plus the input at
