@@ -13,9 +13,9 @@ class UnknownMetadataHandler;
 namespace Ferrox::juce_ext
 {
 
-/** Loads, converts and files the application's program banks in its aggregator: the bank files of the trace
-    and factory banks, the folders of the user's presets, the conversion of a legacy bank folder, and the filing
-    of a program from outside (a host state) into the banks.
+/** Loads, converts and files the application's program banks in its aggregator: bank files (one bank each),
+    the folders of the user's presets (one bank per folder), the conversion of a legacy bank folder into such
+    folders, and the filing of a program from outside (a host state) into the banks.
 
     The unnamed "Default" bank and program stand for the first user bank and preset ("User Presets 1",
     "User Preset 1") wherever a program is filed or selected by name. @messageThread */

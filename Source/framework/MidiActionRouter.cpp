@@ -70,28 +70,32 @@ bool MidiActionRouter::makeLearnAction(const juce::MidiMessage& message, bool st
     return true;
 }
 
-MidiAction MidiActionRouter::makeSpecialAction(const MidiBinding& binding, std::int64_t timeMs) noexcept
+namespace
+{
+/** What every binding's action carries: its target, its range and the arrival time. */
+MidiAction bindingAction(MidiAction::Type type, const MidiBinding& binding, std::int64_t timeMs) noexcept
 {
     MidiAction action;
-    action.type = MidiAction::special;
-    action.isGlobal = binding.isGlobal;
+    action.type = type;
     action.target = binding.target;
-    action.event = { binding.kind, binding.number, 0.0f, 0 };
     action.min = binding.min;
     action.max = binding.max;
     action.timeMs = timeMs;
     return action;
 }
+} // namespace
+
+MidiAction MidiActionRouter::makeSpecialAction(const MidiBinding& binding, std::int64_t timeMs) noexcept
+{
+    auto action = bindingAction(MidiAction::special, binding, timeMs);
+    action.isGlobal = binding.isGlobal;
+    action.event = { binding.kind, binding.number, 0.0f, 0 };
+    return action;
+}
 
 MidiAction MidiActionRouter::makeTapAction(const MidiBinding& binding, std::int64_t timeMs) noexcept
 {
-    MidiAction action;
-    action.type = MidiAction::tap;
-    action.target = binding.target;
-    action.min = binding.min;
-    action.max = binding.max;
-    action.timeMs = timeMs;
-    return action;
+    return bindingAction(MidiAction::tap, binding, timeMs);
 }
 
 MidiBinding MidiActionRouter::bindingOf(const MidiAction& action, const MidiLearnHandler* handler)
