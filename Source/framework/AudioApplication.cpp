@@ -1,9 +1,10 @@
 #include "framework/AudioApplication.h"
 
 #include "core/JSON.h"
+#include "framework/ApplicationBanks.h"
 #include "framework/StateChunk.h"
 #include "framework/HostParameterFactory.h"
-#include "framework/ProgramFiles.h"
+#include "framework/MidiActionRouter.h"
 #include "framework/TapTempoDetector.h"
 
 #include <cmath>
@@ -18,10 +19,6 @@ namespace
 // application is handing on to the other listeners; its own listener callback skips that one parameter so the
 // move is not applied twice.
 thread_local int forwardedParameter = -1;
-
-const String userPresetsBank("User Presets 1");
-const String userPreset("User Preset 1");
-const String defaultName("Default");
 
 /** The one detector behind every tap binding of every application in the process (message thread only). */
 TapTempoDetector& sharedTapDetector()
@@ -272,24 +269,21 @@ int AudioApplication::checkAllProgramBanks()
 void AudioApplication::loadProgramBanks(const File& folder, const String& extension, const String& defaultBankName,
                                         const Program& templateProgram)
 {
-    ProgramFiles::loadProgramBanks(getProgramBankAggregator(), folder, extension, defaultBankName, templateProgram,
-                                   getUnknownMetadataHandler());
+    banks.loadBankFiles(folder, extension, defaultBankName, templateProgram, getUnknownMetadataHandler());
 }
 
 void AudioApplication::loadProgramFiles(const File& folder, const String& extension, const String& defaultBankName,
                                         const Program& templateProgram)
 {
-    ProgramFiles::loadProgramFiles(getProgramBankAggregator(), folder, extension, defaultBankName, templateProgram,
-                                   getUnknownMetadataHandler());
+    banks.loadProgramFiles(folder, extension, defaultBankName, templateProgram, getUnknownMetadataHandler());
 }
 
 bool AudioApplication::convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExtension,
                                                       const File& programsFolder, const String& programExtension,
                                                       const Program& templateProgram)
 {
-    return ProgramFiles::convertBankFilesToProgramFiles(
-        oldFolder, bankExtension, programsFolder, programExtension, templateProgram,
-        getProgramBankAggregator().getApplicationDescriptor(), getUnknownMetadataHandler());
+    return banks.convertLegacyBankFiles(oldFolder, bankExtension, programsFolder, programExtension, templateProgram,
+                                        getUnknownMetadataHandler());
 }
 
 //==============================================================================
@@ -525,55 +519,7 @@ void AudioApplication::applyCurrentProgram()
 
 void AudioApplication::storeProgram(Program& p)
 {
-    if (p.getBankName() == defaultName)
-        p.setBankName(userPresetsBank);
-
-    if (p.getName() == defaultName)
-        p.setName(userPreset);
-
-    const auto c = programBankAggregator.indexOfProgramBank(p.getBankName());
-
-    if (c < 0)
-    {
-        auto* bank = programBankAggregator.getCurrentProgramBank();
-
-        if (bank == nullptr)
-            return;
-
-        p.setUnsaved(true);
-        p.setReadOnly(false);
-
-        // A host restores the same state on every undo, preset recall or project reload: a program named like
-        // the current one replaces it in place. Only a clash with another program renames, by one suffix, so
-        // names never grow from one restore to the next.
-        const auto isFreeOrCurrent = [bank](const String& name)
-        {
-            const auto index = bank->indexOfProgram(name);
-            return index < 0 || index == bank->getCurrentProgramIndex();
-        };
-        const auto baseName = p.getName();
-
-        for (int suffix = 2; !isFreeOrCurrent(p.getName()); ++suffix)
-            p.setName(baseName + " " + String(suffix));
-
-        bank->addOrReplaceProgram(p, true);
-        return;
-    }
-
-    programBankAggregator.setCurrentProgramBankIndex(c);
-    auto* bank = programBankAggregator.getProgramBank(c);
-    const auto d = bank->indexOfProgram(p.getName());
-
-    if (d >= 0)
-    {
-        bank->setCurrentProgramIndex(d);
-        bank->getProgram(d)->copyValuesFrom(p);
-        return;
-    }
-
-    p.setUnsaved(true);
-    p.setReadOnly(false);
-    bank->addOrReplaceProgram(p, true);
+    banks.store(p);
 }
 
 const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getCurrentPositionInfo()
@@ -768,19 +714,8 @@ void AudioApplication::learnMidiMessage(const juce::MidiMessage& message, bool s
     if (midiLearnHandler == nullptr)
         return;
 
-    MidiAction action;
-    action.type = MidiAction::learn;
-    action.stopAfter = stopAfter;
-
-    if (message.isController())
-        action.event = { MidiBinding::controlChange, message.getControllerNumber(),
-                         static_cast<float>(message.getControllerValue()) / 127.0f, message.getChannel() };
-    else if (message.isProgramChange())
-        action.event = { MidiBinding::programChange, message.getProgramChangeNumber(), 0.0f, 0 };
-    else
-        return;
-
-    midiActions.push(action);
+    if (MidiAction action; MidiActionRouter::makeLearnAction(message, stopAfter, action))
+        midiActions.push(action);
 }
 
 void AudioApplication::setParameterFromAudioThread(int index, float normalisedValue) noexcept
@@ -805,76 +740,34 @@ void AudioApplication::onMidiMessage(const juce::MidiMessage& message) noexcept
     if (midiLearnHandler == nullptr)
         return;
 
+    // The product may override the special and tap hooks: the router reaches them through this application.
+    struct Moves final : MidiActionRouter::Target
+    {
+        explicit Moves(AudioApplication& a) noexcept : application(a) {}
+        void moveParameter(int index, float value) noexcept override
+        {
+            application.setParameterFromAudioThread(index, value);
+        }
+        void specialBindingFired(const MidiBinding& binding) noexcept override
+        {
+            application.onMidiMessageSpecialBinding(binding);
+        }
+        void tapBindingFired(const MidiBinding& binding) noexcept override { application.onMidiMessageTap(binding); }
+        AudioApplication& application;
+    } moves(*this);
+
     const MidiLearnHandler::ReadScope table(*midiLearnHandler);
-
-    if (message.isController())
-    {
-        const auto* bindings = table->getEffectiveBindings(MidiBinding::controlChange, message.getControllerNumber());
-
-        if (bindings == nullptr)
-            return;
-
-        const auto v = juce::jlimit(0.0f, 1.0f, static_cast<float>(message.getControllerValue()) / 127.0f);
-
-        for (const auto& binding : *bindings)
-        {
-            if (binding.isSpecial())
-                onMidiMessageSpecialBinding(binding);
-            else if (binding.tap)
-                onMidiMessageTap(binding);
-            else
-                setParameterFromAudioThread(binding.target, binding.min + (binding.max - binding.min) * v);
-        }
-    }
-    else if (message.isProgramChange())
-    {
-        const auto* bindings =
-            table->getEffectiveBindings(MidiBinding::programChange, message.getProgramChangeNumber());
-
-        if (bindings == nullptr)
-            return;
-
-        auto* program = findCurrentProgram();
-
-        for (const auto& binding : *bindings)
-        {
-            if (binding.isSpecial())
-                onMidiMessageSpecialBinding(binding);
-            else if (binding.tap)
-                onMidiMessageTap(binding);
-            else if (program != nullptr && program->isValidParameterIndex(binding.target))
-            {
-                const auto lo = juce::jmin(binding.min, binding.max);
-                const auto hi = juce::jmax(binding.min, binding.max);
-                const auto current = program->getParameterValue(binding.target);
-                setParameterFromAudioThread(binding.target, current >= hi ? lo : hi);
-            }
-        }
-    }
+    MidiActionRouter::route(message, *table, findCurrentProgram(), moves);
 }
 
 void AudioApplication::onMidiMessageSpecialBinding(const MidiBinding& binding) noexcept
 {
-    MidiAction action;
-    action.type = MidiAction::special;
-    action.isGlobal = binding.isGlobal;
-    action.target = binding.target;
-    action.event = { binding.kind, binding.number, 0.0f, 0 };
-    action.min = binding.min;
-    action.max = binding.max;
-    action.timeMs = getTapTimeMs();
-    midiActions.push(action);
+    midiActions.push(MidiActionRouter::makeSpecialAction(binding, getTapTimeMs()));
 }
 
 void AudioApplication::onMidiMessageTap(const MidiBinding& binding) noexcept
 {
-    MidiAction action;
-    action.type = MidiAction::tap;
-    action.target = binding.target;
-    action.min = binding.min;
-    action.max = binding.max;
-    action.timeMs = getTapTimeMs();
-    midiActions.push(action);
+    midiActions.push(MidiActionRouter::makeTapAction(binding, getTapTimeMs()));
 }
 
 void AudioApplication::dispatchPendingMidiActions()
@@ -893,31 +786,10 @@ void AudioApplication::dispatchPendingMidiActions()
                 break;
 
             case MidiAction::special:
-            {
-                // The action's data is taken from the binding as it is now; a binding removed meanwhile acts
-                // without data.
-                MidiBinding binding;
-                const MidiBinding* current =
-                    midiLearnHandler != nullptr
-                        ? midiLearnHandler->findBinding(action.isGlobal ? 1 : 0, action.event.kind, action.target,
-                                                        action.event.number)
-                        : nullptr;
-
-                if (current != nullptr)
-                    binding = *current;
-                else
-                {
-                    binding.isGlobal = action.isGlobal;
-                    binding.target = action.target;
-                    binding.kind = action.event.kind;
-                    binding.number = action.event.number;
-                    binding.min = action.min;
-                    binding.max = action.max;
-                }
-
-                performSpecialBindingAction(binding, action.timeMs);
+                // The action's data is taken from the binding as it is now.
+                performSpecialBindingAction(MidiActionRouter::bindingOf(action, midiLearnHandler.get()),
+                                            action.timeMs);
                 break;
-            }
 
             case MidiAction::tap:
                 applyTap(action.timeMs, action.target, action.min, action.max);
@@ -967,7 +839,7 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, s
         { return step > 0 ? (j >= n - 1 ? 0 : j + 1) : (j <= 0 ? n - 1 : j - 1); };
         auto j = advance(k);
 
-        while (j != k && bank->getProgram(j) != nullptr && bank->getProgram(j)->getName() == defaultName)
+        while (j != k && bank->getProgram(j) != nullptr && ApplicationBanks::isDefaultName(bank->getProgram(j)->getName()))
             j = advance(j);
 
         if (j == k)
@@ -990,11 +862,7 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, s
         auto bankName = bankValue.getStringReference();
         auto presetName = presetValue.getStringReference();
 
-        if (bankName == defaultName)
-            bankName = userPresetsBank;
-
-        if (presetName == defaultName)
-            presetName = userPreset;
+        ApplicationBanks::resolveDefaultNames(bankName, presetName);
 
         const auto c = programBankAggregator.indexOfProgramBank(bankName);
 

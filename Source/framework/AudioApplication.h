@@ -4,6 +4,7 @@
 #include "core/FerroxResult.h"
 #include "core/HashMap.h"
 #include "core/Variant.h"
+#include "framework/ApplicationBanks.h"
 #include "framework/ApplicationUndoRedoHandler.h"
 #include "framework/AudioApplicationDescriptor.h"
 #include "framework/AudioApplicationStateEncryptor.h"
@@ -302,6 +303,7 @@ private:
     AudioApplicationDescriptor* applicationDescriptor;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
     ProgramBankAggregator programBankAggregator;
+    ApplicationBanks banks { programBankAggregator };
     std::unique_ptr<MidiLearnHandler> midiLearnHandler;
     MetadataStore sessionMetadata;
     MetadataStore applicationMetadata;

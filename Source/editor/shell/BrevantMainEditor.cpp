@@ -60,21 +60,25 @@ constexpr int quickSearchBoxHeight = 34;
 constexpr int mixAssistantX = (BrevantMainEditor::baseWidth - mixAssistantWidth) / 2;
 constexpr int mixAssistantY = (BrevantMainEditor::baseHeight - mixAssistantHeight) / 2;
 constexpr int sizeMenuItemHeight = 22;
+enum SizeMenuItem
+{
+    smallSizeItem = 1,
+    mediumSizeItem,
+    largeSizeItem
+};
+/** The trace slots a load goes to: the stomps, then the amp. */
+enum TraceSlot
+{
+    firstStompSlot = 1,
+    lastStompSlot = 3,
+    ampSlot
+};
 constexpr int resizeCornerSize = 16;
 // Base positions of the fixed children.
 constexpr juce::Point<int> footerPosition { 200, 739 };
 constexpr juce::Point<int> sidebarPosition { 0, 85 };
 constexpr juce::Point<int> presetInfoPosition { 185, 22 };
 constexpr juce::Point<int> quickSearchPosition { 652, 38 };
-
-/** The amp view's tone controls follow the loaded trace's tone stack. */
-AmplifierComponent::Services ampViewServices()
-{
-    AmplifierComponent::Services services;
-    services.toneControlCount = [](const Ferrox::Program* trace)
-    { return trace != nullptr ? NeuralTraceManager::lookupTonestackModel(*trace).toneControls : 2; };
-    return services;
-}
 
 /** The remembered scale: a number, at least 0.75 and at most 1.25; anything else (missing, not a number, not
     finite) reads as 0.75, so a bad host state never opens an unusable window. */
@@ -107,20 +111,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     , services(EditorServices::withAdapters(std::move(servicesToUse), processorToUse))
     , layout(services.layout != nullptr ? *services.layout : fallbackLayout)
     , tooltipWindow(this, tooltipDelayMs)
-    , tunerView(std::make_unique<TunerComponent>(processorToUse))
-    , stompsComponent(std::make_unique<StompsComponent>(processorToUse, "StompsView"))
-    , ampComponent(std::make_unique<AmplifierComponent>(processorToUse, ampViewServices()))
-    , postEqComponent(std::make_unique<PostEqComponent>(processorToUse, "PostEqView"))
-    , effectsView(std::make_unique<EffectsComponent>(processorToUse, "EffectsView"))
-    , midiSettingsView(std::make_unique<MidiSettingsComponent>(processorToUse, services.midiSettingsTab))
-    , packBrowser(std::make_unique<PackBrowserComponent>(
-          *services.packBrowser, layout.packBrowserText == "All packs" ? PackBrowserComponent::BrowserMode::AllPacks
-                                                                       : PackBrowserComponent::BrowserMode::SinglePack))
-    , traceBrowser(std::make_unique<NeuralTraceBrowserComponent>(*services.traceBrowser))
-    , userPresetBrowser(std::make_unique<UserPresetBrowserComponent>(*services.library))
-    , favouritesBrowser(std::make_unique<FavouritesBrowserComponent>(*services.favouritesBrowser))
-    , sidebar(std::make_unique<SidebarComponent>(*services.programViews, *this, "Sidebar"))
-    , presetInfo(std::make_unique<PresetInfoComponent>(*services.programViews, "PresetInfoComponent"))
+    , children(processorToUse, services, layout, *this)
     , footer(processorToUse, "Footer")
     , currentDeviceView(layout.firstOpening ? 1 : juce::jlimit(0, numDeviceViews - 1, layout.currentDeviceView))
     , resizeCorner(this, &constrainer)
@@ -155,15 +146,14 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     softwareUpdateView.setAlwaysOnTop(true);
     softwareUpdateView.setLookAndFeel(&DialogLookAndFeel::getInstance());
 
-    presetInfo->addActionListener(packBrowser.get());
-    presetInfo->addActionListener(traceBrowser.get());
+    children.connectProgramStrip();
     addAndMakeVisible(footer);
-    addChildComponent(*packBrowser);
-    addChildComponent(*traceBrowser);
-    addChildComponent(*userPresetBrowser);
-    addChildComponent(*favouritesBrowser);
-    addAndMakeVisible(*sidebar);
-    addAndMakeVisible(*presetInfo);
+    addChildComponent(*children.packBrowser);
+    addChildComponent(*children.traceBrowser);
+    addChildComponent(*children.userPresetBrowser);
+    addChildComponent(*children.favouritesBrowser);
+    addAndMakeVisible(*children.sidebar);
+    addAndMakeVisible(*children.presetInfo);
     addAndMakeVisible(deviceViewport);
 
     deviceViewport.setScrollBarsShown(true, false, false, false);
@@ -195,7 +185,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
             services.discoverPages.makeSearchResults = Ferrox::makeSearchResultsPageFactory(
                 Ferrox::makeLocalSearchFunction(*localSearch, true), [this] { showDiscoverView(); });
         auto page = std::make_unique<Ferrox::MarivoMainComponent>(
-            getPluginProcessorInterface(), *services.marivoManager, *this, packBrowser.get(),
+            getPluginProcessorInterface(), *services.marivoManager, *this, children.packBrowser.get(),
             [this] { exitDiscover(); }, DiscoverHost::componentName, services.discoverPages);
         page->mOnShowPresets = [this] { showLibraryFromDiscover(); };
         discover.host(std::move(page));
@@ -206,6 +196,13 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     }
     handDiscoverThePacks();
     addChildComponent(discover.getComponent());
+    panels.attach(BrowserPanels::packBrowser, *children.packBrowser);
+    panels.attach(BrowserPanels::traceBrowser, *children.traceBrowser);
+    panels.attach(BrowserPanels::userPresetBrowser, *children.userPresetBrowser);
+    panels.attach(BrowserPanels::favouritesBrowser, *children.favouritesBrowser);
+    panels.attach(BrowserPanels::tracer, *tracerComponent);
+    panels.attach(BrowserPanels::libraryTabs, *libraryTabs);
+    panels.attach(BrowserPanels::discover, discover.getComponent());
     modalOverlay.setBaseSize(baseWidth, baseHeight);
     addChildComponent(modalOverlay);
     addChildComponent(*mixAssistant);
@@ -259,9 +256,7 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     if (layout.tracerOpen)
         openTracer(0, std::vector<std::int64_t> { traceReference((int)noTrace, (int)noTrace) });
 
-    // Favourite marks changed anywhere refresh the favourites browser.
-    for (juce::ActionBroadcaster* source : favouriteSources())
-        source->addActionListener(favouritesBrowser.get());
+    children.connectFavouriteMarks(*libraryTabs);
 
     setOpaque(true);
     if (services.packChanges != nullptr)
@@ -273,10 +268,7 @@ BrevantMainEditor::~BrevantMainEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     BrevantLookAndFeel::getInstance().removeChangeListener(this);
-    presetInfo->removeActionListener(packBrowser.get());
-    presetInfo->removeActionListener(traceBrowser.get());
-    for (juce::ActionBroadcaster* source : favouriteSources())
-        source->removeActionListener(favouritesBrowser.get());
+    children.disconnect(*libraryTabs);
     if (services.packChanges != nullptr)
         services.packChanges->removeChangeListener(this);
     waits.close();
@@ -288,10 +280,10 @@ BrevantMainEditor::~BrevantMainEditor()
 
     layout.firstOpening = false;
     layout.currentDeviceView = currentDeviceView;
-    layout.packBrowserShown = packBrowser->isVisible();
-    layout.traceBrowserShown = traceBrowser->isVisible();
-    layout.userPresetBrowserShown = userPresetBrowser->isVisible();
-    layout.favouritesBrowserShown = favouritesBrowser->isVisible();
+    layout.packBrowserShown = panels.isShown(BrowserPanels::packBrowser);
+    layout.traceBrowserShown = panels.isShown(BrowserPanels::traceBrowser);
+    layout.userPresetBrowserShown = panels.isShown(BrowserPanels::userPresetBrowser);
+    layout.favouritesBrowserShown = panels.isShown(BrowserPanels::favouritesBrowser);
 
     deviceViewport.setViewedComponent(nullptr, false);
     // The library tabs, destroyed after the Discover page, still ask whether Discover shows.
@@ -317,9 +309,9 @@ void BrevantMainEditor::mouseUp(const juce::MouseEvent& event)
     if (!event.mods.isPopupMenu() || event.eventComponent != this)
         return;
     juce::PopupMenu sizes;
-    sizes.addItem(1, "Small");
-    sizes.addItem(2, "Medium");
-    sizes.addItem(3, "Large");
+    sizes.addItem(smallSizeItem, "Small");
+    sizes.addItem(mediumSizeItem, "Medium");
+    sizes.addItem(largeSizeItem, "Large");
     juce::PopupMenu menu;
     menu.addSubMenu("Plugin Size", sizes);
     juce::Component::SafePointer<BrevantMainEditor> safe(this);
@@ -339,9 +331,15 @@ void BrevantMainEditor::applySizeMenuResult(int itemId)
 {
     switch (itemId)
     {
-        case 1: setSize((int)(baseWidth * (double)minimumScale), (int)(baseHeight * (double)minimumScale)); break;
-        case 2: setSize(baseWidth, baseHeight); break;
-        case 3: setSize((int)(baseWidth * (double)maximumScale), (int)(baseHeight * (double)maximumScale)); break;
+        case smallSizeItem:
+            setSize((int)(baseWidth * (double)minimumScale), (int)(baseHeight * (double)minimumScale));
+            break;
+        case mediumSizeItem:
+            setSize(baseWidth, baseHeight);
+            break;
+        case largeSizeItem:
+            setSize((int)(baseWidth * (double)maximumScale), (int)(baseHeight * (double)maximumScale));
+            break;
         default: break;
     }
 }
@@ -349,27 +347,12 @@ void BrevantMainEditor::applySizeMenuResult(int itemId)
 //==============================================================================
 juce::Component* BrevantMainEditor::getDeviceView(int index) const
 {
-    switch (index)
-    {
-        case stompsIndex: return stompsComponent.get();
-        case ampIndex: return ampComponent.get();
-        case postEqIndex: return postEqComponent.get();
-        case effectsIndex: return effectsView.get();
-        case midiIndex: return midiSettingsView.get();
-        case tunerIndex: return tunerView.get();
-        default: return nullptr;
-    }
+    return children.getDeviceView(index);
 }
 
 bool BrevantMainEditor::tracerGuardRefuses() const
 {
     return tracerComponent->isCurrentlyModal(true);
-}
-
-bool BrevantMainEditor::anyBrowserVisible() const
-{
-    return packBrowser->isVisible() || traceBrowser->isVisible() || userPresetBrowser->isVisible()
-           || favouritesBrowser->isVisible();
 }
 
 void BrevantMainEditor::placeStretched(juce::Component& child, int x, int y)
@@ -384,15 +367,15 @@ void BrevantMainEditor::onResized()
     if (helper == nullptr)
         return;
     const double scale = helper->getScaleFactor();
-    const int deviceY = anyBrowserVisible() ? compactAreaY : areaY;
+    const int deviceY = panels.anyBrowserShown() ? compactAreaY : areaY;
 
     placeStretched(footer, footerPosition.x, footerPosition.y);
-    for (juce::Component* browser : std::initializer_list<juce::Component*> { packBrowser.get(), traceBrowser.get(),
-                                                                              userPresetBrowser.get(),
-                                                                              favouritesBrowser.get() })
+    for (juce::Component* browser :
+         std::initializer_list<juce::Component*> { children.packBrowser.get(), children.traceBrowser.get(),
+                                                   children.userPresetBrowser.get(), children.favouritesBrowser.get() })
         placeStretched(*browser, browserX, areaY);
-    placeStretched(*sidebar, sidebarPosition.x, sidebarPosition.y);
-    placeStretched(*presetInfo, presetInfoPosition.x, presetInfoPosition.y);
+    placeStretched(*children.sidebar, sidebarPosition.x, sidebarPosition.y);
+    placeStretched(*children.presetInfo, presetInfoPosition.x, presetInfoPosition.y);
     quickSearch->setScaledBounds(quickSearchPosition.x, quickSearchPosition.y, scale);
     modalOverlay.setScaledBounds(0, 0, scale);
     if (auto* popup = dynamic_cast<Ferrox::MixAssistantPopup*>(mixAssistant.get()))
@@ -420,26 +403,16 @@ void BrevantMainEditor::onResized()
 //==============================================================================
 void BrevantMainEditor::refreshAll()
 {
-    tunerView->refreshControls(false);
-    stompsComponent->refreshControls(false);
-    ampComponent->refreshControls(false);
-    postEqComponent->refreshControls(false);
-    effectsView->refreshControls(false);
-    packBrowser->refreshControls(true);
-    traceBrowser->refreshControls(true);
-    userPresetBrowser->refreshControls(true);
-    favouritesBrowser->refreshControls(true);
-    sidebar->refreshControls(false);
-    presetInfo->refreshControls(false);
+    children.refreshControls();
     footer.refreshControls(false);
     tracerControls->refreshTracer();
     libraryTabs->getPresetsManager().refreshCurrentProgramState(false);
     libraryTabs->getTracesManager().refreshCurrentProgramState(false);
 
-    if (!tracerComponent->isVisible() && processor.isTracerPreviewPlaying())
+    if (!panels.isShown(BrowserPanels::tracer) && processor.isTracerPreviewPlaying())
         processor.setTracerPreviewSuspended(true);
 
-    const bool covered = tracerComponent->isVisible() || libraryTabs->isVisible();
+    const bool covered = panels.isShown(BrowserPanels::tracer) || panels.isShown(BrowserPanels::libraryTabs);
     if (covered != footer.isCovered())
         footer.setCovered(covered);
 
@@ -467,7 +440,7 @@ void BrevantMainEditor::refreshAll()
                                                     if (safe == nullptr)
                                                         return;
                                                     if (result == 0)
-                                                        safe->midiSettingsView->refreshTables();
+                                                        safe->children.midiSettingsView->refreshTables();
                                                     safe->getApplication().stopMidiLearn();
                                                     safe->midiLearnAlert->setVisible(false);
                                                 }),
@@ -490,11 +463,11 @@ void BrevantMainEditor::switchDeviceView(int view)
     content->setVisible(true);
     content->visibilityChanged();
     if (view == midiIndex)
-        midiSettingsView->refreshTables();
+        children.midiSettingsView->refreshTables();
     currentDeviceView = view;
     updateMainAreaLayout();
-    tracerComponent->setVisible(false);
-    libraryTabs->setVisible(false);
+    panels.hide(BrowserPanels::tracer);
+    panels.hide(BrowserPanels::libraryTabs);
 }
 
 void BrevantMainEditor::showDeviceView(int view)
@@ -506,35 +479,36 @@ void BrevantMainEditor::showDeviceView(int view)
 
 void BrevantMainEditor::updateMainAreaLayout()
 {
-    const bool compact = anyBrowserVisible();
+    const bool compact = panels.anyBrowserShown();
     const int height = compact ? compactDeviceAreaHeight : fullDeviceAreaHeight;
     if (auto* helper = getResizeHelper())
     {
         helper->setRecordedSize(deviceViewport, deviceAreaWidth, height);
-        tunerView->setCompactLayout(compact);
-        helper->setRecordedSize(*tunerView, deviceAreaWidth, height);
-        postEqComponent->setCompactLayout(compact);
-        helper->setRecordedSize(*postEqComponent, deviceAreaWidth, height);
+        children.tunerView->setCompactLayout(compact);
+        helper->setRecordedSize(*children.tunerView, deviceAreaWidth, height);
+        children.postEqComponent->setCompactLayout(compact);
+        helper->setRecordedSize(*children.postEqComponent, deviceAreaWidth, height);
     }
     onResized();
 }
 
 //==============================================================================
-void BrevantMainEditor::showPackBrowser(bool show)
+bool BrevantMainEditor::beginShowing(BrowserPanels::Panel panel, bool show)
 {
     if (!show)
     {
-        packBrowser->setVisible(false);
+        panels.hide(panel);
         updateMainAreaLayout();
-        return;
+        return false;
     }
-    if (tracerGuardRefuses())
+    return !tracerGuardRefuses();
+}
+
+void BrevantMainEditor::showPackBrowser(bool show)
+{
+    if (!beginShowing(BrowserPanels::packBrowser, show))
         return;
-    packBrowser->setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { traceBrowser.get(), userPresetBrowser.get(),
-                                                                        favouritesBrowser.get(), tracerComponent, libraryTabs.get(),
-                                                                        &discover.getComponent() })
-        c->setVisible(false);
+    panels.show(BrowserPanels::packBrowser);
     discover.setPage(0);
     updateMainAreaLayout();
 }
@@ -543,9 +517,9 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
 {
     if (!show)
     {
-        traceBrowser->setVisible(false);
+        panels.hide(BrowserPanels::traceBrowser);
         updateMainAreaLayout();
-        tracerComponent->setVisible(false);
+        panels.hide(BrowserPanels::tracer);
         return;
     }
     if (tracerGuardRefuses())
@@ -555,83 +529,57 @@ void BrevantMainEditor::showTraceBrowser(bool show, int targetSlot, bool reset)
         if (safe == nullptr)
             return;
         if (reset)
-            safe->traceBrowser->resetView();
-        safe->traceBrowser->setLoadTarget(targetSlot, true);
-        safe->traceBrowser->setVisible(true);
-        safe->packBrowser->setVisible(false);
-        safe->userPresetBrowser->setVisible(false);
-        safe->favouritesBrowser->setVisible(false);
+            safe->children.traceBrowser->resetView();
+        safe->children.traceBrowser->setLoadTarget(targetSlot, true);
+        safe->panels.show(BrowserPanels::traceBrowser);
         safe->updateMainAreaLayout();
-        safe->tracerComponent->setVisible(false);
     });
 }
 
 void BrevantMainEditor::showUserPresetBrowser(bool show, bool reset)
 {
-    if (!show)
-    {
-        userPresetBrowser->setVisible(false);
-        updateMainAreaLayout();
-        return;
-    }
-    if (tracerGuardRefuses())
+    if (!beginShowing(BrowserPanels::userPresetBrowser, show))
         return;
     if (reset)
-        userPresetBrowser->resetView();
-    userPresetBrowser->setVisible(true);
-    for (juce::Component* c : std::initializer_list<juce::Component*> {
-             packBrowser.get(), traceBrowser.get(), favouritesBrowser.get(), tracerComponent, libraryTabs.get() })
-        c->setVisible(false);
+        children.userPresetBrowser->resetView();
+    panels.show(BrowserPanels::userPresetBrowser);
     updateMainAreaLayout();
 }
 
 void BrevantMainEditor::showFavouritesBrowser(bool show, bool reset)
 {
-    if (!show)
-    {
-        favouritesBrowser->setVisible(false);
-        updateMainAreaLayout();
-        return;
-    }
-    if (tracerGuardRefuses())
+    if (!beginShowing(BrowserPanels::favouritesBrowser, show))
         return;
     juce::Component::SafePointer<BrevantMainEditor> safe(this);
     ensureNeuralTracesAreRegistered([safe, reset] {
         if (safe == nullptr)
             return;
         if (reset)
-            safe->favouritesBrowser->resetView();
-        safe->favouritesBrowser->setVisible(true);
-        for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 safe->packBrowser.get(), safe->traceBrowser.get(), safe->userPresetBrowser.get(), safe->tracerComponent,
-                 safe->libraryTabs.get() })
-            c->setVisible(false);
+            safe->children.favouritesBrowser->resetView();
+        safe->panels.show(BrowserPanels::favouritesBrowser);
         safe->updateMainAreaLayout();
     });
 }
 
 void BrevantMainEditor::showLibraryTab(int tab)
 {
-    if (libraryTabs->isVisible() && libraryTabs->getCurrentTabIndex() == tab)
+    if (panels.isShown(BrowserPanels::libraryTabs) && libraryTabs->getCurrentTabIndex() == tab)
     {
-        libraryTabs->setVisible(false);
+        panels.hide(BrowserPanels::libraryTabs);
     }
     else
     {
         if (tracerGuardRefuses())
             return;
-        libraryTabs->setVisible(true);
+        panels.show(BrowserPanels::libraryTabs);
         libraryTabs->showTab(tab);
-        for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 tracerComponent, packBrowser.get(), traceBrowser.get(), userPresetBrowser.get(), favouritesBrowser.get() })
-            c->setVisible(false);
     }
     updateMainAreaLayout();
 }
 
 void BrevantMainEditor::toggleLibraryTabs()
 {
-    libraryTabs->setVisible(!libraryTabs->isVisible());
+    panels.setRevealed(BrowserPanels::libraryTabs, !panels.isShown(BrowserPanels::libraryTabs));
     updateMainAreaLayout();
 }
 
@@ -655,7 +603,7 @@ void BrevantMainEditor::showLibraryFromDiscover()
 {
     // Neither the browsers nor the tracer change, and the main area keeps its layout.
     discover.close();
-    libraryTabs->setVisible(true);
+    panels.setRevealed(BrowserPanels::libraryTabs, true);
     libraryTabs->showTab(1);
 }
 
@@ -675,25 +623,21 @@ void BrevantMainEditor::openTracer(int displayMode, std::vector<std::int64_t> tr
     ensureNeuralTracesAreRegistered([safe, displayMode, traces = std::move(traces)]() mutable {
         if (safe == nullptr)
             return;
-        safe->tracerComponent->setVisible(true);
+        safe->panels.show(BrowserPanels::tracer);
         auto& t = *safe->tracerControls;
         t.showTracerPage(t.getTracerPage());
         t.setTracerDisplayMode(displayMode);
         t.setTracerReferences(std::move(traces));
         if (displayMode != 2 && displayMode != 3)
             safe->processor.setTracerPreviewSuspended(false);
-        for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 safe->libraryTabs.get(), safe->packBrowser.get(), safe->traceBrowser.get(), safe->userPresetBrowser.get(),
-                 safe->favouritesBrowser.get() })
-            c->setVisible(false);
         safe->updateMainAreaLayout();
     });
 }
 
 void BrevantMainEditor::showTracer(int displayMode, std::vector<std::int64_t> traces)
 {
-    if (tracerComponent->isVisible())
-        tracerComponent->setVisible(false);
+    if (panels.isShown(BrowserPanels::tracer))
+        panels.hide(BrowserPanels::tracer);
     else
         openTracer(displayMode, std::move(traces));
 }
@@ -710,7 +654,7 @@ void BrevantMainEditor::loadNeuralTrace(const juce::String& bank, const juce::St
 {
     const int mode = processor.getAmpMode();
     const int bypass = services.ampTraceAlertBypass ? services.ampTraceAlertBypass() : 0;
-    if (slot != 4 || (mode != 0 && mode != 1) || bypass != 0)
+    if (slot != ampSlot || (mode != 0 && mode != 1) || bypass != 0)
     {
         loadTraceProgram(bank, program, slot);
         return;
@@ -748,20 +692,20 @@ void BrevantMainEditor::loadTraceProgram(const juce::String& bank, const juce::S
     processor.loadTraceIntoSlot(bank, program, slot);
     if (!NeuralTraceManager::isMergedTraceType(*type) && !tracerGuardRefuses())
     {
-        if (slot == 4)
+        if (slot == ampSlot)
             switchDeviceView(ampIndex);
-        else if (slot >= 1 && slot <= 3)
+        else if (slot >= firstStompSlot && slot <= lastStompSlot)
             switchDeviceView(stompsIndex);
     }
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
-    presetInfo->resetDisplayedProgram();
+    children.presetInfo->resetDisplayedProgram();
 }
 
 void BrevantMainEditor::updateForCurrentProgram()
 {
-    midiSettingsView->refreshTables();
-    presetInfo->resetDisplayedProgram();
+    children.midiSettingsView->refreshTables();
+    children.presetInfo->resetDisplayedProgram();
     if (auto* content = deviceViewport.getViewedComponent())
         content->visibilityChanged();
 
@@ -770,28 +714,29 @@ void BrevantMainEditor::updateForCurrentProgram()
     if (mode == 0 || mode == 1)
     {
         const auto pack = app.getProgramMetadata(Ferrox::String("ProfilePack")).getString().toJuceString();
-        packBrowser->showPack(pack);
-        if (!packBrowser->isVisible() && services.isPackUnavailable && services.isPackUnavailable(pack))
+        children.packBrowser->showPack(pack);
+        if (!panels.isShown(BrowserPanels::packBrowser) && services.isPackUnavailable &&
+            services.isPackUnavailable(pack))
         {
             showPackBrowser(true);
         }
         else
         {
-            traceBrowser->setVisible(false);
-            tracerComponent->setVisible(false);
+            panels.hide(BrowserPanels::traceBrowser);
+            panels.hide(BrowserPanels::tracer);
             updateMainAreaLayout();
         }
     }
     else if (mode == 3)
     {
-        traceBrowser->setLoadTarget(5, false);
+        children.traceBrowser->setLoadTarget(5, false);
         juce::String uuid;
         if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
             uuid = trace->getMetadata(Ferrox::String("TraceUuid")).getString().toJuceString();
-        traceBrowser->selectTrace(uuid, true);
-        packBrowser->setVisible(false);
+        children.traceBrowser->selectTrace(uuid, true);
+        panels.hide(BrowserPanels::packBrowser);
         updateMainAreaLayout();
-        userPresetBrowser->setVisible(false);
+        panels.hide(BrowserPanels::userPresetBrowser);
         updateMainAreaLayout();
     }
 }
@@ -804,14 +749,8 @@ void BrevantMainEditor::applyTheme()
                                                       laf.getSecondaryColour(true));
     quickSearch->setLayout(laf.getAccentColour(), laf.getBackgroundColour(), laf.getPanelColour(), laf.getTextColour(),
                            laf.getSecondaryColour(), true);
-    ampComponent->updateTheme();
     footer.updateTheme();
-    sidebar->updateIcons();
-    presetInfo->updateTheme();
-    packBrowser->updateTheme();
-    traceBrowser->updateTheme();
-    userPresetBrowser->updateTheme();
-    favouritesBrowser->updateTheme();
+    children.updateTheme();
 }
 
 void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -824,8 +763,8 @@ void BrevantMainEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
     else if (source != nullptr && source == services.packChanges)
     {
         handDiscoverThePacks();
-        presetInfo->resetDisplayedProgram();
-        packBrowser->resetView();
+        children.presetInfo->resetDisplayedProgram();
+        children.packBrowser->resetView();
     }
 }
 
@@ -854,12 +793,12 @@ juce::Component* BrevantMainEditor::getOpenWait() const noexcept
 //==============================================================================
 bool BrevantMainEditor::isPackBrowserShown() const noexcept
 {
-    return packBrowser->isVisible();
+    return panels.isShown(BrowserPanels::packBrowser);
 }
 
 void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& suggestedName)
 {
-    if (!libraryTabs->isVisible() || libraryTabs->getCurrentTabIndex() != 0)
+    if (!panels.isShown(BrowserPanels::libraryTabs) || libraryTabs->getCurrentTabIndex() != 0)
         showLibraryTab(0); // the same tab again would close the tabs
     auto& banks = services.library->getAudioApplication().getProgramBankAggregator();
     const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
@@ -872,25 +811,25 @@ void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& sugges
 
 void BrevantMainEditor::hidePackBrowser()
 {
-    packBrowser->setVisible(false);
+    panels.hide(BrowserPanels::packBrowser);
     updateMainAreaLayout();
 }
 
 void BrevantMainEditor::showPackBrowserForPack(std::string packName,
                                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>)
 {
-    packBrowser->showPack(juce::String::fromUTF8(packName.c_str()));
+    children.packBrowser->showPack(juce::String::fromUTF8(packName.c_str()));
     showPackBrowser(true);
 }
 
 void BrevantMainEditor::showPackBrowserWithSearch(std::optional<std::string> search)
 {
-    packBrowser->showAllPacks();
+    children.packBrowser->showAllPacks();
     showPackBrowser(true);
-    discover.getComponent().setVisible(false);
+    panels.hide(BrowserPanels::discover);
     // The Discover view's own field holds the text the user sees; the value only says to take it along.
     if (search.has_value())
-        packBrowser->setSearchText(discover.getSearchText());
+        children.packBrowser->setSearchText(discover.getSearchText());
 }
 
 void BrevantMainEditor::libraryTabShown(int tabIndex)
@@ -902,12 +841,12 @@ void BrevantMainEditor::libraryTabShown(int tabIndex)
 //==============================================================================
 void BrevantMainEditor::toggleUserPresetBrowser(bool reset)
 {
-    showUserPresetBrowser(!userPresetBrowser->isVisible(), reset);
+    showUserPresetBrowser(!panels.isShown(BrowserPanels::userPresetBrowser), reset);
 }
 
 void BrevantMainEditor::hideLibraryTabs()
 {
-    libraryTabs->setVisible(false);
+    panels.hide(BrowserPanels::libraryTabs);
     updateMainAreaLayout();
 }
 
@@ -928,17 +867,17 @@ void BrevantMainEditor::loadProgramWithConfirmation(const juce::String& bankName
 
 void BrevantMainEditor::rebuildUserPresetBrowserRows()
 {
-    userPresetBrowser->buildRows();
+    children.userPresetBrowser->buildRows();
 }
 
 void BrevantMainEditor::rebuildTraceBrowserRows()
 {
-    traceBrowser->buildRows();
+    children.traceBrowser->buildRows();
 }
 
 void BrevantMainEditor::rebuildFavouritesBrowserRows()
 {
-    favouritesBrowser->buildRows();
+    children.favouritesBrowser->buildRows();
 }
 
 void BrevantMainEditor::showMyPresetsMenuForItem(int bankIndex, int programIndex)
@@ -946,55 +885,49 @@ void BrevantMainEditor::showMyPresetsMenuForItem(int bankIndex, int programIndex
     libraryTabs->getPresetsManager().showPopupMenuForItem(bankIndex, programIndex, false, false);
 }
 
-std::vector<juce::ActionBroadcaster*> BrevantMainEditor::favouriteSources()
-{
-    return { packBrowser.get(), traceBrowser.get(), userPresetBrowser.get(), &libraryTabs->getTracesManager(),
-             &libraryTabs->getPresetsManager() };
-}
-
 BrowserInterface* BrevantMainEditor::getTraceBrowser()
 {
-    return traceBrowser.get();
+    return children.traceBrowser.get();
 }
 
 bool BrevantMainEditor::isTraceBrowserShown() const
 {
-    return traceBrowser->isVisible();
+    return panels.isShown(BrowserPanels::traceBrowser);
 }
 
 void BrevantMainEditor::toggleFavouritesBrowser(bool reset)
 {
-    showFavouritesBrowser(!favouritesBrowser->isVisible(), reset);
+    showFavouritesBrowser(!panels.isShown(BrowserPanels::favouritesBrowser), reset);
 }
 
 void BrevantMainEditor::selectTraceInBrowser(const juce::String& traceUuid)
 {
-    traceBrowser->selectTrace(traceUuid, true);
+    children.traceBrowser->selectTrace(traceUuid, true);
 }
 
 BrowserInterface* BrevantMainEditor::getPackBrowser()
 {
-    return packBrowser.get();
+    return children.packBrowser.get();
 }
 
 BrowserInterface* BrevantMainEditor::getUserPresetBrowser()
 {
-    return userPresetBrowser.get();
+    return children.userPresetBrowser.get();
 }
 
 void BrevantMainEditor::selectPackPresetRow(const juce::String& pack, const juce::String& preset, bool clear)
 {
-    packBrowser->selectPresetRow(pack, preset, clear);
+    children.packBrowser->selectPresetRow(pack, preset, clear);
 }
 
 void BrevantMainEditor::selectTraceRow(const juce::String& folder, const juce::String& trace, bool clear)
 {
-    traceBrowser->selectTraceRow(folder, trace, clear);
+    children.traceBrowser->selectTraceRow(folder, trace, clear);
 }
 
 void BrevantMainEditor::selectUserPresetRow(const juce::String& bank, const juce::String& preset, bool clear)
 {
-    userPresetBrowser->selectPresetRow(bank, preset, clear);
+    children.userPresetBrowser->selectPresetRow(bank, preset, clear);
 }
 
 void BrevantMainEditor::showTraceItemMenu(int bankIndex, int programIndex)
@@ -1007,8 +940,8 @@ juce::Component* BrevantMainEditor::sidebarView(View view)
 {
     switch (view)
     {
-        case View::packBrowser: return packBrowser.get();
-        case View::favouritesBrowser: return favouritesBrowser.get();
+        case View::packBrowser: return children.packBrowser.get();
+        case View::favouritesBrowser: return children.favouritesBrowser.get();
         case View::libraryTabs: return libraryTabs.get();
         case View::mixAssistantPopup: return mixAssistant.get();
         case View::tracer: return tracerComponent;

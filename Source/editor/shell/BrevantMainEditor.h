@@ -5,7 +5,9 @@
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/SidebarNavigation.h"
 #include "editor/shell/AmpTraceQuestion.h"
+#include "editor/shell/BrowserPanels.h"
 #include "editor/shell/DiscoverHost.h"
+#include "editor/shell/EditorChildren.h"
 #include "editor/shell/EditorServices.h"
 #include "editor/shell/EditorWaits.h"
 #include "editor/shell/ShellPlaceholders.h"
@@ -80,13 +82,13 @@ public:
 
     enum DeviceViewIndex
     {
-        stompsIndex,
-        ampIndex,
-        postEqIndex,
-        effectsIndex,
-        midiIndex,
-        tunerIndex,
-        numDeviceViews
+        stompsIndex = EditorChildren::stompsDevice,
+        ampIndex = EditorChildren::ampDevice,
+        postEqIndex = EditorChildren::postEqDevice,
+        effectsIndex = EditorChildren::effectsDevice,
+        midiIndex = EditorChildren::midiDevice,
+        tunerIndex = EditorChildren::tunerDevice,
+        numDeviceViews = EditorChildren::numDevices
     };
 
     /** A name the user typed: trims white space at both ends, then removes every leading dot (with the white
@@ -195,15 +197,21 @@ public:
     // Children, for the views that call back and for tests
     [[nodiscard]] juce::Viewport& getDeviceViewport() noexcept { return deviceViewport; }
     [[nodiscard]] juce::Component* getDeviceView(int index) const;
-    [[nodiscard]] PackBrowserComponent& getPackBrowserView() noexcept { return *packBrowser; }
+    [[nodiscard]] PackBrowserComponent& getPackBrowserView() noexcept { return *children.packBrowser; }
     [[nodiscard]] bool isPackBrowserShown() const noexcept;
-    [[nodiscard]] NeuralTraceBrowserComponent& getTraceBrowserView() noexcept { return *traceBrowser; }
-    [[nodiscard]] UserPresetBrowserComponent& getUserPresetBrowserView() noexcept { return *userPresetBrowser; }
-    [[nodiscard]] FavouritesBrowserComponent& getFavouritesBrowserView() noexcept { return *favouritesBrowser; }
-    [[nodiscard]] MidiSettingsComponent& getMidiSettingsView() noexcept { return *midiSettingsView; }
-    [[nodiscard]] TunerComponent& getTunerView() noexcept { return *tunerView; }
-    [[nodiscard]] EffectsComponent& getEffectsView() noexcept { return *effectsView; }
-    [[nodiscard]] StompsComponent& getStompsView() noexcept { return *stompsComponent; }
+    [[nodiscard]] NeuralTraceBrowserComponent& getTraceBrowserView() noexcept { return *children.traceBrowser; }
+    [[nodiscard]] UserPresetBrowserComponent& getUserPresetBrowserView() noexcept
+    {
+        return *children.userPresetBrowser;
+    }
+    [[nodiscard]] FavouritesBrowserComponent& getFavouritesBrowserView() noexcept
+    {
+        return *children.favouritesBrowser;
+    }
+    [[nodiscard]] MidiSettingsComponent& getMidiSettingsView() noexcept { return *children.midiSettingsView; }
+    [[nodiscard]] TunerComponent& getTunerView() noexcept { return *children.tunerView; }
+    [[nodiscard]] EffectsComponent& getEffectsView() noexcept { return *children.effectsView; }
+    [[nodiscard]] StompsComponent& getStompsView() noexcept { return *children.stompsComponent; }
     [[nodiscard]] FooterComponent& getFooter() noexcept { return footer; }
     /** The tracer's stand-in (unused when the real view is hosted). */
     [[nodiscard]] ShellPlaceholderView& getTracer() noexcept { return tracer; }
@@ -219,8 +227,8 @@ public:
     /** The product processor's services for the exchange views; null on another processor. */
     [[nodiscard]] Ferrox::MarivoPluginInterface::PluginProcessorInterface* getPluginProcessorInterface() override;
     [[nodiscard]] PresetTabsComponent& getLibraryTabs() noexcept { return *libraryTabs; }
-    [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *presetInfo; }
-    [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *sidebar; }
+    [[nodiscard]] PresetInfoComponent& getPresetInfo() noexcept { return *children.presetInfo; }
+    [[nodiscard]] SidebarComponent& getSidebar() noexcept { return *children.sidebar; }
     /** The mix-assistant popup; offline (no exchange manager) a plain stand-in of its size. */
     [[nodiscard]] juce::Component& getMixAssistant() noexcept { return *mixAssistant; }
     [[nodiscard]] Ferrox::GlobalSearchComponent& getQuickSearch() noexcept { return *quickSearch; }
@@ -240,10 +248,10 @@ public:
 
 private:
     [[nodiscard]] bool tracerGuardRefuses() const;
+    /** A browser's show(false) hides it and lays the main area out again; show(true) goes on (true) unless the
+        tracer holds the editor modal. */
+    [[nodiscard]] bool beginShowing(BrowserPanels::Panel panel, bool show);
     [[nodiscard]] juce::Component* sidebarView(View view);
-    [[nodiscard]] bool anyBrowserVisible() const;
-    /** The views whose action messages tell of changed favourite marks. */
-    [[nodiscard]] std::vector<juce::ActionBroadcaster*> favouriteSources();
     /** Hands the profiles manager's packs to the Discover view. */
     void handDiscoverThePacks();
     /** Discover page 0 and the library tabs on "My Traces" (after a download, "Open in My Library?"). */
@@ -259,19 +267,8 @@ private:
     BrowserSettingsState& layout;
 
     juce::TooltipWindow tooltipWindow;
-    std::unique_ptr<TunerComponent> tunerView;
-    std::unique_ptr<StompsComponent> stompsComponent;
-    std::unique_ptr<AmplifierComponent> ampComponent;
-    std::unique_ptr<PostEqComponent> postEqComponent;
-    std::unique_ptr<EffectsComponent> effectsView;
-    std::unique_ptr<MidiSettingsComponent> midiSettingsView;
+    EditorChildren children;
     juce::Viewport deviceViewport;
-    std::unique_ptr<PackBrowserComponent> packBrowser;
-    std::unique_ptr<NeuralTraceBrowserComponent> traceBrowser;
-    std::unique_ptr<UserPresetBrowserComponent> userPresetBrowser;
-    std::unique_ptr<FavouritesBrowserComponent> favouritesBrowser;
-    std::unique_ptr<SidebarComponent> sidebar;
-    std::unique_ptr<PresetInfoComponent> presetInfo;
     FooterComponent footer;
     int currentDeviceView = ampIndex;
     juce::ComponentBoundsConstrainer constrainer;
@@ -293,6 +290,7 @@ private:
     std::unique_ptr<juce::Component> mixAssistant;
     std::unique_ptr<Ferrox::GlobalSearchComponent> quickSearch;
     EditorWaits waits;
+    BrowserPanels panels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantMainEditor)
 };

@@ -2,6 +2,8 @@
 
 #include "editor/InterfaceConstants.h"
 #include "framework/Program.h"
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
 #include "views/programs/BrowserRowSort.h"
 
 #include <algorithm>
@@ -117,4 +119,13 @@ juce::String LibraryBrowserTable::metadataText(const Ferrox::Program& program, c
 {
     const auto& value = program.getMetadata(Ferrox::String(key));
     return value.isNull() ? juce::String() : value.toString().toJuceString();
+}
+
+Ferrox::Program* LibraryBrowserTable::findProgram(Ferrox::ProgramBankAggregator* banks, const juce::String& bankName,
+                                                  const juce::String& programName, int& bankIndex, int& programIndex)
+{
+    bankIndex = banks != nullptr ? banks->indexOfProgramBank(Ferrox::String(bankName)) : -1;
+    auto* bank = bankIndex >= 0 ? banks->getProgramBank(bankIndex) : nullptr;
+    programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
+    return programIndex >= 0 ? bank->getProgram(programIndex) : nullptr;
 }

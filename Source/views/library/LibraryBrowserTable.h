@@ -11,7 +11,8 @@
 namespace Ferrox
 {
 class Program;
-}
+class ProgramBankAggregator;
+} // namespace Ferrox
 
 /** The column set of a library browser table and the row operations the trace and favourites browsers share:
     "item" rows of a "data" element with one attribute per column, searched over every attribute, filtered by the
@@ -39,6 +40,8 @@ public:
     explicit LibraryBrowserTable(Layout layout);
 
     [[nodiscard]] int getNumColumns() const noexcept { return layout.titles.size(); }
+    /** Every column title, id = index + 1. */
+    [[nodiscard]] const juce::StringArray& getTitles() const noexcept { return layout.titles; }
     [[nodiscard]] int getFavouriteColumn() const noexcept { return layout.favouriteColumn; }
     [[nodiscard]] juce::String getTitle(int columnId) const { return layout.titles[columnId - 1]; }
     /** The title, empty for the heart column. */
@@ -69,6 +72,12 @@ public:
 
     /** Sorts by a column, then the name column; nothing for column 0 or fewer than two rows. */
     void sortRows(juce::XmlElement& rows, int columnId, bool forwards) const;
+
+    /** The program of that bank and program name in `banks`, with its indices (-1 for a part not found); null
+        when there are no banks or either name is missing. */
+    [[nodiscard]] static Ferrox::Program* findProgram(Ferrox::ProgramBankAggregator* banks,
+                                                      const juce::String& bankName, const juce::String& programName,
+                                                      int& bankIndex, int& programIndex);
 
     /** A program's metadata as text; empty when the key is absent or null. */
     [[nodiscard]] static juce::String metadataText(const Ferrox::Program& program, const char* key);

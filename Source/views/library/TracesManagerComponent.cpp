@@ -11,6 +11,8 @@
 #include "views/library/UserPresetRows.h"
 #include "views/programs/ProgramManagerDialog.h"
 
+#include <utility>
+
 namespace
 {
 // ProgramManager notify modes: 1 posts a content reload.
@@ -30,6 +32,18 @@ juce::String traceType(const Ferrox::Program& program)
 {
     return UserPresetRows::metadataText(program, "TraceType");
 }
+
+/** The columns that show a trace's metadata as it is stored, in the order they are set. */
+constexpr std::pair<int, const char*> metadataColumns[] = {
+    { TracesManagerComponent::traceTypeColumn, "TraceType" },
+    { TracesManagerComponent::instrumentColumn, "TraceInstrumentType" },
+    { TracesManagerComponent::amplifierColumn, "TraceAmplifier" },
+    { TracesManagerComponent::cabinetColumn, "TraceCabinet" },
+    { TracesManagerComponent::microphoneColumn, "TraceMicrophone" },
+    { TracesManagerComponent::stompColumn, "TraceStomp" },
+    { TracesManagerComponent::gainTypeColumn, "TraceGainType" },
+    { TracesManagerComponent::notesColumn, "TraceNotes" }
+};
 
 LibraryUploader::ProgramPtr uploadCopy(const Ferrox::Program& trace)
 {
@@ -66,22 +80,24 @@ void TracesManagerComponent::initialise(LibraryProcessor& owner, LibraryNavigati
     repaint();
 }
 
-const juce::StringArray& TracesManagerComponent::getTitles()
+const LibraryBrowserTable& TracesManagerComponent::getColumns()
 {
-    static const juce::StringArray titles { "Favourite", "Name",       "User",  "Trace Type", "Instrument", "Amplifier",
-                                            "Cabinet",   "Microphone", "Stomp", "Gain Type",  "Notes" };
-    return titles;
+    static const LibraryBrowserTable columns { LibraryBrowserTable::Layout {
+        { "Favourite", "Name", "User", "Trace Type", "Instrument", "Amplifier", "Cabinet", "Microphone", "Stomp",
+          "Gain Type", "Notes" },
+        favouriteColumn,
+        nameColumn,
+        { favouriteColumn, nameColumn, userColumn, traceTypeColumn, instrumentColumn, amplifierColumn, cabinetColumn,
+          microphoneColumn, stompColumn, gainTypeColumn, notesColumn },
+        [](int) { return 1.0; } } };
+    return columns;
 }
 
 //==============================================================================
 Ferrox::Program* TracesManagerComponent::findTrace(const juce::String& folderName, const juce::String& traceName,
                                                    int& folderIndex, int& traceIndex)
 {
-    auto* banks = getBankList();
-    folderIndex = banks != nullptr ? banks->indexOfProgramBank(Ferrox::String(folderName)) : -1;
-    auto* bank = folderIndex >= 0 ? banks->getProgramBank(folderIndex) : nullptr;
-    traceIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(traceName)) : -1;
-    return traceIndex >= 0 ? bank->getProgram(traceIndex) : nullptr;
+    return LibraryBrowserTable::findProgram(getBankList(), folderName, traceName, folderIndex, traceIndex);
 }
 
 bool TracesManagerComponent::isMerged(int folderIndex, int traceIndex) const
@@ -134,19 +150,15 @@ void TracesManagerComponent::fillRows(int folderIndex, juce::XmlElement& rows)
         if (trace == nullptr || isDefault(trace->getName()))
             continue;
         const auto text = [trace](const char* key) { return UserPresetRows::metadataText(*trace, key); };
+        const auto& columns = getColumns();
         auto* row = rows.createNewChildElement("item");
-        row->setAttribute("Favourite", trace->isFavourited() ? 1 : 0);
-        row->setAttribute("Name", trace->getName().toJuceString().unquoted());
-        const auto user = text("TraceUserName");
-        row->setAttribute("User", user.isEmpty() ? juce::String("Unknown Username") : user);
-        row->setAttribute("TraceType", text("TraceType"));
-        row->setAttribute("Instrument", text("TraceInstrumentType"));
-        row->setAttribute("Amplifier", text("TraceAmplifier"));
-        row->setAttribute("Cabinet", text("TraceCabinet"));
-        row->setAttribute("Microphone", text("TraceMicrophone"));
-        row->setAttribute("Stomp", text("TraceStomp"));
-        row->setAttribute("GainType", text("TraceGainType"));
-        row->setAttribute("Notes", text("TraceNotes"));
+        row->setAttribute(columns.getAttributeName(favouriteColumn), trace->isFavourited() ? 1 : 0);
+        row->setAttribute(columns.getAttributeName(nameColumn), trace->getName().toJuceString().unquoted());
+        const auto userName = text("TraceUserName");
+        row->setAttribute(columns.getAttributeName(userColumn),
+                          userName.isEmpty() ? juce::String("Unknown Username") : userName);
+        for (const auto& [id, key] : metadataColumns)
+            row->setAttribute(columns.getAttributeName(id), text(key));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/library/LibraryBrowserTable.h"
 #include "views/library/LibraryProcessor.h"
 #include "views/programs/ProgramManagerComponent.h"
 
@@ -28,13 +29,32 @@ public:
         batchEditId = 3
     };
 
+    /** The columns of a folder's table. */
+    enum ColumnId
+    {
+        favouriteColumn = 1,
+        nameColumn,
+        userColumn,
+        traceTypeColumn,
+        instrumentColumn,
+        amplifierColumn,
+        cabinetColumn,
+        microphoneColumn,
+        stompColumn,
+        gainTypeColumn,
+        notesColumn
+    };
+
     explicit TracesManagerComponent(const juce::String& componentName = "TracesManagerComponent");
     ~TracesManagerComponent() override;
 
     void initialise(LibraryProcessor& processor, LibraryNavigation* editor);
 
+    /** The folder tables' columns, on the library browsers' column model (each row attribute is its title
+        without spaces). The program manager's table lays them out itself, so the factory layout is plain. */
+    [[nodiscard]] static const LibraryBrowserTable& getColumns();
     /** "Favourite", "Name", "User", ... "Notes" (column id = position + 1). */
-    [[nodiscard]] static const juce::StringArray& getTitles();
+    [[nodiscard]] static const juce::StringArray& getTitles() { return getColumns().getTitles(); }
 
     /** Asks "Upload" and, on OK, uploads a copy of the trace (or of every trace of the folder for trace -1)
         with its favourite flag cleared. A staff account uploading a single trace gets the "Impersonate and/or
@@ -52,7 +72,7 @@ public:
     bool canChangeFavourite(int source, juce::String bankName, juce::String programName) override;
     void fillRows(int bankIndex, juce::XmlElement& rows) override;
     juce::StringArray getColumnTitles() override { return getTitles(); }
-    int getNameColumnId() override { return 2; }
+    int getNameColumnId() override { return nameColumn; }
 
     void paint(juce::Graphics& g) override;
 

@@ -1,0 +1,109 @@
+#include "framework/ApplicationBanks.h"
+
+#include "framework/ProgramBank.h"
+#include "framework/ProgramBankAggregator.h"
+#include "framework/ProgramFiles.h"
+
+namespace Ferrox::juce_ext
+{
+namespace
+{
+const String userPresetsBank("User Presets 1");
+const String userPreset("User Preset 1");
+const String defaultName("Default");
+} // namespace
+
+ApplicationBanks::ApplicationBanks(ProgramBankAggregator& aggregator) noexcept
+    : banks(aggregator)
+{
+}
+
+void ApplicationBanks::loadBankFiles(const File& folder, const String& extension, const String& defaultBankName,
+                                     const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
+{
+    ProgramFiles::loadProgramBanks(banks, folder, extension, defaultBankName, templateProgram, unknownMetadata);
+}
+
+void ApplicationBanks::loadProgramFiles(const File& folder, const String& extension, const String& defaultBankName,
+                                        const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
+{
+    ProgramFiles::loadProgramFiles(banks, folder, extension, defaultBankName, templateProgram, unknownMetadata);
+}
+
+bool ApplicationBanks::convertLegacyBankFiles(const File& oldFolder, const String& bankExtension,
+                                              const File& programsFolder, const String& programExtension,
+                                              const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
+{
+    return ProgramFiles::convertBankFilesToProgramFiles(oldFolder, bankExtension, programsFolder, programExtension,
+                                                        templateProgram, banks.getApplicationDescriptor(),
+                                                        unknownMetadata);
+}
+
+void ApplicationBanks::resolveDefaultNames(String& bankName, String& programName)
+{
+    if (bankName == defaultName)
+        bankName = userPresetsBank;
+
+    if (programName == defaultName)
+        programName = userPreset;
+}
+
+bool ApplicationBanks::isDefaultName(const String& name)
+{
+    return name == defaultName;
+}
+
+void ApplicationBanks::store(Program& p)
+{
+    if (p.getBankName() == defaultName)
+        p.setBankName(userPresetsBank);
+
+    if (p.getName() == defaultName)
+        p.setName(userPreset);
+
+    const auto c = banks.indexOfProgramBank(p.getBankName());
+
+    if (c < 0)
+    {
+        auto* bank = banks.getCurrentProgramBank();
+
+        if (bank == nullptr)
+            return;
+
+        p.setUnsaved(true);
+        p.setReadOnly(false);
+
+        // A host restores the same state on every undo, preset recall or project reload: a program named like
+        // the current one replaces it in place. Only a clash with another program renames, by one suffix, so
+        // names never grow from one restore to the next.
+        const auto isFreeOrCurrent = [bank](const String& name)
+        {
+            const auto index = bank->indexOfProgram(name);
+            return index < 0 || index == bank->getCurrentProgramIndex();
+        };
+        const auto baseName = p.getName();
+
+        for (int suffix = 2; !isFreeOrCurrent(p.getName()); ++suffix)
+            p.setName(baseName + " " + String(suffix));
+
+        bank->addOrReplaceProgram(p, true);
+        return;
+    }
+
+    banks.setCurrentProgramBankIndex(c);
+    auto* bank = banks.getProgramBank(c);
+    const auto d = bank->indexOfProgram(p.getName());
+
+    if (d >= 0)
+    {
+        bank->setCurrentProgramIndex(d);
+        bank->getProgram(d)->copyValuesFrom(p);
+        return;
+    }
+
+    p.setUnsaved(true);
+    p.setReadOnly(false);
+    bank->addOrReplaceProgram(p, true);
+}
+
+} // namespace Ferrox::juce_ext
