@@ -1,5 +1,6 @@
 #include "content/ProfileTemplate.h"
 
+#include "framework/MetadataKeys.h"
 #include "framework/ParameterRange.h"
 
 namespace
@@ -243,7 +244,7 @@ struct MetadataRow
 
 constexpr MetadataRow metadataRows[] = {
     { "PreampModel", "" },
-    { "TonestackModel", "" },
+    { Ferrox::MetadataKeys::tonestackModel, "" },
     { "PowerampModel", "" },
     { "PowerampTubes", "" },
     { "Routing", "" },
@@ -251,17 +252,17 @@ constexpr MetadataRow metadataRows[] = {
     { "AudioReference", "" },
     { "AudioDirect", "" },
     { "MatchingEq", "" },
-    { "TraceGuitar", "Unknown" },
-    { "TracePickup", "Unknown" },
-    { "TraceAmplifier", "Unknown" },
-    { "TraceCabinet", "Unknown" },
-    { "TraceMicrophone", "Unknown" },
-    { "TraceNotes", "Unknown" },
-    { "TraceInstrumentType", "Unknown" },
-    { "TraceGainType", "Unknown" },
-    { "TraceGainLevel", "Unknown" },
-    { "TracePedals", "Unknown" },
-    { "TraceArtist", "Unknown" },
+    { Ferrox::MetadataKeys::traceGuitar, "Unknown" },
+    { Ferrox::MetadataKeys::tracePickup, "Unknown" },
+    { Ferrox::MetadataKeys::traceAmplifier, "Unknown" },
+    { Ferrox::MetadataKeys::traceCabinet, "Unknown" },
+    { Ferrox::MetadataKeys::traceMicrophone, "Unknown" },
+    { Ferrox::MetadataKeys::traceNotes, "Unknown" },
+    { Ferrox::MetadataKeys::traceInstrumentType, "Unknown" },
+    { Ferrox::MetadataKeys::traceGainType, "Unknown" },
+    { Ferrox::MetadataKeys::traceGainLevel, "Unknown" },
+    { Ferrox::MetadataKeys::tracePedals, "Unknown" },
+    { Ferrox::MetadataKeys::traceArtist, "Unknown" },
     { "ReverbAlgorithm", "" },
     { "ChorusModel", "ChorusModelDigital" },
     { "DelayModel", "DelayModelDigital" },

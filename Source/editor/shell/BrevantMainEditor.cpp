@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/ItemNames.h"
 #include "editor/shell/ProcessorBrowsers.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
@@ -12,6 +13,7 @@
 #include "framework/AudioApplication.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "dsp/dynamics/GuitarTuner.h"
+#include "framework/MetadataKeys.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/ProgramBank.h"
@@ -787,7 +789,7 @@ void BrevantMainEditor::updateForCurrentProgram()
         traceBrowser->setLoadTarget(5, false);
         juce::String uuid;
         if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
-            uuid = trace->getMetadata(Ferrox::String("TraceUuid")).getString().toJuceString();
+            uuid = trace->getMetadata(Ferrox::String(Ferrox::MetadataKeys::traceUuid)).getString().toJuceString();
         traceBrowser->selectTrace(uuid, true);
         packBrowser->setVisible(false);
         updateMainAreaLayout();

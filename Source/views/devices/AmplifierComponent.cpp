@@ -4,6 +4,7 @@
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
@@ -191,7 +192,7 @@ void AmplifierComponent::buttonClicked(juce::Button* button)
     if (slotName.isEmpty() || trace == nullptr)
         navigation->selectTraceInBrowser({});
     else
-        navigation->selectTraceInBrowser(textOf(trace->getMetadata("TraceUuid")));
+        navigation->selectTraceInBrowser(textOf(trace->getMetadata(Ferrox::MetadataKeys::traceUuid)));
 }
 
 void AmplifierComponent::updateTheme()

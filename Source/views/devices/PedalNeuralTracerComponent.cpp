@@ -5,6 +5,7 @@
 #include "editor/ChildAlerts.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
@@ -122,7 +123,7 @@ void PedalNeuralTracerComponent::onButtonTraceModelClick(const juce::MouseEvent&
     juce::String uuid;
     if (processor.getAudioApplication().getProgramMetadata(slotKey).getString().toJuceString().isNotEmpty())
         if (const auto* trace = processor.getTraceSlotProgram(slotKey))
-            uuid = trace->getMetadata("TraceUuid").getString().toJuceString();
+            uuid = trace->getMetadata(Ferrox::MetadataKeys::traceUuid).getString().toJuceString();
     navigation->selectTraceInBrowser(uuid);
 }
 

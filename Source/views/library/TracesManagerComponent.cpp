@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/InterfaceConstants.h"
 #include "editor/LibraryNavigation.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
 #include "views/exchange/UserSearchPopup.h"
@@ -28,7 +29,7 @@ bool isDefault(const Ferrox::String& name)
 
 juce::String traceType(const Ferrox::Program& program)
 {
-    return UserPresetRows::metadataText(program, "TraceType");
+    return UserPresetRows::metadataText(program, Ferrox::MetadataKeys::traceType);
 }
 
 LibraryUploader::ProgramPtr uploadCopy(const Ferrox::Program& trace)
@@ -137,16 +138,16 @@ void TracesManagerComponent::fillRows(int folderIndex, juce::XmlElement& rows)
         auto* row = rows.createNewChildElement("item");
         row->setAttribute("Favourite", trace->isFavourited() ? 1 : 0);
         row->setAttribute("Name", trace->getName().toJuceString().unquoted());
-        const auto user = text("TraceUserName");
+        const auto user = text(Ferrox::MetadataKeys::traceUserName);
         row->setAttribute("User", user.isEmpty() ? juce::String("Unknown Username") : user);
-        row->setAttribute("TraceType", text("TraceType"));
-        row->setAttribute("Instrument", text("TraceInstrumentType"));
-        row->setAttribute("Amplifier", text("TraceAmplifier"));
-        row->setAttribute("Cabinet", text("TraceCabinet"));
-        row->setAttribute("Microphone", text("TraceMicrophone"));
-        row->setAttribute("Stomp", text("TraceStomp"));
-        row->setAttribute("GainType", text("TraceGainType"));
-        row->setAttribute("Notes", text("TraceNotes"));
+        row->setAttribute("TraceType", text(Ferrox::MetadataKeys::traceType));
+        row->setAttribute("Instrument", text(Ferrox::MetadataKeys::traceInstrumentType));
+        row->setAttribute("Amplifier", text(Ferrox::MetadataKeys::traceAmplifier));
+        row->setAttribute("Cabinet", text(Ferrox::MetadataKeys::traceCabinet));
+        row->setAttribute("Microphone", text(Ferrox::MetadataKeys::traceMicrophone));
+        row->setAttribute("Stomp", text(Ferrox::MetadataKeys::traceStomp));
+        row->setAttribute("GainType", text(Ferrox::MetadataKeys::traceGainType));
+        row->setAttribute("Notes", text(Ferrox::MetadataKeys::traceNotes));
     }
 }
 
