@@ -44,7 +44,7 @@
 
 namespace
 {
-const Ferrox::String scalingKey("GUIScalingFactor");
+const Ferrox::String scalingKey(Ferrox::MetadataKeys::guiScalingFactor);
 constexpr float minimumScale = 0.75f;
 constexpr float maximumScale = 1.25f;
 constexpr int browserX = 202;
@@ -251,7 +251,8 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     bool packMissing = false;
     if (mode == 0 || mode == 1)
     {
-        const auto pack = getApplication().getProgramMetadata(Ferrox::String("ProfilePack")).getString();
+        const auto pack =
+            getApplication().getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack)).getString();
         packMissing = services.isPackUnavailable && services.isPackUnavailable(pack.toJuceString());
     }
     showPackBrowser(layout.packBrowserShown || packMissing);
@@ -771,7 +772,8 @@ void BrevantMainEditor::updateForCurrentProgram()
     const int mode = processor.getAmpMode();
     if (mode == 0 || mode == 1)
     {
-        const auto pack = app.getProgramMetadata(Ferrox::String("ProfilePack")).getString().toJuceString();
+        const auto pack =
+            app.getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack)).getString().toJuceString();
         packBrowser->showPack(pack);
         if (!packBrowser->isVisible() && services.isPackUnavailable && services.isPackUnavailable(pack))
         {
@@ -788,7 +790,7 @@ void BrevantMainEditor::updateForCurrentProgram()
     {
         traceBrowser->setLoadTarget(5, false);
         juce::String uuid;
-        if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
+        if (const auto* trace = processor.getTraceSlotProgram(Ferrox::MetadataKeys::tracerAmpTrace))
             uuid = trace->getMetadata(Ferrox::String(Ferrox::MetadataKeys::traceUuid)).getString().toJuceString();
         traceBrowser->selectTrace(uuid, true);
         packBrowser->setVisible(false);

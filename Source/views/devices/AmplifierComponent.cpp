@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr const char* ampTraceKey = "TracerAmpTrace";
+constexpr const char* ampTraceKey = Ferrox::MetadataKeys::tracerAmpTrace;
 constexpr int ampTraceSlot = 4;
 
 DeviceControlRow knob(const char* role, const char* image, int parameter, DeviceValueLabelSpec label, float scale,

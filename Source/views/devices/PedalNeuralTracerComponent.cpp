@@ -17,7 +17,8 @@ using namespace EffectPedalRows;
 namespace
 {
 constexpr DeviceValueLabelSpec zeroToTen { 0.0f, 10.0f, 0, 1, "" };
-const char* const slotKeys[] = { "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" };
+const char* const slotKeys[] = { Ferrox::MetadataKeys::tracerStomp1Trace, Ferrox::MetadataKeys::tracerStomp2Trace,
+                                 Ferrox::MetadataKeys::tracerStomp3Trace };
 
 juce::LookAndFeel& buttonLookAndFeel()
 {

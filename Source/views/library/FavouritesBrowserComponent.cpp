@@ -241,7 +241,7 @@ void FavouritesBrowserComponent::addPresetRow(const Ferrox::Program& program, co
         row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
         addTraceDescription(*row, program);
     }
-    else if (metadataText(program, "ProfileReference").isEmpty())
+    else if (metadataText(program, Ferrox::MetadataKeys::profileReference).isEmpty())
     {
         row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[1]);
         row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
@@ -251,8 +251,8 @@ void FavouritesBrowserComponent::addPresetRow(const Ferrox::Program& program, co
     }
     else
     {
-        const auto pack = metadataText(program, "ProfilePack");
-        const auto profile = metadataText(program, "ProfileName");
+        const auto pack = metadataText(program, Ferrox::MetadataKeys::profilePack);
+        const auto profile = metadataText(program, Ferrox::MetadataKeys::profileName);
         row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[1]);
         row->setAttribute(attributeOf(artistUser), PackBrowserRows::unquote(pack));
         row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(profile));

@@ -17,7 +17,7 @@ juce::String metadataText(const Ferrox::Program& program, const char* key)
 
 bool isBuiltOnTraces(const Ferrox::Program& program)
 {
-    return metadataText(program, "ProfileReference").isEmpty();
+    return metadataText(program, Ferrox::MetadataKeys::profileReference).isEmpty();
 }
 
 void addDescriptiveColumns(juce::XmlElement& row, const Ferrox::Program& program, LibraryProcessor& processor,
@@ -42,8 +42,8 @@ void addDescriptiveColumns(juce::XmlElement& row, const Ferrox::Program& program
         return;
     }
 
-    const auto packName = metadataText(program, "ProfilePack");
-    const auto presetName = metadataText(program, "ProfileName");
+    const auto packName = metadataText(program, Ferrox::MetadataKeys::profilePack);
+    const auto presetName = metadataText(program, Ferrox::MetadataKeys::profileName);
     set("PresetType", "Artist Preset");
     set("ArtistUser", packName);
     row.setAttribute(profileTraceAttribute, presetName);

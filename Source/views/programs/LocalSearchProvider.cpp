@@ -34,7 +34,7 @@ enum class CandidateKind
 
 void appendPresetMetadata(juce::String& text, const Ferrox::Program& program, ProgramViewsProcessor& processor)
 {
-    if (metadataText(program, "ProfileReference").isEmpty())
+    if (metadataText(program, Ferrox::MetadataKeys::profileReference).isEmpty())
     {
         appendKeys(text, program,
                    { Ferrox::MetadataKeys::traceName, Ferrox::MetadataKeys::traceType,
@@ -45,8 +45,8 @@ void appendPresetMetadata(juce::String& text, const Ferrox::Program& program, Pr
         return;
     }
 
-    const auto packName = metadataText(program, "ProfilePack");
-    const auto presetName = metadataText(program, "ProfileName");
+    const auto packName = metadataText(program, Ferrox::MetadataKeys::profilePack);
+    const auto presetName = metadataText(program, Ferrox::MetadataKeys::profileName);
     text << " " << packName << " " << presetName;
     const auto* bank = processor.findPackBank(packName);
     if (bank == nullptr)

@@ -142,9 +142,9 @@ void PresetInfoComponent::refreshAll()
 void PresetInfoComponent::refreshPresetPath()
 {
     auto& application = processor.getAudioApplication();
-    const auto& packValue = application.getProgramMetadata(Ferrox::String("ProfilePack"));
+    const auto& packValue = application.getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack));
     const auto rawPack = variantText(packValue);
-    const auto rawName = variantText(application.getProgramMetadata(Ferrox::String("ProfileName")));
+    const auto rawName = variantText(application.getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profileName)));
     const auto pack = withoutQuotes(rawPack);
     const auto name = withoutQuotes(rawName);
     if (pack == shownPack && name == shownProgram && shownKind == presetKind)
@@ -210,10 +210,9 @@ void PresetInfoComponent::refreshTracePath()
     auto author = value(Ferrox::MetadataKeys::traceUserName, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUserName);
     if (author.isEmpty())
         author = "Unknown Username";
-    const auto traceName =
-        source != nullptr
-            ? source->getName().toJuceString()
-            : heldString(application.getSessionMetadata(Ferrox::String("CurrentlyLoadedTraceProgramName")));
+    const auto traceName = source != nullptr ? source->getName().toJuceString()
+                                             : heldString(application.getSessionMetadata(Ferrox::String(
+                                                   Ferrox::MetadataKeys::currentlyLoadedTraceProgramName)));
 
     const std::array<std::pair<const char*, const char*>, 5> keys { {
         { Ferrox::MetadataKeys::traceAmplifier, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceAmp },
