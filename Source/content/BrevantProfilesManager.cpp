@@ -6,8 +6,9 @@
 #include "content/ProfileTemplate.h"
 #include "content/ProgramManager.h"
 #include "core/FerroxFile.h"
+#include "framework/MetadataKeys.h"
 #include "framework/PluginProperties.h"
-#include "online/HttpTransport.h"
+#include "online/interfaces/HttpMessages.h"
 
 #include <algorithm>
 #include <mutex>
@@ -19,9 +20,11 @@ const juce::String packExtension { "bvt" };
 const juce::String corePackName { "Brevant Core Vol 01" };
 
 // The metadata values that join the bank and program names in a preset's search keywords, in this order.
-const char* const keywordKeys[] = { "TraceAmplifier", "TraceCabinet", "TraceMicrophone",
-                                    "TraceGuitar",    "TracePickup",  "TraceInstrumentType",
-                                    "TraceGainType",  "TracePedals",  "TraceNotes" };
+const char* const keywordKeys[] = { Ferrox::MetadataKeys::traceAmplifier,  Ferrox::MetadataKeys::traceCabinet,
+                                    Ferrox::MetadataKeys::traceMicrophone, Ferrox::MetadataKeys::traceGuitar,
+                                    Ferrox::MetadataKeys::tracePickup,     Ferrox::MetadataKeys::traceInstrumentType,
+                                    Ferrox::MetadataKeys::traceGainType,   Ferrox::MetadataKeys::tracePedals,
+                                    Ferrox::MetadataKeys::traceNotes };
 
 bool isPackFile(const juce::File& file)
 {
@@ -671,6 +674,9 @@ juce::String BrevantProfilesManager::downloadPack(const juce::String& packId, co
     juce::String link;
     if (auto error = account->getDownloadablePackLink(packId, link); error.isNotEmpty())
         return downloadFailed + error;
+    const auto sender = account->getHttpSender();
+    if (sender == nullptr)
+        return downloadFailed + "no transport";
 
     const juce::TemporaryFile temporary(".zip");
     const juce::File& zipFile = temporary.getFile();
@@ -690,7 +696,7 @@ juce::String BrevantProfilesManager::downloadPack(const juce::String& packId, co
         request.bodySink = [&out](const char* data, std::size_t size) { return out.write(data, size); };
         if (shouldStop)
             request.shouldCancel = shouldStop;
-        const auto response = Ferrox::online::sendHttpRequest(request);
+        const auto response = sender->send(request);
         switch (response.failure)
         {
             case Ferrox::online::HttpResponse::Failure::none:

@@ -3,6 +3,7 @@
 #include "core/JSON.h"
 #include "core/OutsideText.h"
 #include "core/WholeFile.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ParameterRange.h"
 #include "framework/PluginProperties.h"
 #include "framework/StateIds.h"
@@ -182,8 +183,11 @@ NeuralTraceManager::NeuralTraceManager(const juce::File& traces, const juce::Fil
         traceTemplate.addMetadata(*key, Ferrox::Variant(Ferrox::String(Trace::Empty)));
     traceTemplate.storeDefaults();
 
-    nonMirroredKeys = { "Routing",        "ProfileReference",  "ProfileName",       "ProfilePack",      "MIDI Bindings",
-                        "TracerAmpTrace", "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" };
+    nonMirroredKeys = { Ferrox::MetadataKeys::routing,           Ferrox::MetadataKeys::profileReference,
+                        Ferrox::MetadataKeys::profileName,       Ferrox::MetadataKeys::profilePack,
+                        Ferrox::MetadataKeys::midiBindings,      Ferrox::MetadataKeys::tracerAmpTrace,
+                        Ferrox::MetadataKeys::tracerStomp1Trace, Ferrox::MetadataKeys::tracerStomp2Trace,
+                        Ferrox::MetadataKeys::tracerStomp3Trace };
 }
 
 NeuralTraceManager::~NeuralTraceManager()

@@ -2,7 +2,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
 #include <vector>
+
+namespace Ferrox::online
+{
+class HttpSender;
+}
 
 /** One announcement of the online service, as the content managers read it. */
 struct PackAnnouncement
@@ -17,8 +23,8 @@ struct PackAnnouncement
 
 /** What the content managers use of the signed-in online account: its broadcasts ("NUM_NOTIFICATIONS_UPDATED"
     after each fetch of the announcements), the downloadable-pack announcements, the session refresh, the
-    download address of a pack and the signed-in user. The online services implement it; OfflineAccount stands
-    in when they are absent. @messageThread unless stated */
+    download address of a pack and its transport, and the signed-in user. The online services implement it;
+    OfflineAccount stands in when they are absent. @messageThread unless stated */
 class OnlineAccount
 {
 public:
@@ -44,6 +50,8 @@ public:
     [[nodiscard]] virtual juce::String getLoggedUserEmail() = 0;
     /** The signed-in user's display name; empty when nobody is signed in. @anyThread */
     [[nodiscard]] virtual juce::String getLoggedUserName() = 0;
+    /** The transport that pack downloads go through; null when the account has none. @anyThread */
+    [[nodiscard]] virtual std::shared_ptr<Ferrox::online::HttpSender> getHttpSender() { return nullptr; }
 
 private:
     juce::ActionBroadcaster broadcaster;

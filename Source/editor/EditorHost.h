@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/MarivoPluginInterface.h"
+#include "online/interfaces/PluginProcessorInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +15,7 @@ public:
     virtual ~EditorHostInterface() = default;
 
     /** The processor's services for the exchange views; null when the processor offers none. */
-    [[nodiscard]] virtual MarivoPluginInterface::PluginProcessorInterface* getPluginProcessorInterface() = 0;
+    [[nodiscard]] virtual PluginProcessorInterface* getPluginProcessorInterface() = 0;
 };
 
 /** The first component, starting at `component` itself and walking up its parents, that is an editor host;
@@ -29,8 +29,7 @@ public:
 }
 
 /** The processor services of the enclosing editor (see findEnclosingEditor); null without an editor. */
-[[nodiscard]] inline MarivoPluginInterface::PluginProcessorInterface*
-findPluginProcessorInterface(juce::Component* component)
+[[nodiscard]] inline PluginProcessorInterface* findPluginProcessorInterface(juce::Component* component)
 {
     auto* editor = dynamic_cast<EditorHostInterface*>(findEnclosingEditor(component));
     return editor != nullptr ? editor->getPluginProcessorInterface() : nullptr;

@@ -1,76 +1,75 @@
 #include "framework/StateIds.h"
 
-// Included first: its inline constants are initialised before the ones below that copy them.
-#include "neural_tracer/identifiers/TracerIds.h"
+#include "framework/MetadataKeys.h"
 
 namespace StateIds
 {
 namespace
 {
-namespace Trace = Ferrox::TracerIds::Trace;
+namespace MetadataKeys = Ferrox::MetadataKeys;
 }
 
 // Program metadata keys
-const Ferrox::String AmpType("AmpType");
-const Ferrox::String ReverbAlgorithm("ReverbAlgorithm");
-const Ferrox::String Routing("Routing");
-const Ferrox::String MidiBindings("MIDI Bindings");
-const Ferrox::String TempoBpm("TempoBpm");
-const Ferrox::String ChorusModel("ChorusModel");
-const Ferrox::String DelayModel("DelayModel");
-const Ferrox::String TremoloModel("TremoloModel");
-const Ferrox::String TracerAmpTrace("TracerAmpTrace");
-const Ferrox::String TracerStomp1Trace("TracerStomp1Trace");
-const Ferrox::String TracerStomp2Trace("TracerStomp2Trace");
-const Ferrox::String TracerStomp3Trace("TracerStomp3Trace");
-const Ferrox::String TracerAmpCabIRMode1("TracerAmpCabIRMode1");
-const Ferrox::String TracerAmpCabIRMode2("TracerAmpCabIRMode2");
-const Ferrox::String TracerAmpInternalCabIR1("TracerAmpInternalCabIR1");
-const Ferrox::String TracerAmpInternalCabIR2("TracerAmpInternalCabIR2");
-const Ferrox::String TracerAmpExternalCabIR1("TracerAmpExternalCabIR1");
-const Ferrox::String TracerAmpExternalCabIR2("TracerAmpExternalCabIR2");
-const Ferrox::String ProfileReference("ProfileReference");
-const Ferrox::String ProfileName("ProfileName");
-const Ferrox::String ProfilePack("ProfilePack");
-const Ferrox::String TraceName("TraceName");
-const Ferrox::String TraceType(Trace::TraceType);
-const Ferrox::String TraceUuid(Trace::TraceUuid);
-const Ferrox::String TraceUserId("TraceUserId");
-const Ferrox::String TraceUserName("TraceUserName");
-const Ferrox::String TraceMvId(Trace::TraceMvId);
-const Ferrox::String TraceInstrumentType(Trace::TraceInstrumentType);
-const Ferrox::String TraceGainType(Trace::TraceGainType);
-const Ferrox::String TraceAmplifier(Trace::TraceAmplifier);
-const Ferrox::String TraceCabinet(Trace::TraceCabinet);
-const Ferrox::String TraceMicrophone(Trace::TraceMicrophone);
-const Ferrox::String TraceStomp(Trace::TraceStomp);
-const Ferrox::String TraceNotes(Trace::TraceNotes);
+const Ferrox::String AmpType(MetadataKeys::ampType);
+const Ferrox::String ReverbAlgorithm(MetadataKeys::reverbAlgorithm);
+const Ferrox::String Routing(MetadataKeys::routing);
+const Ferrox::String MidiBindings(MetadataKeys::midiBindings);
+const Ferrox::String TempoBpm(MetadataKeys::tempoBpm);
+const Ferrox::String ChorusModel(MetadataKeys::chorusModel);
+const Ferrox::String DelayModel(MetadataKeys::delayModel);
+const Ferrox::String TremoloModel(MetadataKeys::tremoloModel);
+const Ferrox::String TracerAmpTrace(MetadataKeys::tracerAmpTrace);
+const Ferrox::String TracerStomp1Trace(MetadataKeys::tracerStomp1Trace);
+const Ferrox::String TracerStomp2Trace(MetadataKeys::tracerStomp2Trace);
+const Ferrox::String TracerStomp3Trace(MetadataKeys::tracerStomp3Trace);
+const Ferrox::String TracerAmpCabIRMode1(MetadataKeys::tracerAmpCabIRMode1);
+const Ferrox::String TracerAmpCabIRMode2(MetadataKeys::tracerAmpCabIRMode2);
+const Ferrox::String TracerAmpInternalCabIR1(MetadataKeys::tracerAmpInternalCabIR1);
+const Ferrox::String TracerAmpInternalCabIR2(MetadataKeys::tracerAmpInternalCabIR2);
+const Ferrox::String TracerAmpExternalCabIR1(MetadataKeys::tracerAmpExternalCabIR1);
+const Ferrox::String TracerAmpExternalCabIR2(MetadataKeys::tracerAmpExternalCabIR2);
+const Ferrox::String ProfileReference(MetadataKeys::profileReference);
+const Ferrox::String ProfileName(MetadataKeys::profileName);
+const Ferrox::String ProfilePack(MetadataKeys::profilePack);
+const Ferrox::String TraceName(MetadataKeys::traceName);
+const Ferrox::String TraceType(MetadataKeys::traceType);
+const Ferrox::String TraceUuid(MetadataKeys::traceUuid);
+const Ferrox::String TraceUserId(MetadataKeys::traceUserId);
+const Ferrox::String TraceUserName(MetadataKeys::traceUserName);
+const Ferrox::String TraceMvId(MetadataKeys::traceMvId);
+const Ferrox::String TraceInstrumentType(MetadataKeys::traceInstrumentType);
+const Ferrox::String TraceGainType(MetadataKeys::traceGainType);
+const Ferrox::String TraceAmplifier(MetadataKeys::traceAmplifier);
+const Ferrox::String TraceCabinet(MetadataKeys::traceCabinet);
+const Ferrox::String TraceMicrophone(MetadataKeys::traceMicrophone);
+const Ferrox::String TraceStomp(MetadataKeys::traceStomp);
+const Ferrox::String TraceNotes(MetadataKeys::traceNotes);
 
 // Session metadata keys
-const Ferrox::String InputLevel("InputLevel");
-const Ferrox::String GUIScalingFactor("GUIScalingFactor");
-const Ferrox::String LockedRouting("LockedRouting");
-const Ferrox::String SectionLockStomps("SectionLockStomps");
-const Ferrox::String SectionLockEq("SectionLockEq");
-const Ferrox::String SectionLockEffects("SectionLockEffects");
-const Ferrox::String TunerMute("TunerMute");
-const Ferrox::String TunerFrequency("TunerFrequency");
-const Ferrox::String TunerSensitivity("TunerSensitivity");
-const Ferrox::String MiniTunerStatus("MiniTunerStatus");
-const Ferrox::String CurrentlyLoadedTraceBankName("CurrentlyLoadedTraceBankName");
-const Ferrox::String CurrentlyLoadedTraceProgramName("CurrentlyLoadedTraceProgramName");
-const Ferrox::String CurrentlyLoadedNeuralTraceUuid("CurrentlyLoadedNeuralTraceUuid");
-const Ferrox::String CurrentlyLoadedNeuralTraceUserName("CurrentlyLoadedNeuralTraceUserName");
-const Ferrox::String CurrentlyLoadedNeuralTraceAmp("CurrentlyLoadedNeuralTraceAmp");
-const Ferrox::String CurrentlyLoadedNeuralTraceCab("CurrentlyLoadedNeuralTraceCab");
-const Ferrox::String CurrentlyLoadedNeuralTraceMic("CurrentlyLoadedNeuralTraceMic");
-const Ferrox::String CurrentlyLoadedNeuralTraceStomp("CurrentlyLoadedNeuralTraceStomp");
-const Ferrox::String CurrentlyLoadedNeuralTraceNotes("CurrentlyLoadedNeuralTraceNotes");
-const Ferrox::String PelivoViewInListMode("PelivoViewInListMode");
-const Ferrox::String TransposeShift("TransposeShift");
-const Ferrox::String TransposeSemitoneMode("TransposeSemitoneMode");
-const Ferrox::String TransposeAlgorithm("TransposeAlgorithm");
-const Ferrox::String Profile("Profile");
+const Ferrox::String InputLevel(MetadataKeys::inputLevel);
+const Ferrox::String GUIScalingFactor(MetadataKeys::guiScalingFactor);
+const Ferrox::String LockedRouting(MetadataKeys::lockedRouting);
+const Ferrox::String SectionLockStomps(MetadataKeys::sectionLockStomps);
+const Ferrox::String SectionLockEq(MetadataKeys::sectionLockEq);
+const Ferrox::String SectionLockEffects(MetadataKeys::sectionLockEffects);
+const Ferrox::String TunerMute(MetadataKeys::tunerMute);
+const Ferrox::String TunerFrequency(MetadataKeys::tunerFrequency);
+const Ferrox::String TunerSensitivity(MetadataKeys::tunerSensitivity);
+const Ferrox::String MiniTunerStatus(MetadataKeys::miniTunerStatus);
+const Ferrox::String CurrentlyLoadedTraceBankName(MetadataKeys::currentlyLoadedTraceBankName);
+const Ferrox::String CurrentlyLoadedTraceProgramName(MetadataKeys::currentlyLoadedTraceProgramName);
+const Ferrox::String CurrentlyLoadedNeuralTraceUuid(MetadataKeys::currentlyLoadedNeuralTraceUuid);
+const Ferrox::String CurrentlyLoadedNeuralTraceUserName(MetadataKeys::currentlyLoadedNeuralTraceUserName);
+const Ferrox::String CurrentlyLoadedNeuralTraceAmp(MetadataKeys::currentlyLoadedNeuralTraceAmp);
+const Ferrox::String CurrentlyLoadedNeuralTraceCab(MetadataKeys::currentlyLoadedNeuralTraceCab);
+const Ferrox::String CurrentlyLoadedNeuralTraceMic(MetadataKeys::currentlyLoadedNeuralTraceMic);
+const Ferrox::String CurrentlyLoadedNeuralTraceStomp(MetadataKeys::currentlyLoadedNeuralTraceStomp);
+const Ferrox::String CurrentlyLoadedNeuralTraceNotes(MetadataKeys::currentlyLoadedNeuralTraceNotes);
+const Ferrox::String PelivoViewInListMode(MetadataKeys::pelivoViewInListMode);
+const Ferrox::String TransposeShift(MetadataKeys::transposeShift);
+const Ferrox::String TransposeSemitoneMode(MetadataKeys::transposeSemitoneMode);
+const Ferrox::String TransposeAlgorithm(MetadataKeys::transposeAlgorithm);
+const Ferrox::String Profile(MetadataKeys::profile);
 
 // Values of the keys above
 const Ferrox::String BrevantAmp("BrevantAmp");

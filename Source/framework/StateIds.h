@@ -2,7 +2,8 @@
 
 #include "core/FerroxString.h"
 
-/** The texts of the program metadata keys, the session metadata keys and their recurring values.
+/** The program metadata keys, the session metadata keys (their texts from MetadataKeys) and their recurring
+    values, as in-house strings.
 
     They are written into program files, bank files and the host state, so their spelling is part of the file
     formats. Each is a process-wide constant named after its text without blanks or slashes ("MIDI Bindings" is

@@ -3,6 +3,7 @@
 #include "content/NeuralTraceManager.h"
 #include "core/Base64.h"
 #include "core/MD5.h"
+#include "framework/MetadataKeys.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramFiles.h"
 #include "models/neural/NeuralTracePlayer.h"
@@ -572,7 +573,7 @@ juce::Result NeuralTraceTracingManager::loadTraceForEditing(int bankIndex, int p
     else
     {
         Ferrox::Program candidate(traceManager.getTraceTemplate());
-        if (candidate.readFromJSON(stored.getMetadata("TracerAmpTrace"), nullptr).ok)
+        if (candidate.readFromJSON(stored.getMetadata(Ferrox::MetadataKeys::tracerAmpTrace), nullptr).ok)
             traceProgram = candidate;
     }
     traceProgram.setName(stored.getName());
@@ -589,7 +590,7 @@ juce::Result NeuralTraceTracingManager::storeTracerProgramInTrace(int bankIndex,
                                   " not found");
     Ferrox::Variant json(Ferrox::Variant::Type::object);
     traceProgram.writeToJSON(json);
-    stored->setMetadata("TracerAmpTrace", json);
+    stored->setMetadata(Ferrox::MetadataKeys::tracerAmpTrace, json);
     return juce::Result::ok();
 }
 

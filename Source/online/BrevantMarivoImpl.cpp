@@ -2,6 +2,7 @@
 
 #include "core/JSON.h"
 #include "core/OutsideText.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgramFiles.h"
 #include "online/AccountSection.h"
 #include "online/BrevantClientConfig.h"
@@ -45,10 +46,14 @@ struct MetadataRow
 };
 
 constexpr MetadataRow exchangeMetadata[] = {
-    { "TraceType", "TraceType" },    { "InstrumentType", "TraceInstrumentType" },
-    { "GainType", "TraceGainType" }, { "Amplifier", "TraceAmplifier" },
-    { "Cabinet", "TraceCabinet" },   { "Microphone", "TraceMicrophone" },
-    { "Stomp", "TraceStomp" },       { "Notes", "TraceNotes" },
+    { "TraceType", Ferrox::MetadataKeys::traceType },
+    { "InstrumentType", Ferrox::MetadataKeys::traceInstrumentType },
+    { "GainType", Ferrox::MetadataKeys::traceGainType },
+    { "Amplifier", Ferrox::MetadataKeys::traceAmplifier },
+    { "Cabinet", Ferrox::MetadataKeys::traceCabinet },
+    { "Microphone", Ferrox::MetadataKeys::traceMicrophone },
+    { "Stomp", Ferrox::MetadataKeys::traceStomp },
+    { "Notes", Ferrox::MetadataKeys::traceNotes },
 };
 
 const Program& programOf(const MarivoPluginInterface::ProgramInterface& program)
@@ -101,9 +106,9 @@ String BrevantMarivoImpl::makeSafeName(const std::string& name)
 std::string BrevantMarivoImpl::getEntityType(const ProgramInterface& program)
 {
     const auto& trace = programOf(program);
-    if (!trace.hasMetadata("TraceType"))
+    if (!trace.hasMetadata(Ferrox::MetadataKeys::traceType))
         return {};
-    const auto traceType = trace.getMetadata("TraceType").toString().toStdString();
+    const auto traceType = trace.getMetadata(Ferrox::MetadataKeys::traceType).toString().toStdString();
     for (const auto& row : entityTypeTable)
         if (row.traceType != nullptr && traceType == row.traceType)
             return row.id;
@@ -222,7 +227,7 @@ std::string BrevantMarivoImpl::getProgramInfoText(const juce::var& metadata, std
     if (entityType == "folder_type")
         return object->hasProperty("Notes") ? value("Notes").toStdString() : std::string();
 
-    const auto type = value("TraceType");
+    const auto type = value(Ferrox::MetadataKeys::traceType);
     const bool withCabinet = type == "Amp + Cab" || type == "Stomp + Amp + Cab";
     juce::String text;
     auto line = [&](const char* property, const char* label, bool condition, bool lineBreak = true)
@@ -230,7 +235,7 @@ std::string BrevantMarivoImpl::getProgramInfoText(const juce::var& metadata, std
         if (object->hasProperty(property) && condition)
             text << label << value(property) << (lineBreak ? "\n" : "");
     };
-    line("TraceType", "Type: ", true);
+    line(Ferrox::MetadataKeys::traceType, "Type: ", true);
     line("InstrumentType", "Instrument: ", true);
     line("GainType", "Gain Type: ", true);
     line("Amplifier", "Amplifier: ", type != "Stomp");
@@ -257,8 +262,9 @@ bool BrevantMarivoImpl::isAuditionSupported(std::string entityType)
 juce::Result BrevantMarivoImpl::auditionProgram(ProgramInterface& program, PluginProcessorInterface*)
 {
     const auto& trace = programOf(program);
-    const auto type =
-        trace.hasMetadata("TraceType") ? trace.getMetadata("TraceType").toString().toStdString() : std::string();
+    const auto type = trace.hasMetadata(Ferrox::MetadataKeys::traceType)
+                          ? trace.getMetadata(Ferrox::MetadataKeys::traceType).toString().toStdString()
+                          : std::string();
     processor->loadTraceProgram(trace, type == "Stomp" ? 1 : 4, true);
     juce::MessageManager::callAsync(
         [flag = alive, host = processor]

@@ -1,5 +1,7 @@
 #include "online/BrevantMarivoProgram.h"
 
+#include "framework/MetadataKeys.h"
+
 namespace Ferrox
 {
 namespace
@@ -48,29 +50,29 @@ std::string BrevantMarivoProgram::metadataText(const char* key) const
 
 std::string BrevantMarivoProgram::getOwnerUserId() const
 {
-    return metadataText("TraceUserId");
+    return metadataText(Ferrox::MetadataKeys::traceUserId);
 }
 
 std::string BrevantMarivoProgram::getOwnerUserName() const
 {
-    return metadataText("TraceUserName");
+    return metadataText(Ferrox::MetadataKeys::traceUserName);
 }
 
 std::string BrevantMarivoProgram::getMarivoId() const
 {
-    return metadataText("TraceMvId");
+    return metadataText(Ferrox::MetadataKeys::traceMvId);
 }
 
 void BrevantMarivoProgram::setMarivoId(const std::string& exchangeId)
 {
-    putMetadata(program, "TraceMvId", String(exchangeId.c_str()));
+    putMetadata(program, Ferrox::MetadataKeys::traceMvId, String(exchangeId.c_str()));
 }
 
 void BrevantMarivoProgram::setOwnerUserId(const std::string& userId, bool overwrite)
 {
     const String id(userId.c_str());
     if ((overwrite || getOwnerUserId().empty()) && program.getName() != String(defaultProgramName))
-        putMetadata(program, "TraceUserId", id);
+        putMetadata(program, Ferrox::MetadataKeys::traceUserId, id);
     editEmbeddedTraces(program,
                        [&](Program& embedded)
                        {
@@ -87,7 +89,7 @@ void BrevantMarivoProgram::setOwnerUserName(const std::string& userName)
 {
     const String name(userName.c_str());
     if (program.getName() != String(defaultProgramName))
-        putMetadata(program, "TraceUserName", name);
+        putMetadata(program, Ferrox::MetadataKeys::traceUserName, name);
     editEmbeddedTraces(program,
                        [&](Program& embedded)
                        {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "online/MarivoPluginInterface.h"
 
@@ -28,8 +29,10 @@ public:
     [[nodiscard]] Program& getProgram() noexcept { return program; }
 
     /** The metadata keys of the embedded trace programs (amp slot, three stomp slots). */
-    static constexpr const char* embeddedTraceKeys[] = { "TracerAmpTrace", "TracerStomp1Trace", "TracerStomp2Trace",
-                                                         "TracerStomp3Trace" };
+    static constexpr const char* embeddedTraceKeys[] = { Ferrox::MetadataKeys::tracerAmpTrace,
+                                                         Ferrox::MetadataKeys::tracerStomp1Trace,
+                                                         Ferrox::MetadataKeys::tracerStomp2Trace,
+                                                         Ferrox::MetadataKeys::tracerStomp3Trace };
 
 private:
     [[nodiscard]] std::string metadataText(const char* key) const;

@@ -108,15 +108,6 @@ struct SlistDeleter
 };
 } // namespace
 
-const std::string* HttpResponse::findHeader(const std::string& name) const
-{
-    const auto wanted = lowerCase(name);
-    for (const auto& [key, value] : headers)
-        if (lowerCase(key) == wanted)
-            return &value;
-    return nullptr;
-}
-
 bool isAllowedServiceUrl(const std::string& url)
 {
     const auto parts = splitUrl(url);

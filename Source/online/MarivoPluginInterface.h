@@ -2,6 +2,7 @@
 
 #include "online/MarivoClientConfig.h"
 #include "online/MarivoRecords.h"
+#include "online/interfaces/PluginProcessorInterface.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
@@ -37,15 +38,8 @@ public:
         virtual void setMarivoId(const std::string& exchangeId) = 0;
     };
 
-    /** The few operations the processor offers to the exchange views (artist packs and their presets). */
-    class PluginProcessorInterface
-    {
-    public:
-        virtual ~PluginProcessorInterface() = default;
-        [[nodiscard]] virtual bool isPresetAvailable(const std::string& packName, const std::string& presetName) = 0;
-        [[nodiscard]] virtual bool isPackAvailable(const std::string& packName) = 0;
-        virtual void selectPackPreset(const std::string& packName, const std::string& presetName, int loadOption) = 0;
-    };
+    /** The few operations the processor offers to the exchange views. */
+    using PluginProcessorInterface = ::Ferrox::PluginProcessorInterface;
 
     virtual ~MarivoPluginInterface() = default;
 

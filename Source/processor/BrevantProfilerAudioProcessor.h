@@ -9,7 +9,7 @@
 #include "framework/PackPresetLoader.h"
 #include "framework/ParameterBinder.h"
 #include "framework/Program.h"
-#include "online/MarivoPluginInterface.h"
+#include "online/interfaces/PluginProcessorInterface.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/BrowserSettingsState.h"
 #include "processor/ChainParameterHandover.h"
@@ -46,7 +46,7 @@
     locks. */
 class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
                                       public BrevantProcessorInterface,
-                                      public Ferrox::MarivoPluginInterface::PluginProcessorInterface,
+                                      public Ferrox::PluginProcessorInterface,
                                       public ProgramManager,
                                       public PackPresetLoader,
                                       public juce::AsyncUpdater,

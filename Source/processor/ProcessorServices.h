@@ -4,8 +4,8 @@
 #include "core/FerroxString.h"
 #include "core/Variant.h"
 #include "framework/SyncConfigStore.h"
-#include "online/MarivoPluginInterface.h"
-#include "online/usage/UsageReport.h"
+#include "online/interfaces/PluginProcessorInterface.h"
+#include "online/interfaces/ProcessorUsageReport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -119,7 +119,7 @@ namespace ProcessorServices
 struct OnlineManagerContext
 {
     juce::AudioProcessor& processor;
-    Ferrox::MarivoPluginInterface::PluginProcessorInterface& pluginProcessor;
+    Ferrox::PluginProcessorInterface& pluginProcessor;
     NeuralTraceManager& traceManager;
 };
 

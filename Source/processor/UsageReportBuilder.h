@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/usage/UsageReport.h"
+#include "online/interfaces/ProcessorUsageReport.h"
 
 #include <array>
 #include <cstdint>

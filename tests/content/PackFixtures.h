@@ -2,6 +2,7 @@
 
 #include "content/BrevantProfilesManager.h"
 #include "content/OnlineAccount.h"
+#include "online/HttpTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,10 @@ public:
     juce::String getLoggedUserId() override { return userId; }
     juce::String getLoggedUserEmail() override { return "user@example.com"; }
     juce::String getLoggedUserName() override { return userName; }
+    std::shared_ptr<Ferrox::online::HttpSender> getHttpSender() override
+    {
+        return std::make_shared<Ferrox::online::CurlHttpSender>();
+    }
 
     std::vector<PackAnnouncement> announcements;
     juce::StringPairArray links;

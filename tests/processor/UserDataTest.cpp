@@ -220,7 +220,7 @@ TEST(OnlineManagerFactoryTest, ReceivesTheProcessorAndItsTraceManagerAndFallsBac
     ProcessorServices::setOnlineManagerFactory(nullptr);
 
     EXPECT_EQ(seenProcessor, &processor);
-    EXPECT_EQ(seenPluginProcessor, static_cast<Ferrox::MarivoPluginInterface::PluginProcessorInterface*>(&processor));
+    EXPECT_EQ(seenPluginProcessor, static_cast<Ferrox::PluginProcessorInterface*>(&processor));
     EXPECT_EQ(seenTraces, &processor.getTraceManager());
     EXPECT_NE(dynamic_cast<OfflineOnlineManager*>(&processor.getOnlineManager()), nullptr);
     EXPECT_EQ(processor.getOnlineManager().getMarivoManager(), nullptr);

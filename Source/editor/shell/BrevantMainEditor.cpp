@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/ItemNames.h"
 #include "editor/shell/ProcessorBrowsers.h"
 #include "editor/shell/ProcessorLibrary.h"
 #include "editor/shell/ProcessorPackBrowser.h"
@@ -12,6 +13,7 @@
 #include "framework/AudioApplication.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "dsp/dynamics/GuitarTuner.h"
+#include "framework/MetadataKeys.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/ProgramBank.h"
@@ -42,7 +44,7 @@
 
 namespace
 {
-const Ferrox::String scalingKey("GUIScalingFactor");
+const Ferrox::String scalingKey(Ferrox::MetadataKeys::guiScalingFactor);
 constexpr float minimumScale = 0.75f;
 constexpr float maximumScale = 1.25f;
 constexpr int browserX = 202;
@@ -246,7 +248,8 @@ BrevantMainEditor::BrevantMainEditor(BrevantProcessorInterface& processorToUse, 
     bool packMissing = false;
     if (mode == 0 || mode == 1)
     {
-        const auto pack = getApplication().getProgramMetadata(Ferrox::String("ProfilePack")).getString();
+        const auto pack =
+            getApplication().getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack)).getString();
         packMissing = services.isPackUnavailable && services.isPackUnavailable(pack.toJuceString());
     }
     showPackBrowser(layout.packBrowserShown || packMissing);
@@ -713,7 +716,8 @@ void BrevantMainEditor::updateForCurrentProgram()
     const int mode = processor.getAmpMode();
     if (mode == 0 || mode == 1)
     {
-        const auto pack = app.getProgramMetadata(Ferrox::String("ProfilePack")).getString().toJuceString();
+        const auto pack =
+            app.getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack)).getString().toJuceString();
         children.packBrowser->showPack(pack);
         if (!panels.isShown(BrowserPanels::packBrowser) && services.isPackUnavailable &&
             services.isPackUnavailable(pack))
@@ -731,8 +735,8 @@ void BrevantMainEditor::updateForCurrentProgram()
     {
         children.traceBrowser->setLoadTarget(5, false);
         juce::String uuid;
-        if (const auto* trace = processor.getTraceSlotProgram("TracerAmpTrace"))
-            uuid = trace->getMetadata(Ferrox::String("TraceUuid")).getString().toJuceString();
+        if (const auto* trace = processor.getTraceSlotProgram(Ferrox::MetadataKeys::tracerAmpTrace))
+            uuid = trace->getMetadata(Ferrox::String(Ferrox::MetadataKeys::traceUuid)).getString().toJuceString();
         children.traceBrowser->selectTrace(uuid, true);
         panels.hide(BrowserPanels::packBrowser);
         updateMainAreaLayout();

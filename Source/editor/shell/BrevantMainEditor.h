@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/EditorHost.h"
+#include "editor/LibraryEditorInterface.h"
 #include "editor/LibraryNavigation.h"
 #include "editor/MidiLearnAlertWindow.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "editor/SidebarNavigation.h"
 #include "editor/shell/AmpTraceQuestion.h"
 #include "editor/shell/BrowserPanels.h"
@@ -20,9 +22,7 @@
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterNavigation.h"
 #include "views/exchange/MarivoMainComponent.h"
-#include "views/library/LibraryEditorInterface.h"
 #include "views/programs/LocalSearchProvider.h"
-#include "views/programs/PresetListBrowserInterface.h"
 #include "views/search/GlobalSearchComponent.h"
 #include "views/search/LocalSearchAdapters.h"
 

@@ -7,6 +7,7 @@
 #include "editor/shell/ProcessorPackBrowser.h"
 #include "editor/shell/ProcessorProgramViews.h"
 #include "framework/GlobalIntegerSettings.h"
+#include "framework/MetadataKeys.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
@@ -37,7 +38,7 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
         const auto* found = i >= 0 ? programBank->getProgram(i) : nullptr;
         if (found == nullptr)
             return std::nullopt;
-        return found->getMetadata(Ferrox::String("TraceType")).getString().toJuceString();
+        return found->getMetadata(Ferrox::String(Ferrox::MetadataKeys::traceType)).getString().toJuceString();
     };
     s.ampTraceAlertBypass = []
     {

@@ -3,11 +3,11 @@
 #include "content/BrevantProfilesManager.h"
 #include "content/NeuralTraceManager.h"
 #include "content/ProgramManager.h"
+#include "editor/LibraryEditorInterface.h"
 #include "framework/AudioApplication.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankReference.h"
-#include "views/library/LibraryEditorInterface.h"
 #include "views/library/LibraryProcessor.h"
 
 namespace

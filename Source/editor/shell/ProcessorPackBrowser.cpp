@@ -2,6 +2,7 @@
 
 #include "content/BrevantProfilesManager.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProperties.h"
 #include "framework/ProgramBankReference.h"
@@ -48,12 +49,18 @@ Ferrox::juce_ext::AudioApplication& ProcessorPackBrowser::getAudioApplication()
 
 juce::String ProcessorPackBrowser::getCurrentProfilePack()
 {
-    return getAudioApplication().getProgramMetadata(Ferrox::String("ProfilePack")).getString().toJuceString();
+    return getAudioApplication()
+        .getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack))
+        .getString()
+        .toJuceString();
 }
 
 juce::String ProcessorPackBrowser::getCurrentProfileName()
 {
-    return getAudioApplication().getProgramMetadata(Ferrox::String("ProfileName")).getString().toJuceString();
+    return getAudioApplication()
+        .getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profileName))
+        .getString()
+        .toJuceString();
 }
 
 juce::String ProcessorPackBrowser::getProductName() const

@@ -8,6 +8,7 @@
 #include "dsp/fft/WindowFunctions.h"
 #include "dsp/resampling/AudioPlayerMono.h"
 #include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
+#include "framework/MetadataKeys.h"
 #include "models/cabinets/CabinetPostProcessors.h"
 #include "models/cabinets/Orlune.h"
 #include "models/cabinets/Orlune4.h"
@@ -72,8 +73,8 @@ void scale(double* samples, int numSamples, double gain) noexcept
 }
 
 const String nameBindingModelData("NamModelData");
-const String nameBindingTraceType("TraceType");
-const String nameBindingTonestack("TonestackModel");
+const String nameBindingTraceType(MetadataKeys::traceType);
+const String nameBindingTonestack(MetadataKeys::tonestackModel);
 const String nameBindingCompensation("CompensationSpectrum");
 const String irPathKey("IRPath0");
 } // namespace

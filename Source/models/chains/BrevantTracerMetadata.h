@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/MetadataKeys.h"
+
 #include <array>
 #include <string_view>
 
@@ -9,14 +11,14 @@ namespace Ferrox::tracer
 /** The chain's metadata keys, in registration order. */
 namespace Keys
 {
-inline constexpr const char* preampModel = "PreampModel";
-inline constexpr const char* tonestackModel = "TonestackModel";
-inline constexpr const char* powerampModel = "PowerampModel";
-inline constexpr const char* powerampTubes = "PowerampTubes";
-inline constexpr const char* matchingEq = "MatchingEq";
-inline constexpr const char* audioDirect = "AudioDirect";
-inline constexpr const char* audioReference = "AudioReference";
-inline constexpr const char* outputMode = "OutputMode";
+inline constexpr const char* preampModel = MetadataKeys::preampModel;
+inline constexpr const char* tonestackModel = MetadataKeys::tonestackModel;
+inline constexpr const char* powerampModel = MetadataKeys::powerampModel;
+inline constexpr const char* powerampTubes = MetadataKeys::powerampTubes;
+inline constexpr const char* matchingEq = MetadataKeys::matchingEq;
+inline constexpr const char* audioDirect = MetadataKeys::audioDirect;
+inline constexpr const char* audioReference = MetadataKeys::audioReference;
+inline constexpr const char* outputMode = MetadataKeys::outputMode;
 inline constexpr const char* playerAmpType = "PlayerAmpType";
 inline constexpr const char* ampModelData = "NeuralTracerAmpNamModelData";
 inline constexpr const char* ampTraceType = "NeuralTracerAmpTraceType";

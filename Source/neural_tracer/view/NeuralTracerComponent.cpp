@@ -4,6 +4,7 @@
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/InterfaceConstants.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "neural_tracer/view/NeuralTracerPageBatchSetupComponent.h"
@@ -20,7 +21,7 @@ namespace Mode = NeuralTracerComponentCommons::DisplayMode;
 
 namespace
 {
-const juce::String tracerAmpTraceKey { "TracerAmpTrace" };
+const juce::String tracerAmpTraceKey { Ferrox::MetadataKeys::tracerAmpTrace };
 const juce::String notFoundMessage { "The selected Trace was not found. It may have been moved or deleted." };
 const juce::String noSelectionMessage { "No Trace is selected." };
 

@@ -2,8 +2,8 @@
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/ItemNames.h"
 #include "neural_tracer/identifiers/TracerIds.h"
-#include "views/programs/ProgramManagerComponent.h"
 
 namespace
 {

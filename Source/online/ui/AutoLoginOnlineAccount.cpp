@@ -1,6 +1,7 @@
 #include "online/ui/AutoLoginOnlineAccount.h"
 
 #include "online/AutoLoginManager.h"
+#include "online/HttpTransport.h"
 #include "online/ui/MarivoManager.h"
 
 #include <mutex>
@@ -81,6 +82,12 @@ juce::String AutoLoginOnlineAccount::getLoggedUserEmail()
 juce::String AutoLoginOnlineAccount::getLoggedUserName()
 {
     return juce::String::fromUTF8(Ferrox::getLoggedUserName().c_str());
+}
+
+std::shared_ptr<Ferrox::online::HttpSender> AutoLoginOnlineAccount::getHttpSender()
+{
+    static const auto sender = std::make_shared<Ferrox::online::CurlHttpSender>();
+    return sender;
 }
 
 } // namespace Ferrox

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] juce::String getLoggedUserId() override;
     [[nodiscard]] juce::String getLoggedUserEmail() override;
     [[nodiscard]] juce::String getLoggedUserName() override;
+    /** The online services' libcurl transport. */
+    [[nodiscard]] std::shared_ptr<Ferrox::online::HttpSender> getHttpSender() override;
 
     [[nodiscard]] const std::shared_ptr<AutoLoginManager>& getSession() const noexcept { return session; }
 

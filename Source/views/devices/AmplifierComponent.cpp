@@ -4,6 +4,7 @@
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr const char* ampTraceKey = "TracerAmpTrace";
+constexpr const char* ampTraceKey = Ferrox::MetadataKeys::tracerAmpTrace;
 constexpr int ampTraceSlot = 4;
 
 DeviceControlRow knob(const char* role, const char* image, int parameter, DeviceValueLabelSpec label, float scale,
@@ -191,7 +192,7 @@ void AmplifierComponent::buttonClicked(juce::Button* button)
     if (slotName.isEmpty() || trace == nullptr)
         navigation->selectTraceInBrowser({});
     else
-        navigation->selectTraceInBrowser(textOf(trace->getMetadata("TraceUuid")));
+        navigation->selectTraceInBrowser(textOf(trace->getMetadata(Ferrox::MetadataKeys::traceUuid)));
 }
 
 void AmplifierComponent::updateTheme()

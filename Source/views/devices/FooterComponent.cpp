@@ -6,6 +6,7 @@
 #include "editor/MidiConfigurableControl.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
 #include "views/devices/FooterNavigation.h"
@@ -37,7 +38,8 @@ const char* const iconTips[] = { "Configure input level with input signal",
                                  "Lock all Effects parameters when loading pack presets or Merged Traces",
                                  "Lock Routing value when loading My Presets" };
 constexpr int iconX[] = { 122, 204, 393, 473, 666, 757, 942 };
-const char* const lockKeys[] = { "SectionLockStomps", "SectionLockEq", "SectionLockEffects" };
+const char* const lockKeys[] = { Ferrox::MetadataKeys::sectionLockStomps, Ferrox::MetadataKeys::sectionLockEq,
+                                 Ferrox::MetadataKeys::sectionLockEffects };
 const char* const sectionTexts[] = { "INPUT", "TRANSPOSE", "GATE", "TUNER",   "STOMPS", "AMP & CAB",
                                      "EQ",    "EFFECTS",   "MIDI", "ROUTING", "OUTPUT" };
 const char* const routingTexts[] = { "MONO", "M->S", "STEREO" };
@@ -77,7 +79,8 @@ std::unique_ptr<juce::Drawable> recoloured(const juce::Drawable& source, juce::C
 FooterComponent::FooterComponent(BrevantProcessorInterface& processorToUse, const juce::String& componentName)
     : AudioApplicationEditor(processorToUse.getAudioApplication(), componentName)
     , processor(processorToUse)
-    , tunerButton(processorToUse, sessionBool(processorToUse.getAudioApplication(), "MiniTunerStatus"))
+    , tunerButton(processorToUse,
+                  sessionBool(processorToUse.getAudioApplication(), Ferrox::MetadataKeys::miniTunerStatus))
     , routingSelector({}, 3, false, {})
     , inputKnob({}, 111, false, {})
     , outputKnob({}, 111, false, {})
@@ -252,7 +255,7 @@ void FooterComponent::highlight(int button)
     for (auto& b : viewButtons)
         b->setToggleState(false, juce::dontSendNotification);
     tunerButton.setToggleState(false, juce::dontSendNotification);
-    tunerButton.setMiniTunerEnabled(sessionBool(getApplication(), "MiniTunerStatus"));
+    tunerButton.setMiniTunerEnabled(sessionBool(getApplication(), Ferrox::MetadataKeys::miniTunerStatus));
     if (button >= 0 && button < numViewButtons)
         viewButtons[(size_t)button]->setToggleState(true, juce::dontSendNotification);
 }
@@ -281,7 +284,7 @@ void FooterComponent::toggleParameter(int index)
 
 void FooterComponent::setProgramRouting(const juce::String& routing)
 {
-    (void)getApplication().setProgramMetadataUndoable(String("Routing"), Variant(String(routing)));
+    (void)getApplication().setProgramMetadataUndoable(String(Ferrox::MetadataKeys::routing), Variant(String(routing)));
 }
 
 void FooterComponent::openPopup(juce::Component& popup, const juce::String& title)
@@ -360,10 +363,10 @@ void FooterComponent::buttonClicked(juce::Button* button)
     }
     else if (button == iconButtons[lockRoutingButton].get())
     {
-        const String lockedKey("LockedRouting");
+        const String lockedKey(Ferrox::MetadataKeys::lockedRouting);
         if (button->getToggleState())
         {
-            (void)app.setSessionMetadata(lockedKey, app.getProgramMetadata(String("Routing")));
+            (void)app.setSessionMetadata(lockedKey, app.getProgramMetadata(String(Ferrox::MetadataKeys::routing)));
         }
         else
         {
@@ -376,8 +379,8 @@ void FooterComponent::buttonClicked(juce::Button* button)
     }
     else if (button == iconButtons[miniTunerButton].get())
     {
-        const bool on = !sessionBool(app, "MiniTunerStatus");
-        (void)app.setSessionMetadata(String("MiniTunerStatus"), Variant(on));
+        const bool on = !sessionBool(app, Ferrox::MetadataKeys::miniTunerStatus);
+        (void)app.setSessionMetadata(String(Ferrox::MetadataKeys::miniTunerStatus), Variant(on));
         if (current != 5)
             tunerButton.setMiniTunerEnabled(on);
     }
@@ -387,9 +390,9 @@ void FooterComponent::sliderValueChanged(juce::Slider* slider)
 {
     auto& app = getApplication();
     if (slider == &inputKnob)
-        (void)app.setSessionMetadata(String("InputLevel"), Variant(inputKnob.getValue()));
+        (void)app.setSessionMetadata(String(Ferrox::MetadataKeys::inputLevel), Variant(inputKnob.getValue()));
     else if (slider == &shiftKnob || slider == &semitoneKnob)
-        (void)app.setSessionMetadata(String("TransposeShift"), Variant(slider->getValue()));
+        (void)app.setSessionMetadata(String(Ferrox::MetadataKeys::transposeShift), Variant(slider->getValue()));
     else if (slider == &routingSelector)
     {
         const double v = routingSelector.getValue();
@@ -413,16 +416,16 @@ void FooterComponent::refreshAll()
         const bool on = parameter != nullptr && parameter->getValue() >= 0.5f;
         viewButtons[(size_t)i]->setAlpha(on ? 1.0f : BrevantLookAndFeel::getInactiveIconAlpha());
     }
-    inputKnob.setValue(sessionFloat(app, "InputLevel"), juce::dontSendNotification);
+    inputKnob.setValue(sessionFloat(app, Ferrox::MetadataKeys::inputLevel), juce::dontSendNotification);
     if (auto* p = app.getParameters()[outputLevelParameter])
         outputKnob.setValue(p->getValue(), juce::dontSendNotification);
     if (auto* p = app.getParameters()[gateParameter])
         gateKnob.setValue(p->getValue(), juce::dontSendNotification);
 
-    const bool semitones = sessionBool(app, "TransposeSemitoneMode");
+    const bool semitones = sessionBool(app, Ferrox::MetadataKeys::transposeSemitoneMode);
     semitoneKnob.setVisible(semitones);
     shiftKnob.setVisible(!semitones);
-    const float shift = sessionFloat(app, "TransposeShift");
+    const float shift = sessionFloat(app, Ferrox::MetadataKeys::transposeShift);
     shiftKnob.setValue(shift, juce::dontSendNotification);
     semitoneKnob.setValue(shift, juce::dontSendNotification);
     // Silent changes reach no listener: the labels read their knobs themselves.
@@ -447,8 +450,8 @@ void FooterComponent::refreshAll()
         iconButtons[(size_t)(lockStompsButton + i)]->setToggleState(sessionBool(app, lockKeys[i]),
                                                                     juce::dontSendNotification);
 
-    const auto locked = text(app.getSessionMetadata(String("LockedRouting")));
-    const auto programRouting = text(app.getProgramMetadata(String("Routing")));
+    const auto locked = text(app.getSessionMetadata(String(Ferrox::MetadataKeys::lockedRouting)));
+    const auto programRouting = text(app.getProgramMetadata(String(Ferrox::MetadataKeys::routing)));
     const bool unlocked = locked == lockedRoutingNone || locked.isEmpty();
     juce::String shown;
     float alpha = 1.0f;
@@ -480,11 +483,12 @@ void FooterComponent::refreshAll()
         (void)tuner.setParameterValue(Ferrox::GuitarTuner::status, 0.0f);
     else if (status < 0.5f && tunerWanted)
         (void)tuner.setParameterValue(Ferrox::GuitarTuner::status, 1.0f);
-    if (sessionBool(app, "TunerMute"))
+    if (sessionBool(app, Ferrox::MetadataKeys::tunerMute))
         (void)tuner.setParameterValue(Ferrox::GuitarTuner::mute, current == 5 ? 1.0f : 0.0f);
 
     tunerButton.updateNoteDisplay();
-    iconButtons[miniTunerButton]->setToggleState(sessionBool(app, "MiniTunerStatus"), juce::dontSendNotification);
+    iconButtons[miniTunerButton]->setToggleState(sessionBool(app, Ferrox::MetadataKeys::miniTunerStatus),
+                                                 juce::dontSendNotification);
 }
 
 //==============================================================================

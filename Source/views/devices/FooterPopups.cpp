@@ -4,6 +4,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-const Ferrox::String inputLevelKey("InputLevel");
+const Ferrox::String inputLevelKey(Ferrox::MetadataKeys::inputLevel);
 
 float metadataFloat(Ferrox::juce_ext::AudioApplication& app, const char* key)
 {
@@ -67,7 +68,7 @@ InputLevelListenerComponent::InputLevelListenerComponent(BrevantProcessorInterfa
     addAndMakeVisible(levelText);
     addAndMakeVisible(instructions);
     addAndMakeVisible(caption);
-    levelKnob.setValue(metadataFloat(getApplication(), "InputLevel"), juce::dontSendNotification);
+    levelKnob.setValue(metadataFloat(getApplication(), Ferrox::MetadataKeys::inputLevel), juce::dontSendNotification);
     enableResizeHelper(baseWidth, baseHeight);
 }
 
@@ -101,7 +102,7 @@ void InputLevelListenerComponent::parentHierarchyChanged()
 void InputLevelListenerComponent::refreshAll()
 {
     auto& app = getApplication();
-    const float v = metadataFloat(app, "InputLevel");
+    const float v = metadataFloat(app, Ferrox::MetadataKeys::inputLevel);
     const float c = juce::jlimit(0.0f, 1.0f,
                                  processor.getSignalLevel(BrevantProcessorInterface::SignalLevel::inputLeft) / 3.0f);
     meter.setLevel(9.0f * c / (8.0f * c + 1.0f));
@@ -160,12 +161,14 @@ TransposeSettingsComponent::TransposeSettingsComponent(BrevantProcessorInterface
     for (auto* c : { &algorithmCaption, &shiftModeCaption })
         c->setFont(interFont(getInterRegularTypeface(), 12.0f));
 
-    algorithmBox.onChange = [this] {
-        (void)getApplication().setSessionMetadata(Ferrox::String("TransposeAlgorithm"),
+    algorithmBox.onChange = [this]
+    {
+        (void)getApplication().setSessionMetadata(Ferrox::String(Ferrox::MetadataKeys::transposeAlgorithm),
                                                   Ferrox::Variant(Ferrox::String(algorithmBox.getText())));
     };
-    shiftModeBox.onChange = [this] {
-        (void)getApplication().setSessionMetadata(Ferrox::String("TransposeSemitoneMode"),
+    shiftModeBox.onChange = [this]
+    {
+        (void)getApplication().setSessionMetadata(Ferrox::String(Ferrox::MetadataKeys::transposeSemitoneMode),
                                                   Ferrox::Variant(shiftModeBox.getSelectedId() == 2));
     };
     for (juce::Component* c : std::initializer_list<juce::Component*> { &description, &algorithmBox, &shiftModeBox,
@@ -177,12 +180,13 @@ TransposeSettingsComponent::TransposeSettingsComponent(BrevantProcessorInterface
 void TransposeSettingsComponent::refreshAll()
 {
     auto& app = getApplication();
-    const auto algorithm = app.getSessionMetadata(Ferrox::String("TransposeAlgorithm")).getString().toJuceString();
+    const auto algorithm =
+        app.getSessionMetadata(Ferrox::String(Ferrox::MetadataKeys::transposeAlgorithm)).getString().toJuceString();
     if (algorithm != algorithmBox.getText())
         for (int i = 0; i < algorithmBox.getNumItems(); ++i)
             if (algorithmBox.getItemText(i) == algorithm)
                 algorithmBox.setSelectedId(algorithmBox.getItemId(i), juce::dontSendNotification);
-    const auto& mode = app.getSessionMetadata(Ferrox::String("TransposeSemitoneMode"));
+    const auto& mode = app.getSessionMetadata(Ferrox::String(Ferrox::MetadataKeys::transposeSemitoneMode));
     shiftModeBox.setSelectedId(mode.isBool() && mode.getBool() ? 2 : 1, juce::dontSendNotification);
 }
 

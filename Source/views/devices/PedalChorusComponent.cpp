@@ -1,5 +1,6 @@
 #include "views/devices/PedalChorusComponent.h"
 
+#include "framework/MetadataKeys.h"
 #include "views/devices/EffectPedalRows.h"
 
 using namespace EffectPedalRows;
@@ -30,7 +31,7 @@ DeviceControlTable PedalChorusComponent::makeControlTable()
 MultiModelPedal::Spec PedalChorusComponent::makeSpec()
 {
     Spec spec;
-    spec.metadataKey = "ChorusModel";
+    spec.metadataKey = Ferrox::MetadataKeys::chorusModel;
     spec.display = juce::Colour(198, 170, 87);
     spec.highlight = juce::Colour(128, 101, 35);
     spec.comboCentre = atCx(0, 172);

@@ -3,6 +3,7 @@
 #include "editor/BrevantFonts.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "processor/TempoDivisionNames.h"
 #include "views/devices/CentredPlacement.h"
@@ -52,7 +53,7 @@ DeviceControlTable PedalDelayComponent::makeControlTable()
 MultiModelPedal::Spec PedalDelayComponent::makeSpec()
 {
     Spec spec;
-    spec.metadataKey = "DelayModel";
+    spec.metadataKey = Ferrox::MetadataKeys::delayModel;
     spec.display = readoutColour;
     spec.highlight = juce::Colour(69, 102, 117);
     spec.comboCentre = atCx(0, 198);

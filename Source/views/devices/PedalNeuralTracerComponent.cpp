@@ -5,6 +5,7 @@
 #include "editor/ChildAlerts.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
@@ -16,7 +17,8 @@ using namespace EffectPedalRows;
 namespace
 {
 constexpr DeviceValueLabelSpec zeroToTen { 0.0f, 10.0f, 0, 1, "" };
-const char* const slotKeys[] = { "TracerStomp1Trace", "TracerStomp2Trace", "TracerStomp3Trace" };
+const char* const slotKeys[] = { Ferrox::MetadataKeys::tracerStomp1Trace, Ferrox::MetadataKeys::tracerStomp2Trace,
+                                 Ferrox::MetadataKeys::tracerStomp3Trace };
 
 juce::LookAndFeel& buttonLookAndFeel()
 {
@@ -122,7 +124,7 @@ void PedalNeuralTracerComponent::onButtonTraceModelClick(const juce::MouseEvent&
     juce::String uuid;
     if (processor.getAudioApplication().getProgramMetadata(slotKey).getString().toJuceString().isNotEmpty())
         if (const auto* trace = processor.getTraceSlotProgram(slotKey))
-            uuid = trace->getMetadata("TraceUuid").getString().toJuceString();
+            uuid = trace->getMetadata(Ferrox::MetadataKeys::traceUuid).getString().toJuceString();
     navigation->selectTraceInBrowser(uuid);
 }
 

@@ -1,6 +1,7 @@
 #include "views/devices/PedalReverbComponent.h"
 
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/EffectPedalRows.h"
 
@@ -8,7 +9,7 @@ using namespace EffectPedalRows;
 
 namespace
 {
-const char* const algorithmKey = "ReverbAlgorithm";
+const char* const algorithmKey = Ferrox::MetadataKeys::reverbAlgorithm;
 } // namespace
 
 DeviceControlTable PedalReverbComponent::makeControlTable()

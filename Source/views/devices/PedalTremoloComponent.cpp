@@ -2,6 +2,7 @@
 
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgrammableComponent.h"
 #include "framework/TapTempoDetector.h"
 #include "processor/BrevantProcessorInterface.h"
@@ -58,7 +59,7 @@ DeviceControlTable PedalTremoloComponent::makeControlTable()
 MultiModelPedal::Spec PedalTremoloComponent::makeSpec()
 {
     Spec spec;
-    spec.metadataKey = "TremoloModel";
+    spec.metadataKey = Ferrox::MetadataKeys::tremoloModel;
     spec.display = juce::Colour(151, 189, 88);
     spec.highlight = juce::Colour(80, 121, 37);
     spec.comboCentre = atCx(0, 172);

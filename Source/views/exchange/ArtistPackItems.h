@@ -1,12 +1,12 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "framework/ExpansionKindInterface.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/ExchangeWidget.h"
 #include "views/exchange/PopupMixins.h"
 #include "views/exchange/UserImageHelper.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/ItemListViews.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/MarivoSearchRequest.h"
 #include "online/OnlineClock.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/SingleCollectionFeature.h"
-#include "views/programs/AutoScalingMixin.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "views/exchange/FeatureCardBase.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/MarivoManager.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

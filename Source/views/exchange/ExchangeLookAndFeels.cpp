@@ -1,6 +1,6 @@
 #include "views/exchange/ExchangeLookAndFeels.h"
 
-#include "views/programs/AutoScalingMixin.h"
+#include "editor/AutoScalingMixin.h"
 
 #include <mutex>
 

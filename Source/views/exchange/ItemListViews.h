@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/CustomViewport.h"
 #include "views/exchange/PageNavigator.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/DiscoverClickableLabel.h"
 #include "views/exchange/LandingPageView.h"
 #include "views/exchange/MarivoMainComponent.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

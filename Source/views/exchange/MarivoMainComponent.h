@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
 #include "editor/CloseButtonX.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/MarivoManager.h"
@@ -8,8 +10,6 @@
 #include "views/exchange/DiscoverControls.h"
 #include "views/exchange/IconTextEditorV2.h"
 #include "views/exchange/ItemListViews.h"
-#include "views/programs/AutoScalingMixin.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

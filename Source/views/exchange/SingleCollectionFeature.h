@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
 #include "online/MarivoRecords.h"
-#include "views/programs/AutoScalingMixin.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

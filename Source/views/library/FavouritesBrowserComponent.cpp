@@ -2,9 +2,10 @@
 
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/InterfaceConstants.h"
+#include "editor/LibraryEditorInterface.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
-#include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
 #include "views/programs/TableBrowserControls.h"
@@ -38,39 +39,45 @@ bool hasKey(const Ferrox::Program& program, const char* key)
 void addPackDescription(juce::XmlElement& row, const Ferrox::Program& preset)
 {
     static constexpr std::pair<int, const char*> always[] = {
-        { Browser::amplifier, "TraceAmplifier" },   { Browser::cabinet, "TraceCabinet" },
-        { Browser::microphone, "TraceMicrophone" }, { Browser::guitar, "TraceGuitar" },
-        { Browser::pickup, "TracePickup" },         { Browser::notes, "TraceNotes" }
+        { Browser::amplifier, Ferrox::MetadataKeys::traceAmplifier },
+        { Browser::cabinet, Ferrox::MetadataKeys::traceCabinet },
+        { Browser::microphone, Ferrox::MetadataKeys::traceMicrophone },
+        { Browser::guitar, Ferrox::MetadataKeys::traceGuitar },
+        { Browser::pickup, Ferrox::MetadataKeys::tracePickup },
+        { Browser::notes, Ferrox::MetadataKeys::traceNotes }
     };
     for (const auto& [id, key] : always)
         row.setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(preset, key)));
-    if (hasKey(preset, "TraceInstrumentType"))
+    if (hasKey(preset, Ferrox::MetadataKeys::traceInstrumentType))
     {
         row.setAttribute(attributeOf(Browser::instrument),
-                         PackBrowserRows::unquote(metadataText(preset, "TraceInstrumentType")));
-        row.setAttribute(attributeOf(Browser::stomp), PackBrowserRows::unquote(metadataText(preset, "TracePedals")));
+                         PackBrowserRows::unquote(metadataText(preset, Ferrox::MetadataKeys::traceInstrumentType)));
+        row.setAttribute(attributeOf(Browser::stomp),
+                         PackBrowserRows::unquote(metadataText(preset, Ferrox::MetadataKeys::tracePedals)));
         row.setAttribute(attributeOf(Browser::gainType),
-                         PackBrowserRows::unquote(metadataText(preset, "TraceGainType")));
+                         PackBrowserRows::unquote(metadataText(preset, Ferrox::MetadataKeys::traceGainType)));
     }
 }
 
 /** The descriptive columns of a trace or of a preset built on traces. */
 void addTraceDescription(juce::XmlElement& row, const Ferrox::Program& program)
 {
-    static constexpr std::pair<int, const char*> keys[] = { { Browser::instrument, "TraceInstrumentType" },
-                                                            { Browser::amplifier, "TraceAmplifier" },
-                                                            { Browser::cabinet, "TraceCabinet" },
-                                                            { Browser::microphone, "TraceMicrophone" },
-                                                            { Browser::stomp, "TraceStomp" },
-                                                            { Browser::gainType, "TraceGainType" },
-                                                            { Browser::notes, "TraceNotes" } };
+    static constexpr std::pair<int, const char*> keys[] = {
+        { Browser::instrument, Ferrox::MetadataKeys::traceInstrumentType },
+        { Browser::amplifier, Ferrox::MetadataKeys::traceAmplifier },
+        { Browser::cabinet, Ferrox::MetadataKeys::traceCabinet },
+        { Browser::microphone, Ferrox::MetadataKeys::traceMicrophone },
+        { Browser::stomp, Ferrox::MetadataKeys::traceStomp },
+        { Browser::gainType, Ferrox::MetadataKeys::traceGainType },
+        { Browser::notes, Ferrox::MetadataKeys::traceNotes }
+    };
     for (const auto& [id, key] : keys)
         row.setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(program, key)));
 }
 
 juce::String userOrUnknown(const Ferrox::Program& program)
 {
-    const auto user = PackBrowserRows::unquote(metadataText(program, "TraceUserName"));
+    const auto user = PackBrowserRows::unquote(metadataText(program, Ferrox::MetadataKeys::traceUserName));
     return user.isEmpty() ? juce::String("Unknown Username") : user;
 }
 
@@ -229,22 +236,23 @@ void FavouritesBrowserComponent::addPresetRow(const Ferrox::Program& program, co
     row->setAttribute(attributeOf(packFolder), bankName);
     if (fromTraceBanks)
     {
-        row->setAttribute(attributeOf(presetType),
-                          InterfaceConstants::FavouriteKindTexts[2] + metadataText(program, "TraceType"));
+        row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[2] +
+                                                       metadataText(program, Ferrox::MetadataKeys::traceType));
         row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
         addTraceDescription(*row, program);
     }
-    else if (metadataText(program, "ProfileReference").isEmpty())
+    else if (metadataText(program, Ferrox::MetadataKeys::profileReference).isEmpty())
     {
         row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[1]);
         row->setAttribute(attributeOf(artistUser), userOrUnknown(program));
-        row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(metadataText(program, "TraceName")));
+        row->setAttribute(attributeOf(profileTrace),
+                          PackBrowserRows::unquote(metadataText(program, Ferrox::MetadataKeys::traceName)));
         addTraceDescription(*row, program);
     }
     else
     {
-        const auto pack = metadataText(program, "ProfilePack");
-        const auto profile = metadataText(program, "ProfileName");
+        const auto pack = metadataText(program, Ferrox::MetadataKeys::profilePack);
+        const auto profile = metadataText(program, Ferrox::MetadataKeys::profileName);
         row->setAttribute(attributeOf(presetType), InterfaceConstants::FavouriteKindTexts[1]);
         row->setAttribute(attributeOf(artistUser), PackBrowserRows::unquote(pack));
         row->setAttribute(attributeOf(profileTrace), PackBrowserRows::unquote(profile));

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "editor/BrowserInterface.h"
 #include "editor/CloseButtonX.h"
 #include "editor/IconTextEditor.h"
 #include "framework/AudioApplicationEditor.h"
 #include "views/programs/BrowserFilterComponent.h"
-#include "views/programs/BrowserInterface.h"
 #include "views/programs/BrowserTableHeader.h"
 #include "views/programs/RatingColumnComponent.h"
 #include "views/programs/TableBrowserHeartHover.h"

@@ -4,8 +4,9 @@
 #include "content/ProgramManager.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/InterfaceConstants.h"
+#include "editor/LibraryEditorInterface.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
-#include "views/library/LibraryEditorInterface.h"
 #include "views/programs/PackBrowserRows.h"
 #include "views/programs/PresetBrowserUtils.h"
 #include "views/programs/TableBrowserControls.h"
@@ -152,7 +153,7 @@ void NeuralTraceBrowserComponent::selectTrace(const juce::String& traceUuid, boo
             for (int j = 0; j < bank->getNumPrograms(); ++j)
             {
                 const auto* program = bank->getProgram(j);
-                if (program != nullptr && metadataText(*program, "TraceUuid") == traceUuid)
+                if (program != nullptr && metadataText(*program, Ferrox::MetadataKeys::traceUuid) == traceUuid)
                 {
                     selectTraceRow(bank->getName().toJuceString(), program->getName().toJuceString(), clear);
                     return;
@@ -241,10 +242,14 @@ void NeuralTraceBrowserComponent::buildRows()
     anyAmpTrace = false;
     anyStompTrace = false;
     static constexpr std::pair<int, const char*> metadataColumns[] = {
-        { traceType, "TraceType" },        { instrument, "TraceInstrumentType" },
-        { amplifier, "TraceAmplifier" },   { cabinet, "TraceCabinet" },
-        { microphone, "TraceMicrophone" }, { stomp, "TraceStomp" },
-        { gainType, "TraceGainType" },     { notes, "TraceNotes" }
+        { traceType, Ferrox::MetadataKeys::traceType },
+        { instrument, Ferrox::MetadataKeys::traceInstrumentType },
+        { amplifier, Ferrox::MetadataKeys::traceAmplifier },
+        { cabinet, Ferrox::MetadataKeys::traceCabinet },
+        { microphone, Ferrox::MetadataKeys::traceMicrophone },
+        { stomp, Ferrox::MetadataKeys::traceStomp },
+        { gainType, Ferrox::MetadataKeys::traceGainType },
+        { notes, Ferrox::MetadataKeys::traceNotes }
     };
     auto& banks = processor.getTraceManager().getAggregator();
     for (int a = 0; a < banks.getNumProgramBanks(); ++a)
@@ -261,7 +266,7 @@ void NeuralTraceBrowserComponent::buildRows()
             // Names stay as they are: rows are looked up by them.
             row->setAttribute(attributeOf(traceName), program->getName().toJuceString());
             row->setAttribute(attributeOf(folder), bank->getName().toJuceString());
-            auto userName = PackBrowserRows::unquote(metadataText(*program, "TraceUserName"));
+            auto userName = PackBrowserRows::unquote(metadataText(*program, Ferrox::MetadataKeys::traceUserName));
             row->setAttribute(attributeOf(user), userName.isEmpty() ? juce::String("Unknown Username") : userName);
             for (const auto& [id, key] : metadataColumns)
                 row->setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(*program, key)));

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
 #include "editor/CloseButtonX.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "views/library/TracesManagerComponent.h"
 #include "views/library/UserPresetsManagerComponent.h"
-#include "views/programs/AutoScalingMixin.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

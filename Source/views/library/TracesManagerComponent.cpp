@@ -5,6 +5,7 @@
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/InterfaceConstants.h"
 #include "editor/LibraryNavigation.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
 #include "views/exchange/UserSearchPopup.h"
@@ -30,19 +31,19 @@ bool isDefault(const Ferrox::String& name)
 
 juce::String traceType(const Ferrox::Program& program)
 {
-    return UserPresetRows::metadataText(program, "TraceType");
+    return UserPresetRows::metadataText(program, Ferrox::MetadataKeys::traceType);
 }
 
 /** The columns that show a trace's metadata as it is stored, in the order they are set. */
 constexpr std::pair<int, const char*> metadataColumns[] = {
-    { TracesManagerComponent::traceTypeColumn, "TraceType" },
-    { TracesManagerComponent::instrumentColumn, "TraceInstrumentType" },
-    { TracesManagerComponent::amplifierColumn, "TraceAmplifier" },
-    { TracesManagerComponent::cabinetColumn, "TraceCabinet" },
-    { TracesManagerComponent::microphoneColumn, "TraceMicrophone" },
-    { TracesManagerComponent::stompColumn, "TraceStomp" },
-    { TracesManagerComponent::gainTypeColumn, "TraceGainType" },
-    { TracesManagerComponent::notesColumn, "TraceNotes" }
+    { TracesManagerComponent::traceTypeColumn, Ferrox::MetadataKeys::traceType },
+    { TracesManagerComponent::instrumentColumn, Ferrox::MetadataKeys::traceInstrumentType },
+    { TracesManagerComponent::amplifierColumn, Ferrox::MetadataKeys::traceAmplifier },
+    { TracesManagerComponent::cabinetColumn, Ferrox::MetadataKeys::traceCabinet },
+    { TracesManagerComponent::microphoneColumn, Ferrox::MetadataKeys::traceMicrophone },
+    { TracesManagerComponent::stompColumn, Ferrox::MetadataKeys::traceStomp },
+    { TracesManagerComponent::gainTypeColumn, Ferrox::MetadataKeys::traceGainType },
+    { TracesManagerComponent::notesColumn, Ferrox::MetadataKeys::traceNotes }
 };
 
 LibraryUploader::ProgramPtr uploadCopy(const Ferrox::Program& trace)
@@ -154,7 +155,7 @@ void TracesManagerComponent::fillRows(int folderIndex, juce::XmlElement& rows)
         auto* row = rows.createNewChildElement("item");
         row->setAttribute(columns.getAttributeName(favouriteColumn), trace->isFavourited() ? 1 : 0);
         row->setAttribute(columns.getAttributeName(nameColumn), trace->getName().toJuceString().unquoted());
-        const auto userName = text("TraceUserName");
+        const auto userName = text(Ferrox::MetadataKeys::traceUserName);
         row->setAttribute(columns.getAttributeName(userColumn),
                           userName.isEmpty() ? juce::String("Unknown Username") : userName);
         for (const auto& [id, key] : metadataColumns)

@@ -1,5 +1,6 @@
 #include "views/library/UserPresetRows.h"
 
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "views/library/LibraryProcessor.h"
@@ -16,7 +17,7 @@ juce::String metadataText(const Ferrox::Program& program, const char* key)
 
 bool isBuiltOnTraces(const Ferrox::Program& program)
 {
-    return metadataText(program, "ProfileReference").isEmpty();
+    return metadataText(program, Ferrox::MetadataKeys::profileReference).isEmpty();
 }
 
 void addDescriptiveColumns(juce::XmlElement& row, const Ferrox::Program& program, LibraryProcessor& processor,
@@ -26,23 +27,23 @@ void addDescriptiveColumns(juce::XmlElement& row, const Ferrox::Program& program
 
     if (isBuiltOnTraces(program))
     {
-        set("PresetType", "Trace: " + metadataText(program, "TraceType"));
-        set("ArtistUser", metadataText(program, "TraceUserName"));
-        row.setAttribute(profileTraceAttribute, metadataText(program, "TraceName"));
-        set("Instrument", metadataText(program, "TraceInstrumentType"));
-        set("Amplifier", metadataText(program, "TraceAmplifier"));
-        set("Cabinet", metadataText(program, "TraceCabinet"));
-        set("Microphone", metadataText(program, "TraceMicrophone"));
-        set("Stomp", metadataText(program, "TraceStomp"));
-        set("GainType", metadataText(program, "TraceGainType"));
-        set("Notes", metadataText(program, "TraceNotes"));
+        set("PresetType", "Trace: " + metadataText(program, Ferrox::MetadataKeys::traceType));
+        set("ArtistUser", metadataText(program, Ferrox::MetadataKeys::traceUserName));
+        row.setAttribute(profileTraceAttribute, metadataText(program, Ferrox::MetadataKeys::traceName));
+        set("Instrument", metadataText(program, Ferrox::MetadataKeys::traceInstrumentType));
+        set("Amplifier", metadataText(program, Ferrox::MetadataKeys::traceAmplifier));
+        set("Cabinet", metadataText(program, Ferrox::MetadataKeys::traceCabinet));
+        set("Microphone", metadataText(program, Ferrox::MetadataKeys::traceMicrophone));
+        set("Stomp", metadataText(program, Ferrox::MetadataKeys::traceStomp));
+        set("GainType", metadataText(program, Ferrox::MetadataKeys::traceGainType));
+        set("Notes", metadataText(program, Ferrox::MetadataKeys::traceNotes));
         if (row.getStringAttribute("ArtistUser").isEmpty())
             set("ArtistUser", "Unknown Username");
         return;
     }
 
-    const auto packName = metadataText(program, "ProfilePack");
-    const auto presetName = metadataText(program, "ProfileName");
+    const auto packName = metadataText(program, Ferrox::MetadataKeys::profilePack);
+    const auto presetName = metadataText(program, Ferrox::MetadataKeys::profileName);
     set("PresetType", "Artist Preset");
     set("ArtistUser", packName);
     row.setAttribute(profileTraceAttribute, presetName);
@@ -53,17 +54,17 @@ void addDescriptiveColumns(juce::XmlElement& row, const Ferrox::Program& program
     const auto* packPreset = presetIndex >= 0 ? bank->getProgram(presetIndex) : nullptr;
     if (packPreset == nullptr)
         return;
-    set("Amplifier", metadataText(*packPreset, "TraceAmplifier"));
-    set("Cabinet", metadataText(*packPreset, "TraceCabinet"));
-    set("Microphone", metadataText(*packPreset, "TraceMicrophone"));
-    set("Guitar", metadataText(*packPreset, "TraceGuitar"));
-    set("Pickup", metadataText(*packPreset, "TracePickup"));
-    set("Notes", metadataText(*packPreset, "TraceNotes"));
-    if (packPreset->hasMetadata(Ferrox::String("TraceInstrumentType")))
+    set("Amplifier", metadataText(*packPreset, Ferrox::MetadataKeys::traceAmplifier));
+    set("Cabinet", metadataText(*packPreset, Ferrox::MetadataKeys::traceCabinet));
+    set("Microphone", metadataText(*packPreset, Ferrox::MetadataKeys::traceMicrophone));
+    set("Guitar", metadataText(*packPreset, Ferrox::MetadataKeys::traceGuitar));
+    set("Pickup", metadataText(*packPreset, Ferrox::MetadataKeys::tracePickup));
+    set("Notes", metadataText(*packPreset, Ferrox::MetadataKeys::traceNotes));
+    if (packPreset->hasMetadata(Ferrox::String(Ferrox::MetadataKeys::traceInstrumentType)))
     {
-        set("Instrument", metadataText(*packPreset, "TraceInstrumentType"));
-        set("GainType", metadataText(*packPreset, "TraceGainType"));
-        set("Stomp", metadataText(*packPreset, "TracePedals"));
+        set("Instrument", metadataText(*packPreset, Ferrox::MetadataKeys::traceInstrumentType));
+        set("GainType", metadataText(*packPreset, Ferrox::MetadataKeys::traceGainType));
+        set("Stomp", metadataText(*packPreset, Ferrox::MetadataKeys::tracePedals));
     }
 }
 } // namespace UserPresetRows

@@ -1,12 +1,13 @@
 #include "views/programs/LocalSearchProvider.h"
 
 #include "editor/ChildAlerts.h"
+#include "editor/LocalSearchNavigation.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/AudioApplication.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
-#include "views/programs/LocalSearchNavigation.h"
-#include "views/programs/PresetListBrowserInterface.h"
 #include "views/programs/ProgramViewsProcessor.h"
 
 namespace
@@ -33,16 +34,19 @@ enum class CandidateKind
 
 void appendPresetMetadata(juce::String& text, const Ferrox::Program& program, ProgramViewsProcessor& processor)
 {
-    if (metadataText(program, "ProfileReference").isEmpty())
+    if (metadataText(program, Ferrox::MetadataKeys::profileReference).isEmpty())
     {
         appendKeys(text, program,
-                   { "TraceName", "TraceType", "TraceUserName", "TraceInstrumentType", "TraceAmplifier", "TraceCabinet",
-                     "TraceMicrophone", "TraceStomp", "TraceGainType", "TraceNotes" });
+                   { Ferrox::MetadataKeys::traceName, Ferrox::MetadataKeys::traceType,
+                     Ferrox::MetadataKeys::traceUserName, Ferrox::MetadataKeys::traceInstrumentType,
+                     Ferrox::MetadataKeys::traceAmplifier, Ferrox::MetadataKeys::traceCabinet,
+                     Ferrox::MetadataKeys::traceMicrophone, Ferrox::MetadataKeys::traceStomp,
+                     Ferrox::MetadataKeys::traceGainType, Ferrox::MetadataKeys::traceNotes });
         return;
     }
 
-    const auto packName = metadataText(program, "ProfilePack");
-    const auto presetName = metadataText(program, "ProfileName");
+    const auto packName = metadataText(program, Ferrox::MetadataKeys::profilePack);
+    const auto presetName = metadataText(program, Ferrox::MetadataKeys::profileName);
     text << " " << packName << " " << presetName;
     const auto* bank = processor.findPackBank(packName);
     if (bank == nullptr)
@@ -52,9 +56,13 @@ void appendPresetMetadata(juce::String& text, const Ferrox::Program& program, Pr
         return;
     const auto& packPreset = *bank->getProgram(index);
     appendKeys(text, packPreset,
-               { "TraceAmplifier", "TraceCabinet", "TraceMicrophone", "TraceGuitar", "TracePickup", "TraceNotes" });
-    if (packPreset.hasMetadata(Ferrox::String("TraceInstrumentType")))
-        appendKeys(text, packPreset, { "TraceInstrumentType", "TraceGainType", "TracePedals" });
+               { Ferrox::MetadataKeys::traceAmplifier, Ferrox::MetadataKeys::traceCabinet,
+                 Ferrox::MetadataKeys::traceMicrophone, Ferrox::MetadataKeys::traceGuitar,
+                 Ferrox::MetadataKeys::tracePickup, Ferrox::MetadataKeys::traceNotes });
+    if (packPreset.hasMetadata(Ferrox::String(Ferrox::MetadataKeys::traceInstrumentType)))
+        appendKeys(text, packPreset,
+                   { Ferrox::MetadataKeys::traceInstrumentType, Ferrox::MetadataKeys::traceGainType,
+                     Ferrox::MetadataKeys::tracePedals });
 }
 
 std::vector<SearchIndexEntry> collect(ProgramViewsProcessor& processor, Ferrox::ProgramBankAggregator& banks,
@@ -78,8 +86,11 @@ std::vector<SearchIndexEntry> collect(ProgramViewsProcessor& processor, Ferrox::
             {
                 if (kind == CandidateKind::trace)
                     appendKeys(text, program,
-                               { "TraceUserName", "TraceType", "TraceInstrumentType", "TraceAmplifier", "TraceCabinet",
-                                 "TraceMicrophone", "TraceStomp", "TraceGainType", "TraceNotes" });
+                               { Ferrox::MetadataKeys::traceUserName, Ferrox::MetadataKeys::traceType,
+                                 Ferrox::MetadataKeys::traceInstrumentType, Ferrox::MetadataKeys::traceAmplifier,
+                                 Ferrox::MetadataKeys::traceCabinet, Ferrox::MetadataKeys::traceMicrophone,
+                                 Ferrox::MetadataKeys::traceStomp, Ferrox::MetadataKeys::traceGainType,
+                                 Ferrox::MetadataKeys::traceNotes });
                 else
                     appendPresetMetadata(text, program, processor);
             }
@@ -240,7 +251,7 @@ std::vector<GlobalSearchResultRow> getUserTracesSearchResults(const juce::String
                 if (programIndex < 0)
                     return;
                 const auto& program = *traceBanks.getProgramBank(bankIndex)->getProgram(programIndex);
-                const int kind = metadataText(program, "TraceType") == "Stomp" ? 1 : 4;
+                const int kind = metadataText(program, Ferrox::MetadataKeys::traceType) == "Stomp" ? 1 : 4;
                 editor.loadProgramWithConfirmation(folder, trace, kind);
             };
         });

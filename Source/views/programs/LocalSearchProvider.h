@@ -1,6 +1,7 @@
 #pragma once
 
-#include "views/programs/GlobalSearchResultRow.h"
+#include "editor/GlobalSearchResultRow.h"
+#include "editor/LocalSearchSource.h"
 #include "views/programs/LocalSearchScoring.h"
 
 #include <functional>
@@ -50,13 +51,9 @@ getUserTracesSearchResults(const juce::String& query, ProgramViewsProcessor& pro
     provider.runLocalSearch ("clean", [&] (auto& section, auto rows, double weight) { show (section, rows, weight); },
                              false);
     @endcode */
-class LocalSearchProvider
+class LocalSearchProvider : public LocalSearchSource
 {
 public:
-    /** Receives one section: its name, its rows and its weight. */
-    using SectionCallback =
-        std::function<void(const juce::String& sectionName, std::vector<GlobalSearchResultRow> rows, double weight)>;
-
     static constexpr double artistExpansionsWeight = 900000000000.0;
     static constexpr double myPresetsWeight = 800000000000.0;
     static constexpr double myTracesWeight = 700000000000.0;
@@ -66,7 +63,7 @@ public:
 
     /** Reports "Artist Expansions", then, unless `packsOnly`, "My Presets" and "My Traces", each with its weight
         and also when it has no rows. The callback is released before this returns. */
-    void runLocalSearch(const juce::String& query, SectionCallback callback, bool packsOnly);
+    void runLocalSearch(const juce::String& query, SectionCallback callback, bool packsOnly) override;
 
 private:
     ProgramViewsProcessor& processor;

@@ -4,6 +4,7 @@
 #include "editor/BrowserNavigation.h"
 #include "editor/InterfaceConstants.h"
 #include "editor/ThemeImageSource.h"
+#include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
 #include "views/programs/BrowserRowSort.h"
 #include "views/programs/PackBrowserColumns.h"
@@ -39,14 +40,18 @@ juce::String metadataText(const Ferrox::Program& program, const char* key)
 /** The program's fields in the order of a pack index row. */
 juce::StringArray programFields(const Ferrox::Program& program)
 {
-    juce::StringArray fields { program.getName().toJuceString(),         program.getBankName().toJuceString(),
-                               metadataText(program, "TraceAmplifier"),  metadataText(program, "TraceCabinet"),
-                               metadataText(program, "TraceMicrophone"), metadataText(program, "TraceGuitar"),
-                               metadataText(program, "TracePickup"),     metadataText(program, "TraceNotes") };
-    fields.add(metadataText(program, "TraceInstrumentType"));
-    fields.add(metadataText(program, "TraceGainType"));
-    fields.add(metadataText(program, "TraceGainLevel"));
-    fields.add(metadataText(program, "TracePedals"));
+    juce::StringArray fields { program.getName().toJuceString(),
+                               program.getBankName().toJuceString(),
+                               metadataText(program, Ferrox::MetadataKeys::traceAmplifier),
+                               metadataText(program, Ferrox::MetadataKeys::traceCabinet),
+                               metadataText(program, Ferrox::MetadataKeys::traceMicrophone),
+                               metadataText(program, Ferrox::MetadataKeys::traceGuitar),
+                               metadataText(program, Ferrox::MetadataKeys::tracePickup),
+                               metadataText(program, Ferrox::MetadataKeys::traceNotes) };
+    fields.add(metadataText(program, Ferrox::MetadataKeys::traceInstrumentType));
+    fields.add(metadataText(program, Ferrox::MetadataKeys::traceGainType));
+    fields.add(metadataText(program, Ferrox::MetadataKeys::traceGainLevel));
+    fields.add(metadataText(program, Ferrox::MetadataKeys::tracePedals));
     return fields;
 }
 
@@ -335,7 +340,7 @@ void PackBrowserComponent::buildRows()
                 if (program == nullptr)
                     continue;
                 const auto fields = programFields(*program);
-                const bool extra = program->hasMetadata(Ferrox::String("TraceInstrumentType"));
+                const bool extra = program->hasMetadata(Ferrox::String(Ferrox::MetadataKeys::traceInstrumentType));
                 PackBrowserRows::addIndexRow(*allRows, fields, extra,
                                              ratings.getRating(Ferrox::String(fields[1]), Ferrox::String(fields[0])),
                                              isFavourite(-1, fields[1], fields[0]));

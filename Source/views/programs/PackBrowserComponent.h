@@ -1,12 +1,12 @@
 #pragma once
 
 #include "editor/AutoResizableLabel.h"
+#include "editor/BrowserInterface.h"
 #include "editor/CloseButtonX.h"
 #include "editor/FilmStripKnob.h"
 #include "editor/IconTextEditor.h"
 #include "framework/AudioApplicationEditor.h"
 #include "views/programs/BrowserFilterComponent.h"
-#include "views/programs/BrowserInterface.h"
 #include "views/programs/BrowserTableHeader.h"
 #include "views/programs/PackBrowserColumns.h"
 #include "views/programs/PackBrowserProcessor.h"

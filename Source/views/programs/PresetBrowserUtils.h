@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/programs/BrowserInterface.h"
+#include "editor/BrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,6 +7,7 @@
 #include "editor/InterfaceConstants.h"
 #include "framework/AudioApplication.h"
 #include "framework/ComponentResizeHelper.h"
+#include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
@@ -141,9 +142,9 @@ void PresetInfoComponent::refreshAll()
 void PresetInfoComponent::refreshPresetPath()
 {
     auto& application = processor.getAudioApplication();
-    const auto& packValue = application.getProgramMetadata(Ferrox::String("ProfilePack"));
+    const auto& packValue = application.getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profilePack));
     const auto rawPack = variantText(packValue);
-    const auto rawName = variantText(application.getProgramMetadata(Ferrox::String("ProfileName")));
+    const auto rawName = variantText(application.getProgramMetadata(Ferrox::String(Ferrox::MetadataKeys::profileName)));
     const auto pack = withoutQuotes(rawPack);
     const auto name = withoutQuotes(rawName);
     if (pack == shownPack && name == shownProgram && shownKind == presetKind)
@@ -176,7 +177,9 @@ void PresetInfoComponent::refreshPresetPath()
     }
 
     std::array<juce::String, 5> descriptions;
-    const char* const keys[] = { "TraceAmplifier", "TraceCabinet", "TraceMicrophone", "TracePedals", "TraceNotes" };
+    const char* const keys[] = { Ferrox::MetadataKeys::traceAmplifier, Ferrox::MetadataKeys::traceCabinet,
+                                 Ferrox::MetadataKeys::traceMicrophone, Ferrox::MetadataKeys::tracePedals,
+                                 Ferrox::MetadataKeys::traceNotes };
     for (size_t i = 0; i < descriptions.size(); ++i)
         descriptions[i] = displayText(cleanText(variantText(preset->getMetadata(Ferrox::String(keys[i])))));
     setVariableTexts(pack, name, descriptions);
@@ -198,26 +201,25 @@ void PresetInfoComponent::refreshTracePath()
                                  : heldString(application.getSessionMetadata(Ferrox::String(sessionKey)));
     };
 
-    const auto traceId = value("TraceUuid", "CurrentlyLoadedNeuralTraceUuid");
+    const auto traceId = value(Ferrox::MetadataKeys::traceUuid, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUuid);
     if (traceId == shownTraceId && shownKind == traceKind)
         return;
     shownTraceId = traceId;
     shownKind = traceKind;
 
-    auto author = value("TraceUserName", "CurrentlyLoadedNeuralTraceUserName");
+    auto author = value(Ferrox::MetadataKeys::traceUserName, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUserName);
     if (author.isEmpty())
         author = "Unknown Username";
-    const auto traceName =
-        source != nullptr
-            ? source->getName().toJuceString()
-            : heldString(application.getSessionMetadata(Ferrox::String("CurrentlyLoadedTraceProgramName")));
+    const auto traceName = source != nullptr ? source->getName().toJuceString()
+                                             : heldString(application.getSessionMetadata(Ferrox::String(
+                                                   Ferrox::MetadataKeys::currentlyLoadedTraceProgramName)));
 
     const std::array<std::pair<const char*, const char*>, 5> keys { {
-        { "TraceAmplifier", "CurrentlyLoadedNeuralTraceAmp" },
-        { "TraceCabinet", "CurrentlyLoadedNeuralTraceCab" },
-        { "TraceMicrophone", "CurrentlyLoadedNeuralTraceMic" },
-        { "TraceStomp", "CurrentlyLoadedNeuralTraceStomp" },
-        { "TraceNotes", "CurrentlyLoadedNeuralTraceNotes" },
+        { Ferrox::MetadataKeys::traceAmplifier, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceAmp },
+        { Ferrox::MetadataKeys::traceCabinet, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceCab },
+        { Ferrox::MetadataKeys::traceMicrophone, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceMic },
+        { Ferrox::MetadataKeys::traceStomp, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceStomp },
+        { Ferrox::MetadataKeys::traceNotes, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceNotes },
     } };
     std::array<juce::String, 5> descriptions;
     for (size_t i = 0; i < keys.size(); ++i)

@@ -1,6 +1,7 @@
 #include "views/programs/ProgramManagerComponent.h"
 
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/ItemNames.h"
 #include "editor/ThemeImageSource.h"
 #include "views/programs/ProgramManagerTreeViewTableComponent.h"
 
@@ -53,15 +54,6 @@ void setButtonIcon(juce::DrawableButton& button, const juce::String& iconName)
     button.setImages(normal.get(), nullptr, nullptr, disabled.get());
 }
 } // namespace
-
-juce::String trimItemName(const juce::String& text)
-{
-    // Blanks between leading dots go too: " . . .Crunch" is "Crunch".
-    auto name = text.trim();
-    while (name.startsWith("."))
-        name = name.trimCharactersAtStart(".").trim();
-    return name;
-}
 
 //==============================================================================
 ProgramManagerComponent::ProgramManagerComponent()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/ProgramManager.h"
-#include "views/programs/AutoScalingMixin.h"
+#include "editor/AutoScalingMixin.h"
 #include "views/programs/ProgramManagerDialog.h"
 #include "views/programs/ProgramManagerTreeView.h"
 
@@ -9,9 +9,6 @@
 
 #include <functional>
 #include <memory>
-
-/** A typed item name without surrounding white space and without leading dots. */
-[[nodiscard]] juce::String trimItemName(const juce::String& text);
 
 /** The panel in which the user organises their programs on disk: one folder per bank of a ProgramManager, a
     table of programs under each open folder, a tool-bar of four buttons and context menus. It never writes to

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/BrowserInterface.h"
 #include "framework/ProgramBankAggregator.h"
-#include "views/programs/BrowserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

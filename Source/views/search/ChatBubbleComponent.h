@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/AutoResizableLabel.h"
+#include "editor/AutoScalingMixin.h"
 #include "online/MarivoPluginInterface.h"
-#include "views/programs/AutoScalingMixin.h"
 #include "views/search/ClickableLabel.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
 #include "online/MarivoPluginInterface.h"
-#include "views/programs/AutoScalingMixin.h"
 #include "views/search/ChatBubbleComponent.h"
 #include "views/search/LoadingAnimation.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
+#include "editor/GlobalSearchResultRow.h"
 #include "editor/IconTextEditor.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
-#include "views/programs/AutoScalingMixin.h"
-#include "views/programs/GlobalSearchResultRow.h"
 #include "views/search/GlobalSearchComponentTextEditorLookAndFeel.h"
 #include "views/search/LocalSearchAdapters.h"
 #include "views/search/MyPopUpComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/CachedResampledImage.h"
-#include "views/programs/AutoScalingMixin.h"
+#include "editor/AutoScalingMixin.h"
 
 namespace Ferrox
 {

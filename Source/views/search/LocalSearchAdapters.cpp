@@ -1,11 +1,11 @@
 #include "views/search/LocalSearchAdapters.h"
 
-#include "views/programs/LocalSearchProvider.h"
+#include "editor/LocalSearchSource.h"
 
 namespace Ferrox
 {
 
-SearchProviderFunction makeLocalSearchFunction(LocalSearchProvider& provider, bool packsOnly)
+SearchProviderFunction makeLocalSearchFunction(LocalSearchSource& provider, bool packsOnly)
 {
     return [&provider, packsOnly](std::string query, SearchSectionCallback onResults)
     {

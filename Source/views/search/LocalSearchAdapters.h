@@ -1,8 +1,8 @@
 #pragma once
 
-#include "views/library/LibraryEditorInterface.h"
-#include "views/programs/GlobalSearchResultRow.h"
-#include "views/programs/LocalSearchNavigation.h"
+#include "editor/GlobalSearchResultRow.h"
+#include "editor/LibraryEditorInterface.h"
+#include "editor/LocalSearchNavigation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class LocalSearchProvider;
+class LocalSearchSource;
 
 namespace Ferrox
 {
@@ -41,7 +41,7 @@ void requestSectionResults(const SearchProviderFunction& provider, const std::st
 
 /** The editor's local search provider as a search views' provider; packsOnly reports only "Artist Expansions"
     (the Discover results page). The provider must outlive the function. @messageThread */
-[[nodiscard]] SearchProviderFunction makeLocalSearchFunction(LocalSearchProvider& provider, bool packsOnly);
+[[nodiscard]] SearchProviderFunction makeLocalSearchFunction(LocalSearchSource& provider, bool packsOnly);
 
 /** The local search's view of an editor that offers LibraryEditorInterface: the library interface hands its
     pack-browser switch by reference, the search asks for a pointer. The library interface must outlive this

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/AutoScalingMixin.h"
 #include "editor/CloseButtonX.h"
-#include "views/programs/AutoScalingMixin.h"
 #include "views/search/ChatbotComponent.h"
 
 #include <string>

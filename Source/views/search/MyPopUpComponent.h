@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/programs/AutoScalingMixin.h"
+#include "editor/AutoScalingMixin.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/GlobalSearchResultRow.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/ProfileSearchResultsView.h"
-#include "views/programs/GlobalSearchResultRow.h"
-#include "views/programs/PresetListBrowserInterface.h"
 #include "views/search/LocalSearchAdapters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

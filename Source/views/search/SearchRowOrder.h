@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/programs/GlobalSearchResultRow.h"
+#include "editor/GlobalSearchResultRow.h"
 
 #include <string>
 #include <vector>

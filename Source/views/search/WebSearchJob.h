@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/GlobalSearchResultRow.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
-#include "views/programs/GlobalSearchResultRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

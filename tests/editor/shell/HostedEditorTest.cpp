@@ -5,6 +5,7 @@
 #include "content/NeuralTraceManager.h"
 #include "content/PackFixtures.h"
 #include "content/ProfileTemplate.h"
+#include "editor/AutoScalingMixin.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/CabinetWidgets.h"
 #include "editor/shell/BrevantMainEditor.h"
@@ -19,7 +20,6 @@
 #include "views/devices/EffectsComponent.h"
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/ExchangeLookAndFeels.h"
-#include "views/programs/AutoScalingMixin.h"
 #include "views/programs/PackBrowserComponent.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "views/support/FakeBrevantProcessor.h"
 
 #include "content/ProgramManager.h"
+#include "editor/LibraryEditorInterface.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/ProgramBank.h"
 #include "framework/TestDescriptor.h"
 #include "support/TemporaryFolder.h"
 #include "views/library/FavouritesBrowserProcessor.h"
-#include "views/library/LibraryEditorInterface.h"
 #include "views/library/TraceBrowserProcessor.h"
 
 #include <gtest/gtest.h>

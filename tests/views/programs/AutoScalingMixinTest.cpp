@@ -1,4 +1,4 @@
-#include "views/programs/AutoScalingMixin.h"
+#include "editor/AutoScalingMixin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "editor/LocalSearchNavigation.h"
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ExtendedProgram.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/TestDescriptor.h"
-#include "views/programs/LocalSearchNavigation.h"
-#include "views/programs/PresetListBrowserInterface.h"
 #include "views/programs/ProgramViewsProcessor.h"
 #include "views/support/FakeBrevantProcessor.h"
 

@@ -3,9 +3,9 @@
 #include "../../online/MarivoTestSupport.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../support/FakeArtistPack.h"
+#include "editor/GlobalSearchResultRow.h"
 #include "online/MarivoRecords.h"
 #include "views/exchange/MarivoMainComponent.h"
-#include "views/programs/GlobalSearchResultRow.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "views/exchange/ArtistPackItems.h"
-#include "views/programs/PresetListBrowserInterface.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/programs/BrowserInterface.h"
-#include "views/programs/PresetListBrowserInterface.h"
+#include "editor/BrowserInterface.h"
+#include "editor/PresetListBrowserInterface.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "views/programs/AutoScalingMixin.h"
+#include "editor/AutoScalingMixin.h"
 
 void AutoScalingHelper::setBaseSize(int width, int height)
 {
