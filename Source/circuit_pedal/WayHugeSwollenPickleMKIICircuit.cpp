@@ -225,53 +225,107 @@ constexpr EliminationPlan eliminationPlan() noexcept
 
 constexpr EliminationPlan plan = eliminationPlan();
 
-// Unrolled per column with constant indexes, so rows and right-hand side stay in registers; only entries the plan
-// marks are read or written (the skipped updates would subtract f * 0). The pivot's inverse is kept for the back
-// substitution, which then multiplies instead of dividing.
+// Calls f(std::integral_constant<int, k>) for each set bit k of mask, in ascending order, so every index is a
+// constant and no unset entry is named.
+template <RowPattern mask, typename Function>
+inline void forEachBit(Function&& f) noexcept
+{
+    [&]<std::size_t... k>(std::index_sequence<k...>)
+    {
+        (
+            [&]
+            {
+                if constexpr (has(mask, int(k)))
+                    f(std::integral_constant<int, int(k)>());
+            }(),
+            ...);
+    }
+    (std::make_index_sequence<Circuit::numNewtonNodes>());
+}
+
+// Where the set bits of mask pair up: bit k starts a pair when it and k + 1 are set and k is an even distance from
+// the start of its run; bit k + 1 then belongs to that pair.
+constexpr bool startsPair(RowPattern mask, int k) noexcept
+{
+    if (!has(mask, k) || !has(mask, k + 1))
+        return false;
+    int start = k;
+    while (start > 0 && has(mask, start - 1))
+        --start;
+    return (k - start) % 2 == 0;
+}
+
+constexpr bool endsPair(RowPattern mask, int k) noexcept
+{
+    return k > 0 && startsPair(mask, k - 1);
+}
+
+// target[k] -= factor * pivot[k] over the columns of mask; neighbouring columns go two per register where SSE2 is
+// there, the same multiply and subtract on each entry.
+template <RowPattern columns>
+inline void updateRow(std::array<double, Circuit::numNewtonNodes>& target,
+                      const std::array<double, Circuit::numNewtonNodes>& pivot, double factor) noexcept
+{
+#if FERROX_PAIRED_EXP_SSE2
+    const __m128d factors = _mm_set1_pd(factor);
+#endif
+    forEachBit<columns>(
+        [&](auto k)
+        {
+            constexpr int column = k();
+            if constexpr (endsPair(columns, column))
+                return;
+#if FERROX_PAIRED_EXP_SSE2
+            else if constexpr (startsPair(columns, column))
+            {
+                double* entries = target.data() + column;
+                const __m128d products = _mm_mul_pd(factors, _mm_loadu_pd(pivot.data() + column));
+                _mm_storeu_pd(entries, _mm_sub_pd(_mm_loadu_pd(entries), products));
+            }
+#endif
+            else
+                target[std::size_t(column)] -= factor * pivot[std::size_t(column)];
+        });
+}
+
+// Written out per column and row with constant indexes, so rows and right-hand side stay in registers; only entries
+// the plan marks are read or written (the skipped updates would subtract f * 0). The pivot's inverse is kept for
+// the back substitution, which then multiplies instead of dividing.
 template <int col>
 inline void eliminateColumn(Circuit::Matrix& J, double (&rhs)[Circuit::numNewtonNodes],
                             double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
 {
-    constexpr int n = Circuit::numNewtonNodes;
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
 
     const auto& pivotRow = J[std::size_t(col)];
     const double inverse = 1.0 / pivotRow[std::size_t(col)];
     inversePivots[col] = inverse;
-    for (int row = col + 1; row < n; ++row)
-    {
-        if (!has(candidates, row))
-            continue;
-        auto& target = J[std::size_t(row)];
-        const double factor = target[std::size_t(col)] * inverse;
-        for (int k = col + 1; k < n; ++k)
-            if (has(columns, k))
-                target[std::size_t(k)] -= factor * pivotRow[std::size_t(k)];
-        rhs[row] -= factor * rhs[col];
-    }
+    forEachBit<candidates>(
+        [&](auto row)
+        {
+            auto& target = J[std::size_t(row())];
+            const double factor = target[std::size_t(col)] * inverse;
+            updateRow<columns>(target, pivotRow, factor);
+            rhs[row()] -= factor * rhs[col];
+        });
 }
 
 // Copies the entries the elimination touches; the others are never read.
 template <int row>
 inline void copyTouchedRow(const Circuit::Matrix& from, Circuit::Matrix& to) noexcept
 {
-    constexpr RowPattern columns = plan.touched[std::size_t(row)];
-    for (int k = 0; k < Circuit::numNewtonNodes; ++k)
-        if (has(columns, k))
-            to[std::size_t(row)][std::size_t(k)] = from[std::size_t(row)][std::size_t(k)];
+    forEachBit<plan.touched[std::size_t(row)]>(
+        [&](auto k) { to[std::size_t(row)][std::size_t(k())] = from[std::size_t(row)][std::size_t(k())]; });
 }
 
 template <int row>
 inline void substituteRow(const Circuit::Matrix& J, double (&rhs)[Circuit::numNewtonNodes],
                           const double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
 {
-    constexpr RowPattern columns = plan.finalRows[std::size_t(row)];
     const auto& r = J[std::size_t(row)];
     double sum = rhs[row];
-    for (int k = row + 1; k < Circuit::numNewtonNodes; ++k)
-        if (has(columns, k))
-            sum -= r[std::size_t(k)] * rhs[k];
+    forEachBit<plan.finalRows[std::size_t(row)]>([&](auto k) { sum -= r[std::size_t(k())] * rhs[k()]; });
     rhs[row] = sum * inversePivots[row];
 }
 
