@@ -8,7 +8,6 @@
 #include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
-#include "views/exchange/UserSearchPopup.h"
 #include "views/library/UserPresetRows.h"
 #include "views/programs/ProgramManagerDialog.h"
 
@@ -72,8 +71,7 @@ void TracesManagerComponent::initialise(LibraryProcessor& owner, LibraryNavigati
 {
     processor = &owner;
     editor = editorNavigation;
-    if (auto* manager = owner.getUploader().getExchangeManager())
-        userSearch = std::make_unique<Ferrox::UserSearchPopup>(*manager);
+    userSearch = owner.getUploader().makeStaffUploadPicker();
     auto& traces = owner.getTraceManager();
     initialiseTree(&traces, &traces.getAggregator(), owner.getTracerTracesFolder(), owner.getTraceFileExtension(),
                    "Trace", {});

@@ -12,7 +12,7 @@ class LibraryNavigation;
 
 namespace Ferrox
 {
-class UserSearchPopup;
+class StaffUploadPicker;
 }
 
 /** "My Traces": the program manager panel over the user's trace folders. A double-clicked trace loads into the
@@ -62,7 +62,7 @@ public:
     void uploadToPelivo(int folderIndex, int traceIndex);
     void editTrace(int folderIndex, int traceIndex);
     /** The staff upload form; null when uploads do not go to the exchange. */
-    [[nodiscard]] Ferrox::UserSearchPopup* getUserSearch() noexcept { return userSearch.get(); }
+    [[nodiscard]] Ferrox::StaffUploadPicker* getUserSearch() noexcept { return userSearch.get(); }
     void batchEditMetadata();
 
     // ProgramManagerTreeViewTableItemDataInterface
@@ -99,6 +99,6 @@ private:
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
     /** The staff upload form; made at initialisation when uploads go to the exchange. */
-    std::unique_ptr<Ferrox::UserSearchPopup> userSearch;
+    std::unique_ptr<Ferrox::StaffUploadPicker> userSearch;
     bool ready = false;
 };
