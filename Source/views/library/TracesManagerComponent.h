@@ -2,6 +2,7 @@
 
 #include "views/library/LibraryBrowserTable.h"
 #include "views/library/LibraryProcessor.h"
+#include "views/library/ProgramFavouriteMarks.h"
 #include "views/programs/ProgramManagerComponent.h"
 
 #include <memory>
@@ -96,6 +97,8 @@ private:
     [[nodiscard]] Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
                                              int& folderIndex, int& traceIndex);
 
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& folder, const juce::String& trace, int& f,
+                                                          int& t) { return findTrace(folder, trace, f, t); } };
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
     /** The staff upload form; made at initialisation when uploads go to the exchange. */
