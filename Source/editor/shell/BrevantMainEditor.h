@@ -3,6 +3,7 @@
 #include "editor/EditorHost.h"
 #include "editor/LibraryEditorInterface.h"
 #include "editor/LibraryNavigation.h"
+#include "editor/LocalSearchAdapters.h"
 #include "editor/MidiLearnAlertWindow.h"
 #include "editor/PresetListBrowserInterface.h"
 #include "editor/SidebarNavigation.h"
@@ -24,7 +25,6 @@
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/programs/LocalSearchProvider.h"
 #include "views/search/GlobalSearchComponent.h"
-#include "views/search/LocalSearchAdapters.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "framework/ProgramBank.h"
 #include "online/ui/MarivoManager.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "views/exchange/UserSearchPopup.h"
 
 ProcessorLibrary::ProcessorLibrary(BrevantProfilerAudioProcessor& processorToUse,
                                    PackBrowserProcessor::Session& sessionToUse,
@@ -138,6 +139,11 @@ void ProcessorLibrary::MarivoUploader::uploadProgram(ProgramPtr program, juce::C
         return;
     }
     marivo.uploadProgramToMarivo(std::move(program), *parent, hidden, std::move(impersonatedUserId));
+}
+
+std::unique_ptr<Ferrox::StaffUploadPicker> ProcessorLibrary::MarivoUploader::makeStaffUploadPicker()
+{
+    return std::make_unique<Ferrox::UserSearchPopup>(marivo);
 }
 
 void ProcessorLibrary::MarivoUploader::checkStaffAccount(juce::Component* parent, std::function<void(bool)> answer)

@@ -83,7 +83,7 @@ public:
                            std::optional<std::string> impersonatedUserId) override;
         void uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
                           juce::Component* parent) override;
-        Ferrox::MarivoManager* getExchangeManager() override { return &marivo; }
+        std::unique_ptr<Ferrox::StaffUploadPicker> makeStaffUploadPicker() override;
         /** Reads the signed-in user's record under a "Loading" progress window over `parent`. */
         void checkStaffAccount(juce::Component* parent, std::function<void(bool)> answer) override;
 

@@ -5,7 +5,7 @@
 #include "editor/ChildAlerts.h"
 #include "editor/DialogLookAndFeel.h"
 #include "editor/EditorHost.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 #include "views/exchange/MarivoMainComponent.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

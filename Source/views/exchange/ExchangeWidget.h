@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/exchange/FilmStripMVButton.h"
+#include "editor/FilmStripMVButton.h"
 
 namespace Ferrox
 {

@@ -3,10 +3,11 @@
 #include "content/BrevantResourceLoader.h"
 #include "editor/BrevantFonts.h"
 #include "editor/DialogLookAndFeel.h"
+#include "editor/ExchangeLookAndFeels.h"
 #include "views/exchange/ArtistPackItems.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/ExchangeViewsImpl.h"
 #include "views/exchange/LandingPageViewportWrapper.h"
+#include "views/exchange/MarivoItemBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +189,16 @@ void MarivoMainComponent::requestMyProfileScreen()
                 self->showUserProfile(getLoggedUserName());
         },
         true);
+}
+
+std::unique_ptr<juce::Component>
+MarivoMainComponent::startItemSave(juce::Component& owner, const MarivoEntity& entity,
+                                   MarivoPluginInterface::PluginProcessorInterface* processor)
+{
+    auto item = std::make_unique<MarivoItemBase>(entity, mManager, *this, false);
+    owner.addChildComponent(*item);
+    item->initiateSave(processor);
+    return item;
 }
 
 void MarivoMainComponent::showUserProfile(const std::string& userName)

@@ -5,6 +5,7 @@
 #include "editor/PresetListBrowserInterface.h"
 #include "framework/ArtistPackInterface.h"
 #include "online/MarivoRecords.h"
+#include "online/ui/ExchangeViews.h"
 #include "online/ui/MarivoManager.h"
 #include "views/exchange/BrowserHeader.h"
 #include "views/exchange/DiscoverControls.h"
@@ -59,7 +60,8 @@ struct DiscoverPageFactories
     auditioned, and the parent of their progress windows. @messageThread */
 class MarivoMainComponent : public juce::ActionListener,
                             public AutoScalingMixin<juce::Component>,
-                            public juce::ActionBroadcaster
+                            public juce::ActionBroadcaster,
+                            public DiscoverSearchActions
 {
 public:
     /** The prefix of the broadcast after an audition; the item id follows. */
@@ -107,7 +109,11 @@ public:
     /** Signs in when needed, then shows the own profile. */
     void requestMyProfileScreen();
     /** Shows the profile of a user: the own profile when the name is the signed-in user's, else another user's. */
-    void showUserProfile(const std::string& userName);
+    void showUserProfile(const std::string& userName) override;
+    /** Saves an item through a hidden MarivoItemBase of `owner` (see DiscoverSearchActions). */
+    [[nodiscard]] std::unique_ptr<juce::Component>
+    startItemSave(juce::Component& owner, const MarivoEntity& entity,
+                  MarivoPluginInterface::PluginProcessorInterface* processor) override;
     void showItemList(int sortId, std::optional<std::string> searchText);
     /** The callers set the expansions view's category first. */
     void showArtistExpansions(bool clearSearch);

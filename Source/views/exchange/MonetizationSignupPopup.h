@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/ExchangeLookAndFeels.h"
 #include "online/ui/MarivoManager.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

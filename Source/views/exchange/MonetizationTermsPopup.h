@@ -2,7 +2,7 @@
 
 #include "editor/BarelyMLDisplay.h"
 #include "editor/CloseButtonX.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "views/exchange/PopupMixins.h"
 
 #include "editor/BrevantFonts.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 #include "views/exchange/ScaledRectangle.h"
 
 namespace Ferrox

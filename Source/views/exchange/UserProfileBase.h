@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/ExchangeLookAndFeels.h"
 #include "online/MarivoRecords.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/UserImageHelper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

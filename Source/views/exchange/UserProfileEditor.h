@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/ExchangeLookAndFeels.h"
 #include "online/MarivoRecords.h"
 #include "online/ui/ExchangeViews.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/UserImageHelper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

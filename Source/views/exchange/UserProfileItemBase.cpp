@@ -3,8 +3,8 @@
 #include "content/BrevantResourceLoader.h"
 #include "editor/ChildAlerts.h"
 #include "editor/EditorHost.h"
+#include "editor/ExchangeLookAndFeels.h"
 #include "editor/MyThreadWithProgressWindowSelfDestruct.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/UserProfileBase.h"
 

@@ -1,8 +1,8 @@
 #include "views/exchange/UserSearchPopup.h"
 
 #include "editor/ChildAlerts.h"
+#include "editor/ExchangeLookAndFeels.h"
 #include "editor/MyThreadWithProgressWindowSelfDestruct.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 
 namespace Ferrox
 {

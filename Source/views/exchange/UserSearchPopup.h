@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/StaffUploadPicker.h"
 #include "online/ui/MarivoManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@ namespace Ferrox
 /** The staff form for uploading a trace in another user's name (400 × 400): searches the service's users by
     name, lists the matches, shows the picked user's name and id and offers a "Hide trace" toggle. The search
     runs on a progress window's worker; its result is dropped when the form is gone. @messageThread */
-class UserSearchPopup : public juce::Component, public juce::ListBoxModel
+class UserSearchPopup : public StaffUploadPicker, public juce::ListBoxModel
 {
 public:
     /** A search needs more than this many characters. */
@@ -27,9 +28,9 @@ public:
     void performSearch();
 
     /** The picked user's id; none when no user is picked. */
-    [[nodiscard]] std::optional<std::string> getSelectedUserId() const;
-    [[nodiscard]] bool isHideTraceSelected() const;
-    void setHideTraceVisible(bool visible);
+    [[nodiscard]] std::optional<std::string> getSelectedUserId() const override;
+    [[nodiscard]] bool isHideTraceSelected() const override;
+    void setHideTraceVisible(bool visible) override;
 
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/StaffUploadPicker.h"
 #include "framework/BrowserFilterComponentSettings.h"
 #include "framework/Program.h"
 #include "framework/TableSettings.h"
@@ -18,7 +19,6 @@ class ProgramManager;
 
 namespace Ferrox
 {
-class MarivoManager;
 class ProgramBank;
 namespace juce_ext
 {
@@ -52,8 +52,8 @@ public:
     virtual void uploadFolder(const juce::String& folderName, std::vector<ProgramPtr> programs,
                               juce::Component* parent) = 0;
 
-    /** The exchange manager a staff user search runs through; null offline. */
-    [[nodiscard]] virtual Ferrox::MarivoManager* getExchangeManager() { return nullptr; }
+    /** A new staff form for single uploads (a search of the service's users); null offline. */
+    [[nodiscard]] virtual std::unique_ptr<Ferrox::StaffUploadPicker> makeStaffUploadPicker() { return nullptr; }
 
     /** Answers on the message thread whether the signed-in account is staff (the service's record of it has the
         user type "admin"). Offline, without a session or when the request fails the answer is false; nothing is

@@ -8,7 +8,6 @@
 #include "framework/MetadataKeys.h"
 #include "framework/ProgramBank.h"
 #include "online/BrevantMarivoProgram.h"
-#include "views/exchange/UserSearchPopup.h"
 #include "views/library/UserPresetRows.h"
 #include "views/programs/ProgramManagerDialog.h"
 
@@ -72,8 +71,7 @@ void TracesManagerComponent::initialise(LibraryProcessor& owner, LibraryNavigati
 {
     processor = &owner;
     editor = editorNavigation;
-    if (auto* manager = owner.getUploader().getExchangeManager())
-        userSearch = std::make_unique<Ferrox::UserSearchPopup>(*manager);
+    userSearch = owner.getUploader().makeStaffUploadPicker();
     auto& traces = owner.getTraceManager();
     initialiseTree(&traces, &traces.getAggregator(), owner.getTracerTracesFolder(), owner.getTraceFileExtension(),
                    "Trace", {});
@@ -110,31 +108,21 @@ bool TracesManagerComponent::isMerged(int folderIndex, int traceIndex) const
 void TracesManagerComponent::setFavourite(int, juce::String folderName, juce::String traceName, bool favourite,
                                           bool notify)
 {
-    int f = -1, t = -1;
-    if (findTrace(folderName, traceName, f, t) == nullptr || getProgramManager() == nullptr)
-        return;
     // The posted reload rebuilds the trace and favourites browsers' rows; the tree itself stays.
-    if (const auto result = getProgramManager()->storeFavouriteFlag(f, t, favourite, notifyReloaded); result.failed())
-    {
-        showErrorBox(result.getErrorMessage());
-        return;
-    }
-    if (notify)
+    const bool stored = favouriteMarks.store(getProgramManager(), folderName, traceName, favourite, notifyReloaded,
+                                             [this](const juce::String& message) { showErrorBox(message); });
+    if (stored && notify)
         sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool TracesManagerComponent::isFavourite(int, juce::String folderName, juce::String traceName)
 {
-    int f = -1, t = -1;
-    const auto* trace = findTrace(folderName, traceName, f, t);
-    return trace != nullptr && trace->isFavourited();
+    return favouriteMarks.isFavourite(folderName, traceName);
 }
 
 bool TracesManagerComponent::canChangeFavourite(int, juce::String folderName, juce::String traceName)
 {
-    int f = -1, t = -1;
-    const auto* trace = findTrace(folderName, traceName, f, t);
-    return trace != nullptr && !trace->isReadOnly();
+    return favouriteMarks.canChange(folderName, traceName);
 }
 
 void TracesManagerComponent::fillRows(int folderIndex, juce::XmlElement& rows)

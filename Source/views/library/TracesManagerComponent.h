@@ -2,6 +2,7 @@
 
 #include "views/library/LibraryBrowserTable.h"
 #include "views/library/LibraryProcessor.h"
+#include "views/library/ProgramFavouriteMarks.h"
 #include "views/programs/ProgramManagerComponent.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class LibraryNavigation;
 
 namespace Ferrox
 {
-class UserSearchPopup;
+class StaffUploadPicker;
 }
 
 /** "My Traces": the program manager panel over the user's trace folders. A double-clicked trace loads into the
@@ -62,7 +63,7 @@ public:
     void uploadToPelivo(int folderIndex, int traceIndex);
     void editTrace(int folderIndex, int traceIndex);
     /** The staff upload form; null when uploads do not go to the exchange. */
-    [[nodiscard]] Ferrox::UserSearchPopup* getUserSearch() noexcept { return userSearch.get(); }
+    [[nodiscard]] Ferrox::StaffUploadPicker* getUserSearch() noexcept { return userSearch.get(); }
     void batchEditMetadata();
 
     // ProgramManagerTreeViewTableItemDataInterface
@@ -96,9 +97,11 @@ private:
     [[nodiscard]] Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
                                              int& folderIndex, int& traceIndex);
 
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& folder, const juce::String& trace, int& f,
+                                                          int& t) { return findTrace(folder, trace, f, t); } };
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
     /** The staff upload form; made at initialisation when uploads go to the exchange. */
-    std::unique_ptr<Ferrox::UserSearchPopup> userSearch;
+    std::unique_ptr<Ferrox::StaffUploadPicker> userSearch;
     bool ready = false;
 };

@@ -488,29 +488,21 @@ bool UserPresetBrowserComponent::keyPressed(const juce::KeyPress& key, juce::Com
 void UserPresetBrowserComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favourite,
                                               bool notify)
 {
-    int b = -1, p = -1;
-    if (findProgram(bankName, programName, b, p) == nullptr)
-        return;
     // Only the flag is written, with no change message: the rows keep their old mark until they are rebuilt.
-    if (const auto result = processor.getUserPresetManager().storeFavouriteFlag(b, p, favourite, 0); result.failed())
-    {
-        showErrorBox(result.getErrorMessage());
-        return;
-    }
-    if (notify)
+    constexpr int noChangeMessage = 0;
+    const bool stored =
+        favouriteMarks.store(&processor.getUserPresetManager(), bankName, programName, favourite, noChangeMessage,
+                             [this](const juce::String& message) { showErrorBox(message); });
+    if (stored && notify)
         sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool UserPresetBrowserComponent::isFavourite(int, juce::String bankName, juce::String programName)
 {
-    int b = -1, p = -1;
-    const auto* program = findProgram(bankName, programName, b, p);
-    return program != nullptr && program->isFavourited();
+    return favouriteMarks.isFavourite(bankName, programName);
 }
 
 bool UserPresetBrowserComponent::canChangeFavourite(int, juce::String bankName, juce::String programName)
 {
-    int b = -1, p = -1;
-    const auto* program = findProgram(bankName, programName, b, p);
-    return program != nullptr && !program->isReadOnly();
+    return favouriteMarks.canChange(bankName, programName);
 }

@@ -3,6 +3,7 @@
 #include "framework/ProgramBankAggregator.h"
 #include "views/library/LibraryProcessor.h"
 #include "views/library/LibraryTableBrowser.h"
+#include "views/library/ProgramFavouriteMarks.h"
 #include "views/programs/RatingColumnComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,6 +102,8 @@ private:
                                                int& bankIndex, int& programIndex) const;
     void showErrorBox(const juce::String& message);
 
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,
+                                                          int& p) { return findProgram(bank, program, b, p); } };
     LibraryProcessor& processor;
     Ferrox::ProgramBankAggregator* bankList;
     juce::String rememberedFolder, rememberedPreset;

@@ -54,31 +54,21 @@ Ferrox::Program* UserPresetsManagerComponent::findProgram(const juce::String& ba
 void UserPresetsManagerComponent::setFavourite(int, juce::String bankName, juce::String programName, bool favourite,
                                                bool notify)
 {
-    int b = -1, p = -1;
-    if (findProgram(bankName, programName, b, p) == nullptr || getProgramManager() == nullptr)
-        return;
     // Only the flag is written: an edited preset's unsaved changes must not reach its file behind the user's back.
-    if (const auto result = getProgramManager()->storeFavouriteFlag(b, p, favourite, notifyReloaded); result.failed())
-    {
-        showErrorBox(result.getErrorMessage());
-        return;
-    }
-    if (notify)
+    const bool stored = favouriteMarks.store(getProgramManager(), bankName, programName, favourite, notifyReloaded,
+                                             [this](const juce::String& message) { showErrorBox(message); });
+    if (stored && notify)
         sendActionMessage(InterfaceConstants::FavouritePresetsChangedActionMessage);
 }
 
 bool UserPresetsManagerComponent::isFavourite(int, juce::String bankName, juce::String programName)
 {
-    int b = -1, p = -1;
-    const auto* program = findProgram(bankName, programName, b, p);
-    return program != nullptr && program->isFavourited();
+    return favouriteMarks.isFavourite(bankName, programName);
 }
 
 bool UserPresetsManagerComponent::canChangeFavourite(int, juce::String bankName, juce::String programName)
 {
-    int b = -1, p = -1;
-    const auto* program = findProgram(bankName, programName, b, p);
-    return program != nullptr && !program->isReadOnly();
+    return favouriteMarks.canChange(bankName, programName);
 }
 
 void UserPresetsManagerComponent::fillRows(int bankIndex, juce::XmlElement& rows)

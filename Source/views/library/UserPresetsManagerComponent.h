@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/library/LibraryProcessor.h"
+#include "views/library/ProgramFavouriteMarks.h"
 #include "views/programs/ProgramManagerComponent.h"
 
 class LibraryNavigation;
@@ -63,6 +64,8 @@ private:
     [[nodiscard]] Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
                                                int& bankIndex, int& programIndex);
 
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,
+                                                          int& p) { return findProgram(bank, program, b, p); } };
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
     bool ready = false;

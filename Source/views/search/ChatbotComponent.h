@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editor/AutoScalingMixin.h"
+#include "editor/FilmStripMVButton.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/ui/MarivoManager.h"
-#include "views/exchange/FilmStripMVButton.h"
 #include "views/search/ChatStackComponent.h"
 
 #include <nlohmann/json.hpp>

@@ -2,10 +2,8 @@
 
 #include "content/BrevantResourceLoader.h"
 #include "editor/BrevantFonts.h"
-#include "views/exchange/MarivoItemBase.h"
-#include "views/exchange/MarivoMainComponent.h"
-#include "views/search/SearchRowOrder.h"
-#include "views/search/WebSearchJob.h"
+#include "editor/SearchRowOrder.h"
+#include "online/ui/WebSearchJob.h"
 
 namespace Ferrox
 {
@@ -162,7 +160,7 @@ void GlobalSearchComponent::performWebSearch(const std::string& query)
 void GlobalSearchComponent::runWebItemAction(const MarivoEntity& entity)
 {
     if (manager != nullptr)
-        startWebItemSave(lastWebItem, *this, entity, *manager, marivoMainComponent, processor);
+        startWebItemSave(lastWebItem, *this, entity, marivoMainComponent, processor);
 }
 
 void GlobalSearchComponent::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows,

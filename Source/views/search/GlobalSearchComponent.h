@@ -3,10 +3,11 @@
 #include "editor/AutoScalingMixin.h"
 #include "editor/GlobalSearchResultRow.h"
 #include "editor/IconTextEditor.h"
+#include "editor/LocalSearchAdapters.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
+#include "online/ui/ExchangeViews.h"
 #include "views/search/GlobalSearchComponentTextEditorLookAndFeel.h"
-#include "views/search/LocalSearchAdapters.h"
 #include "views/search/MyPopUpComponent.h"
 #include "views/search/MyTreeView.h"
 #include "views/search/MyTreeViewItem.h"
@@ -23,8 +24,6 @@
 namespace Ferrox
 {
 
-class MarivoItemBase;
-class MarivoMainComponent;
 class MarivoManager;
 
 /** The quick search box of the editor's header.
@@ -115,7 +114,7 @@ public:
     int popupCornerRadius = 10;
 
     /** The Discover view; while null no exchange search starts and web item rows do nothing. */
-    MarivoMainComponent* marivoMainComponent = nullptr;
+    DiscoverSearchActions* marivoMainComponent = nullptr;
     SearchProvider searchProvider;
     std::function<void()> onShowDiscover;
     std::function<void(juce::Component::FocusChangeType)> onSearchBoxClicked;
@@ -138,13 +137,13 @@ public:
         return lookAndFeel;
     }
     /** The Discover view of the web rows' actions (marivoMainComponent). */
-    [[nodiscard]] MarivoMainComponent* getDiscoverView() const noexcept { return marivoMainComponent; }
+    [[nodiscard]] DiscoverSearchActions* getDiscoverView() const noexcept { return marivoMainComponent; }
     /** A web item row was chosen: saves the item through a hidden exchange item that replaces the previous one;
         nothing without the Discover view. */
     void runWebItemAction(const MarivoEntity& entity);
 
     /** The hidden item made by the last web item action; null before any. */
-    [[nodiscard]] MarivoItemBase* getLastWebItem() const noexcept { return lastWebItem.get(); }
+    [[nodiscard]] juce::Component* getLastWebItem() const noexcept { return lastWebItem.get(); }
 
     [[nodiscard]] juce::Colour getAccentColour() const noexcept { return accentColour; }
     [[nodiscard]] juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
@@ -180,7 +179,7 @@ private:
     std::unique_ptr<MyTreeViewItem> rootItem;
     std::unique_ptr<MyPopUpComponent> popup;
     std::unique_ptr<FilterBarComponent> filterBar;
-    std::unique_ptr<MarivoItemBase> lastWebItem;
+    std::unique_ptr<juce::Component> lastWebItem;
 };
 
 /** The section filter of the quick search's popup: "All" and one radio button per section with rows, labelled

@@ -1,6 +1,6 @@
 #include "views/search/GlobalSearchComponent.h"
 
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 
 namespace Ferrox
 {

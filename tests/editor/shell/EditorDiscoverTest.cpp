@@ -11,10 +11,10 @@
 
 #include "editor/shell/BrevantMainEditor.h"
 #include "views/exchange/ArtistPackItems.h"
+#include "views/exchange/SearchResultsView.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/programs/PackBrowserComponent.h"
 #include "views/search/MixAssistantPopup.h"
-#include "views/search/SearchResultsView.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "editor/AutoScalingMixin.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/CabinetWidgets.h"
+#include "editor/ExchangeLookAndFeels.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/GlobalIntegerSettings.h"
 #include "framework/PluginGlobalSettings.h"
@@ -19,7 +20,6 @@
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/EffectsComponent.h"
 #include "views/exchange/ArtistPackItems.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
 #include "views/programs/PackBrowserComponent.h"
 
 #include <gtest/gtest.h>

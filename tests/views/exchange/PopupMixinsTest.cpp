@@ -2,7 +2,7 @@
 #include "../../editor/XKeySender.h"
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "../support/FakeArtistPack.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "views/exchange/UserImageHelper.h"
 #include "../../online/ui/OnlineUiFixtures.h"
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "framework/ProgramBank.h"
 #include "framework/TestDescriptor.h"
 #include "support/TemporaryFolder.h"
+#include "views/exchange/UserSearchPopup.h"
 #include "views/library/LibraryProcessor.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,10 @@ public:
     {
         folders.emplace_back(name, std::move(programs));
     }
-    Ferrox::MarivoManager* getExchangeManager() override { return manager; }
+    std::unique_ptr<Ferrox::StaffUploadPicker> makeStaffUploadPicker() override
+    {
+        return manager != nullptr ? std::make_unique<Ferrox::UserSearchPopup>(*manager) : nullptr;
+    }
     void checkStaffAccount(juce::Component*, std::function<void(bool)> answer) override
     {
         ++staffChecks;

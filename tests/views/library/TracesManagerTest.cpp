@@ -234,7 +234,7 @@ TEST_F(TracesManagerStaffTest, StaffPickAUserAndHideTheTrace)
     EXPECT_TRUE(box->getMessage().isEmpty());
     EXPECT_NE(box->getButton("Upload"), nullptr);
     EXPECT_NE(box->getButton("Cancel"), nullptr);
-    auto* search = panel.getUserSearch();
+    auto* search = dynamic_cast<Ferrox::UserSearchPopup*>(panel.getUserSearch());
     ASSERT_NE(search, nullptr);
     ASSERT_EQ(search->getParentComponent(), box);
     EXPECT_TRUE(search->mHideTraceToggle.isVisible());

@@ -284,7 +284,7 @@ TEST_F(GlobalSearchComponentTest, WebRowsShowTheCreatorOrSaveTheItem)
     ASSERT_EQ(rows.size(), 1u);
 
     rows[0].children[0].action();
-    auto* item = search->getLastWebItem();
+    auto* item = dynamic_cast<MarivoItemBase*>(search->getLastWebItem());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getEntity().id, "item-7");
     EXPECT_EQ(item->getParentComponent(), search.get());

@@ -1,4 +1,4 @@
-#include "views/search/LocalSearchAdapters.h"
+#include "editor/LocalSearchAdapters.h"
 #include "../programs/FakeProgramViewsProcessor.h"
 #include "SearchTestFixtures.h"
 #include "views/programs/LocalSearchProvider.h"

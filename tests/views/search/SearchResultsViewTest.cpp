@@ -1,4 +1,4 @@
-#include "views/search/SearchResultsView.h"
+#include "views/exchange/SearchResultsView.h"
 #include "../../online/ui/ScreenshotSupport.h"
 #include "SearchTestFixtures.h"
 #include "views/exchange/ArtistPackItems.h"

@@ -1,6 +1,6 @@
-#include "views/search/SearchRowOrder.h"
+#include "editor/SearchRowOrder.h"
 #include "SearchTestFixtures.h"
-#include "views/search/WebSearchJob.h"
+#include "online/ui/WebSearchJob.h"
 
 #include <gtest/gtest.h>
 

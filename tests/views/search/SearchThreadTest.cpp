@@ -1,7 +1,7 @@
 #include "../../online/ui/OnlineUiFixtures.h"
 #include "SearchTestFixtures.h"
+#include "views/exchange/SearchResultsView.h"
 #include "views/search/GlobalSearchComponent.h"
-#include "views/search/SearchResultsView.h"
 
 #include <gtest/gtest.h>
 

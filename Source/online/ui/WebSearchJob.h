@@ -3,6 +3,7 @@
 #include "editor/GlobalSearchResultRow.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
+#include "online/ui/ExchangeViews.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,8 +16,6 @@
 namespace Ferrox
 {
 
-class MarivoItemBase;
-class MarivoMainComponent;
 class MarivoManager;
 
 /** The answer of one exchange search, grouped by creator. */
@@ -104,11 +103,10 @@ void startWebSearchFor(Owner& owner, MarivoManager& manager, std::string query,
                       });
 }
 
-/** Saves a web row's item through a hidden item of `owner`: the item replaces the one in `slot` (an earlier save's
-    item goes, and its jobs drop their results), joins the owner as a hidden child and opens its save dialog.
-    Nothing happens without a Discover view. @messageThread */
-void startWebItemSave(std::unique_ptr<MarivoItemBase>& slot, juce::Component& owner, const MarivoEntity& entity,
-                      MarivoManager& manager, MarivoMainComponent* discover,
-                      MarivoPluginInterface::PluginProcessorInterface* processor);
+/** Saves a web row's item through a hidden item of `owner` that the Discover view makes: the item replaces the one
+    in `slot` (an earlier save's item goes, and its jobs drop their results), joins the owner as a hidden child and
+    opens its save dialog. Nothing happens without a Discover view. @messageThread */
+void startWebItemSave(std::unique_ptr<juce::Component>& slot, juce::Component& owner, const MarivoEntity& entity,
+                      DiscoverSearchActions* discover, MarivoPluginInterface::PluginProcessorInterface* processor);
 
 } // namespace Ferrox

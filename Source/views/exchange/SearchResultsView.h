@@ -1,12 +1,12 @@
 #pragma once
 
 #include "editor/GlobalSearchResultRow.h"
+#include "editor/LocalSearchAdapters.h"
 #include "editor/PresetListBrowserInterface.h"
 #include "online/MarivoPluginInterface.h"
 #include "online/MarivoRecords.h"
 #include "views/exchange/MarivoMainComponent.h"
 #include "views/exchange/ProfileSearchResultsView.h"
-#include "views/search/LocalSearchAdapters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +19,6 @@
 namespace Ferrox
 {
 
-class MarivoItemBase;
 class MarivoManager;
 class SingleCollectionFeature;
 
@@ -81,7 +80,7 @@ public:
     {
         return sectionRows;
     }
-    [[nodiscard]] MarivoItemBase* getLastWebItem() const noexcept { return lastWebItem.get(); }
+    [[nodiscard]] juce::Component* getLastWebItem() const noexcept { return lastWebItem.get(); }
 
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -109,7 +108,7 @@ private:
     std::map<std::string, std::vector<GlobalSearchResultRow>> sectionRows;
     std::map<std::string, double> sectionWeights;
     std::map<std::string, std::vector<MarivoEntity>> entitiesByCreator;
-    std::unique_ptr<MarivoItemBase> lastWebItem;
+    std::unique_ptr<juce::Component> lastWebItem;
 };
 
 /** The Discover page's factory of its search results page: a SearchResultsView with this provider (the editor's

@@ -1,13 +1,13 @@
-#include "views/search/SearchResultsView.h"
+#include "views/exchange/SearchResultsView.h"
 
 #include "editor/BrevantFonts.h"
+#include "editor/SearchRowOrder.h"
+#include "online/ui/WebSearchJob.h"
 #include "views/exchange/ArtistPackItems.h"
 #include "views/exchange/ItemListViews.h"
 #include "views/exchange/MarivoItem.h"
 #include "views/exchange/ScaledRectangle.h"
 #include "views/exchange/SingleCollectionFeature.h"
-#include "views/search/SearchRowOrder.h"
-#include "views/search/WebSearchJob.h"
 
 namespace Ferrox
 {
@@ -127,7 +127,7 @@ void SearchResultsView::performWebSearch(const std::string& query)
 
 void SearchResultsView::runWebItemAction(const MarivoEntity& entity)
 {
-    startWebItemSave(lastWebItem, *this, entity, manager, marivoMainComponent, processor);
+    startWebItemSave(lastWebItem, *this, entity, marivoMainComponent, processor);
 }
 
 void SearchResultsView::setSectionResults(std::string section, std::vector<GlobalSearchResultRow> rows, double weight)

@@ -1,4 +1,4 @@
-#include "views/search/SearchRowOrder.h"
+#include "editor/SearchRowOrder.h"
 
 #include <algorithm>
 #include <array>

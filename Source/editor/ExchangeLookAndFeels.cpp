@@ -1,4 +1,4 @@
-#include "views/exchange/ExchangeLookAndFeels.h"
+#include "editor/ExchangeLookAndFeels.h"
 
 #include "editor/AutoScalingMixin.h"
 

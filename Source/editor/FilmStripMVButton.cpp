@@ -1,4 +1,4 @@
-#include "views/exchange/FilmStripMVButton.h"
+#include "editor/FilmStripMVButton.h"
 
 namespace Ferrox
 {

@@ -1,4 +1,4 @@
-#include "views/search/LocalSearchAdapters.h"
+#include "editor/LocalSearchAdapters.h"
 
 #include "editor/LocalSearchSource.h"
 

@@ -1,7 +1,6 @@
-#include "views/search/WebSearchJob.h"
+#include "online/ui/WebSearchJob.h"
 
 #include "online/ui/MarivoManager.h"
-#include "views/exchange/MarivoItemBase.h"
 
 #include <algorithm>
 
@@ -74,16 +73,13 @@ void startWebSearchJob(MarivoManager& manager, std::string query, WebSearchRowAc
         });
 }
 
-void startWebItemSave(std::unique_ptr<MarivoItemBase>& slot, juce::Component& owner, const MarivoEntity& entity,
-                      MarivoManager& manager, MarivoMainComponent* discover,
-                      MarivoPluginInterface::PluginProcessorInterface* processor)
+void startWebItemSave(std::unique_ptr<juce::Component>& slot, juce::Component& owner, const MarivoEntity& entity,
+                      DiscoverSearchActions* discover, MarivoPluginInterface::PluginProcessorInterface* processor)
 {
     if (discover == nullptr)
         return;
     slot.reset();
-    slot = std::make_unique<MarivoItemBase>(entity, manager, *discover, false);
-    owner.addChildComponent(*slot);
-    slot->initiateSave(processor);
+    slot = discover->startItemSave(owner, entity, processor);
 }
 
 } // namespace Ferrox
