@@ -15,7 +15,7 @@ namespace
 constexpr const char* ampTraceKey = Ferrox::MetadataKeys::tracerAmpTrace;
 constexpr int ampTraceSlot = 4;
 
-DeviceControlRow knob(const char* role, const char* image, int parameter, DeviceValueLabelSpec label, float scale,
+DeviceControlRow knob(const char* role, const char* image, int parameter, DeviceValueLabelFormat label, float scale,
                       float x, float y, float labelY)
 {
     DeviceControlRow row;
@@ -39,8 +39,8 @@ juce::String textOf(const Ferrox::Variant& value)
 
 DeviceControlTable AmplifierComponent::makeControlTable()
 {
-    const DeviceValueLabelSpec zeroToTen { 0.0f, 10.0f, 0, 1, "" };
-    const DeviceValueLabelSpec percent { 0.0f, 100.0f, 0, 1, "%" };
+    const DeviceValueLabelFormat zeroToTen { 0.0f, 10.0f, 0, 1, "" };
+    const DeviceValueLabelFormat percent { 0.0f, 100.0f, 0, 1, "%" };
     return {
         knob("gain", "KnobAmpGainV2.png", 30, zeroToTen, 0.46f, 261, 194, 144),
         knob("bass", "KnobAmpBassV2.png", 31, zeroToTen, 0.46f, 341, 194, 144),

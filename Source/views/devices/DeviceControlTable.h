@@ -18,7 +18,7 @@ struct DeviceTablePoint
 };
 
 /** The value-label mapper of a knob: start, end, curve kind (0 linear, 1 log-like), decimals, unit text. */
-struct DeviceValueLabelSpec
+struct DeviceValueLabelFormat
 {
     float start = 0.0f;
     float end = 1.0f;
@@ -44,7 +44,7 @@ struct DeviceControlRow
     bool reversed = false;    ///< knobs
     bool onFrameFirst = true; ///< toggles and LEDs
     int parameter = -1;       ///< host parameter index; -1: not bound, the view listens to the control
-    std::optional<DeviceValueLabelSpec> valueLabel;
+    std::optional<DeviceValueLabelFormat> valueLabel;
     float scale = 0.0f; ///< the control's transform factor; 0: none
     DeviceTablePoint centre;
     DeviceTablePoint labelCentre;
@@ -83,7 +83,7 @@ namespace PedalRows
     return row;
 }
 
-[[nodiscard]] inline DeviceControlRow knob(const char* role, int parameter, DeviceValueLabelSpec label,
+[[nodiscard]] inline DeviceControlRow knob(const char* role, int parameter, DeviceValueLabelFormat label,
                                            DeviceTablePoint centre, DeviceTablePoint labelCentre)
 {
     DeviceControlRow row;

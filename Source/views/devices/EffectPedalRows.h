@@ -9,7 +9,7 @@ namespace EffectPedalRows
 [[nodiscard]] inline DeviceTablePoint atCx(float dx, float y) noexcept { return { dx, y, true }; }
 
 /** A "KnobPedalV3.png" knob whose value label sits `rise` units above it. */
-[[nodiscard]] inline DeviceControlRow knob(const char* role, int parameter, DeviceValueLabelSpec label, float dx,
+[[nodiscard]] inline DeviceControlRow knob(const char* role, int parameter, DeviceValueLabelFormat label, float dx,
                                            float y, float scale = 0.35f, float rise = 40.0f)
 {
     auto row = PedalRows::knob(role, parameter, label, atCx(dx, y), atCx(dx, y - rise));
@@ -53,5 +53,5 @@ namespace EffectPedalRows
     return row;
 }
 
-inline constexpr DeviceValueLabelSpec percent { 0.0f, 100.0f, 0, 0, "%" };
+inline constexpr DeviceValueLabelFormat percent { 0.0f, 100.0f, 0, 0, "%" };
 } // namespace EffectPedalRows

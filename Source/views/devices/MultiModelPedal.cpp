@@ -19,13 +19,13 @@ DeviceTablePoint offset(DeviceTablePoint p, float dy)
 } // namespace
 
 MultiModelPedal::MultiModelPedal(BrevantProcessorInterface& processorIn, const juce::String& componentName,
-                                 DeviceControlTable tableIn, const juce::String& backgroundImage, Spec specIn)
+                                 DeviceControlTable tableIn, const juce::String& backgroundImage, Design designIn)
     : DeviceView(processorIn, componentName, std::move(tableIn), backgroundImage, {})
-    , spec(std::move(specIn))
-    , metadataKey(spec.metadataKey)
+    , design(std::move(designIn))
+    , metadataKey(design.metadataKey)
 {
     // Captions lie below every control.
-    for (const auto& c : spec.captions)
+    for (const auto& c : design.captions)
     {
         auto label = std::make_unique<AutoResizableLabel>();
         label->setFontAndHeightProportion(
@@ -41,9 +41,9 @@ MultiModelPedal::MultiModelPedal(BrevantProcessorInterface& processorIn, const j
     }
 
     addAndMakeVisible(modelComboBox, -1);
-    for (int i = 0; i < (int)spec.models.size(); ++i)
-        modelsById.put(i + 1, { i + 1, Ferrox::String(spec.models[(size_t)i].value),
-                                juce::String(spec.models[(size_t)i].displayName) });
+    for (int i = 0; i < (int)design.models.size(); ++i)
+        modelsById.put(i + 1, { i + 1, Ferrox::String(design.models[(size_t)i].value),
+                                juce::String(design.models[(size_t)i].displayName) });
     modelsById.forEachEntry(
         [this](const auto& entry)
         {
@@ -54,17 +54,17 @@ MultiModelPedal::MultiModelPedal(BrevantProcessorInterface& processorIn, const j
 
     comboLookAndFeel = std::make_unique<BrevantBoldComboBoxLookAndFeel>();
     const auto black = juce::Colours::black;
-    comboLookAndFeel->setColour(juce::ComboBox::backgroundColourId, spec.display);
+    comboLookAndFeel->setColour(juce::ComboBox::backgroundColourId, design.display);
     comboLookAndFeel->setColour(juce::ComboBox::textColourId, black);
     comboLookAndFeel->setColour(juce::ComboBox::arrowColourId, black);
     comboLookAndFeel->setColour(juce::ComboBox::outlineColourId, black);
     comboLookAndFeel->setColour(juce::ComboBox::focusedOutlineColourId, black);
-    comboLookAndFeel->setColour(juce::PopupMenu::backgroundColourId, spec.display);
+    comboLookAndFeel->setColour(juce::PopupMenu::backgroundColourId, design.display);
     comboLookAndFeel->setColour(juce::PopupMenu::textColourId, black);
     comboLookAndFeel->setColour(juce::PopupMenu::highlightedTextColourId, black);
-    comboLookAndFeel->setColour(juce::PopupMenu::highlightedBackgroundColourId, spec.highlight);
+    comboLookAndFeel->setColour(juce::PopupMenu::highlightedBackgroundColourId, design.highlight);
     modelComboBox.setLookAndFeel(comboLookAndFeel.get());
-    modelComboBox.setSize(spec.comboWidth, spec.comboHeight);
+    modelComboBox.setSize(design.comboWidth, design.comboHeight);
     // The program's model arranges the knobs from the first picture: waiting for the first refresh's combo-box
     // notification would show every knob, the ones the model does not use stacked at (0, 0). The base laid out its
     // table before the captions and the combo box existed, so this also places them.
@@ -91,15 +91,15 @@ juce::String MultiModelPedal::currentModelValue()
 int MultiModelPedal::currentModelIndex()
 {
     const Ferrox::String value = processor.getAudioApplication().getProgramMetadata(metadataKey).getString();
-    for (size_t i = 0; i < spec.models.size(); ++i)
-        if (value == Ferrox::String(spec.models[i].value))
+    for (size_t i = 0; i < design.models.size(); ++i)
+        if (value == Ferrox::String(design.models[i].value))
             return (int)i;
     return -1;
 }
 
 bool MultiModelPedal::isSynced() const
 {
-    return spec.syncParameter >= 0 && parameterValue(spec.syncParameter) >= 0.5f;
+    return design.syncParameter >= 0 && parameterValue(design.syncParameter) >= 0.5f;
 }
 
 void MultiModelPedal::modelChosen()
@@ -118,9 +118,9 @@ void MultiModelPedal::modelChosen()
 void MultiModelPedal::applySyncVisibility()
 {
     const bool synced = isSynced();
-    for (const int row : spec.unsyncedRows)
+    for (const int row : design.unsyncedRows)
         getControl(row)->setVisible(!synced);
-    for (const int row : spec.syncedRows)
+    for (const int row : design.syncedRows)
         getControl(row)->setVisible(synced);
 }
 
@@ -129,7 +129,7 @@ void MultiModelPedal::applyCurrentModel()
     const int index = currentModelIndex();
     if (index >= 0)
     {
-        for (const auto& setting : spec.models[(size_t)index].settings)
+        for (const auto& setting : design.models[(size_t)index].settings)
         {
             if (setting.show != RowSetting::Show::keep)
                 getControl(setting.row)->setVisible(setting.show == RowSetting::Show::shown);
@@ -154,9 +154,9 @@ void MultiModelPedal::applyCurrentModel()
         }
         applySyncVisibility();
     }
-    for (size_t i = 0; i < spec.captions.size(); ++i)
+    for (size_t i = 0; i < design.captions.size(); ++i)
     {
-        const auto& rows = spec.captions[i].followRows;
+        const auto& rows = design.captions[i].followRows;
         if (rows.empty())
             continue;
         bool visible = false;
@@ -169,7 +169,7 @@ void MultiModelPedal::applyCurrentModel()
 
 void MultiModelPedal::onResized()
 {
-    modelComboBox.setSize(spec.comboWidth, spec.comboHeight);
+    modelComboBox.setSize(design.comboWidth, design.comboHeight);
     layoutForCurrentModel();
 }
 
@@ -179,24 +179,24 @@ void MultiModelPedal::layoutForCurrentModel()
     if (helper == nullptr)
         return;
     const int index = currentModelIndex();
-    for (const int row : spec.modelRows)
+    for (const int row : design.modelRows)
         setRowCentres(row, {}, { 0.0f, -labelRise });
     if (index >= 0)
-        for (const auto& place : spec.models[(size_t)index].places)
+        for (const auto& place : design.models[(size_t)index].places)
             setRowCentres(place.row, place.centre, offset(place.centre, -labelRise));
     DeviceView::onResized();
 
     const float cx = (float)helper->getBaseWidth() * 0.5f;
-    CentredPlacement::setScaledBounds(*helper, modelComboBox, spec.comboCentre.resolveX(cx),
-                                      spec.comboCentre.resolveY());
-    for (size_t i = 0; i < spec.captions.size(); ++i)
+    CentredPlacement::setScaledBounds(*helper, modelComboBox, design.comboCentre.resolveX(cx),
+                                      design.comboCentre.resolveY());
+    for (size_t i = 0; i < design.captions.size(); ++i)
     {
-        const auto& c = spec.captions[i];
+        const auto& c = design.captions[i];
         auto centre = c.centre;
         if (!c.followRows.empty())
         {
             const int row = c.followRows.front();
-            if (std::find(spec.modelRows.begin(), spec.modelRows.end(), row) != spec.modelRows.end())
+            if (std::find(design.modelRows.begin(), design.modelRows.end(), row) != design.modelRows.end())
                 centre = offset(getControlTable()[(size_t)row].centre, captionDrop);
         }
         CentredPlacement::setScaledBounds(*helper, *captions[i], centre.resolveX(cx), centre.resolveY());

@@ -17,7 +17,7 @@ class BrevantBoldComboBoxLookAndFeel;
     counts. Construction arranges the pedal for the stored model; refresh follows the metadata into the combo box
     (asynchronously, never over a pending user choice).
 
-    A pedal describes all of it as data (MultiModelSpec) over its control table. A model value the pedal does not
+    A pedal describes all of it as data (MultiModelPedal::Design) over its control table. A model value the pedal does not
     list is left in the program untouched: the combo box keeps its selection, the controls keep their settings
     and the model-dependent ones are placed at (0, 0). @messageThread */
 class MultiModelPedal : public DeviceView
@@ -42,7 +42,7 @@ public:
         };
         int row = -1;
         Show show = Show::keep;
-        std::optional<DeviceValueLabelSpec> mapper;
+        std::optional<DeviceValueLabelFormat> mapper;
         const juce::StringArray* labels = nullptr; ///< a labelled mapper over these texts
         int steps = -1;                            ///< FilmStripKnob steps; -1 keeps them
         int caption = -1;                          ///< caption whose text this model sets
@@ -74,7 +74,7 @@ public:
         std::vector<int> followRows; ///< visible while any of these rows is; placed 35 below the first
     };
 
-    struct Spec
+    struct Design
     {
         const char* metadataKey = "";
         juce::Colour display, highlight;
@@ -90,7 +90,7 @@ public:
     };
 
     MultiModelPedal(BrevantProcessorInterface& processor, const juce::String& componentName, DeviceControlTable table,
-                    const juce::String& backgroundImage, Spec spec);
+                    const juce::String& backgroundImage, Design design);
     ~MultiModelPedal() override;
 
     /** Reads the model from the metadata and applies its row (nothing for an unlisted value), then the layout. */
@@ -121,7 +121,7 @@ private:
     void modelChosen();
     void applySyncVisibility();
 
-    Spec spec;
+    Design design;
     const Ferrox::String metadataKey;
     juce::ComboBox modelComboBox;
     std::vector<std::unique_ptr<AutoResizableLabel>> captions;

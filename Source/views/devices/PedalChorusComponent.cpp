@@ -28,15 +28,15 @@ DeviceControlTable PedalChorusComponent::makeControlTable()
              knob("assignable 3", 182, percent, 0, 0) };
 }
 
-MultiModelPedal::Spec PedalChorusComponent::makeSpec()
+MultiModelPedal::Design PedalChorusComponent::makeDesign()
 {
-    Spec spec;
-    spec.metadataKey = Ferrox::MetadataKeys::chorusModel;
-    spec.display = juce::Colour(198, 170, 87);
-    spec.highlight = juce::Colour(128, 101, 35);
-    spec.comboCentre = atCx(0, 172);
-    spec.modelRows = { rate, depth, level, assignable1, assignable2, assignable3 };
-    spec.captions = { { "CHORUS", 130, 24, false, 1.0f, atCx(0, 195), {} },
+    Design design;
+    design.metadataKey = Ferrox::MetadataKeys::chorusModel;
+    design.display = juce::Colour(198, 170, 87);
+    design.highlight = juce::Colour(128, 101, 35);
+    design.comboCentre = atCx(0, 172);
+    design.modelRows = { rate, depth, level, assignable1, assignable2, assignable3 };
+    design.captions = { { "CHORUS", 130, 24, false, 1.0f, atCx(0, 195), {} },
                       { "RATE", 100, 11, false, 1.0f, {}, { rate } },
                       { "DEPTH", 100, 11, false, 1.0f, {}, { depth } },
                       { "LEVEL", 100, 11, false, 1.0f, {}, { level } },
@@ -44,7 +44,7 @@ MultiModelPedal::Spec PedalChorusComponent::makeSpec()
                       { "PRM2", 100, 11, false, 1.0f, {}, { assignable2 } },
                       { "PRM3", 100, 11, false, 1.0f, {}, { assignable3 } } };
 
-    auto rateSetting = [](DeviceValueLabelSpec mapper)
+    auto rateSetting = [](DeviceValueLabelFormat mapper)
     {
         RowSetting s;
         s.row = rate;
@@ -76,7 +76,7 @@ MultiModelPedal::Spec PedalChorusComponent::makeSpec()
     const std::vector<RowPlace> threeKnobs { { rate, atCx(-38, 117) },
                                              { depth, atCx(0, 59) },
                                              { level, atCx(38, 117) } };
-    spec.models = {
+    design.models = {
         model("ChorusModelDigital", "Digital",
               { rateSetting({ 0.1f, 5.0f, 1, 1, "Hz" }), show(depth, Show::shown), show(level, Show::shown),
                 show(assignable1, Show::hidden) },
@@ -93,10 +93,10 @@ MultiModelPedal::Spec PedalChorusComponent::makeSpec()
                 show(assignable1, Show::hidden) },
               { { rate, atCx(-38, 93) }, { level, atCx(38, 93) } }),
     };
-    return spec;
+    return design;
 }
 
 PedalChorusComponent::PedalChorusComponent(BrevantProcessorInterface& processorIn, const juce::String& name)
-    : MultiModelPedal(processorIn, name, makeControlTable(), "PedalChorusBlank.png", makeSpec())
+    : MultiModelPedal(processorIn, name, makeControlTable(), "PedalChorusBlank.png", makeDesign())
 {
 }

@@ -32,5 +32,5 @@ public:
     PedalChorusComponent(BrevantProcessorInterface& processor, const juce::String& componentName);
 
     [[nodiscard]] static DeviceControlTable makeControlTable();
-    [[nodiscard]] static Spec makeSpec();
+    [[nodiscard]] static Design makeDesign();
 };

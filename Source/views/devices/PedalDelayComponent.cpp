@@ -50,18 +50,18 @@ DeviceControlTable PedalDelayComponent::makeControlTable()
              knob("assignable 3", 185, percent, 0, 0) };
 }
 
-MultiModelPedal::Spec PedalDelayComponent::makeSpec()
+MultiModelPedal::Design PedalDelayComponent::makeDesign()
 {
-    Spec spec;
-    spec.metadataKey = Ferrox::MetadataKeys::delayModel;
-    spec.display = readoutColour;
-    spec.highlight = juce::Colour(69, 102, 117);
-    spec.comboCentre = atCx(0, 198);
-    spec.syncParameter = 78;
-    spec.unsyncedRows = { time };
-    spec.syncedRows = { tempo };
-    spec.modelRows = { mix, time, tempo, feedback, assignable1, assignable2, assignable3 };
-    spec.captions = { { "DELAY", 130, 24, false, 1.0f, atCx(-102, 198), {} },
+    Design design;
+    design.metadataKey = Ferrox::MetadataKeys::delayModel;
+    design.display = readoutColour;
+    design.highlight = juce::Colour(69, 102, 117);
+    design.comboCentre = atCx(0, 198);
+    design.syncParameter = 78;
+    design.unsyncedRows = { time };
+    design.syncedRows = { tempo };
+    design.modelRows = { mix, time, tempo, feedback, assignable1, assignable2, assignable3 };
+    design.captions = { { "DELAY", 130, 24, false, 1.0f, atCx(-102, 198), {} },
                       { "MIX", 100, 11, false, 1.0f, {}, { mix } },
                       { "TIME", 100, 11, false, 1.0f, {}, { time, tempo } },
                       { "FEEDBACK", 100, 11, false, 1.0f, {}, { feedback } },
@@ -85,7 +85,7 @@ MultiModelPedal::Spec PedalDelayComponent::makeSpec()
             settings.push_back(show(row, modRowShown ? Show::shown : Show::hidden));
         return settings;
     };
-    auto assignable = [](int row, int caption, const char* text, std::optional<DeviceValueLabelSpec> mapper)
+    auto assignable = [](int row, int caption, const char* text, std::optional<DeviceValueLabelFormat> mapper)
     {
         auto s = show(row, Show::shown);
         s.caption = caption;
@@ -102,17 +102,17 @@ MultiModelPedal::Spec PedalDelayComponent::makeSpec()
     };
     const auto hidden1 = show(assignable1, Show::hidden), hidden2 = show(assignable2, Show::hidden),
                hidden3 = show(assignable3, Show::hidden);
-    spec.models = {
+    design.models = {
         { "DelayModelDigital", "Digital", withFixed(true, { hidden1, hidden2, hidden3 }),
           places(atCx(0, 74), atCx(-65, 74), atCx(65, 74), {}) },
         { "DelayModelAnalog", "Analog",
           withFixed(false, { assignable(assignable1, assignable1Caption, "LP FILTER",
-                                        DeviceValueLabelSpec { 900.0f, 4500.0f, 0, 0, "Hz" }),
+                                        DeviceValueLabelFormat { 900.0f, 4500.0f, 0, 0, "Hz" }),
                              hidden2, hidden3 }),
           places(atCx(-33, 109), atCx(-97, 109), atCx(33, 109), { { assignable1, atCx(97, 109) } }) },
         { "DelayModelCassette", "Tape",
           withFixed(false, { assignable(assignable1, assignable1Caption, "LP FILTER",
-                                        DeviceValueLabelSpec { 1000.0f, 2400.0f, 0, 0, "Hz" }),
+                                        DeviceValueLabelFormat { 1000.0f, 2400.0f, 0, 0, "Hz" }),
                              assignable(assignable2, assignable2Caption, "FLUTTER", std::nullopt),
                              assignable(assignable3, assignable3Caption, "CLIP", std::nullopt) }),
           places(atCx(0, 74), atCx(-65, 74), atCx(65, 74),
@@ -120,11 +120,11 @@ MultiModelPedal::Spec PedalDelayComponent::makeSpec()
         { "DelayModel50sEcho", "'50 Echo", withFixed(false, { hidden1, hidden2, hidden3 }),
           places(atCx(0, 109), atCx(-65, 109), atCx(65, 109), {}) },
     };
-    return spec;
+    return design;
 }
 
 PedalDelayComponent::PedalDelayComponent(BrevantProcessorInterface& processorIn, const juce::String& name)
-    : MultiModelPedal(processorIn, name, makeControlTable(), "PedalDelayBlank.png", makeSpec())
+    : MultiModelPedal(processorIn, name, makeControlTable(), "PedalDelayBlank.png", makeDesign())
     , tapButton(ThemeImageSource::getImage("ButtonFootswitchV3.png"), true, juce::String())
 {
     addMakeVisibleAndListen(&tapButton, -1);

@@ -60,7 +60,7 @@ public:
     [[nodiscard]] static int divisionIndex(float normalised) noexcept;
 
     [[nodiscard]] static DeviceControlTable makeControlTable();
-    [[nodiscard]] static Spec makeSpec();
+    [[nodiscard]] static Design makeDesign();
 
 protected:
     void layoutExtras(Ferrox::juce_ext::ComponentResizeHelper&) override;

@@ -16,7 +16,7 @@ using namespace EffectPedalRows;
 
 namespace
 {
-constexpr DeviceValueLabelSpec zeroToTen { 0.0f, 10.0f, 0, 1, "" };
+constexpr DeviceValueLabelFormat zeroToTen { 0.0f, 10.0f, 0, 1, "" };
 const char* const slotKeys[] = { Ferrox::MetadataKeys::tracerStomp1Trace, Ferrox::MetadataKeys::tracerStomp2Trace,
                                  Ferrox::MetadataKeys::tracerStomp3Trace };
 

@@ -56,18 +56,18 @@ DeviceControlTable PedalTremoloComponent::makeControlTable()
              knob("assignable 3", 191, percent, 0, 0) };
 }
 
-MultiModelPedal::Spec PedalTremoloComponent::makeSpec()
+MultiModelPedal::Design PedalTremoloComponent::makeDesign()
 {
-    Spec spec;
-    spec.metadataKey = Ferrox::MetadataKeys::tremoloModel;
-    spec.display = juce::Colour(151, 189, 88);
-    spec.highlight = juce::Colour(80, 121, 37);
-    spec.comboCentre = atCx(0, 172);
-    spec.syncParameter = 188;
-    spec.unsyncedRows = { rate };
-    spec.syncedRows = { tempoDivision };
-    spec.modelRows = { rate, depth, tempoDivision, phase, assignable1, assignable2, assignable3 };
-    spec.captions = { { "TREMOLO", 130, 24, false, 1.0f, atCx(0, 195), {} },
+    Design design;
+    design.metadataKey = Ferrox::MetadataKeys::tremoloModel;
+    design.display = juce::Colour(151, 189, 88);
+    design.highlight = juce::Colour(80, 121, 37);
+    design.comboCentre = atCx(0, 172);
+    design.syncParameter = 188;
+    design.unsyncedRows = { rate };
+    design.syncedRows = { tempoDivision };
+    design.modelRows = { rate, depth, tempoDivision, phase, assignable1, assignable2, assignable3 };
+    design.captions = { { "TREMOLO", 130, 24, false, 1.0f, atCx(0, 195), {} },
                       { "RATE", 100, 11, false, 1.0f, {}, { rate, tempoDivision } },
                       { "DEPTH", 100, 11, false, 1.0f, {}, { depth } },
                       { "PHASE", 100, 11, false, 1.0f, {}, { phase } },
@@ -88,7 +88,7 @@ MultiModelPedal::Spec PedalTremoloComponent::makeSpec()
         return s;
     };
     auto model = [](const char* value, const char* name, RowSetting phaseSetting, RowSetting assignableSetting,
-                    DeviceValueLabelSpec rateLabel, float rowY, std::optional<int> topRow)
+                    DeviceValueLabelFormat rateLabel, float rowY, std::optional<int> topRow)
     {
         Model m { value, name, {}, {} };
         m.settings = { phaseSetting, show(depth, Show::shown), assignableSetting,
@@ -102,9 +102,9 @@ MultiModelPedal::Spec PedalTremoloComponent::makeSpec()
             m.places.push_back({ *topRow, atCx(0, 59) });
         return m;
     };
-    const DeviceValueLabelSpec digitalRate { 1.0f, 10.0f, 0, 2, "Hz" };
-    const DeviceValueLabelSpec wideRate { 0.01f, 100.0f, 1, 2, "Hz" };
-    spec.models = {
+    const DeviceValueLabelFormat digitalRate { 1.0f, 10.0f, 0, 2, "Hz" };
+    const DeviceValueLabelFormat wideRate { 0.01f, 100.0f, 1, 2, "Hz" };
+    design.models = {
         model("TremoloModelDigital", "Digital", show(phase, Show::hidden), show(assignable1, Show::hidden),
               digitalRate, 93, std::nullopt),
         model("TremoloModelPump", "Pump", stepped(phase, 3, phaseTexts(), -1, nullptr),
@@ -115,7 +115,7 @@ MultiModelPedal::Spec PedalTremoloComponent::makeSpec()
               stepped(assignable1, 2, directionTexts(), assignable1Caption, "DIR."), wideRate, 117,
               (int)assignable1),
     };
-    return spec;
+    return design;
 }
 
 Ferrox::TapTempoDetector& PedalTremoloComponent::tapTempo()
@@ -125,7 +125,7 @@ Ferrox::TapTempoDetector& PedalTremoloComponent::tapTempo()
 }
 
 PedalTremoloComponent::PedalTremoloComponent(BrevantProcessorInterface& processorIn, const juce::String& name)
-    : MultiModelPedal(processorIn, name, makeControlTable(), "PedalTremoloBlank.png", makeSpec())
+    : MultiModelPedal(processorIn, name, makeControlTable(), "PedalTremoloBlank.png", makeDesign())
     , tapButton(ThemeImageSource::getImage("ButtonFootswitchV3.png"), true, juce::String())
 {
     addMakeVisibleAndListen(&tapButton, -1);

@@ -57,7 +57,7 @@ public:
     [[nodiscard]] static Ferrox::TapTempoDetector& tapTempo();
 
     [[nodiscard]] static DeviceControlTable makeControlTable();
-    [[nodiscard]] static Spec makeSpec();
+    [[nodiscard]] static Design makeDesign();
 
 protected:
     void layoutExtras(Ferrox::juce_ext::ComponentResizeHelper&) override;

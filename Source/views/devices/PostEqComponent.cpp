@@ -19,7 +19,7 @@ enum RowPlace
 constexpr RowPlace rowPlaces[] = { top,    top,    bottom, top,    top,    top, bottom,
                                    bottom, bottom, top,    bottom, bottom, top, bottom };
 
-DeviceControlRow eqKnob(const char* role, int parameter, DeviceValueLabelSpec label, float x)
+DeviceControlRow eqKnob(const char* role, int parameter, DeviceValueLabelFormat label, float x)
 {
     DeviceControlRow row;
     row.role = role;
@@ -37,8 +37,8 @@ DeviceControlRow eqKnob(const char* role, int parameter, DeviceValueLabelSpec la
 
 DeviceControlTable PostEqComponent::makeControlTable()
 {
-    const DeviceValueLabelSpec gainDb { -18.0f, 18.0f, 0, 1, "dB" };
-    const DeviceValueLabelSpec q { 0.1f, 5.0f, 0, 1, "" };
+    const DeviceValueLabelFormat gainDb { -18.0f, 18.0f, 0, 1, "dB" };
+    const DeviceValueLabelFormat q { 0.1f, 5.0f, 0, 1, "" };
     DeviceControlTable table {
         eqKnob("high-pass frequency", 62, { 10.0f, 400.0f, 0, 0, "Hz" }, 271),
         eqKnob("low-shelf frequency", 63, { 40.0f, 1000.0f, 0, 0, "Hz" }, 372),

@@ -9,7 +9,7 @@ using namespace EffectPedalRows;
 
 namespace
 {
-constexpr DeviceValueLabelSpec zeroToTen { 0.0f, 10.0f, 0, 1, "" };
+constexpr DeviceValueLabelFormat zeroToTen { 0.0f, 10.0f, 0, 1, "" };
 
 /** The 0..1 value as one of `steps` positions, numbered from `first`; the top value stays in the last one. */
 juce::String positionText(float value, int steps, int first)
@@ -80,7 +80,7 @@ PedalOverdriveComponent::PedalOverdriveComponent(BrevantProcessorInterface& proc
 //==============================================================================
 DeviceControlTable PedalFuzzComponent::makeControlTable()
 {
-    auto small = [](const char* role, int parameter, DeviceValueLabelSpec label, float y)
+    auto small = [](const char* role, int parameter, DeviceValueLabelFormat label, float y)
     {
         auto row = knob(role, parameter, label, 0, y, 0.14f, 0.0f);
         row.image = "KnobFooterDarkMode.png";

@@ -42,7 +42,7 @@ DeviceControlTable testTable()
                         false,
                         true,
                         zeroDefaultParameter,
-                        DeviceValueLabelSpec { 0.0f, 10.0f, 0, 1, "" },
+                        DeviceValueLabelFormat { 0.0f, 10.0f, 0, 1, "" },
                         0.0f,
                         { 266.0f, 150.0f },
                         { 266.0f, 122.0f } };
@@ -55,7 +55,7 @@ DeviceControlTable testTable()
                            false,
                            true,
                            13,
-                           DeviceValueLabelSpec { 1.0f, 4.0f, 0, 1, ": 1" },
+                           DeviceValueLabelFormat { 1.0f, 4.0f, 0, 1, ": 1" },
                            0.0f,
                            { -38.0f, 50.0f, true },
                            { -38.0f, 30.0f, true } };
