@@ -6,6 +6,13 @@
 #include <numbers>
 #include <type_traits>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define FERROX_VICANEK_SSE2 1
+#else
+#define FERROX_VICANEK_SSE2 0
+#endif
+
 namespace Ferrox
 {
 namespace
@@ -32,6 +39,87 @@ void designCookbookShelf(bool highShelf, float frequency, float q, float gain, f
     b1 = static_cast<double>(-sign * P(2) * A * ((A - 1) + sign * (A + 1) * cosW) / d);
     b2 = static_cast<double>(A * ((A + 1) + sign * (A - 1) * cosW - beta) / d);
 }
+
+#if FERROX_VICANEK_SSE2
+constexpr int maxCascadeLanes = 16;
+
+/** The coefficients and state of a cascade's sections, one row per quantity, one column per section (lane). */
+enum CascadeRow
+{
+    C0,
+    C1,
+    C2,
+    D1,
+    D2,
+    Dry,
+    Wet,
+    S1,
+    S2,
+    T1,
+    T2,
+    numCascadeRows
+};
+using CascadeLanes = double[numCascadeRows][maxCascadeLanes];
+
+/** The full steps of a cascade of V lane pairs: steps last .. numSamples - 1, with previous holding each lane's
+    output of the step before on entry and of the last step on exit. Every lane computes the scalar section's
+    expression in its order, with no fused operations. */
+template <int V>
+void cascadeSteps(CascadeLanes& lanes, double* previous, const double* in, double* out, int numSamples,
+                  int last) noexcept
+{
+    __m128d s1[V], s2[V], t1[V], t2[V], o[V], x[V];
+
+    for (int v = 0; v < V; ++v)
+    {
+        s1[v] = _mm_load_pd(&lanes[S1][2 * v]);
+        s2[v] = _mm_load_pd(&lanes[S2][2 * v]);
+        t1[v] = _mm_load_pd(&lanes[T1][2 * v]);
+        t2[v] = _mm_load_pd(&lanes[T2][2 * v]);
+        o[v] = _mm_load_pd(previous + 2 * v);
+    }
+
+    const int outputVector = last / 2;
+    const bool outputHigh = (last & 1) != 0;
+
+    for (int i = last; i < numSamples; ++i)
+    {
+        x[0] = _mm_shuffle_pd(_mm_load_sd(in + i), o[0], 0);
+        for (int v = 1; v < V; ++v)
+            x[v] = _mm_shuffle_pd(o[v - 1], o[v], 1);
+
+        for (int v = 0; v < V; ++v)
+        {
+            const __m128d c1s1 = _mm_mul_pd(_mm_load_pd(&lanes[C1][2 * v]), s1[v]);
+            const __m128d c0x = _mm_mul_pd(_mm_load_pd(&lanes[C0][2 * v]), x[v]);
+            const __m128d c2s2 = _mm_mul_pd(_mm_load_pd(&lanes[C2][2 * v]), s2[v]);
+            const __m128d d1t1 = _mm_mul_pd(_mm_load_pd(&lanes[D1][2 * v]), t1[v]);
+            const __m128d d2t2 = _mm_mul_pd(_mm_load_pd(&lanes[D2][2 * v]), t2[v]);
+            const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_add_pd(_mm_add_pd(c1s1, c0x), c2s2), d1t1), d2t2);
+            o[v] = _mm_add_pd(_mm_mul_pd(_mm_load_pd(&lanes[Dry][2 * v]), x[v]),
+                              _mm_mul_pd(_mm_load_pd(&lanes[Wet][2 * v]), y));
+            s2[v] = s1[v];
+            s1[v] = x[v];
+            t2[v] = t1[v];
+            t1[v] = y;
+        }
+
+        if (outputHigh)
+            _mm_storeh_pd(out + i - last, o[outputVector]);
+        else
+            _mm_store_sd(out + i - last, o[outputVector]);
+    }
+
+    for (int v = 0; v < V; ++v)
+    {
+        _mm_store_pd(&lanes[S1][2 * v], s1[v]);
+        _mm_store_pd(&lanes[S2][2 * v], s2[v]);
+        _mm_store_pd(&lanes[T1][2 * v], t1[v]);
+        _mm_store_pd(&lanes[T2][2 * v], t2[v]);
+        _mm_store_pd(previous + 2 * v, o[v]);
+    }
+}
+#endif
 } // namespace
 
 template <typename Precision>
@@ -308,6 +396,100 @@ void VicanekFilter<Precision>::process(const float* in, float* out, int numSampl
     x2 = s2;
     y1 = t1;
     y2 = t2;
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSections, const double* in, double* out,
+                                              int numSamples) noexcept
+{
+    constexpr int maxVectorSections = 16;
+    static_assert(!FERROX_VICANEK_SSE2 || maxVectorSections <= maxCascadeLanes);
+    const int K = numSections;
+    bool vectorised = FERROX_VICANEK_SSE2 != 0 && K >= 2 && K <= maxVectorSections && numSamples >= K;
+
+    for (int k = 0; k < K && vectorised; ++k)
+        vectorised = !(sections[k].flat && sections[k].mix == 1.0f);
+
+    if (!vectorised)
+    {
+        if (K <= 0)
+        {
+            if (in != out && numSamples > 0)
+                std::copy_n(in, numSamples, out);
+            return;
+        }
+
+        sections[0].process(in, out, numSamples);
+        for (int k = 1; k < K; ++k)
+            sections[k].process(out, out, numSamples);
+        return;
+    }
+
+#if FERROX_VICANEK_SSE2
+    // Lane k holds section k and, at step i, works on sample i - k, whose input section k - 1 produced at step
+    // i - 1. The triangles before the first full step and after the last run section by section.
+    const int V = (K + 1) / 2;
+    const int last = K - 1;
+
+    double fill[maxVectorSections];
+    std::copy_n(in, last, fill);
+    for (int k = 0; k < last; ++k)
+        sections[k].process(fill, fill, last - k);
+
+    alignas(16) CascadeLanes lanes {};
+
+    for (int k = 0; k < K; ++k)
+    {
+        const auto& f = sections[k];
+        lanes[C0][k] = f.b0;
+        lanes[C1][k] = f.b1;
+        lanes[C2][k] = f.b2;
+        lanes[D1][k] = f.a1;
+        lanes[D2][k] = f.a2;
+        lanes[Dry][k] = static_cast<double>(1.0f - f.mix);
+        lanes[Wet][k] = static_cast<double>(f.mix);
+        lanes[S1][k] = f.x1;
+        lanes[S2][k] = f.x2;
+        lanes[T1][k] = f.y1;
+        lanes[T2][k] = f.y2;
+    }
+
+    // previous holds each lane's output of the step before: lane j's for sample last - 1 - j before the first step.
+    alignas(16) double previous[maxVectorSections] {};
+    for (int j = 0; j < last; ++j)
+        previous[j] = fill[last - 1 - j];
+
+    switch (V)
+    {
+        case 1: cascadeSteps<1>(lanes, previous, in, out, numSamples, last); break;
+        case 2: cascadeSteps<2>(lanes, previous, in, out, numSamples, last); break;
+        case 3: cascadeSteps<3>(lanes, previous, in, out, numSamples, last); break;
+        case 4: cascadeSteps<4>(lanes, previous, in, out, numSamples, last); break;
+        case 5: cascadeSteps<5>(lanes, previous, in, out, numSamples, last); break;
+        case 6: cascadeSteps<6>(lanes, previous, in, out, numSamples, last); break;
+        case 7: cascadeSteps<7>(lanes, previous, in, out, numSamples, last); break;
+        default: cascadeSteps<8>(lanes, previous, in, out, numSamples, last); break;
+    }
+
+    for (int k = 0; k < K; ++k)
+    {
+        auto& f = sections[k];
+        f.x1 = lanes[S1][k];
+        f.x2 = lanes[S2][k];
+        f.y1 = lanes[T1][k];
+        f.y2 = lanes[T2][k];
+    }
+
+    // Section k still owes samples numSamples - k .. numSamples - 1; tail[m] is sample numSamples - last + m.
+    double tail[maxVectorSections];
+    for (int k = 1; k < K; ++k)
+    {
+        tail[last - k] = previous[k - 1];
+        sections[k].process(tail + last - k, tail + last - k, k);
+    }
+
+    std::copy_n(tail, last, out + numSamples - last);
+#endif
 }
 
 template <typename Precision>

@@ -182,7 +182,7 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
 
     // Nothing feeds back between the stages, so each runs over a chunk in turn; the second path takes the
     // pre-clipping output before the high-pass.
-    constexpr int chunkSize = 64;
+    constexpr int chunkSize = 256;
     double preClipped[chunkSize];
 
     for (int start = 0; start < numSamples; start += chunkSize)
@@ -191,14 +191,7 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
         double* y = out + start;
         const double* x = in + start;
 
-        for (int s = 0; s < inputEq.size(); ++s)
-        {
-            inputEq[s].process(x, y, n);
-            x = y;
-        }
-
-        if (inputEq.size() == 0)
-            std::copy_n(in + start, n, y);
+        VicanekFilter<double>::processCascade(inputEq.begin(), inputEq.size(), x, y, n);
 
         for (int i = 0; i < n; ++i)
             y[i] *= inputGain;
@@ -217,8 +210,7 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
         for (int i = 0; i < n; ++i)
             y[i] = clipperD.process(clipperC.process(y[i]));
 
-        for (auto& section : outputEq)
-            section.process(y, y, n);
+        VicanekFilter<double>::processCascade(outputEq.begin(), outputEq.size(), y, y, n);
 
         for (int i = 0; i < n; ++i)
             y[i] = lowpassC.process(y[i]) * outputGain;
