@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -61,14 +62,46 @@ enum CascadeRow
 };
 using CascadeLanes = double[numCascadeRows][maxCascadeLanes];
 
-/** The full steps of a cascade of V lane pairs: steps last .. numSamples - 1, with previous holding each lane's
-    output of the step before on entry and of the last step on exit. Every lane computes the scalar section's
-    expression in its order, with no fused operations. */
-template <int V>
+/** One full step of a cascade of V lane pairs: every lane computes the scalar section's expression in its
+    order, with no fused operations. s1 and t1 hold the newest input and output of each lane, s2 and t2 the older
+    ones, which the step overwrites with the new ones: the caller swaps the roles for the next step. */
+template <int V, bool outputHigh>
+inline void cascadeStep(const CascadeLanes& lanes, const double* in, double* out, __m128d (&o)[V],
+                        const __m128d (&s1)[V], __m128d (&s2)[V], const __m128d (&t1)[V], __m128d (&t2)[V]) noexcept
+{
+    __m128d x[V];
+    x[0] = _mm_shuffle_pd(_mm_load_sd(in), o[0], 0);
+    for (int v = 1; v < V; ++v)
+        x[v] = _mm_shuffle_pd(o[v - 1], o[v], 1);
+
+    for (int v = 0; v < V; ++v)
+    {
+        const __m128d c1s1 = _mm_mul_pd(_mm_load_pd(&lanes[C1][2 * v]), s1[v]);
+        const __m128d c0x = _mm_mul_pd(_mm_load_pd(&lanes[C0][2 * v]), x[v]);
+        const __m128d c2s2 = _mm_mul_pd(_mm_load_pd(&lanes[C2][2 * v]), s2[v]);
+        const __m128d d1t1 = _mm_mul_pd(_mm_load_pd(&lanes[D1][2 * v]), t1[v]);
+        const __m128d d2t2 = _mm_mul_pd(_mm_load_pd(&lanes[D2][2 * v]), t2[v]);
+        const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_add_pd(_mm_add_pd(c1s1, c0x), c2s2), d1t1), d2t2);
+        o[v] = _mm_add_pd(_mm_mul_pd(_mm_load_pd(&lanes[Dry][2 * v]), x[v]),
+                          _mm_mul_pd(_mm_load_pd(&lanes[Wet][2 * v]), y));
+        s2[v] = x[v];
+        t2[v] = y;
+    }
+
+    // The last section sits in the last vector, in its high lane when the count is even.
+    if constexpr (outputHigh)
+        _mm_storeh_pd(out, o[V - 1]);
+    else
+        _mm_store_sd(out, o[V - 1]);
+}
+
+/** The full steps last .. numSamples - 1 of a cascade of V lane pairs; previous holds each lane's output of the
+    step before on entry and of the last step on exit. */
+template <int V, bool outputHigh>
 void cascadeSteps(CascadeLanes& lanes, double* previous, const double* in, double* out, int numSamples,
                   int last) noexcept
 {
-    __m128d s1[V], s2[V], t1[V], t2[V], o[V], x[V];
+    __m128d s1[V], s2[V], t1[V], t2[V], o[V];
 
     for (int v = 0; v < V; ++v)
     {
@@ -79,35 +112,21 @@ void cascadeSteps(CascadeLanes& lanes, double* previous, const double* in, doubl
         o[v] = _mm_load_pd(previous + 2 * v);
     }
 
-    const int outputVector = last / 2;
-    const bool outputHigh = (last & 1) != 0;
-
-    for (int i = last; i < numSamples; ++i)
+    int i = last;
+    for (; i + 1 < numSamples; i += 2)
     {
-        x[0] = _mm_shuffle_pd(_mm_load_sd(in + i), o[0], 0);
-        for (int v = 1; v < V; ++v)
-            x[v] = _mm_shuffle_pd(o[v - 1], o[v], 1);
+        cascadeStep<V, outputHigh>(lanes, in + i, out + i - last, o, s1, s2, t1, t2);
+        cascadeStep<V, outputHigh>(lanes, in + i + 1, out + i + 1 - last, o, s2, s1, t2, t1);
+    }
 
+    if (i < numSamples)
+    {
+        cascadeStep<V, outputHigh>(lanes, in + i, out + i - last, o, s1, s2, t1, t2);
         for (int v = 0; v < V; ++v)
         {
-            const __m128d c1s1 = _mm_mul_pd(_mm_load_pd(&lanes[C1][2 * v]), s1[v]);
-            const __m128d c0x = _mm_mul_pd(_mm_load_pd(&lanes[C0][2 * v]), x[v]);
-            const __m128d c2s2 = _mm_mul_pd(_mm_load_pd(&lanes[C2][2 * v]), s2[v]);
-            const __m128d d1t1 = _mm_mul_pd(_mm_load_pd(&lanes[D1][2 * v]), t1[v]);
-            const __m128d d2t2 = _mm_mul_pd(_mm_load_pd(&lanes[D2][2 * v]), t2[v]);
-            const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_add_pd(_mm_add_pd(c1s1, c0x), c2s2), d1t1), d2t2);
-            o[v] = _mm_add_pd(_mm_mul_pd(_mm_load_pd(&lanes[Dry][2 * v]), x[v]),
-                              _mm_mul_pd(_mm_load_pd(&lanes[Wet][2 * v]), y));
-            s2[v] = s1[v];
-            s1[v] = x[v];
-            t2[v] = t1[v];
-            t1[v] = y;
+            std::swap(s1[v], s2[v]);
+            std::swap(t1[v], t2[v]);
         }
-
-        if (outputHigh)
-            _mm_storeh_pd(out + i - last, o[outputVector]);
-        else
-            _mm_store_sd(out + i - last, o[outputVector]);
     }
 
     for (int v = 0; v < V; ++v)
@@ -459,16 +478,41 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
     for (int j = 0; j < last; ++j)
         previous[j] = fill[last - 1 - j];
 
+    const bool even = (K & 1) == 0;
     switch (V)
     {
-        case 1: cascadeSteps<1>(lanes, previous, in, out, numSamples, last); break;
-        case 2: cascadeSteps<2>(lanes, previous, in, out, numSamples, last); break;
-        case 3: cascadeSteps<3>(lanes, previous, in, out, numSamples, last); break;
-        case 4: cascadeSteps<4>(lanes, previous, in, out, numSamples, last); break;
-        case 5: cascadeSteps<5>(lanes, previous, in, out, numSamples, last); break;
-        case 6: cascadeSteps<6>(lanes, previous, in, out, numSamples, last); break;
-        case 7: cascadeSteps<7>(lanes, previous, in, out, numSamples, last); break;
-        default: cascadeSteps<8>(lanes, previous, in, out, numSamples, last); break;
+        case 1:
+            even ? cascadeSteps<1, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<1, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 2:
+            even ? cascadeSteps<2, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<2, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 3:
+            even ? cascadeSteps<3, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<3, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 4:
+            even ? cascadeSteps<4, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<4, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 5:
+            even ? cascadeSteps<5, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<5, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 6:
+            even ? cascadeSteps<6, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<6, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 7:
+            even ? cascadeSteps<7, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<7, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        default:
+            even ? cascadeSteps<8, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<8, false>(lanes, previous, in, out, numSamples, last);
+            break;
     }
 
     for (int k = 0; k < K; ++k)
