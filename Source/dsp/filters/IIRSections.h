@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dsp/filters/TdfiiAvx2.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <type_traits>
 
 namespace Ferrox
 {
@@ -45,6 +48,15 @@ public:
     template <int N>
     void processBlock(const T* in, T* out, int numSamples, const T* a, const T* b) noexcept
     {
+        if constexpr (std::is_same_v<T, double> && N >= 3 && N <= 8)
+        {
+            if (tdfiiAvx2::usable())
+            {
+                tdfiiAvx2::processBlock<N>(state.get(), in, out, numSamples, a, b);
+                return;
+            }
+        }
+
         std::array<T, N> s;
         std::array<T, N + 1> ca, cb;
         std::copy_n(state.get(), N, s.begin());

@@ -1,5 +1,7 @@
 #include "dsp/filters/VicanekFilter.h"
 
+#include "dsp/filters/VicanekCascade.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -42,25 +44,9 @@ void designCookbookShelf(bool highShelf, float frequency, float q, float gain, f
 }
 
 #if FERROX_VICANEK_SSE2
-constexpr int maxCascadeLanes = 16;
-
-/** The coefficients and state of a cascade's sections, one row per quantity, one column per section (lane). */
-enum CascadeRow
-{
-    C0,
-    C1,
-    C2,
-    D1,
-    D2,
-    Dry,
-    Wet,
-    S1,
-    S2,
-    T1,
-    T2,
-    numCascadeRows
-};
-using CascadeLanes = double[numCascadeRows][maxCascadeLanes];
+using namespace vicanekCascade;
+using CascadeLanes = Lanes;
+constexpr int maxCascadeLanes = maxLanes;
 
 /** One full step of a cascade of V lane pairs: every lane computes the scalar section's expression in its
     order, with no fused operations. s1 and t1 hold the newest input and output of each lane, s2 and t2 the older
@@ -455,7 +441,7 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
     for (int k = 0; k < last; ++k)
         sections[k].process(fill, fill, last - k);
 
-    alignas(16) CascadeLanes lanes {};
+    alignas(32) CascadeLanes lanes {};
 
     for (int k = 0; k < K; ++k)
     {
@@ -479,8 +465,9 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
         previous[j] = fill[last - 1 - j];
 
     const bool even = (K & 1) == 0;
-    switch (V)
+    switch (avx2Usable() ? 0 : V)
     {
+        case 0: stepsAvx2(lanes, previous, in, out, numSamples, K); break;
         case 1:
             even ? cascadeSteps<1, true>(lanes, previous, in, out, numSamples, last)
                  : cascadeSteps<1, false>(lanes, previous, in, out, numSamples, last);
