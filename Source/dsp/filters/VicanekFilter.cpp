@@ -409,15 +409,20 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
 {
     constexpr int maxVectorSections = 16;
     static_assert(!FERROX_VICANEK_SSE2 || maxVectorSections <= maxCascadeLanes);
-    const int K = numSections;
-    bool vectorised = FERROX_VICANEK_SSE2 != 0 && K >= 2 && K <= maxVectorSections && numSamples >= K;
 
-    for (int k = 0; k < K && vectorised; ++k)
-        vectorised = !(sections[k].flat && sections[k].mix == 1.0f);
+    // Flat, fully wet sections pass their input on unchanged, so the lanes hold only the others.
+    const auto passes = [](const VicanekFilter& f) { return f.flat && f.mix == 1.0f; };
+    VicanekFilter* chain[maxVectorSections];
+    int K = 0;
+    bool vectorised = FERROX_VICANEK_SSE2 != 0 && numSections <= maxVectorSections;
 
-    if (!vectorised)
+    for (int k = 0; k < numSections && vectorised; ++k)
+        if (!passes(sections[k]))
+            chain[K++] = sections + k;
+
+    if (!vectorised || K < 2 || numSamples < K)
     {
-        if (K <= 0)
+        if (numSections <= 0)
         {
             if (in != out && numSamples > 0)
                 std::copy_n(in, numSamples, out);
@@ -425,7 +430,7 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
         }
 
         sections[0].process(in, out, numSamples);
-        for (int k = 1; k < K; ++k)
+        for (int k = 1; k < numSections; ++k)
             sections[k].process(out, out, numSamples);
         return;
     }
@@ -439,13 +444,13 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
     double fill[maxVectorSections];
     std::copy_n(in, last, fill);
     for (int k = 0; k < last; ++k)
-        sections[k].process(fill, fill, last - k);
+        chain[k]->process(fill, fill, last - k);
 
     alignas(32) CascadeLanes lanes {};
 
     for (int k = 0; k < K; ++k)
     {
-        const auto& f = sections[k];
+        const auto& f = *chain[k];
         lanes[C0][k] = f.b0;
         lanes[C1][k] = f.b1;
         lanes[C2][k] = f.b2;
@@ -504,7 +509,7 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
 
     for (int k = 0; k < K; ++k)
     {
-        auto& f = sections[k];
+        auto& f = *chain[k];
         f.x1 = lanes[S1][k];
         f.x2 = lanes[S2][k];
         f.y1 = lanes[T1][k];
@@ -516,10 +521,26 @@ void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSe
     for (int k = 1; k < K; ++k)
     {
         tail[last - k] = previous[k - 1];
-        sections[k].process(tail + last - k, tail + last - k, k);
+        chain[k]->process(tail + last - k, tail + last - k, k);
     }
 
     std::copy_n(tail, last, out + numSamples - last);
+
+    // A passing section keeps the last two samples that went through it: the newest inputs of the next section
+    // that filters, or the last outputs.
+    for (int k = numSections - 1, next = -1; k >= 0; --k)
+    {
+        auto& f = sections[k];
+
+        if (!passes(f))
+        {
+            next = k;
+            continue;
+        }
+
+        f.x1 = f.y1 = next >= 0 ? sections[next].x1 : out[numSamples - 1];
+        f.x2 = f.y2 = next >= 0 ? sections[next].x2 : out[numSamples - 2];
+    }
 #endif
 }
 
