@@ -160,19 +160,16 @@ void BossDS1Lite::renderMono(const double* in, double* out, int numSamples) noex
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    // Nothing feeds back between the stages, so each runs over the whole block in turn and the filters keep their
-    // state in registers.
-    inputBoost.processBlock(in, out, numSamples);
-
     for (int i = 0; i < numSamples; ++i)
-        out[i] = dcBlocker.process(inputClipper.process(out[i] + bias));
-
-    opampStage.processBlock(out, out, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-        out[i] = lowpass.process(diodeClipper.process(out[i]));
-
-    toneLevel.processBlock(out, out, numSamples);
+    {
+        const double a = inputBoost.processSample(in[i]);
+        const double c1 = inputClipper.process(a + bias);
+        const double h = dcBlocker.process(c1);
+        const double f = opampStage.processSample(h);
+        const double c2 = diodeClipper.process(f);
+        const double l = lowpass.process(c2);
+        out[i] = toneLevel.processSample(l);
+    }
 }
 
 //==============================================================================
