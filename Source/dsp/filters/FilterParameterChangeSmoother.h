@@ -85,6 +85,15 @@ public:
 
     void processBlock(const T* in, T* out, int numSamples) noexcept override
     {
+        // Without a ramp or a waiting target no sample would step, so the filter takes the whole block; a target
+        // set meanwhile by another thread starts its ramp with the next block.
+        if (!active.load(std::memory_order_relaxed) &&
+            requests.load(std::memory_order_relaxed) == seenRequests.load(std::memory_order_relaxed))
+        {
+            filter->processBlock(in, out, numSamples);
+            return;
+        }
+
         for (int i = 0; i < numSamples; ++i)
         {
             step();
