@@ -1,5 +1,7 @@
 #include "dsp/fft/PhaseLockedVocoder.h"
 
+#include "dsp/fft/PhaseLockedVocoderAvx2.h"
+#include "dsp/fft/VocoderLog.h"
 #include "dsp/processors/SortIntegers.h"
 
 #include <algorithm>
@@ -49,6 +51,7 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     regionCentres = other.regionCentres;
     boundaries = other.boundaries;
     refinedPeaks = other.refinedPeaks;
+    peakLevels = other.peakLevels;
     accumulatorRe = other.accumulatorRe;
     accumulatorIm = other.accumulatorIm;
     climbTarget = other.climbTarget;
@@ -91,6 +94,7 @@ void PhaseLockedVocoder::prepareBuffers()
     maximumPeaks = std::max(1, static_cast<int>(regionCentres.size()));
     boundaries.assign(static_cast<size_t>(std::max(maximumPeaks - 1, 0)), 0);
     refinedPeaks.assign(static_cast<size_t>(maximumPeaks), 0.0);
+    peakLevels.assign(3 * static_cast<size_t>(maximumPeaks), 0.0);
 
     if (numBins != numBinsPrepared)
     {
@@ -303,21 +307,42 @@ void PhaseLockedVocoder::mergeRegionsSharingAPeak(int numBins) noexcept
 
 void PhaseLockedVocoder::refinePeaks() noexcept
 {
-    // 10 log10 x as a multiple of the natural logarithm, which costs half as much.
-    constexpr double decibelsPerNeper = 10.0 / std::numbers::ln10;
-    const auto level = [this](int bin) { return std::max(-100.0, decibelsPerNeper * std::log(power(bin))); };
+    // Regions that climbed to one peak follow each other: the levels around each distinct peak are gathered,
+    // their logarithms taken in one pass, and the parabola through them gives the peak's position.
+    int distinct = 0;
     for (int j = 0; j < peakCount; ++j)
     {
         const int p = peaks[static_cast<size_t>(j)];
-        // Regions that climbed to one peak follow each other.
+        if (j > 0 && p == peaks[static_cast<size_t>(j - 1)])
+            continue;
+        double* around = peakLevels.data() + 3 * distinct++;
+        around[0] = power(p - 1);
+        around[1] = power(p);
+        around[2] = power(p + 1);
+    }
+
+    // 10 log10 x as a multiple of the natural logarithm, floored at -100 dB.
+    constexpr double decibelsPerNeper = 10.0 / std::numbers::ln10;
+    constexpr double floorDecibels = -100.0;
+    double* levels = peakLevels.data();
+    const int count = 3 * distinct;
+    int i = vocoderAvx2::isUsable() ? vocoderAvx2::levels(levels, levels, count, decibelsPerNeper, floorDecibels) : 0;
+    for (; i < count; ++i)
+        levels[i] = std::max(floorDecibels, decibelsPerNeper * vocoderLog::naturalLog(levels[i]));
+
+    distinct = 0;
+    for (int j = 0; j < peakCount; ++j)
+    {
+        const int p = peaks[static_cast<size_t>(j)];
         if (j > 0 && p == peaks[static_cast<size_t>(j - 1)])
         {
             refinedPeaks[static_cast<size_t>(j)] = refinedPeaks[static_cast<size_t>(j - 1)];
             continue;
         }
-        const double a = level(p - 1);
-        const double b = level(p);
-        const double c = level(p + 1);
+        const double* around = levels + 3 * distinct++;
+        const double a = around[0];
+        const double b = around[1];
+        const double c = around[2];
         const double position = p + 0.5 * (a - c) / (a - 2.0 * b + c);
         refinedPeaks[static_cast<size_t>(j)] = std::isfinite(position) ? position : static_cast<double>(p);
     }
@@ -356,7 +381,9 @@ void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, 
 
     // Each bin (conjugated) turns by the phasor and takes the magnitude of the original spectrum at its source
     // position; its conjugate is added to the target.
-    int i = start;
+    int i = vocoderAvx2::isUsable() ? vocoderAvx2::moveBins(xRe, xIm, magnitudes, yRe, yIm, start, end, shift, phasorRe,
+                                                             phasorIm)
+                                    : start;
 #if FERROX_VOCODER_SSE2
     // Two bins at a time, with the operations of the plain loop below; the targets are written one by one
     // since rounding can give two neighbours one target.

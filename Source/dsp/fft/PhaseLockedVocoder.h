@@ -98,6 +98,7 @@ private:
     std::vector<int> regionCentres;
     std::vector<int> boundaries; // end bin of region i, start of region i + 1
     std::vector<double> refinedPeaks;
+    std::vector<double> peakLevels; // the powers, then the levels, of the bins around each distinct peak
     std::vector<double> accumulatorRe, accumulatorIm;
     std::vector<int> climbTarget;     // per bin: the local maximum a climb from it reaches...
     std::vector<unsigned> climbStamp; // ...known in the frame whose stamp it carries

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Ferrox::vocoderAvx2
+{
+// Four-wide forms of PhaseLockedVocoder's per-bin loops, compiled for AVX2 and reached only after a processor
+// check. They do the operations of the SSE2 and scalar forms in the same order (no fused multiply-adds), so
+// every form gives the same bits.
+
+/** True when this build has the four-wide forms and the processor runs them. */
+[[nodiscard]] bool isUsable() noexcept;
+
+/** The bin move of PhaseLockedVocoder::moveBins for bins start .. end - 1 (every target inside the spectrum),
+    four at a time; `magnitudes` may be read from one bin below to one above the sources. Returns the first bin
+    it left to the caller. */
+int moveBins(const double* xRe, const double* xIm, const double* magnitudes, double* yRe, double* yIm, int start,
+             int end, double shift, double phasorRe, double phasorIm) noexcept;
+
+/** levels[i] = max(floor, scale x ln(powers[i])) for i < count, correctly rounded to within an ulp or two of
+    std::log's; returns how many it did (a multiple of four), the rest is the caller's. */
+int levels(const double* powers, double* levels, int count, double scale, double floor) noexcept;
+} // namespace Ferrox::vocoderAvx2
