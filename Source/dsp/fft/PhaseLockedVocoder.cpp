@@ -50,6 +50,8 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     peaks = other.peaks;
     regionCentres = other.regionCentres;
     boundaries = other.boundaries;
+    centreBoundaries = other.centreBoundaries;
+    valleySearches = other.valleySearches;
     refinedPeaks = other.refinedPeaks;
     peakLevels = other.peakLevels;
     accumulatorRe = other.accumulatorRe;
@@ -93,6 +95,20 @@ void PhaseLockedVocoder::prepareBuffers()
     }
     maximumPeaks = std::max(1, static_cast<int>(regionCentres.size()));
     boundaries.assign(static_cast<size_t>(std::max(maximumPeaks - 1, 0)), 0);
+
+    // Each boundary between centres is the lowest valley of a fixed range of bins, or the centre itself where
+    // the range is empty (most low centres).
+    const int count = static_cast<int>(regionCentres.size());
+    centreBoundaries.assign(regionCentres.begin(), regionCentres.end() - (count > 0 ? 1 : 0));
+    valleySearches.clear();
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        const auto centre = [this](int c) { return regionCentres[static_cast<size_t>(c)]; };
+        const int from = i == 0 ? 1 : (centre(i - 1) + centre(i) + 1) / 2;
+        const int to = i == count - 2 ? numBins - 2 : (centre(i) + centre(i + 1)) / 2;
+        if (from < to)
+            valleySearches.push_back({ i, from, to });
+    }
     refinedPeaks.assign(static_cast<size_t>(maximumPeaks), 0.0);
     peakLevels.assign(3 * static_cast<size_t>(maximumPeaks), 0.0);
 
@@ -169,25 +185,22 @@ void PhaseLockedVocoder::findBoundariesBetweenPeaks() noexcept
     }
 }
 
-void PhaseLockedVocoder::findBoundariesBetweenCentres(int numBins) noexcept
+void PhaseLockedVocoder::findBoundariesBetweenCentres() noexcept
 {
-    const int count = static_cast<int>(regionCentres.size());
-    const auto centre = [this](int i) { return regionCentres[static_cast<size_t>(i)]; };
-    for (int i = 0; i + 1 < count; ++i)
+    std::copy(centreBoundaries.begin(), centreBoundaries.end(), boundaries.begin());
+    for (const ValleySearch& search : valleySearches)
     {
-        const int from = i == 0 ? 1 : (centre(i - 1) + centre(i) + 1) / 2;
-        const int to = i == count - 2 ? numBins - 2 : (centre(i) + centre(i + 1)) / 2;
-        int boundary = centre(i);
+        int boundary = regionCentres[static_cast<size_t>(search.region)];
         double lowest = 1.0e30;
-        for (int j = from; j < to; ++j)
+        for (int j = search.from; j < search.to; ++j)
             if (const double valley = power(j) + power(j + 1); valley < lowest)
             {
                 lowest = valley;
                 boundary = j + 1;
             }
-        boundaries[static_cast<size_t>(i)] = boundary;
+        boundaries[static_cast<size_t>(search.region)] = boundary;
     }
-    peakCount = count;
+    peakCount = static_cast<int>(regionCentres.size());
 }
 
 int PhaseLockedVocoder::climbFrom(int bin, int numBins) noexcept
@@ -256,8 +269,9 @@ void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
                     k = j;
         }
 
-        k = climbFrom(k, numBins);
-        peaks[static_cast<size_t>(i)] = k;
+        // A bin an earlier climb passed knows its maximum already.
+        const auto known = static_cast<size_t>(k);
+        peaks[static_cast<size_t>(i)] = climbStamp[known] == climbFrame ? climbTarget[known] : climbFrom(k, numBins);
     }
 }
 
@@ -517,7 +531,7 @@ void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int num
     }
     else
     {
-        findBoundariesBetweenCentres(numBins);
+        findBoundariesBetweenCentres();
         climbToRegionPeaks(numBins);
         if (mergeRegions)
             mergeRegionsSharingAPeak(numBins);
