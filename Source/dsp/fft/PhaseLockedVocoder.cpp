@@ -395,9 +395,12 @@ void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, 
 
     // Each bin (conjugated) turns by the phasor and takes the magnitude of the original spectrum at its source
     // position; its conjugate is added to the target.
-    int i = vocoderAvx2::isUsable() ? vocoderAvx2::moveBins(xRe, xIm, magnitudes, yRe, yIm, start, end, shift, phasorRe,
-                                                             phasorIm)
-                                    : start;
+    if (vocoderAvx2::isUsable())
+    {
+        vocoderAvx2::moveBins(xRe, xIm, magnitudes, yRe, yIm, start, end, shift, phasorRe, phasorIm);
+        return;
+    }
+    int i = start;
 #if FERROX_VOCODER_SSE2
     // Two bins at a time, with the operations of the plain loop below; the targets are written one by one
     // since rounding can give two neighbours one target.

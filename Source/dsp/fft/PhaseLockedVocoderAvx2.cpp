@@ -4,6 +4,7 @@
 #include "platform/CpuFeatures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -26,6 +27,7 @@ int moveBins(const double* xRe, const double* xIm, const double* magnitudes, dou
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d four = _mm256_set1_pd(4.0);
+    const __m256d everyLane = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     __m256d index = _mm256_set_pd(double(start + 3), double(start + 2), double(start + 1), double(start));
     int i = start;
     for (; i + 4 <= end; i += 4, index = _mm256_add_pd(index, four))
@@ -34,8 +36,8 @@ int moveBins(const double* xRe, const double* xIm, const double* magnitudes, dou
         const __m256d source = _mm256_sub_pd(_mm256_cvtepi32_pd(t), shiftV);
         const __m128i below = _mm256_cvttpd_epi32(source);
         const __m256d fraction = _mm256_sub_pd(source, _mm256_cvtepi32_pd(below));
-        const __m256d lower = _mm256_i32gather_pd(magnitudes, below, 8);
-        const __m256d upper = _mm256_i32gather_pd(magnitudes + 1, below, 8);
+        const __m256d lower = _mm256_mask_i32gather_pd(zero, magnitudes, below, everyLane, 8);
+        const __m256d upper = _mm256_mask_i32gather_pd(zero, magnitudes + 1, below, everyLane, 8);
         const __m256d magnitude = _mm256_add_pd(lower, _mm256_mul_pd(_mm256_sub_pd(upper, lower), fraction));
 
         const __m256d xr = _mm256_loadu_pd(xRe + i);
@@ -70,6 +72,27 @@ int moveBins(const double* xRe, const double* xIm, const double* magnitudes, dou
                 yIm[targets[lane]] -= im[lane];
             }
         }
+    }
+    // The last bins one at a time, as the plain loop does them.
+    for (; i < end; ++i)
+    {
+        const int t = static_cast<int>(i + shift + 0.5);
+        const double xr = xRe[i];
+        const double xi = xIm[i];
+        double vr = xr * phasorRe + xi * phasorIm;
+        double vi = xr * phasorIm - xi * phasorRe;
+        const double source = t - shift;
+        const int below = static_cast<int>(source);
+        const double lower = magnitudes[below];
+        const double upper = magnitudes[below + 1];
+        const double magnitude = lower + (upper - lower) * (source - below);
+        if (const double length = std::sqrt(vr * vr + vi * vi); length > 0.0)
+        {
+            vr *= magnitude / length;
+            vi *= magnitude / length;
+        }
+        yRe[t] += vr;
+        yIm[t] -= vi;
     }
     return i;
 }

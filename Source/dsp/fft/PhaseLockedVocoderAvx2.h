@@ -10,8 +10,8 @@ namespace Ferrox::vocoderAvx2
 [[nodiscard]] bool isUsable() noexcept;
 
 /** The bin move of PhaseLockedVocoder::moveBins for bins start .. end - 1 (every target inside the spectrum),
-    four at a time; `magnitudes` may be read from one bin below to one above the sources. Returns the first bin
-    it left to the caller. */
+    four at a time and the last ones one by one; `magnitudes` may be read from one bin below to one above the
+    sources. Returns end. */
 int moveBins(const double* xRe, const double* xIm, const double* magnitudes, double* yRe, double* yIm, int start,
              int end, double shift, double phasorRe, double phasorIm) noexcept;
 

@@ -1,5 +1,7 @@
 #include "dsp/fft/SplitPartitionedConvolver.h"
 
+#include "dsp/fft/SplitRealFftAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,12 +26,13 @@ int nextPowerOfTwo(int value) noexcept
     return power;
 }
 
-// sum += a x b on split spectra.
+// sum += a x b on split spectra; the four-wide form gives the same bits.
 void multiplyAccumulate(const double* FERROX_RESTRICT ar, const double* FERROX_RESTRICT ai,
                         const double* FERROX_RESTRICT br, const double* FERROX_RESTRICT bi,
                         double* FERROX_RESTRICT sr, double* FERROX_RESTRICT si, std::size_t count) noexcept
 {
-    for (std::size_t k = 0; k < count; ++k)
+    std::size_t k = splitFftAvx2::isUsable() ? splitFftAvx2::multiplyAccumulate(ar, ai, br, bi, sr, si, count) : 0;
+    for (; k < count; ++k)
     {
         sr[k] += ar[k] * br[k] - ai[k] * bi[k];
         si[k] += ar[k] * bi[k] + ai[k] * br[k];
