@@ -255,23 +255,36 @@ void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
         std::fill(climbStamp.begin(), climbStamp.end(), 0u);
         climbFrame = 1;
     }
+    const double* powers = powerSpectrum.data() + 2;
+    const int* ends = boundaries.data();
+    int start = 0;
     for (int i = 0; i < peakCount; ++i)
     {
-        const int start = regionStart(i);
-        const int end = i == peakCount - 1 ? numBins - 1 : boundaries[static_cast<size_t>(i)];
+        const int end = i == peakCount - 1 ? numBins - 1 : ends[i];
 
         int k = (start + end) / 2;
         if (start < end)
         {
             k = start;
+            double loudest = powers[start];
             for (int j = start + 1; j < end; ++j)
-                if (power(j) > power(k))
+                if (powers[j] > loudest)
+                {
+                    loudest = powers[j];
                     k = j;
+                }
         }
 
-        // A bin an earlier climb passed knows its maximum already.
+        // A bin an earlier climb passed knows its maximum already, and a local maximum is its own (a climb from
+        // it stops there at once, so nothing needs remembering).
         const auto known = static_cast<size_t>(k);
-        peaks[static_cast<size_t>(i)] = climbStamp[known] == climbFrame ? climbTarget[known] : climbFrom(k, numBins);
+        if (climbStamp[known] == climbFrame)
+            k = climbTarget[known];
+        else if (const double left = powers[k - 1], right = powers[k + 1];
+                 !((powers[k] > left && powers[k] >= right) || left == right))
+            k = climbFrom(k, numBins);
+        peaks[static_cast<size_t>(i)] = k;
+        start = end;
     }
 }
 
@@ -367,10 +380,18 @@ namespace
 // Vector stores rather than a call to memset, which for one spectrum takes several times the instructions.
 void zero(double* values, int count) noexcept
 {
-    int i = 0;
+    int i = vocoderAvx2::isUsable() ? vocoderAvx2::zero(values, count) : 0;
 #if FERROX_VOCODER_SSE2
+    const __m128d nothing = _mm_setzero_pd();
+    for (; i + 8 <= count; i += 8)
+    {
+        _mm_storeu_pd(values + i, nothing);
+        _mm_storeu_pd(values + i + 2, nothing);
+        _mm_storeu_pd(values + i + 4, nothing);
+        _mm_storeu_pd(values + i + 6, nothing);
+    }
     for (; i + 2 <= count; i += 2)
-        _mm_storeu_pd(values + i, _mm_setzero_pd());
+        _mm_storeu_pd(values + i, nothing);
 #endif
     for (; i < count; ++i)
         values[i] = 0.0;

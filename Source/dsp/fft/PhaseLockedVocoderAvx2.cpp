@@ -162,6 +162,20 @@ int levels(const double* powers, double* out, int count, double scale, double fl
     }
     return i;
 }
+
+int zero(double* values, int count) noexcept
+{
+    const __m256d nothing = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        _mm256_storeu_pd(values + i, nothing);
+        _mm256_storeu_pd(values + i + 4, nothing);
+        _mm256_storeu_pd(values + i + 8, nothing);
+        _mm256_storeu_pd(values + i + 12, nothing);
+    }
+    return i;
+}
 } // namespace Ferrox::vocoderAvx2
 
 #else
@@ -180,6 +194,11 @@ int moveBins(const double*, const double*, const double*, double*, double*, int 
 }
 
 int levels(const double*, double*, int, double, double) noexcept
+{
+    return 0;
+}
+
+int zero(double*, int) noexcept
 {
     return 0;
 }

@@ -18,4 +18,7 @@ int moveBins(const double* xRe, const double* xIm, const double* magnitudes, dou
 /** levels[i] = max(floor, scale x ln(powers[i])) for i < count, correctly rounded to within an ulp or two of
     std::log's; returns how many it did (a multiple of four), the rest is the caller's. */
 int levels(const double* powers, double* levels, int count, double scale, double floor) noexcept;
+
+/** Zeroes values 0 .. count - 1 sixteen at a time; returns how many it did. */
+int zero(double* values, int count) noexcept;
 } // namespace Ferrox::vocoderAvx2
