@@ -539,7 +539,11 @@ void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int num
 {
     // The shifter works on the conjugate spectrum and conjugates its result; both are folded into the signs
     // of the bin moves, which gives the same values.
-    for (int k = 0; k < numBins; ++k)
+    int k = vocoderAvx2::isUsable()
+                ? vocoderAvx2::powersAndMagnitudes(in.re.data(), in.im.data(), powerSpectrum.data() + 2,
+                                                   magnitudeSpectrum.data() + 2, numBins)
+                : 0;
+    for (; k < numBins; ++k)
     {
         const double re = in.re[static_cast<size_t>(k)];
         const double im = in.im[static_cast<size_t>(k)];

@@ -127,7 +127,8 @@ int levels(const double* powers, double* out, int count, double scale, double fl
     for (; i + 4 <= count; i += 4)
     {
         const __m256d x = _mm256_loadu_pd(powers + i);
-        const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(x, smallest, _CMP_GE_OQ), _mm256_cmp_pd(x, largest, _CMP_LE_OQ));
+        const __m256d normal =
+            _mm256_and_pd(_mm256_cmp_pd(x, smallest, _CMP_GE_OQ), _mm256_cmp_pd(x, largest, _CMP_LE_OQ));
         const bool allNormal = _mm256_movemask_pd(normal) == 0xF;
         if (!allNormal && !flooredBelowNormals)
         {
@@ -151,8 +152,9 @@ int levels(const double* powers, double* out, int count, double scale, double fl
         for (const double c : coefficients)
             r = _mm256_add_pd(_mm256_mul_pd(r, z), _mm256_set1_pd(c));
         r = _mm256_mul_pd(r, z);
-        const __m256d logarithm = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(e, high), f),
-                                                _mm256_sub_pd(_mm256_mul_pd(s, _mm256_sub_pd(f, r)), _mm256_mul_pd(e, low)));
+        const __m256d logarithm =
+            _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(e, high), f),
+                          _mm256_sub_pd(_mm256_mul_pd(s, _mm256_sub_pd(f, r)), _mm256_mul_pd(e, low)));
         // max(level, floor) returns the floor for a NaN level, as std::max(floor, level) does.
         __m256d level = _mm256_max_pd(_mm256_mul_pd(scaleV, logarithm), floorV);
         if (!allNormal)
@@ -161,6 +163,20 @@ int levels(const double* powers, double* out, int count, double scale, double fl
         _mm256_storeu_pd(out + i, level);
     }
     return i;
+}
+
+int powersAndMagnitudes(const double* re, const double* im, double* power, double* magnitude, int count) noexcept
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m256d r = _mm256_loadu_pd(re + k);
+        const __m256d i = _mm256_loadu_pd(im + k);
+        const __m256d p = _mm256_add_pd(_mm256_mul_pd(r, r), _mm256_mul_pd(i, i));
+        _mm256_storeu_pd(power + k, p);
+        _mm256_storeu_pd(magnitude + k, _mm256_sqrt_pd(p));
+    }
+    return k;
 }
 
 int zero(double* values, int count) noexcept
@@ -194,6 +210,11 @@ int moveBins(const double*, const double*, const double*, double*, double*, int 
 }
 
 int levels(const double*, double*, int, double, double) noexcept
+{
+    return 0;
+}
+
+int powersAndMagnitudes(const double*, const double*, double*, double*, int) noexcept
 {
     return 0;
 }

@@ -19,6 +19,10 @@ int moveBins(const double* xRe, const double* xIm, const double* magnitudes, dou
     std::log's; returns how many it did (a multiple of four), the rest is the caller's. */
 int levels(const double* powers, double* levels, int count, double scale, double floor) noexcept;
 
+/** power[k] = re[k]^2 + im[k]^2 and magnitude[k] = its square root, four bins at a time; returns how many it
+    did. */
+int powersAndMagnitudes(const double* re, const double* im, double* power, double* magnitude, int count) noexcept;
+
 /** Zeroes values 0 .. count - 1 sixteen at a time; returns how many it did. */
 int zero(double* values, int count) noexcept;
 } // namespace Ferrox::vocoderAvx2

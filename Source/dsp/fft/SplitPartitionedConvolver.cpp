@@ -28,8 +28,8 @@ int nextPowerOfTwo(int value) noexcept
 
 // sum += a x b on split spectra; the four-wide form gives the same bits.
 void multiplyAccumulate(const double* FERROX_RESTRICT ar, const double* FERROX_RESTRICT ai,
-                        const double* FERROX_RESTRICT br, const double* FERROX_RESTRICT bi,
-                        double* FERROX_RESTRICT sr, double* FERROX_RESTRICT si, std::size_t count) noexcept
+                        const double* FERROX_RESTRICT br, const double* FERROX_RESTRICT bi, double* FERROX_RESTRICT sr,
+                        double* FERROX_RESTRICT si, std::size_t count) noexcept
 {
     std::size_t k = splitFftAvx2::isUsable() ? splitFftAvx2::multiplyAccumulate(ar, ai, br, bi, sr, si, count) : 0;
     for (; k < count; ++k)
@@ -75,8 +75,7 @@ void SplitPartitionedConvolver<Sample>::init(int blockSizeToUse, const Sample* t
         std::fill(outputBlock.begin(), outputBlock.end(), 0.0);
         for (std::size_t i = 0; i < count; ++i)
             outputBlock[i] = static_cast<double>(taps[first + i]);
-        fft.forward(outputBlock.data(), tapRe.data() + partition * numBins, tapIm.data() + partition * numBins,
-                    count);
+        fft.forward(outputBlock.data(), tapRe.data() + partition * numBins, tapIm.data() + partition * numBins, count);
     }
 
     reset();
