@@ -2,7 +2,7 @@
 
 #include "dsp/fft/SplitPartitionedConvolver.h"
 
-#include <complex> // includers have always had it from here
+#include <complex> // code that includes this header has long found std::complex through it
 #include <vector>
 
 namespace Ferrox

@@ -290,45 +290,45 @@ void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
 
 void PhaseLockedVocoder::mergeRegionsSharingAPeak(int numBins) noexcept
 {
-    const auto peakOf = [this](int i) { return peaks[static_cast<size_t>(i)]; };
-    const auto inside = [&](int i) { return peakOf(i) >= regionStart(i) && peakOf(i) < regionEnd(i, numBins); };
-    const auto setBoundary = [this](int i, int value)
+    // Only a region whose neighbour climbed to the same peak can merge, so that cheap test comes first. Every
+    // boundary set below belongs to a region before the last.
+    const int* peakOf = peaks.data();
+    int* ends = boundaries.data();
+    const int last = peakCount - 1;
+    const auto inside = [&](int i)
     {
-        if (i < peakCount - 1)
-            boundaries[static_cast<size_t>(i)] = value;
+        const int start = i == 0 ? 0 : ends[i - 1];
+        const int end = i == last ? numBins : ends[i];
+        return peakOf[i] >= start && peakOf[i] < end;
     };
 
     // Forward: the following regions that climbed to this region's own peak join it.
     for (int i = 0; i < peakCount;)
     {
         int j = i + 1;
-        if (inside(i))
-            while (j < peakCount && peakOf(j) == peakOf(i))
-                ++j;
-        if (j > i + 1)
+        if (j < peakCount && peakOf[j] == peakOf[i] && inside(i))
         {
-            const int end = regionEnd(j - 1, numBins);
+            while (j < peakCount && peakOf[j] == peakOf[i])
+                ++j;
+            const int end = j - 1 == last ? numBins : ends[j - 1];
             for (int k = i; k < j - 1; ++k)
-                setBoundary(k, end);
+                ends[k] = end;
         }
         i = j;
     }
 
     // Backward: so do the preceding ones.
-    for (int i = peakCount - 1; i > 0; --i)
+    for (int i = last; i > 0; --i)
     {
-        if (!inside(i))
+        if (peakOf[i - 1] != peakOf[i] || !inside(i))
             continue;
-        int first = i;
-        while (first > 0 && peakOf(first - 1) == peakOf(i))
+        int first = i - 1;
+        while (first > 0 && peakOf[first - 1] == peakOf[i])
             --first;
-        if (first < i)
-        {
-            const int start = regionStart(first);
-            for (int k = first; k < i; ++k)
-                setBoundary(k, start);
-            i = first;
-        }
+        const int start = first == 0 ? 0 : ends[first - 1];
+        for (int k = first; k < i; ++k)
+            ends[k] = start;
+        i = first;
     }
 }
 
