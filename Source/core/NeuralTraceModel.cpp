@@ -491,7 +491,7 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
                                                  static_cast<std::uint64_t>(arrays[i].longestHistory),
                                                  minimumHistoryColumns }),
                                       bufferColumns);
-        layerArrays[i].resizeHistory(arrays[i], columns, startColumnOf(i, columns, blockSize));
+        layerArrays[i].resizeHistory(arrays[i], columns, startColumnOf(i, columns));
     }
 
     inputSignal.resize(1, blockSize);
@@ -517,13 +517,12 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
     maximumBlockSize = blockSize;
 }
 
-std::int64_t NeuralTraceModel::startColumnOf(std::size_t array, std::uint64_t columns,
-                                             std::size_t blockSize) const noexcept
+std::int64_t NeuralTraceModel::startColumnOf(std::size_t array, std::uint64_t columns) const noexcept
 {
-    // Any start up to H - block leaves room for a whole block before the first rewind.
+    // Starts H / 8 apart put the rewinds of blocks up to H / 8 long in different blocks. Any start below H is
+    // safe: a piece that does not fit rewinds first (a start near H rewinds the cleared history at once).
     const auto slot = (rewindSlot + static_cast<std::uint32_t>(array) * (numRewindSlots / 2)) % numRewindSlots;
-    const auto room = columns - std::min<std::uint64_t>(columns, blockSize);
-    return static_cast<std::int64_t>(room * slot / (numRewindSlots - 1));
+    return static_cast<std::int64_t>(columns * slot / numRewindSlots);
 }
 
 std::size_t NeuralTraceModel::getWeightBytes() const noexcept

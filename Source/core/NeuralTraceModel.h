@@ -290,8 +290,7 @@ private:
     void processPiece(const double* input, double* output, std::size_t numSamples, int activationMode,
                       bool gateEnabled) noexcept;
 
-    [[nodiscard]] std::int64_t startColumnOf(std::size_t array, std::uint64_t columns,
-                                             std::size_t blockSize) const noexcept;
+    [[nodiscard]] std::int64_t startColumnOf(std::size_t array, std::uint64_t columns) const noexcept;
 
     std::vector<LayerArrayParams> architecture;
     std::size_t maximumBlockSize = 0;
