@@ -83,10 +83,18 @@ public:
         return filter->processSample(x);
     }
 
+    /** Sample by sample while a ramp runs; once none runs and no new target waits, the rest of the block in
+        one call of the filter's processBlock (a target set meanwhile starts its ramp with the next block). */
     void processBlock(const T* in, T* out, int numSamples) noexcept override
     {
         for (int i = 0; i < numSamples; ++i)
         {
+            if (isIdle())
+            {
+                filter->processBlock(in + i, out + i, numSamples - i);
+                return;
+            }
+
             step();
             out[i] = filter->processSample(in[i]);
         }
@@ -107,6 +115,12 @@ private:
     void updateStepInterval() noexcept
     {
         stepInterval = std::max(1, static_cast<int>(filter->getSampleRate() / 44100.0f));
+    }
+
+    [[nodiscard]] bool isIdle() const noexcept
+    {
+        return !active.load(std::memory_order_relaxed) &&
+               requests.load(std::memory_order_relaxed) == seenRequests.load(std::memory_order_relaxed);
     }
 
     void step() noexcept

@@ -67,8 +67,11 @@ public:
 
     void processBlock(const T* in, T* out, int numSamples) noexcept override
     {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = section.template processSample<N>(in[i], a.data(), b.data());
+        if constexpr (requires { section.template processBlock<N>(in, out, numSamples, a.data(), b.data()); })
+            section.template processBlock<N>(in, out, numSamples, a.data(), b.data());
+        else
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = section.template processSample<N>(in[i], a.data(), b.data());
     }
 
     void getImpulseResponse(T* out, int numSamples, float atSampleRate) const override

@@ -39,6 +39,31 @@ public:
         return y;
     }
 
+    /** processSample over a block with state and coefficients in locals, which the output stores cannot
+        alias, so they stay in registers; the same arithmetic sample for sample. In place is fine. @realtime */
+    template <int N>
+    void processBlock(const T* in, T* out, int numSamples, const T* a, const T* b) noexcept
+    {
+        T ca[N + 1], cb[N + 1], s[N];
+        std::copy_n(a, N + 1, ca);
+        std::copy_n(b, N + 1, cb);
+        std::copy_n(state.get(), N, s);
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const T x = in[n];
+            const T y = cb[0] * x + s[0];
+
+            for (int i = 1; i < N; ++i)
+                s[i - 1] = cb[i] * x + s[i] - ca[i] * y;
+
+            s[N - 1] = cb[N] * x - ca[N] * y;
+            out[n] = y;
+        }
+
+        std::copy_n(s, N, state.get());
+    }
+
     [[nodiscard]] int getOrder() const noexcept { return order; }
 
 private:
