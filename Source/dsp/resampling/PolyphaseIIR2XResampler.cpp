@@ -190,40 +190,44 @@ namespace
 {
 #if FERROX_HALF_BAND_SSE2
 // Sections per pass over a block: their states stay in registers for the whole pass.
-constexpr int sectionsPerPass = 4;
+constexpr int sectionsPerPass = 8;
 // Sample pairs per pass of the downsampler, which runs its passes in a scratch buffer on the stack.
 constexpr int pairsPerChunk = 128;
 
 // K consecutive sections over n sample pairs from src to dst (the same buffer is fine), both branches at once:
 // lane 0 is branch A, lane 1 branch B. With broadcast, src holds n single samples that feed both branches.
-// Each sample runs the same arithmetic as one section at a time would.
+// Each sample runs the same arithmetic as one section at a time would. A section's previous input is the
+// previous output of the section before it (both are written with the same value every sample and start at
+// 0), so a pass keeps the first section's previous input and every section's previous output.
 template <int K, bool broadcast>
 inline void runPass(const double* src, double* dst, int n, const double* c, double* xs, double* ys) noexcept
 {
-    __m128d coefficient[K], previousIn[K], previousOut[K];
+    __m128d firstIn = _mm_load_pd(xs);
+    __m128d previousOut[K];
     for (int s = 0; s < K; ++s)
-    {
-        coefficient[s] = _mm_load_pd(c + 2 * s);
-        previousIn[s] = _mm_load_pd(xs + 2 * s);
         previousOut[s] = _mm_load_pd(ys + 2 * s);
-    }
 
     for (int i = 0; i < n; ++i)
     {
-        __m128d x = broadcast ? _mm_set1_pd(src[i]) : _mm_loadu_pd(src + 2 * i);
-        for (int s = 0; s < K; ++s)
+        const __m128d x = broadcast ? _mm_set1_pd(src[i]) : _mm_loadu_pd(src + 2 * i);
+        __m128d y = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut[0]), _mm_load_pd(c)), firstIn);
+        firstIn = x;
+        for (int s = 1; s < K; ++s)
         {
-            const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut[s]), coefficient[s]), previousIn[s]);
-            previousIn[s] = x;
-            previousOut[s] = y;
-            x = y;
+            const __m128d next =
+                _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, previousOut[s]), _mm_load_pd(c + 2 * s)), previousOut[s - 1]);
+            previousOut[s - 1] = y;
+            y = next;
         }
-        _mm_storeu_pd(dst + 2 * i, x);
+        previousOut[K - 1] = y;
+        _mm_storeu_pd(dst + 2 * i, y);
     }
 
+    _mm_store_pd(xs, firstIn);
     for (int s = 0; s < K; ++s)
     {
-        _mm_store_pd(xs + 2 * s, previousIn[s]);
+        if (s > 0)
+            _mm_store_pd(xs + 2 * s, previousOut[s - 1]);
         _mm_store_pd(ys + 2 * s, previousOut[s]);
     }
 }
@@ -236,6 +240,10 @@ inline void runPassOf(int k, const double* src, double* dst, int n, const double
         case 1: runPass<1, broadcast>(src, dst, n, c, xs, ys); break;
         case 2: runPass<2, broadcast>(src, dst, n, c, xs, ys); break;
         case 3: runPass<3, broadcast>(src, dst, n, c, xs, ys); break;
+        case 4: runPass<4, broadcast>(src, dst, n, c, xs, ys); break;
+        case 5: runPass<5, broadcast>(src, dst, n, c, xs, ys); break;
+        case 6: runPass<6, broadcast>(src, dst, n, c, xs, ys); break;
+        case 7: runPass<7, broadcast>(src, dst, n, c, xs, ys); break;
         default: runPass<sectionsPerPass, broadcast>(src, dst, n, c, xs, ys); break;
     }
 }
