@@ -1,5 +1,7 @@
 #include "dsp/resampling/PolyphaseIIR2XResampler.h"
 
+#include "dsp/resampling/PolyphaseIIR2XAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -310,6 +312,22 @@ void PolyphaseIIR2XUpsampler::process(const double* input, double* output, int n
 #endif
 }
 
+void PolyphaseIIR2XUpsampler::processStereo(const double* inputL, const double* inputR, double* outputL,
+                                            double* outputR, int numSamples) noexcept
+{
+    if (numSamples > 0 && numSections > 0 && polyphaseAvx2::isUsable())
+    {
+        double* const xs[2] = { inputStates(0), inputStates(1) };
+        double* const ys[2] = { outputStates(0), outputStates(1) };
+        polyphaseAvx2::upsample(inputL, inputR, outputL, outputR, numSamples, coefficients.get(), xs, ys,
+                                numSections);
+        return;
+    }
+
+    process(inputL, outputL, numSamples, 0);
+    process(inputR, outputR, numSamples, 1);
+}
+
 void PolyphaseIIR2XDownsampler::reset() noexcept
 {
     PolyphaseIIR2XResampler::reset();
@@ -349,6 +367,22 @@ void PolyphaseIIR2XDownsampler::process(const double* input, double* output, int
     }
 #endif
     previousB[channel] = lastB;
+}
+
+void PolyphaseIIR2XDownsampler::processStereo(const double* inputL, const double* inputR, double* outputL,
+                                              double* outputR, int numSamples) noexcept
+{
+    if (numSamples > 0 && numSections > 0 && polyphaseAvx2::isUsable())
+    {
+        double* const xs[2] = { inputStates(0), inputStates(1) };
+        double* const ys[2] = { outputStates(0), outputStates(1) };
+        polyphaseAvx2::downsample(inputL, inputR, outputL, outputR, numSamples, coefficients.get(), xs, ys,
+                                  numSections, previousB);
+        return;
+    }
+
+    process(inputL, outputL, numSamples, 0);
+    process(inputR, outputR, numSamples, 1);
 }
 
 } // namespace Ferrox
