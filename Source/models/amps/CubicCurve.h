@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace Ferrox
 {
 
@@ -124,7 +126,7 @@ struct CubicCurveView
         position = position > 0.0 ? position : 0.0;
         position = position < lastSegment ? position : lastSegment;
 
-        const CubicSegment& s = segments[static_cast<int>(position)];
+        const CubicSegment& s = segments[static_cast<std::ptrdiff_t>(position)];
         const double t = (u - s.knot) * multiplier;
         return s.f0 + t * (s.d0 + t * (s.c2 + t * s.c3));
     }
