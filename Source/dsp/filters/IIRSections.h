@@ -39,29 +39,52 @@ public:
         return y;
     }
 
-    /** processSample over a block with state and coefficients in locals, which the output stores cannot
-        alias, so they stay in registers; the same arithmetic sample for sample. In place is fine. @realtime */
+    /** processSample one sample at a time with state and coefficients in locals, which output stores cannot
+        alias, so a loop keeps them in registers; finish stores the state back. For loops that interleave
+        filters with other stages. @realtime */
     template <int N>
-    void processBlock(const T* in, T* out, int numSamples, const T* a, const T* b) noexcept
+    class Lane
     {
-        T ca[N + 1], cb[N + 1], s[N];
-        std::copy_n(a, N + 1, ca);
-        std::copy_n(b, N + 1, cb);
-        std::copy_n(state.get(), N, s);
-
-        for (int n = 0; n < numSamples; ++n)
+    public:
+        Lane(TDFII& sectionToRun, const T* a, const T* b) noexcept
+            : section(sectionToRun)
         {
-            const T x = in[n];
+            std::copy_n(a, N + 1, ca);
+            std::copy_n(b, N + 1, cb);
+            std::copy_n(section.state.get(), N, s);
+        }
+
+        [[nodiscard]] T step(T x) noexcept
+        {
             const T y = cb[0] * x + s[0];
 
             for (int i = 1; i < N; ++i)
                 s[i - 1] = cb[i] * x + s[i] - ca[i] * y;
 
             s[N - 1] = cb[N] * x - ca[N] * y;
-            out[n] = y;
+            return y;
         }
 
-        std::copy_n(s, N, state.get());
+        void finish() noexcept { std::copy_n(s, N, section.state.get()); }
+
+    private:
+        TDFII& section;
+        T ca[N + 1];
+        T cb[N + 1];
+        T s[N];
+    };
+
+    /** processSample over a block through a Lane: the same arithmetic sample for sample. In place is fine.
+        @realtime */
+    template <int N>
+    void processBlock(const T* in, T* out, int numSamples, const T* a, const T* b) noexcept
+    {
+        Lane<N> lane(*this, a, b);
+
+        for (int n = 0; n < numSamples; ++n)
+            out[n] = lane.step(in[n]);
+
+        lane.finish();
     }
 
     [[nodiscard]] int getOrder() const noexcept { return order; }
