@@ -57,7 +57,8 @@ public:
         return targets[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
     }
 
-    /** True while a ramp runs or a new target waits to be taken up (an idle smoother takes it up at the next processBlock). */
+    /** True while a ramp runs or a new target waits to be taken up (an idle smoother takes it up at the next
+        processBlock). */
     [[nodiscard]] bool isActive() const noexcept
     {
         return active.load(std::memory_order_relaxed) ||

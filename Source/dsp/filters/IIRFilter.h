@@ -76,7 +76,10 @@ public:
 
     /** A lane over the section and the current design (sections that have one): the filter one sample at a time
         for loops that interleave stages; nothing may redesign the filter until the lane's finish(). @realtime */
-    [[nodiscard]] auto makeLane() noexcept { return typename Section<T>::template Lane<N>(section, a.data(), b.data()); }
+    [[nodiscard]] auto makeLane() noexcept
+    {
+        return typename Section<T>::template Lane<N>(section, a.data(), b.data());
+    }
 
     void getImpulseResponse(T* out, int numSamples, float atSampleRate) const override
     {

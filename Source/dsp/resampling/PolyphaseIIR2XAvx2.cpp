@@ -75,8 +75,7 @@ void runPass(const Buffers& b, int n, const double* c, double* const xs[2], doub
         if constexpr (source == Source::singles)
             x = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set1_pd(srcL[i])), _mm_set1_pd(srcR[i]), 1);
         else if constexpr (source == Source::pairs)
-            x = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(srcL + 2 * i)), _mm_loadu_pd(srcR + 2 * i),
-                                     1);
+            x = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(srcL + 2 * i)), _mm_loadu_pd(srcR + 2 * i), 1);
         else
             x = _mm256_load_pd(srcL + 4 * i);
 
@@ -85,9 +84,9 @@ void runPass(const Buffers& b, int n, const double* c, double* const xs[2], doub
         firstIn = x;
         for (int s = 1; s < K; ++s)
         {
-            const __m256d next = _mm256_add_pd(
-                _mm256_mul_pd(_mm256_sub_pd(y, previousOut[s]), _mm256_load_pd(coefficients + 4 * s)),
-                previousOut[s - 1]);
+            const __m256d next =
+                _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(y, previousOut[s]), _mm256_load_pd(coefficients + 4 * s)),
+                              previousOut[s - 1]);
             previousOut[s - 1] = y;
             y = next;
         }
@@ -119,14 +118,30 @@ void runPassOf(int k, const Buffers& b, int n, const double* c, double* const xs
 {
     switch (k)
     {
-        case 1: runPass<1, source, split>(b, n, c, xs, ys, first); break;
-        case 2: runPass<2, source, split>(b, n, c, xs, ys, first); break;
-        case 3: runPass<3, source, split>(b, n, c, xs, ys, first); break;
-        case 4: runPass<4, source, split>(b, n, c, xs, ys, first); break;
-        case 5: runPass<5, source, split>(b, n, c, xs, ys, first); break;
-        case 6: runPass<6, source, split>(b, n, c, xs, ys, first); break;
-        case 7: runPass<7, source, split>(b, n, c, xs, ys, first); break;
-        default: runPass<sectionsPerPass, source, split>(b, n, c, xs, ys, first); break;
+        case 1:
+            runPass<1, source, split>(b, n, c, xs, ys, first);
+            break;
+        case 2:
+            runPass<2, source, split>(b, n, c, xs, ys, first);
+            break;
+        case 3:
+            runPass<3, source, split>(b, n, c, xs, ys, first);
+            break;
+        case 4:
+            runPass<4, source, split>(b, n, c, xs, ys, first);
+            break;
+        case 5:
+            runPass<5, source, split>(b, n, c, xs, ys, first);
+            break;
+        case 6:
+            runPass<6, source, split>(b, n, c, xs, ys, first);
+            break;
+        case 7:
+            runPass<7, source, split>(b, n, c, xs, ys, first);
+            break;
+        default:
+            runPass<sectionsPerPass, source, split>(b, n, c, xs, ys, first);
+            break;
     }
 }
 
@@ -160,8 +175,8 @@ void upsample(const double* inL, const double* inR, double* outL, double* outR, 
     for (int start = 0; start < n; start += pairsPerChunk)
     {
         const int m = std::min(pairsPerChunk, n - start);
-        runSections<Source::singles, true>(inL + start, inR + start, groups, outL + 2 * start, outR + 2 * start, m,
-                                           c, xs, ys, numSections);
+        runSections<Source::singles, true>(inL + start, inR + start, groups, outL + 2 * start, outR + 2 * start, m, c,
+                                           xs, ys, numSections);
     }
 }
 
@@ -207,8 +222,8 @@ void upsample(const double*, const double*, double*, double*, int, const double*
 {
 }
 
-void downsample(const double*, const double*, double*, double*, int, const double*, double* const[2],
-                double* const[2], int, double[2]) noexcept
+void downsample(const double*, const double*, double*, double*, int, const double*, double* const[2], double* const[2],
+                int, double[2]) noexcept
 {
 }
 } // namespace Ferrox::polyphaseAvx2

@@ -37,8 +37,8 @@ void TriodeStage::reset() noexcept
 namespace
 {
 using GridLaw = TriodeStageParameters::GridLaw;
-using triodeStep::StageState;
 using triodeStep::solveGridFor;
+using triodeStep::StageState;
 using triodeStep::stepStage;
 
 template <GridLaw law, bool plateCurve>
