@@ -43,6 +43,41 @@ public:
         return y;
     }
 
+    /** processSample one sample at a time with state and coefficients in locals, which output stores cannot
+        alias, so a loop keeps them in registers; finish stores the state back. For loops that interleave
+        filters with other stages. @realtime */
+    template <int N>
+    class Lane
+    {
+    public:
+        Lane(TDFII& sectionToRun, const T* a, const T* b) noexcept
+            : section(sectionToRun)
+        {
+            std::copy_n(a, N + 1, ca);
+            std::copy_n(b, N + 1, cb);
+            std::copy_n(section.state.get(), N, s);
+        }
+
+        [[nodiscard]] T step(T x) noexcept
+        {
+            const T y = cb[0] * x + s[0];
+
+            for (int i = 1; i < N; ++i)
+                s[i - 1] = cb[i] * x + s[i] - ca[i] * y;
+
+            s[N - 1] = cb[N] * x - ca[N] * y;
+            return y;
+        }
+
+        void finish() noexcept { std::copy_n(s, N, section.state.get()); }
+
+    private:
+        TDFII& section;
+        T ca[N + 1];
+        T cb[N + 1];
+        T s[N];
+    };
+
     /** processSample over a block (in place is fine), with the state and coefficients copied to locals so that
         the stores to out, which could alias them, do not force them back to memory every sample. @realtime */
     template <int N>
