@@ -1,6 +1,7 @@
 #include "dsp/delay/FilteredPingPongDelayEffect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Ferrox
@@ -159,14 +160,26 @@ void FilteredPingPongDelayEffect<T, Line>::onReset()
 }
 
 template <typename T, template <typename> class Line>
-T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel) noexcept
+void FilteredPingPongDelayEffect<T, Line>::nextModulation(LFO<double>& lfo, double* values, int numSamples) noexcept
+{
+    // At depth 0 the swing is 0 for any LFO value, so only the phase needs to move on.
+    if (modulationDepth * static_cast<double>(modulationRange) == 0.0)
+    {
+        lfo.skipValues(numSamples);
+        std::fill_n(values, numSamples, 0.0);
+    }
+    else
+        lfo.nextValues(values, numSamples);
+}
+
+template <typename T, template <typename> class Line>
+T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel, double m) noexcept
 {
     auto& line = this->lines[static_cast<std::size_t>(channel)];
-    auto& lfo = channel == 0 ? lfoLeft : lfoRight;
-    const double m = lfo.nextValue();
     const double position =
         static_cast<double>(line.getDelaySamples()) - m * modulationDepth * static_cast<double>(modulationRange);
-    const double wet = position > 0.0 ? static_cast<double>(line.tapFractional(static_cast<T>(position)))
+    // The lines are of type Line exactly, so the qualified call reads them as the virtual one would.
+    const double wet = position > 0.0 ? static_cast<double>(line.Line<T>::tapFractional(static_cast<T>(position)))
                                       : static_cast<double>(line.output());
     auto& lowPass = channel == 0 ? lowPassLeft : lowPassRight;
     auto& highPass = channel == 0 ? highPassLeft : highPassRight;
@@ -180,12 +193,20 @@ void FilteredPingPongDelayEffect<T, Line>::renderMono(const T* in, T* out, int n
     const T fb = static_cast<T>(this->feedback);
     const T wet = static_cast<T>(this->wetLevel);
     const T dry = static_cast<T>(this->dryLevel);
+    std::array<double, modulationChunk> m;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T x = in[i];
-        (void)line.processSample(x + fb * line.feedbackOutput());
-        out[i] = wet * delayedOutput(0) + dry * x;
+        const int n = std::min(modulationChunk, numSamples - start);
+        nextModulation(lfoLeft, m.data(), n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = start + j;
+            const T x = in[i];
+            (void)line.Line<T>::processSample(x + fb * line.Line<T>::feedbackOutput());
+            out[i] = wet * delayedOutput(0, m[std::size_t(j)]) + dry * x;
+        }
     }
 }
 
@@ -213,16 +234,26 @@ void FilteredPingPongDelayEffect<T, Line>::renderTwoLines(const T* inL, const T*
     const T wet = static_cast<T>(this->wetLevel);
     const T dry = static_cast<T>(this->dryLevel);
 
-    for (int i = 0; i < numSamples; ++i)
+    std::array<double, modulationChunk> mL, mR;
+
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        const T f0 = left.feedbackOutput();
-        const T f1 = right.feedbackOutput();
-        (void)left.processSample(xL + fb * (crossed ? f1 : f0));
-        (void)right.processSample(rightInputGain * xR + fb * (crossed ? f0 : f1));
-        outL[i] = wet * delayedOutput(0) + dry * xL;
-        outR[i] = wet * delayedOutput(1) + dry * xR;
+        const int n = std::min(modulationChunk, numSamples - start);
+        nextModulation(lfoLeft, mL.data(), n);
+        nextModulation(lfoRight, mR.data(), n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = start + j;
+            const T xL = inL[i];
+            const T xR = inR[i];
+            const T f0 = left.Line<T>::feedbackOutput();
+            const T f1 = right.Line<T>::feedbackOutput();
+            (void)left.Line<T>::processSample(xL + fb * (crossed ? f1 : f0));
+            (void)right.Line<T>::processSample(rightInputGain * xR + fb * (crossed ? f0 : f1));
+            outL[i] = wet * delayedOutput(0, mL[std::size_t(j)]) + dry * xL;
+            outR[i] = wet * delayedOutput(1, mR[std::size_t(j)]) + dry * xR;
+        }
     }
 }
 

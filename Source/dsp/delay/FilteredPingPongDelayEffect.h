@@ -96,8 +96,14 @@ private:
     template <bool crossed>
     void renderTwoLines(const T* inL, const T* inR, T rightInputGain, T* outL, T* outR, int numSamples) noexcept;
 
-    /** Reads line c at its modulated position and filters it. */
-    T delayedOutput(int channel) noexcept;
+    /** LFO values are made this many at a time. */
+    static constexpr int modulationChunk = 64;
+
+    /** The LFO's next values, or zeros (its phase still stepped) when the depth or the range is 0. */
+    void nextModulation(LFO<double>& lfo, double* values, int numSamples) noexcept;
+
+    /** Reads line c at its position swung by the LFO value m and filters it. */
+    T delayedOutput(int channel, double m) noexcept;
 
     void setModulationRate(double hz) noexcept;
     void updateModulationRange() noexcept;

@@ -4,6 +4,7 @@
 #include "effects/reverb/ReverbTankMix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -266,12 +267,43 @@ void DattorroReverb<T>::copyStateFrom(const DattorroReverb& other) noexcept
 }
 
 template <typename T>
-void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+void DattorroReverb<T>::nextModulation(T* m, int numSamples) noexcept
+{
+    // With no depth or no excursion the swing is 0 whatever the LFO says; its phase still moves on.
+    if (modulationDepth == 0.0 || excursion == 0)
+    {
+        lfo.skipValues(numSamples);
+        std::fill_n(m, numSamples, T(0));
+        return;
+    }
+
+    std::array<double, modulationChunk> values;
+    lfo.nextValues(values.data(), numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        m[i] = T(values[size_t(i)] * modulationDepth);
+}
+
+template <typename T>
+template <typename Mix>
+void DattorroReverb<T>::inChunks(int numSamples, Mix&& mix) noexcept
+{
+    std::array<T, modulationChunk> m;
+    for (int start = 0; start < numSamples; start += modulationChunk)
+    {
+        const int n = std::min(modulationChunk, numSamples - start);
+        nextModulation(m.data(), n);
+        int j = 0;
+        mix(start, n, [&](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+            { step(xL, xR, m[size_t(j++)], earlyL, earlyR, yL, yR); });
+    }
+}
+
+template <typename T>
+void DattorroReverb<T>::step(T xL, T xR, T m, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
 {
     earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
     earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
 
-    const T m = T(lfo.nextValue() * modulationDepth);
     const T p = preDelay.processSample((xL + xR) * T(0.5));
     T y = T(bandwidthFilter.process(double(p)));
 
@@ -306,17 +338,18 @@ void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noe
 template <typename T>
 void DattorroReverb<T>::processMono(const T* in, T* out, int numSamples) noexcept
 {
-    ReverbTankMix::mixMono(in, out, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
-                           [this](T x, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
-                           { step(x, x, earlyL, earlyR, yL, yR); });
+    inChunks(numSamples, [&](int start, int n, auto&& step) noexcept
+             {
+                 ReverbTankMix::mixMono(in + start, out + start, n, earlyReflectionLevel, wetLevel, dryLevel,
+                                        [&](T x, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                                        { step(x, x, earlyL, earlyR, yL, yR); });
+             });
 }
 
 template <typename T>
 void DattorroReverb<T>::processMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
-    ReverbTankMix::mixStereo(in, in, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
-                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
-                             { step(xL, xR, earlyL, earlyR, yL, yR); });
+    processStereo(in, in, outL, outR, numSamples);
 }
 
 template <typename T>
@@ -325,9 +358,11 @@ void DattorroReverb<T>::processStereo(const T* inL, const T* inR, T* outL, T* ou
     if (inR == nullptr)
         inR = inL;
 
-    ReverbTankMix::mixStereo(inL, inR, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
-                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
-                             { step(xL, xR, earlyL, earlyR, yL, yR); });
+    inChunks(numSamples, [&](int start, int n, auto&& step) noexcept
+             {
+                 ReverbTankMix::mixStereo(inL + start, inR + start, outL + start, outR + start, n,
+                                          earlyReflectionLevel, wetLevel, dryLevel, step);
+             });
 }
 
 template class DattorroReverb<double>;

@@ -210,6 +210,10 @@ protected:
     int outputNodeMode = 0;
 
 private:
+    static constexpr int modulationChunk = NestedAllPassFilterChain<T>::ModulatedAllPassElement::maximumPrepared;
+
+    /** The chains' LFO values for the next numSamples steps, made at once. */
+    void prepareModulation(int numSamples) noexcept;
     void computeOutputTaps() noexcept;
     void applyPreDelay() noexcept;
 

@@ -318,16 +318,28 @@ void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
 }
 
 template <typename T, typename Derived>
+void FigureEightReverb<T, Derived>::prepareModulation(int numSamples) noexcept
+{
+    modulatedA2->prepareModulation(numSamples);
+    modulatedB2->prepareModulation(numSamples);
+}
+
+template <typename T, typename Derived>
 void FigureEightReverb<T, Derived>::processMono(const T* in, T* out, int numSamples) noexcept
 {
     const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T x = in[i];
-        const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(x))));
-        T eL, eR;
-        step(x, T(0), eL, eR);
-        out[i] = (earlyL * e + eL) * w + x * dry;
+        const int end = std::min(numSamples, start + modulationChunk);
+        prepareModulation(end - start);
+        for (int i = start; i < end; ++i)
+        {
+            const T x = in[i];
+            const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(x))));
+            T eL, eR;
+            step(x, T(0), eL, eR);
+            out[i] = (earlyL * e + eL) * w + x * dry;
+        }
     }
 }
 
@@ -344,16 +356,21 @@ void FigureEightReverb<T, Derived>::processStereo(const T* inL, const T* inR, T*
         inR = inL;
 
     const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
-        const T earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
-        T eL, eR;
-        step(xL, xR, eL, eR);
-        outL[i] = (earlyL * e + eL) * w + xL * dry;
-        outR[i] = (earlyR * e + eR) * w + xR * dry;
+        const int end = std::min(numSamples, start + modulationChunk);
+        prepareModulation(end - start);
+        for (int i = start; i < end; ++i)
+        {
+            const T xL = inL[i];
+            const T xR = inR[i];
+            const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
+            const T earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
+            T eL, eR;
+            step(xL, xR, eL, eR);
+            outL[i] = (earlyL * e + eL) * w + xL * dry;
+            outR[i] = (earlyR * e + eR) * w + xR * dry;
+        }
     }
 }
 

@@ -46,12 +46,20 @@ NestedAllPassFilterChain<T>::ModulatedAllPassElement::ModulatedAllPassElement(do
 template <typename T>
 T NestedAllPassFilterChain<T>::ModulatedAllPassElement::processSample(T x) noexcept
 {
-    const T m = T(lfo.nextValue());
+    const T m = T(nextPrepared < numPrepared ? prepared[size_t(nextPrepared++)] : lfo.nextValue());
     const T f = this->line.interpolate(T(excursion) * m + T(base));
     const T g = T(this->coefficientA);
     const T v = x - g * f;
     this->line.processSample(this->inner->processSample(v));
     return T(this->k) * f + g * v;
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::ModulatedAllPassElement::prepareModulation(int n) noexcept
+{
+    numPrepared = std::clamp(n, 0, maximumPrepared);
+    nextPrepared = 0;
+    lfo.nextValues(prepared.data(), numPrepared);
 }
 
 template <typename T>
@@ -72,6 +80,8 @@ void NestedAllPassFilterChain<T>::ModulatedAllPassElement::reset() noexcept
 {
     this->clear();
     lfo.resetPhase();
+    numPrepared = 0;
+    nextPrepared = 0;
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 #include "dsp/delay/Oscillator.h"
 #include "effects/reverb/AllPassFilter.h"
 
+#include <array>
+
 namespace Ferrox
 {
 
@@ -86,6 +88,13 @@ public:
         void setSampleRate(float newRate) override;
         void reset() noexcept override;
 
+        /** Most LFO values made ahead of time. */
+        static constexpr int maximumPrepared = 64;
+
+        /** Makes the LFO's next n values (n up to maximumPrepared) at once for the next n samples, which must
+            follow before any LFO setting changes; later samples take theirs one at a time again. @realtime */
+        void prepareModulation(int n) noexcept;
+
         [[nodiscard]] LFO<double>& getLFO() noexcept { return lfo; }
         [[nodiscard]] const LFO<double>& getLFO() const noexcept { return lfo; }
         [[nodiscard]] int getBase() const noexcept { return base; }
@@ -95,6 +104,9 @@ public:
         int base;
         int excursion;
         LFO<double> lfo;
+        std::array<double, maximumPrepared> prepared {};
+        int numPrepared = 0;
+        int nextPrepared = 0;
     };
 
     /** w = inner(x); t = the one-sample line's tick(w); y = gain1 t + gain2 x. */
