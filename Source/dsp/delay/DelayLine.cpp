@@ -75,6 +75,15 @@ void DelayLine<T>::clear() noexcept
 }
 
 template <typename T>
+int DelayLine<T>::clearPart(int start, int count) noexcept
+{
+    const int first = std::clamp(start, 0, length);
+    const int end = first + std::clamp(count, 0, length - first);
+    clearToZero(buffer.get() + first, static_cast<std::size_t>(end - first));
+    return end;
+}
+
+template <typename T>
 void DelayLine<T>::copyFrom(const DelayLine& other, bool copyIndices) noexcept
 {
     if (this == &other)

@@ -106,6 +106,16 @@ public:
     /** Zeroes the ring and restarts it: write = delay, read = 0. @realtime */
     virtual void clear() noexcept;
 
+    /** clear() in parts: restart() sets the positions as clear() does and leaves the samples, and clearPart()
+        then zeroes up to count ring samples from index start (the ring's order, not the taps'), returning the
+        index after the last. The line reads as cleared once every index has been zeroed. @realtime */
+    void restart() noexcept
+    {
+        write = delay;
+        read = 0;
+    }
+    int clearPart(int start, int count) noexcept;
+
     /** Takes another line's samples and, when copyIndices is set, its read and write positions. Lines of
         different lengths copy only their common part (they should be built alike). @realtime */
     virtual void copyFrom(const DelayLine& other, bool copyIndices) noexcept;

@@ -150,13 +150,111 @@ void FilteredPingPongDelayEffect<T, Line>::onSampleRateChanged(float newRate)
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onReset()
 {
-    Base::onReset();
+    // The rings are sized for the longest synchronised delay, megabytes each: zeroing them at once as the
+    // effect is switched off would make one long block.
+    if (clearLater || this->getProcessingState() == AudioProcessor::Bypassed)
+    {
+        for (auto& line : this->lines)
+            line.restart();
+        clearedUpTo = 0;
+    }
+    else
+    {
+        Base::onReset();
+        clearedUpTo = -1;
+    }
 
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         filter->reset();
 
     lfoLeft.resetPhase();
     lfoRight.resetPhase();
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onStateChanging(int newState, bool force) noexcept
+{
+    // A reset here comes as the effect is switched off.
+    clearLater = newState == AudioProcessor::Bypassed;
+    Base::onStateChanging(newState, force);
+    clearLater = false;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onCopyStateFrom(const AudioComponent& other)
+{
+    Base::onCopyStateFrom(other);
+    // The copied rings hold the source's samples, cleared as far as the source's were.
+    if (auto* source = dynamic_cast<const FilteredPingPongDelayEffect*>(&other))
+        clearedUpTo = source->clearedUpTo;
+    else if (dynamic_cast<const Base*>(&other) != nullptr)
+        clearedUpTo = -1;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onCopyBuffersFrom(const AudioComponent& other)
+{
+    Base::onCopyBuffersFrom(other);
+    // The copied rings hold the source's samples, cleared as far as the source's were.
+    if (auto* source = dynamic_cast<const FilteredPingPongDelayEffect*>(&other))
+        clearedUpTo = source->clearedUpTo;
+    else if (dynamic_cast<const Base*>(&other) != nullptr)
+        clearedUpTo = -1;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::continueClearing(int count) noexcept
+{
+    if (clearedUpTo < 0)
+        return;
+
+    int end = clearedUpTo;
+    bool done = true;
+    for (auto& line : this->lines)
+    {
+        end = line.clearPart(clearedUpTo, count < 0 ? line.getLength() : count);
+        done = done && end >= line.getLength();
+    }
+    clearedUpTo = done ? -1 : end;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassMono(const double* in, double* out, int numSamples) noexcept
+{
+    Base::bypassMono(in, out, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassMonoToStereoAlternate(const double* in, double* outL, double* outR,
+                                                                       int numSamples) noexcept
+{
+    Base::bypassMonoToStereoAlternate(in, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassMonoToStereo(const double* in, double* outL, double* outR,
+                                                              int numSamples) noexcept
+{
+    Base::bypassMonoToStereo(in, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassStereo(const double* inL, const double* inR, double* outL,
+                                                        double* outR, int numSamples) noexcept
+{
+    Base::bypassStereo(inL, inR, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassStereoAlternate(const double* inL, const double* inR, double* outL,
+                                                                 double* outR, int numSamples) noexcept
+{
+    Base::bypassStereoAlternate(inL, inR, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
 }
 
 template <typename T, template <typename> class Line>
@@ -189,6 +287,7 @@ T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel, double m) noe
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::renderMono(const T* in, T* out, int numSamples) noexcept
 {
+    finishClearing();
     auto& line = this->lines[0];
     const T fb = static_cast<T>(this->feedback);
     const T wet = static_cast<T>(this->wetLevel);
@@ -213,6 +312,7 @@ void FilteredPingPongDelayEffect<T, Line>::renderMono(const T* in, T* out, int n
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::renderMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
+    finishClearing();
     (this->*monoToStereoRoutine)(in, outL, outR, numSamples);
 }
 
@@ -220,6 +320,7 @@ template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::renderStereo(const T* inL, const T* inR, T* outL, T* outR,
                                                         int numSamples) noexcept
 {
+    finishClearing();
     (this->*stereoRoutine)(inL, inR, outL, outR, numSamples);
 }
 
