@@ -81,7 +81,18 @@ public:
     [[nodiscard]] virtual T tapFractional(T d) const noexcept { return interpolate(d); }
 
     /** tapFractional without the virtual call, for owners that hold a plain DelayLine. @realtime */
-    [[nodiscard]] T interpolate(T d) const noexcept
+    [[nodiscard]] T interpolate(T d) const noexcept { return interpolate(split(d)); }
+
+    /** A read position as interpolate takes it apart: whole samples and the fraction beyond. */
+    struct SplitPosition
+    {
+        int whole = 0;
+        T fraction = T(0);
+    };
+
+    /** Position d limited to 0 .. L as interpolate limits it, then split; owners reading fixed positions
+        split them once. Valid while the length stays as it is. @realtime */
+    [[nodiscard]] SplitPosition split(T d) const noexcept
     {
         // Limited so that a modulated or NaN position cannot read outside the ring.
         if (!(d >= T(0)))
@@ -90,11 +101,17 @@ public:
         d = std::min(d, static_cast<T>(length));
 
         const int whole = static_cast<int>(d);
-        const int newer = indexBehindWrite(whole);
+        return { whole, d - static_cast<T>(whole) };
+    }
+
+    /** interpolate at a position split by split(). @realtime */
+    [[nodiscard]] T interpolate(SplitPosition p) const noexcept
+    {
+        const int newer = indexBehindWrite(p.whole);
         const int older = (newer == 0 ? length : newer) - 1;
         const T y0 = buffer[newer];
         const T y1 = buffer[older];
-        return y0 + (y1 - y0) * (d - static_cast<T>(whole));
+        return y0 + (y1 - y0) * p.fraction;
     }
 
     /** tapFractional at ms x rate x 0.001 samples. @realtime */

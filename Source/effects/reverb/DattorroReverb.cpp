@@ -99,6 +99,15 @@ void DattorroReverb<T>::updateSizeDependents() noexcept
         outputTaps[i] = std::max(0.0, size * outputTapMs[i] * double(sampleRate) / 1000.0);
 
     excursion = std::max(0, int(std::ceil(size * excursionMs * double(sampleRate) / 1000.0)));
+
+    // Each tap split for the line it reads (see step); the lines' lengths are settled by now.
+    const auto& apL2 = allPasses[tankLeft2].line;
+    const auto& apR2 = allPasses[tankRight2].line;
+    const std::array<const DelayLine<T>*, numOutputTaps> tapLines { &tankR1, &tankR1, &apR2, &tankR2, &tankL1,
+                                                                   &apL2,   &tankL2, &tankL1, &tankL1, &apL2,
+                                                                   &tankL2, &tankR1, &apR2,  &tankR2 };
+    for (size_t i = 0; i < outputTaps.size(); ++i)
+        splitTaps[i] = tapLines[i]->split(T(outputTaps[i]));
 }
 
 template <typename T>
@@ -327,12 +336,12 @@ void DattorroReverb<T>::step(T xL, T xR, T m, T& earlyL, T& earlyR, T& yL, T& yR
     z = T(dampingRight.process(double(t))) * d;
     tankR2.processSample(allPasses[tankRight2].tick(z));
 
-    const auto& taps = outputTaps;
+    const auto& taps = splitTaps;
     const auto& apL2 = allPasses[tankLeft2].line;
     const auto& apR2 = allPasses[tankRight2].line;
     const T g0 = T(outputGain);
-    yL = ReverbTankMix::sideOutput(g0, taps.data(), tankR1, apR2, tankR2, tankL1, apL2, tankL2);
-    yR = ReverbTankMix::sideOutput(g0, taps.data() + 7, tankL1, apL2, tankL2, tankR1, apR2, tankR2);
+    yL = ReverbTankMix::sideOutputSplit(g0, taps.data(), tankR1, apR2, tankR2, tankL1, apL2, tankL2);
+    yR = ReverbTankMix::sideOutputSplit(g0, taps.data() + 7, tankL1, apL2, tankL2, tankR1, apR2, tankR2);
 }
 
 template <typename T>

@@ -178,6 +178,7 @@ private:
     double modulationDepth = 1.0;
     int excursion = 0;
     std::array<double, numOutputTaps> outputTaps {};
+    std::array<typename DelayLine<T>::SplitPosition, numOutputTaps> splitTaps {};
 };
 
 extern template class DattorroReverb<double>;
