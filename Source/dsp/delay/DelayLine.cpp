@@ -55,12 +55,6 @@ void DelayLine<T>::processBlock(const T* in, T* out, int numSamples) noexcept
 }
 
 template <typename T>
-T DelayLine<T>::tap(int n) const noexcept
-{
-    return buffer[indexBehindWrite(std::clamp(n, 0, length))];
-}
-
-template <typename T>
 T DelayLine<T>::tapMs(T ms) const noexcept
 {
     return tapFractional(ms * static_cast<T>(sampleRate) * static_cast<T>(0.001));

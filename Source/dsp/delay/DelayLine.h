@@ -71,7 +71,7 @@ public:
 
     /** The sample written n ticks ago, the newest being tap(1) and the oldest tap(L) (the one the next tick
         overwrites, also tap(0)); n is limited to 0 .. L. @realtime */
-    [[nodiscard]] virtual T tap(int n) const noexcept;
+    [[nodiscard]] virtual T tap(int n) const noexcept { return buffer[indexBehindWrite(std::clamp(n, 0, length))]; }
 
     /** The sample the next processSample returns. @realtime */
     [[nodiscard]] virtual T output() const noexcept { return buffer[read]; }

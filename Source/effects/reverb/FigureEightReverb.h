@@ -219,6 +219,12 @@ private:
 
     using Chain = NestedAllPassFilterChain<T>;
 
+    /** The two chains' steps without virtual calls, for the make-up the constructor builds. */
+    static T chain1(typename Chain::AllPassElement& outer, typename Chain::AllPassElement& inner, T x) noexcept;
+    static T chain2(typename Chain::AllPassElement& outer, typename Chain::AllPassElement& second,
+                    typename Chain::ModulatedAllPassElement& modulated, typename Chain::FeedforwardCombElement& comb,
+                    T x) noexcept;
+
     FractionalTappedDelayLine<T> earlyLeft;
     FractionalTappedDelayLine<T> earlyRight;
     InputFilter inputLeft;

@@ -62,6 +62,18 @@ public:
     public:
         AllPassElement(double lengthMs, float sampleRate, double g, double k);
         T processSample(T x) noexcept override;
+
+        /** processSample with the inner element's step given as a callable, for owners that know the chain's
+            make-up and so need no virtual calls. @realtime */
+        template <typename Inner>
+        T processThrough(T x, Inner&& inner) noexcept
+        {
+            const T d = this->line.output();
+            const T g = T(this->coefficientA);
+            const T v = x - g * d;
+            this->line.DelayLine<T>::processSample(inner(v));
+            return T(this->k) * d + g * v;
+        }
         void processBlock(const T* in, T* out, int numSamples) noexcept override
         {
             Element::processBlock(in, out, numSamples);
@@ -80,6 +92,18 @@ public:
         /** baseMs and excursionMs become ceil(rate x ms / 1000) samples. */
         ModulatedAllPassElement(double baseMs, double excursionMs, float sampleRate, double g, double k);
         T processSample(T x) noexcept override;
+
+        /** processSample with the inner element's step given as a callable. @realtime */
+        template <typename Inner>
+        T processThrough(T x, Inner&& inner) noexcept
+        {
+            const T m = T(nextPrepared < numPrepared ? prepared[size_t(nextPrepared++)] : lfo.nextValue());
+            const T f = this->line.interpolate(T(excursion) * m + T(base));
+            const T g = T(this->coefficientA);
+            const T v = x - g * f;
+            this->line.DelayLine<T>::processSample(inner(v));
+            return T(this->k) * f + g * v;
+        }
         void processBlock(const T* in, T* out, int numSamples) noexcept override
         {
             Element::processBlock(in, out, numSamples);
@@ -115,6 +139,15 @@ public:
     public:
         FeedforwardCombElement(float sampleRate, double delayedGain, double directGain);
         T processSample(T x) noexcept override;
+
+        /** processSample with the inner element's step given as a callable. @realtime */
+        template <typename Inner>
+        T processThrough(T x, Inner&& inner) noexcept
+        {
+            const T w = inner(x);
+            const T t = this->line.DelayLine<T>::processSample(w);
+            return T(this->coefficientA) * t + T(this->coefficientB) * x;
+        }
         void processBlock(const T* in, T* out, int numSamples) noexcept override
         {
             Element::processBlock(in, out, numSamples);
