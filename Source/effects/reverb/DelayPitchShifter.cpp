@@ -81,8 +81,12 @@ template <typename T>
 int DelayPitchShifter<T>::tapFor(double position) const noexcept
 {
     // The delay of a read position, held within 1 .. L - 1 as a delay the ring can take; the newest sample,
-    // the one just written, is tap 1.
-    return std::clamp(int(std::ceil(position)), 1, reverb::delayCapacity(line)) + 1;
+    // the one just written, is tap 1. Wrapped positions are never below the margin, so never negative,
+    // where truncating and stepping up past a remainder is std::ceil without its library call.
+    int whole = int(position);
+    if (double(whole) < position)
+        ++whole;
+    return std::clamp(whole, 1, reverb::delayCapacity(line)) + 1;
 }
 
 template <typename T>
