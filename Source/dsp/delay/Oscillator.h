@@ -52,6 +52,15 @@ public:
     /** The current value, then one step of the phase. @realtime */
     virtual T nextValue() noexcept;
 
+    /** The next numSamples values, the same as that many calls of nextValue, into out. The phases are stepped
+        first and the waveform is then computed over the whole block, where the compiler can vectorise it.
+        @realtime */
+    virtual void nextValues(T* out, int numSamples) noexcept;
+
+    /** Steps the phase (and the noise generator) as numSamples calls of nextValue would, without computing
+        the values. @realtime */
+    virtual void skipValues(int numSamples) noexcept;
+
     //==============================================================================
     void setFrequency(T newFrequencyHz) noexcept;
     /** Takes effect at the next value; call resetPhase to restart the new waveform from its start. */
@@ -86,6 +95,9 @@ protected:
     void updateIncrement() noexcept;
 
 private:
+    [[nodiscard]] T nextNoiseValue() noexcept;
+    void stepPhase() noexcept;
+
     int waveform;
     T frequency;
     float sampleRate;

@@ -1,6 +1,7 @@
 #include "effects/modulation/PitchModulator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Ferrox
@@ -27,6 +28,21 @@ template <typename T>
 T PitchModulator<T>::processSample(T x) noexcept
 {
     return writeAndRead(x);
+}
+
+template <typename T>
+void PitchModulator<T>::processBlockWithoutFeedback(const T* in, T* out, int numSamples) noexcept
+{
+    constexpr int chunk = 64;
+    std::array<T, chunk> m;
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min(chunk, numSamples - start);
+        oscillator.nextValues(m.data(), n);
+        for (int j = 0; j < n; ++j)
+            out[start + j] = writeAndRead(in[start + j], m[std::size_t(j)]);
+    }
 }
 
 template <typename T>

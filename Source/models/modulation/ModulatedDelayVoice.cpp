@@ -1,6 +1,7 @@
 #include "models/modulation/ModulatedDelayVoice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -30,14 +31,18 @@ ModulatedDelayVoice::ModulatedDelayVoice(int waveform, double lfoFrequencyHz, do
 {
 }
 
-double ModulatedDelayVoice::processSample(double x) noexcept
+void ModulatedDelayVoice::processBlock(const double* in, double* out, int numSamples) noexcept
 {
-    // Feedback comes from the full-length sample, never from the modulated tap.
-    const double delayed = line.output();
-    line.processSample(x + feedback * delayed);
-    const double v = lfo.nextValue();
-    const double wet = line.tapFractional(1.0 + v * depth * static_cast<double>(line.getDelaySamples()));
-    return (1.0 - mix) * x + mix * wet;
+    constexpr int chunk = 64;
+    std::array<double, chunk> v;
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min(chunk, numSamples - start);
+        lfo.nextValues(v.data(), n);
+        for (int j = 0; j < n; ++j)
+            out[start + j] = step(in[start + j], v[std::size_t(j)]);
+    }
 }
 
 void ModulatedDelayVoice::setSampleRate(float newSampleRate)

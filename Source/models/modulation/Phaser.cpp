@@ -4,6 +4,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <array>
+
 namespace Ferrox
 {
 
@@ -93,20 +96,29 @@ void Phaser::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int chunk = 64;
+    std::array<double, chunk> v;
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        const double x = in[i];
-        double u = x;
+        const int n = std::min(chunk, numSamples - start);
+        lfo.nextValues(v.data(), n);
 
-        for (auto& stage : stages)
-            u = stage.processSample(u);
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = start + j;
+            const double x = in[i];
+            double u = x;
 
-        const double g = 1.0 / (lfo.nextValue() * depth * 22000.0 + 2000.0);
+            for (auto& stage : stages)
+                u = stage.processSample(u);
 
-        for (auto& stage : stages)
-            stage.setConductance(g);
+            const double g = 1.0 / (v[std::size_t(j)] * depth * 22000.0 + 2000.0);
 
-        out[i] = (1.0 - mix) * x + mix * u;
+            for (auto& stage : stages)
+                stage.setConductance(g);
+
+            out[i] = (1.0 - mix) * x + mix * u;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -138,8 +140,15 @@ void Tremolo::renderMono(const double* in, double* out, int numSamples) noexcept
     if (tempoSync)
         alignToHostPosition();
 
-    for (int i = 0; i < numSamples; ++i)
-        out[i] = (1.0 - lfo.nextValue() * depth) * in[i];
+    constexpr int chunk = 64;
+    std::array<double, chunk> v;
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min(chunk, numSamples - start);
+        lfo.nextValues(v.data(), n);
+        for (int j = 0; j < n; ++j)
+            out[start + j] = (1.0 - v[std::size_t(j)] * depth) * in[start + j];
+    }
 }
 
 } // namespace Ferrox
