@@ -68,9 +68,10 @@ int floatStride(std::size_t nb)
     return static_cast<int>(nb / sizeof(float));
 }
 
-// Samples of a time chunk. The trainer's rows (8192 to 12284 samples, 16 batch items) stay whole,
-// which shares them evenly among its four threads at the lowest BLIS cost per product (products
-// of 1024 samples measured 9 % slower in all); longer rows are cut so that few items still share out.
+// Samples of a time chunk of the input gradient. The trainer's rows (8192 to 12284 samples, 16
+// batch items) stay whole, which shares them evenly among its four threads at the lowest BLIS
+// cost per product (products of 1024 samples measured 9 % slower in all); longer rows are cut so
+// that few items still share out.
 constexpr std::int64_t chunkSamples = 8192;
 
 // Time chunks of rows of length samples: chunkSamples each, the last one taking the remainder,
@@ -94,6 +95,32 @@ struct TimeChunks
     }
 };
 
+// Rows of length samples in equal parts of about target samples, a multiple of 16 samples each
+// (the last part takes what is left; far beyond the trainer's rows, the last parts may be empty).
+struct EqualParts
+{
+    std::int64_t length;
+    std::int64_t perRow;
+    std::int64_t size;
+
+    EqualParts(std::int64_t samples, std::int64_t target)
+        : length(samples)
+        , perRow(std::max<std::int64_t>(1, (samples + target / 2) / target))
+        , size(((samples + perRow - 1) / perRow + 15) / 16 * 16)
+    {
+    }
+
+    [[nodiscard]] ggml_task_range span(std::int64_t part) const
+    {
+        return { std::min(length, part * size), std::min(length, (part + 1) * size) };
+    }
+};
+
+// The forward kernel's time chunks: two to three per trainer row, so that its four threads share
+// 32 to 48 pieces of a node and none waits long for the last one. Each chunk still gives the bits
+// of a whole-row product: a chunk changes which samples a product covers, not a sample's sums.
+constexpr std::int64_t forwardChunkSamples = 4096;
+
 // The filter gradient sums over batch items and time in pieces of one item and a part of its row
 // (equal parts of about filterChunkSamples), each giving a partial filter of all taps and
 // channels; the partials are then added in piece order. A piece's gradient and signal stay in a
@@ -102,24 +129,15 @@ constexpr std::int64_t filterChunkSamples = 2048;
 
 struct FilterPieces
 {
-    std::int64_t length;
-    std::int64_t perRow;
-    std::int64_t size; // samples of a part, a multiple of 16 (the last part takes what is left)
+    EqualParts chunks;
     std::int64_t count;
     std::int64_t filterFloats; // of one partial filter, rounded up to a cache line
 
     explicit FilterPieces(const ggml_tensor* dst)
-        : length(dst->src[1]->ne[0])
-        , perRow(std::max<std::int64_t>(1, (length + filterChunkSamples / 2) / filterChunkSamples))
-        , size(((length + perRow - 1) / perRow + 15) / 16 * 16)
-        , count(dst->src[1]->ne[2] * perRow)
+        : chunks(dst->src[1]->ne[0], filterChunkSamples)
+        , count(dst->src[1]->ne[2] * chunks.perRow)
         , filterFloats((dst->ne[0] * dst->ne[1] * dst->ne[2] + 15) / 16 * 16)
     {
-    }
-
-    [[nodiscard]] ggml_task_range span(std::int64_t part) const
-    {
-        return { std::min(length, part * size), std::min(length, (part + 1) * size) };
     }
 
     [[nodiscard]] std::size_t bytes() const { return static_cast<std::size_t>(count * filterFloats) * sizeof(float); }
@@ -183,13 +201,15 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const bool started = hasBias || hasInject;
     const int rowFloats = floatStride(dst->nb[1]);
     const int blockFloats = floatStride(dst->nb[2]);
-    const TimeChunks chunks(OL);
+    const EqualParts chunks(OL, forwardChunkSamples);
     ggml_piece_cursor pieces(params, nr * chunks.perRow);
     for (ggml_task_range share {}; pieces.next(share);)
         for (std::int64_t c = share.first; c < share.last; ++c)
         {
             const std::int64_t n = c / chunks.perRow;
             const ggml_task_range time = chunks.span(c % chunks.perRow);
+            if (time.first >= time.last)
+                continue;
             const int t0 = static_cast<int>(time.first);
             const int length = static_cast<int>(time.last - time.first);
             float* const out = floatsAt(dst, static_cast<std::size_t>(n) * dst->nb[2]);
@@ -381,8 +401,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     for (ggml_task_range share {}; pieces.next(share);)
         for (std::int64_t p = share.first; p < share.last; ++p)
         {
-            const std::int64_t n = p / layout.perRow;
-            const ggml_task_range time = layout.span(p % layout.perRow);
+            const std::int64_t n = p / layout.chunks.perRow;
+            const ggml_task_range time = layout.chunks.span(p % layout.chunks.perRow);
             float* const partial = partials + p * layout.filterFloats;
             if (time.first >= time.last)
             {
