@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -60,6 +61,24 @@ public:
     /** Steps the phase (and the noise generator) as numSamples calls of nextValue would, without computing
         the values. @realtime */
     virtual void skipValues(int numSamples) noexcept;
+
+    /** f (i, value) for each of the next numSamples values in order, taken chunk by chunk through nextValues.
+        @realtime */
+    template <typename Function>
+    void forEachValue(int numSamples, Function&& f) noexcept
+    {
+        constexpr int chunk = 64;
+        std::array<T, chunk> values;
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = std::min(chunk, numSamples - start);
+            nextValues(values.data(), n);
+
+            for (int j = 0; j < n; ++j)
+                f(start + j, values[static_cast<std::size_t>(j)]);
+        }
+    }
 
     //==============================================================================
     void setFrequency(T newFrequencyHz) noexcept;

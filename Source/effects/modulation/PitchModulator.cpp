@@ -33,16 +33,7 @@ T PitchModulator<T>::processSample(T x) noexcept
 template <typename T>
 void PitchModulator<T>::processBlockWithoutFeedback(const T* in, T* out, int numSamples) noexcept
 {
-    constexpr int chunk = 64;
-    std::array<T, chunk> m;
-
-    for (int start = 0; start < numSamples; start += chunk)
-    {
-        const int n = std::min(chunk, numSamples - start);
-        oscillator.nextValues(m.data(), n);
-        for (int j = 0; j < n; ++j)
-            out[start + j] = writeAndRead(in[start + j], m[std::size_t(j)]);
-    }
+    oscillator.forEachValue(numSamples, [&](int i, T m) { out[i] = writeAndRead(in[i], m); });
 }
 
 template <typename T>

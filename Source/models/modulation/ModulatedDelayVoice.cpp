@@ -33,16 +33,7 @@ ModulatedDelayVoice::ModulatedDelayVoice(int waveform, double lfoFrequencyHz, do
 
 void ModulatedDelayVoice::processBlock(const double* in, double* out, int numSamples) noexcept
 {
-    constexpr int chunk = 64;
-    std::array<double, chunk> v;
-
-    for (int start = 0; start < numSamples; start += chunk)
-    {
-        const int n = std::min(chunk, numSamples - start);
-        lfo.nextValues(v.data(), n);
-        for (int j = 0; j < n; ++j)
-            out[start + j] = step(in[start + j], v[std::size_t(j)]);
-    }
+    lfo.forEachValue(numSamples, [&](int i, double v) { out[i] = step(in[i], v); });
 }
 
 void ModulatedDelayVoice::setSampleRate(float newSampleRate)

@@ -96,30 +96,20 @@ void Phaser::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    constexpr int chunk = 64;
-    std::array<double, chunk> v;
-    for (int start = 0; start < numSamples; start += chunk)
-    {
-        const int n = std::min(chunk, numSamples - start);
-        lfo.nextValues(v.data(), n);
+    lfo.forEachValue(numSamples, [&](int i, double v) {
+        const double x = in[i];
+        double u = x;
 
-        for (int j = 0; j < n; ++j)
-        {
-            const int i = start + j;
-            const double x = in[i];
-            double u = x;
+        for (auto& stage : stages)
+            u = stage.processSample(u);
 
-            for (auto& stage : stages)
-                u = stage.processSample(u);
+        const double g = 1.0 / (v * depth * 22000.0 + 2000.0);
 
-            const double g = 1.0 / (v[std::size_t(j)] * depth * 22000.0 + 2000.0);
+        for (auto& stage : stages)
+            stage.setConductance(g);
 
-            for (auto& stage : stages)
-                stage.setConductance(g);
-
-            out[i] = (1.0 - mix) * x + mix * u;
-        }
-    }
+        out[i] = (1.0 - mix) * x + mix * u;
+    });
 }
 
 } // namespace Ferrox

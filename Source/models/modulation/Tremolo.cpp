@@ -140,15 +140,7 @@ void Tremolo::renderMono(const double* in, double* out, int numSamples) noexcept
     if (tempoSync)
         alignToHostPosition();
 
-    constexpr int chunk = 64;
-    std::array<double, chunk> v;
-    for (int start = 0; start < numSamples; start += chunk)
-    {
-        const int n = std::min(chunk, numSamples - start);
-        lfo.nextValues(v.data(), n);
-        for (int j = 0; j < n; ++j)
-            out[start + j] = (1.0 - v[std::size_t(j)] * depth) * in[start + j];
-    }
+    lfo.forEachValue(numSamples, [&](int i, double v) { out[i] = (1.0 - v * depth) * in[i]; });
 }
 
 } // namespace Ferrox
