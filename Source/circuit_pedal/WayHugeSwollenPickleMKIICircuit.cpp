@@ -1041,16 +1041,17 @@ double Circuit::solveSample(double input) noexcept
         // factors (a chord step): it then already meets the tolerance, and its error, the slopes' change times the
         // step, stays far below it. Any other step is a Newton step on new factors.
         bool chord = factorsFit(slopes);
-        const Vector residuals = F;
         if (chord)
         {
-            substitute(F);
-            for (const double step : F)
-                chord &= std::abs(step) <= chordStepLimit; // false for a NaN
+            Vector step = F;
+            substitute(step);
+            for (const double value : step)
+                chord &= std::abs(value) <= chordStepLimit; // false for a NaN
+            if (chord)
+                F = step;
         }
         if (!chord)
         {
-            F = residuals;
             factorise(slopes);
             ++statistics.factorisations;
             substitute(F);
