@@ -293,14 +293,14 @@ inline void updateRow(std::array<double, Circuit::numNewtonNodes>& target,
 // entry it cancels, for the forward substitution, and the pivot's inverse is kept for the back substitution, which
 // then multiplies instead of dividing.
 template <int col>
-inline void eliminateColumn(Circuit::Matrix& J, double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
+inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots) noexcept
 {
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
 
     const auto& pivotRow = J[std::size_t(col)];
     const double inverse = 1.0 / pivotRow[std::size_t(col)];
-    inversePivots[col] = inverse;
+    inversePivots[std::size_t(col)] = inverse;
     forEachBit<candidates>(
         [&](auto row)
         {
@@ -334,16 +334,6 @@ inline void substituteRow(const Circuit::Matrix& J, double (&rhs)[Circuit::numNe
     double sum = rhs[row];
     forEachBit<plan.finalRows[std::size_t(row)]>([&](auto k) { sum -= r[std::size_t(k())] * rhs[k()]; });
     rhs[row] = sum * inversePivots[std::size_t(row)];
-}
-
-// The largest entry of a row of the Jacobian, over the entries the topology can fill.
-template <int row>
-inline double largestEntry(const Circuit::Matrix& J) noexcept
-{
-    double largest = 0.0;
-    forEachBit<jacobianPattern()[std::size_t(row)]>(
-        [&](auto k) { largest = std::max(largest, std::abs(J[std::size_t(row)][std::size_t(k())])); });
-    return largest;
 }
 
 // The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
@@ -514,6 +504,7 @@ void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
     visit(self.inversePivots, other.inversePivots);
     visit(self.factoredSlopes, other.factoredSlopes);
     visit(self.slopeBounds, other.slopeBounds);
+    visit(self.chordWorthTrying, other.chordWorthTrying);
     visit(self.linearPartIsStale, other.linearPartIsStale);
     visit(self.iterationCount, other.iterationCount);
 }
@@ -853,7 +844,7 @@ void Circuit::stampSlopes(const DeviceSlopes& slopes, Matrix& m) noexcept
     }
 }
 
-void Circuit::factorise(const DeviceSlopes& slopes) noexcept
+void Circuit::factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& diagonals) noexcept
 {
     Matrix& J = jacobian;
     [&]<std::size_t... rows>(std::index_sequence<rows...>)
@@ -863,19 +854,39 @@ void Circuit::factorise(const DeviceSlopes& slopes) noexcept
     (std::make_index_sequence<numNewtonNodes>());
     stampSlopes(slopes, J);
 
-    // A slope may drift from these by reuseTolerance times the largest entry of the rows it enters before the
-    // factors no longer stand for the Jacobian: the base current's slopes enter the base and the emitter row, the
-    // collector current's the collector and the emitter row, a diode pair's the rows of its two nodes.
-    double largest[numNewtonNodes];
-    [&]<std::size_t... rows>(std::index_sequence<rows...>) { ((largest[rows] = largestEntry<int(rows)>(J)), ...); }
+    for (int r = 0; r < numNewtonNodes; ++r)
+        diagonals[std::size_t(r)] = J[std::size_t(r)][std::size_t(r)];
+
+    // Gaussian elimination in the rows' own order, without pivoting. The nodal rows keep their pivots away from
+    // zero (each diagonal carries the node's own conductances, and the device derivatives only add to it in the
+    // rows of the junctions they drive). A singular or non-finite system gives a non-finite step, which never meets
+    // the tolerance.
+    [&]<std::size_t... columns>(std::index_sequence<columns...>)
+    {
+        (eliminateColumn<int(columns)>(J, inversePivots), ...);
+    }
     (std::make_index_sequence<numNewtonNodes>());
-    const auto boundOf = [&](int a, int b)
-    { return maximumDrift * std::min(largest[rowOf[std::size_t(a)]], largest[rowOf[std::size_t(b)]]); };
+    substitute(F);
+}
+
+void Circuit::recordFactors(const DeviceSlopes& slopes, const Vector& diagonals) noexcept
+{
+    // A slope may drift from these by maximumDrift times the size of the rows it enters before the factors no longer
+    // stand for the Jacobian. A row's size is its diagonal, but for a collector row, which the transistor's
+    // transconductance dominates: that is the emitter row's diagonal. The base current's slopes enter the base and
+    // the emitter row, the collector current's the collector and the emitter row, a diode pair's the rows of its two
+    // nodes.
+    const auto diagonal = [&](int node)
+    {
+        const auto r = std::size_t(rowOf[std::size_t(node)]);
+        return std::abs(diagonals[r]);
+    };
+    const auto boundOf = [&](int a, int b) { return maximumDrift * std::min(diagonal(a), diagonal(b)); };
     for (int t = 0; t < 3; ++t)
     {
         const auto& q = transistorNodes[t];
         const double base = boundOf(q.base, q.emitter);
-        const double collector = boundOf(q.collector, q.emitter);
+        const double collector = maximumDrift * diagonal(q.emitter);
         for (int i = 0; i < 3; ++i)
         {
             slopeBounds[std::size_t(firstTransistorSlope(t) + i)] = base;
@@ -889,19 +900,6 @@ void Circuit::factorise(const DeviceSlopes& slopes) noexcept
         slopeBounds[std::size_t(firstDiodeSlope(d) + 1)] = bound;
     }
     factoredSlopes = slopes;
-
-    // Gaussian elimination in the rows' own order, without pivoting. The nodal rows keep their pivots away from
-    // zero (each diagonal carries the node's own conductances, and the device derivatives only add to it in the
-    // rows of the junctions they drive). A singular or non-finite system gives a non-finite step, which never meets
-    // the tolerance.
-    double inverses[numNewtonNodes];
-    [&]<std::size_t... columns>(std::index_sequence<columns...>)
-    {
-        (eliminateColumn<int(columns)>(J, inverses), ...);
-    }
-    (std::make_index_sequence<numNewtonNodes>());
-    for (int r = 0; r < numNewtonNodes; ++r)
-        inversePivots[std::size_t(r)] = inverses[r];
 }
 
 bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
@@ -1040,7 +1038,8 @@ double Circuit::solveSample(double input) noexcept
         // While the devices' slopes stay close to those of the last factors, a small step may come from those
         // factors (a chord step): it then already meets the tolerance, and its error, the slopes' change times the
         // step, stays far below it. Any other step is a Newton step on new factors.
-        bool chord = factorsFit(slopes);
+        bool chord = chordWorthTrying && factorsFit(slopes);
+        Vector diagonals;
         if (chord)
         {
             Vector step = F;
@@ -1052,19 +1051,25 @@ double Circuit::solveSample(double input) noexcept
         }
         if (!chord)
         {
-            factorise(slopes);
+            factoriseAndSolve(slopes, F, diagonals);
             ++statistics.factorisations;
-            substitute(F);
         }
 
         bool converged = true;
+        bool small = true;
         for (int r = 0; r < numNewtonNodes; ++r)
         {
             const double step = F[std::size_t(r)];
             v[std::size_t(newtonNodes[std::size_t(r)])] -= lambda * step;
             if (!(std::abs(step) <= double(tolerance)))
                 converged = false;
+            small &= std::abs(step) <= chordStepLimit;
         }
+        // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
+        // that gave a small step become the reference for the next.
+        chordWorthTrying = small;
+        if (small && !chord)
+            recordFactors(slopes, diagonals);
         if (converged)
             break;
 

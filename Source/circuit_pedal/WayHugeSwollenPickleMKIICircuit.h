@@ -17,9 +17,9 @@ namespace FerroxLib
     restarts that shrink the step (x 0.72) and double the iteration budget (20, 40, 80, 160), a give-up that
     puts the circuit back on its DC bias point (output 0 V), and a stall guard for a circuit stuck without output
     while the input is live and moving (a constant input, which the output capacitor blocks, never trips it). The
-    13x13 Jacobian is factorised by Gaussian elimination in row order, over the entries the topology can fill. While
-    every device slope stays within maximumDrift of the factorised one (relative to the largest Jacobian entry of the
-    rows it enters), a step may come from the old factors (a chord step, on the exact residual); it stands when it
+    13x13 Jacobian is factorised by Gaussian elimination in row order, over the entries the topology can fill. After a
+    small step, and while every device slope stays within maximumDrift of the factorised one (relative to the size of
+    the rows it enters), a step may come from the old factors (a chord step, on the exact residual); it stands when it
     moves no node by more than chordStepLimit, so that its error, the slopes' change times the step, stays far below
     the tolerance. Any other step is a Newton step on new factors, from the same residual.
 
@@ -52,8 +52,8 @@ public:
     static constexpr float tolerance = 0.001f;
     /** An attempt whose budget reaches this gives the sample up. */
     static constexpr int budgetLimit = 200;
-    /** How far a device slope may drift from the factorised one, relative to the largest Jacobian entry of the rows
-        it enters, before a step needs new factors. */
+    /** How far a device slope may drift from the factorised one, relative to the size of the rows it enters (their
+        diagonal; a collector row's is its emitter row's), before a step needs new factors. */
     static constexpr double maximumDrift = 2.0e-2;
     /** A step on reused factors stands when it moves no node by more than this (volts); a larger one is taken
         again on new factors. */
@@ -247,8 +247,10 @@ private:
     static void addTransistor(int t, double ib, double ic, Vector& F) noexcept;
     static void addDiode(int d, double I, Vector& F) noexcept;
     static void stampSlopes(const DeviceSlopes& slopes, Matrix& J) noexcept;
-    /** jacobian := the factors of the linear part plus these slopes; they become the reference of factorsFit(). */
-    void factorise(const DeviceSlopes& slopes) noexcept;
+    /** jacobian := the factors of the linear part plus these slopes, F := J^-1 F; diagonals := J's diagonal. */
+    void factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& diagonals) noexcept;
+    /** The slopes and the diagonal of the last factorised Jacobian become the reference of factorsFit(). */
+    void recordFactors(const DeviceSlopes& slopes, const Vector& diagonals) noexcept;
     /** True when every slope is within its bound of the factorised one (never without factors, nor for a NaN). */
     [[nodiscard]] bool factorsFit(const DeviceSlopes& slopes) const noexcept;
     /** F := J^-1 F from the factors. */
@@ -304,9 +306,12 @@ private:
             bound = -1.0;
         return bounds;
     }
-    // How far each slope may move from factoredSlopes: maximumDrift times the largest Jacobian entry of the rows it
-    // enters, at the factorisation; negative: no factors.
+    // How far each slope may move from factoredSlopes: maximumDrift times the size of the rows it enters, at the
+    // factorisation; negative: no factors.
     DeviceSlopes slopeBounds = noFactors();
+    // The last step moved no node by more than chordStepLimit; factoredSlopes and slopeBounds then belong to the
+    // factors (they are recorded only then).
+    bool chordWorthTrying = false;
     bool linearPartIsStale = true;
     double iterationCount = 0.0;
     Statistics statistics;
