@@ -5,6 +5,7 @@
 #include "core/VectorArithmetic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -46,6 +47,16 @@ std::uint64_t receptiveSpanOf(const NeuralTraceModel::LayerArrayParams& params) 
 std::uint64_t paddedRowsOf(std::uint64_t channels) noexcept
 {
     return static_cast<std::uint64_t>(kernels::paddedRows(static_cast<int>(channels)));
+}
+
+constexpr std::uint32_t numRewindSlots = 8;
+
+// Consecutive models take slots 5 apart, so models made together (and their arrays, a half turn further) rewind
+// in different blocks.
+std::uint32_t takeRewindSlot() noexcept
+{
+    static std::atomic<std::uint32_t> next { 0 };
+    return (5 * next.fetch_add(1, std::memory_order_relaxed)) % numRewindSlots;
 }
 
 [[noreturn]] void fail(const char* message)
@@ -237,8 +248,10 @@ void NeuralTraceModel::LayerArray::rewind(const LayerArrayWeights& weights) noex
     position = 0;
 }
 
-void NeuralTraceModel::LayerArray::resizeHistory(const LayerArrayWeights& weights, std::uint64_t columns)
+void NeuralTraceModel::LayerArray::resizeHistory(const LayerArrayWeights& weights, std::uint64_t columns,
+                                                 std::int64_t start)
 {
+    startColumn = start;
     if (columns == historyColumns)
         return;
 
@@ -251,11 +264,11 @@ void NeuralTraceModel::LayerArray::resizeHistory(const LayerArrayWeights& weight
         const auto history = weights.layers[j].getHistory();
         resized.emplace_back(weights.rows, static_cast<std::uint64_t>(history) + columns);
         if (history > 0)
-            std::memcpy(resized.back().getData(), layerBuffers[j].getData() + position * stride,
+            std::memcpy(resized.back().getData() + startColumn * stride, layerBuffers[j].getData() + position * stride,
                         static_cast<std::size_t>(history * stride) * sizeof(float));
     }
     layerBuffers = std::move(resized);
-    position = 0;
+    position = startColumn;
     historyColumns = columns;
 }
 
@@ -269,11 +282,11 @@ std::size_t NeuralTraceModel::LayerArray::getHistoryBytes() const noexcept
 
 void NeuralTraceModel::LayerArray::clearHistory(const LayerArrayWeights& weights) noexcept
 {
-    position = 0;
+    position = startColumn;
+    const auto stride = static_cast<std::int64_t>(weights.rows);
     for (std::size_t j = 0; j < weights.layers.size(); ++j)
-        std::fill(layerBuffers[j].getData(),
-                  layerBuffers[j].getData() + weights.layers[j].getHistory() * static_cast<std::int64_t>(weights.rows),
-                  0.0f);
+        std::fill(layerBuffers[j].getData() + startColumn * stride,
+                  layerBuffers[j].getData() + (startColumn + weights.layers[j].getHistory()) * stride, 0.0f);
     for (auto& activation : activations)
         activation.reset();
 }
@@ -334,6 +347,7 @@ NeuralTraceModel::NeuralTraceModel(const std::vector<LayerArrayParams>& arrays, 
     , preIrLength(preIrLengthToUse)
     , headScale(headScaleToUse)
     , sampleRate(sampleRateToUse)
+    , rewindSlot(takeRewindSlot())
 {
     if (checkArchitecture(arrays, preIrLength, postIrLength) != weightsToUse.size())
         fail("Parameter weights mismatch");
@@ -352,6 +366,7 @@ NeuralTraceModel::NeuralTraceModel(const NeuralTraceModel& source, std::shared_p
     , weights(std::move(sharedWeights))
     , headScale(source.headScale)
     , sampleRate(source.sampleRate)
+    , rewindSlot(source.rewindSlot)
 {
     buildStates();
     setUpFrame();
@@ -476,7 +491,7 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
                                                  static_cast<std::uint64_t>(arrays[i].longestHistory),
                                                  minimumHistoryColumns }),
                                       bufferColumns);
-        layerArrays[i].resizeHistory(arrays[i], columns);
+        layerArrays[i].resizeHistory(arrays[i], columns, startColumnOf(i, columns));
     }
 
     inputSignal.resize(1, blockSize);
@@ -500,6 +515,14 @@ void NeuralTraceModel::prepare(std::size_t maximumBlockSizeToUse)
     }
     layerScratch.resize(widestRows, blockSize);
     maximumBlockSize = blockSize;
+}
+
+std::int64_t NeuralTraceModel::startColumnOf(std::size_t array, std::uint64_t columns) const noexcept
+{
+    // Starts H / 8 apart put the rewinds of blocks up to H / 8 long in different blocks. Any start below H is
+    // safe: a piece that does not fit rewinds first (a start near H rewinds the cleared history at once).
+    const auto slot = (rewindSlot + static_cast<std::uint32_t>(array) * (numRewindSlots / 2)) % numRewindSlots;
+    return static_cast<std::int64_t>(columns * slot / numRewindSlots);
 }
 
 std::size_t NeuralTraceModel::getWeightBytes() const noexcept

@@ -248,13 +248,14 @@ private:
         std::int64_t position = 0;      // columns written since the last rewind
         std::int64_t lastCallStart = 0; // position at the start of the last piece, after its rewind
         std::uint64_t historyColumns = 0;
+        std::int64_t startColumn = 0; // where a cleared or resized history starts; a rewind goes to column 0
 
         void process(const LayerArrayWeights& weights, const float* input, std::size_t inputStride,
                      const float* condition, float* z, float* headInput, float* output, float* headOutput,
                      std::size_t numSamples, int activationMode) noexcept;
         void rewind(const LayerArrayWeights& weights) noexcept;
         void clearHistory(const LayerArrayWeights& weights) noexcept;
-        void resizeHistory(const LayerArrayWeights& weights, std::uint64_t columns);
+        void resizeHistory(const LayerArrayWeights& weights, std::uint64_t columns, std::int64_t start);
         [[nodiscard]] std::size_t getHistoryBytes() const noexcept;
     };
 
@@ -289,6 +290,8 @@ private:
     void processPiece(const double* input, double* output, std::size_t numSamples, int activationMode,
                       bool gateEnabled) noexcept;
 
+    [[nodiscard]] std::int64_t startColumnOf(std::size_t array, std::uint64_t columns) const noexcept;
+
     std::vector<LayerArrayParams> architecture;
     std::size_t maximumBlockSize = 0;
     std::uint64_t postIrLength;
@@ -311,6 +314,10 @@ private:
     float sampleRate;
     Frame frameBeforeLastCall;
     bool runSinceReset = false;
+    // Spreads the rewinds of several models and of a model's arrays over different blocks: each array starts
+    // its history at its own fraction of the buffer, so their rewinds, all H columns apart, do not fall in one
+    // block. Twins share it, so they stay in step.
+    std::uint32_t rewindSlot;
 };
 
 /**

@@ -281,6 +281,30 @@ TEST(SoftKneeCompressorTest, QuietInputPassesFromTheFirstSampleAndAfterReset)
     EXPECT_EQ(compressor.getGain(), 1.0);
 }
 
+TEST(SoftKneeCompressorTest, BlocksAtRatioOnePassTheInputAndKeepTheEnvelopeOfTheSampleForm)
+{
+    // The wide, slow knee of the power amp's sag; the block form and the sample form must leave the same
+    // envelope at ratio 1, so that a later ratio compresses alike.
+    SoftKneeCompressor<double> block(1.0, 0.0, 64.0, 44.0, 44.0, rate);
+    SoftKneeCompressor<double> bySample(1.0, 0.0, 64.0, 44.0, 44.0, rate);
+    std::vector<double> in(2048), out(2048);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.8 * std::sin(0.01 * double(i)) * (i < 1024 ? 1.0 : 0.05);
+
+    block.processBlock(in.data(), out.data(), int(in.size()));
+    EXPECT_EQ(out, in);
+    for (const double x : in)
+        (void)bySample.processSample(x);
+    EXPECT_EQ(block.getEnvelope(), bySample.getEnvelope());
+    EXPECT_GT(block.getEnvelope(), block.getKneeStartDb());
+
+    block.setRatio(0.25);
+    bySample.setRatio(0.25);
+    block.processBlock(in.data(), out.data(), int(in.size()));
+    for (std::size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ(out[i], bySample.processSample(in[i])) << i;
+}
+
 TEST(SoftKneeCompressorTest, SettersMoveTheKnee)
 {
     SoftKneeCompressor<double> compressor(0.5, -20.0, 0.0, 1.0, 1.0, rate);

@@ -199,6 +199,55 @@ TEST(FilteredPingPongDelayTest, SwitchingOffWithSpilloverRingsOutTheRepeats)
     EXPECT_GT(std::abs(left[99 - 64] - 0.25), 0.1);
 }
 
+// Ring samples of either line that are not zero.
+int nonZeroSamples(PingPong& delay)
+{
+    int count = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int n = 1; n <= delay.getLine(c).getLength(); ++n)
+            count += delay.getLine(c).tap(n) != 0.0 ? 1 : 0;
+    return count;
+}
+
+void fillRings(PingPong& delay)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < delay.getLine(c).getLength(); ++n)
+            (void)delay.getLine(c).processSample(0.5);
+}
+
+TEST(FilteredPingPongDelayTest, SwitchedOffTheRingsClearOverTheBypassedBlocksOrAtOnceWhenRenderedAgain)
+{
+    PingPongDelay delay;
+    std::vector<double> in(128, 0.25), left(128), right(128);
+    const int full = 2 * delay.getLine(0).getLength();
+
+    // Bypassed blocks pass the input and zero a part of the rings each, until none is left.
+    fillRings(delay);
+    delay.setParameterValue(PingPong::statusParameter, 0.0f);
+    ASSERT_EQ(delay.getProcessingState(), AudioProcessor::Bypassed);
+    delay.processMonoToStereo(in.data(), left.data(), right.data(), 128);
+    EXPECT_EQ(left, in);
+    EXPECT_EQ(right, in);
+    const int afterOne = nonZeroSamples(delay);
+    EXPECT_GT(afterOne, 0);
+    EXPECT_LT(afterOne, full);
+    for (int block = 0; block < 20; ++block)
+        delay.processMonoToStereo(in.data(), left.data(), right.data(), 128);
+    EXPECT_EQ(nonZeroSamples(delay), 0);
+
+    // Switched on before the clearing is done, the first block finds the rings silent: no old echo is heard.
+    delay.setParameterValue(PingPong::statusParameter, 1.0f);
+    fillRings(delay);
+    delay.setParameterValue(PingPong::statusParameter, 0.0f);
+    delay.processMonoToStereo(in.data(), left.data(), right.data(), 128);
+    delay.setParameterValue(PingPong::statusParameter, 1.0f);
+    std::vector<double> silence(128, 0.0);
+    delay.processMonoToStereo(silence.data(), left.data(), right.data(), 128);
+    EXPECT_EQ(nonZeroSamples(delay), 0);
+    EXPECT_EQ(peak(left, 0, 128) + peak(right, 0, 128), 0.0);
+}
+
 TEST(FilteredPingPongDelayTest, SwitchingOffWithoutSpilloverClearsTheLines)
 {
     PingPongDelay delay;

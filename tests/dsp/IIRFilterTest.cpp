@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -338,3 +340,46 @@ TEST(IIRFilterTest, ArgumentFreeHookChangesNothing)
 
     hooked.removeCoefficientsChangeListener(&listener);
 }
+
+namespace
+{
+// A block runs the per-sample recursion with the same operations in the same order (on a local state, or four
+// state values to a vector), so it gives the same bits at every order, in place too.
+template <int N>
+void expectBlocksGiveTheBitsOfSamples()
+{
+    const auto A = butterworthDenominator(N, 2.0 * std::numbers::pi * 3000.0);
+    std::vector<double> B(N + 1);
+    for (int k = 0; k <= N; ++k)
+        B[static_cast<std::size_t>(k)] = A[static_cast<std::size_t>(k)] * (k % 2 == 0 ? 0.7 : 1.6);
+
+    Filter<N, TDFII> bySample(48000.0f), byBlock(48000.0f);
+    load(bySample, A, B);
+    load(byBlock, A, B);
+
+    auto x = noise(2000, 11);
+    std::vector<double> expected(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        expected[i] = bySample.processSample(x[i]);
+
+    for (int position = 0, n = 1; position < 2000; position += n, n = n % 97 + 13)
+    {
+        n = std::min(n, 2000 - position);
+        byBlock.processBlock(x.data() + position, x.data() + position, n);
+    }
+
+    EXPECT_EQ(x, expected) << "order " << N;
+}
+
+TEST(IIRFilterTest, TdfiiBlocksGiveTheBitsOfSamplesAtEveryOrder)
+{
+    expectBlocksGiveTheBitsOfSamples<1>();
+    expectBlocksGiveTheBitsOfSamples<2>();
+    expectBlocksGiveTheBitsOfSamples<3>();
+    expectBlocksGiveTheBitsOfSamples<4>();
+    expectBlocksGiveTheBitsOfSamples<5>();
+    expectBlocksGiveTheBitsOfSamples<6>();
+    expectBlocksGiveTheBitsOfSamples<7>();
+    expectBlocksGiveTheBitsOfSamples<8>();
+}
+} // namespace

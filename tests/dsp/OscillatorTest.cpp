@@ -190,4 +190,33 @@ TEST(OscillatorTest, AmplitudeAndOffsetScaleTheOutput)
     firstValues(square, 3);
     EXPECT_EQ(square.nextValue(), 1.75);
 }
+
+TEST(OscillatorTest, BlocksAndSkipsFollowTheSampleBySampleSequenceExactly)
+{
+    // Odd block lengths and an increment that is no simple fraction cross the wraps at every offset; the
+    // noise waveform checks that skipping steps its generator too.
+    for (int waveform = 0; waveform <= Osc::numWaveforms; ++waveform)
+    {
+        LFO<double> bySample(waveform, 997.0, 44100.0f, 0.5, 0.5, 0.3);
+        LFO<double> byBlock(waveform, 997.0, 44100.0f, 0.5, 0.5, 0.3);
+        std::vector<double> block(37);
+
+        for (int round = 0; round < 200; ++round)
+        {
+            const int n = 1 + (round * 7) % 37;
+            if (round % 5 == 4)
+            {
+                byBlock.skipValues(n);
+                firstValues(bySample, n);
+                ASSERT_EQ(byBlock.getPhase(), bySample.getPhase()) << waveform << " " << round;
+                continue;
+            }
+            byBlock.nextValues(block.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(block[std::size_t(i)]),
+                          std::bit_cast<std::uint64_t>(bySample.nextValue()))
+                    << waveform << " " << round << " " << i;
+        }
+    }
+}
 } // namespace

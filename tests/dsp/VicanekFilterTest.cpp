@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 using Ferrox::VicanekFilter;
@@ -423,4 +425,87 @@ const CascadeRow cascadeRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cascades, VicanekCascadePeak, testing::ValuesIn(cascadeRows), rowName);
+} // namespace
+
+namespace
+{
+struct SeriesRow
+{
+    const char* name;
+    int numSections;
+    bool withFlatSections; // unity-gain peaks and shelves, fully wet, between the others
+};
+
+class VicanekCascadeSeries : public testing::TestWithParam<SeriesRow>
+{
+};
+
+// The cascade must give the bits of the sections run one after the other, on every block length (the short
+// ones run section by section, the long ones in skewed vector lanes), and leave every section in the state the
+// series would have left, which shows once they are redesigned.
+TEST_P(VicanekCascadeSeries, GivesTheBitsOfTheSectionsInSeries)
+{
+    const auto& row = GetParam();
+    std::mt19937 random(static_cast<unsigned>(row.numSections) * 7u + (row.withFlatSections ? 1u : 0u));
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<VicanekFilter<double>> series, cascade;
+
+    for (int k = 0; k < row.numSections; ++k)
+    {
+        const bool flat = row.withFlatSections && k % 2 == 1;
+        const int type = flat ? 3 + k % 6 : k % 9;
+        VicanekFilter<double> section(type, 40.0f + 12000.0f * unit(random), 0.3f + 4.0f * unit(random),
+                                      flat ? 0.0f : -12.0f + 24.0f * unit(random), 0.0f, 48000.0f);
+        section.setMix(flat || k % 3 != 0 ? 1.0f : 0.25f + 0.5f * unit(random));
+        series.push_back(section);
+        cascade.push_back(section);
+    }
+
+    const auto x = noise(3000);
+    std::vector<double> expected(x.size()), actual(x.size());
+    int position = 0;
+
+    for (int blockIndex = 0; position < 3000; ++blockIndex)
+    {
+        const int n = std::min(blockIndex % 3 == 0 ? 1 + blockIndex % 5 : 20 + 37 * (blockIndex % 7), 3000 - position);
+        std::copy_n(x.data() + position, n, expected.data() + position);
+        for (auto& section : series)
+            section.process(expected.data() + position, expected.data() + position, n);
+
+        // Out of place and in place by turns.
+        if (blockIndex % 2 == 0)
+            VicanekFilter<double>::processCascade(cascade.data(), row.numSections, x.data() + position,
+                                                  actual.data() + position, n);
+        else
+        {
+            std::copy_n(x.data() + position, n, actual.data() + position);
+            VicanekFilter<double>::processCascade(cascade.data(), row.numSections, actual.data() + position,
+                                                  actual.data() + position, n);
+        }
+
+        position += n;
+    }
+
+    ASSERT_EQ(actual, expected);
+
+    std::vector<double> afterSeries(x.begin(), x.begin() + 200), afterCascade = afterSeries;
+    for (int k = 0; k < row.numSections; ++k)
+    {
+        series[static_cast<std::size_t>(k)].setGainDecibels(4.5f);
+        cascade[static_cast<std::size_t>(k)].setGainDecibels(4.5f);
+        series[static_cast<std::size_t>(k)].process(afterSeries.data(), afterSeries.data(), 200);
+        cascade[static_cast<std::size_t>(k)].process(afterCascade.data(), afterCascade.data(), 200);
+    }
+
+    EXPECT_EQ(afterCascade, afterSeries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, VicanekCascadeSeries,
+                         testing::Values(SeriesRow { "None", 0, false }, SeriesRow { "One", 1, false },
+                                         SeriesRow { "Two", 2, false }, SeriesRow { "Three", 3, false },
+                                         SeriesRow { "Seven", 7, false }, SeriesRow { "Sixteen", 16, false },
+                                         SeriesRow { "Seventeen", 17, false },
+                                         SeriesRow { "SixWithFlat", 6, true },
+                                         SeriesRow { "ElevenWithFlat", 11, true }),
+                         [](const testing::TestParamInfo<SeriesRow>& p) { return std::string(p.param.name); });
 } // namespace

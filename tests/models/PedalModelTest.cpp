@@ -225,6 +225,38 @@ TEST_P(EveryPedal, SilenceStaysSilentLoudStaysFiniteAndResetClearsANaN)
     }
 }
 
+// Blocks are only a way of cutting the stream: equalisers in cascade, chunked stages and smoothers idle for a
+// whole block must give the same bits at any block length, while a knob ramps too.
+TEST_P(EveryPedal, BlockLengthsDoNotChangeTheOutput)
+{
+    for (float rate : { 48000.0f, 192000.0f })
+    {
+        auto whole = GetParam().make(rate);
+        auto pieces = GetParam().make(rate);
+        whole->setMaximumBlockSize(512);
+        pieces->setMaximumBlockSize(512);
+
+        for (int index = 1; index < whole->getNumParameters(); ++index)
+        {
+            whole->setParameterValue(index, 0.3f + 0.05f * static_cast<float>(index));
+            pieces->setParameterValue(index, 0.3f + 0.05f * static_cast<float>(index));
+        }
+
+        const auto x = sine(4096, 220.0, rate, 2.0);
+        std::vector<double> expected(x.size()), actual(x.size());
+        for (int position = 0; position < 4096; position += 512)
+            whole->process(x.data() + position, expected.data() + position, 512);
+
+        for (int position = 0, n = 1; position < 4096; position += n, n = n * 5 % 509 + 1)
+        {
+            n = std::min(n, 4096 - position);
+            pieces->process(x.data() + position, actual.data() + position, n);
+        }
+
+        EXPECT_EQ(actual, expected) << rate;
+    }
+}
+
 template <typename P>
 PedalRow row(const char* name)
 {

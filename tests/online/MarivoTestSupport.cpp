@@ -50,4 +50,34 @@ LoopbackHttpServer::Reply jsonReply(int status, const std::string& body)
     return reply;
 }
 
+MarivoEntity makeItem(const std::string& creator, const std::string& name, const std::string& id)
+{
+    MarivoEntity entity;
+    entity.userName = creator;
+    entity.name = name;
+    entity.id = id.empty() ? creator + "/" + name : id;
+    entity.entityType = "entity_type_0";
+    return entity;
+}
+
+std::string makePageJson(const std::vector<MarivoEntity>& items)
+{
+    juce::Array<juce::var> array;
+    for (const auto& item : items)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("id", juce::String(item.id));
+        object->setProperty("name", juce::String::fromUTF8(item.name.c_str()));
+        object->setProperty("user_name", juce::String::fromUTF8(item.userName.c_str()));
+        object->setProperty("entity_type", juce::String(item.entityType));
+        array.add(juce::var(object));
+    }
+    auto* page = new juce::DynamicObject();
+    page->setProperty("page_size", 10);
+    page->setProperty("current_page", 1);
+    page->setProperty("total_pages", 1);
+    page->setProperty("items", array);
+    return juce::JSON::toString(juce::var(page), true).toStdString();
+}
+
 } // namespace Ferrox::test

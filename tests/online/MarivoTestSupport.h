@@ -1,10 +1,12 @@
 #pragma once
 
 #include "online/MarivoClient.h"
+#include "online/MarivoRecords.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Ferrox::test
 {
@@ -20,5 +22,11 @@ MarivoClientConfig makeLoopbackConfig(const LoopbackHttpServer& server);
 
 /** A JSON reply of the given status and body. */
 LoopbackHttpServer::Reply jsonReply(int status, const std::string& body);
+
+/** An exchange item of a creator; its id is "creator/name" unless given. */
+MarivoEntity makeItem(const std::string& creator, const std::string& name, const std::string& id = {});
+
+/** The presets endpoint's JSON page holding the items in order. */
+std::string makePageJson(const std::vector<MarivoEntity>& items);
 
 } // namespace Ferrox::test

@@ -55,12 +55,6 @@ void DelayLine<T>::processBlock(const T* in, T* out, int numSamples) noexcept
 }
 
 template <typename T>
-T DelayLine<T>::tap(int n) const noexcept
-{
-    return buffer[indexBehindWrite(std::clamp(n, 0, length))];
-}
-
-template <typename T>
 T DelayLine<T>::tapMs(T ms) const noexcept
 {
     return tapFractional(ms * static_cast<T>(sampleRate) * static_cast<T>(0.001));
@@ -72,6 +66,15 @@ void DelayLine<T>::clear() noexcept
     clearToZero(buffer.get(), static_cast<std::size_t>(length));
     write = delay;
     read = 0;
+}
+
+template <typename T>
+int DelayLine<T>::clearPart(int start, int count) noexcept
+{
+    const int first = std::clamp(start, 0, length);
+    const int end = first + std::clamp(count, 0, length - first);
+    clearToZero(buffer.get() + first, static_cast<std::size_t>(end - first));
+    return end;
 }
 
 template <typename T>

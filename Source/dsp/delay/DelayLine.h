@@ -71,7 +71,7 @@ public:
 
     /** The sample written n ticks ago, the newest being tap(1) and the oldest tap(L) (the one the next tick
         overwrites, also tap(0)); n is limited to 0 .. L. @realtime */
-    [[nodiscard]] virtual T tap(int n) const noexcept;
+    [[nodiscard]] virtual T tap(int n) const noexcept { return buffer[indexBehindWrite(std::clamp(n, 0, length))]; }
 
     /** The sample the next processSample returns. @realtime */
     [[nodiscard]] virtual T output() const noexcept { return buffer[read]; }
@@ -81,7 +81,18 @@ public:
     [[nodiscard]] virtual T tapFractional(T d) const noexcept { return interpolate(d); }
 
     /** tapFractional without the virtual call, for owners that hold a plain DelayLine. @realtime */
-    [[nodiscard]] T interpolate(T d) const noexcept
+    [[nodiscard]] T interpolate(T d) const noexcept { return interpolate(split(d)); }
+
+    /** A read position as interpolate takes it apart: whole samples and the fraction beyond. */
+    struct SplitPosition
+    {
+        int whole = 0;
+        T fraction = T(0);
+    };
+
+    /** Position d limited to 0 .. L as interpolate limits it, then split; owners reading fixed positions
+        split them once. Valid while the length stays as it is. @realtime */
+    [[nodiscard]] SplitPosition split(T d) const noexcept
     {
         // Limited so that a modulated or NaN position cannot read outside the ring.
         if (!(d >= T(0)))
@@ -90,11 +101,17 @@ public:
         d = std::min(d, static_cast<T>(length));
 
         const int whole = static_cast<int>(d);
-        const int newer = indexBehindWrite(whole);
+        return { whole, d - static_cast<T>(whole) };
+    }
+
+    /** interpolate at a position split by split(). @realtime */
+    [[nodiscard]] T interpolate(SplitPosition p) const noexcept
+    {
+        const int newer = indexBehindWrite(p.whole);
         const int older = (newer == 0 ? length : newer) - 1;
         const T y0 = buffer[newer];
         const T y1 = buffer[older];
-        return y0 + (y1 - y0) * (d - static_cast<T>(whole));
+        return y0 + (y1 - y0) * p.fraction;
     }
 
     /** tapFractional at ms x rate x 0.001 samples. @realtime */
@@ -105,6 +122,16 @@ public:
 
     /** Zeroes the ring and restarts it: write = delay, read = 0. @realtime */
     virtual void clear() noexcept;
+
+    /** clear() in parts: restart() sets the positions as clear() does and leaves the samples, and clearPart()
+        then zeroes up to count ring samples from index start (the ring's order, not the taps'), returning the
+        index after the last. The line reads as cleared once every index has been zeroed. @realtime */
+    void restart() noexcept
+    {
+        write = delay;
+        read = 0;
+    }
+    int clearPart(int start, int count) noexcept;
 
     /** Takes another line's samples and, when copyIndices is set, its read and write positions. Lines of
         different lengths copy only their common part (they should be built alike). @realtime */

@@ -1,6 +1,7 @@
 #include "dsp/delay/FilteredPingPongDelayEffect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Ferrox
@@ -149,7 +150,19 @@ void FilteredPingPongDelayEffect<T, Line>::onSampleRateChanged(float newRate)
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onReset()
 {
-    Base::onReset();
+    // The rings are sized for the longest synchronised delay, megabytes each: zeroing them at once as the
+    // effect is switched off would make one long block.
+    if (clearLater || this->getProcessingState() == AudioProcessor::Bypassed)
+    {
+        for (auto& line : this->lines)
+            line.restart();
+        clearedUpTo = 0;
+    }
+    else
+    {
+        Base::onReset();
+        clearedUpTo = -1;
+    }
 
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         filter->reset();
@@ -159,14 +172,112 @@ void FilteredPingPongDelayEffect<T, Line>::onReset()
 }
 
 template <typename T, template <typename> class Line>
-T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel) noexcept
+void FilteredPingPongDelayEffect<T, Line>::onStateChanging(int newState, bool force) noexcept
+{
+    // A reset here comes as the effect is switched off.
+    clearLater = newState == AudioProcessor::Bypassed;
+    Base::onStateChanging(newState, force);
+    clearLater = false;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onCopyStateFrom(const AudioComponent& other)
+{
+    Base::onCopyStateFrom(other);
+    // The copied rings hold the source's samples, cleared as far as the source's were.
+    if (auto* source = dynamic_cast<const FilteredPingPongDelayEffect*>(&other))
+        clearedUpTo = source->clearedUpTo;
+    else if (dynamic_cast<const Base*>(&other) != nullptr)
+        clearedUpTo = -1;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::onCopyBuffersFrom(const AudioComponent& other)
+{
+    Base::onCopyBuffersFrom(other);
+    // The copied rings hold the source's samples, cleared as far as the source's were.
+    if (auto* source = dynamic_cast<const FilteredPingPongDelayEffect*>(&other))
+        clearedUpTo = source->clearedUpTo;
+    else if (dynamic_cast<const Base*>(&other) != nullptr)
+        clearedUpTo = -1;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::continueClearing(int count) noexcept
+{
+    if (clearedUpTo < 0)
+        return;
+
+    int end = clearedUpTo;
+    bool done = true;
+    for (auto& line : this->lines)
+    {
+        end = line.clearPart(clearedUpTo, count < 0 ? line.getLength() : count);
+        done = done && end >= line.getLength();
+    }
+    clearedUpTo = done ? -1 : end;
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassMono(const double* in, double* out, int numSamples) noexcept
+{
+    Base::bypassMono(in, out, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassMonoToStereoAlternate(const double* in, double* outL, double* outR,
+                                                                       int numSamples) noexcept
+{
+    Base::bypassMonoToStereoAlternate(in, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassMonoToStereo(const double* in, double* outL, double* outR,
+                                                              int numSamples) noexcept
+{
+    Base::bypassMonoToStereo(in, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassStereo(const double* inL, const double* inR, double* outL,
+                                                        double* outR, int numSamples) noexcept
+{
+    Base::bypassStereo(inL, inR, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::bypassStereoAlternate(const double* inL, const double* inR, double* outL,
+                                                                 double* outR, int numSamples) noexcept
+{
+    Base::bypassStereoAlternate(inL, inR, outL, outR, numSamples);
+    continueClearing(clearingPerBlock);
+}
+
+template <typename T, template <typename> class Line>
+void FilteredPingPongDelayEffect<T, Line>::nextModulation(LFO<double>& lfo, double* values, int numSamples) noexcept
+{
+    // At depth 0 the swing is 0 for any LFO value, so only the phase needs to move on.
+    if (modulationDepth * static_cast<double>(modulationRange) == 0.0)
+    {
+        lfo.skipValues(numSamples);
+        std::fill_n(values, numSamples, 0.0);
+    }
+    else
+        lfo.nextValues(values, numSamples);
+}
+
+template <typename T, template <typename> class Line>
+T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel, double m) noexcept
 {
     auto& line = this->lines[static_cast<std::size_t>(channel)];
-    auto& lfo = channel == 0 ? lfoLeft : lfoRight;
-    const double m = lfo.nextValue();
     const double position =
         static_cast<double>(line.getDelaySamples()) - m * modulationDepth * static_cast<double>(modulationRange);
-    const double wet = position > 0.0 ? static_cast<double>(line.tapFractional(static_cast<T>(position)))
+    // The lines are of type Line exactly, so the qualified call reads them as the virtual one would.
+    const double wet = position > 0.0 ? static_cast<double>(line.Line<T>::tapFractional(static_cast<T>(position)))
                                       : static_cast<double>(line.output());
     auto& lowPass = channel == 0 ? lowPassLeft : lowPassRight;
     auto& highPass = channel == 0 ? highPassLeft : highPassRight;
@@ -176,22 +287,32 @@ T FilteredPingPongDelayEffect<T, Line>::delayedOutput(int channel) noexcept
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::renderMono(const T* in, T* out, int numSamples) noexcept
 {
+    finishClearing();
     auto& line = this->lines[0];
     const T fb = static_cast<T>(this->feedback);
     const T wet = static_cast<T>(this->wetLevel);
     const T dry = static_cast<T>(this->dryLevel);
+    std::array<double, modulationChunk> m;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T x = in[i];
-        (void)line.processSample(x + fb * line.feedbackOutput());
-        out[i] = wet * delayedOutput(0) + dry * x;
+        const int n = std::min(modulationChunk, numSamples - start);
+        nextModulation(lfoLeft, m.data(), n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = start + j;
+            const T x = in[i];
+            (void)line.Line<T>::processSample(x + fb * line.Line<T>::feedbackOutput());
+            out[i] = wet * delayedOutput(0, m[std::size_t(j)]) + dry * x;
+        }
     }
 }
 
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::renderMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
+    finishClearing();
     (this->*monoToStereoRoutine)(in, outL, outR, numSamples);
 }
 
@@ -199,6 +320,7 @@ template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::renderStereo(const T* inL, const T* inR, T* outL, T* outR,
                                                         int numSamples) noexcept
 {
+    finishClearing();
     (this->*stereoRoutine)(inL, inR, outL, outR, numSamples);
 }
 
@@ -213,16 +335,26 @@ void FilteredPingPongDelayEffect<T, Line>::renderTwoLines(const T* inL, const T*
     const T wet = static_cast<T>(this->wetLevel);
     const T dry = static_cast<T>(this->dryLevel);
 
-    for (int i = 0; i < numSamples; ++i)
+    std::array<double, modulationChunk> mL, mR;
+
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        const T f0 = left.feedbackOutput();
-        const T f1 = right.feedbackOutput();
-        (void)left.processSample(xL + fb * (crossed ? f1 : f0));
-        (void)right.processSample(rightInputGain * xR + fb * (crossed ? f0 : f1));
-        outL[i] = wet * delayedOutput(0) + dry * xL;
-        outR[i] = wet * delayedOutput(1) + dry * xR;
+        const int n = std::min(modulationChunk, numSamples - start);
+        nextModulation(lfoLeft, mL.data(), n);
+        nextModulation(lfoRight, mR.data(), n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = start + j;
+            const T xL = inL[i];
+            const T xR = inR[i];
+            const T f0 = left.Line<T>::feedbackOutput();
+            const T f1 = right.Line<T>::feedbackOutput();
+            (void)left.Line<T>::processSample(xL + fb * (crossed ? f1 : f0));
+            (void)right.Line<T>::processSample(rightInputGain * xR + fb * (crossed ? f0 : f1));
+            outL[i] = wet * delayedOutput(0, mL[std::size_t(j)]) + dry * xL;
+            outR[i] = wet * delayedOutput(1, mR[std::size_t(j)]) + dry * xR;
+        }
     }
 }
 

@@ -76,7 +76,26 @@ protected:
 
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
+    /** A reset while switched off zeroes the long rings over the following bypassed blocks rather than in one
+        block; rendering, copying and any other reset finish the zeroing first, so the lines always read as
+        cleared. */
     void onReset() override;
+    void onStateChanging(int newState, bool force) noexcept override;
+    void onCopyStateFrom(const AudioComponent& other) override;
+    void onCopyBuffersFrom(const AudioComponent& other) override;
+
+    /** Bypassed blocks zero the next part of the rings after a reset. @realtime */
+    void bypassMono(const double* in, double* out, int numSamples) noexcept override;
+    void bypassMonoToStereoAlternate(const double* in, double* outL, double* outR, int numSamples) noexcept override;
+    void bypassMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept override;
+    void bypassStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept override;
+    void bypassStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,
+                               int numSamples) noexcept override;
+    using Base::bypassMono;
+    using Base::bypassMonoToStereo;
+    using Base::bypassMonoToStereoAlternate;
+    using Base::bypassStereo;
+    using Base::bypassStereoAlternate;
 
     void renderMono(const T* in, T* out, int numSamples) noexcept override;
     void renderMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept override;
@@ -96,11 +115,24 @@ private:
     template <bool crossed>
     void renderTwoLines(const T* inL, const T* inR, T rightInputGain, T* outL, T* outR, int numSamples) noexcept;
 
-    /** Reads line c at its modulated position and filters it. */
-    T delayedOutput(int channel) noexcept;
+    /** LFO values are made this many at a time. */
+    static constexpr int modulationChunk = 64;
+
+    /** The LFO's next values, or zeros (its phase still stepped) when the depth or the range is 0. */
+    void nextModulation(LFO<double>& lfo, double* values, int numSamples) noexcept;
+
+    /** Reads line c at its position swung by the LFO value m and filters it. */
+    T delayedOutput(int channel, double m) noexcept;
 
     void setModulationRate(double hz) noexcept;
     void updateModulationRange() noexcept;
+
+    /** Ring samples zeroed per line in a bypassed block after a reset: a few hundred kilobytes. */
+    static constexpr int clearingPerBlock = 32768;
+
+    /** Zeroes up to count more ring samples of each line (all of them for a negative count). @realtime */
+    void continueClearing(int count) noexcept;
+    void finishClearing() noexcept { continueClearing(-1); }
 
     VicanekFilter<double> highPassLeft;
     VicanekFilter<double> highPassRight;
@@ -112,6 +144,8 @@ private:
     double modulationDepth = 0.0;
     int modulationRange = 0;
     bool pingPong = true;
+    bool clearLater = false;
+    int clearedUpTo = -1; // ring index up to which a reset has zeroed the lines; -1 when none is pending
     MonoToStereoRoutine monoToStereoRoutine = &FilteredPingPongDelayEffect::monoToStereoPingPong;
     StereoRoutine stereoRoutine = &FilteredPingPongDelayEffect::stereoPingPong;
 };

@@ -1,5 +1,7 @@
 #include "dsp/delay/Oscillator.h"
 
+#include "dsp/delay/OscillatorSine.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -19,31 +21,19 @@ T wrapPhase(T p) noexcept
     return p >= T(1) ? T(0) : p;
 }
 
-// sin(2 pi p) for 0 <= p <= 1 without a library call. The phase folds exactly (Sterbenz) onto r in
-// -1/4 .. 1/4, and the odd Taylor series of sin to x^21 at x = 2 pi r is off by at most (pi/2)^23 / 23! < 1.3e-18
-// there, so the result is within a few ulp of the true sine, as close as std::sin of the rounded 2 pi p.
 double sineOfPhase(double p) noexcept
 {
-    const double r = p < 0.25 ? p : (p < 0.75 ? 0.5 - p : p - 1.0);
-    const double x = 2.0 * std::numbers::pi * r;
-    const double x2 = x * x;
+    return oscillatorSine::sineOfPhase(p);
+}
 
-    // (-1)^k / (2k + 1)! for k = 1 .. 10.
-    constexpr auto coefficients = [] {
-        std::array<double, 10> c {};
-        double f = 1.0;
-        for (int k = 1; k <= 10; ++k)
-        {
-            f *= double(2 * k) * double(2 * k + 1);
-            c[std::size_t(k - 1)] = (k % 2 == 0 ? 1.0 : -1.0) / f;
-        }
-        return c;
-    }();
+template <typename T>
+T steppedPhase(T p, T increment) noexcept
+{
+    p += increment;
 
-    double s = coefficients[9];
-    for (int k = 8; k >= 0; --k)
-        s = s * x2 + coefficients[std::size_t(k)];
-    return x + x * x2 * s;
+    if (p >= T(1) || p < T(0))
+        p = wrapPhase(p);
+    return p;
 }
 
 template <typename T>
@@ -109,6 +99,22 @@ void Oscillator<T>::resetPhase() noexcept
 }
 
 template <typename T>
+T Oscillator<T>::nextNoiseValue() noexcept
+{
+    // 23 random mantissa bits under the exponent of 2.0 give a float in [2, 4).
+    noiseSeed *= 663608941u;
+    const float twoToFour = std::bit_cast<float>((noiseSeed >> 9) | 0x40000000u);
+    lastNoiseValue = (static_cast<T>(twoToFour) - T(3)) * noiseScale + noiseOffset;
+    return lastNoiseValue;
+}
+
+template <typename T>
+void Oscillator<T>::stepPhase() noexcept
+{
+    phase = steppedPhase(phase, increment);
+}
+
+template <typename T>
 T Oscillator<T>::nextValue() noexcept
 {
     T value;
@@ -134,25 +140,92 @@ T Oscillator<T>::nextValue() noexcept
             value = phase < T(0.5) ? T(4) * phase - T(1) : T(3) - T(4) * phase;
             break;
         case noise:
-        {
-            // 23 random mantissa bits under the exponent of 2.0 give a float in [2, 4).
-            noiseSeed *= 663608941u;
-            const float twoToFour = std::bit_cast<float>((noiseSeed >> 9) | 0x40000000u);
-            lastNoiseValue = (static_cast<T>(twoToFour) - T(3)) * noiseScale + noiseOffset;
-            value = lastNoiseValue;
+            value = nextNoiseValue();
             break;
-        }
         default:
             value = T(0);
             break;
     }
 
-    phase += increment;
-
-    if (phase >= T(1) || phase < T(0))
-        phase = wrapPhase(phase);
-
+    stepPhase();
     return value * amplitude + offset;
+}
+
+template <typename T>
+void Oscillator<T>::nextValues(T* out, int numSamples) noexcept
+{
+    if (waveform == noise || waveform < 0 || waveform >= numWaveforms)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = Oscillator<T>::nextValue();
+        return;
+    }
+
+    // The phases first (each step depends on the last), then the waveform over the block with no dependence
+    // between samples, the same operations in the same order as nextValue.
+    T p = phase;
+    const T step = increment;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[i] = p;
+        p = steppedPhase(p, step);
+    }
+    phase = p;
+
+    const T a = amplitude, b = offset;
+    switch (waveform)
+    {
+        case sine:
+            if constexpr (std::is_same_v<T, double>)
+            {
+                // Phases stay in 0 .. 1 (or are NaN, which the series passes on), so no sample needs std::sin.
+                if (oscillatorSine::avx2::isUsable())
+                    oscillatorSine::avx2::sinesOfPhases(out, numSamples, a, b);
+                else
+                    oscillatorSine::sinesOfPhases(out, numSamples, a, b);
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = std::sin(T(2) * std::numbers::pi_v<T> * out[i]) * a + b;
+            }
+            break;
+        case square:
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = (out[i] < T(0.5) ? T(1) : T(-1)) * a + b;
+            break;
+        case risingSaw:
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = (T(2) * out[i] - T(1)) * a + b;
+            break;
+        case fallingSaw:
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = (T(1) - T(2) * out[i]) * a + b;
+            break;
+        case triangle:
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const T q = out[i];
+                out[i] = (q < T(0.5) ? T(4) * q - T(1) : T(3) - T(4) * q) * a + b;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+template <typename T>
+void Oscillator<T>::skipValues(int numSamples) noexcept
+{
+    if (waveform == noise)
+        for (int i = 0; i < numSamples; ++i)
+            (void)nextNoiseValue();
+
+    T p = phase;
+    const T step = increment;
+    for (int i = 0; i < numSamples; ++i)
+        p = steppedPhase(p, step);
+    phase = p;
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -52,6 +53,33 @@ public:
     /** The current value, then one step of the phase. @realtime */
     virtual T nextValue() noexcept;
 
+    /** The next numSamples values, the same as that many calls of nextValue, into out. The phases are stepped
+        first and the waveform is then computed over the whole block, where the compiler can vectorise it.
+        @realtime */
+    virtual void nextValues(T* out, int numSamples) noexcept;
+
+    /** Steps the phase (and the noise generator) as numSamples calls of nextValue would, without computing
+        the values. @realtime */
+    virtual void skipValues(int numSamples) noexcept;
+
+    /** f (i, value) for each of the next numSamples values in order, taken chunk by chunk through nextValues.
+        @realtime */
+    template <typename Function>
+    void forEachValue(int numSamples, Function&& f) noexcept
+    {
+        constexpr int chunk = 64;
+        std::array<T, chunk> values;
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = std::min(chunk, numSamples - start);
+            nextValues(values.data(), n);
+
+            for (int j = 0; j < n; ++j)
+                f(start + j, values[static_cast<std::size_t>(j)]);
+        }
+    }
+
     //==============================================================================
     void setFrequency(T newFrequencyHz) noexcept;
     /** Takes effect at the next value; call resetPhase to restart the new waveform from its start. */
@@ -86,6 +114,9 @@ protected:
     void updateIncrement() noexcept;
 
 private:
+    [[nodiscard]] T nextNoiseValue() noexcept;
+    void stepPhase() noexcept;
+
     int waveform;
     T frequency;
     float sampleRate;

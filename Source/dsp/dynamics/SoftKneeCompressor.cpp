@@ -54,33 +54,56 @@ void SoftKneeCompressor<T>::setKneeWidth(T newKneeWidthDb) noexcept
 }
 
 template <typename T>
-T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
+void SoftKneeCompressor<T>::followSidechain(T sidechain) noexcept
 {
     // std::max keeps the knee start for silence (-inf dB) and for a NaN level.
-    // 20 log10 m as a multiple of ln m, and 10^(g / 20) as e^(g ln 10 / 20): one library call each, within
-    // two ulp of the decimal forms.
+    // 20 log10 m as a multiple of ln m: one library call, within two ulp of the decimal form.
     constexpr T dbPerNeper = T(8.6858896380650365530225783783321); // 20 / ln 10
-    constexpr T nepersPerDb = T(0.11512925464970228420089957273422); // ln 10 / 20
     const T magnitude = std::abs(sidechain);
     const T level =
         this->isSurelyBelow(magnitude, kneeStart) ? kneeStart : std::max(kneeStart, dbPerNeper * std::log(magnitude));
     this->follow(level);
+}
 
-    const T e = this->envelope;
+template <typename T>
+T SoftKneeCompressor<T>::gainAt(T e) const noexcept
+{
+    // 10^(g / 20) as e^(g ln 10 / 20): one library call, within two ulp of the decimal form.
+    constexpr T nepersPerDb = T(0.11512925464970228420089957273422); // ln 10 / 20
 
     if (e < kneeStart)
-        gainOut = T(1);
-    else if (kneeWidth > T(0) && e < kneeEnd)
-        gainOut = std::exp(-kneeCoefficient * (e - kneeStart) * (e - kneeStart) * nepersPerDb);
-    else
-        gainOut = std::exp((T(1) - this->ratio) * (this->thresholdDb - e) * nepersPerDb);
+        return T(1);
+    if (kneeWidth > T(0) && e < kneeEnd)
+        return std::exp(-kneeCoefficient * (e - kneeStart) * (e - kneeStart) * nepersPerDb);
+    return std::exp((T(1) - this->ratio) * (this->thresholdDb - e) * nepersPerDb);
+}
 
+template <typename T>
+T SoftKneeCompressor<T>::computeGain(T sidechain, T x, T& gainOut) noexcept
+{
+    followSidechain(sidechain);
+    gainOut = gainAt(this->envelope);
     return gainOut * x;
 }
 
 template <typename T>
 void SoftKneeCompressor<T>::processBlock(const T* in, T* out, int numSamples) noexcept
 {
+    if (this->ratio == T(1))
+    {
+        // Ratio 1 zeroes both exponents, so the gain is e^0 = 1 for every finite envelope; the envelope still
+        // follows, for the ratio may change.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const T x = in[i];
+            followSidechain(x);
+            const T e = this->envelope;
+            this->gain = std::isfinite(e) ? T(1) : gainAt(e);
+            out[i] = this->gain * x;
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
         out[i] = computeGain(in[i], in[i], this->gain);
 }

@@ -37,6 +37,10 @@ public:
 
 private:
     void updateKnee() noexcept;
+    /** Moves the envelope toward the sidechain's level in dB (never below the knee start). */
+    void followSidechain(T sidechain) noexcept;
+    /** The gain law at envelope e. */
+    [[nodiscard]] T gainAt(T e) const noexcept;
 
     T kneeWidth;
     T kneeStart {};

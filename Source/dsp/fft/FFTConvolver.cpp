@@ -52,7 +52,7 @@ void FFTConvolver<T, C>::setImpulseResponse(const T* ir, int length, T trimThres
     if (!repartition)
         return;
 
-    BasicPartitionedConvolver<T> partitioned;
+    SplitPartitionedConvolver<T> partitioned;
     partitioned.init(blockSize, impulseResponse.data(), impulseResponse.size(), T(0));
     if (!engine.swapTaps(partitioned))
         preparePartitions();
@@ -77,7 +77,7 @@ void FFTConvolver<T, C>::setBlockSize(int blockSizeToUse)
 template <typename T, int C>
 void FFTConvolver<T, C>::preparePartitions()
 {
-    // The IR is already trimmed; the platform convolver rounds the block size up to its power of two.
+    // The IR is already trimmed; the engine rounds the block size up to its power of two.
     engine.init(blockSize, impulseResponse.data(), impulseResponse.size(), T(0));
     blockSize = engine.getBlockSize();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/PartitionedConvolver.h"
+#include "dsp/fft/SplitPartitionedConvolver.h"
 
+#include <complex> // code that includes this header has long found std::complex through it
 #include <vector>
 
 namespace Ferrox
@@ -9,7 +10,7 @@ namespace Ferrox
 
 /**
     Zero-latency convolution of a mono signal with an impulse response (IR), by uniformly partitioned FFT
-    convolution on the platform's partitioned convolver.
+    convolution on the split real FFT (SplitPartitionedConvolver).
 
     Every call returns the convolution of all samples received so far, whatever its length; the block size
     only sets the partition length (and so the cost per call). The stored IR is trimmed: trailing samples
@@ -45,7 +46,7 @@ public:
 
     virtual ~FFTConvolver() = default;
 
-    /** Sets the block size (the next power of two of the request; the platform's minimum of 8 for smaller
+    /** Sets the block size (the next power of two of the request; the engine's minimum of 8 for smaller
         requests), trims and stores the IR, partitions it and clears the signal history. @messageThread */
     void init(const T* impulseResponse, int length, int blockSize, T trimThreshold);
 
@@ -89,7 +90,7 @@ private:
 
     std::vector<T> impulseResponse;
     int blockSize = defaultLength;
-    BasicPartitionedConvolver<T> engine;
+    SplitPartitionedConvolver<T> engine;
 };
 
 extern template class FFTConvolver<float, 1>;

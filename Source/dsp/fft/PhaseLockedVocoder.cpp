@@ -1,5 +1,7 @@
 #include "dsp/fft/PhaseLockedVocoder.h"
 
+#include "dsp/fft/PhaseLockedVocoderAvx2.h"
+#include "dsp/fft/VocoderLog.h"
 #include "dsp/processors/SortIntegers.h"
 
 #include <algorithm>
@@ -48,7 +50,10 @@ PhaseLockedVocoder& PhaseLockedVocoder::operator=(const PhaseLockedVocoder& othe
     peaks = other.peaks;
     regionCentres = other.regionCentres;
     boundaries = other.boundaries;
+    centreBoundaries = other.centreBoundaries;
+    valleySearches = other.valleySearches;
     refinedPeaks = other.refinedPeaks;
+    peakLevels = other.peakLevels;
     accumulatorRe = other.accumulatorRe;
     accumulatorIm = other.accumulatorIm;
     climbTarget = other.climbTarget;
@@ -90,7 +95,22 @@ void PhaseLockedVocoder::prepareBuffers()
     }
     maximumPeaks = std::max(1, static_cast<int>(regionCentres.size()));
     boundaries.assign(static_cast<size_t>(std::max(maximumPeaks - 1, 0)), 0);
+
+    // Each boundary between centres is the lowest valley of a fixed range of bins, or the centre itself where
+    // the range is empty (most low centres).
+    const int count = static_cast<int>(regionCentres.size());
+    centreBoundaries.assign(regionCentres.begin(), regionCentres.end() - (count > 0 ? 1 : 0));
+    valleySearches.clear();
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        const auto centre = [this](int c) { return regionCentres[static_cast<size_t>(c)]; };
+        const int from = i == 0 ? 1 : (centre(i - 1) + centre(i) + 1) / 2;
+        const int to = i == count - 2 ? numBins - 2 : (centre(i) + centre(i + 1)) / 2;
+        if (from < to)
+            valleySearches.push_back({ i, from, to });
+    }
     refinedPeaks.assign(static_cast<size_t>(maximumPeaks), 0.0);
+    peakLevels.assign(3 * static_cast<size_t>(maximumPeaks), 0.0);
 
     if (numBins != numBinsPrepared)
     {
@@ -165,25 +185,22 @@ void PhaseLockedVocoder::findBoundariesBetweenPeaks() noexcept
     }
 }
 
-void PhaseLockedVocoder::findBoundariesBetweenCentres(int numBins) noexcept
+void PhaseLockedVocoder::findBoundariesBetweenCentres() noexcept
 {
-    const int count = static_cast<int>(regionCentres.size());
-    const auto centre = [this](int i) { return regionCentres[static_cast<size_t>(i)]; };
-    for (int i = 0; i + 1 < count; ++i)
+    std::copy(centreBoundaries.begin(), centreBoundaries.end(), boundaries.begin());
+    for (const ValleySearch& search : valleySearches)
     {
-        const int from = i == 0 ? 1 : (centre(i - 1) + centre(i) + 1) / 2;
-        const int to = i == count - 2 ? numBins - 2 : (centre(i) + centre(i + 1)) / 2;
-        int boundary = centre(i);
+        int boundary = regionCentres[static_cast<size_t>(search.region)];
         double lowest = 1.0e30;
-        for (int j = from; j < to; ++j)
+        for (int j = search.from; j < search.to; ++j)
             if (const double valley = power(j) + power(j + 1); valley < lowest)
             {
                 lowest = valley;
                 boundary = j + 1;
             }
-        boundaries[static_cast<size_t>(i)] = boundary;
+        boundaries[static_cast<size_t>(search.region)] = boundary;
     }
-    peakCount = count;
+    peakCount = static_cast<int>(regionCentres.size());
 }
 
 int PhaseLockedVocoder::climbFrom(int bin, int numBins) noexcept
@@ -238,86 +255,121 @@ void PhaseLockedVocoder::climbToRegionPeaks(int numBins) noexcept
         std::fill(climbStamp.begin(), climbStamp.end(), 0u);
         climbFrame = 1;
     }
+    const double* powers = powerSpectrum.data() + 2;
+    const int* ends = boundaries.data();
+    int start = 0;
     for (int i = 0; i < peakCount; ++i)
     {
-        const int start = regionStart(i);
-        const int end = i == peakCount - 1 ? numBins - 1 : boundaries[static_cast<size_t>(i)];
+        const int end = i == peakCount - 1 ? numBins - 1 : ends[i];
 
         int k = (start + end) / 2;
         if (start < end)
         {
             k = start;
+            double loudest = powers[start];
             for (int j = start + 1; j < end; ++j)
-                if (power(j) > power(k))
+                if (powers[j] > loudest)
+                {
+                    loudest = powers[j];
                     k = j;
+                }
         }
 
-        k = climbFrom(k, numBins);
+        // A bin an earlier climb passed knows its maximum already, and a local maximum is its own (a climb from
+        // it stops there at once, so nothing needs remembering).
+        const auto known = static_cast<size_t>(k);
+        if (climbStamp[known] == climbFrame)
+            k = climbTarget[known];
+        else if (const double left = powers[k - 1], right = powers[k + 1];
+                 !((powers[k] > left && powers[k] >= right) || left == right))
+            k = climbFrom(k, numBins);
         peaks[static_cast<size_t>(i)] = k;
+        start = end;
     }
 }
 
 void PhaseLockedVocoder::mergeRegionsSharingAPeak(int numBins) noexcept
 {
-    const auto peakOf = [this](int i) { return peaks[static_cast<size_t>(i)]; };
-    const auto inside = [&](int i) { return peakOf(i) >= regionStart(i) && peakOf(i) < regionEnd(i, numBins); };
-    const auto setBoundary = [this](int i, int value)
+    // Only a region whose neighbour climbed to the same peak can merge, so that cheap test comes first. Every
+    // boundary set below belongs to a region before the last.
+    const int* peakOf = peaks.data();
+    int* ends = boundaries.data();
+    const int last = peakCount - 1;
+    const auto inside = [&](int i)
     {
-        if (i < peakCount - 1)
-            boundaries[static_cast<size_t>(i)] = value;
+        const int start = i == 0 ? 0 : ends[i - 1];
+        const int end = i == last ? numBins : ends[i];
+        return peakOf[i] >= start && peakOf[i] < end;
     };
 
     // Forward: the following regions that climbed to this region's own peak join it.
     for (int i = 0; i < peakCount;)
     {
         int j = i + 1;
-        if (inside(i))
-            while (j < peakCount && peakOf(j) == peakOf(i))
-                ++j;
-        if (j > i + 1)
+        if (j < peakCount && peakOf[j] == peakOf[i] && inside(i))
         {
-            const int end = regionEnd(j - 1, numBins);
+            while (j < peakCount && peakOf[j] == peakOf[i])
+                ++j;
+            const int end = j - 1 == last ? numBins : ends[j - 1];
             for (int k = i; k < j - 1; ++k)
-                setBoundary(k, end);
+                ends[k] = end;
         }
         i = j;
     }
 
     // Backward: so do the preceding ones.
-    for (int i = peakCount - 1; i > 0; --i)
+    for (int i = last; i > 0; --i)
     {
-        if (!inside(i))
+        if (peakOf[i - 1] != peakOf[i] || !inside(i))
             continue;
-        int first = i;
-        while (first > 0 && peakOf(first - 1) == peakOf(i))
+        int first = i - 1;
+        while (first > 0 && peakOf[first - 1] == peakOf[i])
             --first;
-        if (first < i)
-        {
-            const int start = regionStart(first);
-            for (int k = first; k < i; ++k)
-                setBoundary(k, start);
-            i = first;
-        }
+        const int start = first == 0 ? 0 : ends[first - 1];
+        for (int k = first; k < i; ++k)
+            ends[k] = start;
+        i = first;
     }
 }
 
 void PhaseLockedVocoder::refinePeaks() noexcept
 {
-    // 10 log10 x as a multiple of the natural logarithm, which costs half as much.
-    constexpr double decibelsPerNeper = 10.0 / std::numbers::ln10;
-    const auto level = [this](int bin) { return std::max(-100.0, decibelsPerNeper * std::log(power(bin))); };
+    // Regions that climbed to one peak follow each other: the levels around each distinct peak are gathered,
+    // their logarithms taken in one pass, and the parabola through them gives the peak's position.
+    int distinct = 0;
     for (int j = 0; j < peakCount; ++j)
     {
         const int p = peaks[static_cast<size_t>(j)];
-        // Regions that climbed to one peak follow each other.
+        if (j > 0 && p == peaks[static_cast<size_t>(j - 1)])
+            continue;
+        double* around = peakLevels.data() + 3 * distinct++;
+        around[0] = power(p - 1);
+        around[1] = power(p);
+        around[2] = power(p + 1);
+    }
+
+    // 10 log10 x as a multiple of the natural logarithm, floored at -100 dB.
+    constexpr double decibelsPerNeper = 10.0 / std::numbers::ln10;
+    constexpr double floorDecibels = -100.0;
+    double* levels = peakLevels.data();
+    const int count = 3 * distinct;
+    int i = vocoderAvx2::isUsable() ? vocoderAvx2::levels(levels, levels, count, decibelsPerNeper, floorDecibels) : 0;
+    for (; i < count; ++i)
+        levels[i] = std::max(floorDecibels, decibelsPerNeper * vocoderLog::naturalLog(levels[i]));
+
+    distinct = 0;
+    for (int j = 0; j < peakCount; ++j)
+    {
+        const int p = peaks[static_cast<size_t>(j)];
         if (j > 0 && p == peaks[static_cast<size_t>(j - 1)])
         {
             refinedPeaks[static_cast<size_t>(j)] = refinedPeaks[static_cast<size_t>(j - 1)];
             continue;
         }
-        const double a = level(p - 1);
-        const double b = level(p);
-        const double c = level(p + 1);
+        const double* around = levels + 3 * distinct++;
+        const double a = around[0];
+        const double b = around[1];
+        const double c = around[2];
         const double position = p + 0.5 * (a - c) / (a - 2.0 * b + c);
         refinedPeaks[static_cast<size_t>(j)] = std::isfinite(position) ? position : static_cast<double>(p);
     }
@@ -328,10 +380,18 @@ namespace
 // Vector stores rather than a call to memset, which for one spectrum takes several times the instructions.
 void zero(double* values, int count) noexcept
 {
-    int i = 0;
+    int i = vocoderAvx2::isUsable() ? vocoderAvx2::zero(values, count) : 0;
 #if FERROX_VOCODER_SSE2
+    const __m128d nothing = _mm_setzero_pd();
+    for (; i + 8 <= count; i += 8)
+    {
+        _mm_storeu_pd(values + i, nothing);
+        _mm_storeu_pd(values + i + 2, nothing);
+        _mm_storeu_pd(values + i + 4, nothing);
+        _mm_storeu_pd(values + i + 6, nothing);
+    }
     for (; i + 2 <= count; i += 2)
-        _mm_storeu_pd(values + i, _mm_setzero_pd());
+        _mm_storeu_pd(values + i, nothing);
 #endif
     for (; i < count; ++i)
         values[i] = 0.0;
@@ -356,6 +416,11 @@ void PhaseLockedVocoder::moveBins(const Spectrum& in, Spectrum& out, int start, 
 
     // Each bin (conjugated) turns by the phasor and takes the magnitude of the original spectrum at its source
     // position; its conjugate is added to the target.
+    if (vocoderAvx2::isUsable())
+    {
+        vocoderAvx2::moveBins(xRe, xIm, magnitudes, yRe, yIm, start, end, shift, phasorRe, phasorIm);
+        return;
+    }
     int i = start;
 #if FERROX_VOCODER_SSE2
     // Two bins at a time, with the operations of the plain loop below; the targets are written one by one
@@ -474,7 +539,11 @@ void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int num
 {
     // The shifter works on the conjugate spectrum and conjugates its result; both are folded into the signs
     // of the bin moves, which gives the same values.
-    for (int k = 0; k < numBins; ++k)
+    int k = vocoderAvx2::isUsable()
+                ? vocoderAvx2::powersAndMagnitudes(in.re.data(), in.im.data(), powerSpectrum.data() + 2,
+                                                   magnitudeSpectrum.data() + 2, numBins)
+                : 0;
+    for (; k < numBins; ++k)
     {
         const double re = in.re[static_cast<size_t>(k)];
         const double im = in.im[static_cast<size_t>(k)];
@@ -490,7 +559,7 @@ void PhaseLockedVocoder::processFrame(const Spectrum& in, Spectrum& out, int num
     }
     else
     {
-        findBoundariesBetweenCentres(numBins);
+        findBoundariesBetweenCentres();
         climbToRegionPeaks(numBins);
         if (mergeRegions)
             mergeRegionsSharingAPeak(numBins);

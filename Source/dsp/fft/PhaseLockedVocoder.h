@@ -66,7 +66,7 @@ private:
     [[nodiscard]] double power(int bin) const noexcept { return powerSpectrum[static_cast<size_t>(bin + 2)]; }
     void findPeaks(int numBins) noexcept;
     void findBoundariesBetweenPeaks() noexcept;
-    void findBoundariesBetweenCentres(int numBins) noexcept;
+    void findBoundariesBetweenCentres() noexcept;
     void climbToRegionPeaks(int numBins) noexcept;
     [[nodiscard]] int climbFrom(int bin, int numBins) noexcept;
     void mergeRegionsSharingAPeak(int numBins) noexcept;
@@ -97,7 +97,14 @@ private:
     std::vector<int> peaks;
     std::vector<int> regionCentres;
     std::vector<int> boundaries; // end bin of region i, start of region i + 1
+    struct ValleySearch
+    {
+        int region, from, to; // the boundary after `region` is the lowest valley of bins from .. to - 1
+    };
+    std::vector<int> centreBoundaries;        // per region: the boundary after it when its search range is empty
+    std::vector<ValleySearch> valleySearches; // the regions whose search range is not
     std::vector<double> refinedPeaks;
+    std::vector<double> peakLevels; // the powers, then the levels, of the bins around each distinct peak
     std::vector<double> accumulatorRe, accumulatorIm;
     std::vector<int> climbTarget;     // per bin: the local maximum a climb from it reaches...
     std::vector<unsigned> climbStamp; // ...known in the frame whose stamp it carries

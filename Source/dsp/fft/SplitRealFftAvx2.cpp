@@ -165,6 +165,20 @@ std::size_t inverseMerge(const double* re, const double* im, const double* cr, c
     }
     return k;
 }
+
+std::size_t multiplyAccumulate(const double* ar, const double* ai, const double* br, const double* bi, double* sr,
+                               double* si, std::size_t count) noexcept
+{
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m256d xr = _mm256_loadu_pd(ar + k), xi = _mm256_loadu_pd(ai + k);
+        const __m256d yr = _mm256_loadu_pd(br + k), yi = _mm256_loadu_pd(bi + k);
+        _mm256_storeu_pd(sr + k, _mm256_add_pd(_mm256_loadu_pd(sr + k), mulRe(xr, xi, yr, yi)));
+        _mm256_storeu_pd(si + k, _mm256_add_pd(_mm256_loadu_pd(si + k), mulIm(xr, xi, yr, yi)));
+    }
+    return k;
+}
 } // namespace Ferrox::splitFftAvx2
 
 #else
@@ -192,6 +206,12 @@ std::size_t inverseMerge(const double*, const double*, const double*, const doub
                          std::size_t) noexcept
 {
     return 1;
+}
+
+std::size_t multiplyAccumulate(const double*, const double*, const double*, const double*, double*, double*,
+                               std::size_t) noexcept
+{
+    return 0;
 }
 } // namespace Ferrox::splitFftAvx2
 

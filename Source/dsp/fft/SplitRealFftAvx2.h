@@ -23,6 +23,10 @@ void radix4Stage(const double* xr, const double* xi, double* yr, double* yi, con
 /** Bins 1 .. half - 1 of the forward split; returns the first bin it left to the caller. */
 std::size_t forwardSplit(const double* sr, const double* si, const double* cr, const double* ci, double* re, double* im,
                          std::size_t half) noexcept;
+/** sum += a x b on split spectra, for bins 0 .. count - 1 four at a time; returns the first bin it left to the
+    caller. */
+std::size_t multiplyAccumulate(const double* ar, const double* ai, const double* br, const double* bi, double* sr,
+                               double* si, std::size_t count) noexcept;
 /** Bins 1 .. half - 1 of the inverse merge; returns the first bin it left to the caller. */
 std::size_t inverseMerge(const double* re, const double* im, const double* cr, const double* ci, double* zr, double* zi,
                          std::size_t half) noexcept;

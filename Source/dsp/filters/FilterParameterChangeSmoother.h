@@ -57,7 +57,8 @@ public:
         return targets[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
     }
 
-    /** True while a ramp runs or a new target waits for the next sample. */
+    /** True while a ramp runs or a new target waits to be taken up (an idle smoother takes it up at the next
+        processBlock). */
     [[nodiscard]] bool isActive() const noexcept
     {
         return active.load(std::memory_order_relaxed) ||
@@ -83,10 +84,18 @@ public:
         return filter->processSample(x);
     }
 
+    /** Sample by sample while a ramp runs; once none runs and no new target waits, the rest of the block in
+        one call of the filter's processBlock (a target set meanwhile starts its ramp with the next block). */
     void processBlock(const T* in, T* out, int numSamples) noexcept override
     {
         for (int i = 0; i < numSamples; ++i)
         {
+            if (isIdle())
+            {
+                filter->processBlock(in + i, out + i, numSamples - i);
+                return;
+            }
+
             step();
             out[i] = filter->processSample(in[i]);
         }
@@ -107,6 +116,12 @@ private:
     void updateStepInterval() noexcept
     {
         stepInterval = std::max(1, static_cast<int>(filter->getSampleRate() / 44100.0f));
+    }
+
+    [[nodiscard]] bool isIdle() const noexcept
+    {
+        return !active.load(std::memory_order_relaxed) &&
+               requests.load(std::memory_order_relaxed) == seenRequests.load(std::memory_order_relaxed);
     }
 
     void step() noexcept

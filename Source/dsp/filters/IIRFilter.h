@@ -67,8 +67,18 @@ public:
 
     void processBlock(const T* in, T* out, int numSamples) noexcept override
     {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = section.template processSample<N>(in[i], a.data(), b.data());
+        if constexpr (requires { section.template processBlock<N>(in, out, numSamples, a.data(), b.data()); })
+            section.template processBlock<N>(in, out, numSamples, a.data(), b.data());
+        else
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = section.template processSample<N>(in[i], a.data(), b.data());
+    }
+
+    /** A lane over the section and the current design (sections that have one): the filter one sample at a time
+        for loops that interleave stages; nothing may redesign the filter until the lane's finish(). @realtime */
+    [[nodiscard]] auto makeLane() noexcept
+    {
+        return typename Section<T>::template Lane<N>(section, a.data(), b.data());
     }
 
     void getImpulseResponse(T* out, int numSamples, float atSampleRate) const override

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "dsp/filters/TdfiiAvx2.h"
+
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <type_traits>
 
 namespace Ferrox
 {
@@ -37,6 +41,78 @@ public:
 
         s[N - 1] = b[N] * x - a[N] * y;
         return y;
+    }
+
+    /** processSample one sample at a time with state and coefficients in locals, which output stores cannot
+        alias, so a loop keeps them in registers; finish stores the state back. For loops that interleave
+        filters with other stages. @realtime */
+    template <int N>
+    class Lane
+    {
+    public:
+        Lane(TDFII& sectionToRun, const T* a, const T* b) noexcept
+            : section(sectionToRun)
+        {
+            std::copy_n(a, N + 1, ca);
+            std::copy_n(b, N + 1, cb);
+            std::copy_n(section.state.get(), N, s);
+        }
+
+        [[nodiscard]] T step(T x) noexcept
+        {
+            const T y = cb[0] * x + s[0];
+
+            for (int i = 1; i < N; ++i)
+                s[i - 1] = cb[i] * x + s[i] - ca[i] * y;
+
+            s[N - 1] = cb[N] * x - ca[N] * y;
+            return y;
+        }
+
+        void finish() noexcept { std::copy_n(s, N, section.state.get()); }
+
+    private:
+        TDFII& section;
+        T ca[N + 1];
+        T cb[N + 1];
+        T s[N];
+    };
+
+    /** processSample over a block (in place is fine), with the state and coefficients copied to locals so that
+        the stores to out, which could alias them, do not force them back to memory every sample. @realtime */
+    template <int N>
+    void processBlock(const T* in, T* out, int numSamples, const T* a, const T* b) noexcept
+    {
+        if constexpr (std::is_same_v<T, double> && N >= 3 && N <= 8)
+        {
+            if (tdfiiAvx2::usable())
+            {
+                tdfiiAvx2::processBlock<N>(state.get(), in, out, numSamples, a, b);
+                return;
+            }
+        }
+
+        std::array<T, N> s;
+        std::array<T, N + 1> ca, cb;
+        std::copy_n(state.get(), N, s.begin());
+        std::copy_n(a, N + 1, ca.begin());
+        std::copy_n(b, N + 1, cb.begin());
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const T x = in[n];
+            const T y = cb[0] * x + s[0];
+
+            for (int i = 1; i < N; ++i)
+                s[static_cast<std::size_t>(i - 1)] = cb[static_cast<std::size_t>(i)] * x +
+                                                     s[static_cast<std::size_t>(i)] -
+                                                     ca[static_cast<std::size_t>(i)] * y;
+
+            s[N - 1] = cb[N] * x - ca[N] * y;
+            out[n] = y;
+        }
+
+        std::copy_n(s.begin(), N, state.get());
     }
 
     [[nodiscard]] int getOrder() const noexcept { return order; }
@@ -87,6 +163,14 @@ public:
         }
 
         return ys[0];
+    }
+
+    /** processSample over a block (in place is fine). @realtime */
+    template <int N>
+    void processBlock(const T* in, T* out, int numSamples, const T* a, const T* b) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            out[n] = processSample<N>(in[n], a, b);
     }
 
     [[nodiscard]] int getOrder() const noexcept { return order; }

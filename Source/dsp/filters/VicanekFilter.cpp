@@ -1,10 +1,20 @@
 #include "dsp/filters/VicanekFilter.h"
 
+#include "dsp/filters/VicanekCascade.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define FERROX_VICANEK_SSE2 1
+#else
+#define FERROX_VICANEK_SSE2 0
+#endif
 
 namespace Ferrox
 {
@@ -32,6 +42,89 @@ void designCookbookShelf(bool highShelf, float frequency, float q, float gain, f
     b1 = static_cast<double>(-sign * P(2) * A * ((A - 1) + sign * (A + 1) * cosW) / d);
     b2 = static_cast<double>(A * ((A + 1) + sign * (A - 1) * cosW - beta) / d);
 }
+
+#if FERROX_VICANEK_SSE2
+using namespace vicanekCascade;
+using CascadeLanes = Lanes;
+constexpr int maxCascadeLanes = maxLanes;
+
+/** One full step of a cascade of V lane pairs: every lane computes the scalar section's expression in its
+    order, with no fused operations. s1 and t1 hold the newest input and output of each lane, s2 and t2 the older
+    ones, which the step overwrites with the new ones: the caller swaps the roles for the next step. */
+template <int V, bool outputHigh>
+inline void cascadeStep(const CascadeLanes& lanes, const double* in, double* out, __m128d (&o)[V],
+                        const __m128d (&s1)[V], __m128d (&s2)[V], const __m128d (&t1)[V], __m128d (&t2)[V]) noexcept
+{
+    __m128d x[V];
+    x[0] = _mm_shuffle_pd(_mm_load_sd(in), o[0], 0);
+    for (int v = 1; v < V; ++v)
+        x[v] = _mm_shuffle_pd(o[v - 1], o[v], 1);
+
+    for (int v = 0; v < V; ++v)
+    {
+        const __m128d c1s1 = _mm_mul_pd(_mm_load_pd(&lanes[C1][2 * v]), s1[v]);
+        const __m128d c0x = _mm_mul_pd(_mm_load_pd(&lanes[C0][2 * v]), x[v]);
+        const __m128d c2s2 = _mm_mul_pd(_mm_load_pd(&lanes[C2][2 * v]), s2[v]);
+        const __m128d d1t1 = _mm_mul_pd(_mm_load_pd(&lanes[D1][2 * v]), t1[v]);
+        const __m128d d2t2 = _mm_mul_pd(_mm_load_pd(&lanes[D2][2 * v]), t2[v]);
+        const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_add_pd(_mm_add_pd(c1s1, c0x), c2s2), d1t1), d2t2);
+        o[v] = _mm_add_pd(_mm_mul_pd(_mm_load_pd(&lanes[Dry][2 * v]), x[v]),
+                          _mm_mul_pd(_mm_load_pd(&lanes[Wet][2 * v]), y));
+        s2[v] = x[v];
+        t2[v] = y;
+    }
+
+    // The last section sits in the last vector, in its high lane when the count is even.
+    if constexpr (outputHigh)
+        _mm_storeh_pd(out, o[V - 1]);
+    else
+        _mm_store_sd(out, o[V - 1]);
+}
+
+/** The full steps last .. numSamples - 1 of a cascade of V lane pairs; previous holds each lane's output of the
+    step before on entry and of the last step on exit. */
+template <int V, bool outputHigh>
+void cascadeSteps(CascadeLanes& lanes, double* previous, const double* in, double* out, int numSamples,
+                  int last) noexcept
+{
+    __m128d s1[V], s2[V], t1[V], t2[V], o[V];
+
+    for (int v = 0; v < V; ++v)
+    {
+        s1[v] = _mm_load_pd(&lanes[S1][2 * v]);
+        s2[v] = _mm_load_pd(&lanes[S2][2 * v]);
+        t1[v] = _mm_load_pd(&lanes[T1][2 * v]);
+        t2[v] = _mm_load_pd(&lanes[T2][2 * v]);
+        o[v] = _mm_load_pd(previous + 2 * v);
+    }
+
+    int i = last;
+    for (; i + 1 < numSamples; i += 2)
+    {
+        cascadeStep<V, outputHigh>(lanes, in + i, out + i - last, o, s1, s2, t1, t2);
+        cascadeStep<V, outputHigh>(lanes, in + i + 1, out + i + 1 - last, o, s2, s1, t2, t1);
+    }
+
+    if (i < numSamples)
+    {
+        cascadeStep<V, outputHigh>(lanes, in + i, out + i - last, o, s1, s2, t1, t2);
+        for (int v = 0; v < V; ++v)
+        {
+            std::swap(s1[v], s2[v]);
+            std::swap(t1[v], t2[v]);
+        }
+    }
+
+    for (int v = 0; v < V; ++v)
+    {
+        _mm_store_pd(&lanes[S1][2 * v], s1[v]);
+        _mm_store_pd(&lanes[S2][2 * v], s2[v]);
+        _mm_store_pd(&lanes[T1][2 * v], t1[v]);
+        _mm_store_pd(&lanes[T2][2 * v], t2[v]);
+        _mm_store_pd(previous + 2 * v, o[v]);
+    }
+}
+#endif
 } // namespace
 
 template <typename Precision>
@@ -308,6 +401,147 @@ void VicanekFilter<Precision>::process(const float* in, float* out, int numSampl
     x2 = s2;
     y1 = t1;
     y2 = t2;
+}
+
+template <typename Precision>
+void VicanekFilter<Precision>::processCascade(VicanekFilter* sections, int numSections, const double* in, double* out,
+                                              int numSamples) noexcept
+{
+    constexpr int maxVectorSections = 16;
+    static_assert(!FERROX_VICANEK_SSE2 || maxVectorSections <= maxCascadeLanes);
+
+    // Flat, fully wet sections pass their input on unchanged, so the lanes hold only the others.
+    const auto passes = [](const VicanekFilter& f) { return f.flat && f.mix == 1.0f; };
+    VicanekFilter* chain[maxVectorSections];
+    int K = 0;
+    bool vectorised = FERROX_VICANEK_SSE2 != 0 && numSections <= maxVectorSections;
+
+    for (int k = 0; k < numSections && vectorised; ++k)
+        if (!passes(sections[k]))
+            chain[K++] = sections + k;
+
+    if (!vectorised || K < 2 || numSamples < K)
+    {
+        if (numSections <= 0)
+        {
+            if (in != out && numSamples > 0)
+                std::copy_n(in, numSamples, out);
+            return;
+        }
+
+        sections[0].process(in, out, numSamples);
+        for (int k = 1; k < numSections; ++k)
+            sections[k].process(out, out, numSamples);
+        return;
+    }
+
+#if FERROX_VICANEK_SSE2
+    // Lane k holds section k and, at step i, works on sample i - k, whose input section k - 1 produced at step
+    // i - 1. The triangles before the first full step and after the last run section by section.
+    const int V = (K + 1) / 2;
+    const int last = K - 1;
+
+    double fill[maxVectorSections];
+    std::copy_n(in, last, fill);
+    for (int k = 0; k < last; ++k)
+        chain[k]->process(fill, fill, last - k);
+
+    alignas(32) CascadeLanes lanes {};
+
+    for (int k = 0; k < K; ++k)
+    {
+        const auto& f = *chain[k];
+        lanes[C0][k] = f.b0;
+        lanes[C1][k] = f.b1;
+        lanes[C2][k] = f.b2;
+        lanes[D1][k] = f.a1;
+        lanes[D2][k] = f.a2;
+        lanes[Dry][k] = static_cast<double>(1.0f - f.mix);
+        lanes[Wet][k] = static_cast<double>(f.mix);
+        lanes[S1][k] = f.x1;
+        lanes[S2][k] = f.x2;
+        lanes[T1][k] = f.y1;
+        lanes[T2][k] = f.y2;
+    }
+
+    // previous holds each lane's output of the step before: lane j's for sample last - 1 - j before the first step.
+    alignas(16) double previous[maxVectorSections] {};
+    for (int j = 0; j < last; ++j)
+        previous[j] = fill[last - 1 - j];
+
+    const bool even = (K & 1) == 0;
+    switch (avx2Usable() ? 0 : V)
+    {
+        case 0: stepsAvx2(lanes, previous, in, out, numSamples, K); break;
+        case 1:
+            even ? cascadeSteps<1, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<1, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 2:
+            even ? cascadeSteps<2, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<2, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 3:
+            even ? cascadeSteps<3, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<3, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 4:
+            even ? cascadeSteps<4, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<4, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 5:
+            even ? cascadeSteps<5, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<5, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 6:
+            even ? cascadeSteps<6, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<6, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        case 7:
+            even ? cascadeSteps<7, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<7, false>(lanes, previous, in, out, numSamples, last);
+            break;
+        default:
+            even ? cascadeSteps<8, true>(lanes, previous, in, out, numSamples, last)
+                 : cascadeSteps<8, false>(lanes, previous, in, out, numSamples, last);
+            break;
+    }
+
+    for (int k = 0; k < K; ++k)
+    {
+        auto& f = *chain[k];
+        f.x1 = lanes[S1][k];
+        f.x2 = lanes[S2][k];
+        f.y1 = lanes[T1][k];
+        f.y2 = lanes[T2][k];
+    }
+
+    // Section k still owes samples numSamples - k .. numSamples - 1; tail[m] is sample numSamples - last + m.
+    double tail[maxVectorSections];
+    for (int k = 1; k < K; ++k)
+    {
+        tail[last - k] = previous[k - 1];
+        chain[k]->process(tail + last - k, tail + last - k, k);
+    }
+
+    std::copy_n(tail, last, out + numSamples - last);
+
+    // A passing section keeps the last two samples that went through it: the newest inputs of the next section
+    // that filters, or the last outputs.
+    for (int k = numSections - 1, next = -1; k >= 0; --k)
+    {
+        auto& f = sections[k];
+
+        if (!passes(f))
+        {
+            next = k;
+            continue;
+        }
+
+        f.x1 = f.y1 = next >= 0 ? sections[next].x1 : out[numSamples - 1];
+        f.x2 = f.y2 = next >= 0 ? sections[next].x2 : out[numSamples - 2];
+    }
+#endif
 }
 
 template <typename Precision>

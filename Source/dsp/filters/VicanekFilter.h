@@ -78,6 +78,13 @@ public:
         output to float. @realtime */
     void process(const float* in, float* out, int numSamples) noexcept;
 
+    /** Runs numSections sections in series over a block, each exactly as its own process() would: the same
+        operations in the same order, so the output is the same to the bit. Sections run two at a time in the
+        lanes of a vector, section k on sample i - k, so that each step works on independent samples. in and out
+        may be the same buffer. @realtime */
+    static void processCascade(VicanekFilter* sections, int numSections, const double* in, double* out,
+                               int numSamples) noexcept;
+
     /** One sample of the double form. @realtime */
     [[nodiscard]] double processSample(double x) noexcept
     {

@@ -1,5 +1,8 @@
 #include "dsp/resampling/PolyphaseIIR2XResampler.h"
 
+#include "dsp/resampling/PolyphaseIIR2XAvx2.h"
+
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -188,19 +191,85 @@ void PolyphaseIIR2XResampler::setBlockSize(int) {}
 namespace
 {
 #if FERROX_HALF_BAND_SSE2
-// Both branches of every section at once: lane 0 is branch A, lane 1 branch B.
-inline __m128d runSections(__m128d x, const double* c, double* xs, double* ys, int numSections) noexcept
+// Sections per pass over a block: their states stay in registers for the whole pass.
+constexpr int sectionsPerPass = 8;
+// Sample pairs per pass of the downsampler, which runs its passes in a scratch buffer on the stack.
+constexpr int pairsPerChunk = 128;
+
+// K consecutive sections over n sample pairs from src to dst (the same buffer is fine), both branches at once:
+// lane 0 is branch A, lane 1 branch B. With broadcast, src holds n single samples that feed both branches.
+// Each sample runs the same arithmetic as one section at a time would. A section's previous input is the
+// previous output of the section before it (both are written with the same value every sample and start at
+// 0), so a pass keeps the first section's previous input and every section's previous output.
+template <int K, bool broadcast>
+inline void runPass(const double* src, double* dst, int n, const double* c, double* xs, double* ys) noexcept
 {
-    for (int s = 0; s < numSections; ++s)
+    __m128d firstIn = _mm_load_pd(xs);
+    __m128d previousOut[K];
+    for (int s = 0; s < K; ++s)
+        previousOut[s] = _mm_load_pd(ys + 2 * s);
+
+    for (int i = 0; i < n; ++i)
     {
-        const __m128d previousOut = _mm_load_pd(ys + 2 * s);
-        const __m128d y =
-            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut), _mm_load_pd(c + 2 * s)), _mm_load_pd(xs + 2 * s));
-        _mm_store_pd(xs + 2 * s, x);
-        _mm_store_pd(ys + 2 * s, y);
-        x = y;
+        const __m128d x = broadcast ? _mm_set1_pd(src[i]) : _mm_loadu_pd(src + 2 * i);
+        __m128d y = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, previousOut[0]), _mm_load_pd(c)), firstIn);
+        firstIn = x;
+        for (int s = 1; s < K; ++s)
+        {
+            const __m128d next =
+                _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, previousOut[s]), _mm_load_pd(c + 2 * s)), previousOut[s - 1]);
+            previousOut[s - 1] = y;
+            y = next;
+        }
+        previousOut[K - 1] = y;
+        _mm_storeu_pd(dst + 2 * i, y);
     }
-    return x;
+
+    _mm_store_pd(xs, firstIn);
+    for (int s = 0; s < K; ++s)
+    {
+        if (s > 0)
+            _mm_store_pd(xs + 2 * s, previousOut[s - 1]);
+        _mm_store_pd(ys + 2 * s, previousOut[s]);
+    }
+}
+
+template <bool broadcast>
+inline void runPassOf(int k, const double* src, double* dst, int n, const double* c, double* xs, double* ys) noexcept
+{
+    switch (k)
+    {
+        case 1: runPass<1, broadcast>(src, dst, n, c, xs, ys); break;
+        case 2: runPass<2, broadcast>(src, dst, n, c, xs, ys); break;
+        case 3: runPass<3, broadcast>(src, dst, n, c, xs, ys); break;
+        case 4: runPass<4, broadcast>(src, dst, n, c, xs, ys); break;
+        case 5: runPass<5, broadcast>(src, dst, n, c, xs, ys); break;
+        case 6: runPass<6, broadcast>(src, dst, n, c, xs, ys); break;
+        case 7: runPass<7, broadcast>(src, dst, n, c, xs, ys); break;
+        default: runPass<sectionsPerPass, broadcast>(src, dst, n, c, xs, ys); break;
+    }
+}
+
+// Every section over n pairs, a few sections per pass: the first pass from src, the others in place in dst.
+template <bool broadcast>
+inline void runSections(const double* src, double* dst, int n, const double* c, double* xs, double* ys,
+                        int numSections) noexcept
+{
+    if (numSections <= 0)
+    {
+        for (int i = 0; i < n; ++i)
+            _mm_storeu_pd(dst + 2 * i, broadcast ? _mm_set1_pd(src[i]) : _mm_loadu_pd(src + 2 * i));
+        return;
+    }
+
+    int k = std::min(sectionsPerPass, numSections);
+    runPassOf<broadcast>(k, src, dst, n, c, xs, ys);
+
+    for (int s = k; s < numSections; s += k)
+    {
+        k = std::min(sectionsPerPass, numSections - s);
+        runPassOf<false>(k, dst, dst, n, c + 2 * s, xs + 2 * s, ys + 2 * s);
+    }
 }
 #else
 inline void runSections(double& a, double& b, const double* c, double* xs, double* ys, int numSections) noexcept
@@ -228,18 +297,35 @@ void PolyphaseIIR2XUpsampler::process(const double* input, double* output, int n
     double* xs = inputStates(channel);
     double* ys = outputStates(channel);
 
+#if FERROX_HALF_BAND_SSE2
+    if (numSamples > 0)
+        runSections<true>(input, output, numSamples, c, xs, ys, numSections);
+#else
     for (int i = 0; i < numSamples; ++i)
     {
-#if FERROX_HALF_BAND_SSE2
-        _mm_storeu_pd(output + 2 * i, runSections(_mm_set1_pd(input[i]), c, xs, ys, numSections));
-#else
         double a = input[i];
         double b = a;
         runSections(a, b, c, xs, ys, numSections);
         output[2 * i] = a;
         output[2 * i + 1] = b;
-#endif
     }
+#endif
+}
+
+void PolyphaseIIR2XUpsampler::processStereo(const double* inputL, const double* inputR, double* outputL,
+                                            double* outputR, int numSamples) noexcept
+{
+    if (numSamples > 0 && numSections > 0 && polyphaseAvx2::isUsable())
+    {
+        double* const xs[2] = { inputStates(0), inputStates(1) };
+        double* const ys[2] = { outputStates(0), outputStates(1) };
+        polyphaseAvx2::upsample(inputL, inputR, outputL, outputR, numSamples, coefficients.get(), xs, ys,
+                                numSections);
+        return;
+    }
+
+    process(inputL, outputL, numSamples, 0);
+    process(inputR, outputR, numSamples, 1);
 }
 
 void PolyphaseIIR2XDownsampler::reset() noexcept
@@ -255,22 +341,48 @@ void PolyphaseIIR2XDownsampler::process(const double* input, double* output, int
     double* ys = outputStates(channel);
     double lastB = previousB[channel];
 
+#if FERROX_HALF_BAND_SSE2
+    // A chunk's inputs are all read before its outputs are written, and output k never lies past input 2 k,
+    // so input and output may share a buffer.
+    alignas(16) double pairs[2 * pairsPerChunk];
+    for (int start = 0; start < numSamples; start += pairsPerChunk)
+    {
+        const int n = std::min(pairsPerChunk, numSamples - start);
+        runSections<false>(input + 2 * start, pairs, n, c, xs, ys, numSections);
+
+        for (int k = 0; k < n; ++k)
+        {
+            output[start + k] = 0.5 * lastB + 0.5 * pairs[2 * k];
+            lastB = pairs[2 * k + 1];
+        }
+    }
+#else
     for (int k = 0; k < numSamples; ++k)
     {
-#if FERROX_HALF_BAND_SSE2
-        alignas(16) double ab[2];
-        _mm_store_pd(ab, runSections(_mm_loadu_pd(input + 2 * k), c, xs, ys, numSections));
-        const double a = ab[0];
-        const double b = ab[1];
-#else
         double a = input[2 * k];
         double b = input[2 * k + 1];
         runSections(a, b, c, xs, ys, numSections);
-#endif
         output[k] = 0.5 * lastB + 0.5 * a;
         lastB = b;
     }
+#endif
     previousB[channel] = lastB;
+}
+
+void PolyphaseIIR2XDownsampler::processStereo(const double* inputL, const double* inputR, double* outputL,
+                                              double* outputR, int numSamples) noexcept
+{
+    if (numSamples > 0 && numSections > 0 && polyphaseAvx2::isUsable())
+    {
+        double* const xs[2] = { inputStates(0), inputStates(1) };
+        double* const ys[2] = { outputStates(0), outputStates(1) };
+        polyphaseAvx2::downsample(inputL, inputR, outputL, outputR, numSamples, coefficients.get(), xs, ys,
+                                  numSections, previousB);
+        return;
+    }
+
+    process(inputL, outputL, numSamples, 0);
+    process(inputR, outputR, numSamples, 1);
 }
 
 } // namespace Ferrox

@@ -94,6 +94,10 @@ public:
 
     /** @realtime numSamples inputs into 2 x numSamples outputs; channel 0 or 1 selects the state. */
     void process(const double* input, double* output, int numSamples, int channel) noexcept;
+
+    /** @realtime Both channels, the same as process for channel 0 and then for channel 1. */
+    void processStereo(const double* inputL, const double* inputR, double* outputL, double* outputR,
+                       int numSamples) noexcept;
 };
 
 /** Halves the rate: even samples pass branch A, odd samples branch B, and each output adds the halved B
@@ -108,6 +112,10 @@ public:
     /** @realtime 2 x numSamples inputs into numSamples outputs; channel 0 or 1 selects the state. Input and
         output may be the same buffer. */
     void process(const double* input, double* output, int numSamples, int channel) noexcept;
+
+    /** @realtime Both channels, the same as process for channel 0 and then for channel 1. */
+    void processStereo(const double* inputL, const double* inputR, double* outputL, double* outputR,
+                       int numSamples) noexcept;
 
 private:
     double previousB[maxChannels] = {};

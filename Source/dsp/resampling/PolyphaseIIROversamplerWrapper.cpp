@@ -125,16 +125,22 @@ void PolyphaseIIROversamplerWrapper::processStage(int stage, int factor, const d
     double* up[2] = { stageBuffers.up[0].get(), stageBuffers.up[1].get() };
     double* down[2] = { stageBuffers.down[0].get(), stageBuffers.down[1].get() };
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        upsamplers[static_cast<size_t>(stage)]->process(in[ch], up[ch], numSamples, ch);
+    auto& upsampler = *upsamplers[static_cast<size_t>(stage)];
+    if (numChannels == 2)
+        upsampler.processStereo(in[0], in[1], up[0], up[1], numSamples);
+    else
+        upsampler.process(in[0], up[0], numSamples, 0);
 
     if (factor == 2)
         processInner(upConst, down, numChannels, 2 * numSamples);
     else
         processStage(stage + 1, factor / 2, upConst, down, numChannels, 2 * numSamples);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        downsamplers[static_cast<size_t>(stage)]->process(down[ch], out[ch], numSamples, ch);
+    auto& downsampler = *downsamplers[static_cast<size_t>(stage)];
+    if (numChannels == 2)
+        downsampler.processStereo(down[0], down[1], out[0], out[1], numSamples);
+    else
+        downsampler.process(down[0], out[0], numSamples, 0);
 }
 
 void PolyphaseIIROversamplerWrapper::processInner(const double* const* in, double* const* out, int numChannels,

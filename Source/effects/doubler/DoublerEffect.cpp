@@ -94,8 +94,10 @@ void DoublerEffect<T>::process(const T* in, T* left, T* right, int numSamples) n
         const T l = (i + delayed) * (T(1) - s);
         const T r = (i - delayed) * s;
         left[n] = leftFilter.processSample((l + r) * leftGain);
-        right[n] = wobble.processSample(rightFilter.processSample((l - r) * rightGain));
+        right[n] = rightFilter.processSample((l - r) * rightGain);
     }
+    // The wobble's state is its own, so it can take the filtered right side as a block.
+    wobble.processBlockWithoutFeedback(right, right, numSamples);
 }
 
 template class DoublerEffect<double>;

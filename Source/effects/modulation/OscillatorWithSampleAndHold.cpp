@@ -70,6 +70,20 @@ T OscillatorWithSampleAndHold<T>::nextValue() noexcept
     return static_cast<T>(smoothing.processSample(static_cast<double>(held)));
 }
 
+template <typename T>
+void OscillatorWithSampleAndHold<T>::nextValues(T* out, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = OscillatorWithSampleAndHold::nextValue();
+}
+
+template <typename T>
+void OscillatorWithSampleAndHold<T>::skipValues(int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        (void)OscillatorWithSampleAndHold::nextValue();
+}
+
 template class OscillatorWithSampleAndHold<double>;
 
 } // namespace Ferrox

@@ -30,6 +30,11 @@ public:
     /** The smoothed held value; takes a new one when the hold runs out. @realtime */
     T nextValue() noexcept override;
 
+    /** numSamples calls of nextValue: holding and smoothing go sample by sample. @realtime */
+    void nextValues(T* out, int numSamples) noexcept override;
+    /** numSamples calls of nextValue, the values dropped (the smoothing still runs). @realtime */
+    void skipValues(int numSamples) noexcept override;
+
     /** Hold time in ms (negative counts as 0); the hold length follows at the current rate. */
     void setHoldTimeMs(double ms) noexcept;
     void setStepWhileHolding(bool shouldStep) noexcept { stepWhileHolding = shouldStep; }

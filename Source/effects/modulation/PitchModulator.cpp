@@ -1,6 +1,7 @@
 #include "effects/modulation/PitchModulator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Ferrox
@@ -27,6 +28,12 @@ template <typename T>
 T PitchModulator<T>::processSample(T x) noexcept
 {
     return writeAndRead(x);
+}
+
+template <typename T>
+void PitchModulator<T>::processBlockWithoutFeedback(const T* in, T* out, int numSamples) noexcept
+{
+    oscillator.forEachValue(numSamples, [&](int i, T m) { out[i] = writeAndRead(in[i], m); });
 }
 
 template <typename T>

@@ -25,6 +25,10 @@ public:
     /** One sample in, one out. @realtime */
     virtual T processSample(T x) noexcept;
 
+    /** out[i] = this class's own processSample(in[i]) (a derived class's step is not used), the LFO values
+        made a chunk at a time; in place is fine. @realtime */
+    void processBlockWithoutFeedback(const T* in, T* out, int numSamples) noexcept;
+
     /** The oscillator and the line take the rate; the line keeps room for reservedMs and the maximum delay
         keeps its milliseconds. Allocates. */
     virtual void setSampleRate(float newSampleRate);
@@ -46,10 +50,12 @@ public:
 
 protected:
     /** Writes x and reads at L - m (L - 1). */
-    T writeAndRead(T x) noexcept
+    T writeAndRead(T x) noexcept { return writeAndRead(x, oscillator.nextValue()); }
+
+    /** writeAndRead with the LFO value m given. */
+    T writeAndRead(T x, T m) noexcept
     {
         line.processSample(x);
-        const T m = oscillator.nextValue();
         return line.interpolate(static_cast<T>(maxDelay) - m * static_cast<T>(maxDelay - 1));
     }
 

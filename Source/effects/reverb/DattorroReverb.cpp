@@ -4,6 +4,7 @@
 #include "effects/reverb/ReverbTankMix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -98,6 +99,15 @@ void DattorroReverb<T>::updateSizeDependents() noexcept
         outputTaps[i] = std::max(0.0, size * outputTapMs[i] * double(sampleRate) / 1000.0);
 
     excursion = std::max(0, int(std::ceil(size * excursionMs * double(sampleRate) / 1000.0)));
+
+    // Each tap split for the line it reads (see step); the lines' lengths are settled by now.
+    const auto& apL2 = allPasses[tankLeft2].line;
+    const auto& apR2 = allPasses[tankRight2].line;
+    const std::array<const DelayLine<T>*, numOutputTaps> tapLines { &tankR1, &tankR1, &apR2, &tankR2, &tankL1,
+                                                                   &apL2,   &tankL2, &tankL1, &tankL1, &apL2,
+                                                                   &tankL2, &tankR1, &apR2,  &tankR2 };
+    for (size_t i = 0; i < outputTaps.size(); ++i)
+        splitTaps[i] = tapLines[i]->split(T(outputTaps[i]));
 }
 
 template <typename T>
@@ -266,12 +276,43 @@ void DattorroReverb<T>::copyStateFrom(const DattorroReverb& other) noexcept
 }
 
 template <typename T>
-void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+void DattorroReverb<T>::nextModulation(T* m, int numSamples) noexcept
+{
+    // With no depth or no excursion the swing is 0 whatever the LFO says; its phase still moves on.
+    if (modulationDepth == 0.0 || excursion == 0)
+    {
+        lfo.skipValues(numSamples);
+        std::fill_n(m, numSamples, T(0));
+        return;
+    }
+
+    std::array<double, modulationChunk> values;
+    lfo.nextValues(values.data(), numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        m[i] = T(values[size_t(i)] * modulationDepth);
+}
+
+template <typename T>
+template <typename Mix>
+void DattorroReverb<T>::inChunks(int numSamples, Mix&& mix) noexcept
+{
+    std::array<T, modulationChunk> m;
+    for (int start = 0; start < numSamples; start += modulationChunk)
+    {
+        const int n = std::min(modulationChunk, numSamples - start);
+        nextModulation(m.data(), n);
+        int j = 0;
+        mix(start, n, [&](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+            { step(xL, xR, m[size_t(j++)], earlyL, earlyR, yL, yR); });
+    }
+}
+
+template <typename T>
+void DattorroReverb<T>::step(T xL, T xR, T m, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
 {
     earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
     earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
 
-    const T m = T(lfo.nextValue() * modulationDepth);
     const T p = preDelay.processSample((xL + xR) * T(0.5));
     T y = T(bandwidthFilter.process(double(p)));
 
@@ -295,28 +336,29 @@ void DattorroReverb<T>::step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noe
     z = T(dampingRight.process(double(t))) * d;
     tankR2.processSample(allPasses[tankRight2].tick(z));
 
-    const auto& taps = outputTaps;
+    const auto& taps = splitTaps;
     const auto& apL2 = allPasses[tankLeft2].line;
     const auto& apR2 = allPasses[tankRight2].line;
     const T g0 = T(outputGain);
-    yL = ReverbTankMix::sideOutput(g0, taps.data(), tankR1, apR2, tankR2, tankL1, apL2, tankL2);
-    yR = ReverbTankMix::sideOutput(g0, taps.data() + 7, tankL1, apL2, tankL2, tankR1, apR2, tankR2);
+    yL = ReverbTankMix::sideOutputSplit(g0, taps.data(), tankR1, apR2, tankR2, tankL1, apL2, tankL2);
+    yR = ReverbTankMix::sideOutputSplit(g0, taps.data() + 7, tankL1, apL2, tankL2, tankR1, apR2, tankR2);
 }
 
 template <typename T>
 void DattorroReverb<T>::processMono(const T* in, T* out, int numSamples) noexcept
 {
-    ReverbTankMix::mixMono(in, out, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
-                           [this](T x, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
-                           { step(x, x, earlyL, earlyR, yL, yR); });
+    inChunks(numSamples, [&](int start, int n, auto&& step) noexcept
+             {
+                 ReverbTankMix::mixMono(in + start, out + start, n, earlyReflectionLevel, wetLevel, dryLevel,
+                                        [&](T x, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
+                                        { step(x, x, earlyL, earlyR, yL, yR); });
+             });
 }
 
 template <typename T>
 void DattorroReverb<T>::processMonoToStereo(const T* in, T* outL, T* outR, int numSamples) noexcept
 {
-    ReverbTankMix::mixStereo(in, in, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
-                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
-                             { step(xL, xR, earlyL, earlyR, yL, yR); });
+    processStereo(in, in, outL, outR, numSamples);
 }
 
 template <typename T>
@@ -325,9 +367,11 @@ void DattorroReverb<T>::processStereo(const T* inL, const T* inR, T* outL, T* ou
     if (inR == nullptr)
         inR = inL;
 
-    ReverbTankMix::mixStereo(inL, inR, outL, outR, numSamples, earlyReflectionLevel, wetLevel, dryLevel,
-                             [this](T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept
-                             { step(xL, xR, earlyL, earlyR, yL, yR); });
+    inChunks(numSamples, [&](int start, int n, auto&& step) noexcept
+             {
+                 ReverbTankMix::mixStereo(inL + start, inR + start, outL + start, outR + start, n,
+                                          earlyReflectionLevel, wetLevel, dryLevel, step);
+             });
 }
 
 template class DattorroReverb<double>;

@@ -136,7 +136,17 @@ private:
         float nominalMs;
     };
 
-    void step(T xL, T xR, T& earlyL, T& earlyR, T& yL, T& yR) noexcept;
+    /** LFO values are made this many at a time. */
+    static constexpr int modulationChunk = 64;
+
+    /** The next LFO values scaled by the modulation depth. */
+    void nextModulation(T* m, int numSamples) noexcept;
+    /** Calls mix(start, n, step) for chunks of the block, step running one sample with the chunk's LFO values
+        in turn. */
+    template <typename Mix>
+    void inChunks(int numSamples, Mix&& mix) noexcept;
+    /** One sample with LFO value m (already scaled by the depth). */
+    void step(T xL, T xR, T m, T& earlyL, T& earlyR, T& yL, T& yR) noexcept;
     void updateSizeDependents() noexcept;
     void applyPreDelay() noexcept;
 
@@ -168,6 +178,7 @@ private:
     double modulationDepth = 1.0;
     int excursion = 0;
     std::array<double, numOutputTaps> outputTaps {};
+    std::array<typename DelayLine<T>::SplitPosition, numOutputTaps> splitTaps {};
 };
 
 extern template class DattorroReverb<double>;

@@ -10,8 +10,7 @@ namespace Ferrox
 
 template <typename T>
 DelayPitchShifter<T>::DelayPitchShifter(int newWindow, int newMargin)
-    : lineA(std::max(1, newWindow), 44100.0f)
-    , lineB(std::max(1, newWindow), 44100.0f)
+    : line(std::max(1, newWindow), 44100.0f)
     , window(std::max(1, newWindow))
     , margin(std::max(0, newMargin))
     , maxWindow(window)
@@ -45,8 +44,7 @@ template <typename T>
 void DelayPitchShifter<T>::reserveWindow(int newMaxWindow)
 {
     maxWindow = std::max(maxWindow, newMaxWindow);
-    reverb::reserveDelay(lineA, maxWindow + 1);
-    reverb::reserveDelay(lineB, maxWindow + 1);
+    reverb::reserveDelay(line, maxWindow + 1);
 }
 
 template <typename T>
@@ -64,8 +62,7 @@ void DelayPitchShifter<T>::reset() noexcept
     positionB = window / 2;
     if (speed == 0.0)
         positionA = half + margin;
-    lineA.clear();
-    lineB.clear();
+    line.clear();
 }
 
 template <typename T>
@@ -81,17 +78,29 @@ double DelayPitchShifter<T>::wrap(double p) const noexcept
 }
 
 template <typename T>
+int DelayPitchShifter<T>::tapFor(double position) const noexcept
+{
+    // The delay of a read position, held within 1 .. L - 1 as a delay the ring can take; the newest sample,
+    // the one just written, is tap 1. Wrapped positions are never below the margin, so never negative,
+    // where truncating and stepping up past a remainder is std::ceil without its library call.
+    int whole = int(position);
+    if (double(whole) < position)
+        ++whole;
+    return std::clamp(whole, 1, reverb::delayCapacity(line)) + 1;
+}
+
+template <typename T>
 T DelayPitchShifter<T>::process(T x) noexcept
 {
     positionA = wrap(positionA + speed);
     positionB = wrap(positionA + half);
 
-    reverb::setDelayWithin(lineA, int(std::ceil(positionA)));
-    reverb::setDelayWithin(lineB, int(std::ceil(positionB)));
-
     gainB = std::abs(positionA - half + margin) / double(half + margin);
     gainA = 1.0 - gainB;
-    return T(gainA) * lineA.processSample(x) + T(gainB) * lineB.processSample(x);
+
+    // Both reads take the same input, so one ring serves them.
+    line.DelayLine<T>::processSample(x);
+    return T(gainA) * line.DelayLine<T>::tap(tapFor(positionA)) + T(gainB) * line.DelayLine<T>::tap(tapFor(positionB));
 }
 
 template class DelayPitchShifter<double>;

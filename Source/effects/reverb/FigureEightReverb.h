@@ -210,10 +210,20 @@ protected:
     int outputNodeMode = 0;
 
 private:
+    static constexpr int modulationChunk = NestedAllPassFilterChain<T>::ModulatedAllPassElement::maximumPrepared;
+
+    /** The chains' LFO values for the next numSamples steps, made at once. */
+    void prepareModulation(int numSamples) noexcept;
     void computeOutputTaps() noexcept;
     void applyPreDelay() noexcept;
 
     using Chain = NestedAllPassFilterChain<T>;
+
+    /** The two chains' steps without virtual calls, for the make-up the constructor builds. */
+    static T chain1(typename Chain::AllPassElement& outer, typename Chain::AllPassElement& inner, T x) noexcept;
+    static T chain2(typename Chain::AllPassElement& outer, typename Chain::AllPassElement& second,
+                    typename Chain::ModulatedAllPassElement& modulated, typename Chain::FeedforwardCombElement& comb,
+                    T x) noexcept;
 
     FractionalTappedDelayLine<T> earlyLeft;
     FractionalTappedDelayLine<T> earlyRight;

@@ -266,6 +266,34 @@ void FigureEightReverb<T, Derived>::reset() noexcept
 }
 
 template <typename T, typename Derived>
+T FigureEightReverb<T, Derived>::chain1(typename Chain::AllPassElement& outer, typename Chain::AllPassElement& inner,
+                                        T x) noexcept
+{
+    // The chain as built: outer, inner, then the pass-through.
+    return outer.processThrough(x, [&](T v) noexcept { return inner.processThrough(v, [](T w) noexcept { return w; }); });
+}
+
+template <typename T, typename Derived>
+T FigureEightReverb<T, Derived>::chain2(typename Chain::AllPassElement& outer, typename Chain::AllPassElement& second,
+                                        typename Chain::ModulatedAllPassElement& modulated,
+                                        typename Chain::FeedforwardCombElement& comb, T x) noexcept
+{
+    // The chain as built: outer, second, modulated, comb, then the pass-through.
+    return outer.processThrough(
+        x,
+        [&](T v) noexcept
+        {
+            return second.processThrough(
+                v,
+                [&](T u) noexcept
+                {
+                    return modulated.processThrough(
+                        u, [&](T w) noexcept { return comb.processThrough(w, [](T z) noexcept { return z; }); });
+                });
+        });
+}
+
+template <typename T, typename Derived>
 void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
 {
     auto& self = static_cast<Derived&>(*this);
@@ -286,8 +314,8 @@ void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
         d = self.branchInput(0, d);
         d = delayA1.processSample(apA1.tick(d));
         d = delayA2.processSample(apA2.tick(d));
-        d = delayA3.processSample(chainA1.processSample(d));
-        delayA4.processSample(chainA2.processSample(d));
+        d = delayA3.processSample(chain1(*outerA1, *innerA1, d));
+        delayA4.processSample(chain2(*outerA2, *secondA2, *modulatedA2, *combA2, d));
     }
 
     // Right branch.
@@ -298,8 +326,8 @@ void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
         d = self.branchInput(1, d);
         d = delayB1.processSample(apB1.tick(d));
         d = delayB2.processSample(apB2.tick(d));
-        d = delayB3.processSample(chainB1.processSample(d));
-        delayB4.processSample(chainB2.processSample(d));
+        d = delayB3.processSample(chain1(*outerB1, *innerB1, d));
+        delayB4.processSample(chain2(*outerB2, *secondB2, *modulatedB2, *combB2, d));
     }
 
     const auto& q = outputTaps;
@@ -318,16 +346,28 @@ void FigureEightReverb<T, Derived>::step(T xL, T xR, T& eL, T& eR) noexcept
 }
 
 template <typename T, typename Derived>
+void FigureEightReverb<T, Derived>::prepareModulation(int numSamples) noexcept
+{
+    modulatedA2->prepareModulation(numSamples);
+    modulatedB2->prepareModulation(numSamples);
+}
+
+template <typename T, typename Derived>
 void FigureEightReverb<T, Derived>::processMono(const T* in, T* out, int numSamples) noexcept
 {
     const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T x = in[i];
-        const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(x))));
-        T eL, eR;
-        step(x, T(0), eL, eR);
-        out[i] = (earlyL * e + eL) * w + x * dry;
+        const int end = std::min(numSamples, start + modulationChunk);
+        prepareModulation(end - start);
+        for (int i = start; i < end; ++i)
+        {
+            const T x = in[i];
+            const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(x))));
+            T eL, eR;
+            step(x, T(0), eL, eR);
+            out[i] = (earlyL * e + eL) * w + x * dry;
+        }
     }
 }
 
@@ -344,16 +384,21 @@ void FigureEightReverb<T, Derived>::processStereo(const T* inL, const T* inR, T*
         inR = inL;
 
     const T e = T(earlyReflectionLevel), w = T(wetLevel), dry = T(dryLevel);
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += modulationChunk)
     {
-        const T xL = inL[i];
-        const T xR = inR[i];
-        const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
-        const T earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
-        T eL, eR;
-        step(xL, xR, eL, eR);
-        outL[i] = (earlyL * e + eL) * w + xL * dry;
-        outR[i] = (earlyR * e + eR) * w + xR * dry;
+        const int end = std::min(numSamples, start + modulationChunk);
+        prepareModulation(end - start);
+        for (int i = start; i < end; ++i)
+        {
+            const T xL = inL[i];
+            const T xR = inR[i];
+            const T earlyL = T(earlyFilterLeft.process(double(earlyLeft.process(xL))));
+            const T earlyR = T(earlyFilterRight.process(double(earlyRight.process(xR))));
+            T eL, eR;
+            step(xL, xR, eL, eR);
+            outL[i] = (earlyL * e + eL) * w + xL * dry;
+            outR[i] = (earlyR * e + eR) * w + xR * dry;
+        }
     }
 }
 

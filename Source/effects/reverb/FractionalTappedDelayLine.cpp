@@ -10,7 +10,16 @@ FractionalTappedDelayLine<T>::FractionalTappedDelayLine(int capacity, float samp
     : DelayLine<T>(capacity, sampleRate)
     , positions(size_t(initialTapCapacity), 0.0)
     , gains(size_t(initialTapCapacity), 0.0)
+    , splitTaps(size_t(initialTapCapacity))
 {
+}
+
+template <typename T>
+void FractionalTappedDelayLine<T>::splitPositions() noexcept
+{
+    for (int i = 0; i < numTaps; ++i)
+        splitTaps[size_t(i)] = this->DelayLine<T>::split(T(positions[size_t(i)]));
+    splitLength = this->length;
 }
 
 template <typename T>
@@ -20,11 +29,13 @@ void FractionalTappedDelayLine<T>::addTap(double ms, double gain)
     {
         positions.resize(positions.size() * 2, 0.0);
         gains.resize(gains.size() * 2, 0.0);
+        splitTaps.resize(splitTaps.size() * 2);
     }
 
     positions[size_t(numTaps)] = std::max(0.0, double(this->sampleRate) * ms / 1000.0);
     gains[size_t(numTaps)] = gain;
     ++numTaps;
+    splitPositions();
 }
 
 template <typename T>
@@ -35,6 +46,7 @@ void FractionalTappedDelayLine<T>::setTapsSampleRate(float newRate)
         positions[size_t(i)] = std::max(0.0, positions[size_t(i)] * 1000.0 / oldRate) * double(newRate) / 1000.0;
 
     this->setSampleRate(newRate);
+    splitPositions();
 }
 
 template class FractionalTappedDelayLine<double>;

@@ -28,10 +28,13 @@ public:
     /** Sum of the taps, then x is written. @realtime */
     T process(T x) noexcept
     {
+        if (splitLength != this->length)
+            splitPositions();
+
         T y = T(0);
         for (int i = 0; i < numTaps; ++i)
-            y += T(gains[size_t(i)]) * this->interpolate(T(positions[size_t(i)]));
-        this->processSample(x);
+            y += T(gains[size_t(i)]) * this->interpolate(splitTaps[size_t(i)]);
+        this->DelayLine<T>::processSample(x);
         return y;
     }
 
@@ -44,8 +47,13 @@ public:
     [[nodiscard]] double getTapGain(int i) const noexcept { return gains[size_t(i)]; }
 
 private:
+    /** The positions split for the current length. */
+    void splitPositions() noexcept;
+
     std::vector<double> positions;
     std::vector<double> gains;
+    std::vector<typename DelayLine<T>::SplitPosition> splitTaps;
+    int splitLength = -1; // the length splitTaps was made for
     int numTaps = 0;
 };
 

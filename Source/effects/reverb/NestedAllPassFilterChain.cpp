@@ -24,11 +24,7 @@ NestedAllPassFilterChain<T>::AllPassElement::AllPassElement(double lengthMs, flo
 template <typename T>
 T NestedAllPassFilterChain<T>::AllPassElement::processSample(T x) noexcept
 {
-    const T d = this->line.output();
-    const T g = T(this->coefficientA);
-    const T v = x - g * d;
-    this->line.processSample(this->inner->processSample(v));
-    return T(this->k) * d + g * v;
+    return processThrough(x, [this](T v) noexcept { return this->inner->processSample(v); });
 }
 
 //==============================================================================
@@ -46,12 +42,15 @@ NestedAllPassFilterChain<T>::ModulatedAllPassElement::ModulatedAllPassElement(do
 template <typename T>
 T NestedAllPassFilterChain<T>::ModulatedAllPassElement::processSample(T x) noexcept
 {
-    const T m = T(lfo.nextValue());
-    const T f = this->line.interpolate(T(excursion) * m + T(base));
-    const T g = T(this->coefficientA);
-    const T v = x - g * f;
-    this->line.processSample(this->inner->processSample(v));
-    return T(this->k) * f + g * v;
+    return processThrough(x, [this](T v) noexcept { return this->inner->processSample(v); });
+}
+
+template <typename T>
+void NestedAllPassFilterChain<T>::ModulatedAllPassElement::prepareModulation(int n) noexcept
+{
+    numPrepared = std::clamp(n, 0, maximumPrepared);
+    nextPrepared = 0;
+    lfo.nextValues(prepared.data(), numPrepared);
 }
 
 template <typename T>
@@ -72,6 +71,8 @@ void NestedAllPassFilterChain<T>::ModulatedAllPassElement::reset() noexcept
 {
     this->clear();
     lfo.resetPhase();
+    numPrepared = 0;
+    nextPrepared = 0;
 }
 
 //==============================================================================
@@ -85,9 +86,7 @@ NestedAllPassFilterChain<T>::FeedforwardCombElement::FeedforwardCombElement(floa
 template <typename T>
 T NestedAllPassFilterChain<T>::FeedforwardCombElement::processSample(T x) noexcept
 {
-    const T w = this->inner->processSample(x);
-    const T t = this->line.processSample(w);
-    return T(this->coefficientA) * t + T(this->coefficientB) * x;
+    return processThrough(x, [this](T v) noexcept { return this->inner->processSample(v); });
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 #include "dsp/delay/Oscillator.h"
 #include "effects/reverb/AllPassFilter.h"
 
+#include <array>
+
 namespace Ferrox
 {
 
@@ -60,6 +62,18 @@ public:
     public:
         AllPassElement(double lengthMs, float sampleRate, double g, double k);
         T processSample(T x) noexcept override;
+
+        /** processSample with the inner element's step given as a callable, for owners that know the chain's
+            make-up and so need no virtual calls. @realtime */
+        template <typename Inner>
+        T processThrough(T x, Inner&& inner) noexcept
+        {
+            const T d = this->line.output();
+            const T g = T(this->coefficientA);
+            const T v = x - g * d;
+            this->line.DelayLine<T>::processSample(inner(v));
+            return T(this->k) * d + g * v;
+        }
         void processBlock(const T* in, T* out, int numSamples) noexcept override
         {
             Element::processBlock(in, out, numSamples);
@@ -78,6 +92,18 @@ public:
         /** baseMs and excursionMs become ceil(rate x ms / 1000) samples. */
         ModulatedAllPassElement(double baseMs, double excursionMs, float sampleRate, double g, double k);
         T processSample(T x) noexcept override;
+
+        /** processSample with the inner element's step given as a callable. @realtime */
+        template <typename Inner>
+        T processThrough(T x, Inner&& inner) noexcept
+        {
+            const T m = T(nextPrepared < numPrepared ? prepared[size_t(nextPrepared++)] : lfo.nextValue());
+            const T f = this->line.interpolate(T(excursion) * m + T(base));
+            const T g = T(this->coefficientA);
+            const T v = x - g * f;
+            this->line.DelayLine<T>::processSample(inner(v));
+            return T(this->k) * f + g * v;
+        }
         void processBlock(const T* in, T* out, int numSamples) noexcept override
         {
             Element::processBlock(in, out, numSamples);
@@ -85,6 +111,13 @@ public:
         /** Base and excursion scale by new rate / old rate (truncated), then the line follows. */
         void setSampleRate(float newRate) override;
         void reset() noexcept override;
+
+        /** Most LFO values made ahead of time. */
+        static constexpr int maximumPrepared = 64;
+
+        /** Makes the LFO's next n values (n up to maximumPrepared) at once for the next n samples, which must
+            follow before any LFO setting changes; later samples take theirs one at a time again. @realtime */
+        void prepareModulation(int n) noexcept;
 
         [[nodiscard]] LFO<double>& getLFO() noexcept { return lfo; }
         [[nodiscard]] const LFO<double>& getLFO() const noexcept { return lfo; }
@@ -95,6 +128,9 @@ public:
         int base;
         int excursion;
         LFO<double> lfo;
+        std::array<double, maximumPrepared> prepared {};
+        int numPrepared = 0;
+        int nextPrepared = 0;
     };
 
     /** w = inner(x); t = the one-sample line's tick(w); y = gain1 t + gain2 x. */
@@ -103,6 +139,15 @@ public:
     public:
         FeedforwardCombElement(float sampleRate, double delayedGain, double directGain);
         T processSample(T x) noexcept override;
+
+        /** processSample with the inner element's step given as a callable. @realtime */
+        template <typename Inner>
+        T processThrough(T x, Inner&& inner) noexcept
+        {
+            const T w = inner(x);
+            const T t = this->line.DelayLine<T>::processSample(w);
+            return T(this->coefficientA) * t + T(this->coefficientB) * x;
+        }
         void processBlock(const T* in, T* out, int numSamples) noexcept override
         {
             Element::processBlock(in, out, numSamples);

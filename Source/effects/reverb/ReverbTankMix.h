@@ -16,6 +16,17 @@ template <typename T, typename Line, typename AllPassLine>
                    other2.interpolate(T(q[6])));
 }
 
+/** sideOutput with the seven positions split beforehand by the lines they read (DelayLine::split). @realtime */
+template <typename T, typename Line, typename AllPassLine, typename Split>
+[[nodiscard]] inline T sideOutputSplit(T gain, const Split* q, const Line& own1, const AllPassLine& ownAllPass2,
+                                       const Line& own2, const Line& other1, const AllPassLine& otherAllPass2,
+                                       const Line& other2) noexcept
+{
+    return gain * (own1.interpolate(q[0]) + own1.interpolate(q[1]) - ownAllPass2.interpolate(q[2]) +
+                   own2.interpolate(q[3]) - other1.interpolate(q[4]) - otherAllPass2.interpolate(q[5]) -
+                   other2.interpolate(q[6]));
+}
+
 /** A one-channel output: both early sides at level early and both late sides, at level wet, plus the input at
     level dry. step(x, earlyL, earlyR, yL, yR) runs the engine for one sample. In place is fine. @realtime */
 template <typename T, typename Step>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace Ferrox
 {
 
@@ -118,13 +120,13 @@ struct CubicCurveView
         if (u >= hi)
             return highSlope * u + highIntercept;
 
+        // The segment of CubicCurve::segmentIndex, clamped by a max and a min instead of jumps: a NaN or
+        // negative position gives 0, a position past the last segment the last one.
         double position = (u + indexOffset) * multiplier;
+        position = position > 0.0 ? position : 0.0;
+        position = position < lastSegment ? position : lastSegment;
 
-        if (!(position >= 0.0))
-            position = 0.0;
-
-        const int i = position > lastSegment ? numSegments - 1 : static_cast<int>(position);
-        const CubicSegment& s = segments[i];
+        const CubicSegment& s = segments[static_cast<std::ptrdiff_t>(position)];
         const double t = (u - s.knot) * multiplier;
         return s.f0 + t * (s.d0 + t * (s.c2 + t * s.c3));
     }

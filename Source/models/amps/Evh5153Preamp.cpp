@@ -3,6 +3,7 @@
 #include "models/amps/CouplingNetworks.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampStages.h"
+#include "models/amps/TriodeStageStep.h"
 #include "models/amps/TubeStageRecords.h"
 
 #include <memory>
@@ -63,7 +64,28 @@ Evh5153Preamp::Evh5153Preamp(float sampleRate)
 
 void Evh5153Preamp::process(const double* in, double* out, int numSamples) noexcept
 {
-    PreampStages::process(in, out, numSamples, filter1, v1, gain, v2, filter3, v3, filter4, v4, filter5, v5);
+    using Triode = TriodeStageLane<TriodeStageParameters::GridLaw::piecewiseQuadratic, false>;
+
+    // While the gain knob glides, its filter is redesigned sample by sample: then one stage after the other.
+    // Otherwise the stages run interleaved in two groups of five, which keeps most of their state in registers.
+    if (gain.isActive() || !Triode::runs(v1) || !Triode::runs(v2) || !Triode::runs(v4))
+    {
+        PreampStages::process(in, out, numSamples, filter1, v1, gain, v2, filter3, v3, filter4, v4, filter5, v5);
+        return;
+    }
+
+    FixedNetworkFilter<4>::Lane f1(filter1);
+    Triode t1(v1);
+    auto f2 = gain.getFilter().makeLane();
+    Triode t2(v2);
+    FixedNetworkFilter<3>::Lane f3(filter3);
+    TriodeCurveStageLane t3(v3);
+    FixedNetworkFilter<4>::Lane f4(filter4);
+    Triode t4(v4);
+    FixedNetworkFilter<2>::Lane f5(filter5);
+    TriodeCurveStageLane t5(v5);
+    PreampStages::processInterleaved(in, out, numSamples, f1, t1, f2, t2, f3);
+    PreampStages::processInterleaved(out, out, numSamples, t3, f4, t4, f5, t5);
 }
 
 void Evh5153Preamp::setParameter(int index, float value) noexcept

@@ -59,6 +59,29 @@ public:
         state = s;
     }
 
+    /** The recursion one sample at a time with state and coefficients in locals, for loops that interleave
+        stages: step gives what processBlock gives for that sample, finish stores the state back. @realtime */
+    class Lane
+    {
+    public:
+        explicit Lane(FixedNetworkFilter& filterToRun) noexcept
+            : filter(filterToRun)
+            , a(filterToRun.a)
+            , b(filterToRun.b)
+            , s(filterToRun.state)
+        {
+        }
+
+        [[nodiscard]] double step(double x) noexcept { return FixedNetworkFilter::step(x, a, b, s); }
+        void finish() noexcept { filter.state = s; }
+
+    private:
+        FixedNetworkFilter& filter;
+        const Coefficients a;
+        const Coefficients b;
+        std::array<double, N> s;
+    };
+
     void reset() noexcept override
     {
         state.fill(0.0);

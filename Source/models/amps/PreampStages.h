@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
+
 namespace Ferrox::PreampStages
 {
 
@@ -20,6 +23,55 @@ inline void process(const double* in, double* out, int numSamples, First& first,
 {
     processOne(first, in, out, numSamples);
     (processOne(rest, out, out, numSamples), ...);
+}
+
+namespace detail
+{
+template <bool checked, std::size_t K, typename Lane>
+inline void stepLane(Lane& lane, const double* in, double* out, int i, int numSamples) noexcept
+{
+    const int j = i - static_cast<int>(K);
+
+    if constexpr (checked)
+        if (j < 0 || j >= numSamples)
+            return;
+
+    if constexpr (K == 0)
+        out[j] = lane.step(in[j]);
+    else
+        out[j] = lane.step(out[j]);
+}
+
+template <std::size_t... K, typename... Lanes>
+inline void interleave(std::index_sequence<K...>, const double* in, double* out, int numSamples,
+                       Lanes&... lanes) noexcept
+{
+    constexpr int lag = static_cast<int>(sizeof...(Lanes)) - 1;
+    int i = 0;
+
+    for (; i < lag && i < numSamples + lag; ++i)
+        (stepLane<true, K>(lanes, in, out, i, numSamples), ...);
+
+    for (; i < numSamples; ++i)
+        (stepLane<false, K>(lanes, in, out, i, numSamples), ...);
+
+    for (; i < numSamples + lag; ++i)
+        (stepLane<true, K>(lanes, in, out, i, numSamples), ...);
+}
+} // namespace detail
+
+/** The same as process for stages given as lanes (step one sample, finish), run skewed in one loop: pass i takes
+    lane k through sample i - k, so every lane reads the sample its predecessor wrote in the pass before, and the
+    stages' recursions, independent of one another within a pass, overlap in the processor instead of waiting for
+    each other. Each lane does the arithmetic of its stage's block loop, so the output is the same. The lanes'
+    finish() is called at the end. @realtime */
+template <typename... Lanes>
+inline void processInterleaved(const double* in, double* out, int numSamples, Lanes&... lanes) noexcept
+{
+    if (numSamples > 0)
+        detail::interleave(std::index_sequence_for<Lanes...> {}, in, out, numSamples, lanes...);
+
+    (lanes.finish(), ...);
 }
 
 /** Gives every stage the new rate, in the order given. */

@@ -49,6 +49,44 @@ struct TriodeCurveStage
     void process(const double* in, double* out, int numSamples) noexcept;
 };
 
+/** A curve stage run one sample at a time with its state in locals, for loops that interleave stages: step gives
+    what TriodeCurveStage::process gives for that sample, finish stores the state back. @realtime */
+class TriodeCurveStageLane
+{
+public:
+    explicit TriodeCurveStageLane(TriodeCurveStage& stageToRun) noexcept
+        : stage(stageToRun)
+        , transfer(stageToRun.transferCurve)
+        , gain(stageToRun.parameters->outputGain)
+        , k(stageToRun.couplingK)
+        , previous(stageToRun.previousValue)
+        , state(stageToRun.couplingState)
+    {
+    }
+
+    [[nodiscard]] double step(double x) noexcept
+    {
+        const double v = transfer(x);
+        state = k * (state + v - previous);
+        previous = v;
+        return state * gain;
+    }
+
+    void finish() noexcept
+    {
+        stage.previousValue = previous;
+        stage.couplingState = state;
+    }
+
+private:
+    TriodeCurveStage& stage;
+    const CubicCurveView transfer;
+    const double gain;
+    const double k;
+    double previous;
+    double state;
+};
+
 /** The name the preamp models are declared with. */
 using StaticTriodeStage = TriodeCurveStage;
 

@@ -183,10 +183,7 @@ void BrevantEq::renderMono(const double* in, double* out, int numSamples) noexce
     const juce::ScopedNoDenormals noDenormals;
     applyPendingSettings();
 
-    bands[highPassBand].process(in, out, numSamples);
-
-    for (int b = lowShelfBand; b < numBands; ++b)
-        bands[b].process(out, out, numSamples);
+    VicanekFilter<double>::processCascade(bands.begin(), bands.size(), in, out, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
         out[i] *= outputLevel;

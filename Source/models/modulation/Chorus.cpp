@@ -4,6 +4,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <array>
+
 namespace Ferrox
 {
 
@@ -12,6 +15,20 @@ namespace
 constexpr double slotMix = 0.25;
 constexpr float maximumDelayMs = 30.0f;
 } // namespace
+
+void Chorus::VoiceSlot::processBlock(const double* in, double* out, int numSamples) noexcept
+{
+    constexpr int chunk = 64;
+    std::array<double, chunk> wet;
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min(chunk, numSamples - start);
+        voice.processBlock(in + start, wet.data(), n);
+        for (int j = 0; j < n; ++j)
+            out[start + j] = mix * wet[std::size_t(j)] + (1.0 - mix) * in[start + j];
+    }
+}
 
 Chorus::Chorus(const String& name, float initialSampleRate)
     : ProgrammableSpecializedAudioProcessor<double>(name, 5, 2, 2, initialSampleRate)
@@ -78,13 +95,10 @@ void Chorus::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int i = 0; i < numSamples; ++i)
-        out[i] = first.processSample(in[i]);
+    first.processBlock(in, out, numSamples);
 
     // The silent voice's LFO keeps pace so that the stereo entries find the two half a cycle apart.
-    auto& lfo = second.voice.getLFO();
-    for (int i = 0; i < numSamples; ++i)
-        (void)lfo.nextValue();
+    second.voice.getLFO().skipValues(numSamples);
 }
 
 void Chorus::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
@@ -108,11 +122,8 @@ void Chorus::renderStereo(const double* inL, const double* inR, double* outL, do
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int i = 0; i < numSamples; ++i)
-        outL[i] = first.processSample(inL[i]);
-
-    for (int i = 0; i < numSamples; ++i)
-        outR[i] = second.processSample(inR[i]);
+    first.processBlock(inL, outL, numSamples);
+    second.processBlock(inR, outR, numSamples);
 }
 
 void Chorus::renderStereoAlternate(const double* inL, const double* inR, double* outL, double* outR,

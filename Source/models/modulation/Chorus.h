@@ -31,6 +31,8 @@ public:
         ModulatedDelayVoice voice;
 
         [[nodiscard]] double processSample(double x) noexcept { return mix * voice.processSample(x) + (1.0 - mix) * x; }
+        /** out[i] = processSample(in[i]); in place is fine. @realtime */
+        void processBlock(const double* in, double* out, int numSamples) noexcept;
     };
 
     [[nodiscard]] const VoiceSlot& getSlot(int index) const noexcept { return index == 1 ? second : first; }

@@ -73,8 +73,7 @@ void Flanger::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int i = 0; i < numSamples; ++i)
-        out[i] = voice.processSample(in[i]);
+    voice.processBlock(in, out, numSamples);
 }
 
 } // namespace Ferrox

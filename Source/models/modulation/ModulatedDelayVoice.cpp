@@ -1,6 +1,7 @@
 #include "models/modulation/ModulatedDelayVoice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -30,14 +31,9 @@ ModulatedDelayVoice::ModulatedDelayVoice(int waveform, double lfoFrequencyHz, do
 {
 }
 
-double ModulatedDelayVoice::processSample(double x) noexcept
+void ModulatedDelayVoice::processBlock(const double* in, double* out, int numSamples) noexcept
 {
-    // Feedback comes from the full-length sample, never from the modulated tap.
-    const double delayed = line.output();
-    line.processSample(x + feedback * delayed);
-    const double v = lfo.nextValue();
-    const double wet = line.tapFractional(1.0 + v * depth * static_cast<double>(line.getDelaySamples()));
-    return (1.0 - mix) * x + mix * wet;
+    lfo.forEachValue(numSamples, [&](int i, double v) { out[i] = step(in[i], v); });
 }
 
 void ModulatedDelayVoice::setSampleRate(float newSampleRate)

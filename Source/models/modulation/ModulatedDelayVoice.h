@@ -20,7 +20,10 @@ public:
                         float maximumDelayMs, float sampleRate);
 
     /** One sample through the voice: (1 - mix) x + mix x (modulated tap). @realtime */
-    [[nodiscard]] double processSample(double x) noexcept;
+    [[nodiscard]] double processSample(double x) noexcept { return step(x, lfo.nextValue()); }
+
+    /** out[i] = processSample(in[i]), the LFO values made a chunk at a time; in place is fine. @realtime */
+    void processBlock(const double* in, double* out, int numSamples) noexcept;
 
     /** The LFO takes the rate; the delay keeps its milliseconds (rounded up to whole samples at the new rate)
         and the ring grows to the maximum delay at the new rate. Allocates. @messageThread */
@@ -45,6 +48,17 @@ public:
     [[nodiscard]] float getDelayMs() const noexcept { return delayMs; }
 
 private:
+    /** One sample with LFO value v. */
+    [[nodiscard]] double step(double x, double v) noexcept
+    {
+        // Feedback comes from the full-length sample, never from the modulated tap.
+        const double delayed = line.output();
+        line.DelayLine<double>::processSample(x + feedback * delayed);
+        const double wet =
+            line.DelayLine<double>::tapFractional(1.0 + v * depth * static_cast<double>(line.getDelaySamples()));
+        return (1.0 - mix) * x + mix * wet;
+    }
+
     /** ceil(rate x ms / 1000), 0 for negative or oversized results. */
     [[nodiscard]] static int samplesFor(float ms, float rate) noexcept;
 

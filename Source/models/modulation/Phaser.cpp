@@ -4,6 +4,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <array>
+
 namespace Ferrox
 {
 
@@ -93,21 +96,20 @@ void Phaser::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
+    lfo.forEachValue(numSamples, [&](int i, double v) {
         const double x = in[i];
         double u = x;
 
         for (auto& stage : stages)
             u = stage.processSample(u);
 
-        const double g = 1.0 / (lfo.nextValue() * depth * 22000.0 + 2000.0);
+        const double g = 1.0 / (v * depth * 22000.0 + 2000.0);
 
         for (auto& stage : stages)
             stage.setConductance(g);
 
         out[i] = (1.0 - mix) * x + mix * u;
-    }
+    });
 }
 
 } // namespace Ferrox

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -138,8 +140,7 @@ void Tremolo::renderMono(const double* in, double* out, int numSamples) noexcept
     if (tempoSync)
         alignToHostPosition();
 
-    for (int i = 0; i < numSamples; ++i)
-        out[i] = (1.0 - lfo.nextValue() * depth) * in[i];
+    lfo.forEachValue(numSamples, [&](int i, double v) { out[i] = (1.0 - v * depth) * in[i]; });
 }
 
 } // namespace Ferrox

@@ -8,6 +8,13 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define FERROX_BAND_CASCADE_SSE2 1
+#else
+#define FERROX_BAND_CASCADE_SSE2 0
+#endif
+
 namespace Ferrox
 {
 
@@ -55,6 +62,112 @@ Array<VicanekFilter<double>> makeCascade(const Section (&sections)[N], float sam
 
     return cascade;
 }
+
+/** The coefficients of a cascade of second-order sections, b0, b1, b2, a1, a2, then the two state values of the
+    transposed direct form II, one column per section. */
+template <int K>
+struct BiquadCascade
+{
+    enum Row
+    {
+        B0,
+        B1,
+        B2,
+        A1,
+        A2,
+        S0,
+        S1,
+        numRows
+    };
+
+    alignas(16) double lanes[numRows][K + (K & 1)] {};
+
+    /** The transposed direct form II step of an IIRFilter of order 2 (same operations in the same order). */
+    double step(int k, double x) noexcept
+    {
+        const double y = lanes[B0][k] * x + lanes[S0][k];
+        lanes[S0][k] = lanes[B1][k] * x + lanes[S1][k] - lanes[A1][k] * y;
+        lanes[S1][k] = lanes[B2][k] * x - lanes[A2][k] * y;
+        return y;
+    }
+
+    /** The sections in series over a block, in place. Section k runs in lane k of a vector on sample i - k, so the
+        lanes of a step are independent; the triangles before the first full step and after the last run one
+        section at a time. */
+    void process(double* io, int numSamples) noexcept
+    {
+        static_assert(K >= 2 && K % 2 == 0);
+        constexpr int last = K - 1;
+
+        if (!FERROX_BAND_CASCADE_SSE2 || numSamples < K)
+        {
+            for (int k = 0; k < K; ++k)
+                for (int i = 0; i < numSamples; ++i)
+                    io[i] = step(k, io[i]);
+            return;
+        }
+
+#if FERROX_BAND_CASCADE_SSE2
+        double fill[last];
+        std::copy_n(io, last, fill);
+        for (int k = 0; k < last; ++k)
+            for (int i = 0; i < last - k; ++i)
+                fill[i] = step(k, fill[i]);
+
+        // previous: each lane's output of the step before, lane j's of sample last - 1 - j before the first step.
+        alignas(16) double previous[K] {};
+        for (int j = 0; j < last; ++j)
+            previous[j] = fill[last - 1 - j];
+
+        constexpr int V = K / 2;
+        __m128d s0[V], s1[V], o[V];
+        for (int v = 0; v < V; ++v)
+        {
+            s0[v] = _mm_load_pd(&lanes[S0][2 * v]);
+            s1[v] = _mm_load_pd(&lanes[S1][2 * v]);
+            o[v] = _mm_load_pd(previous + 2 * v);
+        }
+
+        for (int i = last; i < numSamples; ++i)
+        {
+            __m128d x[V];
+            x[0] = _mm_shuffle_pd(_mm_load_sd(io + i), o[0], 0);
+            for (int v = 1; v < V; ++v)
+                x[v] = _mm_shuffle_pd(o[v - 1], o[v], 1);
+
+            for (int v = 0; v < V; ++v)
+            {
+                const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_load_pd(&lanes[B0][2 * v]), x[v]), s0[v]);
+                s0[v] = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(&lanes[B1][2 * v]), x[v]), s1[v]),
+                                   _mm_mul_pd(_mm_load_pd(&lanes[A1][2 * v]), y));
+                s1[v] = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(&lanes[B2][2 * v]), x[v]),
+                                   _mm_mul_pd(_mm_load_pd(&lanes[A2][2 * v]), y));
+                o[v] = y;
+            }
+
+            _mm_storeh_pd(io + i - last, o[V - 1]);
+        }
+
+        for (int v = 0; v < V; ++v)
+        {
+            _mm_store_pd(&lanes[S0][2 * v], s0[v]);
+            _mm_store_pd(&lanes[S1][2 * v], s1[v]);
+            _mm_store_pd(previous + 2 * v, o[v]);
+        }
+
+        // Section k still owes samples numSamples - k .. numSamples - 1; tail[m] is sample numSamples - last + m.
+        double tail[last];
+        for (int k = 1; k < K; ++k)
+        {
+            tail[last - k] = previous[k - 1];
+            for (int m = last - k; m < last; ++m)
+                tail[m] = step(k, tail[m]);
+        }
+
+        std::copy_n(tail, last, io + numSamples - last);
+#endif
+    }
+};
 
 /** 0.2 x up to the middle, 0.1 + 1.8 (x - 0.5) above, without limits. */
 float kneeOneTenthRaw(float x) noexcept
@@ -182,7 +295,7 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
 
     // Nothing feeds back between the stages, so each runs over a chunk in turn; the second path takes the
     // pre-clipping output before the high-pass.
-    constexpr int chunkSize = 64;
+    constexpr int chunkSize = 256;
     double preClipped[chunkSize];
 
     for (int start = 0; start < numSamples; start += chunkSize)
@@ -191,14 +304,7 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
         double* y = out + start;
         const double* x = in + start;
 
-        for (int s = 0; s < inputEq.size(); ++s)
-        {
-            inputEq[s].process(x, y, n);
-            x = y;
-        }
-
-        if (inputEq.size() == 0)
-            std::copy_n(in + start, n, y);
+        VicanekFilter<double>::processCascade(inputEq.begin(), inputEq.size(), x, y, n);
 
         for (int i = 0; i < n; ++i)
             y[i] *= inputGain;
@@ -217,8 +323,7 @@ void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noex
         for (int i = 0; i < n; ++i)
             y[i] = clipperD.process(clipperC.process(y[i]));
 
-        for (auto& section : outputEq)
-            section.process(y, y, n);
+        VicanekFilter<double>::processCascade(outputEq.begin(), outputEq.size(), y, y, n);
 
         for (int i = 0; i < n; ++i)
             y[i] = lowpassC.process(y[i]) * outputGain;
@@ -265,6 +370,8 @@ void MXRM109::onReset()
     inputFilter.reset();
     for (auto& band : bands)
         band->reset();
+    for (auto& state : bandStates)
+        state = {};
     outputFilter.reset();
 }
 
@@ -272,8 +379,30 @@ void MXRM109::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
     inputFilter.processBlock(in, out, numSamples);
-    for (auto& band : bands)
-        band->processBlock(out, out, numSamples);
+
+    using Cascade = BiquadCascade<numBands>;
+    Cascade cascade;
+
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto& band = *bands[static_cast<std::size_t>(k)];
+        const auto& b = band.digitalNumerator();
+        const auto& a = band.digitalDenominator();
+        const auto& state = bandStates[static_cast<std::size_t>(k)];
+        cascade.lanes[Cascade::B0][k] = b[0];
+        cascade.lanes[Cascade::B1][k] = b[1];
+        cascade.lanes[Cascade::B2][k] = b[2];
+        cascade.lanes[Cascade::A1][k] = a[1];
+        cascade.lanes[Cascade::A2][k] = a[2];
+        cascade.lanes[Cascade::S0][k] = state[0];
+        cascade.lanes[Cascade::S1][k] = state[1];
+    }
+
+    cascade.process(out, numSamples);
+
+    for (int k = 0; k < numBands; ++k)
+        bandStates[static_cast<std::size_t>(k)] = { cascade.lanes[Cascade::S0][k], cascade.lanes[Cascade::S1][k] };
+
     outputFilter.processBlock(out, out, numSamples);
 }
 

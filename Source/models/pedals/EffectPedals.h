@@ -90,6 +90,8 @@ protected:
 private:
     MXRM109InputFilter inputFilter;
     std::array<std::unique_ptr<MXRM109SingleBandFilter>, numBands> bands;
+    /** The bands' recursion state (their own sections stay unused): the bands run as one cascade. */
+    std::array<std::array<double, 2>, numBands> bandStates {};
     MXRM109OutputFilter outputFilter;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "SearchTestFixtures.h"
+#include "../../editor/SearchRows.h"
+#include "../exchange/SearchViewsFixture.h"
 #include "views/search/GlobalSearchComponent.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,25 @@ namespace Ferrox::test
 {
 
 inline constexpr double presetsWeight = 800000000000.0;
+
+/** Clicks the middle of a component on screen through its window, as the mouse would. */
+inline void clickWithMouse(juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto onScreen = component.localPointToGlobal(component.getLocalBounds().getCentre()).toFloat();
+    const auto position = peer->globalToLocal(onScreen);
+    const auto time = juce::Time::currentTimeMillis();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent(source, position, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, time);
+    peer->handleMouseEvent(source, position, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           time + 1);
+    peer->handleMouseEvent(source, position, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, time + 2);
+}
 
 /** The quick search as the editor sets it up, on the desktop, with the box focused by a click and a local
     provider that answers with scripted sections. */

@@ -1,5 +1,5 @@
 #include "../../online/ui/OnlineUiFixtures.h"
-#include "SearchTestFixtures.h"
+#include "../exchange/SearchViewsFixture.h"
 #include "views/exchange/SearchResultsView.h"
 #include "views/search/GlobalSearchComponent.h"
 

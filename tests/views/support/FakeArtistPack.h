@@ -1,12 +1,11 @@
 #pragma once
 
-#include "editor/PresetListBrowserInterface.h"
+#include "../../editor/BrowserCallRecorder.h"
 #include "framework/ArtistPackInterface.h"
 #include "views/exchange/ArtistPackItems.h"
 
 #include <juce_events/juce_events.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,23 +48,6 @@ public:
     int numPresets = 12;
     int reloads = 0;
     double progress = -1.0;
-};
-
-/** The editor's pack browser as the Discover views see it: records what it was asked to show. */
-class BrowserCallRecorder : public PresetListBrowserInterface
-{
-public:
-    void hidePackBrowser() override {}
-    void showPackBrowserForPack(std::string pack,
-                                std::vector<std::unique_ptr<ArtistPackInterface::PresetInterface>>) override
-    {
-        shownPacks.push_back(std::move(pack));
-    }
-    void showPackBrowserWithSearch(std::optional<std::string> search) override { searches.push_back(search); }
-    void libraryTabShown(int) override {}
-
-    std::vector<std::string> shownPacks;
-    std::vector<std::optional<std::string>> searches;
 };
 
 } // namespace Ferrox::test

@@ -1,6 +1,7 @@
 #include "neural_tracer/training/ggml/GgmlCompute.h"
 
 #include "neural_tracer/training/ggml/GgmlForward.h"
+#include "neural_tracer/training/ggml/GgmlKernels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -209,7 +210,6 @@ NodePlan planNode(const ggml_tensor* node, int n)
         case GGML_OP_CONV_1D_STAGE_1:
         case GGML_OP_CONV_1D_SMALL_KERN:
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
-        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
         case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
         case GGML_OP_CONV_2D_STAGE_0:
         case GGML_OP_CONV_2D_STAGE_1:
@@ -219,6 +219,11 @@ NodePlan planNode(const ggml_tensor* node, int n)
         case GGML_OP_ADD_REL_POS:
         case GGML_OP_CROSS_ENTROPY_LOSS_BACK:
             plan.tasks = n;
+            break;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            // A partial filter per piece of the sum over items and time.
+            plan.tasks = n;
+            plan.workBytes = ggml_conv_1d_small_kern_back_filter_work_size(node);
             break;
         case GGML_OP_COUNT:
             GGML_ASSERT(false);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // The dilated small-kernel convolution: matrix products per tap, reading the signal in place
 // through its row stride (no im2col copy). The output is aligned to the END of the signal: an
@@ -11,8 +12,8 @@
 //
 // Threads share fixed pieces of work whose layout never depends on the thread count, so that a
 // result is the same on any number of threads: time chunks of every batch item for the forward
-// and input-gradient kernels, claimed by whichever thread is free (ggml_piece_cursor), and fixed
-// shares of blocks of a tap's output and input channels for the filter gradient.
+// and input-gradient kernels, and parts of the rows of every batch item for the filter gradient,
+// each claimed by whichever thread is free (ggml_piece_cursor).
 
 ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth)
 {
@@ -25,6 +26,7 @@ ggml_piece_cursor::ggml_piece_cursor(const ggml_compute_params* params, std::int
     : counter(params->nth > 1 ? params->pieces : nullptr)
     , count(count)
     , grain(std::max<std::int64_t>(1, grain))
+    , tasks(params->nth)
     , share(counter != nullptr ? ggml_task_range { 0, 0 } : ggml_block_range(count, params->ith, params->nth))
 {
 }
@@ -35,11 +37,16 @@ bool ggml_piece_cursor::next(ggml_task_range& range)
     {
         range = share;
         share.first = share.last;
+        lastOut = range.first >= range.last && tasks == 1;
         return range.first < range.last;
     }
-    const std::int64_t first = counter->fetch_add(1) * grain;
+    const std::int64_t claim = counter->fetch_add(1);
+    const std::int64_t first = claim * grain;
     if (first >= count)
+    {
+        lastOut = claim == (count + grain - 1) / grain + tasks - 1;
         return false;
+    }
     range = { first, std::min(first + grain, count) };
     return true;
 }
@@ -61,9 +68,10 @@ int floatStride(std::size_t nb)
     return static_cast<int>(nb / sizeof(float));
 }
 
-// Samples of a time chunk. The trainer's rows (8192 to 12284 samples, 16 batch items) stay whole,
-// which shares them evenly among its four threads at the lowest BLIS cost per product (products
-// of 1024 samples measured 9 % slower in all); longer rows are cut so that few items still share out.
+// Samples of a time chunk of the input gradient. The trainer's rows (8192 to 12284 samples, 16
+// batch items) stay whole, which shares them evenly among its four threads at the lowest BLIS
+// cost per product (products of 1024 samples measured 9 % slower in all); longer rows are cut so
+// that few items still share out.
 constexpr std::int64_t chunkSamples = 8192;
 
 // Time chunks of rows of length samples: chunkSamples each, the last one taking the remainder,
@@ -87,28 +95,59 @@ struct TimeChunks
     }
 };
 
-// The filter gradient's pieces of one tap: a grid of output-channel rows by input-channel columns,
-// four pieces where both have four channels or more (the trainer runs four threads), so that each
-// piece reads half of the gradient and half of the signal; else about four row groups of at least
-// two rows (a one-row product takes BLIS's vector path).
-struct FilterGrid
+// Rows of length samples in equal parts of about target samples, a multiple of 16 samples each
+// (the last part takes what is left; far beyond the trainer's rows, the last parts may be empty).
+struct EqualParts
 {
-    std::int64_t rows;
-    std::int64_t columns;
-    std::int64_t rowGroups;
-    std::int64_t columnGroups;
+    std::int64_t length;
+    std::int64_t perRow;
+    std::int64_t size;
 
-    FilterGrid(std::int64_t outputChannels, std::int64_t inputChannels)
+    EqualParts(std::int64_t samples, std::int64_t target)
+        : length(samples)
+        , perRow(std::max<std::int64_t>(1, (samples + target / 2) / target))
+        , size(((samples + perRow - 1) / perRow + 15) / 16 * 16)
     {
-        const bool square = outputChannels >= 4 && inputChannels >= 4;
-        rows =
-            square ? (outputChannels + 1) / 2 : std::min(outputChannels, std::max<std::int64_t>(2, outputChannels / 4));
-        columns = square ? (inputChannels + 1) / 2 : inputChannels;
-        rowGroups = (outputChannels + rows - 1) / rows;
-        columnGroups = (inputChannels + columns - 1) / columns;
+    }
+
+    [[nodiscard]] ggml_task_range span(std::int64_t part) const
+    {
+        return { std::min(length, part * size), std::min(length, (part + 1) * size) };
     }
 };
+
+// The forward kernel's time chunks: two to three per trainer row, so that its four threads share
+// 32 to 48 pieces of a node and none waits long for the last one. Each chunk still gives the bits
+// of a whole-row product: a chunk changes which samples a product covers, not a sample's sums.
+constexpr std::int64_t forwardChunkSamples = 4096;
+
+// The filter gradient sums over batch items and time in pieces of one item and a part of its row
+// (equal parts of about filterChunkSamples), each giving a partial filter of all taps and
+// channels; the partials are then added in piece order. A piece's gradient and signal stay in a
+// core's own cache for the products of all its taps, and a node has many even pieces to share out.
+constexpr std::int64_t filterChunkSamples = 2048;
+
+struct FilterPieces
+{
+    EqualParts chunks;
+    std::int64_t count;
+    std::int64_t filterFloats; // of one partial filter, rounded up to a cache line
+
+    explicit FilterPieces(const ggml_tensor* dst)
+        : chunks(dst->src[1]->ne[0], filterChunkSamples)
+        , count(dst->src[1]->ne[2] * chunks.perRow)
+        , filterFloats((dst->ne[0] * dst->ne[1] * dst->ne[2] + 15) / 16 * 16)
+    {
+    }
+
+    [[nodiscard]] std::size_t bytes() const { return static_cast<std::size_t>(count * filterFloats) * sizeof(float); }
+};
 } // namespace
+
+std::size_t ggml_conv_1d_small_kern_back_filter_work_size(const ggml_tensor* node)
+{
+    return FilterPieces(node).bytes();
+}
 
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
                                              const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
@@ -162,13 +201,15 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const bool started = hasBias || hasInject;
     const int rowFloats = floatStride(dst->nb[1]);
     const int blockFloats = floatStride(dst->nb[2]);
-    const TimeChunks chunks(OL);
+    const EqualParts chunks(OL, forwardChunkSamples);
     ggml_piece_cursor pieces(params, nr * chunks.perRow);
     for (ggml_task_range share {}; pieces.next(share);)
         for (std::int64_t c = share.first; c < share.last; ++c)
         {
             const std::int64_t n = c / chunks.perRow;
             const ggml_task_range time = chunks.span(c % chunks.perRow);
+            if (time.first >= time.last)
+                continue;
             const int t0 = static_cast<int>(time.first);
             const int length = static_cast<int>(time.last - time.first);
             float* const out = floatsAt(dst, static_cast<std::size_t>(n) * dst->nb[2]);
@@ -340,32 +381,60 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     const std::int64_t real_input_len = static_cast<std::int64_t>(d0) * (nk - 1) + L;
     GGML_ASSERT(real_input_len <= input_len);
 
-    // Pieces: a tap and a block of its grid, each summed over the batch items in order. The items
-    // are the outer loop, so that a task's pieces read an item's signal while it is still cached.
-    const FilterGrid grid(output_channels, input_channels);
-    const std::int64_t perTap = grid.rowGroups * grid.columnGroups;
-    const ggml_task_range share = ggml_block_range(nk * perTap, params->ith, params->nth);
-    for (int n = 0; n < nr; ++n)
-        for (std::int64_t piece = share.first; piece < share.last; ++piece)
+    // Without the round's counter or a work buffer large enough (a kernel called on its own), one
+    // task computes every piece into memory of its own; the arithmetic is the same.
+    const FilterPieces layout(dst);
+    const bool shared =
+        params->wdata != nullptr && params->wsize >= layout.bytes() && (params->nth == 1 || params->pieces != nullptr);
+    if (!shared && params->ith != 0)
+        return;
+    std::vector<float> own;
+    if (!shared)
+        own.resize(static_cast<std::size_t>(layout.count * layout.filterFloats));
+    float* const partials = shared ? static_cast<float*>(params->wdata) : own.data();
+    const ggml_compute_params alone { params->type, 0, 1, params->wsize, params->wdata, nullptr };
+
+    const int signalRowFloats = floatStride(src0->nb[1]);
+    const int gradientRowFloats = floatStride(src1->nb[1]);
+    const std::ptrdiff_t tapFloats = static_cast<std::ptrdiff_t>(output_channels) * input_channels;
+    ggml_piece_cursor pieces(shared ? params : &alone, layout.count);
+    for (ggml_task_range share {}; pieces.next(share);)
+        for (std::int64_t p = share.first; p < share.last; ++p)
         {
-            const std::int64_t k = piece / perTap;
-            const std::int64_t oc = piece % perTap / grid.columnGroups * grid.rows;
-            const std::int64_t ic = piece % grid.columnGroups * grid.columns;
-            const int rows = static_cast<int>(std::min(grid.rows, output_channels - oc));
-            const int columns = static_cast<int>(std::min(grid.columns, input_channels - ic));
-            const std::size_t firstSample = static_cast<std::size_t>(input_len - real_input_len + k * d0);
-            const float* const gradient =
-                floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2] + static_cast<std::size_t>(oc) * src1->nb[1]);
-            const float* const signal =
-                floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2] +
-                                   static_cast<std::size_t>(ic) * src0->nb[1]);
-            ggml_blas_sgemm(
-                true, false, rows, columns, L, 1.0f, gradient, floatStride(src1->nb[1]), signal,
-                floatStride(src0->nb[1]), n == 0 ? 0.0f : 1.0f,
-                floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2] + static_cast<std::size_t>(ic) * dst->nb[1]) +
-                    oc,
-                floatStride(dst->nb[1]));
+            const std::int64_t n = p / layout.chunks.perRow;
+            const ggml_task_range time = layout.chunks.span(p % layout.chunks.perRow);
+            float* const partial = partials + p * layout.filterFloats;
+            if (time.first >= time.last)
+            {
+                std::fill_n(partial, nk * tapFloats, 0.0f);
+                continue;
+            }
+            const float* const gradient = floatsAt(src1, static_cast<std::size_t>(n) * src1->nb[2]) + time.first;
+            for (int k = 0; k < nk; ++k)
+            {
+                const std::size_t firstSample =
+                    static_cast<std::size_t>(input_len - real_input_len + k * d0 + time.first);
+                const float* const signal =
+                    floatsAt(src0, firstSample * sizeof(float) + static_cast<std::size_t>(n) * src0->nb[2]);
+                ggml_blas_sgemm(true, false, output_channels, input_channels, static_cast<int>(time.last - time.first),
+                                1.0f, gradient, gradientRowFloats, signal, signalRowFloats, 0.0f,
+                                partial + k * tapFloats, output_channels);
+            }
         }
+    if (!pieces.allDone())
+        return;
+
+    // The partials in piece order, into the first one; then its columns (a tap's input channel
+    // each) into the gradient's padded rows.
+    const int filterFloats = static_cast<int>(nk * tapFloats);
+    for (std::int64_t p = 1; p < layout.count; ++p)
+        ggml_vec_acc_f32(filterFloats, partials, partials + p * layout.filterFloats);
+    for (int k = 0; k < nk; ++k)
+        for (int ic = 0; ic < input_channels; ++ic)
+            ggml_vec_cpy_f32(
+                output_channels,
+                floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2] + static_cast<std::size_t>(ic) * dst->nb[1]),
+                partials + k * tapFloats + static_cast<std::ptrdiff_t>(ic) * output_channels);
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,

@@ -35,11 +35,19 @@ public:
     // The next range of items to compute, false when there is none.
     bool next(ggml_task_range& range);
 
+    // After next() has returned false: whether every piece of the node is computed, so that this
+    // task may combine their results. With the counter, that is the task whose failed claim comes
+    // last of the node's nth tasks (each task claims until it fails, after its last piece); alone
+    // (one task), it is that task.
+    [[nodiscard]] bool allDone() const { return lastOut; }
+
 private:
     std::atomic<std::int64_t>* counter;
     std::int64_t count;
     std::int64_t grain;
+    std::int64_t tasks;
     ggml_task_range share;
+    bool lastOut = false;
 };
 
 // Small-kernel convolution (GgmlConvKernels.cpp).
@@ -51,6 +59,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
                                                         ggml_tensor* dst);
 void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_params* params, const ggml_tensor* src0,
                                                          const ggml_tensor* src1, ggml_tensor* dst);
+// Bytes of work buffer the filter gradient needs: one partial filter per piece.
+std::size_t ggml_conv_1d_small_kern_back_filter_work_size(const ggml_tensor* node);
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,
                                                        ggml_tensor* dst);
 

@@ -172,13 +172,17 @@ void ggml_compute_forward_acc_f32(const ggml_compute_params* params, const ggml_
             }
             else
             {
+                // By rows, a's bytes around the window are copied and the window is written once.
+                char* const row = static_cast<char*>(dst->data) + windowRow;
+                const char* const from = static_cast<const char*>(src0->data) + windowRow;
+                const std::size_t windowEnd = offset + static_cast<std::size_t>(ne10) * sizeof(float);
                 if (copyByRows)
-                    std::memcpy(static_cast<char*>(dst->data) + windowRow,
-                                static_cast<const char*>(src0->data) + windowRow, dst->nb[1]);
-                float* const out = reinterpret_cast<float*>(static_cast<char*>(dst->data) + windowRow + offset);
-                const float* const a =
-                    reinterpret_cast<const float*>(static_cast<const char*>(src0->data) + windowRow + offset);
-                ggml_vec_add_f32(static_cast<int>(ne10), out, a, b);
+                {
+                    std::memcpy(row, from, offset);
+                    std::memcpy(row + windowEnd, from + windowEnd, dst->nb[1] - windowEnd);
+                }
+                ggml_vec_add_f32(static_cast<int>(ne10), reinterpret_cast<float*>(row + offset),
+                                 reinterpret_cast<const float*>(from + offset), b);
             }
         }
 }

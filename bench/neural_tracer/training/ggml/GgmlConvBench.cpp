@@ -193,7 +193,7 @@ int allCores()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-#define CONV_THREADS ->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()
+#define CONV_THREADS ->Arg(1)->Arg(4)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_GgmlConv_GraphForward) CONV_THREADS;
 BENCHMARK(BM_GgmlConv_GraphBackInput) CONV_THREADS;
 BENCHMARK(BM_GgmlConv_GraphBackFilter) CONV_THREADS;

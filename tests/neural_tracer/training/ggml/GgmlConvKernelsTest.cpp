@@ -76,8 +76,7 @@ constexpr int batches = 3;
 constexpr int injectExtra = 6; // the injected signal is longer than the output
 
 // Long rows, so that the kernels' time chunks split rows (and the taps of the input gradient
-// cross chunk boundaries), and channel counts for both layouts of the filter gradient's pieces
-// (row groups; a grid of rows by columns, with a shorter last block each way).
+// cross chunk boundaries), and a range of channel counts for the filter gradient's partial filters.
 std::vector<ConvCase> splitCases()
 {
     return { { 700, 3, true, true, true, 0, 17790 },     { 1, 2, false, false, true, 0, 16386, 7, 6 },
@@ -325,7 +324,8 @@ TEST(ConvKernelsBuilderTest, AGradientOnAnyOperandMakesANode)
 
 // With the round's piece counter a task claims pieces until none is left, so one task whose three
 // partners never come computes the whole node, with the bits of a one-thread run. (The filter
-// gradient keeps fixed shares: its items are the outer loop of a share.)
+// gradient is left out: its partials are summed by the last task to fail a claim, which a lone
+// task alone never reaches.)
 class ConvKernelsPiecesTest : public ConvKernelsTest
 {
 };

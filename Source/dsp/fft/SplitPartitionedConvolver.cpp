@@ -1,0 +1,185 @@
+#include "dsp/fft/SplitPartitionedConvolver.h"
+
+#include "dsp/fft/SplitRealFftAvx2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(_MSC_VER)
+#define FERROX_RESTRICT __restrict
+#else
+#define FERROX_RESTRICT __restrict__
+#endif
+
+namespace Ferrox
+{
+
+namespace
+{
+constexpr int minimumBlockSize = 8;
+
+int nextPowerOfTwo(int value) noexcept
+{
+    int power = minimumBlockSize;
+    while (power < value)
+        power *= 2;
+    return power;
+}
+
+// sum += a x b on split spectra; the four-wide form gives the same bits.
+void multiplyAccumulate(const double* FERROX_RESTRICT ar, const double* FERROX_RESTRICT ai,
+                        const double* FERROX_RESTRICT br, const double* FERROX_RESTRICT bi, double* FERROX_RESTRICT sr,
+                        double* FERROX_RESTRICT si, std::size_t count) noexcept
+{
+    std::size_t k = splitFftAvx2::isUsable() ? splitFftAvx2::multiplyAccumulate(ar, ai, br, bi, sr, si, count) : 0;
+    for (; k < count; ++k)
+    {
+        sr[k] += ar[k] * br[k] - ai[k] * bi[k];
+        si[k] += ar[k] * bi[k] + ai[k] * br[k];
+    }
+}
+} // namespace
+
+template <typename Sample>
+void SplitPartitionedConvolver<Sample>::init(int blockSizeToUse, const Sample* taps, std::size_t numTapsToUse,
+                                             Sample trimThreshold)
+{
+    const Sample threshold = std::abs(trimThreshold);
+    while (numTapsToUse > 0 && std::abs(taps[numTapsToUse - 1]) < threshold)
+        --numTapsToUse;
+
+    blockSize = nextPowerOfTwo(blockSizeToUse);
+    numTaps = numTapsToUse;
+
+    const auto block = static_cast<std::size_t>(blockSize);
+    numBins = block + 1;
+    numPartitions = (numTaps + block - 1) / block;
+
+    fft.setSize(2 * block);
+    inputBlock.assign(2 * block, 0.0);
+    outputBlock.assign(2 * block, 0.0);
+    overlap.assign(block, 0.0);
+    olderRe.assign(numBins, 0.0);
+    olderIm.assign(numBins, 0.0);
+    sumRe.assign(numBins, 0.0);
+    sumIm.assign(numBins, 0.0);
+    tapRe.assign(numPartitions * numBins, 0.0);
+    tapIm.assign(numPartitions * numBins, 0.0);
+    inputRe.assign(numPartitions * numBins, 0.0);
+    inputIm.assign(numPartitions * numBins, 0.0);
+
+    for (std::size_t partition = 0; partition < numPartitions; ++partition)
+    {
+        const auto first = partition * block;
+        const auto count = std::min(block, numTaps - first);
+        std::fill(outputBlock.begin(), outputBlock.end(), 0.0);
+        for (std::size_t i = 0; i < count; ++i)
+            outputBlock[i] = static_cast<double>(taps[first + i]);
+        fft.forward(outputBlock.data(), tapRe.data() + partition * numBins, tapIm.data() + partition * numBins, count);
+    }
+
+    reset();
+}
+
+template <typename Sample>
+void SplitPartitionedConvolver<Sample>::reset() noexcept
+{
+    std::fill(inputBlock.begin(), inputBlock.end(), 0.0);
+    std::fill(outputBlock.begin(), outputBlock.end(), 0.0);
+    std::fill(overlap.begin(), overlap.end(), 0.0);
+    std::fill(inputRe.begin(), inputRe.end(), 0.0);
+    std::fill(inputIm.begin(), inputIm.end(), 0.0);
+    std::fill(olderRe.begin(), olderRe.end(), 0.0);
+    std::fill(olderIm.begin(), olderIm.end(), 0.0);
+    newestPartition = 0;
+    inputFill = 0;
+}
+
+template <typename Sample>
+void SplitPartitionedConvolver<Sample>::sumOlderProducts() noexcept
+{
+    std::fill(olderRe.begin(), olderRe.end(), 0.0);
+    std::fill(olderIm.begin(), olderIm.end(), 0.0);
+    for (std::size_t partition = 1; partition < numPartitions; ++partition)
+    {
+        const std::size_t tap = partition * numBins;
+        const std::size_t input = ((newestPartition + partition) % numPartitions) * numBins;
+        multiplyAccumulate(tapRe.data() + tap, tapIm.data() + tap, inputRe.data() + input, inputIm.data() + input,
+                           olderRe.data(), olderIm.data(), numBins);
+    }
+}
+
+template <typename Sample>
+bool SplitPartitionedConvolver<Sample>::swapTaps(SplitPartitionedConvolver& other) noexcept
+{
+    if (other.blockSize != blockSize || blockSize == 0)
+        return false;
+
+    std::swap(tapRe, other.tapRe);
+    std::swap(tapIm, other.tapIm);
+    std::swap(numTaps, other.numTaps);
+    if (other.numPartitions != numPartitions)
+    {
+        std::swap(inputRe, other.inputRe);
+        std::swap(inputIm, other.inputIm);
+        std::swap(numPartitions, other.numPartitions);
+        std::fill(inputRe.begin(), inputRe.end(), 0.0);
+        std::fill(inputIm.begin(), inputIm.end(), 0.0);
+        newestPartition = 0;
+        other.reset();
+    }
+
+    // Mid-block, the older blocks' products were summed with the old taps: sum them again with the new ones.
+    sumOlderProducts();
+    return true;
+}
+
+template <typename Sample>
+void SplitPartitionedConvolver<Sample>::process(const Sample* input, Sample* output, std::size_t numSamples) noexcept
+{
+    if (numPartitions == 0)
+    {
+        std::fill(output, output + numSamples, Sample(0));
+        return;
+    }
+
+    const auto block = static_cast<std::size_t>(blockSize);
+    std::size_t done = 0;
+    while (done < numSamples)
+    {
+        const auto count = std::min(numSamples - done, block - inputFill);
+        for (std::size_t i = 0; i < count; ++i)
+            inputBlock[inputFill + i] = static_cast<double>(input[done + i]);
+
+        double* newestRe = inputRe.data() + newestPartition * numBins;
+        double* newestIm = inputIm.data() + newestPartition * numBins;
+        fft.forward(inputBlock.data(), newestRe, newestIm, block);
+
+        // The older blocks' products change only when a new block starts.
+        if (inputFill == 0)
+            sumOlderProducts();
+
+        std::copy(olderRe.begin(), olderRe.end(), sumRe.begin());
+        std::copy(olderIm.begin(), olderIm.end(), sumIm.begin());
+        multiplyAccumulate(tapRe.data(), tapIm.data(), newestRe, newestIm, sumRe.data(), sumIm.data(), numBins);
+        fft.inverse(sumRe.data(), sumIm.data(), outputBlock.data());
+
+        for (std::size_t i = 0; i < count; ++i)
+            output[done + i] = static_cast<Sample>(outputBlock[inputFill + i] + overlap[inputFill + i]);
+
+        inputFill += count;
+        if (inputFill == block)
+        {
+            std::fill(inputBlock.begin(), inputBlock.begin() + static_cast<std::ptrdiff_t>(block), 0.0);
+            std::copy(outputBlock.begin() + static_cast<std::ptrdiff_t>(block), outputBlock.end(), overlap.begin());
+            inputFill = 0;
+            newestPartition = (newestPartition + numPartitions - 1) % numPartitions;
+        }
+        done += count;
+    }
+}
+
+template class SplitPartitionedConvolver<float>;
+template class SplitPartitionedConvolver<double>;
+
+} // namespace Ferrox
