@@ -485,6 +485,7 @@ void Circuit::restoreInitialState() noexcept
     inputHistory[2] = 0.0;
     capacitorCurrents.fill(0.0);
     lastOutput = 0.0;
+    historiesAreNext = false;
 }
 
 template <typename Self, typename Visit>
@@ -506,6 +507,7 @@ void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
     visit(self.slopeBounds, other.slopeBounds);
     visit(self.chordWorthTrying, other.chordWorthTrying);
     visit(self.linearPartIsStale, other.linearPartIsStale);
+    visit(self.historiesAreNext, other.historiesAreNext);
     visit(self.iterationCount, other.iterationCount);
 }
 
@@ -539,13 +541,16 @@ void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& no
     v[supply3] = componentValues[V3];
 }
 
-void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
+void Circuit::prepareSample(double input, SampleConstants& k, bool historiesAreSet) const noexcept
 {
-    [&]<std::size_t... c>(std::index_sequence<c...>)
+    if (!historiesAreSet)
     {
-        ((k.history[c] = k.gC[c] * capacitorVoltage<int(c)>(x1) + capacitorCurrents[c]), ...);
+        [&]<std::size_t... c>(std::index_sequence<c...>)
+        {
+            ((k.history[c] = k.gC[c] * capacitorVoltage<int(c)>(x1) + capacitorCurrents[c]), ...);
+        }
+        (std::make_index_sequence<numCapacitors>());
     }
-    (std::make_index_sequence<numCapacitors>());
     for (int r = 0; r < numNewtonNodes; ++r)
         k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
     for (int c = 0; c < numCapacitors; ++c)
@@ -950,7 +955,7 @@ std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::ar
     SampleConstants constants;
     prepareLinearPart(constants);
     prepareAffineCurrents(constants);
-    prepareSample(input, constants);
+    prepareSample(input, constants, false);
     Terminals v;
     fillTerminals(v, voltages, input);
     solveInternalNodes(v, constants);
@@ -990,8 +995,10 @@ double Circuit::solveSample(double input) noexcept
         prepareAffineCurrents(constants);
         slopeBounds = noFactors(); // the factors belong to the old linear part
         linearPartIsStale = false;
+        historiesAreNext = false; // formed with the old g_C
     }
-    prepareSample(input, constants);
+    prepareSample(input, constants, historiesAreNext);
+    historiesAreNext = false;
 
     // The iterate starts from the linear extrapolation. It runs over every node, so it vectorises: the internal
     // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
@@ -1090,12 +1097,14 @@ double Circuit::solveSample(double input) noexcept
     solveInternalNodes(v, constants);
     for (int i = 0; i < numNodes; ++i)
         x[std::size_t(i)] = v[std::size_t(i)];
+    // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
     for (int c = 0; c < numCapacitors; ++c)
     {
         const auto& cap = capacitors[c];
-        capacitorCurrents[std::size_t(c)] =
-            constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]) -
-            constants.history[std::size_t(c)];
+        const double charge = constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]);
+        const double current = charge - constants.history[std::size_t(c)];
+        capacitorCurrents[std::size_t(c)] = current;
+        constants.history[std::size_t(c)] = charge + current;
     }
 
     // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
@@ -1120,6 +1129,7 @@ double Circuit::solveSample(double input) noexcept
     inputHistory[1] = inputHistory[0];
     x2 = x1;
     x1 = x;
+    historiesAreNext = true;
     lastOutput = x[outputNode];
     iterationCount = 0.0;
     return lastOutput;

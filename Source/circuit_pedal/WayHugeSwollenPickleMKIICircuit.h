@@ -213,8 +213,9 @@ private:
 
     /** gC and linearJacobian from the components and the rate. */
     void prepareLinearPart(SampleConstants& constants) const noexcept;
-    /** The companion histories of the current state; needs gC. */
-    void prepareSample(double input, SampleConstants& constants) const noexcept;
+    /** The companion histories of the current state (unless historiesAreSet: they already are) and the sample's
+        currents; needs gC. */
+    void prepareSample(double input, SampleConstants& constants, bool historiesAreSet) const noexcept;
     void fillTerminals(Terminals& v, const std::array<double, numNodes>& nodes, double input) const noexcept;
     void solveInternalNodes(Terminals& v, const SampleConstants& constants) const noexcept;
     void linearResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) const noexcept;
@@ -313,6 +314,9 @@ private:
     // factors (they are recorded only then).
     bool chordWorthTrying = false;
     bool linearPartIsStale = true;
+    // constants.history already holds the histories of the next sample: the last accepted sample formed them with
+    // its capacitor currents, and neither a restore nor a new g_C came since.
+    bool historiesAreNext = false;
     double iterationCount = 0.0;
     Statistics statistics;
 };
