@@ -384,6 +384,39 @@ inline double capacitorVoltage(const std::array<double, Circuit::numNodes>& node
     return vp - vq;
 }
 
+// within = every |step| <= limit, loose = every |step| <= looseLimit; a NaN meets neither.
+inline void stepSizes(const std::array<double, Circuit::numNewtonNodes>& step, double limit, double looseLimit,
+                      bool& within, bool& loose) noexcept
+{
+#if FERROX_PAIRED_EXP_SSE2
+    static_assert(Circuit::numNewtonNodes % 2 == 1);
+    constexpr int last = Circuit::numNewtonNodes - 1;
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d limits = _mm_set1_pd(limit);
+    const __m128d looseLimits = _mm_set1_pd(looseLimit);
+    // The last entry fills both lanes.
+    __m128d size = _mm_and_pd(_mm_set1_pd(step[std::size_t(last)]), magnitude);
+    __m128d fit = _mm_cmple_pd(size, limits);
+    __m128d looseFit = _mm_cmple_pd(size, looseLimits);
+    for (int i = 0; i < last; i += 2)
+    {
+        size = _mm_and_pd(_mm_loadu_pd(step.data() + i), magnitude);
+        fit = _mm_and_pd(fit, _mm_cmple_pd(size, limits));
+        looseFit = _mm_and_pd(looseFit, _mm_cmple_pd(size, looseLimits));
+    }
+    within = _mm_movemask_pd(fit) == 3;
+    loose = _mm_movemask_pd(looseFit) == 3;
+#else
+    within = true;
+    loose = true;
+    for (const double value : step)
+    {
+        within &= std::abs(value) <= limit;
+        loose &= std::abs(value) <= looseLimit;
+    }
+#endif
+}
+
 double conductanceOf(double ohms) noexcept
 {
     return ohms > 1.0e8 ? 0.0 : 1.0 / ohms;
@@ -1051,8 +1084,9 @@ double Circuit::solveSample(double input) noexcept
         {
             Vector step = F;
             substitute(step);
-            for (const double value : step)
-                chord &= std::abs(value) <= chordStepLimit; // false for a NaN
+            bool stepIsSmall, unused;
+            stepSizes(step, chordStepLimit, chordStepLimit, stepIsSmall, unused);
+            chord = stepIsSmall; // false for a NaN
             if (chord)
                 F = step;
         }
@@ -1062,16 +1096,10 @@ double Circuit::solveSample(double input) noexcept
             ++statistics.factorisations;
         }
 
-        bool converged = true;
-        bool small = true;
         for (int r = 0; r < numNewtonNodes; ++r)
-        {
-            const double step = F[std::size_t(r)];
-            v[std::size_t(newtonNodes[std::size_t(r)])] -= lambda * step;
-            if (!(std::abs(step) <= double(tolerance)))
-                converged = false;
-            small &= std::abs(step) <= chordStepLimit;
-        }
+            v[std::size_t(newtonNodeOf[r])] -= lambda * F[std::size_t(r)];
+        bool converged, small;
+        stepSizes(F, double(tolerance), chordStepLimit, converged, small);
         // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
         // that gave a small step become the reference for the next.
         chordWorthTrying = small;
