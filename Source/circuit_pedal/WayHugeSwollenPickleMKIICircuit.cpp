@@ -904,7 +904,7 @@ void Circuit::factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& d
         (eliminateColumn<int(columns)>(J, inversePivots), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
-    substitute(F);
+    substitute(F, F);
 }
 
 void Circuit::recordFactors(const DeviceSlopes& slopes, const Vector& diagonals) noexcept
@@ -960,7 +960,7 @@ bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
 #endif
 }
 
-void Circuit::substitute(Vector& F) const noexcept
+void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
 {
     double rhs[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
@@ -979,7 +979,7 @@ void Circuit::substitute(Vector& F) const noexcept
     (std::make_index_sequence<numNewtonNodes>());
 
     for (int r = 0; r < numNewtonNodes; ++r)
-        F[std::size_t(r)] = rhs[r];
+        solution[std::size_t(r)] = rhs[r];
 }
 
 std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::array<double, numNodes>& voltages,
@@ -1080,15 +1080,13 @@ double Circuit::solveSample(double input) noexcept
         // step, stays far below it. Any other step is a Newton step on new factors.
         bool chord = chordWorthTrying && factorsFit(slopes);
         Vector diagonals;
+        Vector chordStep;
         if (chord)
         {
-            Vector step = F;
-            substitute(step);
+            substitute(F, chordStep);
             bool stepIsSmall, unused;
-            stepSizes(step, chordStepLimit, chordStepLimit, stepIsSmall, unused);
+            stepSizes(chordStep, chordStepLimit, chordStepLimit, stepIsSmall, unused);
             chord = stepIsSmall; // false for a NaN
-            if (chord)
-                F = step;
         }
         if (!chord)
         {
@@ -1096,10 +1094,11 @@ double Circuit::solveSample(double input) noexcept
             ++statistics.factorisations;
         }
 
+        const Vector& step = chord ? chordStep : F;
         for (int r = 0; r < numNewtonNodes; ++r)
-            v[std::size_t(newtonNodeOf[r])] -= lambda * F[std::size_t(r)];
+            v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
         bool converged, small;
-        stepSizes(F, double(tolerance), chordStepLimit, converged, small);
+        stepSizes(step, double(tolerance), chordStepLimit, converged, small);
         // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
         // that gave a small step become the reference for the next.
         chordWorthTrying = small;

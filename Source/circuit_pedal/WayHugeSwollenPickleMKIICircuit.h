@@ -254,8 +254,8 @@ private:
     void recordFactors(const DeviceSlopes& slopes, const Vector& diagonals) noexcept;
     /** True when every slope is within its bound of the factorised one (never without factors, nor for a NaN). */
     [[nodiscard]] bool factorsFit(const DeviceSlopes& slopes) const noexcept;
-    /** F := J^-1 F from the factors. */
-    void substitute(Vector& F) const noexcept;
+    /** solution := J^-1 F from the factors; solution may be F. */
+    void substitute(const Vector& F, Vector& solution) const noexcept;
     double giveUp() noexcept;
     /** Calls visit (mine, theirs) for each piece of running state that the output depends on. */
     template <typename Self, typename Visit>
