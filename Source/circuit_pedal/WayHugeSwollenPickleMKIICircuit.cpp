@@ -288,27 +288,34 @@ inline void updateRow(std::array<double, Circuit::numNewtonNodes>& target,
         });
 }
 
-// Written out per column and row with constant indexes, so rows and right-hand side stay in registers; only entries
-// the plan marks are read or written (the skipped updates would subtract f * 0). The pivot's inverse is kept for
-// the back substitution, which then multiplies instead of dividing.
+// Written out per column and row with constant indexes, so the rows stay in registers; only entries the plan marks
+// are read or written (the skipped updates would subtract f * 0). Each row's multiplier takes the place of the
+// entry it cancels, for the forward substitution, and the pivot's inverse is kept for the back substitution, which
+// then multiplies instead of dividing.
 template <int col>
-inline void eliminateColumn(Circuit::Matrix& J, double (&rhs)[Circuit::numNewtonNodes],
-                            double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
+inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots) noexcept
 {
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
 
     const auto& pivotRow = J[std::size_t(col)];
     const double inverse = 1.0 / pivotRow[std::size_t(col)];
-    inversePivots[col] = inverse;
+    inversePivots[std::size_t(col)] = inverse;
     forEachBit<candidates>(
         [&](auto row)
         {
             auto& target = J[std::size_t(row())];
             const double factor = target[std::size_t(col)] * inverse;
             updateRow<columns>(target, pivotRow, factor);
-            rhs[row()] -= factor * rhs[col];
+            target[std::size_t(col)] = factor;
         });
+}
+
+template <int col>
+inline void forwardColumn(const Circuit::Matrix& LU, double (&rhs)[Circuit::numNewtonNodes]) noexcept
+{
+    forEachBit<plan.candidates[std::size_t(col)]>(
+        [&](auto row) { rhs[row()] -= LU[std::size_t(row())][std::size_t(col)] * rhs[col]; });
 }
 
 // Copies the entries the elimination touches; the others are never read.
@@ -321,12 +328,12 @@ inline void copyTouchedRow(const Circuit::Matrix& from, Circuit::Matrix& to) noe
 
 template <int row>
 inline void substituteRow(const Circuit::Matrix& J, double (&rhs)[Circuit::numNewtonNodes],
-                          const double (&inversePivots)[Circuit::numNewtonNodes]) noexcept
+                          const std::array<double, Circuit::numNewtonNodes>& inversePivots) noexcept
 {
     const auto& r = J[std::size_t(row)];
     double sum = rhs[row];
     forEachBit<plan.finalRows[std::size_t(row)]>([&](auto k) { sum -= r[std::size_t(k())] * rhs[k()]; });
-    rhs[row] = sum * inversePivots[row];
+    rhs[row] = sum * inversePivots[std::size_t(row)];
 }
 
 // The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
@@ -375,6 +382,39 @@ inline double capacitorVoltage(const std::array<double, Circuit::numNodes>& node
     if constexpr (q != ground)
         vq = nodes[std::size_t(q)];
     return vp - vq;
+}
+
+// within = every |step| <= limit, loose = every |step| <= looseLimit; a NaN meets neither.
+inline void stepSizes(const std::array<double, Circuit::numNewtonNodes>& step, double limit, double looseLimit,
+                      bool& within, bool& loose) noexcept
+{
+#if FERROX_PAIRED_EXP_SSE2
+    static_assert(Circuit::numNewtonNodes % 2 == 1);
+    constexpr int last = Circuit::numNewtonNodes - 1;
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d limits = _mm_set1_pd(limit);
+    const __m128d looseLimits = _mm_set1_pd(looseLimit);
+    // The last entry fills both lanes.
+    __m128d size = _mm_and_pd(_mm_set1_pd(step[std::size_t(last)]), magnitude);
+    __m128d fit = _mm_cmple_pd(size, limits);
+    __m128d looseFit = _mm_cmple_pd(size, looseLimits);
+    for (int i = 0; i < last; i += 2)
+    {
+        size = _mm_and_pd(_mm_loadu_pd(step.data() + i), magnitude);
+        fit = _mm_and_pd(fit, _mm_cmple_pd(size, limits));
+        looseFit = _mm_and_pd(looseFit, _mm_cmple_pd(size, looseLimits));
+    }
+    within = _mm_movemask_pd(fit) == 3;
+    loose = _mm_movemask_pd(looseFit) == 3;
+#else
+    within = true;
+    loose = true;
+    for (const double value : step)
+    {
+        within &= std::abs(value) <= limit;
+        loose &= std::abs(value) <= looseLimit;
+    }
+#endif
 }
 
 double conductanceOf(double ohms) noexcept
@@ -478,6 +518,7 @@ void Circuit::restoreInitialState() noexcept
     inputHistory[2] = 0.0;
     capacitorCurrents.fill(0.0);
     lastOutput = 0.0;
+    historiesAreNext = false;
 }
 
 template <typename Self, typename Visit>
@@ -494,7 +535,12 @@ void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
     visit(self.lastOutput, other.lastOutput);
     visit(self.constants, other.constants);
     visit(self.jacobian, other.jacobian);
+    visit(self.inversePivots, other.inversePivots);
+    visit(self.factoredSlopes, other.factoredSlopes);
+    visit(self.slopeBounds, other.slopeBounds);
+    visit(self.chordWorthTrying, other.chordWorthTrying);
     visit(self.linearPartIsStale, other.linearPartIsStale);
+    visit(self.historiesAreNext, other.historiesAreNext);
     visit(self.iterationCount, other.iterationCount);
 }
 
@@ -528,13 +574,16 @@ void Circuit::fillTerminals(Terminals& v, const std::array<double, numNodes>& no
     v[supply3] = componentValues[V3];
 }
 
-void Circuit::prepareSample(double input, SampleConstants& k) const noexcept
+void Circuit::prepareSample(double input, SampleConstants& k, bool historiesAreSet) const noexcept
 {
-    [&]<std::size_t... c>(std::index_sequence<c...>)
+    if (!historiesAreSet)
     {
-        ((k.history[c] = k.gC[c] * capacitorVoltage<int(c)>(x1) + capacitorCurrents[c]), ...);
+        [&]<std::size_t... c>(std::index_sequence<c...>)
+        {
+            ((k.history[c] = k.gC[c] * capacitorVoltage<int(c)>(x1) + capacitorCurrents[c]), ...);
+        }
+        (std::make_index_sequence<numCapacitors>());
     }
-    (std::make_index_sequence<numCapacitors>());
     for (int r = 0; r < numNewtonNodes; ++r)
         k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
     for (int c = 0; c < numCapacitors; ++c)
@@ -664,24 +713,24 @@ void Circuit::linearResiduals(const Terminals& v, const SampleConstants& k, Vect
     }
 }
 
-void Circuit::addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+void Circuit::addDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
 {
     if (!devicesAreInline)
     {
-        addModelDevices(v, F, J);
+        addModelDevices(v, F, slopes);
         return;
     }
     if (transistorConstants.kb == transistorConstants.kc)
-        addInlineDevices<true>(v, F, J);
+        addInlineDevices<true>(v, F, slopes);
     else
-        addInlineDevices<false>(v, F, J);
+        addInlineDevices<false>(v, F, slopes);
 }
 
 // The Ebers-Moll currents of BJTCurrentModels and the Shockley pair, with the parameter quotients formed once and
 // every exponential of the iteration taken in one vectorised pass. With one exponent factor for the base and the
 // collector current (every library set but one), the collector's exponentials are the base's.
 template <bool sharedExponent>
-void Circuit::addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+void Circuit::addInlineDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
 {
     constexpr int perTransistor = sharedExponent ? 2 : 4;
     constexpr int firstDiode = 3 * perTransistor;
@@ -742,7 +791,8 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const n
         const double ice = -k.kIsC * Ec * early;
         const double icc = k.kIsC * Fc * early + k.isCOverVA * difference + k.kIsCOverBR * Fc;
         const double icb = -(ice + icc);
-        stampTransistor(t, ib, ibb, ibe, ibc, ic, icb, ice, icc, F, J);
+        addTransistor(t, ib, ic, F);
+        setTransistorSlopes(slopes, t, { ibb, ibe, ibc, icb, ice, icc });
     }
 
     for (int d = 0; d < 3; ++d)
@@ -753,11 +803,12 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const n
         const double inverse = 1.0 / c;
         const double I = dk.saturationCurrent * (c - inverse) + dk.twoG * vds[d];
         const double dIdb = dk.kIs * (c + inverse) + dk.twoG;
-        stampDiode(d, I, -dIdb, dIdb, F, J);
+        addDiode(d, I, F);
+        setDiodeSlopes(slopes, d, -dIdb, dIdb);
     }
 }
 
-void Circuit::addModelDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept
+void Circuit::addModelDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
 {
     for (int t = 0; t < 3; ++t)
     {
@@ -768,31 +819,45 @@ void Circuit::addModelDevices(const Terminals& v, Vector& F, Matrix* J) const no
         double ic, icb, ice, icc, ib, ibb, ibe, ibc;
         transistors[t]->collector->currentAndDerivatives(vb, ve, vc, &ic, &icb, &ice, &icc);
         transistors[t]->base->currentAndDerivatives(vb, ve, vc, &ib, &ibb, &ibe, &ibc);
-        stampTransistor(t, ib, ibb, ibe, ibc, ic, icb, ice, icc, F, J);
+        addTransistor(t, ib, ic, F);
+        setTransistorSlopes(slopes, t, { ibb, ibe, ibc, icb, ice, icc });
     }
     for (int d = 0; d < 3; ++d)
     {
         const auto& pair = diodeNodes[d];
         double I, dIda, dIdb;
         diodes[d]->symmetricCurrentAndDerivatives(v[std::size_t(pair.a)], v[std::size_t(pair.b)], &I, &dIda, &dIdb);
-        stampDiode(d, I, dIda, dIdb, F, J);
+        addDiode(d, I, F);
+        setDiodeSlopes(slopes, d, dIda, dIdb);
     }
 }
 
-inline void Circuit::stampTransistor(int t, double ib, double ibb, double ibe, double ibc, double ic, double icb,
-                                     double ice, double icc, Vector& F, Matrix* J) noexcept
+inline void Circuit::addTransistor(int t, double ib, double ic, Vector& F) noexcept
 {
     const auto& q = transistorNodes[t];
-    const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
-    const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
-    const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
     // Ib leaves the base node into the device, Ic the collector node; both come out at the emitter.
-    F[rb] += ib;
-    F[rc] += ic;
-    F[re] -= ib + ic;
-    if (J != nullptr)
+    F[std::size_t(rowOf[std::size_t(q.base)])] += ib;
+    F[std::size_t(rowOf[std::size_t(q.collector)])] += ic;
+    F[std::size_t(rowOf[std::size_t(q.emitter)])] -= ib + ic;
+}
+
+inline void Circuit::addDiode(int d, double I, Vector& F) noexcept
+{
+    const auto& pair = diodeNodes[d];
+    F[std::size_t(rowOf[std::size_t(pair.b)])] += I;
+    F[std::size_t(rowOf[std::size_t(pair.a)])] -= I;
+}
+
+void Circuit::stampSlopes(const DeviceSlopes& slopes, Matrix& m) noexcept
+{
+    for (int t = 0; t < 3; ++t)
     {
-        auto& m = *J;
+        const auto& q = transistorNodes[t];
+        const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
+        const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
+        const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
+        const double* s = slopes.data() + firstTransistorSlope(t);
+        const double ibb = s[0], ibe = s[1], ibc = s[2], icb = s[3], ice = s[4], icc = s[5];
         m[rb][rb] += ibb;
         m[rb][re] += ibe;
         m[rb][rc] += ibc;
@@ -803,18 +868,13 @@ inline void Circuit::stampTransistor(int t, double ib, double ibb, double ibe, d
         m[re][re] -= ibe + ice;
         m[re][rc] -= ibc + icc;
     }
-}
-
-inline void Circuit::stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept
-{
-    const auto& pair = diodeNodes[d];
-    const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
-    const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
-    F[rb] += I;
-    F[ra] -= I;
-    if (J != nullptr)
+    for (int d = 0; d < 3; ++d)
     {
-        auto& m = *J;
+        const auto& pair = diodeNodes[d];
+        const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
+        const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
+        const double dIda = slopes[std::size_t(firstDiodeSlope(d))];
+        const double dIdb = slopes[std::size_t(firstDiodeSlope(d) + 1)];
         m[rb][ra] += dIda;
         m[rb][rb] += dIdb;
         m[ra][ra] -= dIda;
@@ -822,31 +882,104 @@ inline void Circuit::stampDiode(int d, double I, double dIda, double dIdb, Vecto
     }
 }
 
-void Circuit::solveLinear(Matrix& J, Vector& F) noexcept
+void Circuit::factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& diagonals) noexcept
 {
-    // Gaussian elimination in the rows' own order, without pivoting; F becomes the solution. The nodal rows keep
-    // their pivots away from zero (each diagonal carries the node's own conductances, and the device
-    // derivatives only add to it in the rows of the junctions they drive). A singular or non-finite system gives
-    // a non-finite step, which never meets the tolerance.
+    Matrix& J = jacobian;
+    [&]<std::size_t... rows>(std::index_sequence<rows...>)
+    {
+        (copyTouchedRow<int(rows)>(constants.linearJacobian, J), ...);
+    }
+    (std::make_index_sequence<numNewtonNodes>());
+    stampSlopes(slopes, J);
+
+    for (int r = 0; r < numNewtonNodes; ++r)
+        diagonals[std::size_t(r)] = J[std::size_t(r)][std::size_t(r)];
+
+    // Gaussian elimination in the rows' own order, without pivoting. The nodal rows keep their pivots away from
+    // zero (each diagonal carries the node's own conductances, and the device derivatives only add to it in the
+    // rows of the junctions they drive). A singular or non-finite system gives a non-finite step, which never meets
+    // the tolerance.
+    [&]<std::size_t... columns>(std::index_sequence<columns...>)
+    {
+        (eliminateColumn<int(columns)>(J, inversePivots), ...);
+    }
+    (std::make_index_sequence<numNewtonNodes>());
+    substitute(F, F);
+}
+
+void Circuit::recordFactors(const DeviceSlopes& slopes, const Vector& diagonals) noexcept
+{
+    // A slope may drift from these by maximumDrift times the size of the rows it enters before the factors no longer
+    // stand for the Jacobian. A row's size is its diagonal, but for a collector row, which the transistor's
+    // transconductance dominates: that is the emitter row's diagonal. The base current's slopes enter the base and
+    // the emitter row, the collector current's the collector and the emitter row, a diode pair's the rows of its two
+    // nodes.
+    const auto diagonal = [&](int node)
+    {
+        const auto r = std::size_t(rowOf[std::size_t(node)]);
+        return std::abs(diagonals[r]);
+    };
+    const auto boundOf = [&](int a, int b) { return maximumDrift * std::min(diagonal(a), diagonal(b)); };
+    for (int t = 0; t < 3; ++t)
+    {
+        const auto& q = transistorNodes[t];
+        const double base = boundOf(q.base, q.emitter);
+        const double collector = maximumDrift * diagonal(q.emitter);
+        for (int i = 0; i < 3; ++i)
+        {
+            slopeBounds[std::size_t(firstTransistorSlope(t) + i)] = base;
+            slopeBounds[std::size_t(firstTransistorSlope(t) + 3 + i)] = collector;
+        }
+    }
+    for (int d = 0; d < 3; ++d)
+    {
+        const double bound = boundOf(diodeNodes[d].a, diodeNodes[d].b);
+        slopeBounds[std::size_t(firstDiodeSlope(d))] = bound;
+        slopeBounds[std::size_t(firstDiodeSlope(d) + 1)] = bound;
+    }
+    factoredSlopes = slopes;
+}
+
+bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
+{
+    // Without a branch per slope; a NaN anywhere fails.
+#if FERROX_PAIRED_EXP_SSE2
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    __m128d fit = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    for (int i = 0; i < numSlopes; i += 2)
+    {
+        const __m128d change = _mm_sub_pd(_mm_loadu_pd(slopes.data() + i), _mm_loadu_pd(factoredSlopes.data() + i));
+        fit = _mm_and_pd(fit, _mm_cmple_pd(_mm_and_pd(change, magnitude), _mm_loadu_pd(slopeBounds.data() + i)));
+    }
+    return _mm_movemask_pd(fit) == 3;
+#else
+    bool fit = true;
+    for (int i = 0; i < numSlopes; ++i)
+        fit &= std::abs(slopes[std::size_t(i)] - factoredSlopes[std::size_t(i)]) <= slopeBounds[std::size_t(i)];
+    return fit;
+#endif
+}
+
+void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
+{
     double rhs[numNewtonNodes];
-    double inversePivots[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
         rhs[r] = F[std::size_t(r)];
 
     [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        (eliminateColumn<int(columns)>(J, rhs, inversePivots), ...);
+        (forwardColumn<int(columns)>(jacobian, rhs), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
 
     [&]<std::size_t... steps>(std::index_sequence<steps...>)
     {
-        (substituteRow<numNewtonNodes - 1 - int(steps)>(J, rhs, inversePivots), ...);
+        (substituteRow<numNewtonNodes - 1 - int(steps)>(jacobian, rhs, inversePivots), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
 
     for (int r = 0; r < numNewtonNodes; ++r)
-        F[std::size_t(r)] = rhs[r];
+        solution[std::size_t(r)] = rhs[r];
 }
 
 std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::array<double, numNodes>& voltages,
@@ -855,13 +988,14 @@ std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::ar
     SampleConstants constants;
     prepareLinearPart(constants);
     prepareAffineCurrents(constants);
-    prepareSample(input, constants);
+    prepareSample(input, constants, false);
     Terminals v;
     fillTerminals(v, voltages, input);
     solveInternalNodes(v, constants);
     Vector F;
     linearResiduals(v, constants, F);
-    addDevices(v, F, nullptr);
+    DeviceSlopes slopes;
+    addDevices(v, F, slopes);
     return F;
 }
 
@@ -892,9 +1026,12 @@ double Circuit::solveSample(double input) noexcept
     {
         prepareLinearPart(constants);
         prepareAffineCurrents(constants);
+        slopeBounds = noFactors(); // the factors belong to the old linear part
         linearPartIsStale = false;
+        historiesAreNext = false; // formed with the old g_C
     }
-    prepareSample(input, constants);
+    prepareSample(input, constants, historiesAreNext);
+    historiesAreNext = false;
 
     // The iterate starts from the linear extrapolation. It runs over every node, so it vectorises: the internal
     // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
@@ -936,23 +1073,37 @@ double Circuit::solveSample(double input) noexcept
 
         Vector F;
         affineResiduals(v, constants, F);
-        Matrix& J = jacobian;
-        [&]<std::size_t... rows>(std::index_sequence<rows...>)
+        DeviceSlopes slopes;
+        addDevices(v, F, slopes);
+        // While the devices' slopes stay close to those of the last factors, a small step may come from those
+        // factors (a chord step): it then already meets the tolerance, and its error, the slopes' change times the
+        // step, stays far below it. Any other step is a Newton step on new factors.
+        bool chord = chordWorthTrying && factorsFit(slopes);
+        Vector diagonals;
+        Vector chordStep;
+        if (chord)
         {
-            (copyTouchedRow<int(rows)>(constants.linearJacobian, J), ...);
+            substitute(F, chordStep);
+            bool stepIsSmall, unused;
+            stepSizes(chordStep, chordStepLimit, chordStepLimit, stepIsSmall, unused);
+            chord = stepIsSmall; // false for a NaN
         }
-        (std::make_index_sequence<numNewtonNodes>());
-        addDevices(v, F, &J);
-        solveLinear(J, F);
+        if (!chord)
+        {
+            factoriseAndSolve(slopes, F, diagonals);
+            ++statistics.factorisations;
+        }
 
-        bool converged = true;
+        const Vector& step = chord ? chordStep : F;
         for (int r = 0; r < numNewtonNodes; ++r)
-        {
-            const double step = F[std::size_t(r)];
-            v[std::size_t(newtonNodes[std::size_t(r)])] -= lambda * step;
-            if (!(std::abs(step) <= double(tolerance)))
-                converged = false;
-        }
+            v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
+        bool converged, small;
+        stepSizes(step, double(tolerance), chordStepLimit, converged, small);
+        // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
+        // that gave a small step become the reference for the next.
+        chordWorthTrying = small;
+        if (small && !chord)
+            recordFactors(slopes, diagonals);
         if (converged)
             break;
 
@@ -973,12 +1124,14 @@ double Circuit::solveSample(double input) noexcept
     solveInternalNodes(v, constants);
     for (int i = 0; i < numNodes; ++i)
         x[std::size_t(i)] = v[std::size_t(i)];
+    // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
     for (int c = 0; c < numCapacitors; ++c)
     {
         const auto& cap = capacitors[c];
-        capacitorCurrents[std::size_t(c)] =
-            constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]) -
-            constants.history[std::size_t(c)];
+        const double charge = constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]);
+        const double current = charge - constants.history[std::size_t(c)];
+        capacitorCurrents[std::size_t(c)] = current;
+        constants.history[std::size_t(c)] = charge + current;
     }
 
     // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
@@ -1003,6 +1156,7 @@ double Circuit::solveSample(double input) noexcept
     inputHistory[1] = inputHistory[0];
     x2 = x1;
     x1 = x;
+    historiesAreNext = true;
     lastOutput = x[outputNode];
     iterationCount = 0.0;
     return lastOutput;

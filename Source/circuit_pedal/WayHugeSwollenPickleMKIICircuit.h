@@ -16,8 +16,12 @@ namespace FerroxLib
     damped Newton-Raphson iteration started from a linear extrapolation of the last two samples, with
     restarts that shrink the step (x 0.72) and double the iteration budget (20, 40, 80, 160), a give-up that
     puts the circuit back on its DC bias point (output 0 V), and a stall guard for a circuit stuck without output
-    while the input is live and moving (a constant input, which the output capacitor blocks, never trips it). Every
-   13x13 Newton step is an exact solve (Gaussian elimination in row order, over the entries the topology can fill).
+    while the input is live and moving (a constant input, which the output capacitor blocks, never trips it). The
+    13x13 Jacobian is factorised by Gaussian elimination in row order, over the entries the topology can fill. After a
+    small step, and while every device slope stays within maximumDrift of the factorised one (relative to the size of
+    the rows it enters), a step may come from the old factors (a chord step, on the exact residual); it stands when it
+    moves no node by more than chordStepLimit, so that its error, the slopes' change times the step, stays far below
+    the tolerance. Any other step is a Newton step on new factors, from the same residual.
 
     Voltages in volts, input and output included; the output is node 19, the voltage across R21 behind the
     output coupling capacitor. Component values are stored as volts (supplies), farads (capacitors) and
@@ -48,6 +52,12 @@ public:
     static constexpr float tolerance = 0.001f;
     /** An attempt whose budget reaches this gives the sample up. */
     static constexpr int budgetLimit = 200;
+    /** How far a device slope may drift from the factorised one, relative to the size of the rows it enters (their
+        diagonal; a collector row's is its emitter row's), before a step needs new factors. */
+    static constexpr double maximumDrift = 2.0e-2;
+    /** A step on reused factors stands when it moves no node by more than this (volts); a larger one is taken
+        again on new factors. */
+    static constexpr double chordStepLimit = 1.0e-4;
     /** The collector nodes and the last emitter are held in [0, clampHighVolts]. */
     static constexpr double clampHighVolts = 9.0;
 
@@ -105,6 +115,7 @@ public:
     {
         std::uint64_t samples = 0;
         std::uint64_t iterations = 0;
+        std::uint64_t factorisations = 0; // iterations that factorised the Jacobian; the others took a chord step
         std::uint64_t restarts = 0;
         std::uint64_t giveUps = 0;
         std::uint64_t stalls = 0;
@@ -129,7 +140,7 @@ public:
     void restoreInitialState() noexcept;
 
     /** Makes this circuit's running state the other's (node voltages and their histories, capacitor currents,
-        input history, last output, components and rate, the prepared sample constants, the iteration's Jacobian
+        input history, last output, components and rate, the prepared sample constants, the Jacobian's factors
         and the counters), so that both continue alike. No allocation. @realtime */
     void copyStateFrom(const WayHugeSwollenPickleMKIICircuit& other) noexcept;
 
@@ -202,8 +213,9 @@ private:
 
     /** gC and linearJacobian from the components and the rate. */
     void prepareLinearPart(SampleConstants& constants) const noexcept;
-    /** The companion histories of the current state; needs gC. */
-    void prepareSample(double input, SampleConstants& constants) const noexcept;
+    /** The companion histories of the current state (unless historiesAreSet: they already are) and the sample's
+        currents; needs gC. */
+    void prepareSample(double input, SampleConstants& constants, bool historiesAreSet) const noexcept;
     void fillTerminals(Terminals& v, const std::array<double, numNodes>& nodes, double input) const noexcept;
     void solveInternalNodes(Terminals& v, const SampleConstants& constants) const noexcept;
     void linearResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) const noexcept;
@@ -212,14 +224,38 @@ private:
     void prepareAffineCurrents(SampleConstants& constants) const noexcept;
     /** linearResiduals() of the sample prepared by prepareSample(), from the Newton nodes alone. */
     static void affineResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) noexcept;
-    void addDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
+    /** The devices' derivatives in the Jacobian: per transistor d ib / d (vb, ve, vc), then d ic / d (vb, ve, vc);
+        then per diode pair dI / d v_a and dI / d v_b. */
+    static constexpr int numSlopes = 3 * 6 + 3 * 2;
+    using DeviceSlopes = std::array<double, numSlopes>;
+    static constexpr int firstTransistorSlope(int t) noexcept { return 6 * t; }
+    static constexpr int firstDiodeSlope(int d) noexcept { return 18 + 2 * d; }
+    static void setTransistorSlopes(DeviceSlopes& slopes, int t, const std::array<double, 6>& values) noexcept
+    {
+        for (int i = 0; i < 6; ++i)
+            slopes[std::size_t(firstTransistorSlope(t) + i)] = values[std::size_t(i)];
+    }
+    static void setDiodeSlopes(DeviceSlopes& slopes, int d, double dIda, double dIdb) noexcept
+    {
+        slopes[std::size_t(firstDiodeSlope(d))] = dIda;
+        slopes[std::size_t(firstDiodeSlope(d) + 1)] = dIdb;
+    }
+    /** Adds the device currents to F and gives their slopes. */
+    void addDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept;
     template <bool sharedExponent>
-    void addInlineDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
-    void addModelDevices(const Terminals& v, Vector& F, Matrix* J) const noexcept;
-    static void stampTransistor(int t, double ib, double ibb, double ibe, double ibc, double ic, double icb, double ice,
-                                double icc, Vector& F, Matrix* J) noexcept;
-    static void stampDiode(int d, double I, double dIda, double dIdb, Vector& F, Matrix* J) noexcept;
-    static void solveLinear(Matrix& J, Vector& F) noexcept;
+    void addInlineDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept;
+    void addModelDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept;
+    static void addTransistor(int t, double ib, double ic, Vector& F) noexcept;
+    static void addDiode(int d, double I, Vector& F) noexcept;
+    static void stampSlopes(const DeviceSlopes& slopes, Matrix& J) noexcept;
+    /** jacobian := the factors of the linear part plus these slopes, F := J^-1 F; diagonals := J's diagonal. */
+    void factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& diagonals) noexcept;
+    /** The slopes and the diagonal of the last factorised Jacobian become the reference of factorsFit(). */
+    void recordFactors(const DeviceSlopes& slopes, const Vector& diagonals) noexcept;
+    /** True when every slope is within its bound of the factorised one (never without factors, nor for a NaN). */
+    [[nodiscard]] bool factorsFit(const DeviceSlopes& slopes) const noexcept;
+    /** solution := J^-1 F from the factors; solution may be F. */
+    void substitute(const Vector& F, Vector& solution) const noexcept;
     double giveUp() noexcept;
     /** Calls visit (mine, theirs) for each piece of running state that the output depends on. */
     template <typename Self, typename Visit>
@@ -259,9 +295,28 @@ private:
     std::array<double, numCapacitors> capacitorCurrents {};
     double lastOutput = 0.0; // node 19 of the last accepted sample, 0 after a restore
     SampleConstants constants {};
-    // The iteration's Jacobian and its factors; only the entries the elimination touches are ever set or read.
+    // The factors of the last factorised Jacobian, the multipliers below the diagonal; only the entries the
+    // elimination touches are ever set or read.
     Matrix jacobian {};
+    Vector inversePivots {};
+    DeviceSlopes factoredSlopes {};
+    static constexpr DeviceSlopes noFactors() noexcept
+    {
+        DeviceSlopes bounds {};
+        for (double& bound : bounds)
+            bound = -1.0;
+        return bounds;
+    }
+    // How far each slope may move from factoredSlopes: maximumDrift times the size of the rows it enters, at the
+    // factorisation; negative: no factors.
+    DeviceSlopes slopeBounds = noFactors();
+    // The last step moved no node by more than chordStepLimit; factoredSlopes and slopeBounds then belong to the
+    // factors (they are recorded only then).
+    bool chordWorthTrying = false;
     bool linearPartIsStale = true;
+    // constants.history already holds the histories of the next sample: the last accepted sample formed them with
+    // its capacitor currents, and neither a restore nor a new g_C came since.
+    bool historiesAreNext = false;
     double iterationCount = 0.0;
     Statistics statistics;
 };

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Cost of the fuzz circuit's per-sample solve at 48 kHz, in ns per sample (items are samples), with the mean
-// number of Newton iterations per sample. The real-time budget of a whole chain at 48 kHz is 20.8 us per sample.
+// number of Newton iterations and of Jacobian factorisations per sample. The real-time budget of a whole chain at 48 kHz
+// is 20.8 us per sample.
 namespace
 {
 using Circuit = FerroxLib::WayHugeSwollenPickleMKIICircuit;
@@ -65,6 +66,7 @@ void runCircuit(benchmark::State& state, const std::vector<double>& signal, Setu
     const auto& stats = circuit.getStatistics();
     state.SetItemsProcessed(state.iterations() * blockSize);
     state.counters["iterations/sample"] = double(stats.iterations) / double(stats.samples);
+    state.counters["factorisations/sample"] = double(stats.factorisations) / double(stats.samples);
     state.counters["restarts"] = double(stats.restarts);
     state.counters["giveUps"] = double(stats.giveUps);
 }

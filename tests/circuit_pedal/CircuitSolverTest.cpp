@@ -303,3 +303,29 @@ TEST(CircuitSolverTest, ConvergesAtTheChainsRatesUpToFourTimesOversampled)
         EXPECT_EQ(circuit.getStatistics().stalls, 0u) << fs;
     }
 }
+
+TEST(CircuitSolverTest, ReusesFactorsWhileTheDevicesBarelyMoveAndRefactorisesAfterAKnobChange)
+{
+    constexpr float oversampledRate = 192000.0f;
+    Circuit circuit(oversampledRate);
+    applyConstructionKnobs(circuit);
+    const auto input = [&](int n) { return 0.2 * std::sin(2.0 * std::numbers::pi * 196.0 * n / double(oversampledRate)); };
+    int n = 0;
+    for (; n < 9600; ++n)
+        circuit.solveSample(input(n));
+    const auto& stats = circuit.getStatistics();
+    EXPECT_LT(stats.factorisations, stats.iterations / 2);
+    EXPECT_GT(stats.factorisations, 0u);
+
+    // A pot moved by one ohm leaves the devices' slopes where they were, so the old factors would still fit them:
+    // the change must throw them away all the same.
+    for (double ohms : { 54001.996185302734, 54000.996185302734 })
+    {
+        circuit.setResistance(Circuit::R6, ohms);
+        const auto factorisations = stats.factorisations;
+        const auto iterations = stats.iterations;
+        EXPECT_TRUE(std::isfinite(circuit.solveSample(input(n++))));
+        EXPECT_EQ(stats.iterations, iterations + 1) << ohms;
+        EXPECT_EQ(stats.factorisations, factorisations + 1) << ohms;
+    }
+}
