@@ -4,7 +4,10 @@
 
 #if defined(__AVX2__)
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <immintrin.h>
+#include <utility>
 
 namespace Ferrox::polyphaseAvx2
 {
@@ -112,37 +115,21 @@ void runPass(const Buffers& b, int n, const double* c, double* const xs[2], doub
     }
 }
 
+using PassLoop = void (*)(const Buffers&, int, const double*, double* const*, double* const*, int) noexcept;
+
+template <Source source, bool split, int... widths>
+constexpr std::array<PassLoop, sizeof...(widths)> passLoops(std::integer_sequence<int, widths...>) noexcept
+{
+    return { &runPass<widths + 1, source, split>... };
+}
+
+// A pass of k sections, 1 <= k <= sectionsPerPass.
 template <Source source, bool split>
 void runPassOf(int k, const Buffers& b, int n, const double* c, double* const xs[2], double* const ys[2],
                int first) noexcept
 {
-    switch (k)
-    {
-        case 1:
-            runPass<1, source, split>(b, n, c, xs, ys, first);
-            break;
-        case 2:
-            runPass<2, source, split>(b, n, c, xs, ys, first);
-            break;
-        case 3:
-            runPass<3, source, split>(b, n, c, xs, ys, first);
-            break;
-        case 4:
-            runPass<4, source, split>(b, n, c, xs, ys, first);
-            break;
-        case 5:
-            runPass<5, source, split>(b, n, c, xs, ys, first);
-            break;
-        case 6:
-            runPass<6, source, split>(b, n, c, xs, ys, first);
-            break;
-        case 7:
-            runPass<7, source, split>(b, n, c, xs, ys, first);
-            break;
-        default:
-            runPass<sectionsPerPass, source, split>(b, n, c, xs, ys, first);
-            break;
-    }
+    static constexpr auto loops = passLoops<source, split>(std::make_integer_sequence<int, sectionsPerPass>());
+    loops[static_cast<std::size_t>(std::min(k, sectionsPerPass) - 1)](b, n, c, xs, ys, first);
 }
 
 // Every section (numSections >= 1) over n pairs of both channels: the first pass from the sources, the others

@@ -3,9 +3,12 @@
 #include "dsp/resampling/PolyphaseIIR2XAvx2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <numbers>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -234,20 +237,20 @@ inline void runPass(const double* src, double* dst, int n, const double* c, doub
     }
 }
 
+using PassLoop = void (*)(const double*, double*, int, const double*, double*, double*) noexcept;
+
+template <bool broadcast, int... widths>
+constexpr std::array<PassLoop, sizeof...(widths)> passLoops(std::integer_sequence<int, widths...>) noexcept
+{
+    return { &runPass<widths + 1, broadcast>... };
+}
+
+// A pass of k sections, 1 <= k <= sectionsPerPass.
 template <bool broadcast>
 inline void runPassOf(int k, const double* src, double* dst, int n, const double* c, double* xs, double* ys) noexcept
 {
-    switch (k)
-    {
-        case 1: runPass<1, broadcast>(src, dst, n, c, xs, ys); break;
-        case 2: runPass<2, broadcast>(src, dst, n, c, xs, ys); break;
-        case 3: runPass<3, broadcast>(src, dst, n, c, xs, ys); break;
-        case 4: runPass<4, broadcast>(src, dst, n, c, xs, ys); break;
-        case 5: runPass<5, broadcast>(src, dst, n, c, xs, ys); break;
-        case 6: runPass<6, broadcast>(src, dst, n, c, xs, ys); break;
-        case 7: runPass<7, broadcast>(src, dst, n, c, xs, ys); break;
-        default: runPass<sectionsPerPass, broadcast>(src, dst, n, c, xs, ys); break;
-    }
+    static constexpr auto loops = passLoops<broadcast>(std::make_integer_sequence<int, sectionsPerPass>());
+    loops[static_cast<std::size_t>(std::min(k, sectionsPerPass) - 1)](src, dst, n, c, xs, ys);
 }
 
 // Every section over n pairs, a few sections per pass: the first pass from src, the others in place in dst.

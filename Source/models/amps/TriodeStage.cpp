@@ -38,29 +38,14 @@ namespace
 {
 using GridLaw = TriodeStageParameters::GridLaw;
 using triodeStep::solveGridFor;
-using triodeStep::StageState;
-using triodeStep::stepStage;
 
 template <GridLaw law, bool plateCurve>
 void runStage(TriodeStage& stage, const double* in, double* out, int numSamples) noexcept
 {
-    const TriodeStageParameters p = *stage.parameters;
-    const CubicCurveView plateCurrent = stage.plateCurrentCurve;
-    const CubicCurveView plateVoltage = stage.plateVoltageCurve;
-    const double couplingK = stage.couplingK;
-    const double dtOverCk = stage.samplePeriod * p.invCk;
-    StageState s { stage.cathodeVoltage, stage.previousPlateVoltage, stage.couplingState,
-                   stage.gridVoltage,    stage.gridCurrent,          stage.plateCurrent };
-
+    TriodeStageLane<law, plateCurve> lane(stage);
     for (int i = 0; i < numSamples; ++i)
-        out[i] = stepStage<law, plateCurve>(p, plateCurrent, plateVoltage, couplingK, dtOverCk, s, in[i]);
-
-    stage.cathodeVoltage = s.cathodeVoltage;
-    stage.previousPlateVoltage = s.previousPlateVoltage;
-    stage.couplingState = s.couplingState;
-    stage.gridVoltage = s.gridVoltage;
-    stage.gridCurrent = s.gridCurrent;
-    stage.plateCurrent = s.plateCurrent;
+        out[i] = lane.step(in[i]);
+    lane.finish();
 }
 
 using StageLoop = void (*)(TriodeStage&, const double*, double*, int) noexcept;
