@@ -37,6 +37,14 @@ public:
     /** Envelope 0 and both detectors cleared. @realtime */
     virtual void reset() noexcept;
 
+    /** Takes over the envelope and the detectors' states of another processor. @realtime */
+    virtual void copyStateFrom(const BaseDynamicProcessor& other) noexcept
+    {
+        attack.setState(other.attack.getState());
+        release.setState(other.release.getState());
+        envelope = other.envelope;
+    }
+
     /** out[i] = processSample(in[i]); in and out may be the same buffer. @realtime */
     virtual void processBlock(const T* in, T* out, int numSamples) noexcept;
 

@@ -25,6 +25,12 @@ public:
     T processSample(T x) noexcept override;
 
     virtual void setRatio(T newRatio) noexcept { ratio = newRatio; }
+
+    void copyStateFrom(const BaseDynamicProcessor<T>& other) noexcept override
+    {
+        BaseDynamicProcessor<T>::copyStateFrom(other);
+        gain = static_cast<const Compressor&>(other).gain;
+    }
     [[nodiscard]] T getRatio() const noexcept { return ratio; }
 
     /** The gain of the last sample (linear). */

@@ -47,6 +47,10 @@ public:
     /** Clears the signal state; coefficients stay. @realtime */
     virtual void reset() noexcept = 0;
 
+    /** Takes over the signal memory of a filter of the same type (not its design); the default has none.
+        Plain copies. @realtime */
+    virtual void copyStateFrom(const BaseIIRFilter& other) noexcept { (void)other; }
+
     /** processSample over the block, out[i] written after in[i] is read (in place is fine). @realtime */
     virtual void processBlock(const T* in, T* out, int numSamples) noexcept
     {

@@ -78,6 +78,19 @@ public:
     /** Clears the filter's signal state; a running ramp goes on. @realtime */
     void reset() noexcept override { filter->reset(); }
 
+    /** Takes over the other smoother's ramp (the smoothed knob positions and their design, the step phase and the
+        requests it has taken) and its filter's state; the targets stay this smoother's own, so a target the
+        other has not seen yet starts its ramp here. @realtime */
+    void copyStateFrom(const BaseIIRFilter<T>& other) noexcept override
+    {
+        const auto& source = static_cast<const FilterParameterChangeSmoother&>(other);
+        filter->copyDesignFrom(*source.filter);
+        filter->copyStateFrom(*source.filter);
+        active.store(source.active.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        sampleCounter = source.sampleCounter;
+        seenRequests.store(source.seenRequests.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+
     T processSample(T x) noexcept override
     {
         step();

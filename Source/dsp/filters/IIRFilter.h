@@ -63,6 +63,21 @@ public:
 
     void reset() noexcept override { section.reset(); }
 
+    void copyStateFrom(const BaseIIRFilter<T>& other) noexcept override
+    {
+        section.copyStateFrom(static_cast<const IIRFilter&>(other).section);
+    }
+
+    /** Takes over the analog and digital arrays of a filter of the same type (a design the audio thread ramped,
+        for instance); the listeners are not told. @realtime */
+    void copyCoefficientsFrom(const IIRFilter& other) noexcept
+    {
+        A = other.A;
+        B = other.B;
+        a = other.a;
+        b = other.b;
+    }
+
     T processSample(T x) noexcept override { return section.template processSample<N>(x, a.data(), b.data()); }
 
     void processBlock(const T* in, T* out, int numSamples) noexcept override

@@ -29,6 +29,9 @@ public:
 
     void reset() noexcept { std::copy_n(resetImage.get(), order, state.get()); }
 
+    /** Takes over the state of a section of the same order. @realtime */
+    void copyStateFrom(const TDFII& other) noexcept { std::copy_n(other.state.get(), order, state.get()); }
+
     /** y = b0 x + s0; s[i-1] = b[i] x + s[i] - a[i] y; s[N-1] = b[N] x - a[N] y. @realtime */
     template <int N>
     T processSample(T x, const T* a, const T* b) noexcept
@@ -142,6 +145,13 @@ public:
     {
         std::fill_n(inputs.get(), order + 1, T(0));
         std::fill_n(outputs.get(), order + 1, T(0));
+    }
+
+    /** Takes over the state of a section of the same order. @realtime */
+    void copyStateFrom(const DFI& other) noexcept
+    {
+        std::copy_n(other.inputs.get(), order + 1, inputs.get());
+        std::copy_n(other.outputs.get(), order + 1, outputs.get());
     }
 
     /** y = sum b[k] x(n-k) - sum a[k] y(n-k), summed from k = 1 onto b0 x. @realtime */

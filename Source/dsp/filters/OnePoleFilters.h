@@ -49,6 +49,7 @@ struct OnePoleLowpass
     }
 
     void reset() noexcept { state = 0.0; }
+    void copyStateFrom(const OnePoleLowpass& other) noexcept { state = other.state; }
 };
 
 /** One-pole DC blocker record: y = (x + y_prev - x_prev) R, R = 1 / (2 pi fc / rate + 1). */
@@ -85,6 +86,11 @@ struct OnePoleHighpass
     }
 
     void reset() noexcept { previousInput = previousOutput = 0.0; }
+    void copyStateFrom(const OnePoleHighpass& other) noexcept
+    {
+        previousInput = other.previousInput;
+        previousOutput = other.previousOutput;
+    }
 };
 
 } // namespace Ferrox

@@ -48,6 +48,14 @@ public:
     /** Computes the analog arrays from the parameters and calls updateCoefficients(). @realtime */
     virtual void computeCoefficients() noexcept {}
 
+    /** Takes over the knob positions and the arrays designed from them (a FilterParameterChangeSmoother's ramp);
+        the fixed parts of the design stay this filter's own. @realtime */
+    void copyDesignFrom(const ParametricIIRFilter& other) noexcept
+    {
+        parameters = other.parameters;
+        this->copyCoefficientsFrom(other);
+    }
+
 protected:
     std::array<float, P> parameters {};
 };

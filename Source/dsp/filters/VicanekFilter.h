@@ -95,6 +95,15 @@ public:
     /** Clears the state; the coefficients stay. @realtime */
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
+    /** Takes over the last two inputs and outputs of another filter (not its design). @realtime */
+    void copyStateFrom(const VicanekFilter& other) noexcept
+    {
+        x1 = other.x1;
+        x2 = other.x2;
+        y1 = other.y1;
+        y2 = other.y2;
+    }
+
     /** The magnitude of the response, mix included, at w radians per sample (0 .. pi). @realtime */
     [[nodiscard]] double getMagnitudeAt(double w) const noexcept;
 

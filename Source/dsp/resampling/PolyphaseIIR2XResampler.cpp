@@ -184,6 +184,13 @@ void PolyphaseIIR2XResampler::reset() noexcept
         std::fill(state.get(), state.get() + 2 * numSections, 0.0);
 }
 
+void PolyphaseIIR2XResampler::copyChannelState(int from, int to) noexcept
+{
+    const auto count = static_cast<std::size_t>(2 * numSections);
+    std::copy_n(inputStates(from), count, inputStates(to));
+    std::copy_n(outputStates(from), count, outputStates(to));
+}
+
 void PolyphaseIIR2XResampler::clearCoefficients() noexcept
 {
     std::fill(coefficients.get(), coefficients.get() + 2 * numSections, 0.0);
@@ -335,6 +342,12 @@ void PolyphaseIIR2XDownsampler::reset() noexcept
 {
     PolyphaseIIR2XResampler::reset();
     previousB[0] = previousB[1] = 0.0;
+}
+
+void PolyphaseIIR2XDownsampler::copyChannelState(int from, int to) noexcept
+{
+    PolyphaseIIR2XResampler::copyChannelState(from, to);
+    previousB[to] = previousB[from];
 }
 
 void PolyphaseIIR2XDownsampler::process(const double* input, double* output, int numSamples, int channel) noexcept

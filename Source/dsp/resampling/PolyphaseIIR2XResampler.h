@@ -54,6 +54,9 @@ public:
     /** @realtime Zeroes the section states of both channels. */
     virtual void reset() noexcept;
 
+    /** @realtime Channel `to` takes over the section states of channel `from`. */
+    virtual void copyChannelState(int from, int to) noexcept;
+
     /** @realtime Sets every coefficient to 0, which turns each section into a delay of one sample at the
         stage's higher rate. */
     virtual void clearCoefficients() noexcept;
@@ -108,6 +111,7 @@ public:
     using PolyphaseIIR2XResampler::PolyphaseIIR2XResampler;
 
     void reset() noexcept override;
+    void copyChannelState(int from, int to) noexcept override;
 
     /** @realtime 2 x numSamples inputs into numSamples outputs; channel 0 or 1 selects the state. Input and
         output may be the same buffer. */

@@ -47,6 +47,9 @@ Result PolyphaseIIROversamplerWrapper::setOversamplingFactor(int factor)
     if (factor == currentFactor)
         return Result::success();
 
+    // The re-rating works on each channel's state: the second one needs its own first.
+    const bool stepAgain = inLockStep;
+    leaveLockStep();
     currentFactor = factor;
     for (auto& processor : processors)
     {
@@ -55,6 +58,7 @@ Result PolyphaseIIROversamplerWrapper::setOversamplingFactor(int factor)
             processor->setMaximumBlockSize(getMaximumBlockSize() * factor);
     }
     resetStages();
+    inLockStep = stepAgain;
     return Result::success();
 }
 
@@ -88,8 +92,32 @@ float PolyphaseIIROversamplerWrapper::getProcessingLatency() const noexcept
     return latency;
 }
 
+void PolyphaseIIROversamplerWrapper::setTwinProcessors(TwinProcessors* twins) noexcept
+{
+    leaveLockStep();
+    twinProcessors = getNumProcessors() >= 2 ? twins : nullptr;
+    inLockStep = sameHistory = twinProcessors != nullptr;
+}
+
+void PolyphaseIIROversamplerWrapper::leaveLockStep() noexcept
+{
+    if (!inLockStep)
+        return;
+
+    inLockStep = false;
+    for (int i = 0; i < numStages; ++i)
+    {
+        upsamplers[static_cast<size_t>(i)]->copyChannelState(0, 1);
+        downsamplers[static_cast<size_t>(i)]->copyChannelState(0, 1);
+    }
+    processors[1]->copyStateFrom(*processors[0]);
+}
+
 void PolyphaseIIROversamplerWrapper::renderMono(const double* in, double* out, int numSamples) noexcept
 {
+    // Only the first channel moves on: the second one's history differs from here on.
+    leaveLockStep();
+    sameHistory = false;
     const double* ins[] = { in };
     double* outs[] = { out };
     processStage(0, currentFactor, ins, outs, 1, numSamples);
@@ -98,6 +126,24 @@ void PolyphaseIIROversamplerWrapper::renderMono(const double* in, double* out, i
 void PolyphaseIIROversamplerWrapper::renderStereo(const double* inL, const double* inR, double* outL, double* outR,
                                                   int numSamples) noexcept
 {
+    if (twinProcessors != nullptr && (inLockStep || sameHistory))
+    {
+        const bool twins = twinProcessors->areTwins(*processors[0], *processors[1]);
+        if (inLockStep && twins && twinProcessors->canSkipBlock(*processors[1]) &&
+            (numSamples <= 0 || std::memcmp(inL, inR, static_cast<size_t>(numSamples) * sizeof(double)) == 0))
+        {
+            const double* ins[] = { inL };
+            double* outs[] = { outL };
+            processStage(0, currentFactor, ins, outs, 1, numSamples);
+            twinProcessors->followSkippedBlock(*processors[0], *processors[1]);
+            if (outR != outL && numSamples > 0)
+                std::memcpy(outR, outL, static_cast<size_t>(numSamples) * sizeof(double));
+            return;
+        }
+        leaveLockStep();
+        sameHistory = sameHistory && twins;
+    }
+
     const double* ins[] = { inL, inR };
     double* outs[] = { outL, outR };
     processStage(0, currentFactor, ins, outs, 2, numSamples);
@@ -157,12 +203,17 @@ void PolyphaseIIROversamplerWrapper::processInner(const double* const* in, doubl
 
 void PolyphaseIIROversamplerWrapper::onSampleRateChanged(float newRate)
 {
+    const bool stepAgain = inLockStep;
+    leaveLockStep();
     for (auto& processor : processors)
         processor->setSampleRate(newRate * static_cast<float>(currentFactor));
+    inLockStep = stepAgain;
 }
 
 void PolyphaseIIROversamplerWrapper::onMaximumBlockSizeChanged(int newSize)
 {
+    const bool stepAgain = inLockStep;
+    leaveLockStep();
     if (newSize > bufferCapacity)
     {
         for (int i = 0; i < numStages; ++i)
@@ -185,13 +236,22 @@ void PolyphaseIIROversamplerWrapper::onMaximumBlockSizeChanged(int newSize)
     }
     for (auto& processor : processors)
         processor->setMaximumBlockSize(newSize * currentFactor);
+    inLockStep = stepAgain;
 }
 
 void PolyphaseIIROversamplerWrapper::onReset()
 {
+    // Not everything a reset keeps (ramps, warm-up) depends on the samples: alike before, alike after.
+    const bool stepAgain = inLockStep || sameHistory;
+    leaveLockStep();
     resetStages();
     for (auto& processor : processors)
         processor->reset();
+    if (twinProcessors != nullptr)
+    {
+        sameHistory = stepAgain && twinProcessors->areTwins(*processors[0], *processors[1]);
+        inLockStep = sameHistory && twinProcessors->canSkipBlock(*processors[1]);
+    }
 }
 
 void PolyphaseIIROversamplerWrapper::onTempoChanged(float bpm) noexcept

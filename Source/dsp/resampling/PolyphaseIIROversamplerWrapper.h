@@ -25,6 +25,14 @@ namespace Ferrox
     Construction, addProcessor(), setOversamplingFactor() and the rate and block-size changes allocate or
     re-rate and run outside block processing (@messageThread); processing is @realtime.
 
+    Twin processors (setTwinProcessors()) run in lock-step while both stand in the same state: a stereo block
+    whose two channels carry the same samples (bitwise) and whose processors are twins runs the first channel
+    only and copies its output to the second. The first other stereo block, a mono block, or a rate, factor,
+    block-size or reset call first hands the first channel's whole state (its processor's and its stages') to
+    the second, so that both then go on exactly as they would have by themselves. The pair steps in again at a
+    reset that leaves both in the same state: when neither a mono block nor a block with differing processors
+    came since they were last alike, and the second processor can skip blocks again.
+
     @code
     PolyphaseIIROversamplerWrapper oversampler({ { 0.01, 0, 8 }, { 0.025, 0, 4 }, { 0.05, 0, 2 } }, 44100.0f);
     std::unique_ptr<AudioProcessor> core = std::make_unique<AmpCore>(44100.0f);
@@ -37,6 +45,20 @@ namespace Ferrox
 class PolyphaseIIROversamplerWrapper : public SpecializedAudioProcessor<double>
 {
 public:
+    /** What the owner of two processors of one kind tells the wrapper about them. */
+    class TwinProcessors
+    {
+    public:
+        virtual ~TwinProcessors() = default;
+        /** Before a stereo block: whether right, given left's samples, would compute what left computes from
+            left's state (the same settings). @realtime */
+        [[nodiscard]] virtual bool areTwins(AudioProcessor& left, AudioProcessor& right) noexcept = 0;
+        /** Whether right can skip the next block and make it up by followSkippedBlock(). @realtime */
+        [[nodiscard]] virtual bool canSkipBlock(AudioProcessor& right) noexcept = 0;
+        /** After left ran a block in lock-step that right skipped. @realtime */
+        virtual void followSkippedBlock(AudioProcessor& left, AudioProcessor& right) noexcept = 0;
+    };
+
     /** Builds one 2x stage per prototype, stage 0 first. The factor starts at the maximum. */
     PolyphaseIIROversamplerWrapper(const std::vector<PolyphaseIIRPrototype>& prototypes, float sampleRate);
     ~PolyphaseIIROversamplerWrapper() override;
@@ -65,6 +87,12 @@ public:
     [[nodiscard]] PolyphaseIIR2XUpsampler& getUpsampler(int stage) const noexcept { return *upsamplers[stage]; }
     [[nodiscard]] PolyphaseIIR2XDownsampler& getDownsampler(int stage) const noexcept { return *downsamplers[stage]; }
 
+    /** Borrows the twins' description (null: both processors always run) for the first two processors, which
+        the owner vouches stand in the same state now; the pair starts in lock-step. */
+    void setTwinProcessors(TwinProcessors* twins) noexcept;
+    /** True while the second channel is not computed but copied. */
+    [[nodiscard]] bool isInLockStep() const noexcept { return inLockStep; }
+
     /** Stage latencies of the active stages in samples of the outer rate, plus the first inner
         processor's latency divided by the factor. */
     [[nodiscard]] float getProcessingLatency() const noexcept override;
@@ -90,6 +118,8 @@ private:
                       int numSamples) noexcept;
     void processInner(const double* const* in, double* const* out, int numChannels, int numSamples) noexcept;
     void resetStages() noexcept;
+    /** The second channel takes over the first one's stage and processor state; the lock-step ends. */
+    void leaveLockStep() noexcept;
 
     int maximumFactor;
     int numStages;
@@ -99,6 +129,9 @@ private:
     std::vector<StageBuffers> buffers;
     int bufferCapacity = 0;
     std::vector<std::unique_ptr<AudioProcessor>> processors;
+    TwinProcessors* twinProcessors = nullptr;
+    bool inLockStep = false;
+    bool sameHistory = false; // both channels ran the same blocks with twin processors since they were alike
 };
 
 } // namespace Ferrox

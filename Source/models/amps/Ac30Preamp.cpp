@@ -69,4 +69,11 @@ void Ac30Preamp::onReset()
     PreampStages::reset(v1, v2, filter1, gain);
 }
 
+void Ac30Preamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const Ac30Preamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, filter1, gain),
+                             std::tie(source.v1, source.v2, source.filter1, source.gain));
+}
+
 } // namespace Ferrox

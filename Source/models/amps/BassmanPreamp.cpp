@@ -66,4 +66,11 @@ void BassmanPreamp::onReset()
     PreampStages::reset(v1, v2, filter1, gain);
 }
 
+void BassmanPreamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const BassmanPreamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, filter1, gain),
+                             std::tie(source.v1, source.v2, source.filter1, source.gain));
+}
+
 } // namespace Ferrox

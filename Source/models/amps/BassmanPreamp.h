@@ -33,6 +33,7 @@ public:
 protected:
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
 
 private:
     TriodeStage v1;

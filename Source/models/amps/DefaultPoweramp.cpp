@@ -99,6 +99,14 @@ void DefaultPoweramp::onSampleRateChanged(float newRate)
     sag.setSampleRate(newRate);
 }
 
+void DefaultPoweramp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const DefaultPoweramp&>(other);
+    network.copyStateFrom(source.network);
+    powerStage.copyStateFrom(source.powerStage);
+    sag.copyStateFrom(source.sag);
+}
+
 void DefaultPoweramp::onReset()
 {
     powerStage.reset();

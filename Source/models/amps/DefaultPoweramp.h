@@ -43,6 +43,7 @@ public:
 protected:
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
 
 private:
     void takeOverSettings() noexcept;

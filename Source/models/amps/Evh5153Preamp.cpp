@@ -104,4 +104,12 @@ void Evh5153Preamp::onReset()
     PreampStages::reset(v1, v2, v3, v4, v5, filter1, gain, filter3, filter4, filter5);
 }
 
+void Evh5153Preamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const Evh5153Preamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, v3, v4, v5, filter1, gain, filter3, filter4, filter5),
+                             std::tie(source.v1, source.v2, source.v3, source.v4, source.v5, source.filter1,
+                                      source.gain, source.filter3, source.filter4, source.filter5));
+}
+
 } // namespace Ferrox

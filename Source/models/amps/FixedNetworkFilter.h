@@ -88,6 +88,11 @@ public:
         IIRFilter<double, N, TDFII, 0>::reset();
     }
 
+    void copyStateFrom(const BaseIIRFilter<double>& other) noexcept override
+    {
+        state = static_cast<const FixedNetworkFilter&>(other).state;
+    }
+
 protected:
     double R;
 

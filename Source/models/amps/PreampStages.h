@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <tuple>
 #include <utility>
 
 namespace Ferrox::PreampStages
@@ -86,6 +87,26 @@ template <typename... Stages>
 inline void reset(Stages&... stages) noexcept
 {
     (stages.reset(), ...);
+}
+
+/** One stage takes over the state of the same stage of a twin preamp: filters through copyStateFrom(), plain
+    records (the triode stages) by assignment. @realtime */
+template <typename Stage>
+inline void copyState(Stage& mine, const Stage& theirs) noexcept
+{
+    if constexpr (requires { mine.copyStateFrom(theirs); })
+        mine.copyStateFrom(theirs);
+    else
+        mine = theirs;
+}
+
+/** Every stage takes over the state of its counterpart in `theirs` (std::tie of the twin's same members, in the
+    same order). @realtime */
+template <typename... Stages>
+inline void copyStates(std::tuple<Stages&...> mine, std::tuple<const Stages&...> theirs) noexcept
+{
+    std::apply([&theirs](Stages&... m) { std::apply([&m...](const Stages&... t) { (copyState(m, t), ...); }, theirs); },
+               mine);
 }
 
 } // namespace Ferrox::PreampStages

@@ -67,6 +67,15 @@ void CurvePushPullStages::storeRestState(bool alsoReset) noexcept
         reset();
 }
 
+void CurvePushPullStages::copyStateFrom(const BasePushPullCoupledStages& other) noexcept
+{
+    const auto& source = static_cast<const CurvePushPullStages&>(other);
+    previousDifference = source.previousDifference;
+    couplingState = source.couplingState;
+    restPreviousDifference = source.restPreviousDifference;
+    restCouplingState = source.restCouplingState;
+}
+
 DefaultPowerStageEL34::DefaultPowerStageEL34(double rate) noexcept
     : CurvePushPullStages(TubeCurves::el34A, TubeCurves::el34B, 9.89697807500579, rate)
 {
@@ -120,6 +129,14 @@ void DefaultPowerStage::reset() noexcept
 {
     for (auto& stage : stages)
         stage->reset();
+}
+
+void DefaultPowerStage::copyStateFrom(const DefaultPowerStage& other) noexcept
+{
+    bias = other.bias;
+    tubeIndex = other.tubeIndex;
+    for (int i = 0; i < numTubeSets; ++i)
+        stages[i]->copyStateFrom(*other.stages[i]);
 }
 
 } // namespace Ferrox

@@ -37,6 +37,9 @@ public:
 
     /** Stores the current pair as the rest pair, then resets when asked. */
     virtual void storeRestState(bool alsoReset) noexcept = 0;
+
+    /** Takes over the state (and the stored rest state) of stages of the same type. @realtime */
+    virtual void copyStateFrom(const BasePushPullCoupledStages& other) noexcept = 0;
 };
 
 /** The common body of the five tube sets: two constant curves and a rest value. */
@@ -51,6 +54,7 @@ public:
                       double k) noexcept override;
     void reset() noexcept override;
     void storeRestState(bool alsoReset) noexcept override;
+    void copyStateFrom(const BasePushPullCoupledStages& other) noexcept override;
 
     [[nodiscard]] double getPreviousDifference() const noexcept { return previousDifference; }
     [[nodiscard]] double getCouplingState() const noexcept { return couplingState; }
@@ -109,6 +113,8 @@ public:
 
     void setSampleRate(double rate) noexcept;
     void reset() noexcept;
+    /** Takes over every tube set's state and the settings a block takes over (bias, tube). @realtime */
+    void copyStateFrom(const DefaultPowerStage& other) noexcept;
 
     [[nodiscard]] BasePushPullCoupledStages& getStages(int index) noexcept { return *stages[index]; }
     [[nodiscard]] double getTubeBiasOffset(int index) const noexcept { return tubeBiasOffsets[index]; }

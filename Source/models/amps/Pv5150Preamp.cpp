@@ -86,4 +86,12 @@ void Pv5150Preamp::onReset()
     PreampStages::reset(v1, v2, v3, v4, v5, v6, filter1, gain, filter3, filter4, filter5, filter6);
 }
 
+void Pv5150Preamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const Pv5150Preamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, v3, v4, v5, v6, filter1, gain, filter3, filter4, filter5, filter6),
+                             std::tie(source.v1, source.v2, source.v3, source.v4, source.v5, source.v6, source.filter1,
+                                      source.gain, source.filter3, source.filter4, source.filter5, source.filter6));
+}
+
 } // namespace Ferrox

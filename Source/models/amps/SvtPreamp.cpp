@@ -135,4 +135,13 @@ void SvtPreamp::onReset()
     PreampStages::reset(v1, v2, v3, filter1, gain, mid, lowEq, highCutEq, outputEq1, outputEq2, outputEq3, outputEq4);
 }
 
+void SvtPreamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const SvtPreamp&>(other);
+    PreampStages::copyStates(
+        std::tie(v1, v2, v3, filter1, gain, mid, lowEq, highCutEq, outputEq1, outputEq2, outputEq3, outputEq4),
+        std::tie(source.v1, source.v2, source.v3, source.filter1, source.gain, source.mid, source.lowEq,
+                 source.highCutEq, source.outputEq1, source.outputEq2, source.outputEq3, source.outputEq4));
+}
+
 } // namespace Ferrox

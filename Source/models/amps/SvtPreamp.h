@@ -43,6 +43,7 @@ public:
 protected:
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
 
 private:
     StaticTriodeStage v1, v2, v3;

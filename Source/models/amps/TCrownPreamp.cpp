@@ -84,4 +84,12 @@ void TCrownPreamp::onReset()
     PreampStages::reset(v1, v2, v3, v4, filter1, gain, filter3, filter4, presenceEq, lowEq);
 }
 
+void TCrownPreamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const TCrownPreamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, v3, v4, filter1, gain, filter3, filter4, presenceEq, lowEq),
+                             std::tie(source.v1, source.v2, source.v3, source.v4, source.filter1, source.gain,
+                                      source.filter3, source.filter4, source.presenceEq, source.lowEq));
+}
+
 } // namespace Ferrox

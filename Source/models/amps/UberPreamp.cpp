@@ -85,4 +85,12 @@ void UberPreamp::onReset()
     PreampStages::reset(v1, v2, v3, v4, v5, filter1, gain, filter3, filter4);
 }
 
+void UberPreamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const UberPreamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, v3, v4, v5, filter1, gain, filter3, filter4),
+                             std::tie(source.v1, source.v2, source.v3, source.v4, source.v5, source.filter1,
+                                      source.gain, source.filter3, source.filter4));
+}
+
 } // namespace Ferrox

@@ -74,4 +74,12 @@ void Vh4Preamp::onReset()
     PreampStages::reset(v1, v2, v3, v4, filter1, gain, filter3, inputEq, outputEq);
 }
 
+void Vh4Preamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const Vh4Preamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, v3, v4, filter1, gain, filter3, inputEq, outputEq),
+                             std::tie(source.v1, source.v2, source.v3, source.v4, source.filter1, source.gain,
+                                      source.filter3, source.inputEq, source.outputEq));
+}
+
 } // namespace Ferrox

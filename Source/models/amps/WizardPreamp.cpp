@@ -88,4 +88,12 @@ void WizardPreamp::onReset()
     PreampStages::reset(v1, v2, v3, filter1, gain, lowGain, filter3, inputEq);
 }
 
+void WizardPreamp::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const WizardPreamp&>(other);
+    PreampStages::copyStates(std::tie(v1, v2, v3, filter1, gain, lowGain, filter3, inputEq),
+                             std::tie(source.v1, source.v2, source.v3, source.filter1, source.gain, source.lowGain,
+                                      source.filter3, source.inputEq));
+}
+
 } // namespace Ferrox

@@ -38,6 +38,7 @@ public:
 protected:
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
 
 private:
     void processNormal(const double* in, double* out, int numSamples) noexcept;

@@ -10,7 +10,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Ferrox
@@ -211,6 +213,7 @@ void BrevantCore::onParameterValueChanged(int index, float value)
     if (index < 1 || index > dryLevelParameter)
         return;
 
+    settings[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
     const bool on = value >= 0.5f;
 
     if (index == 1)
@@ -346,6 +349,51 @@ void BrevantCore::onReset()
     poweramp->reset();
     preEq.reset();
     std::fill(dryBuffer.begin(), dryBuffer.end(), 0.0);
+}
+
+void BrevantCore::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const BrevantCore&>(other);
+    for (std::size_t s = 0; s < stomps.size(); ++s)
+        stomps[s]->copyStateFrom(*source.stomps[s]);
+
+    preEq.copyStateFrom(source.preEq);
+
+    for (std::size_t p = 0; p < preamps.size(); ++p)
+        preamps[p]->copyStateFrom(*source.preamps[p]);
+
+    for (std::size_t s = 0; s < stacks.size(); ++s)
+        stacks[s]->copyStateFrom(*source.stacks[s]);
+
+    poweramp->copyStateFrom(*source.poweramp);
+}
+
+bool BrevantCore::isTwinOf(BrevantCore& left) noexcept
+{
+    applyRequestedVariants();
+    left.applyRequestedVariants();
+
+    for (std::size_t i = 1; i < settings.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(settings[i].load(std::memory_order_relaxed)) !=
+            std::bit_cast<std::uint32_t>(left.settings[i].load(std::memory_order_relaxed)))
+            return false;
+
+    return getPreampIndex() == left.getPreampIndex() && getStackType() == left.getStackType() &&
+           getPowerampIndex() == left.getPowerampIndex() && getStackId() == left.getStackId() &&
+           isAmpSectionOn() == left.isAmpSectionOn() && poweramp->getTubeType() == left.poweramp->getTubeType() &&
+           fmvStack->getFilter().getVariant() == left.fmvStack->getFilter().getVariant() &&
+           baxandallStack->getFilter().getVariant() == left.baxandallStack->getFilter().getVariant() &&
+           getProcessingState() == left.getProcessingState();
+}
+
+bool BrevantCore::canFollowSkippedBlock() const noexcept
+{
+    return static_cast<const WayHugeSwollenPickleMKII_PSAP&>(*stomps[fuzzStomp]).getPedal().canFollowSkippedBlocks();
+}
+
+void BrevantCore::followSkippedBlock() noexcept
+{
+    static_cast<WayHugeSwollenPickleMKII_PSAP&>(*stomps[fuzzStomp]).getPedal().followSkippedBlock();
 }
 
 void BrevantCore::renderMono(const double* in, double* out, int numSamples) noexcept

@@ -99,11 +99,30 @@ public:
     /** Warm-up length of a rate change: ceil(rate x 100 / 1000) samples (single precision), 0 when negative. */
     [[nodiscard]] static int warmUpLength(float sampleRate) noexcept;
 
+    //==============================================================================
+    /** Twin cores, for an owner that runs one core in place of two while both get the same samples.
+
+        At the start of a block: takes over both cores' asked stack variants (as their blocks would), then tells
+        whether this core, given left's samples, would compute exactly what left computes from the state it
+        then holds: the same core parameters, selections, tube set, stack variants and processing state. The
+        owner keeps every other member alike (it drives the cores only through these). @realtime */
+    [[nodiscard]] bool isTwinOf(BrevantCore& left) noexcept;
+
+    /** Whether this core's twin can run the next block for it: its fuzz can follow the twin's. @realtime */
+    [[nodiscard]] bool canFollowSkippedBlock() const noexcept;
+
+    /** After left ran a block that this core skipped: the fuzz's pair moves on with it (everything else is
+        taken over by copyStateFrom() when the twins part). @realtime */
+    void followSkippedBlock() noexcept;
+
 protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
+    /** Every member's memory: stomps (the fuzz included), pre EQ, all preamps, the three stacks with their
+        ramps, the power amp. Plain copies, @realtime. */
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
     using ProgrammableSpecializedAudioProcessor<double>::onSampleRateChanged;
@@ -135,6 +154,9 @@ private:
     ParameterBinder powerRouting;
     ParameterBinder fmvVariantLookup;
     ParameterBinder baxandallVariantLookup;
+
+    // The core parameters as last set, for the twins test (index 0 unused).
+    std::array<std::atomic<float>, numParameters> settings {};
 
     std::atomic<bool> ampSectionOn { true };
     std::atomic<double> dryLevel { 0.0 };

@@ -178,6 +178,13 @@ void BrevantEq::onReset()
         band.reset();
 }
 
+void BrevantEq::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const BrevantEq&>(other);
+    for (int b = 0; b < numBands; ++b)
+        bands[b].copyStateFrom(source.bands[b]);
+}
+
 void BrevantEq::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;

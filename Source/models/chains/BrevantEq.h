@@ -63,6 +63,8 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    /** The bands' signal memory only: each EQ designs its bands from its own settings at its next block. */
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 

@@ -72,6 +72,29 @@ void scale(double* samples, int numSamples, double gain) noexcept
         samples[i] *= gain;
 }
 
+// The cores are driven alike (every setting goes to both), so they run as one while both channels carry the
+// same samples.
+class CoreTwins final : public PolyphaseIIROversamplerWrapper::TwinProcessors
+{
+public:
+    bool areTwins(AudioProcessor& left, AudioProcessor& right) noexcept override
+    {
+        return static_cast<BrevantCore&>(right).isTwinOf(static_cast<BrevantCore&>(left));
+    }
+
+    bool canSkipBlock(AudioProcessor& right) noexcept override
+    {
+        return static_cast<BrevantCore&>(right).canFollowSkippedBlock();
+    }
+
+    void followSkippedBlock(AudioProcessor&, AudioProcessor& right) noexcept override
+    {
+        static_cast<BrevantCore&>(right).followSkippedBlock();
+    }
+};
+
+CoreTwins coreTwins;
+
 const String nameBindingModelData("NamModelData");
 const String nameBindingTraceType(MetadataKeys::traceType);
 const String nameBindingTonestack(MetadataKeys::tonestackModel);
@@ -133,6 +156,8 @@ void BrevantTracer::buildMembers(float rate)
         std::unique_ptr<AudioProcessor> owned = std::move(built);
         coreOversampler->addProcessor(owned);
     }
+    // Built alike at one rate, they stand in the same state.
+    coreOversampler->setTwinProcessors(&coreTwins);
 
     ampPlayer = std::make_unique<NeuralTracePlayer>("Neural Tracer Amp Player", rate);
 

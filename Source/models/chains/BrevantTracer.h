@@ -55,7 +55,8 @@ class Talwer;
 
     The circuit amp runs at rate x the oversampling factor: the smallest power of two, at most 8, that brings
     it to 176.4 kHz or more (8 below 44.1 kHz, 4 from 44.1 kHz, 2 from 88.2 kHz, 1 from 176.4 kHz), and its cores
-    are rated at that rate.
+    are rated at that rate. Every setting reaches both cores, so while both channels carry the same samples the
+    oversampler runs the left core only and copies its output (its lock-step; the output is the same to the bit).
 
     Threads: parameters and metadata arrive on one non-audio thread at a time, while audio runs; knob values
     reach the members through their own atomics and hand-overs, the region through two ConcurrentObject cells.

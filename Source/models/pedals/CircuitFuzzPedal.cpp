@@ -182,4 +182,26 @@ void CircuitFuzzPedal::setParameter(int index, float value) noexcept
     pedal.setParameter(index, value);
 }
 
+void CircuitFuzzPedal::copyStateFrom(const FuzzPedalFacade& other) noexcept
+{
+    pedal.getModel().copyStateFrom(static_cast<const CircuitFuzzPedal&>(other).pedal.getModel());
+    stateChanged();
+}
+
+bool CircuitFuzzPedal::canFollowSkippedBlocks() const noexcept
+{
+    return channel == 1 && isInLockStep();
+}
+
+void CircuitFuzzPedal::followSkippedBlock() noexcept
+{
+    if (!canFollowSkippedBlocks() || !lockStep->pending)
+        return;
+
+    auto& model = pedal.getModel();
+    model.skipBlock();
+    model.copyStateFrom(lockStep->model(0));
+    lockStep->pending = false;
+}
+
 } // namespace Ferrox

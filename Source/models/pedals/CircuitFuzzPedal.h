@@ -20,7 +20,8 @@ namespace Ferrox
     (other samples or knobs, a second left block before the right one, a call to one pedal only) ends the
     lock-step, and both run by themselves from then on, exactly as unpaired pedals would. Resets, rates and block
     sizes that leave both models in the same state (compared piece by piece) start it again. A mono signal on both
-    channels then costs one model. */
+    channels then costs one model. A right pedal whose core skips a block of its twin (followSkippedBlock()) moves
+    on as a right block with the left's samples would. */
 class CircuitFuzzPedal final : public FuzzPedalFacade
 {
 public:
@@ -36,6 +37,14 @@ public:
     /** @realtime */
     void processBlock(const double* in, double* out, int numSamples) noexcept override;
     void setParameter(int index, float value) noexcept override;
+    /** Takes the other pedal's model state and starts the pair's lock-step again where the two models now
+        stand alike. */
+    void copyStateFrom(const FuzzPedalFacade& other) noexcept override;
+    /** The right pedal of a pair in lock-step. */
+    [[nodiscard]] bool canFollowSkippedBlocks() const noexcept override;
+    /** The right pedal of a pair in lock-step, given no block of its own: moves on to where the left model
+        stands, as a right block with the left's samples would (nothing when the left did not run). */
+    void followSkippedBlock() noexcept override;
 
     [[nodiscard]] WayHugeSwollenPickleMKII& getPedal() noexcept { return pedal; }
 

@@ -156,6 +156,16 @@ void BossDS1Lite::onReset()
     toneLevel.reset();
 }
 
+void BossDS1Lite::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const BossDS1Lite&>(other);
+    inputBoost.copyStateFrom(source.inputBoost);
+    dcBlocker.copyStateFrom(source.dcBlocker);
+    opampStage.copyStateFrom(source.opampStage);
+    lowpass.copyStateFrom(source.lowpass);
+    toneLevel.copyStateFrom(source.toneLevel);
+}
+
 void BossDS1Lite::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -230,6 +240,15 @@ void MaxonOD808Lite::onReset()
     highpass.reset();
     lowpass.reset();
     toneLevel.reset();
+}
+
+void MaxonOD808Lite::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const MaxonOD808Lite&>(other);
+    inputBuffer.copyStateFrom(source.inputBuffer);
+    highpass.copyStateFrom(source.highpass);
+    lowpass.copyStateFrom(source.lowpass);
+    toneLevel.copyStateFrom(source.toneLevel);
 }
 
 void MaxonOD808Lite::renderMono(const double* in, double* out, int numSamples) noexcept
@@ -320,6 +339,17 @@ void XoticBBPreampLite::onReset()
     outputBuffer.reset();
 }
 
+void XoticBBPreampLite::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const XoticBBPreampLite&>(other);
+    inputBuffer.copyStateFrom(source.inputBuffer);
+    highpass.copyStateFrom(source.highpass);
+    lowpass.copyStateFrom(source.lowpass);
+    postClipping.copyStateFrom(source.postClipping);
+    equalization.copyStateFrom(source.equalization);
+    outputBuffer.copyStateFrom(source.outputBuffer);
+}
+
 void XoticBBPreampLite::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -394,6 +424,12 @@ void PrecisionDriveClippingStage::reset() noexcept
 {
     highpass.reset();
     lowpass.reset();
+}
+
+void PrecisionDriveClippingStage::copyStateFrom(const PrecisionDriveClippingStage& other) noexcept
+{
+    highpass.copyStateFrom(other.highpass);
+    lowpass.copyStateFrom(other.lowpass);
 }
 
 void PrecisionDriveClippingStage::process(const double* in, double* out, int numSamples) noexcept
@@ -483,6 +519,13 @@ void HorizonDevicesPrecisionDriveLite::onReset()
     toneLevel.reset();
 }
 
+void HorizonDevicesPrecisionDriveLite::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const HorizonDevicesPrecisionDriveLite&>(other);
+    stage.copyStateFrom(source.stage);
+    toneLevel.copyStateFrom(source.toneLevel);
+}
+
 void HorizonDevicesPrecisionDriveLite::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -519,6 +562,12 @@ void Fortin33::onSampleRateChanged(float newRate)
 void Fortin33::onReset()
 {
     circuit.reset();
+}
+
+void Fortin33::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const Fortin33&>(other);
+    circuit.copyStateFrom(source.circuit);
 }
 
 void Fortin33::renderMono(const double* in, double* out, int numSamples) noexcept

@@ -58,6 +58,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 
@@ -94,6 +95,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 
@@ -125,6 +127,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 
@@ -156,6 +159,7 @@ struct PrecisionDriveClippingStage
     void setValue(int which, float value) noexcept;
     void setSampleRate(float newRate) noexcept;
     void reset() noexcept;
+    void copyStateFrom(const PrecisionDriveClippingStage& other) noexcept;
     void process(const double* in, double* out, int numSamples) noexcept;
 };
 
@@ -176,6 +180,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 
@@ -197,6 +202,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 

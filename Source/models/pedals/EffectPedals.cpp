@@ -289,6 +289,21 @@ void BossHM2Lite::onReset()
     lowpassC.reset();
 }
 
+void BossHM2Lite::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const BossHM2Lite&>(other);
+    for (int i = 0; i < inputEq.size(); ++i)
+        inputEq[i].copyStateFrom(source.inputEq[i]);
+    preClipping.copyStateFrom(source.preClipping);
+    highpass.copyStateFrom(source.highpass);
+    lowpassA.copyStateFrom(source.lowpassA);
+    lowpassB.copyStateFrom(source.lowpassB);
+    equaliser.copyStateFrom(source.equaliser);
+    for (int i = 0; i < outputEq.size(); ++i)
+        outputEq[i].copyStateFrom(source.outputEq[i]);
+    lowpassC.copyStateFrom(source.lowpassC);
+}
+
 void BossHM2Lite::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -373,6 +388,16 @@ void MXRM109::onReset()
     for (auto& state : bandStates)
         state = {};
     outputFilter.reset();
+}
+
+void MXRM109::onCopyStateFrom(const AudioComponent& other)
+{
+    const auto& source = static_cast<const MXRM109&>(other);
+    inputFilter.copyStateFrom(source.inputFilter);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        bands[i]->copyStateFrom(*source.bands[i]);
+    bandStates = source.bandStates;
+    outputFilter.copyStateFrom(source.outputFilter);
 }
 
 void MXRM109::renderMono(const double* in, double* out, int numSamples) noexcept

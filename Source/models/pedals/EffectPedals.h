@@ -44,6 +44,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 
@@ -84,6 +85,7 @@ protected:
     void onParameterValueChanged(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
 

@@ -24,6 +24,14 @@ public:
     /** n samples from in to out (they may be the same buffer). @realtime */
     virtual void processBlock(const double* in, double* out, int numSamples) noexcept = 0;
     virtual void setParameter(int index, float value) noexcept = 0;
+
+    /** For a core that runs its twin's blocks instead of its own: takes over the state of a pedal of the same
+        kind (plain copies, @realtime). The defaults suit a pedal without memory. */
+    virtual void copyStateFrom(const FuzzPedalFacade& other) noexcept { (void)other; }
+    /** True while a skipped block can be made up by followSkippedBlock(). */
+    [[nodiscard]] virtual bool canFollowSkippedBlocks() const noexcept { return true; }
+    /** After the twin's pedal ran a block that this one was not given. @realtime */
+    virtual void followSkippedBlock() noexcept {}
 };
 
 /** A stand-in that copies its input, for tests of the core's routing: it records the last value of every knob

@@ -46,6 +46,11 @@ public:
         IIRFilter<double, N, Section, 0>::reset();
     }
 
+    void copyStateFrom(const BaseIIRFilter<double>& other) noexcept override
+    {
+        state = static_cast<const FixedAnalogFilter&>(other).state;
+    }
+
 private:
     using Coefficients = std::array<double, N + 1>;
     static constexpr bool transposed = std::is_same_v<Section<double>, TDFII<double>>;

@@ -35,6 +35,11 @@ void WayHugeSwollenPickleMKII_PSAP::onReset()
     pedal->reset();
 }
 
+void WayHugeSwollenPickleMKII_PSAP::onCopyStateFrom(const AudioComponent& other)
+{
+    pedal->copyStateFrom(*static_cast<const WayHugeSwollenPickleMKII_PSAP&>(other).pedal);
+}
+
 void WayHugeSwollenPickleMKII_PSAP::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     pedal->processBlock(in, out, numSamples);

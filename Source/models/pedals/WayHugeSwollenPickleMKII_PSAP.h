@@ -18,6 +18,7 @@ public:
     WayHugeSwollenPickleMKII_PSAP(float sampleRate, std::unique_ptr<FuzzPedalFacade> pedal);
     ~WayHugeSwollenPickleMKII_PSAP() override;
 
+    [[nodiscard]] const FuzzPedalFacade& getPedal() const noexcept { return *pedal; }
     [[nodiscard]] FuzzPedalFacade& getPedal() noexcept { return *pedal; }
 
 protected:
@@ -25,6 +26,7 @@ protected:
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
+    void onCopyStateFrom(const AudioComponent& other) override;
     void renderMono(const double* in, double* out, int numSamples) noexcept override;
     using ProgrammableSpecializedAudioProcessor<double>::renderMono;
     using ProgrammableSpecializedAudioProcessor<double>::onSampleRateChanged;
