@@ -1,6 +1,7 @@
 #include "models/chains/BrevantTracer.h"
 
 #include "dsp/resampling/AudioPlayerMono.h"
+#include "dsp/resampling/PolyphaseIIROversamplerWrapper.h"
 #include "models/chains/BrevantEq.h"
 
 #include "TracerFixtures.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -140,5 +142,38 @@ TEST_F(TracerThreadFixture, RecordingsLoadWhileTheAudioThreadPlaysAndResetsThem)
     // The last loads were 1 s long: both players keep the longer length.
     EXPECT_EQ(chain.getPlayer(BrevantTracer::referenceRecording).getLengthSamples(), 44100);
     EXPECT_EQ(chain.getPlayer(BrevantTracer::directRecording).getLengthSamples(), 44100);
+}
+TEST_F(TracerThreadFixture, CoreSettingsTurnedWhileBlocksRunKeepTheCoresInStep)
+{
+    test::switchEveryPedalOn(chain);
+    chain.reset();
+    processStereo();
+    ASSERT_TRUE(chain.getCoreOversampler().isInLockStep());
+
+    // Each setting reaches the left core a moment before the right one; blocks that start in between must not
+    // take the cores for different ones.
+    const std::array<const char*, 3> preamps { "EVH5150III", "VoxAC30", "Peavey5150" };
+    const bool finished = runConcurrently(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                const float v = static_cast<float>(i % 101) / 100.0f;
+                chain.setParameterValue(preampGainIndex + i % 5, v);
+                chain.setParameterValue(powerampResonanceIndex + i % 5, v);
+                chain.setParameterValue(preEqFirstIndex + 1 + i % 12, v);
+                chain.setParameterValue(fuzzStatusIndex + 1 + i % 8, v);
+                if (i % 250 == 0)
+                    (void)chain.setMetadata(String(Keys::preampModel),
+                                            Variant(preamps[static_cast<std::size_t>(i / 250) % preamps.size()]));
+            }
+        },
+        [&] { processStereo(); });
+
+    ASSERT_TRUE(finished);
+    processStereo();
+    EXPECT_TRUE(finite);
+    EXPECT_TRUE(chain.getCoreOversampler().isInLockStep());
+    EXPECT_EQ(left, right);
 }
 } // namespace

@@ -128,8 +128,9 @@ void PolyphaseIIROversamplerWrapper::renderStereo(const double* inL, const doubl
 {
     if (twinProcessors != nullptr && (inLockStep || sameHistory))
     {
-        const bool twins = twinProcessors->areTwins(*processors[0], *processors[1]);
-        if (inLockStep && twins && twinProcessors->canSkipBlock(*processors[1]) &&
+        using Likeness = TwinProcessors::Likeness;
+        const Likeness likeness = twinProcessors->compare(*processors[0], *processors[1]);
+        if (inLockStep && likeness != Likeness::different && twinProcessors->canSkipBlock(*processors[1]) &&
             (numSamples <= 0 || std::memcmp(inL, inR, static_cast<size_t>(numSamples) * sizeof(double)) == 0))
         {
             const double* ins[] = { inL };
@@ -141,7 +142,7 @@ void PolyphaseIIROversamplerWrapper::renderStereo(const double* inL, const doubl
             return;
         }
         leaveLockStep();
-        sameHistory = sameHistory && twins;
+        sameHistory = sameHistory && likeness == Likeness::alike;
     }
 
     const double* ins[] = { inL, inR };
@@ -249,7 +250,8 @@ void PolyphaseIIROversamplerWrapper::onReset()
         processor->reset();
     if (twinProcessors != nullptr)
     {
-        sameHistory = stepAgain && twinProcessors->areTwins(*processors[0], *processors[1]);
+        sameHistory =
+            stepAgain && twinProcessors->compare(*processors[0], *processors[1]) == TwinProcessors::Likeness::alike;
         inLockStep = sameHistory && twinProcessors->canSkipBlock(*processors[1]);
     }
 }

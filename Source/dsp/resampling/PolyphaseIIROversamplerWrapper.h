@@ -31,7 +31,8 @@ namespace Ferrox
     block-size or reset call first hands the first channel's whole state (its processor's and its stages') to
     the second, so that both then go on exactly as they would have by themselves. The pair steps in again at a
     reset that leaves both in the same state: when neither a mono block nor a block with differing processors
-    came since they were last alike, and the second processor can skip blocks again.
+    came since they were last alike, and the second processor can skip blocks again. A setting that has reached
+    one processor and not yet the other (TwinProcessors::Likeness::changing) keeps the pair in step.
 
     @code
     PolyphaseIIROversamplerWrapper oversampler({ { 0.01, 0, 8 }, { 0.025, 0, 4 }, { 0.05, 0, 2 } }, 44100.0f);
@@ -50,9 +51,16 @@ public:
     {
     public:
         virtual ~TwinProcessors() = default;
-        /** Before a stereo block: whether right, given left's samples, would compute what left computes from
-            left's state (the same settings). @realtime */
-        [[nodiscard]] virtual bool areTwins(AudioProcessor& left, AudioProcessor& right) noexcept = 0;
+        enum class Likeness
+        {
+            alike,    // right, given left's samples, would compute what left computes from left's state
+            changing, // a setting is on its way to both and has reached only one: alike once it lands
+            different
+        };
+
+        /** Before a stereo block: how the two processors' settings compare. While a setting is changing the
+            pair stays in step, as if it had reached both at once. @realtime */
+        [[nodiscard]] virtual Likeness compare(AudioProcessor& left, AudioProcessor& right) noexcept = 0;
         /** Whether right can skip the next block and make it up by followSkippedBlock(). @realtime */
         [[nodiscard]] virtual bool canSkipBlock(AudioProcessor& right) noexcept = 0;
         /** After left ran a block in lock-step that right skipped. @realtime */

@@ -72,14 +72,35 @@ void scale(double* samples, int numSamples, double gain) noexcept
         samples[i] *= gain;
 }
 
-// The cores are driven alike (every setting goes to both), so they run as one while both channels carry the
-// same samples.
-class CoreTwins final : public PolyphaseIIROversamplerWrapper::TwinProcessors
+const String nameBindingModelData("NamModelData");
+const String nameBindingTraceType(MetadataKeys::traceType);
+const String nameBindingTonestack(MetadataKeys::tonestackModel);
+const String nameBindingCompensation("CompensationSpectrum");
+const String irPathKey("IRPath0");
+} // namespace
+
+//==============================================================================
+// The cores are driven alike (every setting goes to both, through forBothCores), so they run as one while both
+// channels carry the same samples. A block that starts while a setting has reached one core only sees them
+// differ; the write counters tell that apart from cores that really differ.
+class BrevantTracer::CoreTwins final : public PolyphaseIIROversamplerWrapper::TwinProcessors
 {
 public:
-    bool areTwins(AudioProcessor& left, AudioProcessor& right) noexcept override
+    explicit CoreTwins(const BrevantTracer& ownerToWatch) noexcept
+        : owner(ownerToWatch)
     {
-        return static_cast<BrevantCore&>(right).isTwinOf(static_cast<BrevantCore&>(left));
+    }
+
+    Likeness compare(AudioProcessor& left, AudioProcessor& right) noexcept override
+    {
+        const auto finished = owner.coreWritesFinished.load(std::memory_order_acquire);
+        if (static_cast<BrevantCore&>(right).isTwinOf(static_cast<BrevantCore&>(left)))
+            return Likeness::alike;
+
+        // A setting read half-way was written after its write began: the fence makes that count visible.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return owner.coreWritesBegun.load(std::memory_order_relaxed) != finished ? Likeness::changing
+                                                                                 : Likeness::different;
     }
 
     bool canSkipBlock(AudioProcessor& right) noexcept override
@@ -91,16 +112,20 @@ public:
     {
         static_cast<BrevantCore&>(right).followSkippedBlock();
     }
+
+private:
+    const BrevantTracer& owner;
 };
 
-CoreTwins coreTwins;
-
-const String nameBindingModelData("NamModelData");
-const String nameBindingTraceType(MetadataKeys::traceType);
-const String nameBindingTonestack(MetadataKeys::tonestackModel);
-const String nameBindingCompensation("CompensationSpectrum");
-const String irPathKey("IRPath0");
-} // namespace
+template <typename Function>
+void BrevantTracer::forBothCores(Function&& function)
+{
+    coreWritesBegun.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (auto* core : cores)
+        function(*core);
+    coreWritesFinished.fetch_add(1, std::memory_order_release);
+}
 
 //==============================================================================
 BrevantTracer::BrevantTracer(const String& name, float sampleRate)
@@ -157,7 +182,8 @@ void BrevantTracer::buildMembers(float rate)
         coreOversampler->addProcessor(owned);
     }
     // Built alike at one rate, they stand in the same state.
-    coreOversampler->setTwinProcessors(&coreTwins);
+    coreTwins = std::make_unique<CoreTwins>(*this);
+    coreOversampler->setTwinProcessors(coreTwins.get());
 
     ampPlayer = std::make_unique<NeuralTracePlayer>("Neural Tracer Amp Player", rate);
 
@@ -429,8 +455,7 @@ void BrevantTracer::onParameterValueChanged(int index, float value)
     {
         const int target = coreBinder.getTargetIndex(index);
         if (target >= 0)
-            for (auto* core : cores)
-                core->setParameterValue(target, value);
+            forBothCores([target, value](BrevantCore& core) { core.setParameterValue(target, value); });
     };
 
     if (index == stompsStatusIndex)
@@ -661,11 +686,13 @@ bool BrevantTracer::isNeuralAmp() const
 void BrevantTracer::updateAmpTypeStates()
 {
     const bool neural = isNeuralAmp();
-    for (auto* core : cores)
-    {
-        core->setParameterValue(coreAmplifierStatus, neural ? 0.0f : 1.0f);
-        core->setParameterValue(corePreEqStatus, neural ? 0.0f : getParameterValue(preEqStatusIndex));
-    }
+    const float preEqStatus = neural ? 0.0f : getParameterValue(preEqStatusIndex);
+    forBothCores(
+        [neural, preEqStatus](BrevantCore& core)
+        {
+            core.setParameterValue(coreAmplifierStatus, neural ? 0.0f : 1.0f);
+            core.setParameterValue(corePreEqStatus, preEqStatus);
+        });
     ampPlayer->setParameterValue(playerStatus,
                                  neural && getParameterValue(ampStatusIndex) >= onThreshold ? 1.0f : 0.0f);
 }
@@ -737,15 +764,13 @@ void BrevantTracer::applyMetadata(const String& key, const Variant& value)
     else if (name == Keys::powerampModel)
     {
         if (textView == "Default")
-            for (auto* core : cores)
-                (void)core->setPowerampIndex(0);
+            forBothCores([](BrevantCore& core) { (void)core.setPowerampIndex(0); });
     }
     else if (name == Keys::powerampTubes)
     {
         const int tube = indexIn(powerTubeTable, textView, [](const char* t) { return t; });
         if (tube >= 0)
-            for (auto* core : cores)
-                core->getPoweramp().setTubeType(tube);
+            forBothCores([tube](BrevantCore& core) { core.getPoweramp().setTubeType(tube); });
     }
     else if (name == Keys::outputMode)
     {
@@ -822,8 +847,8 @@ void BrevantTracer::applyPreampModel(const String& value)
     const int row = indexIn(preampTable, viewOf(value), [](const PreampChoice& c) { return c.name; });
     if (row < 0)
         return;
-    for (auto* core : cores)
-        (void)core->setPreampIndex(preampTable[static_cast<std::size_t>(row)].preampIndex);
+    const int preampIndex = preampTable[static_cast<std::size_t>(row)].preampIndex;
+    forBothCores([preampIndex](BrevantCore& core) { (void)core.setPreampIndex(preampIndex); });
 }
 
 void BrevantTracer::applyTonestackModel(const String& value)
@@ -832,16 +857,17 @@ void BrevantTracer::applyTonestackModel(const String& value)
     if (row < 0)
         return;
     const auto& choice = tonestackTable[static_cast<std::size_t>(row)];
-    for (auto* core : cores)
-    {
-        // The stacks are redesigned by the audio thread (BrevantCore's own hand-over), never under a block.
-        if (choice.stackType == 0)
-            core->requestStackVariant(0, core->getFMVVariantLookup().getTargetIndex(choice.stackId, 0));
-        else if (choice.stackType == 2)
-            core->requestStackVariant(2, 0);
-        (void)core->setStackType(choice.stackType);
-        (void)core->setStackId(choice.stackId);
-    }
+    forBothCores(
+        [&choice](BrevantCore& core)
+        {
+            // The stacks are redesigned by the audio thread (BrevantCore's own hand-over), never under a block.
+            if (choice.stackType == 0)
+                core.requestStackVariant(0, core.getFMVVariantLookup().getTargetIndex(choice.stackId, 0));
+            else if (choice.stackType == 2)
+                core.requestStackVariant(2, 0);
+            (void)core.setStackType(choice.stackType);
+            (void)core.setStackId(choice.stackId);
+        });
 }
 
 void BrevantTracer::applyMatchingEq(const Variant& value)

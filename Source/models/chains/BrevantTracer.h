@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -203,11 +204,20 @@ private:
     template <typename Function>
     void forEachMember(Function&& function);
 
+    class CoreTwins;
+    /** Gives one setting to both cores, counted, so that the oversampler can tell a setting on its way to the
+        second core from cores that differ. @anyThread but the audio thread */
+    template <typename Function>
+    void forBothCores(Function&& function);
+
     std::array<std::unique_ptr<ProgrammableSpecializedAudioProcessor<double>>, 2> octavers;
     std::array<std::unique_ptr<FerroxVolumePedal>, 2> volumePedals;
     std::array<std::unique_ptr<DunlopCryBabyGCB95>, 2> wahs;
     std::array<std::unique_ptr<SimpleCompressor>, 2> compressors;
     std::array<std::unique_ptr<NeuralTracePlayer>, numStompPlayers> stompPlayers;
+    std::unique_ptr<CoreTwins> coreTwins; // outlives the oversampler, which borrows it
+    std::atomic<std::uint32_t> coreWritesBegun { 0 };
+    std::atomic<std::uint32_t> coreWritesFinished { 0 };
     std::unique_ptr<PolyphaseIIROversamplerWrapper> coreOversampler;
     std::array<BrevantCore*, 2> cores {}; // owned by the oversampler
     std::unique_ptr<NeuralTracePlayer> ampPlayer;
