@@ -1,6 +1,8 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
 #include "circuit_pedal/PairedExp.h"
+#include "circuit_pedal/WayHugeSwollenPickleMKIICircuitAvx2.h"
+#include "circuit_pedal/WayHugeSwollenPickleMKIITopology.h"
 #include "platform/CpuFeatures.h"
 
 #include <algorithm>
@@ -15,109 +17,8 @@ namespace FerroxLib
 {
 namespace
 {
-using Circuit = WayHugeSwollenPickleMKIICircuit;
-
-// Terminal indexes beyond the 20 nodes.
-constexpr int ground = Circuit::numNodes;
-constexpr int inputTerminal = Circuit::numNodes + 1;
-constexpr int supply1 = Circuit::numNodes + 2;
-constexpr int supply2 = Circuit::numNodes + 3;
-constexpr int supply3 = Circuit::numNodes + 4;
-
-// Row of each terminal in the Newton system, -1 for internal nodes and fixed voltages.
-constexpr std::array<int, Circuit::numNodes + 5> rowOf = { 0,  1, 2,  -1, 3,  -1, 4,  -1, -1, 5,  6,  7, 8,
-                                                           -1, 9, -1, 10, 11, 12, -1, -1, -1, -1, -1, -1 };
-
-// The node of each Newton row.
-constexpr int newtonNodeOf[Circuit::numNewtonNodes] = { 0, 1, 2, 4, 6, 9, 10, 11, 12, 14, 16, 17, 18 };
-
 // The nodes held in [0, 9] V before every device evaluation: the collectors and Q3's emitter.
 constexpr int clampedNodes[] = { 1, 11, 17, 18 };
-
-struct Resistor
-{
-    int component;
-    int a;
-    int b;
-};
-
-struct Capacitor
-{
-    int component;
-    int p; // the current flows from p to q; its voltage is v_p - v_q
-    int q;
-};
-
-// An internal node m: capacitor `capacitor` (far terminal of the capacitor: the one that is not m) in series
-// with `resistor` to terminal r.
-struct InternalNode
-{
-    int node;
-    int capacitor;
-    int resistor;
-    int r;
-};
-
-constexpr Resistor resistors[] = {
-    { Circuit::R1, inputTerminal, 0 },
-    { Circuit::R2, 0, 1 },
-    { Circuit::R3, 0, ground },
-    { Circuit::R4, supply1, 1 },
-    { Circuit::R5, 2, ground },
-    { Circuit::R6, 3, 4 },
-    { Circuit::R7, 4, ground },
-    { Circuit::R8, 5, 6 },
-    { Circuit::R9, 8, 6 },
-    { Circuit::R10, 7, 6 },
-    { Circuit::R11, 6, 11 },
-    { Circuit::R12, 6, ground },
-    { Circuit::R13, supply2, 11 },
-    { Circuit::R14, 12, ground },
-    { Circuit::R15, 13, 14 },
-    { Circuit::R16, 15, 14 },
-    { Circuit::R17, 14, 17 },
-    { Circuit::R18, 14, ground },
-    { Circuit::R19, supply3, 17 },
-    { Circuit::R20, 18, ground },
-    { Circuit::R21, 19, ground },
-};
-
-// C1 to C13 in order: the index is the capacitor's entry in capacitorCurrents.
-constexpr Capacitor capacitors[Circuit::numCapacitors] = {
-    { Circuit::C1, 0, 1 },    { Circuit::C2, ground, 1 }, { Circuit::C3, 1, 3 },    { Circuit::C4, 4, 5 },
-    { Circuit::C5, 6, 11 },   { Circuit::C6, 7, 9 },      { Circuit::C7, 8, 10 },   { Circuit::C8, ground, 11 },
-    { Circuit::C9, 11, 13 },  { Circuit::C10, 14, 17 },   { Circuit::C11, 15, 16 }, { Circuit::C12, ground, 17 },
-    { Circuit::C13, 17, 19 },
-};
-
-constexpr InternalNode internalNodes[] = {
-    { 3, 2, Circuit::R6, 4 },         { 5, 3, Circuit::R8, 6 },    { 7, 5, Circuit::R10, 6 },
-    { 8, 6, Circuit::R9, 6 },         { 13, 8, Circuit::R15, 14 }, { 15, 10, Circuit::R16, 14 },
-    { 19, 12, Circuit::R21, ground },
-};
-
-struct Transistor
-{
-    int base;
-    int collector;
-    int emitter;
-};
-
-constexpr Transistor transistorNodes[3] = { { 0, 1, 2 }, { 6, 11, 12 }, { 14, 17, 18 } };
-
-struct DiodePair
-{
-    int a;
-    int b; // the current I(v_b - v_a) flows from b to a
-};
-
-constexpr DiodePair diodeNodes[3] = { { 11, 9 }, { 11, 10 }, { 17, 16 } };
-
-// A node solved in closed form rather than by the iteration.
-constexpr bool isInternal(int terminal) noexcept
-{
-    return terminal < Circuit::numNodes && rowOf[std::size_t(terminal)] < 0;
-}
 
 bool isResistor(int component) noexcept
 {
@@ -125,59 +26,6 @@ bool isResistor(int component) noexcept
         if (r.component == component)
             return true;
     return false;
-}
-
-// Where the Jacobian can be non-zero, from the same tables that fill it: bit c of row r is set when entry (r, c)
-// can be. The stages couple only through their neighbours, so with the rows in node order the matrix is banded.
-using RowPattern = std::uint32_t;
-using Pattern = std::array<RowPattern, Circuit::numNewtonNodes>;
-
-constexpr Pattern jacobianPattern() noexcept
-{
-    std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
-    auto mark = [&](int a, int b)
-    {
-        const int ra = rowOf[std::size_t(a)];
-        const int rb = rowOf[std::size_t(b)];
-        if (ra >= 0 && rb >= 0)
-            used[std::size_t(ra)][std::size_t(rb)] = true;
-    };
-    auto markPair = [&](int a, int b)
-    {
-        mark(a, a);
-        mark(b, b);
-        mark(a, b);
-        mark(b, a);
-    };
-    for (const auto& r : resistors)
-        if (!isInternal(r.a) && !isInternal(r.b))
-            markPair(r.a, r.b);
-    for (const auto& c : capacitors)
-        if (!isInternal(c.p) && !isInternal(c.q))
-            markPair(c.p, c.q);
-    for (const auto& m : internalNodes)
-    {
-        const auto& cap = capacitors[m.capacitor];
-        markPair(cap.p == m.node ? cap.q : cap.p, m.r);
-    }
-    for (const auto& q : transistorNodes)
-        for (int row : { q.base, q.collector, q.emitter })
-            for (int col : { q.base, q.collector, q.emitter })
-                mark(row, col);
-    for (const auto& d : diodeNodes)
-        markPair(d.a, d.b);
-
-    Pattern pattern {};
-    for (int r = 0; r < Circuit::numNewtonNodes; ++r)
-        for (int c = 0; c < Circuit::numNewtonNodes; ++c)
-            if (used[std::size_t(r)][std::size_t(c)])
-                pattern[std::size_t(r)] |= RowPattern(1) << c;
-    return pattern;
-}
-
-constexpr bool has(RowPattern pattern, int bit) noexcept
-{
-    return ((pattern >> bit) & 1u) != 0;
 }
 
 constexpr RowPattern above(int col) noexcept
@@ -358,7 +206,7 @@ constexpr auto historyRows = historyRowsOf();
 
 template <int row>
 inline void affineRow(const std::array<double, Circuit::numNodes + 5>& v, const Circuit::Matrix& A,
-                      const std::array<double, Circuit::numNewtonNodes>& constant,
+                      const std::array<double, fuzzCircuitAvx2::columnLength>& constant,
                       std::array<double, Circuit::numNewtonNodes>& F) noexcept
 {
     constexpr RowPattern columns = jacobianPattern()[std::size_t(row)];
@@ -447,7 +295,6 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
                                          const AntiparallelDiodesCurrentModel& d3) noexcept
     : transistors { &transistorModels, &transistorModels, &transistorModels }
     , diodes { &d1, &d2, &d3 }
-    , wideExponentials(Ferrox::hasAvx2AndFma())
     , sampleRate(rate)
 {
     // Only the exact classes: a subclass may override the evaluation.
@@ -480,12 +327,47 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
                                                p.exponentFactor * p.saturationCurrent, 2.0 * p.parallelConductance };
         }
         devicesAreInline = true;
+
+        using namespace fuzzCircuitAvx2;
+        static_assert(std::tuple_size_v<decltype(deviceLanes)> == 4 * numDeviceConstants);
+        const auto fill = [this](DeviceConstant which, double value)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                deviceLanes[std::size_t(4 * which + lane)] = value;
+        };
+        fill(kb, t.kb);
+        fill(kc, t.kc);
+        fill(baseF, t.baseF);
+        fill(baseR, t.baseR);
+        fill(negativeKBaseF, -t.kBaseF);
+        fill(negativeKBaseR, -t.kBaseR);
+        fill(isC, t.isC);
+        fill(isCOverBR, t.isCOverBR);
+        fill(negativeKIsC, -t.kIsC);
+        fill(kIsC, t.kIsC);
+        fill(isCOverVA, t.isCOverVA);
+        fill(kIsCOverBR, t.kIsCOverBR);
+        fill(inverseVA, t.inverseVA);
+        for (int d = 0; d < 3; ++d)
+        {
+            const auto& dk = diodeConstants[std::size_t(d)];
+            deviceLanes[std::size_t(4 * diodeK + d)] = dk.k;
+            deviceLanes[std::size_t(4 * diodeIs + d)] = dk.saturationCurrent;
+            deviceLanes[std::size_t(4 * diodeKIs + d)] = dk.kIs;
+            deviceLanes[std::size_t(4 * diodeTwoG + d)] = dk.twoG;
+        }
     }
+    useFourWideKernels(true);
 
     setComponentValues(defaultComponents);
     initialState = biasPoint;
     x = biasPoint;
     restoreInitialState();
+}
+
+void Circuit::useFourWideKernels(bool enable) noexcept
+{
+    wideKernels = enable && Ferrox::hasAvx2AndFma();
 }
 
 void Circuit::setComponentValues(const std::array<double, numComponents>& values) noexcept
@@ -626,8 +508,13 @@ void Circuit::prepareAffineCurrents(SampleConstants& k) const noexcept
     }
 }
 
-void Circuit::affineResiduals(const Terminals& v, const SampleConstants& k, Vector& F) noexcept
+void Circuit::affineResiduals(const Terminals& v, const SampleConstants& k, Vector& F) const noexcept
 {
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::linearResiduals(v.data(), k.linearColumns[0].data(), k.sampleCurrents.data(), F.data());
+        return;
+    }
     [&]<std::size_t... rows>(std::index_sequence<rows...>) { (affineRow<int(rows)>(v, k.linearJacobian, k.sampleCurrents, F), ...); }
     (std::make_index_sequence<numNewtonNodes>());
 }
@@ -671,6 +558,14 @@ void Circuit::prepareLinearPart(SampleConstants& k) const noexcept
         const double gC = k.gC[std::size_t(m.capacitor)];
         const double sum = g + gC;
         stampConductance(far, m.r, sum != 0.0 ? g * gC / sum : 0.0);
+    }
+
+    for (int c = 0; c < numNewtonNodes; ++c)
+    {
+        auto& column = k.linearColumns[std::size_t(c)];
+        column.fill(0.0);
+        for (int r = 0; r < numNewtonNodes; ++r)
+            column[std::size_t(r)] = k.linearJacobian[std::size_t(r)][std::size_t(c)];
     }
 }
 
@@ -716,11 +611,10 @@ void Circuit::linearResiduals(const Terminals& v, const SampleConstants& k, Vect
 void Circuit::addDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
 {
     if (!devicesAreInline)
-    {
         addModelDevices(v, F, slopes);
-        return;
-    }
-    if (transistorConstants.kb == transistorConstants.kc)
+    else if (wideKernels)
+        fuzzCircuitAvx2::addDevices(v.data(), deviceLanes.data(), F.data(), slopes.data());
+    else if (transistorConstants.kb == transistorConstants.kc)
         addInlineDevices<true>(v, F, slopes);
     else
         addInlineDevices<false>(v, F, slopes);
@@ -765,10 +659,7 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, DeviceSlopes& slop
         arguments[i] = 0.0;
 
     double e[numExponentials];
-    if (wideExponentials)
-        PairedExp::expAvx2(arguments, e, numExponentials);
-    else
-        PairedExp::exp(arguments, e);
+    PairedExp::exp(arguments, e);
 
     for (int t = 0; t < 3; ++t)
     {
@@ -806,6 +697,7 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, DeviceSlopes& slop
         addDiode(d, I, F);
         setDiodeSlopes(slopes, d, -dIdb, dIdb);
     }
+    clearSlopePadding(slopes);
 }
 
 void Circuit::addModelDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
@@ -830,6 +722,7 @@ void Circuit::addModelDevices(const Terminals& v, Vector& F, DeviceSlopes& slope
         addDiode(d, I, F);
         setDiodeSlopes(slopes, d, dIda, dIdb);
     }
+    clearSlopePadding(slopes);
 }
 
 inline void Circuit::addTransistor(int t, double ib, double ic, Vector& F) noexcept
@@ -856,8 +749,8 @@ void Circuit::stampSlopes(const DeviceSlopes& slopes, Matrix& m) noexcept
         const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
         const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
         const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
-        const double* s = slopes.data() + firstTransistorSlope(t);
-        const double ibb = s[0], ibe = s[1], ibc = s[2], icb = s[3], ice = s[4], icc = s[5];
+        const auto s = [&](int kind) { return slopes[transistorSlope(t, kind)]; };
+        const double ibb = s(0), ibe = s(1), ibc = s(2), icb = s(3), ice = s(4), icc = s(5);
         m[rb][rb] += ibb;
         m[rb][re] += ibe;
         m[rb][rc] += ibc;
@@ -873,8 +766,8 @@ void Circuit::stampSlopes(const DeviceSlopes& slopes, Matrix& m) noexcept
         const auto& pair = diodeNodes[d];
         const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
         const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
-        const double dIda = slopes[std::size_t(firstDiodeSlope(d))];
-        const double dIdb = slopes[std::size_t(firstDiodeSlope(d) + 1)];
+        const double dIda = slopes[diodeSlope(d, 0)];
+        const double dIdb = slopes[diodeSlope(d, 1)];
         m[rb][ra] += dIda;
         m[rb][rb] += dIdb;
         m[ra][ra] -= dIda;
@@ -927,22 +820,25 @@ void Circuit::recordFactors(const DeviceSlopes& slopes, const Vector& diagonals)
         const double collector = maximumDrift * diagonal(q.emitter);
         for (int i = 0; i < 3; ++i)
         {
-            slopeBounds[std::size_t(firstTransistorSlope(t) + i)] = base;
-            slopeBounds[std::size_t(firstTransistorSlope(t) + 3 + i)] = collector;
+            slopeBounds[transistorSlope(t, i)] = base;
+            slopeBounds[transistorSlope(t, 3 + i)] = collector;
         }
     }
     for (int d = 0; d < 3; ++d)
     {
         const double bound = boundOf(diodeNodes[d].a, diodeNodes[d].b);
-        slopeBounds[std::size_t(firstDiodeSlope(d))] = bound;
-        slopeBounds[std::size_t(firstDiodeSlope(d) + 1)] = bound;
+        slopeBounds[diodeSlope(d, 0)] = bound;
+        slopeBounds[diodeSlope(d, 1)] = bound;
     }
+    clearSlopePadding(slopeBounds); // the padding always fits, once there are factors
     factoredSlopes = slopes;
 }
 
 bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
 {
     // Without a branch per slope; a NaN anywhere fails.
+    if (wideKernels)
+        return fuzzCircuitAvx2::slopesFit(slopes.data(), factoredSlopes.data(), slopeBounds.data());
 #if FERROX_PAIRED_EXP_SSE2
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     __m128d fit = _mm_castsi128_pd(_mm_set1_epi64x(-1));
@@ -985,7 +881,7 @@ void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
 std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::array<double, numNodes>& voltages,
                                                                    double input) const noexcept
 {
-    SampleConstants constants;
+    SampleConstants constants {};
     prepareLinearPart(constants);
     prepareAffineCurrents(constants);
     prepareSample(input, constants, false);

@@ -1,0 +1,49 @@
+#pragma once
+
+namespace FerroxLib::fuzzCircuitAvx2
+{
+// The fuzz circuit's per-iteration work four lanes wide, compiled for AVX2 and reached only after a processor check.
+// Every lane does the two-wide and scalar forms' operations in their order (no fused multiply-adds), so both give the
+// same bits. Terminals are the circuit's 25 terminal voltages (the 20 nodes, ground, the input, the three supplies);
+// residuals and rows are the 13 Newton rows.
+
+/** Rows of a column of the linear Jacobian as the kernels read it: 13 rows and zeros to a whole register. */
+constexpr int columnLength = 16;
+
+/** The quads of deviceConstants, four values each: the transistor constants the same in every lane, then the diode
+    pairs' constants, lane d for pair d (lane 3: 0). */
+enum DeviceConstant
+{
+    kb,
+    kc,
+    baseF,
+    baseR,
+    negativeKBaseF,
+    negativeKBaseR,
+    isC,
+    isCOverBR,
+    negativeKIsC,
+    kIsC,
+    isCOverVA,
+    kIsCOverBR,
+    inverseVA,
+    diodeK,
+    diodeIs,
+    diodeKIs,
+    diodeTwoG,
+    numDeviceConstants
+};
+
+/** F := constant + A v over the Newton rows, A given column by column (columnLength entries each, zero outside the
+    Jacobian's pattern) and v the Newton nodes' terminals; the terms of a row add in column order. constant holds
+    columnLength entries. */
+void linearResiduals(const double* terminals, const double* columns, const double* constant, double* F) noexcept;
+
+/** Adds the transistors' and diode pairs' currents to F, and gives their slopes in the circuit's layout: per slope
+    of a transistor current (d ib / d (vb, ve, vc), then d ic / d (vb, ve, vc)) a quad with lane t for transistor t,
+    then the quads of the pairs' dI / d v_a and dI / d v_b with lane d for pair d; every fourth lane 0. */
+void addDevices(const double* terminals, const double* deviceConstants, double* F, double* slopes) noexcept;
+
+/** True when every |slopes[i] - factored[i]| <= bounds[i] over 8 quads (false for a NaN). */
+[[nodiscard]] bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept;
+} // namespace FerroxLib::fuzzCircuitAvx2

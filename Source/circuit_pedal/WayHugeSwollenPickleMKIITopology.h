@@ -1,0 +1,169 @@
+#pragma once
+
+#include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The fuzz circuit's topology, shared by its solver and the solver's four-wide kernels. Everything here has
+// internal linkage, so no code that a file compiled for AVX2 makes from it can stand in for another file's.
+namespace FerroxLib
+{
+namespace
+{
+using Circuit = WayHugeSwollenPickleMKIICircuit;
+
+// Terminal indexes beyond the 20 nodes.
+constexpr int ground = Circuit::numNodes;
+constexpr int inputTerminal = Circuit::numNodes + 1;
+constexpr int supply1 = Circuit::numNodes + 2;
+constexpr int supply2 = Circuit::numNodes + 3;
+constexpr int supply3 = Circuit::numNodes + 4;
+
+// Row of each terminal in the Newton system, -1 for internal nodes and fixed voltages.
+constexpr std::array<int, Circuit::numNodes + 5> rowOf = { 0,  1, 2,  -1, 3,  -1, 4,  -1, -1, 5,  6,  7, 8,
+                                                           -1, 9, -1, 10, 11, 12, -1, -1, -1, -1, -1, -1 };
+
+// The node of each Newton row.
+constexpr int newtonNodeOf[Circuit::numNewtonNodes] = { 0, 1, 2, 4, 6, 9, 10, 11, 12, 14, 16, 17, 18 };
+
+struct Resistor
+{
+    int component;
+    int a;
+    int b;
+};
+
+struct Capacitor
+{
+    int component;
+    int p; // the current flows from p to q; its voltage is v_p - v_q
+    int q;
+};
+
+// An internal node m: capacitor `capacitor` (far terminal of the capacitor: the one that is not m) in series
+// with `resistor` to terminal r.
+struct InternalNode
+{
+    int node;
+    int capacitor;
+    int resistor;
+    int r;
+};
+
+constexpr Resistor resistors[] = {
+    { Circuit::R1, inputTerminal, 0 },
+    { Circuit::R2, 0, 1 },
+    { Circuit::R3, 0, ground },
+    { Circuit::R4, supply1, 1 },
+    { Circuit::R5, 2, ground },
+    { Circuit::R6, 3, 4 },
+    { Circuit::R7, 4, ground },
+    { Circuit::R8, 5, 6 },
+    { Circuit::R9, 8, 6 },
+    { Circuit::R10, 7, 6 },
+    { Circuit::R11, 6, 11 },
+    { Circuit::R12, 6, ground },
+    { Circuit::R13, supply2, 11 },
+    { Circuit::R14, 12, ground },
+    { Circuit::R15, 13, 14 },
+    { Circuit::R16, 15, 14 },
+    { Circuit::R17, 14, 17 },
+    { Circuit::R18, 14, ground },
+    { Circuit::R19, supply3, 17 },
+    { Circuit::R20, 18, ground },
+    { Circuit::R21, 19, ground },
+};
+
+// C1 to C13 in order: the index is the capacitor's entry in capacitorCurrents.
+constexpr Capacitor capacitors[Circuit::numCapacitors] = {
+    { Circuit::C1, 0, 1 },    { Circuit::C2, ground, 1 }, { Circuit::C3, 1, 3 },    { Circuit::C4, 4, 5 },
+    { Circuit::C5, 6, 11 },   { Circuit::C6, 7, 9 },      { Circuit::C7, 8, 10 },   { Circuit::C8, ground, 11 },
+    { Circuit::C9, 11, 13 },  { Circuit::C10, 14, 17 },   { Circuit::C11, 15, 16 }, { Circuit::C12, ground, 17 },
+    { Circuit::C13, 17, 19 },
+};
+
+constexpr InternalNode internalNodes[] = {
+    { 3, 2, Circuit::R6, 4 },         { 5, 3, Circuit::R8, 6 },    { 7, 5, Circuit::R10, 6 },
+    { 8, 6, Circuit::R9, 6 },         { 13, 8, Circuit::R15, 14 }, { 15, 10, Circuit::R16, 14 },
+    { 19, 12, Circuit::R21, ground },
+};
+
+struct Transistor
+{
+    int base;
+    int collector;
+    int emitter;
+};
+
+constexpr Transistor transistorNodes[3] = { { 0, 1, 2 }, { 6, 11, 12 }, { 14, 17, 18 } };
+
+struct DiodePair
+{
+    int a;
+    int b; // the current I(v_b - v_a) flows from b to a
+};
+
+constexpr DiodePair diodeNodes[3] = { { 11, 9 }, { 11, 10 }, { 17, 16 } };
+
+// A node solved in closed form rather than by the iteration.
+constexpr bool isInternal(int terminal) noexcept
+{
+    return terminal < Circuit::numNodes && rowOf[std::size_t(terminal)] < 0;
+}
+
+// Where the Jacobian can be non-zero, from the same tables that fill it: bit c of row r is set when entry (r, c)
+// can be. The stages couple only through their neighbours, so with the rows in node order the matrix is banded.
+using RowPattern = std::uint32_t;
+using Pattern = std::array<RowPattern, Circuit::numNewtonNodes>;
+
+constexpr Pattern jacobianPattern() noexcept
+{
+    std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
+    auto mark = [&](int a, int b)
+    {
+        const int ra = rowOf[std::size_t(a)];
+        const int rb = rowOf[std::size_t(b)];
+        if (ra >= 0 && rb >= 0)
+            used[std::size_t(ra)][std::size_t(rb)] = true;
+    };
+    auto markPair = [&](int a, int b)
+    {
+        mark(a, a);
+        mark(b, b);
+        mark(a, b);
+        mark(b, a);
+    };
+    for (const auto& r : resistors)
+        if (!isInternal(r.a) && !isInternal(r.b))
+            markPair(r.a, r.b);
+    for (const auto& c : capacitors)
+        if (!isInternal(c.p) && !isInternal(c.q))
+            markPair(c.p, c.q);
+    for (const auto& m : internalNodes)
+    {
+        const auto& cap = capacitors[m.capacitor];
+        markPair(cap.p == m.node ? cap.q : cap.p, m.r);
+    }
+    for (const auto& q : transistorNodes)
+        for (int row : { q.base, q.collector, q.emitter })
+            for (int col : { q.base, q.collector, q.emitter })
+                mark(row, col);
+    for (const auto& d : diodeNodes)
+        markPair(d.a, d.b);
+
+    Pattern pattern {};
+    for (int r = 0; r < Circuit::numNewtonNodes; ++r)
+        for (int c = 0; c < Circuit::numNewtonNodes; ++c)
+            if (used[std::size_t(r)][std::size_t(c)])
+                pattern[std::size_t(r)] |= RowPattern(1) << c;
+    return pattern;
+}
+
+constexpr bool has(RowPattern pattern, int bit) noexcept
+{
+    return ((pattern >> bit) & 1u) != 0;
+}
+} // namespace
+} // namespace FerroxLib
