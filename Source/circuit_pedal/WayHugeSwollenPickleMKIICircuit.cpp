@@ -560,6 +560,17 @@ void Circuit::prepareLinearPart(SampleConstants& k) const noexcept
         stampConductance(far, m.r, sum != 0.0 ? g * gC / sum : 0.0);
     }
 
+    k.internalG.fill(0.0);
+    k.internalGC.fill(0.0);
+    k.internalSum.fill(1.0);
+    for (std::size_t i = 0; i < std::size(internalNodes); ++i)
+    {
+        const auto& m = internalNodes[i];
+        k.internalG[i] = componentValues[std::size_t(m.resistor)];
+        k.internalGC[i] = k.gC[std::size_t(m.capacitor)];
+        k.internalSum[i] = k.internalGC[i] + k.internalG[i];
+    }
+
     for (int c = 0; c < numNewtonNodes; ++c)
     {
         auto& column = k.linearColumns[std::size_t(c)];
@@ -573,6 +584,12 @@ void Circuit::solveInternalNodes(Terminals& v, const SampleConstants& k) const n
 {
     // Each internal node's own equation, in closed form: the resistor current towards r balances the
     // capacitor's companion current.
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::solveInternalNodes(v.data(), k.internalG.data(), k.internalGC.data(), k.internalSum.data(),
+                                            k.history.data());
+        return;
+    }
     for (const auto& m : internalNodes)
     {
         const auto& cap = capacitors[m.capacitor];
@@ -960,11 +977,11 @@ double Circuit::solveSample(double input) noexcept
 
         for (int node : clampedNodes)
         {
+            // Selections a minimum and a maximum instruction make: above 9 V or not a number gives 9 V, and below
+            // 0 V gives 0 V (-0 stays).
             double& value = v[std::size_t(node)];
-            if (!(value <= clampHighVolts)) // above 9 V, or not a number
-                value = clampHighVolts;
-            else if (value < 0.0)
-                value = 0.0;
+            value = value < clampHighVolts ? value : clampHighVolts;
+            value = 0.0 > value ? 0.0 : value;
         }
 
         Vector F;
@@ -991,8 +1008,12 @@ double Circuit::solveSample(double input) noexcept
         }
 
         const Vector& step = chord ? chordStep : F;
-        for (int r = 0; r < numNewtonNodes; ++r)
-            v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
+        if (lambda == 1.0) // the same values without a multiply
+            for (int r = 0; r < numNewtonNodes; ++r)
+                v[std::size_t(newtonNodeOf[r])] -= step[std::size_t(r)];
+        else
+            for (int r = 0; r < numNewtonNodes; ++r)
+                v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
         bool converged, small;
         stepSizes(step, double(tolerance), chordStepLimit, converged, small);
         // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
@@ -1021,14 +1042,18 @@ double Circuit::solveSample(double input) noexcept
     for (int i = 0; i < numNodes; ++i)
         x[std::size_t(i)] = v[std::size_t(i)];
     // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
-    for (int c = 0; c < numCapacitors; ++c)
-    {
-        const auto& cap = capacitors[c];
-        const double charge = constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]);
-        const double current = charge - constants.history[std::size_t(c)];
-        capacitorCurrents[std::size_t(c)] = current;
-        constants.history[std::size_t(c)] = charge + current;
-    }
+    if (wideKernels)
+        fuzzCircuitAvx2::updateCapacitors(v.data(), constants.gC.data(), constants.history.data(),
+                                          capacitorCurrents.data());
+    else
+        for (int c = 0; c < numCapacitors; ++c)
+        {
+            const auto& cap = capacitors[c];
+            const double charge = constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]);
+            const double current = charge - constants.history[std::size_t(c)];
+            capacitorCurrents[std::size_t(c)] = current;
+            constants.history[std::size_t(c)] = charge + current;
+        }
 
     // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
     // the circuit settled where it can no longer respond. A constant input is not enough: C13 blocks it, so no

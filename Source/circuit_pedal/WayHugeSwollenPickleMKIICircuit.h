@@ -215,6 +215,8 @@ private:
         // Each history drives the rows of the two outer terminals of its capacitor's branch (historyRows).
         std::array<std::array<double, 2>, numCapacitors> historyCurrents;
         std::array<double, 16> sampleCurrents; // the part without x for the current sample; zeros past the rows
+        // Per internal node (internalNodes' order, then padding): its resistor's G, its capacitor's g_C and G + g_C.
+        std::array<double, 8> internalG, internalGC, internalSum;
     };
 
     /** gC and linearJacobian from the components and the rate. */

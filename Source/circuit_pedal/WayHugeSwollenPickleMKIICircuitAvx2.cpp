@@ -210,6 +210,57 @@ void addDevices(const double* v, const double* k, double* F, double* slopes) noe
         _mm256_storeu_pd(slopes + 4 * i, _mm256_blend_pd(results[i], zero, fourthLane));
 }
 
+void solveInternalNodes(double* v, const double* g, const double* gC, const double* sum,
+                        const double* histories) noexcept
+{
+    constexpr int numInternal = int(sizeof internalNodes / sizeof internalNodes[0]);
+    static_assert(numInternal == 7);
+    // Every internal node hangs between two outer terminals, so all seven are solved at once.
+    const auto node = [](int i) { return internalNodes[i]; };
+    const auto far = [](int i)
+    {
+        const auto& cap = capacitors[internalNodes[i].capacitor];
+        return cap.p == internalNodes[i].node ? cap.q : cap.p;
+    };
+    const auto signedHistory = [histories](int i)
+    {
+        const double h = histories[internalNodes[i].capacitor];
+        return capacitors[internalNodes[i].capacitor].p == internalNodes[i].node ? h : -h;
+    };
+    alignas(32) double nodes[8];
+    for (int half = 0; half < 2; ++half)
+    {
+        const int i = 4 * half;
+        const int last = half == 0 ? i + 3 : i + 2; // the padding lane repeats the last node
+        const __m256d vr = _mm256_set_pd(v[node(last).r], v[node(i + 2).r], v[node(i + 1).r], v[node(i).r]);
+        const __m256d vfar = _mm256_set_pd(v[far(last)], v[far(i + 2)], v[far(i + 1)], v[far(i)]);
+        const __m256d h = _mm256_set_pd(signedHistory(last), signedHistory(i + 2), signedHistory(i + 1), signedHistory(i));
+        const __m256d currents = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g + i), vr),
+                                                             _mm256_mul_pd(_mm256_loadu_pd(gC + i), vfar)),
+                                               h);
+        _mm256_store_pd(nodes + i, _mm256_div_pd(currents, _mm256_loadu_pd(sum + i)));
+    }
+    for (int i = 0; i < numInternal; ++i)
+        v[node(i).node] = nodes[i];
+}
+
+void updateCapacitors(const double* v, const double* gC, double* histories, double* currents) noexcept
+{
+    static_assert(Circuit::numCapacitors == 13);
+    const auto voltage = [v](int c) { return v[capacitors[c].p] - v[capacitors[c].q]; };
+    for (int c = 0; c < 12; c += 4)
+    {
+        const __m256d charge = _mm256_mul_pd(
+            _mm256_loadu_pd(gC + c), _mm256_set_pd(voltage(c + 3), voltage(c + 2), voltage(c + 1), voltage(c)));
+        const __m256d current = _mm256_sub_pd(charge, _mm256_loadu_pd(histories + c));
+        _mm256_storeu_pd(currents + c, current);
+        _mm256_storeu_pd(histories + c, _mm256_add_pd(charge, current));
+    }
+    const double charge = gC[12] * voltage(12);
+    currents[12] = charge - histories[12];
+    histories[12] = charge + currents[12];
+}
+
 bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept
 {
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));

@@ -44,6 +44,14 @@ void linearResiduals(const double* terminals, const double* columns, const doubl
     then the quads of the pairs' dI / d v_a and dI / d v_b with lane d for pair d; every fourth lane 0. */
 void addDevices(const double* terminals, const double* deviceConstants, double* F, double* slopes) noexcept;
 
+/** The seven internal nodes of the terminals in closed form, (G v_r + g_C v_far +- h) / (G + g_C): lane i of g, gC
+    and sum (G + g_C) for internal node i, eight entries each; histories are the 13 capacitors' companion histories. */
+void solveInternalNodes(double* terminals, const double* g, const double* gC, const double* sum,
+                        const double* histories) noexcept;
+
+/** For the 13 capacitors: currents := g_C (v_p - v_q) - histories, then histories := g_C (v_p - v_q) + currents. */
+void updateCapacitors(const double* terminals, const double* gC, double* histories, double* currents) noexcept;
+
 /** True when every |slopes[i] - factored[i]| <= bounds[i] over 8 quads (false for a NaN). */
 [[nodiscard]] bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept;
 } // namespace FerroxLib::fuzzCircuitAvx2
