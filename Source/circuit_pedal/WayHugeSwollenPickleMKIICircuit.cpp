@@ -184,26 +184,6 @@ inline void substituteRow(const Circuit::Matrix& J, double (&rhs)[Circuit::numNe
     rhs[row] = sum * inversePivots[std::size_t(row)];
 }
 
-// The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
-// node stands for the outer terminal of its resistor. No other row sees it.
-constexpr std::array<std::array<int, 2>, Circuit::numCapacitors> historyRowsOf() noexcept
-{
-    std::array<std::array<int, 2>, Circuit::numCapacitors> rows {};
-    for (int c = 0; c < Circuit::numCapacitors; ++c)
-    {
-        int terminals[2] = { capacitors[c].p, capacitors[c].q };
-        for (int& t : terminals)
-            for (const auto& m : internalNodes)
-                if (m.node == t)
-                    t = m.r;
-        for (int side = 0; side < 2; ++side)
-            rows[std::size_t(c)][std::size_t(side)] = rowOf[std::size_t(terminals[side])];
-    }
-    return rows;
-}
-
-constexpr auto historyRows = historyRowsOf();
-
 template <int row>
 inline void affineRow(const std::array<double, Circuit::numNodes + 5>& v, const Circuit::Matrix& A,
                       const std::array<double, fuzzCircuitAvx2::columnLength>& constant,
@@ -466,6 +446,12 @@ void Circuit::prepareSample(double input, SampleConstants& k, bool historiesAreS
         }
         (std::make_index_sequence<numCapacitors>());
     }
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::sampleCurrents(k.supplyCurrents.data(), k.inputCurrents.data(), input,
+                                        k.historyColumns[0].data(), k.history.data(), k.sampleCurrents.data());
+        return;
+    }
     for (int r = 0; r < numNewtonNodes; ++r)
         k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
     for (int c = 0; c < numCapacitors; ++c)
@@ -500,10 +486,14 @@ void Circuit::prepareAffineCurrents(SampleConstants& k) const noexcept
     for (int c = 0; c < numCapacitors; ++c)
     {
         const Vector column = residualsAt(0.0, 0.0, c);
+        auto& rows = k.historyColumns[std::size_t(c)];
+        rows.fill(0.0);
         for (int side = 0; side < 2; ++side)
         {
             const int row = historyRows[std::size_t(c)][std::size_t(side)];
             k.historyCurrents[std::size_t(c)][std::size_t(side)] = row >= 0 ? column[std::size_t(row)] : 0.0;
+            if (row >= 0)
+                rows[std::size_t(row)] = column[std::size_t(row)];
         }
     }
 }
@@ -950,8 +940,11 @@ double Circuit::solveSample(double input) noexcept
     // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
     // below, so the prediction never has to pass through it.
     Terminals v;
-    for (int i = 0; i < numNodes; ++i)
-        v[std::size_t(i)] = 2.0 * x1[std::size_t(i)] - x2[std::size_t(i)];
+    if (wideKernels)
+        fuzzCircuitAvx2::predictNodes(v.data(), x1.data(), x2.data());
+    else
+        for (int i = 0; i < numNodes; ++i)
+            v[std::size_t(i)] = 2.0 * x1[std::size_t(i)] - x2[std::size_t(i)];
     v[ground] = 0.0;
     v[inputTerminal] = input;
     v[supply1] = componentValues[V1];
@@ -1039,8 +1032,11 @@ double Circuit::solveSample(double input) noexcept
 
     // Accept: the internal nodes from the final iterate, then the capacitor currents with the final voltages.
     solveInternalNodes(v, constants);
-    for (int i = 0; i < numNodes; ++i)
-        x[std::size_t(i)] = v[std::size_t(i)];
+    if (wideKernels)
+        fuzzCircuitAvx2::copyNodes(x.data(), v.data());
+    else
+        for (int i = 0; i < numNodes; ++i)
+            x[std::size_t(i)] = v[std::size_t(i)];
     // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
     if (wideKernels)
         fuzzCircuitAvx2::updateCapacitors(v.data(), constants.gC.data(), constants.history.data(),
@@ -1075,8 +1071,16 @@ double Circuit::solveSample(double input) noexcept
 
     inputHistory[2] = inputHistory[1];
     inputHistory[1] = inputHistory[0];
-    x2 = x1;
-    x1 = x;
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::copyNodes(x2.data(), x1.data());
+        fuzzCircuitAvx2::copyNodes(x1.data(), x.data());
+    }
+    else
+    {
+        x2 = x1;
+        x1 = x;
+    }
     historiesAreNext = true;
     lastOutput = x[outputNode];
     iterationCount = 0.0;

@@ -214,6 +214,8 @@ private:
         Vector inputCurrents;
         // Each history drives the rows of the two outer terminals of its capacitor's branch (historyRows).
         std::array<std::array<double, 2>, numCapacitors> historyCurrents;
+        // The same coefficients per capacitor over the rows (zeros elsewhere, 16 rows), for the four-wide form.
+        std::array<std::array<double, 16>, numCapacitors> historyColumns;
         std::array<double, 16> sampleCurrents; // the part without x for the current sample; zeros past the rows
         // Per internal node (internalNodes' order, then padding): its resistor's G, its capacitor's g_C and G + g_C.
         std::array<double, 8> internalG, internalGC, internalSum;

@@ -210,6 +210,63 @@ void addDevices(const double* v, const double* k, double* F, double* slopes) noe
         _mm256_storeu_pd(slopes + 4 * i, _mm256_blend_pd(results[i], zero, fourthLane));
 }
 
+void sampleCurrents(const double* supply, const double* inputCurrents, double input, const double* columns,
+                    const double* histories, double* currents) noexcept
+{
+    const __m256i lastRow = _mm256_set_epi64x(0, 0, 0, -1);
+    const __m256d u = _mm256_set1_pd(input);
+    __m256d sums[numQuads];
+    for (int q = 0; q < 3; ++q)
+        sums[q] =
+            _mm256_add_pd(_mm256_loadu_pd(supply + 4 * q), _mm256_mul_pd(_mm256_loadu_pd(inputCurrents + 4 * q), u));
+    sums[3] = _mm256_add_pd(_mm256_maskload_pd(supply + 12, lastRow),
+                            _mm256_mul_pd(_mm256_maskload_pd(inputCurrents + 12, lastRow), u));
+    [&]<int... cs>(std::integer_sequence<int, cs...>)
+    {
+        (
+            [&]
+            {
+                constexpr int c = cs;
+                constexpr int row0 = historyRows[std::size_t(c)][0];
+                constexpr int row1 = historyRows[std::size_t(c)][1];
+                const __m256d h = _mm256_broadcast_sd(histories + c);
+                const double* entries = columns + columnLength * c;
+                [&]<int... quads>(std::integer_sequence<int, quads...>)
+                {
+                    (
+                        [&]
+                        {
+                            constexpr int q = quads;
+                            if constexpr ((row0 >= 0 && row0 / 4 == q) || (row1 >= 0 && row1 / 4 == q))
+                                sums[q] = _mm256_add_pd(sums[q], _mm256_mul_pd(_mm256_loadu_pd(entries + 4 * q), h));
+                        }(),
+                        ...);
+                }
+                (std::make_integer_sequence<int, numQuads>());
+            }(),
+            ...);
+    }
+    (std::make_integer_sequence<int, Circuit::numCapacitors>());
+    _mm256_storeu_pd(currents, sums[0]);
+    _mm256_storeu_pd(currents + 4, sums[1]);
+    _mm256_storeu_pd(currents + 8, sums[2]);
+    _mm_store_sd(currents + 12, _mm256_castpd256_pd128(sums[3]));
+}
+
+void predictNodes(double* v, const double* x1, const double* x2) noexcept
+{
+    static_assert(Circuit::numNodes == 20);
+    const __m256d two = _mm256_set1_pd(2.0);
+    for (int i = 0; i < 20; i += 4)
+        _mm256_storeu_pd(v + i, _mm256_sub_pd(_mm256_mul_pd(two, _mm256_loadu_pd(x1 + i)), _mm256_loadu_pd(x2 + i)));
+}
+
+void copyNodes(double* to, const double* from) noexcept
+{
+    for (int i = 0; i < 20; i += 4)
+        _mm256_storeu_pd(to + i, _mm256_loadu_pd(from + i));
+}
+
 void solveInternalNodes(double* v, const double* g, const double* gC, const double* sum,
                         const double* histories) noexcept
 {
@@ -234,10 +291,10 @@ void solveInternalNodes(double* v, const double* g, const double* gC, const doub
         const int last = half == 0 ? i + 3 : i + 2; // the padding lane repeats the last node
         const __m256d vr = _mm256_set_pd(v[node(last).r], v[node(i + 2).r], v[node(i + 1).r], v[node(i).r]);
         const __m256d vfar = _mm256_set_pd(v[far(last)], v[far(i + 2)], v[far(i + 1)], v[far(i)]);
-        const __m256d h = _mm256_set_pd(signedHistory(last), signedHistory(i + 2), signedHistory(i + 1), signedHistory(i));
-        const __m256d currents = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g + i), vr),
-                                                             _mm256_mul_pd(_mm256_loadu_pd(gC + i), vfar)),
-                                               h);
+        const __m256d h =
+            _mm256_set_pd(signedHistory(last), signedHistory(i + 2), signedHistory(i + 1), signedHistory(i));
+        const __m256d currents = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g + i), vr), _mm256_mul_pd(_mm256_loadu_pd(gC + i), vfar)), h);
         _mm256_store_pd(nodes + i, _mm256_div_pd(currents, _mm256_loadu_pd(sum + i)));
     }
     for (int i = 0; i < numInternal; ++i)
@@ -250,8 +307,8 @@ void updateCapacitors(const double* v, const double* gC, double* histories, doub
     const auto voltage = [v](int c) { return v[capacitors[c].p] - v[capacitors[c].q]; };
     for (int c = 0; c < 12; c += 4)
     {
-        const __m256d charge = _mm256_mul_pd(
-            _mm256_loadu_pd(gC + c), _mm256_set_pd(voltage(c + 3), voltage(c + 2), voltage(c + 1), voltage(c)));
+        const __m256d charge = _mm256_mul_pd(_mm256_loadu_pd(gC + c),
+                                             _mm256_set_pd(voltage(c + 3), voltage(c + 2), voltage(c + 1), voltage(c)));
         const __m256d current = _mm256_sub_pd(charge, _mm256_loadu_pd(histories + c));
         _mm256_storeu_pd(currents + c, current);
         _mm256_storeu_pd(histories + c, _mm256_add_pd(charge, current));

@@ -44,6 +44,18 @@ void linearResiduals(const double* terminals, const double* columns, const doubl
     then the quads of the pairs' dI / d v_a and dI / d v_b with lane d for pair d; every fourth lane 0. */
 void addDevices(const double* terminals, const double* deviceConstants, double* F, double* slopes) noexcept;
 
+/** currents := supply + inputCurrents u + the history terms, over the 13 rows; columns gives each capacitor's history
+    its rows' coefficients (columnLength entries each, zero where it does not reach), and a row's terms add in
+    capacitor order. supply and inputCurrents hold 13 entries. */
+void sampleCurrents(const double* supply, const double* inputCurrents, double input, const double* columns,
+                    const double* histories, double* currents) noexcept;
+
+/** The 20 nodes of the terminals := 2 x1 - x2, the linear prediction. */
+void predictNodes(double* terminals, const double* x1, const double* x2) noexcept;
+
+/** to := from over the 20 nodes. */
+void copyNodes(double* to, const double* from) noexcept;
+
 /** The seven internal nodes of the terminals in closed form, (G v_r + g_C v_far +- h) / (G + g_C): lane i of g, gC
     and sum (G + g_C) for internal node i, eight entries each; histories are the 13 capacitors' companion histories. */
 void solveInternalNodes(double* terminals, const double* g, const double* gC, const double* sum,

@@ -165,5 +165,34 @@ constexpr bool has(RowPattern pattern, int bit) noexcept
 {
     return ((pattern >> bit) & 1u) != 0;
 }
+// The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
+// node stands for the outer terminal of its resistor. No other row sees it.
+constexpr std::array<std::array<int, 2>, Circuit::numCapacitors> historyRowsOf() noexcept
+{
+    std::array<std::array<int, 2>, Circuit::numCapacitors> rows {};
+    for (int c = 0; c < Circuit::numCapacitors; ++c)
+    {
+        int terminals[2] = { capacitors[c].p, capacitors[c].q };
+        for (int& t : terminals)
+            for (const auto& m : internalNodes)
+                if (m.node == t)
+                    t = m.r;
+        for (int side = 0; side < 2; ++side)
+            rows[std::size_t(c)][std::size_t(side)] = rowOf[std::size_t(terminals[side])];
+    }
+    return rows;
+}
+
+constexpr auto historyRows = historyRowsOf();
+
+// Each capacitor reaches two different rows (or one), so the per-capacitor terms of a row never merge.
+constexpr bool historyRowsDiffer() noexcept
+{
+    for (const auto& rows : historyRows)
+        if (rows[0] >= 0 && rows[0] == rows[1])
+            return false;
+    return true;
+}
+static_assert(historyRowsDiffer());
 } // namespace
 } // namespace FerroxLib
