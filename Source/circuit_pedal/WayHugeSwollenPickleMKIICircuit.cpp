@@ -28,51 +28,6 @@ bool isResistor(int component) noexcept
     return false;
 }
 
-constexpr RowPattern above(int col) noexcept
-{
-    return ~((RowPattern(2) << col) - 1u);
-}
-
-// What elimination in row order touches. At column c only the rows that can be non-zero in c (`candidates`) are
-// updated, and they can become non-zero where the pivot row can (`columns`, the part right of c); every other entry
-// stays an exact zero. `finalRows` is the pattern right of the diagonal of the triangular factor, for the back
-// substitution.
-struct EliminationPlan
-{
-    Pattern candidates {};
-    Pattern columns {};
-    Pattern finalRows {};
-    Pattern touched {}; // every entry the elimination reads or writes
-};
-
-constexpr EliminationPlan eliminationPlan() noexcept
-{
-    constexpr int n = Circuit::numNewtonNodes;
-    Pattern pattern = jacobianPattern();
-    EliminationPlan plan;
-    for (int col = 0; col < n; ++col)
-    {
-        const RowPattern pivotRow = pattern[std::size_t(col)] & above(col);
-        RowPattern candidates = 0;
-        for (int row = col + 1; row < n; ++row)
-            if (has(pattern[std::size_t(row)], col))
-            {
-                candidates |= RowPattern(1) << row;
-                pattern[std::size_t(row)] |= pivotRow;
-            }
-        plan.candidates[std::size_t(col)] = candidates;
-        plan.columns[std::size_t(col)] = pivotRow;
-    }
-    for (int row = 0; row < n; ++row)
-    {
-        plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
-        plan.touched[std::size_t(row)] = pattern[std::size_t(row)];
-    }
-    return plan;
-}
-
-constexpr EliminationPlan plan = eliminationPlan();
-
 // Calls f(std::integral_constant<int, k>) for each set bit k of mask, in ascending order, so every index is a
 // constant and no unset entry is named.
 template <RowPattern mask, typename Function>
@@ -141,7 +96,8 @@ inline void updateRow(std::array<double, Circuit::numNewtonNodes>& target,
 // entry it cancels, for the forward substitution, and the pivot's inverse is kept for the back substitution, which
 // then multiplies instead of dividing.
 template <int col>
-inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots) noexcept
+inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots,
+                            Circuit::LowerColumns& lower) noexcept
 {
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
@@ -156,6 +112,7 @@ inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numN
             const double factor = target[std::size_t(col)] * inverse;
             updateRow<columns>(target, pivotRow, factor);
             target[std::size_t(col)] = factor;
+            lower[std::size_t(col)][std::size_t(row())] = factor;
         });
 }
 
@@ -398,6 +355,7 @@ void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
     visit(self.constants, other.constants);
     visit(self.jacobian, other.jacobian);
     visit(self.inversePivots, other.inversePivots);
+    visit(self.lowerColumns, other.lowerColumns);
     visit(self.factoredSlopes, other.factoredSlopes);
     visit(self.slopeBounds, other.slopeBounds);
     visit(self.chordWorthTrying, other.chordWorthTrying);
@@ -801,7 +759,7 @@ void Circuit::factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& d
     // the tolerance.
     [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        (eliminateColumn<int(columns)>(J, inversePivots), ...);
+        (eliminateColumn<int(columns)>(J, inversePivots, lowerColumns), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
     substitute(F, F);
@@ -865,6 +823,12 @@ bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
 
 void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
 {
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::substitute(lowerColumns[0].data(), jacobian[0].data(), inversePivots.data(), F.data(),
+                                    solution.data());
+        return;
+    }
     double rhs[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
         rhs[r] = F[std::size_t(r)];

@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <utility>
 
 namespace FerroxLib::fuzzCircuitAvx2
@@ -316,6 +317,84 @@ void updateCapacitors(const double* v, const double* gC, double* histories, doub
     const double charge = gC[12] * voltage(12);
     currents[12] = charge - histories[12];
     histories[12] = charge + currents[12];
+}
+
+void substitute(const double* lower, const double* upper, const double* inversePivots, const double* F,
+                double* solution) noexcept
+{
+    // Forward, column by column: each row below takes its multiplier times the finished entry, four rows at once.
+    const __m256i lastRow = _mm256_set_epi64x(0, 0, 0, -1);
+    __m256d rows[numQuads] = { _mm256_loadu_pd(F), _mm256_loadu_pd(F + 4), _mm256_loadu_pd(F + 8),
+                               _mm256_maskload_pd(F + 12, lastRow) };
+    [&]<int... columns>(std::integer_sequence<int, columns...>)
+    {
+        (
+            [&]
+            {
+                constexpr int col = columns;
+                constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
+                if constexpr (candidates != 0)
+                {
+                    const __m256d finished = _mm256_permute4x64_pd(rows[col / 4], (col % 4) * 0x55);
+                    const double* multipliers = lower + columnLength * col;
+                    [&]<int... quads>(std::integer_sequence<int, quads...>)
+                    {
+                        (
+                            [&]
+                            {
+                                constexpr int q = quads;
+                                if constexpr (((candidates >> (4 * q)) & 0xfu) != 0)
+                                    rows[q] = _mm256_sub_pd(
+                                        rows[q], _mm256_mul_pd(_mm256_loadu_pd(multipliers + 4 * q), finished));
+                            }(),
+                            ...);
+                    }
+                    (std::make_integer_sequence<int, numQuads>());
+                }
+            }(),
+            ...);
+    }
+    (std::make_integer_sequence<int, numRows>());
+    _mm256_storeu_pd(solution, rows[0]);
+    _mm256_storeu_pd(solution + 4, rows[1]);
+    _mm256_storeu_pd(solution + 8, rows[2]);
+    _mm_store_sd(solution + 12, _mm256_castpd256_pd128(rows[3]));
+
+    // Back, row by row from the last: the row's terms are the entries right after its diagonal; their products come
+    // two or four at a time and are taken off in column order.
+    [&]<int... steps>(std::integer_sequence<int, steps...>)
+    {
+        (
+            [&]
+            {
+                constexpr int row = numRows - 1 - steps;
+                constexpr RowPattern terms = plan.finalRows[std::size_t(row)];
+                constexpr int count = std::popcount(terms);
+                static_assert(terms == ((RowPattern(1) << count) - 1u) << (row + 1) && count <= 4);
+                const double* u = upper + Circuit::numNewtonNodes * row + row + 1;
+                const double* x = solution + row + 1;
+                double sum = solution[row];
+                if constexpr (count >= 2)
+                {
+                    const __m128d products = _mm_mul_pd(_mm_loadu_pd(u), _mm_loadu_pd(x));
+                    sum -= _mm_cvtsd_f64(products);
+                    sum -= _mm_cvtsd_f64(_mm_unpackhi_pd(products, products));
+                }
+                if constexpr (count == 4)
+                {
+                    const __m128d products = _mm_mul_pd(_mm_loadu_pd(u + 2), _mm_loadu_pd(x + 2));
+                    sum -= _mm_cvtsd_f64(products);
+                    sum -= _mm_cvtsd_f64(_mm_unpackhi_pd(products, products));
+                }
+                else if constexpr (count == 3)
+                    sum -= u[2] * x[2];
+                else if constexpr (count == 1)
+                    sum -= u[0] * x[0];
+                solution[row] = sum * inversePivots[row];
+            }(),
+            ...);
+    }
+    (std::make_integer_sequence<int, numRows>());
 }
 
 bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept

@@ -64,6 +64,13 @@ void solveInternalNodes(double* terminals, const double* g, const double* gC, co
 /** For the 13 capacitors: currents := g_C (v_p - v_q) - histories, then histories := g_C (v_p - v_q) + currents. */
 void updateCapacitors(const double* terminals, const double* gC, double* histories, double* currents) noexcept;
 
+/** solution := J^-1 F from the factors of the row-order elimination: lower holds the multipliers column by column
+    (columnLength rows each, zero where the elimination puts none), upper the factorised rows (13 entries each, the
+    part right of the diagonal read), inversePivots the diagonal's inverses. Each row takes its terms in column order,
+    as the scalar form does. solution may be F. */
+void substitute(const double* lower, const double* upper, const double* inversePivots, const double* F,
+                double* solution) noexcept;
+
 /** True when every |slopes[i] - factored[i]| <= bounds[i] over 8 quads (false for a NaN). */
 [[nodiscard]] bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept;
 } // namespace FerroxLib::fuzzCircuitAvx2

@@ -165,6 +165,51 @@ constexpr bool has(RowPattern pattern, int bit) noexcept
 {
     return ((pattern >> bit) & 1u) != 0;
 }
+constexpr RowPattern above(int col) noexcept
+{
+    return ~((RowPattern(2) << col) - 1u);
+}
+
+// What elimination in row order touches. At column c only the rows that can be non-zero in c (`candidates`) are
+// updated, and they can become non-zero where the pivot row can (`columns`, the part right of c); every other entry
+// stays an exact zero. `finalRows` is the pattern right of the diagonal of the triangular factor, for the back
+// substitution.
+struct EliminationPlan
+{
+    Pattern candidates {};
+    Pattern columns {};
+    Pattern finalRows {};
+    Pattern touched {}; // every entry the elimination reads or writes
+};
+
+constexpr EliminationPlan eliminationPlan() noexcept
+{
+    constexpr int n = Circuit::numNewtonNodes;
+    Pattern pattern = jacobianPattern();
+    EliminationPlan plan;
+    for (int col = 0; col < n; ++col)
+    {
+        const RowPattern pivotRow = pattern[std::size_t(col)] & above(col);
+        RowPattern candidates = 0;
+        for (int row = col + 1; row < n; ++row)
+            if (has(pattern[std::size_t(row)], col))
+            {
+                candidates |= RowPattern(1) << row;
+                pattern[std::size_t(row)] |= pivotRow;
+            }
+        plan.candidates[std::size_t(col)] = candidates;
+        plan.columns[std::size_t(col)] = pivotRow;
+    }
+    for (int row = 0; row < n; ++row)
+    {
+        plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
+        plan.touched[std::size_t(row)] = pattern[std::size_t(row)];
+    }
+    return plan;
+}
+
+constexpr EliminationPlan plan = eliminationPlan();
+
 // The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
 // node stands for the outer terminal of its resistor. No other row sees it.
 constexpr std::array<std::array<int, 2>, Circuit::numCapacitors> historyRowsOf() noexcept
