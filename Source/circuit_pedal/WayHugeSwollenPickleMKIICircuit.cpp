@@ -823,12 +823,6 @@ bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
 
 void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
 {
-    if (wideKernels)
-    {
-        fuzzCircuitAvx2::substitute(lowerColumns[0].data(), jacobian[0].data(), inversePivots.data(), F.data(),
-                                    solution.data());
-        return;
-    }
     double rhs[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
         rhs[r] = F[std::size_t(r)];
@@ -953,7 +947,13 @@ double Circuit::solveSample(double input) noexcept
         Vector chordStep;
         if (chord)
         {
-            substitute(F, chordStep);
+            // The factors of a chord step were written samples ago, so the four-wide form reads them at once; a
+            // step on new factors takes the scalar form, which reads them entry by entry.
+            if (wideKernels)
+                fuzzCircuitAvx2::substitute(lowerColumns[0].data(), jacobian[0].data(), inversePivots.data(), F.data(),
+                                            chordStep.data());
+            else
+                substitute(F, chordStep);
             bool stepIsSmall, unused;
             stepSizes(chordStep, chordStepLimit, chordStepLimit, stepIsSmall, unused);
             chord = stepIsSmall; // false for a NaN

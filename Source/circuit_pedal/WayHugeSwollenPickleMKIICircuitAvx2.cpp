@@ -8,7 +8,6 @@
 
 #include <immintrin.h>
 
-#include <bit>
 #include <utility>
 
 namespace FerroxLib::fuzzCircuitAvx2
@@ -248,10 +247,11 @@ void sampleCurrents(const double* supply, const double* inputCurrents, double in
             ...);
     }
     (std::make_integer_sequence<int, Circuit::numCapacitors>());
+    // Whole registers, the padding zero, so that the residual's whole-register reads find them at once.
     _mm256_storeu_pd(currents, sums[0]);
     _mm256_storeu_pd(currents + 4, sums[1]);
     _mm256_storeu_pd(currents + 8, sums[2]);
-    _mm_store_sd(currents + 12, _mm256_castpd256_pd128(sums[3]));
+    _mm256_storeu_pd(currents + 12, _mm256_blend_pd(sums[3], _mm256_setzero_pd(), 0b1110));
 }
 
 void predictNodes(double* v, const double* x1, const double* x2) noexcept
@@ -322,10 +322,11 @@ void updateCapacitors(const double* v, const double* gC, double* histories, doub
 void substitute(const double* lower, const double* upper, const double* inversePivots, const double* F,
                 double* solution) noexcept
 {
-    // Forward, column by column: each row below takes its multiplier times the finished entry, four rows at once.
-    const __m256i lastRow = _mm256_set_epi64x(0, 0, 0, -1);
-    __m256d rows[numQuads] = { _mm256_loadu_pd(F), _mm256_loadu_pd(F + 4), _mm256_loadu_pd(F + 8),
-                               _mm256_maskload_pd(F + 12, lastRow) };
+    // The residual has just been written entry by entry: it is read so too, as whole-register loads of it would wait
+    // for those stores. Forward, column by column: each row below takes its multiplier times the finished entry,
+    // four rows at once.
+    const auto quadOf = [F](int q) { return _mm256_set_pd(F[4 * q + 3], F[4 * q + 2], F[4 * q + 1], F[4 * q]); };
+    __m256d rows[numQuads] = { quadOf(0), quadOf(1), quadOf(2), _mm256_set_pd(0.0, 0.0, 0.0, F[12]) };
     [&]<int... columns>(std::integer_sequence<int, columns...>)
     {
         (
@@ -355,42 +356,32 @@ void substitute(const double* lower, const double* upper, const double* inverseP
             ...);
     }
     (std::make_integer_sequence<int, numRows>());
-    _mm256_storeu_pd(solution, rows[0]);
-    _mm256_storeu_pd(solution + 4, rows[1]);
-    _mm256_storeu_pd(solution + 8, rows[2]);
-    _mm_store_sd(solution + 12, _mm256_castpd256_pd128(rows[3]));
+    alignas(32) double x[columnLength];
+    for (int q = 0; q < numQuads; ++q)
+        _mm256_store_pd(x + 4 * q, rows[q]);
 
-    // Back, row by row from the last: the row's terms are the entries right after its diagonal; their products come
-    // two or four at a time and are taken off in column order.
+    // Back, row by row from the last, each row's terms in column order as the scalar form takes them.
     [&]<int... steps>(std::integer_sequence<int, steps...>)
     {
         (
             [&]
             {
                 constexpr int row = numRows - 1 - steps;
-                constexpr RowPattern terms = plan.finalRows[std::size_t(row)];
-                constexpr int count = std::popcount(terms);
-                static_assert(terms == ((RowPattern(1) << count) - 1u) << (row + 1) && count <= 4);
-                const double* u = upper + Circuit::numNewtonNodes * row + row + 1;
-                const double* x = solution + row + 1;
-                double sum = solution[row];
-                if constexpr (count >= 2)
+                const double* u = upper + Circuit::numNewtonNodes * row;
+                double sum = x[row];
+                [&]<int... ks>(std::integer_sequence<int, ks...>)
                 {
-                    const __m128d products = _mm_mul_pd(_mm_loadu_pd(u), _mm_loadu_pd(x));
-                    sum -= _mm_cvtsd_f64(products);
-                    sum -= _mm_cvtsd_f64(_mm_unpackhi_pd(products, products));
+                    (
+                        [&]
+                        {
+                            if constexpr (has(plan.finalRows[std::size_t(row)], ks))
+                                sum -= u[ks] * x[ks];
+                        }(),
+                        ...);
                 }
-                if constexpr (count == 4)
-                {
-                    const __m128d products = _mm_mul_pd(_mm_loadu_pd(u + 2), _mm_loadu_pd(x + 2));
-                    sum -= _mm_cvtsd_f64(products);
-                    sum -= _mm_cvtsd_f64(_mm_unpackhi_pd(products, products));
-                }
-                else if constexpr (count == 3)
-                    sum -= u[2] * x[2];
-                else if constexpr (count == 1)
-                    sum -= u[0] * x[0];
-                solution[row] = sum * inversePivots[row];
+                (std::make_integer_sequence<int, numRows>());
+                x[row] = sum * inversePivots[row];
+                solution[row] = x[row];
             }(),
             ...);
     }

@@ -44,9 +44,9 @@ void linearResiduals(const double* terminals, const double* columns, const doubl
     then the quads of the pairs' dI / d v_a and dI / d v_b with lane d for pair d; every fourth lane 0. */
 void addDevices(const double* terminals, const double* deviceConstants, double* F, double* slopes) noexcept;
 
-/** currents := supply + inputCurrents u + the history terms, over the 13 rows; columns gives each capacitor's history
-    its rows' coefficients (columnLength entries each, zero where it does not reach), and a row's terms add in
-    capacitor order. supply and inputCurrents hold 13 entries. */
+/** currents := supply + inputCurrents u + the history terms, over the 13 rows and zeros to columnLength; columns gives
+    each capacitor's history its rows' coefficients (columnLength entries each, zero where it does not reach), and a
+    row's terms add in capacitor order. supply and inputCurrents hold 13 entries. */
 void sampleCurrents(const double* supply, const double* inputCurrents, double input, const double* columns,
                     const double* histories, double* currents) noexcept;
 
@@ -67,7 +67,8 @@ void updateCapacitors(const double* terminals, const double* gC, double* histori
 /** solution := J^-1 F from the factors of the row-order elimination: lower holds the multipliers column by column
     (columnLength rows each, zero where the elimination puts none), upper the factorised rows (13 entries each, the
     part right of the diagonal read), inversePivots the diagonal's inverses. Each row takes its terms in column order,
-    as the scalar form does. solution may be F. */
+    as the scalar form does. solution may be F. For factors that have been in place a while: lower is read a whole
+    register at a time. */
 void substitute(const double* lower, const double* upper, const double* inversePivots, const double* F,
                 double* solution) noexcept;
 
