@@ -304,6 +304,13 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
 
 void Circuit::useFourWideKernels(bool enable) noexcept
 {
+    // The four-wide forms read these whole registers at a time.
+    static_assert(std::tuple_size_v<LowerColumns::value_type> == fuzzCircuitAvx2::columnLength);
+    static_assert(std::tuple_size_v<decltype(SampleConstants::linearColumns)::value_type> ==
+                  fuzzCircuitAvx2::columnLength);
+    static_assert(std::tuple_size_v<decltype(SampleConstants::historyColumns)::value_type> ==
+                  fuzzCircuitAvx2::columnLength);
+    static_assert(std::tuple_size_v<decltype(SampleConstants::sampleCurrents)> == fuzzCircuitAvx2::columnLength);
     wideKernels = enable && Ferrox::hasAvx2AndFma();
 }
 
