@@ -1,6 +1,8 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
 #include "circuit_pedal/PairedExp.h"
+#include "circuit_pedal/WayHugeSwollenPickleMKIICircuitAvx2.h"
+#include "circuit_pedal/WayHugeSwollenPickleMKIITopology.h"
 #include "platform/CpuFeatures.h"
 
 #include <algorithm>
@@ -15,109 +17,8 @@ namespace FerroxLib
 {
 namespace
 {
-using Circuit = WayHugeSwollenPickleMKIICircuit;
-
-// Terminal indexes beyond the 20 nodes.
-constexpr int ground = Circuit::numNodes;
-constexpr int inputTerminal = Circuit::numNodes + 1;
-constexpr int supply1 = Circuit::numNodes + 2;
-constexpr int supply2 = Circuit::numNodes + 3;
-constexpr int supply3 = Circuit::numNodes + 4;
-
-// Row of each terminal in the Newton system, -1 for internal nodes and fixed voltages.
-constexpr std::array<int, Circuit::numNodes + 5> rowOf = { 0,  1, 2,  -1, 3,  -1, 4,  -1, -1, 5,  6,  7, 8,
-                                                           -1, 9, -1, 10, 11, 12, -1, -1, -1, -1, -1, -1 };
-
-// The node of each Newton row.
-constexpr int newtonNodeOf[Circuit::numNewtonNodes] = { 0, 1, 2, 4, 6, 9, 10, 11, 12, 14, 16, 17, 18 };
-
 // The nodes held in [0, 9] V before every device evaluation: the collectors and Q3's emitter.
 constexpr int clampedNodes[] = { 1, 11, 17, 18 };
-
-struct Resistor
-{
-    int component;
-    int a;
-    int b;
-};
-
-struct Capacitor
-{
-    int component;
-    int p; // the current flows from p to q; its voltage is v_p - v_q
-    int q;
-};
-
-// An internal node m: capacitor `capacitor` (far terminal of the capacitor: the one that is not m) in series
-// with `resistor` to terminal r.
-struct InternalNode
-{
-    int node;
-    int capacitor;
-    int resistor;
-    int r;
-};
-
-constexpr Resistor resistors[] = {
-    { Circuit::R1, inputTerminal, 0 },
-    { Circuit::R2, 0, 1 },
-    { Circuit::R3, 0, ground },
-    { Circuit::R4, supply1, 1 },
-    { Circuit::R5, 2, ground },
-    { Circuit::R6, 3, 4 },
-    { Circuit::R7, 4, ground },
-    { Circuit::R8, 5, 6 },
-    { Circuit::R9, 8, 6 },
-    { Circuit::R10, 7, 6 },
-    { Circuit::R11, 6, 11 },
-    { Circuit::R12, 6, ground },
-    { Circuit::R13, supply2, 11 },
-    { Circuit::R14, 12, ground },
-    { Circuit::R15, 13, 14 },
-    { Circuit::R16, 15, 14 },
-    { Circuit::R17, 14, 17 },
-    { Circuit::R18, 14, ground },
-    { Circuit::R19, supply3, 17 },
-    { Circuit::R20, 18, ground },
-    { Circuit::R21, 19, ground },
-};
-
-// C1 to C13 in order: the index is the capacitor's entry in capacitorCurrents.
-constexpr Capacitor capacitors[Circuit::numCapacitors] = {
-    { Circuit::C1, 0, 1 },    { Circuit::C2, ground, 1 }, { Circuit::C3, 1, 3 },    { Circuit::C4, 4, 5 },
-    { Circuit::C5, 6, 11 },   { Circuit::C6, 7, 9 },      { Circuit::C7, 8, 10 },   { Circuit::C8, ground, 11 },
-    { Circuit::C9, 11, 13 },  { Circuit::C10, 14, 17 },   { Circuit::C11, 15, 16 }, { Circuit::C12, ground, 17 },
-    { Circuit::C13, 17, 19 },
-};
-
-constexpr InternalNode internalNodes[] = {
-    { 3, 2, Circuit::R6, 4 },         { 5, 3, Circuit::R8, 6 },    { 7, 5, Circuit::R10, 6 },
-    { 8, 6, Circuit::R9, 6 },         { 13, 8, Circuit::R15, 14 }, { 15, 10, Circuit::R16, 14 },
-    { 19, 12, Circuit::R21, ground },
-};
-
-struct Transistor
-{
-    int base;
-    int collector;
-    int emitter;
-};
-
-constexpr Transistor transistorNodes[3] = { { 0, 1, 2 }, { 6, 11, 12 }, { 14, 17, 18 } };
-
-struct DiodePair
-{
-    int a;
-    int b; // the current I(v_b - v_a) flows from b to a
-};
-
-constexpr DiodePair diodeNodes[3] = { { 11, 9 }, { 11, 10 }, { 17, 16 } };
-
-// A node solved in closed form rather than by the iteration.
-constexpr bool isInternal(int terminal) noexcept
-{
-    return terminal < Circuit::numNodes && rowOf[std::size_t(terminal)] < 0;
-}
 
 bool isResistor(int component) noexcept
 {
@@ -126,104 +27,6 @@ bool isResistor(int component) noexcept
             return true;
     return false;
 }
-
-// Where the Jacobian can be non-zero, from the same tables that fill it: bit c of row r is set when entry (r, c)
-// can be. The stages couple only through their neighbours, so with the rows in node order the matrix is banded.
-using RowPattern = std::uint32_t;
-using Pattern = std::array<RowPattern, Circuit::numNewtonNodes>;
-
-constexpr Pattern jacobianPattern() noexcept
-{
-    std::array<std::array<bool, Circuit::numNewtonNodes>, Circuit::numNewtonNodes> used {};
-    auto mark = [&](int a, int b)
-    {
-        const int ra = rowOf[std::size_t(a)];
-        const int rb = rowOf[std::size_t(b)];
-        if (ra >= 0 && rb >= 0)
-            used[std::size_t(ra)][std::size_t(rb)] = true;
-    };
-    auto markPair = [&](int a, int b)
-    {
-        mark(a, a);
-        mark(b, b);
-        mark(a, b);
-        mark(b, a);
-    };
-    for (const auto& r : resistors)
-        if (!isInternal(r.a) && !isInternal(r.b))
-            markPair(r.a, r.b);
-    for (const auto& c : capacitors)
-        if (!isInternal(c.p) && !isInternal(c.q))
-            markPair(c.p, c.q);
-    for (const auto& m : internalNodes)
-    {
-        const auto& cap = capacitors[m.capacitor];
-        markPair(cap.p == m.node ? cap.q : cap.p, m.r);
-    }
-    for (const auto& q : transistorNodes)
-        for (int row : { q.base, q.collector, q.emitter })
-            for (int col : { q.base, q.collector, q.emitter })
-                mark(row, col);
-    for (const auto& d : diodeNodes)
-        markPair(d.a, d.b);
-
-    Pattern pattern {};
-    for (int r = 0; r < Circuit::numNewtonNodes; ++r)
-        for (int c = 0; c < Circuit::numNewtonNodes; ++c)
-            if (used[std::size_t(r)][std::size_t(c)])
-                pattern[std::size_t(r)] |= RowPattern(1) << c;
-    return pattern;
-}
-
-constexpr bool has(RowPattern pattern, int bit) noexcept
-{
-    return ((pattern >> bit) & 1u) != 0;
-}
-
-constexpr RowPattern above(int col) noexcept
-{
-    return ~((RowPattern(2) << col) - 1u);
-}
-
-// What elimination in row order touches. At column c only the rows that can be non-zero in c (`candidates`) are
-// updated, and they can become non-zero where the pivot row can (`columns`, the part right of c); every other entry
-// stays an exact zero. `finalRows` is the pattern right of the diagonal of the triangular factor, for the back
-// substitution.
-struct EliminationPlan
-{
-    Pattern candidates {};
-    Pattern columns {};
-    Pattern finalRows {};
-    Pattern touched {}; // every entry the elimination reads or writes
-};
-
-constexpr EliminationPlan eliminationPlan() noexcept
-{
-    constexpr int n = Circuit::numNewtonNodes;
-    Pattern pattern = jacobianPattern();
-    EliminationPlan plan;
-    for (int col = 0; col < n; ++col)
-    {
-        const RowPattern pivotRow = pattern[std::size_t(col)] & above(col);
-        RowPattern candidates = 0;
-        for (int row = col + 1; row < n; ++row)
-            if (has(pattern[std::size_t(row)], col))
-            {
-                candidates |= RowPattern(1) << row;
-                pattern[std::size_t(row)] |= pivotRow;
-            }
-        plan.candidates[std::size_t(col)] = candidates;
-        plan.columns[std::size_t(col)] = pivotRow;
-    }
-    for (int row = 0; row < n; ++row)
-    {
-        plan.finalRows[std::size_t(row)] = pattern[std::size_t(row)] & above(row);
-        plan.touched[std::size_t(row)] = pattern[std::size_t(row)];
-    }
-    return plan;
-}
-
-constexpr EliminationPlan plan = eliminationPlan();
 
 // Calls f(std::integral_constant<int, k>) for each set bit k of mask, in ascending order, so every index is a
 // constant and no unset entry is named.
@@ -293,7 +96,8 @@ inline void updateRow(std::array<double, Circuit::numNewtonNodes>& target,
 // entry it cancels, for the forward substitution, and the pivot's inverse is kept for the back substitution, which
 // then multiplies instead of dividing.
 template <int col>
-inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots) noexcept
+inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots,
+                            Circuit::LowerColumns& lower) noexcept
 {
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
@@ -308,6 +112,7 @@ inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numN
             const double factor = target[std::size_t(col)] * inverse;
             updateRow<columns>(target, pivotRow, factor);
             target[std::size_t(col)] = factor;
+            lower[std::size_t(col)][std::size_t(row())] = factor;
         });
 }
 
@@ -336,29 +141,9 @@ inline void substituteRow(const Circuit::Matrix& J, double (&rhs)[Circuit::numNe
     rhs[row] = sum * inversePivots[std::size_t(row)];
 }
 
-// The Newton rows a capacitor's history current reaches (-1: none): those of its two terminals, where an internal
-// node stands for the outer terminal of its resistor. No other row sees it.
-constexpr std::array<std::array<int, 2>, Circuit::numCapacitors> historyRowsOf() noexcept
-{
-    std::array<std::array<int, 2>, Circuit::numCapacitors> rows {};
-    for (int c = 0; c < Circuit::numCapacitors; ++c)
-    {
-        int terminals[2] = { capacitors[c].p, capacitors[c].q };
-        for (int& t : terminals)
-            for (const auto& m : internalNodes)
-                if (m.node == t)
-                    t = m.r;
-        for (int side = 0; side < 2; ++side)
-            rows[std::size_t(c)][std::size_t(side)] = rowOf[std::size_t(terminals[side])];
-    }
-    return rows;
-}
-
-constexpr auto historyRows = historyRowsOf();
-
 template <int row>
 inline void affineRow(const std::array<double, Circuit::numNodes + 5>& v, const Circuit::Matrix& A,
-                      const std::array<double, Circuit::numNewtonNodes>& constant,
+                      const std::array<double, fuzzCircuitAvx2::columnLength>& constant,
                       std::array<double, Circuit::numNewtonNodes>& F) noexcept
 {
     constexpr RowPattern columns = jacobianPattern()[std::size_t(row)];
@@ -447,7 +232,6 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
                                          const AntiparallelDiodesCurrentModel& d3) noexcept
     : transistors { &transistorModels, &transistorModels, &transistorModels }
     , diodes { &d1, &d2, &d3 }
-    , wideExponentials(Ferrox::hasAvx2AndFma())
     , sampleRate(rate)
 {
     // Only the exact classes: a subclass may override the evaluation.
@@ -480,12 +264,54 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
                                                p.exponentFactor * p.saturationCurrent, 2.0 * p.parallelConductance };
         }
         devicesAreInline = true;
+
+        using namespace fuzzCircuitAvx2;
+        static_assert(std::tuple_size_v<decltype(deviceLanes)> == 4 * numDeviceConstants);
+        const auto fill = [this](DeviceConstant which, double value)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                deviceLanes[std::size_t(4 * which + lane)] = value;
+        };
+        fill(kb, t.kb);
+        fill(kc, t.kc);
+        fill(baseF, t.baseF);
+        fill(baseR, t.baseR);
+        fill(negativeKBaseF, -t.kBaseF);
+        fill(negativeKBaseR, -t.kBaseR);
+        fill(isC, t.isC);
+        fill(isCOverBR, t.isCOverBR);
+        fill(negativeKIsC, -t.kIsC);
+        fill(kIsC, t.kIsC);
+        fill(isCOverVA, t.isCOverVA);
+        fill(kIsCOverBR, t.kIsCOverBR);
+        fill(inverseVA, t.inverseVA);
+        for (int d = 0; d < 3; ++d)
+        {
+            const auto& dk = diodeConstants[std::size_t(d)];
+            deviceLanes[std::size_t(4 * diodeK + d)] = dk.k;
+            deviceLanes[std::size_t(4 * diodeIs + d)] = dk.saturationCurrent;
+            deviceLanes[std::size_t(4 * diodeKIs + d)] = dk.kIs;
+            deviceLanes[std::size_t(4 * diodeTwoG + d)] = dk.twoG;
+        }
     }
+    useFourWideKernels(true);
 
     setComponentValues(defaultComponents);
     initialState = biasPoint;
     x = biasPoint;
     restoreInitialState();
+}
+
+void Circuit::useFourWideKernels(bool enable) noexcept
+{
+    // The four-wide forms read these whole registers at a time.
+    static_assert(std::tuple_size_v<LowerColumns::value_type> == fuzzCircuitAvx2::columnLength);
+    static_assert(std::tuple_size_v<decltype(SampleConstants::linearColumns)::value_type> ==
+                  fuzzCircuitAvx2::columnLength);
+    static_assert(std::tuple_size_v<decltype(SampleConstants::historyColumns)::value_type> ==
+                  fuzzCircuitAvx2::columnLength);
+    static_assert(std::tuple_size_v<decltype(SampleConstants::sampleCurrents)> == fuzzCircuitAvx2::columnLength);
+    wideKernels = enable && Ferrox::hasAvx2AndFma();
 }
 
 void Circuit::setComponentValues(const std::array<double, numComponents>& values) noexcept
@@ -536,6 +362,7 @@ void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
     visit(self.constants, other.constants);
     visit(self.jacobian, other.jacobian);
     visit(self.inversePivots, other.inversePivots);
+    visit(self.lowerColumns, other.lowerColumns);
     visit(self.factoredSlopes, other.factoredSlopes);
     visit(self.slopeBounds, other.slopeBounds);
     visit(self.chordWorthTrying, other.chordWorthTrying);
@@ -584,6 +411,12 @@ void Circuit::prepareSample(double input, SampleConstants& k, bool historiesAreS
         }
         (std::make_index_sequence<numCapacitors>());
     }
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::sampleCurrents(k.supplyCurrents.data(), k.inputCurrents.data(), input,
+                                        k.historyColumns[0].data(), k.history.data(), k.sampleCurrents.data());
+        return;
+    }
     for (int r = 0; r < numNewtonNodes; ++r)
         k.sampleCurrents[std::size_t(r)] = k.supplyCurrents[std::size_t(r)] + k.inputCurrents[std::size_t(r)] * input;
     for (int c = 0; c < numCapacitors; ++c)
@@ -618,16 +451,25 @@ void Circuit::prepareAffineCurrents(SampleConstants& k) const noexcept
     for (int c = 0; c < numCapacitors; ++c)
     {
         const Vector column = residualsAt(0.0, 0.0, c);
+        auto& rows = k.historyColumns[std::size_t(c)];
+        rows.fill(0.0);
         for (int side = 0; side < 2; ++side)
         {
             const int row = historyRows[std::size_t(c)][std::size_t(side)];
             k.historyCurrents[std::size_t(c)][std::size_t(side)] = row >= 0 ? column[std::size_t(row)] : 0.0;
+            if (row >= 0)
+                rows[std::size_t(row)] = column[std::size_t(row)];
         }
     }
 }
 
-void Circuit::affineResiduals(const Terminals& v, const SampleConstants& k, Vector& F) noexcept
+void Circuit::affineResiduals(const Terminals& v, const SampleConstants& k, Vector& F) const noexcept
 {
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::linearResiduals(v.data(), k.linearColumns[0].data(), k.sampleCurrents.data(), F.data());
+        return;
+    }
     [&]<std::size_t... rows>(std::index_sequence<rows...>) { (affineRow<int(rows)>(v, k.linearJacobian, k.sampleCurrents, F), ...); }
     (std::make_index_sequence<numNewtonNodes>());
 }
@@ -672,12 +514,37 @@ void Circuit::prepareLinearPart(SampleConstants& k) const noexcept
         const double sum = g + gC;
         stampConductance(far, m.r, sum != 0.0 ? g * gC / sum : 0.0);
     }
+
+    k.internalG.fill(0.0);
+    k.internalGC.fill(0.0);
+    k.internalSum.fill(1.0);
+    for (std::size_t i = 0; i < std::size(internalNodes); ++i)
+    {
+        const auto& m = internalNodes[i];
+        k.internalG[i] = componentValues[std::size_t(m.resistor)];
+        k.internalGC[i] = k.gC[std::size_t(m.capacitor)];
+        k.internalSum[i] = k.internalGC[i] + k.internalG[i];
+    }
+
+    for (int c = 0; c < numNewtonNodes; ++c)
+    {
+        auto& column = k.linearColumns[std::size_t(c)];
+        column.fill(0.0);
+        for (int r = 0; r < numNewtonNodes; ++r)
+            column[std::size_t(r)] = k.linearJacobian[std::size_t(r)][std::size_t(c)];
+    }
 }
 
 void Circuit::solveInternalNodes(Terminals& v, const SampleConstants& k) const noexcept
 {
     // Each internal node's own equation, in closed form: the resistor current towards r balances the
     // capacitor's companion current.
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::solveInternalNodes(v.data(), k.internalG.data(), k.internalGC.data(), k.internalSum.data(),
+                                            k.history.data());
+        return;
+    }
     for (const auto& m : internalNodes)
     {
         const auto& cap = capacitors[m.capacitor];
@@ -716,11 +583,10 @@ void Circuit::linearResiduals(const Terminals& v, const SampleConstants& k, Vect
 void Circuit::addDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
 {
     if (!devicesAreInline)
-    {
         addModelDevices(v, F, slopes);
-        return;
-    }
-    if (transistorConstants.kb == transistorConstants.kc)
+    else if (wideKernels)
+        fuzzCircuitAvx2::addDevices(v.data(), deviceLanes.data(), F.data(), slopes.data());
+    else if (transistorConstants.kb == transistorConstants.kc)
         addInlineDevices<true>(v, F, slopes);
     else
         addInlineDevices<false>(v, F, slopes);
@@ -765,10 +631,7 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, DeviceSlopes& slop
         arguments[i] = 0.0;
 
     double e[numExponentials];
-    if (wideExponentials)
-        PairedExp::expAvx2(arguments, e, numExponentials);
-    else
-        PairedExp::exp(arguments, e);
+    PairedExp::exp(arguments, e);
 
     for (int t = 0; t < 3; ++t)
     {
@@ -806,6 +669,7 @@ void Circuit::addInlineDevices(const Terminals& v, Vector& F, DeviceSlopes& slop
         addDiode(d, I, F);
         setDiodeSlopes(slopes, d, -dIdb, dIdb);
     }
+    clearSlopePadding(slopes);
 }
 
 void Circuit::addModelDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept
@@ -830,6 +694,7 @@ void Circuit::addModelDevices(const Terminals& v, Vector& F, DeviceSlopes& slope
         addDiode(d, I, F);
         setDiodeSlopes(slopes, d, dIda, dIdb);
     }
+    clearSlopePadding(slopes);
 }
 
 inline void Circuit::addTransistor(int t, double ib, double ic, Vector& F) noexcept
@@ -856,8 +721,8 @@ void Circuit::stampSlopes(const DeviceSlopes& slopes, Matrix& m) noexcept
         const auto rb = std::size_t(rowOf[std::size_t(q.base)]);
         const auto rc = std::size_t(rowOf[std::size_t(q.collector)]);
         const auto re = std::size_t(rowOf[std::size_t(q.emitter)]);
-        const double* s = slopes.data() + firstTransistorSlope(t);
-        const double ibb = s[0], ibe = s[1], ibc = s[2], icb = s[3], ice = s[4], icc = s[5];
+        const auto s = [&](int kind) { return slopes[transistorSlope(t, kind)]; };
+        const double ibb = s(0), ibe = s(1), ibc = s(2), icb = s(3), ice = s(4), icc = s(5);
         m[rb][rb] += ibb;
         m[rb][re] += ibe;
         m[rb][rc] += ibc;
@@ -873,8 +738,8 @@ void Circuit::stampSlopes(const DeviceSlopes& slopes, Matrix& m) noexcept
         const auto& pair = diodeNodes[d];
         const auto ra = std::size_t(rowOf[std::size_t(pair.a)]);
         const auto rb = std::size_t(rowOf[std::size_t(pair.b)]);
-        const double dIda = slopes[std::size_t(firstDiodeSlope(d))];
-        const double dIdb = slopes[std::size_t(firstDiodeSlope(d) + 1)];
+        const double dIda = slopes[diodeSlope(d, 0)];
+        const double dIdb = slopes[diodeSlope(d, 1)];
         m[rb][ra] += dIda;
         m[rb][rb] += dIdb;
         m[ra][ra] -= dIda;
@@ -901,7 +766,7 @@ void Circuit::factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& d
     // the tolerance.
     [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        (eliminateColumn<int(columns)>(J, inversePivots), ...);
+        (eliminateColumn<int(columns)>(J, inversePivots, lowerColumns), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
     substitute(F, F);
@@ -927,22 +792,25 @@ void Circuit::recordFactors(const DeviceSlopes& slopes, const Vector& diagonals)
         const double collector = maximumDrift * diagonal(q.emitter);
         for (int i = 0; i < 3; ++i)
         {
-            slopeBounds[std::size_t(firstTransistorSlope(t) + i)] = base;
-            slopeBounds[std::size_t(firstTransistorSlope(t) + 3 + i)] = collector;
+            slopeBounds[transistorSlope(t, i)] = base;
+            slopeBounds[transistorSlope(t, 3 + i)] = collector;
         }
     }
     for (int d = 0; d < 3; ++d)
     {
         const double bound = boundOf(diodeNodes[d].a, diodeNodes[d].b);
-        slopeBounds[std::size_t(firstDiodeSlope(d))] = bound;
-        slopeBounds[std::size_t(firstDiodeSlope(d) + 1)] = bound;
+        slopeBounds[diodeSlope(d, 0)] = bound;
+        slopeBounds[diodeSlope(d, 1)] = bound;
     }
+    clearSlopePadding(slopeBounds); // the padding always fits, once there are factors
     factoredSlopes = slopes;
 }
 
 bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
 {
     // Without a branch per slope; a NaN anywhere fails.
+    if (wideKernels)
+        return fuzzCircuitAvx2::slopesFit(slopes.data(), factoredSlopes.data(), slopeBounds.data());
 #if FERROX_PAIRED_EXP_SSE2
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     __m128d fit = _mm_castsi128_pd(_mm_set1_epi64x(-1));
@@ -985,7 +853,7 @@ void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
 std::array<double, Circuit::numNewtonNodes> Circuit::nodeResiduals(const std::array<double, numNodes>& voltages,
                                                                    double input) const noexcept
 {
-    SampleConstants constants;
+    SampleConstants constants {};
     prepareLinearPart(constants);
     prepareAffineCurrents(constants);
     prepareSample(input, constants, false);
@@ -1037,8 +905,11 @@ double Circuit::solveSample(double input) noexcept
     // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
     // below, so the prediction never has to pass through it.
     Terminals v;
-    for (int i = 0; i < numNodes; ++i)
-        v[std::size_t(i)] = 2.0 * x1[std::size_t(i)] - x2[std::size_t(i)];
+    if (wideKernels)
+        fuzzCircuitAvx2::predictNodes(v.data(), x1.data(), x2.data());
+    else
+        for (int i = 0; i < numNodes; ++i)
+            v[std::size_t(i)] = 2.0 * x1[std::size_t(i)] - x2[std::size_t(i)];
     v[ground] = 0.0;
     v[inputTerminal] = input;
     v[supply1] = componentValues[V1];
@@ -1064,11 +935,11 @@ double Circuit::solveSample(double input) noexcept
 
         for (int node : clampedNodes)
         {
+            // Selections a minimum and a maximum instruction make: above 9 V or not a number gives 9 V, and below
+            // 0 V gives 0 V (-0 stays).
             double& value = v[std::size_t(node)];
-            if (!(value <= clampHighVolts)) // above 9 V, or not a number
-                value = clampHighVolts;
-            else if (value < 0.0)
-                value = 0.0;
+            value = value < clampHighVolts ? value : clampHighVolts;
+            value = 0.0 > value ? 0.0 : value;
         }
 
         Vector F;
@@ -1083,7 +954,13 @@ double Circuit::solveSample(double input) noexcept
         Vector chordStep;
         if (chord)
         {
-            substitute(F, chordStep);
+            // The factors of a chord step were written samples ago, so the four-wide form reads them at once; a
+            // step on new factors takes the scalar form, which reads them entry by entry.
+            if (wideKernels)
+                fuzzCircuitAvx2::substitute(lowerColumns[0].data(), jacobian[0].data(), inversePivots.data(), F.data(),
+                                            chordStep.data());
+            else
+                substitute(F, chordStep);
             bool stepIsSmall, unused;
             stepSizes(chordStep, chordStepLimit, chordStepLimit, stepIsSmall, unused);
             chord = stepIsSmall; // false for a NaN
@@ -1095,8 +972,12 @@ double Circuit::solveSample(double input) noexcept
         }
 
         const Vector& step = chord ? chordStep : F;
-        for (int r = 0; r < numNewtonNodes; ++r)
-            v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
+        if (lambda == 1.0) // the same values without a multiply
+            for (int r = 0; r < numNewtonNodes; ++r)
+                v[std::size_t(newtonNodeOf[r])] -= step[std::size_t(r)];
+        else
+            for (int r = 0; r < numNewtonNodes; ++r)
+                v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
         bool converged, small;
         stepSizes(step, double(tolerance), chordStepLimit, converged, small);
         // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
@@ -1122,17 +1003,24 @@ double Circuit::solveSample(double input) noexcept
 
     // Accept: the internal nodes from the final iterate, then the capacitor currents with the final voltages.
     solveInternalNodes(v, constants);
-    for (int i = 0; i < numNodes; ++i)
-        x[std::size_t(i)] = v[std::size_t(i)];
+    if (wideKernels)
+        fuzzCircuitAvx2::copyNodes(x.data(), v.data());
+    else
+        for (int i = 0; i < numNodes; ++i)
+            x[std::size_t(i)] = v[std::size_t(i)];
     // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
-    for (int c = 0; c < numCapacitors; ++c)
-    {
-        const auto& cap = capacitors[c];
-        const double charge = constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]);
-        const double current = charge - constants.history[std::size_t(c)];
-        capacitorCurrents[std::size_t(c)] = current;
-        constants.history[std::size_t(c)] = charge + current;
-    }
+    if (wideKernels)
+        fuzzCircuitAvx2::updateCapacitors(v.data(), constants.gC.data(), constants.history.data(),
+                                          capacitorCurrents.data());
+    else
+        for (int c = 0; c < numCapacitors; ++c)
+        {
+            const auto& cap = capacitors[c];
+            const double charge = constants.gC[std::size_t(c)] * (v[std::size_t(cap.p)] - v[std::size_t(cap.q)]);
+            const double current = charge - constants.history[std::size_t(c)];
+            capacitorCurrents[std::size_t(c)] = current;
+            constants.history[std::size_t(c)] = charge + current;
+        }
 
     // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
     // the circuit settled where it can no longer respond. A constant input is not enough: C13 blocks it, so no
@@ -1154,8 +1042,16 @@ double Circuit::solveSample(double input) noexcept
 
     inputHistory[2] = inputHistory[1];
     inputHistory[1] = inputHistory[0];
-    x2 = x1;
-    x1 = x;
+    if (wideKernels)
+    {
+        fuzzCircuitAvx2::copyNodes(x2.data(), x1.data());
+        fuzzCircuitAvx2::copyNodes(x1.data(), x.data());
+    }
+    else
+    {
+        x2 = x1;
+        x1 = x;
+    }
     historiesAreNext = true;
     lastOutput = x[outputNode];
     iterationCount = 0.0;

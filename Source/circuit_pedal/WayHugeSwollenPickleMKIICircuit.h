@@ -179,6 +179,10 @@ public:
     [[nodiscard]] const Statistics& getStatistics() const noexcept { return statistics; }
     void clearStatistics() noexcept { statistics = {}; }
 
+    /** On processors with AVX2 the iteration takes its four-wide forms (the default there); false takes the two-wide
+        forms of other processors. Both give the same bits. For tests and benchmarks. */
+    void useFourWideKernels(bool enable) noexcept;
+
     /** The currents leaving the 13 Newton nodes (amperes) for the given node voltages, with the capacitors'
         companion histories of the current state and the given input; the internal nodes follow in closed form.
         Zero at a solution. For tests and diagnostics. */
@@ -189,6 +193,8 @@ public:
     static const std::array<int, numNewtonNodes> newtonNodes;
 
     using Matrix = std::array<std::array<double, numNewtonNodes>, numNewtonNodes>;
+    /** The multipliers below the diagonal column by column, each padded with zeros to 16 rows. */
+    using LowerColumns = std::array<std::array<double, 16>, numNewtonNodes>;
 
 private:
     using Vector = std::array<double, numNewtonNodes>;
@@ -202,13 +208,19 @@ private:
         std::array<double, numCapacitors> gC;      // 2 C fs
         std::array<double, numCapacitors> history; // g_C (v_p - v_q)[n-1] + i[n-1]
         Matrix linearJacobian;
+        // linearJacobian column by column, each padded with zeros to 16 rows, for the four-wide residual.
+        std::array<std::array<double, 16>, numNewtonNodes> linearColumns;
         // The linear currents are affine in the Newton nodes x, the input u and the histories h:
         // linearJacobian x + supplyCurrents + inputCurrents u + historyCurrents h, the internal nodes folded in.
         Vector supplyCurrents;
         Vector inputCurrents;
         // Each history drives the rows of the two outer terminals of its capacitor's branch (historyRows).
         std::array<std::array<double, 2>, numCapacitors> historyCurrents;
-        Vector sampleCurrents;  // the part without x for the current sample
+        // The same coefficients per capacitor over the rows (zeros elsewhere, 16 rows), for the four-wide form.
+        std::array<std::array<double, 16>, numCapacitors> historyColumns;
+        std::array<double, 16> sampleCurrents; // the part without x for the current sample; zeros past the rows
+        // Per internal node (internalNodes' order, then padding): its resistor's G, its capacitor's g_C and G + g_C.
+        std::array<double, 8> internalG, internalGC, internalSum;
     };
 
     /** gC and linearJacobian from the components and the rate. */
@@ -223,22 +235,28 @@ private:
         linearJacobian. */
     void prepareAffineCurrents(SampleConstants& constants) const noexcept;
     /** linearResiduals() of the sample prepared by prepareSample(), from the Newton nodes alone. */
-    static void affineResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) noexcept;
-    /** The devices' derivatives in the Jacobian: per transistor d ib / d (vb, ve, vc), then d ic / d (vb, ve, vc);
-        then per diode pair dI / d v_a and dI / d v_b. */
-    static constexpr int numSlopes = 3 * 6 + 3 * 2;
+    void affineResiduals(const Terminals& v, const SampleConstants& constants, Vector& F) const noexcept;
+    /** The devices' derivatives in the Jacobian, a quad per kind with lane t for transistor t: d ib / d (vb, ve, vc),
+        then d ic / d (vb, ve, vc); then the diode pairs' dI / d v_a and dI / d v_b with lane d for pair d. Every
+        fourth entry is 0, so that the four-wide forms read whole registers. */
+    static constexpr int numSlopes = 8 * 4;
     using DeviceSlopes = std::array<double, numSlopes>;
-    static constexpr int firstTransistorSlope(int t) noexcept { return 6 * t; }
-    static constexpr int firstDiodeSlope(int d) noexcept { return 18 + 2 * d; }
+    static constexpr std::size_t transistorSlope(int t, int kind) noexcept { return std::size_t(4 * kind + t); }
+    static constexpr std::size_t diodeSlope(int d, int side) noexcept { return std::size_t(24 + 4 * side + d); }
     static void setTransistorSlopes(DeviceSlopes& slopes, int t, const std::array<double, 6>& values) noexcept
     {
         for (int i = 0; i < 6; ++i)
-            slopes[std::size_t(firstTransistorSlope(t) + i)] = values[std::size_t(i)];
+            slopes[transistorSlope(t, i)] = values[std::size_t(i)];
     }
     static void setDiodeSlopes(DeviceSlopes& slopes, int d, double dIda, double dIdb) noexcept
     {
-        slopes[std::size_t(firstDiodeSlope(d))] = dIda;
-        slopes[std::size_t(firstDiodeSlope(d) + 1)] = dIdb;
+        slopes[diodeSlope(d, 0)] = dIda;
+        slopes[diodeSlope(d, 1)] = dIdb;
+    }
+    static void clearSlopePadding(DeviceSlopes& slopes) noexcept
+    {
+        for (std::size_t i = 3; i < slopes.size(); i += 4)
+            slopes[i] = 0.0;
     }
     /** Adds the device currents to F and gives their slopes. */
     void addDevices(const Terminals& v, Vector& F, DeviceSlopes& slopes) const noexcept;
@@ -280,10 +298,13 @@ private:
     // Set when the models are the library's own Ebers-Moll and Shockley classes: the devices are then evaluated
     // inline from these, without a virtual call per device and iteration.
     bool devicesAreInline = false;
-    // Four exponentials per register where the processor has AVX2 (the same bits as two per register).
-    bool wideExponentials = false;
+    // The residual, the devices and the slopes' check four wide where the processor has AVX2 (the same bits as the
+    // two-wide forms).
+    bool wideKernels = false;
     TransistorConstants transistorConstants {};
     std::array<DiodeConstants, 3> diodeConstants {};
+    // The same constants as the four-wide device kernel reads them (fuzzCircuitAvx2::DeviceConstant).
+    std::array<double, 17 * 4> deviceLanes {};
 
     float sampleRate;
     std::array<double, numComponents> componentValues {};
@@ -299,6 +320,9 @@ private:
     // elimination touches are ever set or read.
     Matrix jacobian {};
     Vector inversePivots {};
+    // The multipliers again, column by column, for the four-wide forward substitution; zero where the elimination
+    // puts none.
+    LowerColumns lowerColumns {};
     DeviceSlopes factoredSlopes {};
     static constexpr DeviceSlopes noFactors() noexcept
     {

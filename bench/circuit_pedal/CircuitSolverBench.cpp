@@ -44,9 +44,11 @@ void fullGainKnobs(Circuit& circuit)
 }
 
 template <typename Setup>
-void runCircuit(benchmark::State& state, const std::vector<double>& signal, Setup&& setup, float sampleRate = rate)
+void runCircuit(benchmark::State& state, const std::vector<double>& signal, Setup&& setup, float sampleRate = rate,
+                bool fourWide = true)
 {
     Circuit circuit(sampleRate);
+    circuit.useFourWideKernels(fourWide);
     setup(circuit);
     std::vector<double> out(blockSize);
     std::size_t position = 0;
@@ -90,9 +92,15 @@ void BM_FuzzCircuit_Guitar_FullGain_192k(benchmark::State& state)
 {
     runCircuit(state, guitarLikeSignal(192000 * 3, 192000.0f), fullGainKnobs, 192000.0f);
 }
+// The same on the two-wide forms that processors without AVX2 take.
+void BM_FuzzCircuit_Guitar_FullGain_192k_TwoWide(benchmark::State& state)
+{
+    runCircuit(state, guitarLikeSignal(192000 * 3, 192000.0f), fullGainKnobs, 192000.0f, false);
+}
 } // namespace
 
 BENCHMARK(BM_FuzzCircuit_Silence);
 BENCHMARK(BM_FuzzCircuit_Guitar_ConstructionKnobs);
 BENCHMARK(BM_FuzzCircuit_Guitar_FullGain);
 BENCHMARK(BM_FuzzCircuit_Guitar_FullGain_192k);
+BENCHMARK(BM_FuzzCircuit_Guitar_FullGain_192k_TwoWide);

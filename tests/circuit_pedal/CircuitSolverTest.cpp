@@ -1,11 +1,13 @@
 #include "circuit_pedal/WayHugeSwollenPickleMKIICircuit.h"
 
+#include "platform/CpuFeatures.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -327,5 +329,52 @@ TEST(CircuitSolverTest, ReusesFactorsWhileTheDevicesBarelyMoveAndRefactorisesAft
         EXPECT_TRUE(std::isfinite(circuit.solveSample(input(n++))));
         EXPECT_EQ(stats.iterations, iterations + 1) << ohms;
         EXPECT_EQ(stats.factorisations, factorisations + 1) << ohms;
+    }
+}
+
+TEST(CircuitSolverTest, FourWideKernelsGiveTheBitsAndStateOfTheTwoWideForms)
+{
+    if (!Ferrox::hasAvx2AndFma())
+        GTEST_SKIP() << "no AVX2: both circuits would take the two-wide forms";
+
+    // Slow and fast, quiet and loud, at the host's rate and oversampled: chord steps, restarts, give-ups, a knob change
+    // and a NaN input on the way. Every sample and the whole state must match.
+    struct Case
+    {
+        float rate;
+        void (*knobs)(Circuit&);
+        double amplitude;
+        double frequencyHz; // at 48 kHz; a higher rate plays it lower
+    };
+    const Case cases[] = { { 192000.0f, applyConstructionKnobs, 0.3, 49.0 },
+                           { 192000.0f, applyFullGainKnobs, 3.0, 49.0 },
+                           { 48000.0f, applyFullGainKnobs, 1.0, 196.0 },
+                           { 96000.0f, applyConstructionKnobs, 6.0, 196.0 } };
+    for (const auto& c : cases)
+    {
+        Circuit wide(c.rate), narrow(c.rate);
+        narrow.useFourWideKernels(false);
+        for (Circuit* circuit : { &wide, &narrow })
+            c.knobs(*circuit);
+        auto input = sine(c.amplitude, c.frequencyHz, 6000);
+        input[4000] = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t n = 0; n < input.size(); ++n)
+        {
+            if (n == 3000)
+                for (Circuit* circuit : { &wide, &narrow })
+                    circuit->setResistance(Circuit::R16, 150000.0);
+            const double a = wide.solveSample(input[n]);
+            const double b = narrow.solveSample(input[n]);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "rate " << c.rate << ", sample " << n;
+        }
+        EXPECT_TRUE(wide.hasStateOf(narrow)) << c.rate;
+        EXPECT_EQ(wide.getStatistics().iterations, narrow.getStatistics().iterations) << c.rate;
+        EXPECT_EQ(wide.getStatistics().factorisations, narrow.getStatistics().factorisations) << c.rate;
+        EXPECT_EQ(wide.getStatistics().restarts, narrow.getStatistics().restarts) << c.rate;
+        EXPECT_EQ(wide.getStatistics().giveUps, narrow.getStatistics().giveUps) << c.rate;
+
+        const auto residualsWide = wide.nodeResiduals(Circuit::biasPoint, 0.01);
+        const auto residualsNarrow = narrow.nodeResiduals(Circuit::biasPoint, 0.01);
+        EXPECT_EQ(std::memcmp(residualsWide.data(), residualsNarrow.data(), sizeof residualsWide), 0) << c.rate;
     }
 }
