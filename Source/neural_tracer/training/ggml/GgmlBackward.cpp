@@ -93,7 +93,18 @@ thread_local bool fuseInputGradients = false;
 bool isPlainBackInput(const ggml_tensor* t)
 {
     return t->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && t->op_params[3] == 0 && t->op_params[4] == 0 &&
-           t->type == GGML_TYPE_F32;
+           t->op_params[6] == 0 && t->type == GGML_TYPE_F32;
+}
+
+// The gradient through a convolution's tanh; an input gradient that is the whole gradient of the
+// tanh's output applies it in its own node.
+ggml_tensor* tanhBack(ggml_context* ctx, ggml_tensor* t)
+{
+    ggml_tensor* const g = t->grad;
+    if (fuseInputGradients && g->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && g->op_params[3] == 0 &&
+        g->op_params[6] == 0 && g->type == GGML_TYPE_F32 && t->type == GGML_TYPE_F32 && ggml_are_same_shape(g, t))
+        return ggml_conv_1d_small_kern_back_input_tanh_back(ctx, g, t);
+    return ggml_add_and_tanh_back(ctx, t, g);
 }
 
 // Whether the rows of x can be an addend at the ends of the rows of s's gradient.
@@ -152,7 +163,7 @@ void backwardConv(ggml_context* ctx, ggml_tensor* t, ggml_tensor* const* z)
     const int s0 = t->op_params[0];
     const int p0 = t->op_params[1];
     const int d0 = t->op_params[2];
-    ggml_tensor* const g = t->op_params[3] != 0 ? ggml_add_and_tanh_back(ctx, t, t->grad) : t->grad;
+    ggml_tensor* const g = t->op_params[3] != 0 ? tanhBack(ctx, t) : t->grad;
 
     if (hasGrad(filter))
     {

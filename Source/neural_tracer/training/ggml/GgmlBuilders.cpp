@@ -402,6 +402,22 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input_plus(ggml_context* ctx, ggml_ten
     return result;
 }
 
+ggml_tensor* ggml_conv_1d_small_kern_back_input_tanh_back(ggml_context* ctx, const ggml_tensor* back_input,
+                                                          ggml_tensor* y)
+{
+    GGML_ASSERT(back_input->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && back_input->op_params[3] == 0 &&
+                back_input->op_params[6] == 0);
+    GGML_ASSERT(ggml_are_same_shape(y, back_input) && y->type == back_input->type);
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_dup_tensor(ctx, back_input));
+    result->op = back_input->op;
+    std::memcpy(result->op_params, back_input->op_params, sizeof(result->op_params));
+    result->op_params[6] = 1;
+    for (int k = 0; k < 4; ++k)
+        result->src[k] = back_input->src[k];
+    result->src[4] = y;
+    return result;
+}
+
 ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient, int nk,
                                                  int d0)
 {

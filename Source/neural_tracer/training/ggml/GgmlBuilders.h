@@ -153,6 +153,15 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* 
 ggml_tensor* ggml_conv_1d_small_kern_back_input_plus(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
                                                      ggml_tensor* addend, bool zero_lead, int d0);
 
+/**
+    A copy of the CONV_1D_SMALL_KERN_BACK_INPUT node back_input (no accumulator; an addend or none)
+    whose result also goes through ADD_AND_TANH_BACK of y: each element times 1 - y * y, in the same
+    node, the bits of the two. Checks that back_input is such a node and y has its shape and type.
+    op_params[6] = 1, src[4] = y.
+*/
+ggml_tensor* ggml_conv_1d_small_kern_back_input_tanh_back(ggml_context* ctx, const ggml_tensor* back_input,
+                                                          ggml_tensor* y);
+
 /** CONV_1D_SMALL_KERN_BACK_FILTER: the filter's gradient (OC, IC, nk) from the forward signal and the output gradient.
  */
 ggml_tensor* ggml_conv_1d_small_kern_back_filter(ggml_context* ctx, ggml_tensor* signal, ggml_tensor* gradient, int nk,

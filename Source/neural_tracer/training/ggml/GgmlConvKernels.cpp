@@ -292,6 +292,9 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
     const bool plus = dst->op_params[4] != 0;
     const bool zeroLead = dst->op_params[5] != 0;
     const ggml_tensor* const addend = dst->src[3];
+    // Then ADD_AND_TANH_BACK of the tanh's output y (src4).
+    const bool tanhBack = dst->op_params[6] != 0;
+    const ggml_tensor* const y = dst->src[4];
     const std::size_t nb00 = src0->nb[0];
     const std::size_t nb10 = src1->nb[0];
     const std::size_t nb0 = dst->nb[0];
@@ -304,6 +307,9 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
     if (plus)
         GGML_ASSERT(addend->type == GGML_TYPE_F32 && addend->nb[0] == sizeof(float) && addend->ne[0] <= dst->ne[0] &&
                     addend->ne[1] == dst->ne[1] && addend->ne[2] == dst->ne[2]);
+    GGML_ASSERT(tanhBack == (y != NULL) && !(tanhBack && accumulate));
+    if (tanhBack)
+        GGML_ASSERT(y->type == GGML_TYPE_F32 && y->nb[0] == sizeof(float) && ggml_are_same_shape(y, dst));
     GGML_ASSERT(s0 == 1);
     GGML_ASSERT(p0 == 0);
     GGML_ASSERT(nb00 == sizeof(float));
@@ -384,6 +390,16 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
                     ggml_vec_acc_f32(static_cast<int>(time.last - split), row + split, extra + (split - lead));
                 }
             }
+
+            if (tanhBack)
+                for (int ic = 0; ic < input_channels; ++ic)
+                {
+                    float* const row = out + static_cast<std::ptrdiff_t>(ic) * rowFloats;
+                    const float* const tanh =
+                        floatsAt(y, static_cast<std::size_t>(ic) * y->nb[1] + static_cast<std::size_t>(n) * y->nb[2]);
+                    for (std::int64_t s = time.first; s < time.last; ++s)
+                        row[s] = (1.0f - tanh[s] * tanh[s]) * row[s];
+                }
         }
 }
 

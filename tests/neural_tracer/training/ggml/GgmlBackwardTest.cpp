@@ -275,17 +275,22 @@ TEST_P(GgmlGradientCheckTest, BackwardGraphMatchesFiniteDifferences)
     auto graphs = buildBackward(ctx.get(), loss, GetParam().fuseInputGradients);
     if (GetParam().fuseInputGradients)
     {
-        // Both kinds of addend are in the graph: after zeros, and joining an input gradient.
+        // Both kinds of addend are in the graph (after zeros, and joining an input gradient), and a
+        // tanh's gradient inside an input gradient.
         int zeroLead = 0;
         int joined = 0;
+        int tanhBack = 0;
         for (int i = 0; i < graphs.gb->n_nodes; ++i)
         {
             const ggml_tensor* const node = graphs.gb->nodes[i];
             if (node->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && node->op_params[4] != 0)
                 ++(node->op_params[5] != 0 ? zeroLead : joined);
+            if (node->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && node->op_params[6] != 0)
+                ++tanhBack;
         }
         EXPECT_GE(zeroLead, 1);
         EXPECT_GE(joined, 1);
+        EXPECT_GE(tanhBack, 1);
     }
     ggml_set_f32(loss->grad, 1.0f);
     ASSERT_EQ(computeGraph(graphs.gb.get(), 3).status, GGML_EXIT_SUCCESS);

@@ -115,6 +115,12 @@ protected:
         ggml_tensor* backInputPlusZeroLead;
         ggml_tensor* accumulatedAtEnd;
         ggml_tensor* addedToZeros;
+        // Both through the gradient of a tanh, in the node and as ADD_AND_TANH_BACK.
+        ggml_tensor* tanhOutput;
+        ggml_tensor* plusTanhBack;
+        ggml_tensor* plainTanhBack;
+        ggml_tensor* plusThenTanhBack;
+        ggml_tensor* plainThenTanhBack;
         ggml_tensor* backFilter;
         ggml_tensor* backBias;
         std::unique_ptr<ggml_cgraph> graph;
@@ -123,7 +129,7 @@ protected:
     static Graph build(const ConvCase& c)
     {
         Graph g;
-        g.ctx = makeGgmlContext(c.inputLen > 1000 ? 48 << 20 : 8 << 20);
+        g.ctx = makeGgmlContext(c.inputLen > 1000 ? 128 << 20 : 8 << 20);
         ggml_context* const ctx = g.ctx.get();
         const int inputLen = c.inputLen;
         const int inputChannels = c.inputChannels;
@@ -180,12 +186,19 @@ protected:
                                   ggml_acc_impl(ctx, g.accumulator, g.addend, g.accumulator->nb[1],
                                                 g.accumulator->nb[2], g.accumulator->nb[3], lead, false, true),
                                   g.backInput);
+        g.tanhOutput = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, backLen, inputChannels, batches);
+        fillRamp(g.tanhOutput, 9);
+        g.plusTanhBack = ggml_conv_1d_small_kern_back_input_tanh_back(ctx, g.backInputPlusZeroLead, g.tanhOutput);
+        g.plainTanhBack = ggml_conv_1d_small_kern_back_input_tanh_back(ctx, g.backInput, g.tanhOutput);
+        g.plusThenTanhBack = ggml_add_and_tanh_back(ctx, g.tanhOutput, g.addedToZeros);
+        g.plainThenTanhBack = ggml_add_and_tanh_back(ctx, g.tanhOutput, g.backInput);
         g.backFilter = ggml_conv_1d_small_kern_back_filter(ctx, g.signal, g.gradient, c.taps, c.dilation);
         g.backBias = ggml_conv_1d_small_kern_back_bias(ctx, g.gradient);
         g.graph = makeGraph({ g.y, g.backInput, g.backInputAccumulated, g.backFilter, g.backBias });
         if (g.unfused != nullptr)
             ggml_build_forward_expand(g.graph.get(), g.unfused);
-        for (ggml_tensor* t : { g.backInputPlus, g.backInputPlusZeroLead, g.accumulatedAtEnd, g.addedToZeros })
+        for (ggml_tensor* t : { g.backInputPlus, g.backInputPlusZeroLead, g.accumulatedAtEnd, g.addedToZeros,
+                                g.plusTanhBack, g.plainTanhBack, g.plusThenTanhBack, g.plainThenTanhBack })
             ggml_build_forward_expand(g.graph.get(), t);
         return g;
     }
@@ -289,10 +302,12 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
     // The addend gives the bits of the ACC (or ACC into zeros and ADD) that it replaces.
     ASSERT_EQ(elementsOf(g.backInputPlus), elementsOf(g.accumulatedAtEnd));
     ASSERT_EQ(elementsOf(g.backInputPlusZeroLead), elementsOf(g.addedToZeros));
+    ASSERT_EQ(elementsOf(g.plusTanhBack), elementsOf(g.plusThenTanhBack));
+    ASSERT_EQ(elementsOf(g.plainTanhBack), elementsOf(g.plainThenTanhBack));
 
     // The split over batch items, taps and channels never changes a result bit.
-    const std::vector<ggml_tensor*> outputs { g.y,          g.backInput, g.backInputAccumulated, g.backInputPlus,
-                                              g.backFilter, g.backBias,  g.backInputPlusZeroLead };
+    const std::vector<ggml_tensor*> outputs { g.y,          g.backInput, g.backInputAccumulated,  g.backInputPlus,
+                                              g.backFilter, g.backBias,  g.backInputPlusZeroLead, g.plusTanhBack };
     std::vector<std::vector<float>> reference;
     for (ggml_tensor* t : outputs)
         reference.push_back(elementsOf(t));
