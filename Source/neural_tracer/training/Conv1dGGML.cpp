@@ -95,6 +95,15 @@ ggml_tensor* Conv1dGGML::apply(ggml_tensor* signal, ggml_tensor* inject, bool ap
     return ggml_conv_1d_small_kern(context, filter, signal, bias, inject, applyTanh, 1, 0, dilation, outputLength);
 }
 
+ggml_tensor* Conv1dGGML::applyMixed(ggml_tensor* signal, const Conv1dGGML& mixer, ggml_tensor* condition,
+                                    bool applyTanh, int outputLength) const
+{
+    if (mixer.inputChannels != 1 || mixer.kernelSize != 1 || mixer.hasBias || mixer.outputChannels != outputChannels)
+        throw std::invalid_argument("The mixer of " + name + " is not a one-input, one-tap filter without bias");
+    return ggml_conv_1d_small_kern_mixed(context, filter, signal, bias, mixer.filter, condition, applyTanh, dilation,
+                                         outputLength);
+}
+
 void Conv1dGGML::appendParameters(std::vector<float>& values) const
 {
     appendTensorValues(values, filter);

@@ -33,6 +33,13 @@ public:
     */
     ggml_tensor* apply(ggml_tensor* signal, ggml_tensor* inject, bool applyTanh, int outputLength) const;
 
+    /**
+        apply with the injected signal mixer.apply (condition, nullptr, false, outputLength), computed
+        inside this convolution's node. The mixer is a one-input, one-tap convolution without bias.
+    */
+    ggml_tensor* applyMixed(ggml_tensor* signal, const Conv1dGGML& mixer, ggml_tensor* condition, bool applyTanh,
+                            int outputLength) const;
+
     /** Appends the filter's and then the bias's values (i0 slowest, i3 fastest). */
     void appendParameters(std::vector<float>& values) const;
 

@@ -214,7 +214,9 @@ void TrainerCore::buildGraphs()
     // The squares are summed in their [segment, 1, batch] shape: rows are padded to whole vectors, so
     // flattening a segment length that is not a multiple of the padding (7526 at 44.1 kHz) would count
     // the padding as samples, and its gradient could not be shaped back.
-    ggml_tensor* const difference = ggml_sub(context, model->forward(input), target);
+    // The CPU kernels' fused nodes (same bits); the WebGPU backend has no kernels of them.
+    const bool fuse = gpuBackend == nullptr;
+    ggml_tensor* const difference = ggml_sub(context, model->forward(input, fuse), target);
     loss = ggml_scale(context, ggml_sum(context, ggml_sqr(context, difference)), lossScale);
     ggml_set_name(loss, "loss");
     ggml_allocr_alloc(fixedAllocator, loss);
@@ -224,7 +226,7 @@ void TrainerCore::buildGraphs()
     ggml_build_forward_impl(forwardGraph.get(), loss);
     trainingGraph = newGraph();
     std::memcpy(trainingGraph.get(), forwardGraph.get(), sizeof(ggml_cgraph));
-    ggml_build_backward_expand(context, forwardGraph.get(), trainingGraph.get(), false);
+    ggml_build_backward_expand(context, forwardGraph.get(), trainingGraph.get(), false, fuse);
     ggml_graph_add_adam_steps(context, trainingGraph.get());
 }
 

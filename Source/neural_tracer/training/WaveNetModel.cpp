@@ -150,7 +150,7 @@ std::unique_ptr<WaveNetModel> WaveNetModel::create(ggml_type elementType, ggml_c
     return model;
 }
 
-ggml_tensor* WaveNetModel::forward(ggml_tensor* input) const
+ggml_tensor* WaveNetModel::forward(ggml_tensor* input, bool mixIntoConvolutions) const
 {
     ggml_tensor* x = input;
     if (preIr != nullptr)
@@ -166,8 +166,11 @@ ggml_tensor* WaveNetModel::forward(ggml_tensor* input) const
         for (const auto& layer : array->layers)
         {
             const auto length = static_cast<int>(residual->ne[0]) - layer->conv.dilation * (layer->conv.kernelSize - 1);
-            ggml_tensor* const mix = layer->inputMixer.apply(condition, nullptr, false, length);
-            ggml_tensor* const z = layer->conv.apply(residual, mix, true, length);
+            ggml_tensor* const z =
+                mixIntoConvolutions
+                    ? layer->conv.applyMixed(residual, layer->inputMixer, condition, true, length)
+                    : layer->conv.apply(residual, layer->inputMixer.apply(condition, nullptr, false, length), true,
+                                        length);
             residual = layer->output1x1.apply(z, residual, false, length);
             head = head == nullptr ? z : ggml_add_and_trim(context, head, z, arrayOutputLength);
         }

@@ -76,8 +76,12 @@ public:
     */
     static void checkConfig(const nlohmann::json& config);
 
-    /** input [T, 1, B] → output [T - R + 1, 1, B]. */
-    ggml_tensor* forward(ggml_tensor* input) const;
+    /**
+        input [T, 1, B] → output [T - R + 1, 1, B]. mixIntoConvolutions feeds each layer's input mixer
+        into its dilated convolution as one node (the CPU kernels have it; the same bits) instead of
+        a mixer node whose output the convolution injects.
+    */
+    ggml_tensor* forward(ggml_tensor* input, bool mixIntoConvolutions = false) const;
 
     [[nodiscard]] int getReceptiveField() const;
 

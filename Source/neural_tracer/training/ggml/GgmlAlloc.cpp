@@ -133,10 +133,11 @@ void countGraph(ggml_allocr* alloc, ggml_cgraph* graph)
             if (node->buffer == nullptr && node->data != nullptr)
                 initView(alloc, node);
         }
+        // Source lists may have gaps (a mixed convolution without bias): every slot counts.
         for (ggml_tensor* parent : node->src)
         {
             if (parent == nullptr)
-                break;
+                continue;
             hashGet(alloc, parent)->n_children += 1;
             if (ggml_is_view(parent) && parent->buffer == nullptr && parent->data != nullptr)
                 initView(alloc, parent);
@@ -156,7 +157,7 @@ void placeGraph(ggml_allocr* alloc, ggml_cgraph* graph, ggml_tensor** inputs, gg
         for (ggml_tensor* parent : node->src)
         {
             if (parent == nullptr)
-                break;
+                continue;
             allocateNode(alloc, parent);
         }
         allocateNode(alloc, node);
@@ -164,7 +165,7 @@ void placeGraph(ggml_allocr* alloc, ggml_cgraph* graph, ggml_tensor** inputs, gg
         for (ggml_tensor* parent : node->src)
         {
             if (parent == nullptr)
-                break;
+                continue;
             ggml_allocr_hash_node* const p = hashGet(alloc, parent);
             p->n_children -= 1;
             if (p->n_children != 0 || p->n_views != 0)

@@ -86,9 +86,59 @@ ggml_tensor* crossEntropyLossBack(ggml_context* ctx, ggml_tensor* a, ggml_tensor
     return likeResult(ctx, a, GGML_OP_CROSS_ENTROPY_LOSS_BACK, false, a, b, c);
 }
 
+// Set for the expansion of a graph whose backend has the input gradient with an addend
+// (ggml_conv_1d_small_kern_back_input_plus).
+thread_local bool fuseInputGradients = false;
+
+bool isPlainBackInput(const ggml_tensor* t)
+{
+    return t->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && t->op_params[3] == 0 && t->op_params[4] == 0 &&
+           t->op_params[6] == 0 && t->type == GGML_TYPE_F32;
+}
+
+// The gradient through a convolution's tanh; an input gradient that is the whole gradient of the
+// tanh's output applies it in its own node.
+ggml_tensor* tanhBack(ggml_context* ctx, ggml_tensor* t)
+{
+    ggml_tensor* const g = t->grad;
+    if (fuseInputGradients && g->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && g->op_params[3] == 0 &&
+        g->op_params[6] == 0 && g->type == GGML_TYPE_F32 && t->type == GGML_TYPE_F32 && ggml_are_same_shape(g, t))
+        return ggml_conv_1d_small_kern_back_input_tanh_back(ctx, g, t);
+    return ggml_add_and_tanh_back(ctx, t, g);
+}
+
+// Whether the rows of x can be an addend at the ends of the rows of s's gradient.
+bool fitsAtEnd(const ggml_tensor* s, const ggml_tensor* x)
+{
+    return x->type == GGML_TYPE_F32 && x->nb[0] == sizeof(float) && x->ne[0] <= s->ne[0] && x->ne[1] == s->ne[1] &&
+           x->ne[2] == s->ne[2] && x->ne[3] == 1 && s->ne[3] == 1 && s->nb[1] == s->grad->nb[1] &&
+           s->nb[2] == s->grad->nb[2];
+}
+
+// The input gradient of a convolution with the addend's rows at the ends of its own rows, as the
+// contribution that joins them would have been added.
+ggml_tensor* inputGradientPlus(ggml_context* ctx, const ggml_tensor* backInput, ggml_tensor* addend, bool zeroLead)
+{
+    return ggml_conv_1d_small_kern_back_input_plus(ctx, backInput->src[0], backInput->src[1], addend, zeroLead,
+                                                   backInput->op_params[2]);
+}
+
 // "s receives x": the contribution joins s's gradient.
 void receive(ggml_context* ctx, ggml_tensor* s, ggml_tensor* x, ggml_tensor* const* z)
 {
+    // An input gradient joining a window put into zeros (ACC of it at the rows' ends) takes the
+    // window as its addend. Neither partial gradient has another reader.
+    ggml_tensor* const sum = s->grad;
+    if (fuseInputGradients && !ggml_hash_contains(z, sum) && isPlainBackInput(x) && sum->op == GGML_OP_ACC &&
+        sum->op_params[5] != 0 && sum->op_params[4] == 0 && fitsAtEnd(s, sum->src[1]) &&
+        static_cast<std::size_t>(sum->op_params[0]) == sum->nb[1] &&
+        static_cast<std::size_t>(sum->op_params[1]) == sum->nb[2] &&
+        static_cast<std::size_t>(sum->op_params[3]) ==
+            static_cast<std::size_t>(s->ne[0] - sum->src[1]->ne[0]) * sizeof(float))
+    {
+        s->grad = inputGradientPlus(ctx, x, sum->src[1], true);
+        return;
+    }
     s->grad = ggml_add_or_set(ctx, s->grad, x, z);
 }
 
@@ -96,10 +146,12 @@ void receive(ggml_context* ctx, ggml_tensor* s, ggml_tensor* x, ggml_tensor* con
 void receiveAtEnd(ggml_context* ctx, ggml_tensor* s, ggml_tensor* x, ggml_tensor* const* z)
 {
     const std::size_t offset = static_cast<std::size_t>(s->ne[0] - x->ne[0]) * s->nb[0];
-    if (offset != 0)
-        s->grad = ggml_acc_or_set(ctx, s->grad, x, s->nb[1], s->nb[2], s->nb[3], offset, z);
-    else
+    if (offset == 0)
         receive(ctx, s, x, z);
+    else if (fuseInputGradients && !ggml_hash_contains(z, s->grad) && isPlainBackInput(s->grad) && fitsAtEnd(s, x))
+        s->grad = inputGradientPlus(ctx, s->grad, x, false);
+    else
+        s->grad = ggml_acc_or_set(ctx, s->grad, x, s->nb[1], s->nb[2], s->nb[3], offset, z);
 }
 
 void backwardConv(ggml_context* ctx, ggml_tensor* t, ggml_tensor* const* z)
@@ -111,7 +163,7 @@ void backwardConv(ggml_context* ctx, ggml_tensor* t, ggml_tensor* const* z)
     const int s0 = t->op_params[0];
     const int p0 = t->op_params[1];
     const int d0 = t->op_params[2];
-    ggml_tensor* const g = t->op_params[3] != 0 ? ggml_add_and_tanh_back(ctx, t, t->grad) : t->grad;
+    ggml_tensor* const g = t->op_params[3] != 0 ? tanhBack(ctx, t) : t->grad;
 
     if (hasGrad(filter))
     {
@@ -127,6 +179,16 @@ void backwardConv(ggml_context* ctx, ggml_tensor* t, ggml_tensor* const* z)
         receive(ctx, bias, ggml_conv_1d_small_kern_back_bias(ctx, g), z);
     if (inject != nullptr && hasGrad(inject))
         receiveAtEnd(ctx, inject, g, z);
+    if (t->op_params[6] != 0)
+    {
+        // The rules of the mixer's own convolution (dilation 1, one tap), whose output gradient is g.
+        ggml_tensor* const condition = t->src[4];
+        ggml_tensor* const mixer = t->src[5];
+        if (hasGrad(mixer))
+            receive(ctx, mixer, ggml_conv_1d_small_kern_back_filter(ctx, condition, g, 1, 1), z);
+        if (hasGrad(condition))
+            receiveAtEnd(ctx, condition, ggml_conv_1d_small_kern_back_input(ctx, mixer, g, nullptr, 1, 0, 1), z);
+    }
 }
 
 void backwardUnary(ggml_context* ctx, ggml_tensor* t, ggml_tensor* const* z)
@@ -481,9 +543,15 @@ void ggml_compute_backward(ggml_context* ctx, ggml_tensor* tensor, ggml_tensor* 
             GGML_ASSERT(ggml_are_same_shape(tensor->src[i], tensor->src[i]->grad));
 }
 
-void ggml_build_backward_expand(ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb, bool keep)
+void ggml_build_backward_expand(ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb, bool keep,
+                                bool fuse_input_gradients)
 {
     GGML_ASSERT(gf->n_nodes > 0);
+    struct FuseScope
+    {
+        explicit FuseScope(bool fuse) { fuseInputGradients = fuse; }
+        ~FuseScope() { fuseInputGradients = false; }
+    } fuseScope(fuse_input_gradients);
 
     if (keep)
         for (int i = 0; i < gf->n_nodes; ++i)

@@ -37,8 +37,12 @@ void ggml_compute_backward(ggml_context* ctx, ggml_tensor* tensor, ggml_tensor* 
     Builds the gradients of every parameter of gf (nodes last to first) and appends them to gb.
     With keep, gf's nodes first get fresh gradient tensors so that gf's grads list stays valid.
     Checks "gf->n_nodes > 0"; the zero table's heap allocation is checked ("zero_table != NULL").
+    fuse_input_gradients lets a convolution's input gradient take the contribution it joins as its
+    addend (ggml_conv_1d_small_kern_back_input_plus) where that gives the same bits: only for a
+    backend with that kernel (the CPU's).
 */
-void ggml_build_backward_expand(ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb, bool keep);
+void ggml_build_backward_expand(ggml_context* ctx, ggml_cgraph* gf, ggml_cgraph* gb, bool keep,
+                                bool fuse_input_gradients = false);
 
 /** The heap function the zero table comes from, calloc's contract. */
 using ggml_zero_table_calloc_t = void* (*)(std::size_t count, std::size_t size);

@@ -345,6 +345,24 @@ ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggm
     return result;
 }
 
+ggml_tensor* ggml_conv_1d_small_kern_mixed(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal,
+                                           ggml_tensor* bias, ggml_tensor* mixer, ggml_tensor* condition,
+                                           bool apply_tanh, int d0, int output_len)
+{
+    ggml_tensor* const result =
+        ggml_conv_1d_small_kern(ctx, filter, signal, bias, nullptr, apply_tanh, 1, 0, d0, output_len);
+    GGML_ASSERT(mixer->ne[0] == filter->ne[0] && mixer->ne[1] == 1 && mixer->ne[2] == 1 && mixer->ne[3] == 1);
+    GGML_ASSERT(condition->ne[0] >= result->ne[0] && condition->ne[1] == 1 && condition->ne[2] == signal->ne[2] &&
+                condition->ne[3] == 1);
+    GGML_ASSERT(mixer->type == signal->type && condition->type == signal->type);
+    result->op_params[6] = 1;
+    result->src[4] = condition;
+    result->src[5] = mixer;
+    if (result->grad == nullptr && (hasGrad(mixer) || hasGrad(condition)))
+        result->grad = ggml_dup_tensor(ctx, result);
+    return result;
+}
+
 ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
                                                 ggml_tensor* accumulator, int s0, int p0, int d0)
 {
@@ -368,6 +386,35 @@ ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* 
     std::memcpy(result->op_params, params, sizeof(params));
     finish(ctx, result, GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT, false, filter, gradient);
     result->src[2] = accumulator;
+    return result;
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_input_plus(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
+                                                     ggml_tensor* addend, bool zero_lead, int d0)
+{
+    ggml_tensor* const result = ggml_conv_1d_small_kern_back_input(ctx, filter, gradient, nullptr, 1, 0, d0);
+    GGML_ASSERT(addend->ne[0] <= result->ne[0] && addend->ne[1] == result->ne[1] && addend->ne[2] == result->ne[2] &&
+                addend->ne[3] == 1);
+    GGML_ASSERT(addend->type == result->type && addend->nb[0] == ggml_type_size(addend->type));
+    result->op_params[4] = 1;
+    result->op_params[5] = zero_lead ? 1 : 0;
+    result->src[3] = addend;
+    return result;
+}
+
+ggml_tensor* ggml_conv_1d_small_kern_back_input_tanh_back(ggml_context* ctx, const ggml_tensor* back_input,
+                                                          ggml_tensor* y)
+{
+    GGML_ASSERT(back_input->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && back_input->op_params[3] == 0 &&
+                back_input->op_params[6] == 0);
+    GGML_ASSERT(ggml_are_same_shape(y, back_input) && y->type == back_input->type);
+    ggml_tensor* const result = GGML_REQUIRE_TENSOR(ggml_dup_tensor(ctx, back_input));
+    result->op = back_input->op;
+    std::memcpy(result->op_params, back_input->op_params, sizeof(result->op_params));
+    result->op_params[6] = 1;
+    for (int k = 0; k < 4; ++k)
+        result->src[k] = back_input->src[k];
+    result->src[4] = y;
     return result;
 }
 

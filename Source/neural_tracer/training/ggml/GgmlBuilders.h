@@ -122,6 +122,18 @@ ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggm
                                      int output_len);
 
 /**
+    CONV_1D_SMALL_KERN with a mixed injected signal: mixer (OC, 1, 1) times the newest L samples of
+    condition (>= L, 1, B), as ggml_conv_1d_small_kern of mixer and condition (dilation 1, length L)
+    would give it to inject_signal, without that product being written out: one pass less over an
+    (L, OC, B) tensor. Bit for bit the result of the two nodes. Checks those of ggml_conv_1d_small_kern
+    with no injected signal, then the mixer's and the condition's shapes and types. op_params[6] = 1,
+    src[4] = condition, src[5] = mixer (src[3], the injected signal, stays empty).
+*/
+ggml_tensor* ggml_conv_1d_small_kern_mixed(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* signal,
+                                           ggml_tensor* bias, ggml_tensor* mixer, ggml_tensor* condition,
+                                           bool apply_tanh, int d0, int output_len);
+
+/**
     CONV_1D_SMALL_KERN_BACK_INPUT: the gradient with respect to the signal, ((K - 1) * d0 + L, IC,
     B), plus the accumulator when one is given. Checks "filter->ne[0] == gradient->ne[1]",
     "s0==1", "p0==0", then the accumulator's shape. op_params = [s0, p0, d0, accumulate]; never a
@@ -129,6 +141,26 @@ ggml_tensor* ggml_conv_1d_small_kern(ggml_context* ctx, ggml_tensor* filter, ggm
 */
 ggml_tensor* ggml_conv_1d_small_kern_back_input(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
                                                 ggml_tensor* accumulator, int s0, int p0, int d0);
+
+/**
+    CONV_1D_SMALL_KERN_BACK_INPUT (no accumulator) plus addend (<= the result's length, IC, B, 1) on
+    the newest samples of every row, added once the products are summed: the bits of ACC of addend
+    into the plain result at the rows' ends, or with zero_lead those of ADD of the plain result to
+    ACC of addend into zeros (the samples before the window then get 0 added). Saves the passes of
+    those nodes over the rows. Checks those of the plain builder, then the addend's shape and type.
+    op_params = [1, 0, d0, 0, 1, zero_lead], src[3] = addend.
+*/
+ggml_tensor* ggml_conv_1d_small_kern_back_input_plus(ggml_context* ctx, ggml_tensor* filter, ggml_tensor* gradient,
+                                                     ggml_tensor* addend, bool zero_lead, int d0);
+
+/**
+    A copy of the CONV_1D_SMALL_KERN_BACK_INPUT node back_input (no accumulator; an addend or none)
+    whose result also goes through ADD_AND_TANH_BACK of y: each element times 1 - y * y, in the same
+    node, the bits of the two. Checks that back_input is such a node and y has its shape and type.
+    op_params[6] = 1, src[4] = y.
+*/
+ggml_tensor* ggml_conv_1d_small_kern_back_input_tanh_back(ggml_context* ctx, const ggml_tensor* back_input,
+                                                          ggml_tensor* y);
 
 /** CONV_1D_SMALL_KERN_BACK_FILTER: the filter's gradient (OC, IC, nk) from the forward signal and the output gradient.
  */

@@ -159,6 +159,10 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const bool applyTanh = dst->op_params[3] != 0;
     const bool hasBias = dst->op_params[4] != 0;
     const bool hasInject = dst->op_params[5] != 0;
+    // The injected signal is the mixer's (src5) product with a one-channel condition (src4).
+    const bool mixed = dst->op_params[6] != 0;
+    const ggml_tensor* const condition = dst->src[4];
+    const ggml_tensor* const mixer = dst->src[5];
     const std::size_t nb00 = src0->nb[0];
     const std::size_t nb10 = src1->nb[0];
     const std::size_t nb0 = dst->nb[0];
@@ -168,10 +172,13 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     GGML_ASSERT(dst->type == GGML_TYPE_F32);
     // A flag without its operand (or the reverse) is a node that was not made by the builder.
     GGML_ASSERT(hasBias == (src2 != NULL) && hasInject == (src3 != NULL));
+    GGML_ASSERT(mixed == (condition != NULL && mixer != NULL) && !(hasInject && mixed));
     if (hasBias)
         GGML_ASSERT(src2->type == GGML_TYPE_F32);
     if (hasInject)
         GGML_ASSERT(src3->type == GGML_TYPE_F32);
+    if (mixed)
+        GGML_ASSERT(condition->type == GGML_TYPE_F32 && mixer->type == GGML_TYPE_F32 && mixer->nb[0] == sizeof(float));
     GGML_ASSERT(s0 == 1);
     GGML_ASSERT(p0 == 0);
     GGML_ASSERT(nb00 == sizeof(float));
@@ -191,6 +198,9 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     GGML_ASSERT(nr == ne2);
     if (hasInject)
         GGML_ASSERT(src3->ne[0] >= dst->ne[0] && src3->ne[1] == ne1 && src3->ne[2] == ne2);
+    if (mixed)
+        GGML_ASSERT(condition->ne[0] >= dst->ne[0] && condition->ne[1] == 1 && condition->ne[2] == ne2 &&
+                    mixer->ne[0] == ne1);
 
     const int nk = static_cast<int>(src0->ne[2]);
     const int OL = static_cast<int>(dst->ne[0]);
@@ -198,7 +208,7 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
     const std::int64_t real_input_len = static_cast<std::int64_t>(d0) * (nk - 1) + OL;
     GGML_ASSERT(real_input_len <= input_len);
 
-    const bool started = hasBias || hasInject;
+    const bool started = hasBias || hasInject || mixed;
     const int rowFloats = floatStride(dst->nb[1]);
     const int blockFloats = floatStride(dst->nb[2]);
     const EqualParts chunks(OL, forwardChunkSamples);
@@ -226,6 +236,16 @@ void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, 
                                                static_cast<std::size_t>(oc) * src3->nb[1] +
                                                static_cast<std::size_t>(n) * src3->nb[2]);
                         ggml_vec_add1_f32(length, row, inject, b);
+                    }
+                    else if (mixed)
+                    {
+                        // The mixer's rounded product, then the bias: the bits of injecting the product.
+                        const float* const samples =
+                            floatsAt(condition, static_cast<std::size_t>(condition->ne[0] - OL + t0) * sizeof(float) +
+                                                    static_cast<std::size_t>(n) * condition->nb[2]);
+                        ggml_vec_set_f32(length, row, b);
+                        ggml_vec_mad_f32(length, row, samples,
+                                         *floatsAt(mixer, static_cast<std::size_t>(oc) * sizeof(float)));
                     }
                     else
                     {
@@ -268,6 +288,13 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
     const std::int32_t p0 = dst->op_params[1];
     const std::int32_t d0 = dst->op_params[2];
     const bool accumulate = dst->op_params[3] != 0;
+    // An addend on the rows' newest samples (src3), added after the products.
+    const bool plus = dst->op_params[4] != 0;
+    const bool zeroLead = dst->op_params[5] != 0;
+    const ggml_tensor* const addend = dst->src[3];
+    // Then ADD_AND_TANH_BACK of the tanh's output y (src4).
+    const bool tanhBack = dst->op_params[6] != 0;
+    const ggml_tensor* const y = dst->src[4];
     const std::size_t nb00 = src0->nb[0];
     const std::size_t nb10 = src1->nb[0];
     const std::size_t nb0 = dst->nb[0];
@@ -276,6 +303,13 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
     GGML_ASSERT(src1->type == GGML_TYPE_F32);
     GGML_ASSERT(dst->type == GGML_TYPE_F32);
     GGML_ASSERT((accumulate == (src2 != NULL)));
+    GGML_ASSERT(plus == (addend != NULL) && !(plus && accumulate));
+    if (plus)
+        GGML_ASSERT(addend->type == GGML_TYPE_F32 && addend->nb[0] == sizeof(float) && addend->ne[0] <= dst->ne[0] &&
+                    addend->ne[1] == dst->ne[1] && addend->ne[2] == dst->ne[2]);
+    GGML_ASSERT(tanhBack == (y != NULL) && !(tanhBack && accumulate));
+    if (tanhBack)
+        GGML_ASSERT(y->type == GGML_TYPE_F32 && y->nb[0] == sizeof(float) && ggml_are_same_shape(y, dst));
     GGML_ASSERT(s0 == 1);
     GGML_ASSERT(p0 == 0);
     GGML_ASSERT(nb00 == sizeof(float));
@@ -341,6 +375,31 @@ void ggml_compute_forward_conv_1d_small_kern_back_input(const ggml_compute_param
                                 gradient + t0, floatStride(src1->nb[1]), filter, floatStride(src0->nb[1]), 1.0f,
                                 out + t0 + shift, rowFloats);
             }
+
+            if (plus)
+            {
+                const std::int64_t lead = rowLength - addend->ne[0];
+                const std::int64_t split = std::clamp(lead, time.first, time.last);
+                for (int ic = 0; ic < input_channels; ++ic)
+                {
+                    float* const row = out + static_cast<std::ptrdiff_t>(ic) * rowFloats;
+                    const float* const extra = floatsAt(addend, static_cast<std::size_t>(ic) * addend->nb[1] +
+                                                                    static_cast<std::size_t>(n) * addend->nb[2]);
+                    if (zeroLead)
+                        ggml_vec_acc1_f32(static_cast<int>(split - time.first), row + time.first, 0.0f);
+                    ggml_vec_acc_f32(static_cast<int>(time.last - split), row + split, extra + (split - lead));
+                }
+            }
+
+            if (tanhBack)
+                for (int ic = 0; ic < input_channels; ++ic)
+                {
+                    float* const row = out + static_cast<std::ptrdiff_t>(ic) * rowFloats;
+                    const float* const tanh =
+                        floatsAt(y, static_cast<std::size_t>(ic) * y->nb[1] + static_cast<std::size_t>(n) * y->nb[2]);
+                    for (std::int64_t s = time.first; s < time.last; ++s)
+                        row[s] = (1.0f - tanh[s] * tanh[s]) * row[s];
+                }
         }
 }
 

@@ -22,12 +22,12 @@ struct Graphs
 };
 
 // The trainer's sequence: forward graph, a copy, the backward expansion into the copy.
-Graphs buildBackward(ggml_context* ctx, ggml_tensor* loss)
+Graphs buildBackward(ggml_context* ctx, ggml_tensor* loss, bool fuseInputGradients = false)
 {
     Graphs g;
     ggml_build_forward_impl(g.gf.get(), loss);
     std::memcpy(g.gb.get(), g.gf.get(), sizeof(ggml_cgraph));
-    ggml_build_backward_expand(ctx, g.gf.get(), g.gb.get(), false);
+    ggml_build_backward_expand(ctx, g.gf.get(), g.gb.get(), false, fuseInputGradients);
     return g;
 }
 
@@ -223,6 +223,8 @@ struct GradientCase
 {
     const char* name;
     std::function<ggml_tensor*(ggml_context*, std::vector<ggml_tensor*>&)> build;
+    // The expansion gives input gradients the contributions they join as addends.
+    bool fuseInputGradients = false;
 };
 
 class GgmlGradientCheckTest : public testing::TestWithParam<GradientCase>
@@ -270,7 +272,26 @@ TEST_P(GgmlGradientCheckTest, BackwardGraphMatchesFiniteDifferences)
     auto ctx = makeGgmlContext(32 << 20);
     std::vector<ggml_tensor*> params;
     ggml_tensor* const loss = GetParam().build(ctx.get(), params);
-    auto graphs = buildBackward(ctx.get(), loss);
+    auto graphs = buildBackward(ctx.get(), loss, GetParam().fuseInputGradients);
+    if (GetParam().fuseInputGradients)
+    {
+        // Both kinds of addend are in the graph (after zeros, and joining an input gradient), and a
+        // tanh's gradient inside an input gradient.
+        int zeroLead = 0;
+        int joined = 0;
+        int tanhBack = 0;
+        for (int i = 0; i < graphs.gb->n_nodes; ++i)
+        {
+            const ggml_tensor* const node = graphs.gb->nodes[i];
+            if (node->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && node->op_params[4] != 0)
+                ++(node->op_params[5] != 0 ? zeroLead : joined);
+            if (node->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT && node->op_params[6] != 0)
+                ++tanhBack;
+        }
+        EXPECT_GE(zeroLead, 1);
+        EXPECT_GE(joined, 1);
+        EXPECT_GE(tanhBack, 1);
+    }
     ggml_set_f32(loss->grad, 1.0f);
     ASSERT_EQ(computeGraph(graphs.gb.get(), 3).status, GGML_EXIT_SUCCESS);
 
@@ -305,6 +326,37 @@ INSTANTIATE_TEST_SUITE_P(
                                            ggml_conv_1d_small_kern(ctx, filter, signal, bias, inject, true, 1, 0, 2, 6);
                                        return sumOfSquares(ctx, y);
                                    } },
+                    GradientCase { "ConvolutionWithMixedInjectAndTanh",
+                                   [](ggml_context* ctx, std::vector<ggml_tensor*>& p)
+                                   {
+                                       ggml_tensor* const filter = newParam(ctx, p, 3, 3, 2, 3);
+                                       ggml_tensor* const signal = newParam(ctx, p, 3, 14, 2, 2);
+                                       ggml_tensor* const bias = newParam(ctx, p, 4, 1, 3, 1, 1);
+                                       ggml_tensor* const mixer = newParam(ctx, p, 3, 3, 1, 1);
+                                       ggml_tensor* const condition = newParam(ctx, p, 3, 9, 1, 2);
+                                       ggml_tensor* const y = ggml_conv_1d_small_kern_mixed(
+                                           ctx, filter, signal, bias, mixer, condition, true, 2, 6);
+                                       return sumOfSquares(ctx, y);
+                                   } },
+                    // A layer's chain. The residual's input gradient joins the window that the 1x1
+                    // convolution injected into zeros; z's input gradient from the 1x1 convolution comes
+                    // first and the trimmed sum's window joins it: both as addends.
+                    GradientCase { "LayerChainWithFusedInputGradients",
+                                   [](ggml_context* ctx, std::vector<ggml_tensor*>& p)
+                                   {
+                                       ggml_tensor* const residual = newParam(ctx, p, 3, 12, 2, 2);
+                                       ggml_tensor* const filter = newParam(ctx, p, 3, 2, 2, 3);
+                                       ggml_tensor* const bias = newParam(ctx, p, 4, 1, 2, 1, 1);
+                                       ggml_tensor* const mix = newParam(ctx, p, 3, 2, 2, 1);
+                                       ggml_tensor* const head = newParam(ctx, p, 3, 5, 2, 2);
+                                       ggml_tensor* const z = ggml_conv_1d_small_kern(ctx, filter, residual, bias,
+                                                                                      nullptr, true, 1, 0, 2, 0);
+                                       ggml_tensor* const next =
+                                           ggml_conv_1d_small_kern(ctx, mix, z, nullptr, residual, false, 1, 0, 1, 0);
+                                       ggml_tensor* const trimmed = ggml_add_and_trim(ctx, z, head, 5);
+                                       return sumOfSquares(ctx, ggml_add_and_trim(ctx, trimmed, next, 5));
+                                   },
+                                   true },
                     GradientCase { "ConvolutionPlain",
                                    [](ggml_context* ctx, std::vector<ggml_tensor*>& p)
                                    {

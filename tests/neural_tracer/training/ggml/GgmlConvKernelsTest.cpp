@@ -42,13 +42,15 @@ struct ConvCase
     // Odd lengths and channel counts, so that every row is padded.
     int inputChannels = 3;
     int outputChannels = 5;
+    // The injected signal is a mixer's product with a one-channel condition, inside the node.
+    bool mixed = false;
 };
 
 std::string caseName(const testing::TestParamInfo<ConvCase>& info)
 {
     const ConvCase& c = info.param;
     return "D" + std::to_string(c.dilation) + "K" + std::to_string(c.taps) + (c.bias ? "Bias" : "") +
-           (c.inject ? "Inject" : "") + (c.tanh ? "Tanh" : "") +
+           (c.inject ? "Inject" : "") + (c.mixed ? "Mixed" : "") + (c.tanh ? "Tanh" : "") +
            (c.outputLen <= 0 ? std::string("Full") + (c.outputLen < 0 ? "Minus" : "Zero")
                              : "Len" + std::to_string(c.outputLen)) +
            (c.inputLen != ConvCase {}.inputLen ? "In" + std::to_string(c.inputLen) : "") +
@@ -68,6 +70,8 @@ std::vector<ConvCase> convCases()
             cases.push_back({ d, k, false, true, false, 5 });
             cases.push_back({ d, k, true, true, true, 0 });
             cases.push_back({ d, k, false, false, true, 1 });
+            cases.push_back({ d, k, true, false, true, 0, 37, 3, 5, true });
+            cases.push_back({ d, k, false, false, false, 5, 37, 3, 5, true });
         }
     return cases;
 }
@@ -79,9 +83,13 @@ constexpr int injectExtra = 6; // the injected signal is longer than the output
 // cross chunk boundaries), and a range of channel counts for the filter gradient's partial filters.
 std::vector<ConvCase> splitCases()
 {
-    return { { 700, 3, true, true, true, 0, 17790 },     { 1, 2, false, false, true, 0, 16386, 7, 6 },
-             { 3, 3, true, false, false, 16385, 16500 }, { 9000, 2, false, true, false, -1, 17000, 4, 9 },
-             { 2, 3, true, true, true, 0, 300, 5, 7 },   { 1, 1, true, false, false, 0, 300, 16, 16 } };
+    return { { 700, 3, true, true, true, 0, 17790 },
+             { 1, 2, false, false, true, 0, 16386, 7, 6 },
+             { 3, 3, true, false, false, 16385, 16500 },
+             { 9000, 2, false, true, false, -1, 17000, 4, 9 },
+             { 2, 3, true, true, true, 0, 300, 5, 7 },
+             { 1, 1, true, false, false, 0, 300, 16, 16 },
+             { 512, 3, true, false, true, 0, 17790, 16, 16, true } };
 }
 
 class ConvKernelsTest : public testing::TestWithParam<ConvCase>
@@ -94,11 +102,25 @@ protected:
         ggml_tensor* signal;
         ggml_tensor* bias;
         ggml_tensor* inject;
+        ggml_tensor* mixer;
         ggml_tensor* y;
+        ggml_tensor* unfused; // the mixed case as a mixer node and a convolution that injects it
         ggml_tensor* gradient;
         ggml_tensor* accumulator;
         ggml_tensor* backInput;
         ggml_tensor* backInputAccumulated;
+        // The input gradient with an addend at the rows' ends, and the nodes it stands for.
+        ggml_tensor* addend;
+        ggml_tensor* backInputPlus;
+        ggml_tensor* backInputPlusZeroLead;
+        ggml_tensor* accumulatedAtEnd;
+        ggml_tensor* addedToZeros;
+        // Both through the gradient of a tanh, in the node and as ADD_AND_TANH_BACK.
+        ggml_tensor* tanhOutput;
+        ggml_tensor* plusTanhBack;
+        ggml_tensor* plainTanhBack;
+        ggml_tensor* plusThenTanhBack;
+        ggml_tensor* plainThenTanhBack;
         ggml_tensor* backFilter;
         ggml_tensor* backBias;
         std::unique_ptr<ggml_cgraph> graph;
@@ -107,7 +129,7 @@ protected:
     static Graph build(const ConvCase& c)
     {
         Graph g;
-        g.ctx = makeGgmlContext(c.inputLen > 1000 ? 48 << 20 : 8 << 20);
+        g.ctx = makeGgmlContext(c.inputLen > 1000 ? 128 << 20 : 8 << 20);
         ggml_context* const ctx = g.ctx.get();
         const int inputLen = c.inputLen;
         const int inputChannels = c.inputChannels;
@@ -116,15 +138,30 @@ protected:
         g.filter = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, outputChannels, inputChannels, c.taps);
         g.signal = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, inputLen, inputChannels, batches);
         g.bias = c.bias ? ggml_new_tensor_4d(ctx, GGML_TYPE_F32, 1, outputChannels, 1, 1) : nullptr;
-        g.inject =
-            c.inject ? ggml_new_tensor_3d(ctx, GGML_TYPE_F32, L + injectExtra, outputChannels, batches) : nullptr;
+        g.inject = c.inject || c.mixed
+                       ? ggml_new_tensor_3d(ctx, GGML_TYPE_F32, L + injectExtra, c.mixed ? 1 : outputChannels, batches)
+                       : nullptr;
+        g.mixer = c.mixed ? ggml_new_tensor_3d(ctx, GGML_TYPE_F32, outputChannels, 1, 1) : nullptr;
         fillRamp(g.filter, 1);
         fillRamp(g.signal, 2);
         if (g.bias != nullptr)
             fillRamp(g.bias, 3);
         if (g.inject != nullptr)
             fillRamp(g.inject, 4);
-        g.y = ggml_conv_1d_small_kern(ctx, g.filter, g.signal, g.bias, g.inject, c.tanh, 1, 0, c.dilation, c.outputLen);
+        g.unfused = nullptr;
+        if (c.mixed)
+        {
+            fillRamp(g.mixer, 7);
+            g.y = ggml_conv_1d_small_kern_mixed(ctx, g.filter, g.signal, g.bias, g.mixer, g.inject, c.tanh, c.dilation,
+                                                c.outputLen);
+            ggml_tensor* const mix =
+                ggml_conv_1d_small_kern(ctx, g.mixer, g.inject, nullptr, nullptr, false, 1, 0, 1, L);
+            g.unfused =
+                ggml_conv_1d_small_kern(ctx, g.filter, g.signal, g.bias, mix, c.tanh, 1, 0, c.dilation, c.outputLen);
+        }
+        else
+            g.y = ggml_conv_1d_small_kern(ctx, g.filter, g.signal, g.bias, g.inject, c.tanh, 1, 0, c.dilation,
+                                          c.outputLen);
 
         g.gradient = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, L, outputChannels, batches);
         fillRamp(g.gradient, 5);
@@ -134,9 +171,35 @@ protected:
         g.backInput = ggml_conv_1d_small_kern_back_input(ctx, g.filter, g.gradient, nullptr, 1, 0, c.dilation);
         g.backInputAccumulated =
             ggml_conv_1d_small_kern_back_input(ctx, g.filter, g.gradient, g.accumulator, 1, 0, c.dilation);
+        // A full-length window where the dilation is a multiple of 3, else one that starts 2 samples in.
+        g.addend =
+            ggml_new_tensor_3d(ctx, GGML_TYPE_F32, backLen - (c.dilation % 3 == 0 ? 0 : 2), inputChannels, batches);
+        fillRamp(g.addend, 8);
+        const std::size_t lead = static_cast<std::size_t>(backLen - g.addend->ne[0]) * sizeof(float);
+        g.backInputPlus =
+            ggml_conv_1d_small_kern_back_input_plus(ctx, g.filter, g.gradient, g.addend, false, c.dilation);
+        g.backInputPlusZeroLead =
+            ggml_conv_1d_small_kern_back_input_plus(ctx, g.filter, g.gradient, g.addend, true, c.dilation);
+        g.accumulatedAtEnd = ggml_acc_impl(ctx, g.backInput, g.addend, g.backInput->nb[1], g.backInput->nb[2],
+                                           g.backInput->nb[3], lead, false, false);
+        g.addedToZeros = ggml_add(ctx,
+                                  ggml_acc_impl(ctx, g.accumulator, g.addend, g.accumulator->nb[1],
+                                                g.accumulator->nb[2], g.accumulator->nb[3], lead, false, true),
+                                  g.backInput);
+        g.tanhOutput = ggml_new_tensor_3d(ctx, GGML_TYPE_F32, backLen, inputChannels, batches);
+        fillRamp(g.tanhOutput, 9);
+        g.plusTanhBack = ggml_conv_1d_small_kern_back_input_tanh_back(ctx, g.backInputPlusZeroLead, g.tanhOutput);
+        g.plainTanhBack = ggml_conv_1d_small_kern_back_input_tanh_back(ctx, g.backInput, g.tanhOutput);
+        g.plusThenTanhBack = ggml_add_and_tanh_back(ctx, g.tanhOutput, g.addedToZeros);
+        g.plainThenTanhBack = ggml_add_and_tanh_back(ctx, g.tanhOutput, g.backInput);
         g.backFilter = ggml_conv_1d_small_kern_back_filter(ctx, g.signal, g.gradient, c.taps, c.dilation);
         g.backBias = ggml_conv_1d_small_kern_back_bias(ctx, g.gradient);
         g.graph = makeGraph({ g.y, g.backInput, g.backInputAccumulated, g.backFilter, g.backBias });
+        if (g.unfused != nullptr)
+            ggml_build_forward_expand(g.graph.get(), g.unfused);
+        for (ggml_tensor* t : { g.backInputPlus, g.backInputPlusZeroLead, g.accumulatedAtEnd, g.addedToZeros,
+                                g.plusTanhBack, g.plainTanhBack, g.plusThenTanhBack, g.plainThenTanhBack })
+            ggml_build_forward_expand(g.graph.get(), t);
         return g;
     }
 
@@ -177,6 +240,8 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
                     sum += at(g.bias, 0, oc, 0);
                 if (c.inject)
                     sum += at(g.inject, g.inject->ne[0] - L + j, oc, n);
+                if (c.mixed)
+                    sum += static_cast<double>(at(g.mixer, oc, 0, 0)) * at(g.inject, g.inject->ne[0] - L + j, 0, n);
                 for (int k = 0; k < c.taps; ++k)
                     for (int ic = 0; ic < inputChannels; ++ic)
                         sum += static_cast<double>(at(g.filter, oc, ic, k)) *
@@ -202,6 +267,9 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
                 ASSERT_NEAR(at(g.backInput, s, ic, n), sum, within(tolerance, sum)) << "n " << n << " s " << s;
                 const double accumulated = sum + at(g.accumulator, s, ic, n);
                 ASSERT_NEAR(at(g.backInputAccumulated, s, ic, n), accumulated, within(tolerance, accumulated));
+                const std::int64_t window = s - (g.backInput->ne[0] - g.addend->ne[0]);
+                const double plus = sum + (window >= 0 ? at(g.addend, window, ic, n) : 0.0);
+                ASSERT_NEAR(at(g.backInputPlus, s, ic, n), plus, within(tolerance, plus));
             }
 
     for (int k = 0; k < c.taps; ++k)
@@ -225,8 +293,21 @@ void ConvKernelsTest::checkKernels(const ConvCase& c, bool relative)
         ASSERT_NEAR(at(g.backBias, 0, oc, 0), sum, within(1e-4, sum, batches * L));
     }
 
+    // Mixing inside the node gives the bits of the mixer node and the convolution that injects it.
+    if (c.mixed)
+    {
+        ASSERT_EQ(elementsOf(g.y), elementsOf(g.unfused));
+    }
+
+    // The addend gives the bits of the ACC (or ACC into zeros and ADD) that it replaces.
+    ASSERT_EQ(elementsOf(g.backInputPlus), elementsOf(g.accumulatedAtEnd));
+    ASSERT_EQ(elementsOf(g.backInputPlusZeroLead), elementsOf(g.addedToZeros));
+    ASSERT_EQ(elementsOf(g.plusTanhBack), elementsOf(g.plusThenTanhBack));
+    ASSERT_EQ(elementsOf(g.plainTanhBack), elementsOf(g.plainThenTanhBack));
+
     // The split over batch items, taps and channels never changes a result bit.
-    const std::vector<ggml_tensor*> outputs { g.y, g.backInput, g.backInputAccumulated, g.backFilter, g.backBias };
+    const std::vector<ggml_tensor*> outputs { g.y,          g.backInput, g.backInputAccumulated,  g.backInputPlus,
+                                              g.backFilter, g.backBias,  g.backInputPlusZeroLead, g.plusTanhBack };
     std::vector<std::vector<float>> reference;
     for (ggml_tensor* t : outputs)
         reference.push_back(elementsOf(t));

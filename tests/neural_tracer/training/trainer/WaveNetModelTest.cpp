@@ -2,6 +2,8 @@
 #include "neural_tracer/training/TrainerCore.h"
 #include "neural_tracer/training/TrainingConfigurations.h"
 #include "neural_tracer/training/TrainingSession.h"
+#include "neural_tracer/training/ggml/GgmlBackward.h"
+#include "neural_tracer/training/ggml/GgmlBuilders.h"
 
 #include "core/NeuralTraceModel.h"
 
@@ -11,7 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -227,6 +231,63 @@ TEST(WaveNetModelTest, WritesTanhAndUngatedWhateverTheRequestSaid)
     EXPECT_FALSE(written.contains("pre_ir_size"));
     EXPECT_EQ(written.at("layers")[0].at("head_bias"), false);
     EXPECT_EQ(written.at("layers")[1].at("head_bias"), true);
+}
+
+// The loss of a graph over two items and every parameter's gradient by name, from one backward pass.
+std::map<std::string, std::vector<float>> lossAndGradients(const nlohmann::json& request, bool fuse)
+{
+    PlacedModel placed(request);
+    ggml_context* const context = placed.context;
+    const WaveNetModel& model = *placed.model;
+    ggml_tensor* const in = ggml_new_tensor_3d(context, GGML_TYPE_F32, model.getReceptiveField() + 40, 1, 2);
+    ggml_tensor* const loss = ggml_sum(context, ggml_sqr(context, model.forward(in, fuse)));
+    auto forwardGraph = std::make_unique<ggml_cgraph>();
+    auto graph = std::make_unique<ggml_cgraph>();
+    std::memset(forwardGraph.get(), 0, sizeof(ggml_cgraph));
+    ggml_build_forward_impl(forwardGraph.get(), loss);
+    std::memcpy(graph.get(), forwardGraph.get(), sizeof(ggml_cgraph));
+    ggml_build_backward_expand(context, forwardGraph.get(), graph.get(), false, fuse);
+
+    // The loss's gradient is an input too, so that no earlier node's result takes its place.
+    std::size_t bytes = ggml_nbytes(in) + ggml_nbytes(loss->grad) + 512;
+    for (int i = 0; i < graph->n_nodes; ++i)
+        bytes += ggml_nbytes(graph->nodes[i]) + 256;
+    ggml_tensor* inputs[] = { in, loss->grad, nullptr };
+    ggml_tensor** inputLists[] = { inputs };
+    ggml_cgraph* graphs[] = { graph.get() };
+    placed.graphBuffer = ggml_backend_alloc_buffer(placed.cpu, bytes);
+    placed.graphAllocator = ggml_allocr_new_from_buffer(placed.graphBuffer);
+    ggml_allocr_alloc_graph(placed.graphAllocator, graphs, 1, inputLists, nullptr);
+    for (int t = 0; t < ggml_nelements(in); ++t)
+        ggml_set_f32_1d(in, t, 0.6f * std::sin(0.23f * static_cast<float>(t)));
+    ggml_set_f32(loss->grad, 1.0f);
+    EXPECT_EQ(ggml_backend_graph_compute(placed.cpu, graph.get()), GGML_EXIT_SUCCESS);
+
+    std::map<std::string, std::vector<float>> values { { "loss", { ggml_get_f32_1d(loss, 0) } } };
+    for (int i = 0; i < graph->n_nodes; ++i)
+        if (graph->nodes[i]->is_param)
+        {
+            const ggml_tensor* const gradient = graph->nodes[i]->grad;
+            auto& elements = values[graph->nodes[i]->name];
+            for (int e = 0; e < ggml_nelements(gradient); ++e)
+                elements.push_back(ggml_get_f32_1d(gradient, e));
+        }
+    return values;
+}
+
+// The CPU trainer's graph mixes each layer's condition inside its convolution and gives input
+// gradients their addends; the WebGPU graph keeps the separate nodes. The loss and every gradient
+// keep their bits, with a pre-IR stage so that the condition has a gradient of its own.
+TEST(WaveNetModelTest, FusedNodesKeepTheLossAndGradientBits)
+{
+    auto config = test::tinyConfig();
+    config["pre_ir_size"] = 5;
+    const auto drawn = PlacedModel(nlohmann::json({ { "config", config } })).model->toJson().at("weights");
+    const nlohmann::json request = { { "config", config }, { "weights", drawn } };
+    const auto separate = lossAndGradients(request, false);
+    const auto fused = lossAndGradients(request, true);
+    EXPECT_GT(separate.size(), 20u);
+    EXPECT_EQ(fused, separate);
 }
 
 TEST(WaveNetModelTest, OneLayerModelHeadIsThatLayersOutput)
