@@ -17,9 +17,6 @@ namespace FerroxLib
 {
 namespace
 {
-// The nodes held in [0, 9] V before every device evaluation: the collectors and Q3's emitter.
-constexpr int clampedNodes[] = { 1, 11, 17, 18 };
-
 bool isResistor(int component) noexcept
 {
     for (const auto& r : resistors)
@@ -96,8 +93,7 @@ inline void updateRow(std::array<double, Circuit::numNewtonNodes>& target,
 // entry it cancels, for the forward substitution, and the pivot's inverse is kept for the back substitution, which
 // then multiplies instead of dividing.
 template <int col>
-inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots,
-                            Circuit::LowerColumns& lower) noexcept
+inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numNewtonNodes>& inversePivots) noexcept
 {
     constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
     constexpr RowPattern columns = plan.columns[std::size_t(col)];
@@ -112,7 +108,6 @@ inline void eliminateColumn(Circuit::Matrix& J, std::array<double, Circuit::numN
             const double factor = target[std::size_t(col)] * inverse;
             updateRow<columns>(target, pivotRow, factor);
             target[std::size_t(col)] = factor;
-            lower[std::size_t(col)][std::size_t(row())] = factor;
         });
 }
 
@@ -183,9 +178,12 @@ inline void stepSizes(const std::array<double, Circuit::numNewtonNodes>& step, d
     __m128d size = _mm_and_pd(_mm_set1_pd(step[std::size_t(last)]), magnitude);
     __m128d fit = _mm_cmple_pd(size, limits);
     __m128d looseFit = _mm_cmple_pd(size, looseLimits);
+    // The step was just stored entry by entry: a load of two would wait for those stores to retire, so each entry
+    // is loaded alone (volatile keeps the compiler from merging the loads).
+    const volatile double* entries = step.data();
     for (int i = 0; i < last; i += 2)
     {
-        size = _mm_and_pd(_mm_loadu_pd(step.data() + i), magnitude);
+        size = _mm_and_pd(_mm_set_pd(entries[i + 1], entries[i]), magnitude);
         fit = _mm_and_pd(fit, _mm_cmple_pd(size, limits));
         looseFit = _mm_and_pd(looseFit, _mm_cmple_pd(size, looseLimits));
     }
@@ -305,7 +303,6 @@ Circuit::WayHugeSwollenPickleMKIICircuit(float rate, const BJTCurrentModels& tra
 void Circuit::useFourWideKernels(bool enable) noexcept
 {
     // The four-wide forms read these whole registers at a time.
-    static_assert(std::tuple_size_v<LowerColumns::value_type> == fuzzCircuitAvx2::columnLength);
     static_assert(std::tuple_size_v<decltype(SampleConstants::linearColumns)::value_type> ==
                   fuzzCircuitAvx2::columnLength);
     static_assert(std::tuple_size_v<decltype(SampleConstants::historyColumns)::value_type> ==
@@ -362,7 +359,6 @@ void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
     visit(self.constants, other.constants);
     visit(self.jacobian, other.jacobian);
     visit(self.inversePivots, other.inversePivots);
-    visit(self.lowerColumns, other.lowerColumns);
     visit(self.factoredSlopes, other.factoredSlopes);
     visit(self.slopeBounds, other.slopeBounds);
     visit(self.chordWorthTrying, other.chordWorthTrying);
@@ -766,7 +762,7 @@ void Circuit::factoriseAndSolve(const DeviceSlopes& slopes, Vector& F, Vector& d
     // the tolerance.
     [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
-        (eliminateColumn<int(columns)>(J, inversePivots, lowerColumns), ...);
+        (eliminateColumn<int(columns)>(J, inversePivots), ...);
     }
     (std::make_index_sequence<numNewtonNodes>());
     substitute(F, F);
@@ -830,9 +826,12 @@ bool Circuit::factorsFit(const DeviceSlopes& slopes) const noexcept
 
 void Circuit::substitute(const Vector& F, Vector& solution) const noexcept
 {
+    // Entry by entry into registers: the substitution's chain starts at once, without a round trip of F through a
+    // copy on the stack (volatile keeps the compiler from turning the loads into a vector copy).
+    const volatile double* entries = F.data();
     double rhs[numNewtonNodes];
     for (int r = 0; r < numNewtonNodes; ++r)
-        rhs[r] = F[std::size_t(r)];
+        rhs[r] = entries[r];
 
     [&]<std::size_t... columns>(std::index_sequence<columns...>)
     {
@@ -903,8 +902,9 @@ double Circuit::solveSample(double input) noexcept
 
     // The iterate starts from the linear extrapolation. It runs over every node, so it vectorises: the internal
     // nodes are read only after solveInternalNodes() has set them, and x takes the whole iterate on every path
-    // below, so the prediction never has to pass through it.
+    // below, so the prediction never has to pass through it. The four-wide form clamps it as it goes.
     Terminals v;
+    bool clamped = wideKernels;
     if (wideKernels)
         fuzzCircuitAvx2::predictNodes(v.data(), x1.data(), x2.data());
     else
@@ -933,14 +933,16 @@ double Circuit::solveSample(double input) noexcept
         iterationCount += 1.0;
         ++statistics.iterations;
 
-        for (int node : clampedNodes)
-        {
-            // Selections a minimum and a maximum instruction make: above 9 V or not a number gives 9 V, and below
-            // 0 V gives 0 V (-0 stays).
-            double& value = v[std::size_t(node)];
-            value = value < clampHighVolts ? value : clampHighVolts;
-            value = 0.0 > value ? 0.0 : value;
-        }
+        if (!clamped)
+            for (int node : clampedNodes)
+            {
+                // Selections a minimum and a maximum instruction make: above 9 V or not a number gives 9 V, and below
+                // 0 V gives 0 V (-0 stays).
+                double& value = v[std::size_t(node)];
+                value = value < clampHighVolts ? value : clampHighVolts;
+                value = 0.0 > value ? 0.0 : value;
+            }
+        clamped = false;
 
         Vector F;
         affineResiduals(v, constants, F);
@@ -954,13 +956,9 @@ double Circuit::solveSample(double input) noexcept
         Vector chordStep;
         if (chord)
         {
-            // The factors of a chord step were written samples ago, so the four-wide form reads them at once; a
-            // step on new factors takes the scalar form, which reads them entry by entry.
-            if (wideKernels)
-                fuzzCircuitAvx2::substitute(lowerColumns[0].data(), jacobian[0].data(), inversePivots.data(), F.data(),
-                                            chordStep.data());
-            else
-                substitute(F, chordStep);
+            // Entry by entry on every processor: the substitutions are one chain through the rows, and a link of a
+            // multiply and a subtract is shorter than one that broadcasts a register's lane first.
+            substitute(F, chordStep);
             bool stepIsSmall, unused;
             stepSizes(chordStep, chordStepLimit, chordStepLimit, stepIsSmall, unused);
             chord = stepIsSmall; // false for a NaN
@@ -972,14 +970,19 @@ double Circuit::solveSample(double input) noexcept
         }
 
         const Vector& step = chord ? chordStep : F;
+        // The step was just stored entry by entry, and is read so (as in stepSizes()).
+        const volatile double* entries = step.data();
         if (lambda == 1.0) // the same values without a multiply
             for (int r = 0; r < numNewtonNodes; ++r)
-                v[std::size_t(newtonNodeOf[r])] -= step[std::size_t(r)];
+                v[std::size_t(newtonNodeOf[r])] -= entries[r];
         else
             for (int r = 0; r < numNewtonNodes; ++r)
-                v[std::size_t(newtonNodeOf[r])] -= lambda * step[std::size_t(r)];
-        bool converged, small;
-        stepSizes(step, double(tolerance), chordStepLimit, converged, small);
+                v[std::size_t(newtonNodeOf[r])] -= lambda * entries[r];
+        // A chord step that stands moved no node by more than chordStepLimit, so it is small and within the tolerance.
+        static_assert(chordStepLimit <= double(tolerance));
+        bool converged = true, small = true;
+        if (!chord)
+            stepSizes(step, double(tolerance), chordStepLimit, converged, small);
         // Steps come in runs: after a large one, the next is rarely small enough for a chord step, so only factors
         // that gave a small step become the reference for the next.
         chordWorthTrying = small;
@@ -1001,18 +1004,32 @@ double Circuit::solveSample(double input) noexcept
         return giveUp();
     }
 
+    // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
+    // the circuit settled where it can no longer respond. A constant input is not enough: C13 blocks it, so no
+    // output is the right answer, and restarting would replay the input's step every few hundred milliseconds. The
+    // output is an internal node, so its own check waits for the accept below.
+    constexpr double liveInput = 1.0e-9;
+    constexpr double noOutput = 1.0e-6;
+    const bool inputIsLive = std::abs(inputHistory[0]) > liveInput && std::abs(inputHistory[1]) > liveInput &&
+                             std::abs(inputHistory[2]) > liveInput;
+    const bool inputMoves = std::abs(inputHistory[0] - inputHistory[1]) > liveInput ||
+                            std::abs(inputHistory[1] - inputHistory[2]) > liveInput;
+    const bool mayStall = iterationCount == 1.0 && inputIsLive && inputMoves && std::abs(x1[outputNode]) < noOutput &&
+                          std::abs(x2[outputNode]) < noOutput;
+
     // Accept: the internal nodes from the final iterate, then the capacitor currents with the final voltages.
-    solveInternalNodes(v, constants);
-    if (wideKernels)
-        fuzzCircuitAvx2::copyNodes(x.data(), v.data());
+    if (wideKernels && !mayStall)
+    {
+        fuzzCircuitAvx2::acceptNodes(v.data(), constants.internalG.data(), constants.internalGC.data(),
+                                     constants.internalSum.data(), constants.gC.data(), constants.history.data(),
+                                     capacitorCurrents.data(), x.data(), x1.data(), x2.data());
+    }
     else
+    {
+        solveInternalNodes(v, constants);
         for (int i = 0; i < numNodes; ++i)
             x[std::size_t(i)] = v[std::size_t(i)];
-    // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
-    if (wideKernels)
-        fuzzCircuitAvx2::updateCapacitors(v.data(), constants.gC.data(), constants.history.data(),
-                                          capacitorCurrents.data());
-    else
+        // The next sample's history of each capacitor, g_C v + i, takes the same product g_C v as its current.
         for (int c = 0; c < numCapacitors; ++c)
         {
             const auto& cap = capacitors[c];
@@ -1021,37 +1038,19 @@ double Circuit::solveSample(double input) noexcept
             capacitorCurrents[std::size_t(c)] = current;
             constants.history[std::size_t(c)] = charge + current;
         }
-
-    // Stall guard: a first-iteration convergence with a live, moving input and no output for three samples means
-    // the circuit settled where it can no longer respond. A constant input is not enough: C13 blocks it, so no
-    // output is the right answer, and restarting would replay the input's step every few hundred milliseconds.
-    constexpr double liveInput = 1.0e-9;
-    constexpr double noOutput = 1.0e-6;
-    const bool inputIsLive = std::abs(inputHistory[0]) > liveInput && std::abs(inputHistory[1]) > liveInput &&
-                             std::abs(inputHistory[2]) > liveInput;
-    const bool inputMoves = std::abs(inputHistory[0] - inputHistory[1]) > liveInput ||
-                            std::abs(inputHistory[1] - inputHistory[2]) > liveInput;
-    if (iterationCount == 1.0 && inputIsLive && inputMoves && std::abs(x[outputNode]) < noOutput &&
-        std::abs(x1[outputNode]) < noOutput && std::abs(x2[outputNode]) < noOutput)
-    {
-        restoreInitialState();
-        iterationCount = 0.0;
-        ++statistics.stalls;
-        return lastOutput;
+        if (mayStall && std::abs(x[outputNode]) < noOutput)
+        {
+            restoreInitialState();
+            iterationCount = 0.0;
+            ++statistics.stalls;
+            return lastOutput;
+        }
+        x2 = x1;
+        x1 = x;
     }
 
     inputHistory[2] = inputHistory[1];
     inputHistory[1] = inputHistory[0];
-    if (wideKernels)
-    {
-        fuzzCircuitAvx2::copyNodes(x2.data(), x1.data());
-        fuzzCircuitAvx2::copyNodes(x1.data(), x.data());
-    }
-    else
-    {
-        x2 = x1;
-        x1 = x;
-    }
     historiesAreNext = true;
     lastOutput = x[outputNode];
     iterationCount = 0.0;

@@ -193,8 +193,6 @@ public:
     static const std::array<int, numNewtonNodes> newtonNodes;
 
     using Matrix = std::array<std::array<double, numNewtonNodes>, numNewtonNodes>;
-    /** The multipliers below the diagonal column by column, each padded with zeros to 16 rows. */
-    using LowerColumns = std::array<std::array<double, 16>, numNewtonNodes>;
 
 private:
     using Vector = std::array<double, numNewtonNodes>;
@@ -320,9 +318,6 @@ private:
     // elimination touches are ever set or read.
     Matrix jacobian {};
     Vector inversePivots {};
-    // The multipliers again, column by column, for the four-wide forward substitution; zero where the elimination
-    // puts none.
-    LowerColumns lowerColumns {};
     DeviceSlopes factoredSlopes {};
     static constexpr DeviceSlopes noFactors() noexcept
     {

@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace FerroxLib::fuzzCircuitAvx2
@@ -56,27 +58,6 @@ inline __m256d lanes(const double* v, int a, int b, int c) noexcept
     return _mm256_set_pd(0.0, v[c], v[b], v[a]);
 }
 
-// Lanes 0 to 2 of a quad added to (or taken from) the rows of the three transistors' or pairs' terminals, in that
-// order, as the scalar form adds them.
-template <bool subtract, int row0, int row1, int row2>
-inline void addLanes(double* F, __m256d values) noexcept
-{
-    alignas(32) double lane[4];
-    _mm256_store_pd(lane, values);
-    if constexpr (subtract)
-    {
-        F[row0] -= lane[0];
-        F[row1] -= lane[1];
-        F[row2] -= lane[2];
-    }
-    else
-    {
-        F[row0] += lane[0];
-        F[row1] += lane[1];
-        F[row2] += lane[2];
-    }
-}
-
 constexpr int baseRow(int t) noexcept
 {
     return rowOf[std::size_t(transistorNodes[t].base)];
@@ -115,6 +96,276 @@ constexpr bool transistorRowsDiffer() noexcept
     return true;
 }
 static_assert(transistorRowsDiffer());
+
+// The device currents the kernel forms, lane t for transistor or pair t: ib, ic, ib + ic and the pairs' I.
+enum DeviceCurrent
+{
+    baseCurrent,
+    collectorCurrent,
+    emitterCurrent,
+    pairCurrent,
+    numDeviceCurrents
+};
+
+// One term of a row's device currents: which current and lane, added or taken away.
+struct Term
+{
+    int current = -1;
+    int lane = 0;
+    bool subtract = false;
+};
+
+constexpr int maximumTerms = 3;
+using RowTerms = std::array<Term, maximumTerms>;
+
+// Each row's terms in the order the scalar form adds them: the transistors' (base, collector, emitter; their nine
+// rows differ, so a row has at most one), then each pair's into its b row and out of its a row.
+constexpr std::array<RowTerms, numRows> deviceTerms() noexcept
+{
+    std::array<RowTerms, numRows> terms {};
+    std::array<int, numRows> counts {};
+    const auto add = [&](int row, int current, int lane, bool subtract)
+    {
+        terms[std::size_t(row)][std::size_t(counts[std::size_t(row)]++)] = { current, lane, subtract };
+    };
+    for (int t = 0; t < 3; ++t)
+    {
+        add(baseRow(t), baseCurrent, t, false);
+        add(collectorRow(t), collectorCurrent, t, false);
+        add(emitterRow(t), emitterCurrent, t, true);
+    }
+    for (int d = 0; d < 3; ++d)
+    {
+        add(diodeRowB(d), pairCurrent, d, false);
+        add(diodeRowA(d), pairCurrent, d, true);
+    }
+    return terms;
+}
+
+constexpr auto rowTerms = deviceTerms();
+
+// The lanes of quad q whose term number `pass` comes from `current` with that sign (bit j for lane j), and the
+// permutation that brings the current's lanes there.
+constexpr int termLanes(int q, int pass, int current, bool subtract) noexcept
+{
+    int mask = 0;
+    for (int j = 0; j < 4 && 4 * q + j < numRows; ++j)
+    {
+        const Term& term = rowTerms[std::size_t(4 * q + j)][std::size_t(pass)];
+        if (term.current == current && term.subtract == subtract)
+            mask |= 1 << j;
+    }
+    return mask;
+}
+
+constexpr int termOrder(int q, int pass, int current, bool subtract) noexcept
+{
+    int order = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        int from = j;
+        if ((termLanes(q, pass, current, subtract) >> j) & 1)
+            from = rowTerms[std::size_t(4 * q + j)][std::size_t(pass)].lane;
+        order |= from << (2 * j);
+    }
+    return order;
+}
+
+constexpr int identityOrder = 0xe4;
+
+// into with the lanes of mask taken from `from`, whose lanes go first through the permutation `order`.
+template <int order, int mask>
+inline __m256d blendFrom(__m256d into, __m256d from) noexcept
+{
+    if constexpr (mask == 0)
+        return into;
+    else
+    {
+        if constexpr (order != identityOrder)
+            from = _mm256_permute4x64_pd(from, order);
+        if constexpr (mask == 0xf)
+            return from;
+        else
+            return _mm256_blend_pd(into, from, mask);
+    }
+}
+
+// The terms number `pass` of quad q with one sign, every other lane the identity of that operation: -0 for an
+// addition, +0 for a subtraction (both leave every value, a zero's sign and a NaN as they are).
+template <int q, int pass, bool subtract>
+inline __m256d passTerms(const __m256d (&currents)[numDeviceCurrents]) noexcept
+{
+    __m256d terms = subtract ? _mm256_setzero_pd() : _mm256_set1_pd(-0.0);
+    [&]<int... sources>(std::integer_sequence<int, sources...>)
+    {
+        ((terms = blendFrom<termOrder(q, pass, sources, subtract), termLanes(q, pass, sources, subtract)>(
+              terms, currents[sources])),
+         ...);
+    }
+    (std::make_integer_sequence<int, numDeviceCurrents>());
+    return terms;
+}
+
+template <int q, int pass, bool subtract>
+constexpr bool passHasTerms() noexcept
+{
+    for (int current = 0; current < numDeviceCurrents; ++current)
+        if (termLanes(q, pass, current, subtract) != 0)
+            return true;
+    return false;
+}
+
+// The device currents into F quad by quad, each row's terms in the scalar form's order. F's quads were just written
+// whole (by the residual), so they are read whole; the last quad holds one row.
+inline void addDeviceCurrents(double* F, const __m256d (&currents)[numDeviceCurrents]) noexcept
+{
+    static_assert(numRows == 13, "the last quad of F holds one row");
+    [&]<int... quads>(std::integer_sequence<int, quads...>)
+    {
+        (
+            [&]
+            {
+                constexpr int q = quads;
+                __m256d rows = q < 3 ? _mm256_loadu_pd(F + 4 * q) : _mm256_castpd128_pd256(_mm_load_sd(F + 4 * q));
+                [&]<int... passes>(std::integer_sequence<int, passes...>)
+                {
+                    (
+                        [&]
+                        {
+                            if constexpr (passHasTerms<q, passes, false>())
+                                rows = _mm256_add_pd(rows, passTerms<q, passes, false>(currents));
+                            if constexpr (passHasTerms<q, passes, true>())
+                                rows = _mm256_sub_pd(rows, passTerms<q, passes, true>(currents));
+                        }(),
+                        ...);
+                }
+                (std::make_integer_sequence<int, maximumTerms>());
+                if constexpr (q < 3)
+                    _mm256_storeu_pd(F + 4 * q, rows);
+                else
+                    _mm_store_sd(F + 4 * q, _mm256_castpd256_pd128(rows));
+            }(),
+            ...);
+    }
+    (std::make_integer_sequence<int, numQuads>());
+}
+
+// The node quads of the terminals; lists of terminals go four to a quad: lane j of quad k is entry 4 k + j.
+constexpr int numNodeQuads = Circuit::numNodes / 4;
+constexpr int numInternal = int(sizeof internalNodes / sizeof internalNodes[0]);
+
+// Lists of terminals gathered from the node quads: the capacitors' p and q terminals, and the internal nodes' outer
+// terminals (their resistor's and their capacitor's far one).
+enum TerminalList
+{
+    capacitorP,
+    capacitorQ,
+    internalR,
+    internalFar
+};
+
+constexpr int listLength(int list) noexcept
+{
+    return list == capacitorP || list == capacitorQ ? Circuit::numCapacitors : numInternal;
+}
+
+constexpr int listTerminal(int list, int i) noexcept
+{
+    if (list == capacitorP)
+        return capacitors[i].p;
+    if (list == capacitorQ)
+        return capacitors[i].q;
+    if (list == internalR)
+        return internalNodes[i].r;
+    const auto& cap = capacitors[internalNodes[i].capacitor];
+    return cap.p == internalNodes[i].node ? cap.q : cap.p;
+}
+
+// The lanes of quad k of a list whose terminal lies in node quad q (ground lies in none), and the permutation that
+// brings it there.
+constexpr int gatherLanes(int list, int k, int q) noexcept
+{
+    int mask = 0;
+    for (int j = 0; j < 4 && 4 * k + j < listLength(list); ++j)
+        if (const int t = listTerminal(list, 4 * k + j); t != ground && t / 4 == q)
+            mask |= 1 << j;
+    return mask;
+}
+
+constexpr int gatherOrder(int list, int k, int q) noexcept
+{
+    int order = 0;
+    for (int j = 0; j < 4; ++j)
+        order |= ((gatherLanes(list, k, q) >> j) & 1 ? listTerminal(list, 4 * k + j) % 4 : j) << (2 * j);
+    return order;
+}
+
+constexpr bool listsHoldNodesOrGround() noexcept
+{
+    for (int list : { capacitorP, capacitorQ, internalR, internalFar })
+        for (int i = 0; i < listLength(list); ++i)
+            if (const int t = listTerminal(list, i); t != ground && (t < 0 || t >= Circuit::numNodes))
+                return false;
+    // The internal nodes' outer terminals are solved by the iteration, never internal nodes themselves.
+    for (int list : { internalR, internalFar })
+        for (int i = 0; i < numInternal; ++i)
+            if (isInternal(listTerminal(list, i)))
+                return false;
+    return Circuit::numNodes % 4 == 0;
+}
+static_assert(listsHoldNodesOrGround());
+
+// The voltages at quad k of a list, from the node quads; ground (and the padding) is +0, as ground in the terminals.
+template <int list, int k>
+inline __m256d gatherTerminals(const __m256d (&nodes)[numNodeQuads]) noexcept
+{
+    __m256d voltages = _mm256_setzero_pd();
+    [&]<int... quads>(std::integer_sequence<int, quads...>)
+    {
+        ((voltages = blendFrom<gatherOrder(list, k, quads), gatherLanes(list, k, quads)>(voltages, nodes[quads])),
+         ...);
+    }
+    (std::make_integer_sequence<int, numNodeQuads>());
+    return voltages;
+}
+
+// Internal nodes 4 half to 4 half + 3 in closed form, (G v_r + g_C v_far +- h) / (G + g_C), from their outer
+// terminals' voltages; g, gC and sum hold the internal nodes' lanes.
+template <int half>
+inline __m256d internalVoltages(const double* g, const double* gC, const double* sum, const double* histories,
+                                __m256d vr, __m256d vfar) noexcept
+{
+    const auto signedHistory = [histories](int i)
+    {
+        i = i < numInternal ? i : numInternal - 1; // the padding lane repeats the last node
+        const double h = histories[internalNodes[i].capacitor];
+        return capacitors[internalNodes[i].capacitor].p == internalNodes[i].node ? h : -h;
+    };
+    constexpr int i = 4 * half;
+    const __m256d h = _mm256_set_pd(signedHistory(i + 3), signedHistory(i + 2), signedHistory(i + 1), signedHistory(i));
+    const __m256d currents = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g + i), vr), _mm256_mul_pd(_mm256_loadu_pd(gC + i), vfar)), h);
+    return _mm256_div_pd(currents, _mm256_loadu_pd(sum + i));
+}
+
+// The lanes of node quad q that internal nodes 4 half to 4 half + 3 fill, and the permutation that brings them there.
+constexpr int internalLanes(int q, int half) noexcept
+{
+    int mask = 0;
+    for (int i = 4 * half; i < 4 * half + 4 && i < numInternal; ++i)
+        if (internalNodes[i].node / 4 == q)
+            mask |= 1 << (internalNodes[i].node % 4);
+    return mask;
+}
+
+constexpr int internalOrder(int q, int half) noexcept
+{
+    int order = identityOrder;
+    for (int i = 4 * half; i < 4 * half + 4 && i < numInternal; ++i)
+        if (const int lane = internalNodes[i].node % 4; internalNodes[i].node / 4 == q)
+            order = (order & ~(3 << (2 * lane))) | ((i % 4) << (2 * lane));
+    return order;
+}
 } // namespace
 
 void linearResiduals(const double* terminals, const double* columns, const double* constant, double* F) noexcept
@@ -185,24 +436,8 @@ void addDevices(const double* v, const double* k, double* F, double* slopes) noe
     const __m256d I = plus(times(quad(k, diodeIs), minus(c, inverse)), times(quad(k, diodeTwoG), vds));
     const __m256d dIdb = plus(times(quad(k, diodeKIs), plus(c, inverse)), quad(k, diodeTwoG));
 
-    addLanes<false, baseRow(0), baseRow(1), baseRow(2)>(F, ib);
-    addLanes<false, collectorRow(0), collectorRow(1), collectorRow(2)>(F, ic);
-    addLanes<true, emitterRow(0), emitterRow(1), emitterRow(2)>(F, plus(ib, ic));
-    // Each pair's current enters its b row, then leaves its a row, pair after pair: a row they share (and a collector
-    // row) takes its terms in the scalar form's order.
-    alignas(32) double currents[4];
-    _mm256_store_pd(currents, I);
-    [&]<int... pairs>(std::integer_sequence<int, pairs...>)
-    {
-        (
-            [&]
-            {
-                F[diodeRowB(pairs)] += currents[pairs];
-                F[diodeRowA(pairs)] -= currents[pairs];
-            }(),
-            ...);
-    }
-    (std::make_integer_sequence<int, 3>());
+    const __m256d currents[numDeviceCurrents] = { ib, ic, plus(ib, ic), I };
+    addDeviceCurrents(F, currents);
 
     const __m256d zero = _mm256_setzero_pd();
     const __m256d results[] = { ibb, ibe, ibc, icb, ice, icc, _mm256_xor_pd(dIdb, sign), dIdb };
@@ -258,134 +493,132 @@ void predictNodes(double* v, const double* x1, const double* x2) noexcept
 {
     static_assert(Circuit::numNodes == 20);
     const __m256d two = _mm256_set1_pd(2.0);
-    for (int i = 0; i < 20; i += 4)
-        _mm256_storeu_pd(v + i, _mm256_sub_pd(_mm256_mul_pd(two, _mm256_loadu_pd(x1 + i)), _mm256_loadu_pd(x2 + i)));
-}
-
-void copyNodes(double* to, const double* from) noexcept
-{
-    for (int i = 0; i < 20; i += 4)
-        _mm256_storeu_pd(to + i, _mm256_loadu_pd(from + i));
+    const __m256d high = _mm256_set1_pd(Circuit::clampHighVolts);
+    const __m256d zero = _mm256_setzero_pd();
+    [&]<int... quads>(std::integer_sequence<int, quads...>)
+    {
+        (
+            [&]
+            {
+                constexpr int q = quads;
+                constexpr int clampedLanes = [q]
+                {
+                    int mask = 0;
+                    for (int node : clampedNodes)
+                        if (node / 4 == q)
+                            mask |= 1 << (node % 4);
+                    return mask;
+                }();
+                __m256d nodes = _mm256_sub_pd(_mm256_mul_pd(two, _mm256_loadu_pd(x1 + 4 * q)), _mm256_loadu_pd(x2 + 4 * q));
+                // The scalar clamp's selections: min (v, high) gives high for a NaN, max (0, v) keeps -0.
+                if constexpr (clampedLanes != 0)
+                    nodes = _mm256_blend_pd(nodes, _mm256_max_pd(zero, _mm256_min_pd(nodes, high)), clampedLanes);
+                _mm256_storeu_pd(v + 4 * q, nodes);
+            }(),
+            ...);
+    }
+    (std::make_integer_sequence<int, numNodeQuads>());
 }
 
 void solveInternalNodes(double* v, const double* g, const double* gC, const double* sum,
                         const double* histories) noexcept
 {
-    constexpr int numInternal = int(sizeof internalNodes / sizeof internalNodes[0]);
     static_assert(numInternal == 7);
     // Every internal node hangs between two outer terminals, so all seven are solved at once.
-    const auto node = [](int i) { return internalNodes[i]; };
-    const auto far = [](int i)
+    const auto terminal = [v](int list, int i)
     {
-        const auto& cap = capacitors[internalNodes[i].capacitor];
-        return cap.p == internalNodes[i].node ? cap.q : cap.p;
+        i = i < numInternal ? i : numInternal - 1; // the padding lane repeats the last node
+        return v[listTerminal(list, i)];
     };
-    const auto signedHistory = [histories](int i)
-    {
-        const double h = histories[internalNodes[i].capacitor];
-        return capacitors[internalNodes[i].capacitor].p == internalNodes[i].node ? h : -h;
-    };
+    const auto quadOf = [&terminal](int list, int i)
+    { return _mm256_set_pd(terminal(list, i + 3), terminal(list, i + 2), terminal(list, i + 1), terminal(list, i)); };
     alignas(32) double nodes[8];
-    for (int half = 0; half < 2; ++half)
-    {
-        const int i = 4 * half;
-        const int last = half == 0 ? i + 3 : i + 2; // the padding lane repeats the last node
-        const __m256d vr = _mm256_set_pd(v[node(last).r], v[node(i + 2).r], v[node(i + 1).r], v[node(i).r]);
-        const __m256d vfar = _mm256_set_pd(v[far(last)], v[far(i + 2)], v[far(i + 1)], v[far(i)]);
-        const __m256d h =
-            _mm256_set_pd(signedHistory(last), signedHistory(i + 2), signedHistory(i + 1), signedHistory(i));
-        const __m256d currents = _mm256_add_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g + i), vr), _mm256_mul_pd(_mm256_loadu_pd(gC + i), vfar)), h);
-        _mm256_store_pd(nodes + i, _mm256_div_pd(currents, _mm256_loadu_pd(sum + i)));
-    }
+    _mm256_store_pd(nodes, internalVoltages<0>(g, gC, sum, histories, quadOf(internalR, 0), quadOf(internalFar, 0)));
+    _mm256_store_pd(nodes + 4,
+                    internalVoltages<1>(g, gC, sum, histories, quadOf(internalR, 4), quadOf(internalFar, 4)));
     for (int i = 0; i < numInternal; ++i)
-        v[node(i).node] = nodes[i];
+        v[internalNodes[i].node] = nodes[i];
 }
 
-void updateCapacitors(const double* v, const double* gC, double* histories, double* currents) noexcept
+void acceptNodes(const double* v, const double* g, const double* gCInternal, const double* sum, const double* gC,
+                 double* histories, double* currents, double* x, double* x1, double* x2) noexcept
 {
-    static_assert(Circuit::numCapacitors == 13);
-    const auto voltage = [v](int c) { return v[capacitors[c].p] - v[capacitors[c].q]; };
-    for (int c = 0; c < 12; c += 4)
-    {
-        const __m256d charge = _mm256_mul_pd(_mm256_loadu_pd(gC + c),
-                                             _mm256_set_pd(voltage(c + 3), voltage(c + 2), voltage(c + 1), voltage(c)));
-        const __m256d current = _mm256_sub_pd(charge, _mm256_loadu_pd(histories + c));
-        _mm256_storeu_pd(currents + c, current);
-        _mm256_storeu_pd(histories + c, _mm256_add_pd(charge, current));
-    }
-    const double charge = gC[12] * voltage(12);
-    currents[12] = charge - histories[12];
-    histories[12] = charge + currents[12];
-}
-
-void substitute(const double* lower, const double* upper, const double* inversePivots, const double* F,
-                double* solution) noexcept
-{
-    // The residual has just been written entry by entry: it is read so too, as whole-register loads of it would wait
-    // for those stores. Forward, column by column: each row below takes its multiplier times the finished entry,
-    // four rows at once.
-    const auto quadOf = [F](int q) { return _mm256_set_pd(F[4 * q + 3], F[4 * q + 2], F[4 * q + 1], F[4 * q]); };
-    __m256d rows[numQuads] = { quadOf(0), quadOf(1), quadOf(2), _mm256_set_pd(0.0, 0.0, 0.0, F[12]) };
-    [&]<int... columns>(std::integer_sequence<int, columns...>)
+    static_assert(Circuit::numNodes == 20 && ground == Circuit::numNodes && Circuit::numCapacitors == 13);
+    // The iteration's nodes were just stored one by one: loads of whole registers would wait for those stores to
+    // retire, so each is loaded alone (volatile keeps the compiler from merging the loads) and the registers are put
+    // together from them. The internal nodes' lanes follow from the others.
+    const auto entry = [v](auto i) { return isInternal(i()) ? 0.0 : static_cast<const volatile double*>(v)[i()]; };
+    __m256d nodes[numNodeQuads];
+    [&]<int... quads>(std::integer_sequence<int, quads...>)
     {
         (
             [&]
             {
-                constexpr int col = columns;
-                constexpr RowPattern candidates = plan.candidates[std::size_t(col)];
-                if constexpr (candidates != 0)
-                {
-                    const __m256d finished = _mm256_permute4x64_pd(rows[col / 4], (col % 4) * 0x55);
-                    const double* multipliers = lower + columnLength * col;
-                    [&]<int... quads>(std::integer_sequence<int, quads...>)
-                    {
-                        (
-                            [&]
-                            {
-                                constexpr int q = quads;
-                                if constexpr (((candidates >> (4 * q)) & 0xfu) != 0)
-                                    rows[q] = _mm256_sub_pd(
-                                        rows[q], _mm256_mul_pd(_mm256_loadu_pd(multipliers + 4 * q), finished));
-                            }(),
-                            ...);
-                    }
-                    (std::make_integer_sequence<int, numQuads>());
-                }
+                constexpr int i = 4 * quads;
+                const __m128d low = _mm_unpacklo_pd(_mm_set_sd(entry(std::integral_constant<int, i>())),
+                                                    _mm_set_sd(entry(std::integral_constant<int, i + 1>())));
+                const __m128d high = _mm_unpacklo_pd(_mm_set_sd(entry(std::integral_constant<int, i + 2>())),
+                                                     _mm_set_sd(entry(std::integral_constant<int, i + 3>())));
+                nodes[quads] = _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
             }(),
             ...);
     }
-    (std::make_integer_sequence<int, numRows>());
-    alignas(32) double x[columnLength];
-    for (int q = 0; q < numQuads; ++q)
-        _mm256_store_pd(x + 4 * q, rows[q]);
+    (std::make_integer_sequence<int, numNodeQuads>());
 
-    // Back, row by row from the last, each row's terms in column order as the scalar form takes them.
-    [&]<int... steps>(std::integer_sequence<int, steps...>)
+    [&]<int... halves>(std::integer_sequence<int, halves...>)
     {
         (
             [&]
             {
-                constexpr int row = numRows - 1 - steps;
-                const double* u = upper + Circuit::numNewtonNodes * row;
-                double sum = x[row];
-                [&]<int... ks>(std::integer_sequence<int, ks...>)
+                constexpr int half = halves;
+                const __m256d internal =
+                    internalVoltages<half>(g, gCInternal, sum, histories, gatherTerminals<internalR, half>(nodes),
+                                           gatherTerminals<internalFar, half>(nodes));
+                [&]<int... quads>(std::integer_sequence<int, quads...>)
                 {
-                    (
-                        [&]
-                        {
-                            if constexpr (has(plan.finalRows[std::size_t(row)], ks))
-                                sum -= u[ks] * x[ks];
-                        }(),
-                        ...);
+                    ((nodes[quads] =
+                          blendFrom<internalOrder(quads, half), internalLanes(quads, half)>(nodes[quads], internal)),
+                     ...);
                 }
-                (std::make_integer_sequence<int, numRows>());
-                x[row] = sum * inversePivots[row];
-                solution[row] = x[row];
+                (std::make_integer_sequence<int, numNodeQuads>());
             }(),
             ...);
     }
-    (std::make_integer_sequence<int, numRows>());
+    (std::make_integer_sequence<int, 2>());
+
+    for (int q = 0; q < numNodeQuads; ++q)
+    {
+        _mm256_storeu_pd(x2 + 4 * q, _mm256_loadu_pd(x1 + 4 * q));
+        _mm256_storeu_pd(x1 + 4 * q, nodes[q]);
+        _mm256_storeu_pd(x + 4 * q, nodes[q]);
+    }
+
+    const auto charges = [&](auto k)
+    {
+        const __m256d conductances =
+            k() < 3 ? _mm256_loadu_pd(gC + 4 * k()) : _mm256_castpd128_pd256(_mm_load_sd(gC + 4 * k()));
+        return _mm256_mul_pd(conductances, _mm256_sub_pd(gatherTerminals<capacitorP, k()>(nodes),
+                                                         gatherTerminals<capacitorQ, k()>(nodes)));
+    };
+    static_assert((Circuit::numCapacitors + 3) / 4 == 4, "three whole quads of capacitors and one alone");
+    [&]<int... quads>(std::integer_sequence<int, quads...>)
+    {
+        (
+            [&]
+            {
+                constexpr int k = quads;
+                const __m256d charge = charges(std::integral_constant<int, k>());
+                const __m256d current = _mm256_sub_pd(charge, _mm256_loadu_pd(histories + 4 * k));
+                _mm256_storeu_pd(currents + 4 * k, current);
+                _mm256_storeu_pd(histories + 4 * k, _mm256_add_pd(charge, current));
+            }(),
+            ...);
+    }
+    (std::make_integer_sequence<int, 3>());
+    const __m128d charge = _mm256_castpd256_pd128(charges(std::integral_constant<int, 3>()));
+    const __m128d current = _mm_sub_sd(charge, _mm_load_sd(histories + 12));
+    _mm_store_sd(currents + 12, current);
+    _mm_store_sd(histories + 12, _mm_add_sd(charge, current));
 }
 
 bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept

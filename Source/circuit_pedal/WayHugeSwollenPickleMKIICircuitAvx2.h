@@ -41,7 +41,8 @@ void linearResiduals(const double* terminals, const double* columns, const doubl
 
 /** Adds the transistors' and diode pairs' currents to F, and gives their slopes in the circuit's layout: per slope
     of a transistor current (d ib / d (vb, ve, vc), then d ic / d (vb, ve, vc)) a quad with lane t for transistor t,
-    then the quads of the pairs' dI / d v_a and dI / d v_b with lane d for pair d; every fourth lane 0. */
+    then the quads of the pairs' dI / d v_a and dI / d v_b with lane d for pair d; every fourth lane 0. F is
+    read and written a whole register at a time (its last row alone). */
 void addDevices(const double* terminals, const double* deviceConstants, double* F, double* slopes) noexcept;
 
 /** currents := supply + inputCurrents u + the history terms, over the 13 rows and zeros to columnLength; columns gives
@@ -50,27 +51,21 @@ void addDevices(const double* terminals, const double* deviceConstants, double* 
 void sampleCurrents(const double* supply, const double* inputCurrents, double input, const double* columns,
                     const double* histories, double* currents) noexcept;
 
-/** The 20 nodes of the terminals := 2 x1 - x2, the linear prediction. */
+/** The 20 nodes of the terminals := 2 x1 - x2, the linear prediction, with the clamped nodes held in
+    [0, Circuit::clampHighVolts] as the iteration holds them. */
 void predictNodes(double* terminals, const double* x1, const double* x2) noexcept;
-
-/** to := from over the 20 nodes. */
-void copyNodes(double* to, const double* from) noexcept;
 
 /** The seven internal nodes of the terminals in closed form, (G v_r + g_C v_far +- h) / (G + g_C): lane i of g, gC
     and sum (G + g_C) for internal node i, eight entries each; histories are the 13 capacitors' companion histories. */
 void solveInternalNodes(double* terminals, const double* g, const double* gC, const double* sum,
                         const double* histories) noexcept;
 
-/** For the 13 capacitors: currents := g_C (v_p - v_q) - histories, then histories := g_C (v_p - v_q) + currents. */
-void updateCapacitors(const double* terminals, const double* gC, double* histories, double* currents) noexcept;
-
-/** solution := J^-1 F from the factors of the row-order elimination: lower holds the multipliers column by column
-    (columnLength rows each, zero where the elimination puts none), upper the factorised rows (13 entries each, the
-    part right of the diagonal read), inversePivots the diagonal's inverses. Each row takes its terms in column order,
-    as the scalar form does. solution may be F. For factors that have been in place a while: lower is read a whole
-    register at a time. */
-void substitute(const double* lower, const double* upper, const double* inversePivots, const double* F,
-                double* solution) noexcept;
+/** The accepted iterate: its internal nodes as solveInternalNodes() forms them, then x2 := x1, x and x1 := the 20
+    nodes; for the 13 capacitors currents := g_C (v_p - v_q) - histories, then histories := g_C (v_p - v_q) +
+    currents. The terminals' Newton nodes are read entry by entry, as the iteration writes them; their internal
+    nodes are not read. */
+void acceptNodes(const double* terminals, const double* g, const double* gCInternal, const double* sum,
+                 const double* gC, double* histories, double* currents, double* x, double* x1, double* x2) noexcept;
 
 /** True when every |slopes[i] - factored[i]| <= bounds[i] over 8 quads (false for a NaN). */
 [[nodiscard]] bool slopesFit(const double* slopes, const double* factored, const double* bounds) noexcept;

@@ -107,6 +107,9 @@ struct DiodePair
 
 constexpr DiodePair diodeNodes[3] = { { 11, 9 }, { 11, 10 }, { 17, 16 } };
 
+// The nodes held in [0, Circuit::clampHighVolts] before every device evaluation: the collectors and Q3's emitter.
+constexpr int clampedNodes[] = { 1, 11, 17, 18 };
+
 // A node solved in closed form rather than by the iteration.
 constexpr bool isInternal(int terminal) noexcept
 {
