@@ -267,6 +267,129 @@ ggml_cplan ggml_graph_plan(const ggml_cgraph* graph, int n_threads)
     return cplan;
 }
 
+// Chains --------------------------------------------------------------------------------------------------
+//
+// A run of nodes that each compute batch item n of their result from item n of their operands alone
+// is computed in one round, item by item: a task claims an item and computes it through every node
+// of the run, while the item's rows are still in its core's caches, and no task waits between the
+// nodes. Each piece is computed as in a round of its own, so the bits stay the same.
+
+namespace
+{
+bool computesNothing(const ggml_tensor* node)
+{
+    switch (node->op)
+    {
+        case GGML_OP_NONE:
+        case GGML_OP_RESHAPE:
+        case GGML_OP_VIEW:
+        case GGML_OP_PERMUTE:
+        case GGML_OP_TRANSPOSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the node's kernel computes item by item (ggml_compute_params::items): its pieces are laid
+// out item by item and item n reads only plane n of those operands that share its item count.
+bool computesByItems(const ggml_tensor* node)
+{
+    if (node->type != GGML_TYPE_F32 || node->ne[2] < 2 || node->ne[3] != 1)
+        return false;
+    switch (node->op)
+    {
+        case GGML_OP_CONV_1D_SMALL_KERN:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+        case GGML_OP_ADD_AND_TRIM:
+        case GGML_OP_ADD_AND_TANH_BACK:
+            return true;
+        case GGML_OP_ADD:
+            // Only the row path: the same shapes, F32 rows of packed floats.
+            return node->src[1]->type == GGML_TYPE_F32 && ggml_are_same_shape(node->src[0], node) &&
+                   ggml_are_same_shape(node->src[1], node) && node->src[0]->nb[0] == sizeof(float) &&
+                   node->src[1]->nb[0] == sizeof(float) && node->nb[0] == sizeof(float);
+        default:
+            return false;
+    }
+}
+
+struct ByteRange
+{
+    std::uintptr_t first = 0;
+    std::uintptr_t last = 0;
+
+    explicit ByteRange(const ggml_tensor* t)
+        : first(reinterpret_cast<std::uintptr_t>(t->data))
+        , last(first + ggml_nbytes(t))
+    {
+    }
+
+    [[nodiscard]] bool overlaps(const ByteRange& other) const { return first < other.last && other.first < last; }
+};
+
+// Whether node may join the chain of the earlier nodes: what it reads from the chain are whole
+// results of chain nodes (read item by item, each item produced before by the same task), and it
+// writes no memory that a chain node reads or writes. The graph allocator may
+// have placed a result in memory freed by an earlier node of the chain, which item by item would
+// still be read.
+bool mayJoin(const ggml_cgraph* graph, int first, int candidate)
+{
+    const ggml_tensor* const node = graph->nodes[candidate];
+    const ByteRange written(node);
+    for (const ggml_tensor* src : node->src)
+        if (src != nullptr && ByteRange(src).overlaps(written))
+            return false;
+    for (int i = first; i < candidate; ++i)
+    {
+        const ggml_tensor* const earlier = graph->nodes[i];
+        if (computesNothing(earlier))
+            continue;
+        const ByteRange produced(earlier);
+        if (produced.overlaps(written))
+            return false;
+        for (const ggml_tensor* src : earlier->src)
+            if (src != nullptr && ByteRange(src).overlaps(written))
+                return false;
+        for (const ggml_tensor* src : node->src)
+            if (src != nullptr && src != earlier && ByteRange(src).overlaps(produced))
+                return false;
+    }
+    return true;
+}
+
+// For every node, the last node of the chain that starts there (the node itself when none does).
+std::vector<int> planChains(const ggml_cgraph* graph, const ggml_cplan* cplan)
+{
+    std::vector<int> chainEnd(static_cast<std::size_t>(graph->n_nodes));
+    for (int i = 0; i < graph->n_nodes; ++i)
+        chainEnd[static_cast<std::size_t>(i)] = i;
+    if (cplan->n_threads < 2)
+        return chainEnd;
+    for (int first = 0; first < graph->n_nodes; ++first)
+    {
+        const ggml_tensor* const head = graph->nodes[first];
+        if (!computesByItems(head) || cplan->n_tasks[first] < 2)
+            continue;
+        const std::int64_t items = head->ne[2];
+        int last = first;
+        for (int j = first + 1; j < graph->n_nodes; ++j)
+        {
+            const ggml_tensor* const node = graph->nodes[j];
+            if (computesNothing(node))
+                continue;
+            if (!computesByItems(node) || node->ne[2] != items || cplan->n_tasks[j] != cplan->n_tasks[first] ||
+                !mayJoin(graph, first, j))
+                break;
+            last = j;
+        }
+        chainEnd[static_cast<std::size_t>(first)] = last;
+        first = last;
+    }
+    return chainEnd;
+}
+} // namespace
+
 // Computation -------------------------------------------------------------------------------------------
 
 namespace
@@ -275,6 +398,7 @@ struct ComputeState
 {
     ggml_cgraph* graph = nullptr;
     ggml_cplan* cplan = nullptr;
+    std::vector<int> chainEnd;
     int n_threads = 0;
     std::atomic<int> n_active { 0 };
     std::atomic<int> node_n { -1 };
@@ -305,9 +429,8 @@ void recordFailure(ComputeState& state, const char* text)
 
 // Runs one phase; a failed check (or any other exception) is recorded rather than thrown, so that
 // no exception leaves a worker thread and the caller always gets a status.
-bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_tensor* node)
+bool runKernel(ComputeState& state, const ggml_compute_params& params, ggml_tensor* node)
 {
-    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data, &state.pieces };
     try
     {
         ggml_compute_forward(&params, node);
@@ -322,6 +445,30 @@ bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_t
         recordFailure(state, error.what());
     }
     return false;
+}
+
+bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_tensor* node)
+{
+    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data, &state.pieces };
+    return runKernel(state, params, node);
+}
+
+// The task's share of a chain: the items it claims from the round's counter, each through every node.
+void runChain(ComputeState& state, int first, int last)
+{
+    ggml_tensor* const* const nodes = state.graph->nodes;
+    const std::int64_t items = nodes[first]->ne[2];
+    for (std::int64_t item = state.pieces.fetch_add(1); item < items && !state.stop.load();
+         item = state.pieces.fetch_add(1))
+        for (int i = first; i <= last; ++i)
+        {
+            if (computesNothing(nodes[i]))
+                continue;
+            const ggml_compute_params params { GGML_TASK_COMPUTE,      0,       1,     state.cplan->work_size,
+                                               state.cplan->work_data, nullptr, items, item };
+            if (!runKernel(state, params, nodes[i]))
+                return;
+        }
 }
 
 bool askAbort(ComputeState& state)
@@ -356,10 +503,13 @@ void computeThread(ComputeState& state, int ith)
             // Last of the round: finish the node, then run single-task nodes until one with several tasks.
             if (node_n != -1 && !state.stop.load())
             {
+                // A chain's nodes have no finalize phase.
                 ggml_tensor* const node = graph->nodes[node_n];
                 if (ggml_op_has_finalize(node->op))
                     runPhase(state, GGML_TASK_FINALIZE, 0, cplan->n_tasks[node_n], node);
-                ++node->perf_runs;
+                for (int i = node_n; i <= state.chainEnd[static_cast<std::size_t>(node_n)]; ++i)
+                    ++graph->nodes[i]->perf_runs;
+                node_n = state.chainEnd[static_cast<std::size_t>(node_n)];
             }
 
             while (!state.stop.load())
@@ -407,10 +557,12 @@ void computeThread(ComputeState& state, int ith)
         if (node_n >= n_nodes)
             return;
 
-        ggml_tensor* const node = graph->nodes[node_n];
+        const int chainEnd = state.chainEnd[static_cast<std::size_t>(node_n)];
         const int n_tasks = cplan->n_tasks[node_n];
-        if (ith < n_tasks)
-            runPhase(state, GGML_TASK_COMPUTE, ith, n_tasks, node);
+        if (chainEnd > node_n)
+            runChain(state, node_n, chainEnd);
+        else if (ith < n_tasks)
+            runPhase(state, GGML_TASK_COMPUTE, ith, n_tasks, graph->nodes[node_n]);
     }
 }
 
@@ -456,6 +608,7 @@ ggml_status ggml_graph_compute(ggml_cgraph* graph, ggml_cplan* cplan)
     state.graph = graph;
     state.cplan = cplan;
     state.n_threads = cplan->n_threads;
+    state.chainEnd = planChains(graph, cplan);
 
     std::vector<std::thread> workers;
     int started = 1;

@@ -19,6 +19,8 @@
 
     Threads: ggml_graph_compute starts n_threads - 1 threads of its own and works on the caller's
     thread too; all are joined before it returns. Two computations of one graph must not overlap.
+    On several threads, a run of nodes that compute batch items independently is computed item by
+    item in one round (each item through the whole run by one thread), with the bits of one thread.
 */
 
 inline constexpr int GGML_DEFAULT_N_THREADS = 4;

@@ -22,12 +22,25 @@ ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth)
     return { first, std::min(first + block, count) };
 }
 
+namespace
+{
+ggml_task_range itemPieces(const ggml_compute_params* params, std::int64_t count)
+{
+    GGML_ASSERT(count % params->items == 0 && params->item < params->items);
+    const std::int64_t perItem = count / params->items;
+    return { params->item * perItem, (params->item + 1) * perItem };
+}
+} // namespace
+
 ggml_piece_cursor::ggml_piece_cursor(const ggml_compute_params* params, std::int64_t count, std::int64_t grain)
-    : counter(params->nth > 1 ? params->pieces : nullptr)
+    : counter(params->nth > 1 && params->items == 0 ? params->pieces : nullptr)
     , count(count)
     , grain(std::max<std::int64_t>(1, grain))
-    , tasks(params->nth)
-    , share(counter != nullptr ? ggml_task_range { 0, 0 } : ggml_block_range(count, params->ith, params->nth))
+    // One item's task is never the last of the node's pieces.
+    , tasks(params->items > 0 ? 0 : params->nth)
+    , share(counter != nullptr  ? ggml_task_range { 0, 0 }
+            : params->items > 0 ? itemPieces(params, count)
+                                : ggml_block_range(count, params->ith, params->nth))
 {
 }
 

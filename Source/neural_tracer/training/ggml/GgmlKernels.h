@@ -26,7 +26,8 @@ inline std::int64_t ggml_rows_per_piece(std::int64_t rowLength)
 // with the round's piece counter, each task claims the next free piece until none is left, so
 // that a task held up (or simply slower) leaves its share to the others; without it, a task takes
 // its block of ggml_block_range in one range. A piece's result never depends on which task
-// computes it. One cursor per kernel call.
+// computes it. With params->items, the pieces must be laid out item by item (count a multiple of
+// items): the task takes the pieces of its item in one range. One cursor per kernel call.
 class ggml_piece_cursor
 {
 public:
