@@ -62,6 +62,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
                                                          const ggml_tensor* src1, ggml_tensor* dst);
 // Bytes of work buffer the filter gradient needs: one partial filter per piece.
 std::size_t ggml_conv_1d_small_kern_back_filter_work_size(const ggml_tensor* node);
+// Bytes of work buffer the bias gradient needs item by item: the sum of every row.
+std::size_t ggml_conv_1d_small_kern_back_bias_work_size(const ggml_tensor* node);
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,
                                                        ggml_tensor* dst);
 
