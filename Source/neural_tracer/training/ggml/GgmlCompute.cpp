@@ -269,10 +269,12 @@ bool computesNothing(const ggml_tensor* node)
 // leaves its part in the node's own work, combined in the FINALIZE phase after every item.
 std::int64_t itemsOf(const ggml_tensor* node)
 {
-    if (node->type != GGML_TYPE_F32)
-        return 0;
     const ggml_tensor* const src0 = node->src[0];
     const ggml_tensor* const src1 = node->src[1];
+    // A node without its operands is left to its kernel's checks.
+    const bool binary = node->op == GGML_OP_ADD || node->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER;
+    if (node->type != GGML_TYPE_F32 || src0 == nullptr || (binary && src1 == nullptr))
+        return 0;
     const auto planes = [](const ggml_tensor* t) { return t->ne[3] == 1 && t->ne[2] > 1 ? t->ne[2] : 0; };
     switch (node->op)
     {
@@ -381,8 +383,10 @@ Chains planChains(const ggml_cgraph* graph, const ggml_cplan* cplan, std::size_t
     for (int first = 0; first < graph->n_nodes; ++first)
     {
         const std::int64_t items = itemsOf(graph->nodes[first]);
+        if (items == 0 || cplan->n_tasks[first] < 2)
+            continue;
         std::size_t work = roundToCacheLine(chainWorkBytes(graph->nodes[first]));
-        if (items == 0 || cplan->n_tasks[first] < 2 || work > workLimit)
+        if (work > workLimit)
             continue;
         int last = first;
         for (int j = first + 1; j < graph->n_nodes; ++j)
@@ -390,9 +394,10 @@ Chains planChains(const ggml_cgraph* graph, const ggml_cplan* cplan, std::size_t
             const ggml_tensor* const node = graph->nodes[j];
             if (computesNothing(node))
                 continue;
+            if (itemsOf(node) != items || cplan->n_tasks[j] != cplan->n_tasks[first])
+                break;
             const std::size_t own = roundToCacheLine(chainWorkBytes(node));
-            if (itemsOf(node) != items || cplan->n_tasks[j] != cplan->n_tasks[first] || work + own > workLimit ||
-                !mayJoin(graph, first, j))
+            if (work + own > workLimit || !mayJoin(graph, first, j))
                 break;
             chains.workOffset[static_cast<std::size_t>(j)] = work;
             work += own;
