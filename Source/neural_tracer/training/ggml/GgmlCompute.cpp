@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -238,6 +239,179 @@ NodePlan planNode(const ggml_tensor* node, int n)
 }
 } // namespace
 
+// Chains --------------------------------------------------------------------------------------------------
+//
+// A run of nodes that each compute batch item n of their result from item n of their operands alone
+// is computed in one round, item by item: a task claims an item and computes it through every node
+// of the run, while the item's rows are still in its core's caches, and no task waits between the
+// nodes. Each piece is computed as in a round of its own, so the bits stay the same.
+
+namespace
+{
+bool computesNothing(const ggml_tensor* node)
+{
+    switch (node->op)
+    {
+        case GGML_OP_NONE:
+        case GGML_OP_RESHAPE:
+        case GGML_OP_VIEW:
+        case GGML_OP_PERMUTE:
+        case GGML_OP_TRANSPOSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The batch items of a node whose kernel computes item by item (ggml_compute_params::items), 0 for
+// any other: its pieces are laid out item by item and item n reads only plane n of those operands
+// that share its item count. The gradients of a filter and of a bias sum over the items: each item
+// leaves its part in the node's own work, combined in the FINALIZE phase after every item.
+std::int64_t itemsOf(const ggml_tensor* node)
+{
+    const ggml_tensor* const src0 = node->src[0];
+    const ggml_tensor* const src1 = node->src[1];
+    // A node without its operands is left to its kernel's checks.
+    const bool binary = node->op == GGML_OP_ADD || node->op == GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER;
+    if (node->type != GGML_TYPE_F32 || src0 == nullptr || (binary && src1 == nullptr))
+        return 0;
+    const auto planes = [](const ggml_tensor* t) { return t->ne[3] == 1 && t->ne[2] > 1 ? t->ne[2] : 0; };
+    switch (node->op)
+    {
+        case GGML_OP_CONV_1D_SMALL_KERN:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+        case GGML_OP_ADD_AND_TRIM:
+        case GGML_OP_ADD_AND_TANH_BACK:
+            return planes(node);
+        case GGML_OP_ADD:
+            // Only the row path: the same shapes, F32 rows of packed floats.
+            return src1->type == GGML_TYPE_F32 && ggml_are_same_shape(src0, node) && ggml_are_same_shape(src1, node) &&
+                           src0->nb[0] == sizeof(float) && src1->nb[0] == sizeof(float) && node->nb[0] == sizeof(float)
+                       ? planes(node)
+                       : 0;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            return planes(src0) == planes(src1) ? planes(src1) : 0;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+            return planes(src0);
+        default:
+            return 0;
+    }
+}
+
+// Bytes of work of its own that a node needs in a chain (its items' parts), 0 when it needs none.
+std::size_t chainWorkBytes(const ggml_tensor* node)
+{
+    switch (node->op)
+    {
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            return ggml_conv_1d_small_kern_back_filter_work_size(node);
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+            return ggml_conv_1d_small_kern_back_bias_work_size(node);
+        default:
+            return 0;
+    }
+}
+
+struct ByteRange
+{
+    std::uintptr_t first = 0;
+    std::uintptr_t last = 0;
+
+    explicit ByteRange(const ggml_tensor* t)
+        : first(reinterpret_cast<std::uintptr_t>(t->data))
+        , last(first + ggml_nbytes(t))
+    {
+    }
+
+    [[nodiscard]] bool overlaps(const ByteRange& other) const { return first < other.last && other.first < last; }
+};
+
+// Whether node may join the chain of the earlier nodes: what it reads from the chain are whole
+// results of chain nodes that compute item by item (read item by item, each item produced before
+// by the same task; a sum over the items is only written after the round), and it writes no
+// memory that a chain node reads or writes. The graph allocator may have placed a result in memory
+// freed by an earlier node of the chain, which item by item would still be read.
+bool mayJoin(const ggml_cgraph* graph, int first, int candidate)
+{
+    const ggml_tensor* const node = graph->nodes[candidate];
+    const ByteRange written(node);
+    for (const ggml_tensor* src : node->src)
+        if (src != nullptr && ByteRange(src).overlaps(written))
+            return false;
+    for (int i = first; i < candidate; ++i)
+    {
+        const ggml_tensor* const earlier = graph->nodes[i];
+        if (computesNothing(earlier))
+            continue;
+        const ByteRange produced(earlier);
+        if (produced.overlaps(written))
+            return false;
+        for (const ggml_tensor* src : earlier->src)
+            if (src != nullptr && ByteRange(src).overlaps(written))
+                return false;
+        for (const ggml_tensor* src : node->src)
+            if (src != nullptr && ByteRange(src).overlaps(produced) && (src != earlier || chainWorkBytes(earlier) > 0))
+                return false;
+    }
+    return true;
+}
+
+std::size_t roundToCacheLine(std::size_t bytes)
+{
+    return (bytes + GGML_CACHE_LINE_SIZE - 1) / GGML_CACHE_LINE_SIZE * GGML_CACHE_LINE_SIZE;
+}
+
+struct Chains
+{
+    // For every node, the last node of the chain that starts there (the node itself when none does).
+    std::vector<int> end;
+    // For every chain node with work of its own, where its work starts in the work buffer.
+    std::vector<std::size_t> workOffset;
+    // The most work any chain needs.
+    std::size_t workBytes = 0;
+};
+
+// The chains of the graph on the plan's threads (none on one), each needing at most workLimit bytes.
+Chains planChains(const ggml_cgraph* graph, const ggml_cplan* cplan, std::size_t workLimit)
+{
+    const auto n = static_cast<std::size_t>(graph->n_nodes);
+    Chains chains { std::vector<int>(n), std::vector<std::size_t>(n, 0), 0 };
+    for (int i = 0; i < graph->n_nodes; ++i)
+        chains.end[static_cast<std::size_t>(i)] = i;
+    if (cplan->n_threads < 2)
+        return chains;
+    for (int first = 0; first < graph->n_nodes; ++first)
+    {
+        const std::int64_t items = itemsOf(graph->nodes[first]);
+        if (items == 0 || cplan->n_tasks[first] < 2)
+            continue;
+        std::size_t work = roundToCacheLine(chainWorkBytes(graph->nodes[first]));
+        if (work > workLimit)
+            continue;
+        int last = first;
+        for (int j = first + 1; j < graph->n_nodes; ++j)
+        {
+            const ggml_tensor* const node = graph->nodes[j];
+            if (computesNothing(node))
+                continue;
+            if (itemsOf(node) != items || cplan->n_tasks[j] != cplan->n_tasks[first])
+                break;
+            const std::size_t own = roundToCacheLine(chainWorkBytes(node));
+            if (work + own > workLimit || !mayJoin(graph, first, j))
+                break;
+            chains.workOffset[static_cast<std::size_t>(j)] = work;
+            work += own;
+            last = j;
+        }
+        chains.end[static_cast<std::size_t>(first)] = last;
+        if (last > first)
+            chains.workBytes = std::max(chains.workBytes, work);
+        first = last;
+    }
+    return chains;
+}
+} // namespace
+
 bool ggml_compute_forward_mul_mat_use_blas(const ggml_tensor* src0, const ggml_tensor* src1, const ggml_tensor* dst)
 {
     return ggml_is_contiguous(src0) && ggml_is_contiguous(src1) && dst->ne[0] >= 32 && dst->ne[1] >= 32 &&
@@ -260,6 +434,7 @@ ggml_cplan ggml_graph_plan(const ggml_cgraph* graph, int n_threads)
         cplan.n_tasks[i] = node.tasks;
         workSize = std::max(workSize, node.workBytes);
     }
+    workSize = std::max(workSize, planChains(graph, &cplan, SIZE_MAX).workBytes);
     if (workSize > 0)
         workSize += GGML_CACHE_LINE_SIZE * static_cast<std::size_t>(n_threads - 1);
 
@@ -275,6 +450,7 @@ struct ComputeState
 {
     ggml_cgraph* graph = nullptr;
     ggml_cplan* cplan = nullptr;
+    Chains chains;
     int n_threads = 0;
     std::atomic<int> n_active { 0 };
     std::atomic<int> node_n { -1 };
@@ -305,9 +481,8 @@ void recordFailure(ComputeState& state, const char* text)
 
 // Runs one phase; a failed check (or any other exception) is recorded rather than thrown, so that
 // no exception leaves a worker thread and the caller always gets a status.
-bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_tensor* node)
+bool runKernel(ComputeState& state, const ggml_compute_params& params, ggml_tensor* node)
 {
-    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data, &state.pieces };
     try
     {
         ggml_compute_forward(&params, node);
@@ -322,6 +497,43 @@ bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_t
         recordFailure(state, error.what());
     }
     return false;
+}
+
+bool runPhase(ComputeState& state, ggml_task_type type, int ith, int nth, ggml_tensor* node)
+{
+    const ggml_compute_params params { type, ith, nth, state.cplan->work_size, state.cplan->work_data, &state.pieces };
+    return runKernel(state, params, node);
+}
+
+// The phase of one item of a chain node, with the node's own work.
+bool runItem(ComputeState& state, ggml_task_type type, int node, std::int64_t items, std::int64_t item)
+{
+    ggml_tensor* const tensor = state.graph->nodes[node];
+    const std::size_t work = chainWorkBytes(tensor);
+    std::uint8_t* const data =
+        work > 0 ? state.cplan->work_data + state.chains.workOffset[static_cast<std::size_t>(node)] : nullptr;
+    const ggml_compute_params params { type, 0, 1, work, data, nullptr, items, item };
+    return runKernel(state, params, tensor);
+}
+
+// The task's share of a chain: the items it claims from the round's counter, each through every node.
+void runChain(ComputeState& state, int first, int last)
+{
+    const std::int64_t items = itemsOf(state.graph->nodes[first]);
+    for (std::int64_t item = state.pieces.fetch_add(1); item < items && !state.stop.load();
+         item = state.pieces.fetch_add(1))
+        for (int i = first; i <= last; ++i)
+            if (!computesNothing(state.graph->nodes[i]) && !runItem(state, GGML_TASK_COMPUTE, i, items, item))
+                return;
+}
+
+// After every item of a chain: the sums over the items.
+void finishChain(ComputeState& state, int first, int last)
+{
+    const std::int64_t items = itemsOf(state.graph->nodes[first]);
+    for (int i = first; i <= last && !state.stop.load(); ++i)
+        if (chainWorkBytes(state.graph->nodes[i]) > 0)
+            runItem(state, GGML_TASK_FINALIZE, i, items, 0);
 }
 
 bool askAbort(ComputeState& state)
@@ -357,9 +569,14 @@ void computeThread(ComputeState& state, int ith)
             if (node_n != -1 && !state.stop.load())
             {
                 ggml_tensor* const node = graph->nodes[node_n];
-                if (ggml_op_has_finalize(node->op))
+                const int last = state.chains.end[static_cast<std::size_t>(node_n)];
+                if (last > node_n)
+                    finishChain(state, node_n, last);
+                else if (ggml_op_has_finalize(node->op))
                     runPhase(state, GGML_TASK_FINALIZE, 0, cplan->n_tasks[node_n], node);
-                ++node->perf_runs;
+                for (int i = node_n; i <= last; ++i)
+                    ++graph->nodes[i]->perf_runs;
+                node_n = last;
             }
 
             while (!state.stop.load())
@@ -407,10 +624,12 @@ void computeThread(ComputeState& state, int ith)
         if (node_n >= n_nodes)
             return;
 
-        ggml_tensor* const node = graph->nodes[node_n];
+        const int chainEnd = state.chains.end[static_cast<std::size_t>(node_n)];
         const int n_tasks = cplan->n_tasks[node_n];
-        if (ith < n_tasks)
-            runPhase(state, GGML_TASK_COMPUTE, ith, n_tasks, node);
+        if (chainEnd > node_n)
+            runChain(state, node_n, chainEnd);
+        else if (ith < n_tasks)
+            runPhase(state, GGML_TASK_COMPUTE, ith, n_tasks, graph->nodes[node_n]);
     }
 }
 
@@ -456,6 +675,7 @@ ggml_status ggml_graph_compute(ggml_cgraph* graph, ggml_cplan* cplan)
     state.graph = graph;
     state.cplan = cplan;
     state.n_threads = cplan->n_threads;
+    state.chains = planChains(graph, cplan, cplan->work_size);
 
     std::vector<std::thread> workers;
     int started = 1;

@@ -19,6 +19,9 @@
 
     Threads: ggml_graph_compute starts n_threads - 1 threads of its own and works on the caller's
     thread too; all are joined before it returns. Two computations of one graph must not overlap.
+    On several threads, a run of nodes that compute batch items independently (or sum a gradient
+    over them) is computed item by item in one round, each item through the whole run by one thread,
+    with the bits of one thread.
 */
 
 inline constexpr int GGML_DEFAULT_N_THREADS = 4;
@@ -55,10 +58,11 @@ struct ggml_cplan
 
 /**
     Plans graph for n_threads threads (0 or less means GGML_DEFAULT_N_THREADS): each node's task
-    count and the largest work size of any node, plus GGML_CACHE_LINE_SIZE bytes per thread beyond
-    the first when that is above 0. work_data and the abort callback are none. Fails (throws
-    ggml_error) with the plan's own checks, e.g. "false" for an operation number out of range or a
-    convolution of unsupported types. @worker
+    count and the largest work size of any node (or, on several threads, of the nodes of a chain
+    together), plus GGML_CACHE_LINE_SIZE bytes per thread beyond the first when that is above 0.
+    work_data and the abort callback are none. Fails (throws ggml_error) with the plan's own
+    checks, e.g. "false" for an operation number out of range or a convolution of unsupported types.
+    @worker
 */
 ggml_cplan ggml_graph_plan(const ggml_cgraph* graph, int n_threads);
 

@@ -22,12 +22,25 @@ ggml_task_range ggml_block_range(std::int64_t count, int ith, int nth)
     return { first, std::min(first + block, count) };
 }
 
+namespace
+{
+ggml_task_range itemPieces(const ggml_compute_params* params, std::int64_t count)
+{
+    GGML_ASSERT(count % params->items == 0 && params->item < params->items);
+    const std::int64_t perItem = count / params->items;
+    return { params->item * perItem, (params->item + 1) * perItem };
+}
+} // namespace
+
 ggml_piece_cursor::ggml_piece_cursor(const ggml_compute_params* params, std::int64_t count, std::int64_t grain)
-    : counter(params->nth > 1 ? params->pieces : nullptr)
+    : counter(params->nth > 1 && params->items == 0 ? params->pieces : nullptr)
     , count(count)
     , grain(std::max<std::int64_t>(1, grain))
-    , tasks(params->nth)
-    , share(counter != nullptr ? ggml_task_range { 0, 0 } : ggml_block_range(count, params->ith, params->nth))
+    // One item's task is never the last of the node's pieces.
+    , tasks(params->items > 0 ? 0 : params->nth)
+    , share(counter != nullptr  ? ggml_task_range { 0, 0 }
+            : params->items > 0 ? itemPieces(params, count)
+                                : ggml_block_range(count, params->ith, params->nth))
 {
 }
 
@@ -148,6 +161,30 @@ std::size_t ggml_conv_1d_small_kern_back_filter_work_size(const ggml_tensor* nod
 {
     return FilterPieces(node).bytes();
 }
+
+std::size_t ggml_conv_1d_small_kern_back_bias_work_size(const ggml_tensor* node)
+{
+    return static_cast<std::size_t>(node->src[0]->ne[2] * node->ne[1]) * sizeof(float);
+}
+
+namespace
+{
+// The partials in piece order, into the first one; then its columns (a tap's input channel each)
+// into the gradient's padded rows.
+void combineFilterPartials(const FilterPieces& layout, float* partials, int filterFloats, ggml_tensor* dst)
+{
+    const auto output_channels = static_cast<int>(dst->ne[0]);
+    const std::ptrdiff_t tapFloats = static_cast<std::ptrdiff_t>(output_channels) * dst->ne[1];
+    for (std::int64_t p = 1; p < layout.count; ++p)
+        ggml_vec_acc_f32(filterFloats, partials, partials + p * layout.filterFloats);
+    for (std::int64_t k = 0; k < dst->ne[2]; ++k)
+        for (std::int64_t ic = 0; ic < dst->ne[1]; ++ic)
+            ggml_vec_cpy_f32(
+                output_channels,
+                floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2] + static_cast<std::size_t>(ic) * dst->nb[1]),
+                partials + k * tapFloats + static_cast<std::ptrdiff_t>(ic) * output_channels);
+}
+} // namespace
 
 void ggml_compute_forward_conv_1d_small_kern(const ggml_compute_params* params, const ggml_tensor* src0,
                                              const ggml_tensor* src1, const ggml_tensor* src2, const ggml_tensor* src3,
@@ -421,7 +458,10 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     GGML_ASSERT(nb00 == sizeof(float));
     GGML_ASSERT(nb10 == sizeof(float));
     GGML_ASSERT(nb0 == sizeof(float));
-    if (params->type != GGML_TASK_COMPUTE)
+    // Item by item (params->items), the pieces of an item are computed into the work buffer and
+    // the FINALIZE phase, after every item, combines them.
+    const bool byItems = params->items > 0;
+    if (params->type != GGML_TASK_COMPUTE && !(byItems && params->type == GGML_TASK_FINALIZE))
         return;
 
     const int input_channels = static_cast<int>(src0->ne[1]);
@@ -443,14 +483,18 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
     // Without the round's counter or a work buffer large enough (a kernel called on its own), one
     // task computes every piece into memory of its own; the arithmetic is the same.
     const FilterPieces layout(dst);
-    const bool shared =
-        params->wdata != nullptr && params->wsize >= layout.bytes() && (params->nth == 1 || params->pieces != nullptr);
+    const bool shared = params->wdata != nullptr && params->wsize >= layout.bytes() &&
+                        (params->nth == 1 || params->pieces != nullptr || byItems);
+    GGML_ASSERT(shared || !byItems);
     if (!shared && params->ith != 0)
         return;
     std::vector<float> own;
     if (!shared)
         own.resize(static_cast<std::size_t>(layout.count * layout.filterFloats));
     float* const partials = shared ? static_cast<float*>(params->wdata) : own.data();
+    const int filterFloats = static_cast<int>(nk * static_cast<std::int64_t>(output_channels) * input_channels);
+    if (params->type == GGML_TASK_FINALIZE)
+        return combineFilterPartials(layout, partials, filterFloats, dst);
     const ggml_compute_params alone { params->type, 0, 1, params->wsize, params->wdata, nullptr };
 
     const int signalRowFloats = floatStride(src0->nb[1]);
@@ -480,20 +524,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
                                 partial + k * tapFloats, output_channels);
             }
         }
-    if (!pieces.allDone())
-        return;
-
-    // The partials in piece order, into the first one; then its columns (a tap's input channel
-    // each) into the gradient's padded rows.
-    const int filterFloats = static_cast<int>(nk * tapFloats);
-    for (std::int64_t p = 1; p < layout.count; ++p)
-        ggml_vec_acc_f32(filterFloats, partials, partials + p * layout.filterFloats);
-    for (int k = 0; k < nk; ++k)
-        for (int ic = 0; ic < input_channels; ++ic)
-            ggml_vec_cpy_f32(
-                output_channels,
-                floatsAt(dst, static_cast<std::size_t>(k) * dst->nb[2] + static_cast<std::size_t>(ic) * dst->nb[1]),
-                partials + k * tapFloats + static_cast<std::ptrdiff_t>(ic) * output_channels);
+    if (pieces.allDone())
+        combineFilterPartials(layout, partials, filterFloats, dst);
 }
 
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,
@@ -505,24 +537,51 @@ void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params
     GGML_ASSERT(dst->type == GGML_TYPE_F32);
     GGML_ASSERT(nb00 == sizeof(float));
     GGML_ASSERT(nb0 == sizeof(float));
-    if (params->type != GGML_TASK_COMPUTE)
+    // Item by item (params->items), the sums of an item's rows go to the work buffer (item-major)
+    // and the FINALIZE phase, after every item, adds them up.
+    const bool byItems = params->items > 0;
+    if (params->type != GGML_TASK_COMPUTE && !(byItems && params->type == GGML_TASK_FINALIZE))
         return;
     GGML_ASSERT(src0->ne[1] == dst->ne[1]);
-
-    ggml_piece_cursor pieces(params, dst->ne[1]);
-    for (ggml_task_range channels {}; pieces.next(channels);)
-        for (std::int64_t oc = channels.first; oc < channels.last; ++oc)
+    const std::int64_t channels = dst->ne[1];
+    const std::int64_t items = src0->ne[2];
+    // Each row in vector lanes (a fixed order, whatever the thread count), the rows in order.
+    const auto rowSum = [src0](std::int64_t oc, std::int64_t n)
+    {
+        const float* const row =
+            floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] + static_cast<std::size_t>(n) * src0->nb[2]);
+        float sum = 0.0f;
+        ggml_vec_sum_blocked_f32(static_cast<int>(src0->ne[0]), &sum, row);
+        return sum;
+    };
+    if (byItems)
+    {
+        GGML_ASSERT(params->items == items && params->wdata != nullptr &&
+                    params->wsize >= ggml_conv_1d_small_kern_back_bias_work_size(dst));
+        float* const sums = static_cast<float*>(params->wdata);
+        if (params->type == GGML_TASK_COMPUTE)
         {
-            // Each row in vector lanes (a fixed order, whatever the thread count), the rows in order.
+            for (std::int64_t oc = 0; oc < channels; ++oc)
+                sums[params->item * channels + oc] = rowSum(oc, params->item);
+            return;
+        }
+        for (std::int64_t oc = 0; oc < channels; ++oc)
+        {
             float sum = 0.0f;
-            for (std::int64_t n = 0; n < src0->ne[2]; ++n)
-            {
-                const float* const row = floatsAt(src0, static_cast<std::size_t>(oc) * src0->nb[1] +
-                                                            static_cast<std::size_t>(n) * src0->nb[2]);
-                float rowSum = 0.0f;
-                ggml_vec_sum_blocked_f32(static_cast<int>(src0->ne[0]), &rowSum, row);
-                sum += rowSum;
-            }
+            for (std::int64_t n = 0; n < items; ++n)
+                sum += sums[n * channels + oc];
+            *floatsAt(dst, static_cast<std::size_t>(oc) * dst->nb[1]) = sum;
+        }
+        return;
+    }
+
+    ggml_piece_cursor pieces(params, channels);
+    for (ggml_task_range share {}; pieces.next(share);)
+        for (std::int64_t oc = share.first; oc < share.last; ++oc)
+        {
+            float sum = 0.0f;
+            for (std::int64_t n = 0; n < items; ++n)
+                sum += rowSum(oc, n);
             *floatsAt(dst, static_cast<std::size_t>(oc) * dst->nb[1]) = sum;
         }
 }

@@ -35,6 +35,10 @@ struct ggml_compute_params
     // The round's piece counter, from which the kernels that cut a node into pieces let each task
     // claim the next free piece; none means each task takes its fixed block of the pieces.
     std::atomic<std::int64_t>* pieces = nullptr;
+    // Above 0: the task computes only batch item `item` of `items` (plane item of ne[2]), the
+    // node's pieces of that item in one range (a chain of nodes run item by item, GgmlCompute.cpp).
+    std::int64_t items = 0;
+    std::int64_t item = 0;
 };
 
 /** Row functions of MAP_UNARY and MAP_BINARY: n elements, destination row first. */

@@ -26,7 +26,8 @@ inline std::int64_t ggml_rows_per_piece(std::int64_t rowLength)
 // with the round's piece counter, each task claims the next free piece until none is left, so
 // that a task held up (or simply slower) leaves its share to the others; without it, a task takes
 // its block of ggml_block_range in one range. A piece's result never depends on which task
-// computes it. One cursor per kernel call.
+// computes it. With params->items, the pieces must be laid out item by item (count a multiple of
+// items): the task takes the pieces of its item in one range. One cursor per kernel call.
 class ggml_piece_cursor
 {
 public:
@@ -61,6 +62,8 @@ void ggml_compute_forward_conv_1d_small_kern_back_filter(const ggml_compute_para
                                                          const ggml_tensor* src1, ggml_tensor* dst);
 // Bytes of work buffer the filter gradient needs: one partial filter per piece.
 std::size_t ggml_conv_1d_small_kern_back_filter_work_size(const ggml_tensor* node);
+// Bytes of work buffer the bias gradient needs item by item: the sum of every row.
+std::size_t ggml_conv_1d_small_kern_back_bias_work_size(const ggml_tensor* node);
 void ggml_compute_forward_conv_1d_small_kern_back_bias(const ggml_compute_params* params, const ggml_tensor* src0,
                                                        ggml_tensor* dst);
 

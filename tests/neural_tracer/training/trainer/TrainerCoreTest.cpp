@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,38 @@ TEST(TrainerCoreTest, LossOfAZeroModelIsTheMeanSquareOfTheTargetTimesTheGradient
         const double mse = sum / (64.0 * 2.0);
         EXPECT_NEAR(ggml_get_f32_1d(core.loss, 0) / scale, mse, mse * 1e-5) << scale;
     }
+}
+
+// On several threads, runs of per-item nodes are computed item by item, while the validation graph
+// reuses the memory of results it no longer needs: both graphs' losses and every gradient keep the
+// bits of one thread, with a batch that four threads cannot share evenly.
+TEST(TrainerCoreTest, GraphsKeepTheBitsOfOneThreadOnFour)
+{
+    testing::internal::CaptureStdout();
+    auto request = tinyRequest();
+    request["weights"] = TrainerCore(request, 48, 5, false, 1).model->toJson().at("weights");
+    const auto run = [&request](int threads)
+    {
+        TrainerCore core(request, 48, 5, false, threads);
+        for (int b = 0; b < core.input->ne[2]; ++b)
+            for (int t = 0; t < core.input->ne[0]; ++t)
+                ggml_set_f32_nd(core.input, t, 0, b, 0, 0.7f * std::sin(0.31f * static_cast<float>(t + 5 * b)));
+        fillTarget(core);
+        core.compute(core.forwardGraph.get());
+        std::vector<float> values { ggml_get_f32_1d(core.loss, 0) };
+        core.compute(core.trainingGraph.get());
+        values.push_back(ggml_get_f32_1d(core.loss, 0));
+        for (int i = 0; i < core.trainingGraph->n_nodes; ++i)
+            if (const ggml_tensor* const node = core.trainingGraph->nodes[i]; node->is_param)
+                for (int e = 0; e < ggml_nelements(node->grad); ++e)
+                    values.push_back(ggml_get_f32_1d(node->grad, e));
+        return values;
+    };
+    const auto one = run(1);
+    const auto four = run(4);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(one.size(), 100u);
+    EXPECT_EQ(four, one);
 }
 
 TEST(TrainerCoreTest, CpuBackendRunsFourThreadsWhateverTheCoresUnlessACountIsNamed)
