@@ -28,10 +28,10 @@ struct ToyModel
     std::unique_ptr<ggml_cgraph> gf = makeGraph();
     std::unique_ptr<ggml_cgraph> gb = makeGraph();
 
-    ToyModel()
+    explicit ToyModel(std::int64_t batch)
     {
         ggml_context* const c = ctx.get();
-        x = ggml_new_tensor_3d(c, GGML_TYPE_F32, inputLength, 1, 1);
+        x = ggml_new_tensor_3d(c, GGML_TYPE_F32, inputLength, 1, batch);
         auto param = [&](std::int64_t ne0, std::int64_t ne1, std::int64_t ne2, int n_dims)
         {
             const std::int64_t ne[] = { ne0, ne1, ne2, 1 };
@@ -47,7 +47,7 @@ struct ToyModel
         ggml_tensor* const bias2 = param(1, 1, 1, 4);
         ggml_tensor* const hidden = ggml_conv_1d_small_kern(c, filter1, x, bias1, nullptr, true, 1, 0, 1, 0);
         ggml_tensor* const y = ggml_conv_1d_small_kern(c, filter2, hidden, bias2, nullptr, false, 1, 0, 2, 0);
-        target = ggml_new_tensor_3d(c, GGML_TYPE_F32, y->ne[0], 1, 1);
+        target = ggml_new_tensor_3d(c, GGML_TYPE_F32, y->ne[0], 1, batch);
         ggml_tensor* const error = ggml_sub(c, y, target);
         loss = ggml_scale(c, ggml_sum(c, ggml_sqr(c, error)), ggml_new_f32(c, 1.0f / static_cast<float>(y->ne[0])));
 
@@ -74,7 +74,7 @@ struct TrainingRun
     std::vector<float> weights;
 };
 
-TrainingRun train(int threads, int steps)
+TrainingRun train(int threads, int steps, std::int64_t batch = 1)
 {
     ggml_backend* const cpu = ggml_backend_cpu_init();
     ggml_backend_cpu_set_n_threads(cpu, threads);
@@ -82,7 +82,7 @@ TrainingRun train(int threads, int steps)
     // Measure the backward graph, then place a fresh build of it for real.
     std::size_t needed = 0;
     {
-        ToyModel measured;
+        ToyModel measured(batch);
         ggml_allocr* const measure = ggml_allocr_new_measure(256);
         ggml_allocr* const inputs = ggml_allocr_new_measure(256);
         for (ggml_tensor* t : measured.persistent())
@@ -93,7 +93,7 @@ TrainingRun train(int threads, int steps)
         ggml_allocr_free(measure);
     }
 
-    ToyModel model;
+    ToyModel model(batch);
     ggml_backend_buffer* const computeBuffer = ggml_backend_alloc_buffer(cpu, needed);
     ggml_backend_buffer* const inputBuffer = ggml_backend_alloc_buffer(cpu, 64 << 10);
     ggml_allocr* const computeAlloc = ggml_allocr_new_from_buffer(computeBuffer);
@@ -110,15 +110,21 @@ TrainingRun train(int threads, int steps)
         for (int i = 0; i < ggml_nelements(p); ++i)
             ggml_set_f32_1d(p, i, 0.5f * ggml_get_f32_1d(p, i));
     }
-    for (int i = 0; i < inputLength; ++i)
-        ggml_set_f32_1d(model.x, i, std::sin(0.37f * static_cast<float>(i)) * 0.8f);
-    // The target: a short filter of the input's newest samples.
-    const auto offset = static_cast<int>(inputLength - model.target->ne[0]);
-    for (int i = 0; i < model.target->ne[0]; ++i)
+    const auto targetLength = static_cast<int>(model.target->ne[0]);
+    for (int item = 0; item < static_cast<int>(batch); ++item)
     {
-        const float now = ggml_get_f32_1d(model.x, offset + i);
-        const float before = ggml_get_f32_1d(model.x, offset + i - 2);
-        ggml_set_f32_1d(model.target, i, 0.6f * now - 0.3f * before + 0.1f);
+        const int first = item * static_cast<int>(inputLength);
+        for (int i = 0; i < inputLength; ++i)
+            ggml_set_f32_1d(model.x, first + i,
+                            std::sin(0.37f * static_cast<float>(i) + 0.5f * static_cast<float>(item)) * 0.8f);
+        // The target: a short filter of the input's newest samples.
+        const int offset = first + static_cast<int>(inputLength) - targetLength;
+        for (int i = 0; i < targetLength; ++i)
+        {
+            const float now = ggml_get_f32_1d(model.x, offset + i);
+            const float before = ggml_get_f32_1d(model.x, offset + i - 2);
+            ggml_set_f32_1d(model.target, item * targetLength + i, 0.6f * now - 0.3f * before + 0.1f);
+        }
     }
 
     TrainingRun run;
@@ -154,5 +160,18 @@ TEST(GgmlTrainingThreadTest, ToyModelLearnsAndThreadCountsAgree)
         ASSERT_NEAR(one.losses[i], four.losses[i], 1e-4f * (1.0f + one.losses[i])) << "step " << i + 1;
     for (std::size_t i = 0; i < one.weights.size(); ++i)
         EXPECT_NEAR(one.weights[i], four.weights[i], 1e-4f);
+}
+
+// A batch the threads cannot share evenly: the dilated layers and their gradients run item by item, each
+// item through several nodes on one thread, and the sums over the items still come out as on one thread.
+TEST(GgmlTrainingThreadTest, BatchItemsRunThroughTheLayersWithTheBitsOfOneThread)
+{
+    ensureGgmlTables();
+    const TrainingRun one = train(1, 20, 3);
+    const TrainingRun four = train(4, 20, 3);
+    ASSERT_EQ(one.losses.size(), 20u);
+    EXPECT_LT(one.losses.back(), one.losses.front());
+    EXPECT_EQ(one.losses, four.losses);
+    EXPECT_EQ(one.weights, four.weights);
 }
 } // namespace
