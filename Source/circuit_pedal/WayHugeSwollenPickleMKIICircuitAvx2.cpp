@@ -501,7 +501,7 @@ void predictNodes(double* v, const double* x1, const double* x2) noexcept
             [&]
             {
                 constexpr int q = quads;
-                constexpr int clampedLanes = [q]
+                constexpr int clampedLanes = []
                 {
                     int mask = 0;
                     for (int node : clampedNodes)
