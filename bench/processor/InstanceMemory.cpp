@@ -9,10 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-// Resident memory of idle processor instances as a host makes them: createPluginFilter(), then
-// prepareToPlay at 48 kHz and 128-sample blocks, a few blocks of silence, and a second of idling with the
-// message loop running. Prints the process's resident set before any instance, with 1 and with 4, and the
-// heap in use, in MB.
+// Resident memory of idle processor instances as a host makes them, with the shared data installed as
+// `cmake --install <build> --component shared_data` installs it (the build's shared data folder copied into the
+// product's data folder of a fresh home): createPluginFilter(), then prepareToPlay at 48 kHz and 128-sample blocks,
+// a few blocks of silence, and a second of idling with the message loop running. Prints the process's resident set
+// before any instance, with 1 and with 4, and the heap in use, in MB.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -70,6 +71,14 @@ int main()
                           .getNonexistentChildFile("brevant-instance-memory", "", false);
     (void)root.createDirectory();
     ::setenv("BREVANT_HOME_DIR", root.getFullPathName().toRawUTF8(), 1);
+    // The per-user data root that stands in for the all-users data folder, as scripts/start.sh installs into it.
+    const auto installed = root.getChildFile(".local/share/Qorvane/Brevant");
+    if (!juce::File(FERROX_SHARED_DATA_DIR).copyDirectoryTo(installed))
+    {
+        std::fprintf(stderr, "cannot install the shared data of %s\n", FERROX_SHARED_DATA_DIR);
+        (void)root.deleteRecursively();
+        return 1;
+    }
 
     int status = 0;
     {
