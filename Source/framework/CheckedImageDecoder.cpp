@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -221,6 +222,25 @@ std::optional<std::pair<int, int>> headerSize(const void* data, std::size_t size
     return std::nullopt;
 }
 
+/** The image cache's key of some bytes, from their content: entries with the same bytes (the amp's knobs share
+    one film strip) share one image. Worked out once per block while the block lives, as views ask for their
+    images again as they paint. */
+juce::int64 contentKey(const std::shared_ptr<const juce::MemoryBlock>& bytes)
+{
+    static std::mutex lock;
+    static std::map<const juce::MemoryBlock*, std::pair<std::weak_ptr<const juce::MemoryBlock>, juce::int64>> keys;
+
+    const std::scoped_lock guard(lock);
+    auto& [owner, key] = keys[bytes.get()];
+    if (owner.lock() != bytes) // a new block, or another one at a freed block's address
+    {
+        owner = bytes;
+        const std::string_view content(static_cast<const char*>(bytes->getData()), bytes->getSize());
+        key = static_cast<juce::int64>(std::hash<std::string_view>()(content));
+    }
+    return key;
+}
+
 /** Premultiplied ARGB pixels decoded from held bytes on first use; every pixel access goes to them. */
 class PixelsWhenRead final : public juce::ImagePixelData
 {
@@ -316,10 +336,7 @@ juce::Image decodeCachedWhenRead(std::shared_ptr<const juce::MemoryBlock> bytes,
 {
     if (bytes == nullptr)
         return {};
-    // Keyed on the content: entries with the same bytes (the amp's knobs share one film strip) share one set of
-    // decoded pixels.
-    const std::string_view content(static_cast<const char*>(bytes->getData()), bytes->getSize());
-    const auto hashCode = static_cast<juce::int64>(std::hash<std::string_view>()(content));
+    const auto hashCode = contentKey(bytes);
     if (auto cached = juce::ImageCache::getFromHashCode(hashCode); cached.isValid())
         return cached;
     const auto size = headerSize(bytes->getData(), bytes->getSize());
