@@ -1,0 +1,125 @@
+// The device views of the editor a host opens (createPluginFilter(), createEditor()), on a window, through the
+// size changes, refresh ticks and gestures a user makes. The theme archive is installed by HostedEditorTest.cpp's
+// environment.
+#include "editor/shell/BrevantMainEditor.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
+#include "views/devices/AmplifierComponent.h"
+#include "views/devices/CabinetV1View.h"
+#include "views/programs/SidebarComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+/** The editor on the desktop, showing `view`; closed before the processor goes, as a host does. */
+class HostedViewsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hosted.reset(createPluginFilter());
+        processor = dynamic_cast<BrevantProfilerAudioProcessor*>(hosted.get());
+        ASSERT_NE(processor, nullptr);
+        editor = dynamic_cast<BrevantMainEditor*>(hosted->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+    }
+
+    void TearDown() override
+    {
+        if (auto* open = hosted->getActiveEditor())
+        {
+            hosted->editorBeingDeleted(open);
+            delete open;
+        }
+        hosted.reset();
+    }
+
+    /** Plug-in sizes as the settings menu sets them, and a window resize to a size of no menu item. */
+    struct SizeStep
+    {
+        const char* name;
+        int menuId; // 0: the window is resized to `width`
+        int width;
+    };
+    static constexpr SizeStep sizeSteps[] = {
+        { "Large", SidebarComponent::largeSizeId, 0 },   { "Medium", SidebarComponent::mediumSizeId, 0 },
+        { "a window resize", 0, 1480 },                  { "Small", SidebarComponent::smallSizeId, 0 },
+        { "Medium again", SidebarComponent::mediumSizeId, 0 },
+    };
+
+    void applySize(const SizeStep& step)
+    {
+        if (step.menuId != 0)
+            editor->getSidebar().handleSettingsMenuResult(step.menuId);
+        else
+            editor->setSize(step.width, step.width * BrevantMainEditor::baseHeight / BrevantMainEditor::baseWidth);
+    }
+
+    /** A few hundred editor timer ticks. */
+    void tick(int times = 300)
+    {
+        for (int i = 0; i < times; ++i)
+            editor->refreshAll();
+    }
+
+    std::unique_ptr<juce::AudioProcessor> hosted;
+    BrevantProfilerAudioProcessor* processor = nullptr;
+    BrevantMainEditor* editor = nullptr;
+};
+
+TEST_F(HostedViewsTest, TheCabinetPointerStaysOnThePadThroughSizeChangesRefreshesAndAReset)
+{
+    editor->showDeviceView(BrevantMainEditor::ampIndex);
+    auto* amp = dynamic_cast<AmplifierComponent*>(editor->getDeviceView(BrevantMainEditor::ampIndex));
+    ASSERT_NE(amp, nullptr);
+    auto* cabinet = dynamic_cast<CabinetV1View*>(&amp->getSingleCabinetView());
+    ASSERT_NE(cabinet, nullptr);
+    auto& pointer = cabinet->getPointer();
+    const auto recordedWidth = (double)pointer.getWidth() / ((double)cabinet->getWidth() / CabinetV1View::baseWidth);
+
+    double x = 0.3, y = 0.4, distance = 0.5;
+    for (const auto& [index, value] : { std::pair { CabinetV1View::xParameter, x },
+                                        std::pair { CabinetV1View::yParameter, y },
+                                        std::pair { CabinetV1View::distanceParameter, distance } })
+        processor->getParameters()[index]->setValueNotifyingHost((float)value);
+
+    const auto check = [&](const std::string& when)
+    {
+        ASSERT_TRUE(cabinet->isShowing()) << when;
+        const double f = (double)cabinet->getWidth() / CabinetV1View::baseWidth;
+        const auto expected = CabinetV1View::pointerCentre(x, y) * f;
+        const auto drawn = pointer.getBoundsInParent().toDouble();
+        EXPECT_NEAR(drawn.getCentreX(), expected.x, 2.0) << when;
+        EXPECT_NEAR(drawn.getCentreY(), expected.y, 2.0) << when;
+        EXPECT_NEAR(drawn.getWidth(), recordedWidth * f * (0.4 + 0.18 * distance), 2.0) << when << ": drawn size";
+        EXPECT_TRUE(pointer.isVisible()) << when;
+    };
+
+    tick(1);
+    check("at the start");
+    for (const auto& step : sizeSteps)
+    {
+        applySize(step);
+        check(std::string("after ") + step.name);
+        tick();
+        check(std::string("300 refreshes after ") + step.name);
+    }
+
+    // A double-click on the pointer puts the microphone back in the middle, at distance 0.
+    const auto at = pointer.getBoundsInParent().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    cabinet->mouseDoubleClick(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                               cabinet, cabinet, now, at, now, 2, false));
+    x = y = 0.5;
+    distance = 0.0;
+    tick(1);
+    check("after the reset");
+    tick();
+    check("300 refreshes after the reset");
+}
+} // namespace
