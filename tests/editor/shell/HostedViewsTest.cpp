@@ -5,6 +5,7 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetV1View.h"
+#include "views/devices/TunerComponent.h"
 #include "views/programs/SidebarComponent.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,22 @@
 
 namespace
 {
+/** The box around the pixels where two pictures of one size differ; empty when none do. */
+juce::Rectangle<int> differingArea(const juce::Image& a, const juce::Image& b)
+{
+    int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1, bottom + 1);
+}
+
 /** The editor on the desktop, showing `view`; closed before the processor goes, as a host does. */
 class HostedViewsTest : public testing::Test
 {
@@ -121,5 +138,40 @@ TEST_F(HostedViewsTest, TheCabinetPointerStaysOnThePadThroughSizeChangesRefreshe
     check("after the reset");
     tick();
     check("300 refreshes after the reset");
+}
+
+TEST_F(HostedViewsTest, TheTunerCalibrationReadsWholeAndCentredInItsFieldAtEverySize)
+{
+    editor->showDeviceView(BrevantMainEditor::tunerIndex);
+    auto& tuner = editor->getTunerView();
+    auto& field = tuner.getFrequencyField();
+    const auto check = [&](const std::string& when)
+    {
+        ASSERT_TRUE(tuner.isShowing()) << when;
+        EXPECT_EQ(field.getText(), "440") << when;
+        // The digits' ink: the tuner painted with and without its field.
+        const auto withField = tuner.createComponentSnapshot(tuner.getLocalBounds(), true, 1.0f);
+        field.setVisible(false);
+        const auto without = tuner.createComponentSnapshot(tuner.getLocalBounds(), true, 1.0f);
+        field.setVisible(true);
+        const auto ink = differingArea(withField, without);
+        const auto box = field.getBounds();
+        ASSERT_FALSE(ink.isEmpty()) << when;
+        EXPECT_NEAR(ink.getCentreX(), box.getCentreX(), 1.5) << when;
+        EXPECT_NEAR(ink.getCentreY(), box.getCentreY(), 3.0) << when;
+        // A clipped first or last digit ends on the field's edge; whole ones leave a gap.
+        EXPECT_GT(ink.getX(), box.getX()) << when;
+        EXPECT_LT(ink.getRight(), box.getRight()) << when;
+        EXPECT_GT(ink.getWidth(), box.getWidth() * 0.8) << when << ": three digits";
+    };
+
+    tick(1);
+    check("at the start");
+    for (const auto& step : sizeSteps)
+    {
+        applySize(step);
+        tick();
+        check(std::string("after ") + step.name);
+    }
 }
 } // namespace
