@@ -1,6 +1,7 @@
 // Built with the deliverables' editor and tracer installations: the holder makes the processor through
 // createPluginFilter() and the editor comes from createEditor(), with nothing installed by the test.
 #include "editor/shell/BrevantMainEditor.h"
+#include "standalone/StandalonePluginEditor.h"
 #include "standalone/StandalonePluginHolder.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
@@ -114,6 +115,39 @@ TEST_F(StandaloneHostTest, APluginHostsProcessorHasNeitherAudioMidiNorTempo)
     EXPECT_FALSE(editor->getEffectsView().hasTempoControls());
     EXPECT_EQ(editor->getEffectsView().tapButton.getParentComponent(), nullptr);
     close(*processor);
+}
+
+TEST_F(StandaloneHostTest, APluginSizeFromTheSettingsMenuKeepsTheWindowOnTheScreen)
+{
+    juce::Array<StandalonePluginHolder::PluginInOuts> channels;
+    channels.add({ 2, 2 });
+    StandalonePluginEditor window("Brevant", juce::Colours::black, &settings, false, {}, nullptr, channels, false);
+    window.setVisible(true);
+    auto* editor = dynamic_cast<BrevantMainEditor*>(window.getMainContent()->getEditor());
+    ASSERT_NE(editor, nullptr);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getScreenBounds());
+    ASSERT_NE(display, nullptr);
+    const auto area = display->userArea;
+
+    for (const int size : { SidebarComponent::mediumSizeId, SidebarComponent::largeSizeId })
+    {
+        // Small, low on the screen: the next size grows the window past the bottom unless it moves.
+        editor->getSidebar().handleSettingsMenuResult(SidebarComponent::smallSizeId);
+        window.setTopLeftPosition(area.getX() + 40, area.getBottom() - window.getHeight() - 10);
+        editor->getSidebar().handleSettingsMenuResult(size);
+        const auto bounds = window.getBounds();
+        ASSERT_GT(bounds.getHeight(), editor->getHeight() - 1) << size;
+        // A window larger than the screen keeps its top-left corner, and the title bar, on it.
+        if (bounds.getHeight() <= area.getHeight())
+            EXPECT_LE(bounds.getBottom(), area.getBottom()) << size;
+        else
+            EXPECT_EQ(bounds.getY(), area.getY()) << size;
+        if (bounds.getWidth() <= area.getWidth())
+            EXPECT_LE(bounds.getRight(), area.getRight()) << size;
+        else
+            EXPECT_EQ(bounds.getX(), area.getX()) << size;
+        EXPECT_GE(bounds.getY(), area.getY()) << size;
+    }
 }
 
 } // namespace
