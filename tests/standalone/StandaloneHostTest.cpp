@@ -3,6 +3,8 @@
 #include "editor/shell/BrevantMainEditor.h"
 #include "standalone/StandalonePluginEditor.h"
 #include "standalone/StandalonePluginHolder.h"
+#include "editor/BrevantLookAndFeel.h"
+#include "support/ColourContrast.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 #include "views/devices/EffectsComponent.h"
@@ -148,6 +150,30 @@ TEST_F(StandaloneHostTest, APluginSizeFromTheSettingsMenuKeepsTheWindowOnTheScre
             EXPECT_EQ(bounds.getX(), area.getX()) << size;
         EXPECT_GE(bounds.getY(), area.getY()) << size;
     }
+}
+
+TEST_F(StandaloneHostTest, TheTempoCaptionReadsAtFourAndAHalfToOneInBothThemes)
+{
+    auto holder = makeHolder();
+    auto* editor = open(*holder->getProcessor());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->showDeviceView(BrevantMainEditor::effectsIndex);
+    auto& effects = editor->getEffectsView();
+    ASSERT_TRUE(effects.hasTempoControls());
+    for (const int theme : { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId })
+    {
+        editor->getSidebar().handleSettingsMenuResult(theme);
+        BrevantLookAndFeel::getInstance().dispatchPendingMessages();
+        editor->refreshAll();
+        // The page beside the caption's text (its label border leaves the corner clear).
+        const auto corner = effects.getLocalPoint(&effects.tempoCaption, juce::Point<int>(1, 1));
+        const auto page = effects.createComponentSnapshot({ corner.x, corner.y, 1, 1 }, true, 1.0f).getPixelAt(0, 0);
+        EXPECT_GE(Ferrox::test::contrastRatio(effects.tempoCaption.findColour(juce::Label::textColourId), page), 4.5)
+            << "theme item " << theme;
+    }
+    close(*holder->getProcessor());
 }
 
 } // namespace

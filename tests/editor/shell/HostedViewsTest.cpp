@@ -2,7 +2,9 @@
 // size changes, refresh ticks and gestures a user makes. The theme archive is installed by HostedEditorTest.cpp's
 // environment.
 #include "editor/shell/BrevantMainEditor.h"
+#include "editor/BrevantLookAndFeel.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/ColourContrast.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetV1View.h"
 #include "views/devices/TunerComponent.h"
@@ -47,6 +49,8 @@ protected:
 
     void TearDown() override
     {
+        if (BrevantLookAndFeel::getInstance().isLightTheme())
+            editor->getSidebar().handleSettingsMenuResult(SidebarComponent::darkThemeId);
         if (auto* open = hosted->getActiveEditor())
         {
             hosted->editorBeingDeleted(open);
@@ -172,6 +176,39 @@ TEST_F(HostedViewsTest, TheTunerCalibrationReadsWholeAndCentredInItsFieldAtEvery
         applySize(step);
         tick();
         check(std::string("after ") + step.name);
+    }
+}
+
+TEST_F(HostedViewsTest, TheMidiTablesRowsReadAtFourAndAHalfToOneInBothThemes)
+{
+    editor->showDeviceView(BrevantMainEditor::midiIndex);
+    auto* page = editor->getDeviceView(BrevantMainEditor::midiIndex);
+    ASSERT_NE(page, nullptr);
+    for (const int theme : { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId, SidebarComponent::lightThemeId })
+    {
+        // Switched while the page shows, as a user does from the settings menu.
+        editor->getSidebar().handleSettingsMenuResult(theme);
+        BrevantLookAndFeel::getInstance().dispatchPendingMessages();
+        tick(1);
+        const auto picture = page->createComponentSnapshot(page->getLocalBounds(), true, 1.0f);
+        int rows = 0;
+        std::function<void(juce::Component&)> visit = [&](juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+                visit(*child);
+            auto* label = dynamic_cast<juce::Label*>(&c);
+            if (label == nullptr || !label->isShowing() || label->getText().isEmpty() ||
+                label->findParentComponentOfClass<juce::TableListBox>() == nullptr)
+                return;
+            // The row's colour beside the text (the label's border leaves its corner clear).
+            const auto corner = page->getLocalPoint(label, juce::Point<int>(1, 1));
+            const auto background = picture.getPixelAt(corner.x, corner.y);
+            EXPECT_GE(Ferrox::test::contrastRatio(label->findColour(juce::Label::textColourId), background), 4.5)
+                << label->getText() << " in theme item " << theme;
+            ++rows;
+        };
+        visit(*page);
+        EXPECT_GT(rows, 0) << "the special table lists the preset steps unbound";
     }
 }
 } // namespace
