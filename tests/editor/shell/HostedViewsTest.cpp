@@ -7,6 +7,7 @@
 #include "support/ColourContrast.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetV1View.h"
+#include "views/devices/FooterComponent.h"
 #include "views/devices/TunerComponent.h"
 #include "views/programs/SidebarComponent.h"
 
@@ -30,6 +31,30 @@ juce::Rectangle<int> differingArea(const juce::Image& a, const juce::Image& b)
                 bottom = std::max(bottom, y);
             }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1, bottom + 1);
+}
+
+/** How many rows of `area` hold a pixel unlike that row's pixel at `groundX` (beside the lettering, on its
+    ground): the height of the lettering's ink. */
+int inkRows(const juce::Image& picture, juce::Rectangle<int> area, int groundX)
+{
+    const auto unlike = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+                   std::abs(a.getBlue() - b.getBlue()) >
+               60;
+    };
+    int rows = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto ground = picture.getPixelAt(groundX, y);
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (unlike(picture.getPixelAt(x, y), ground))
+            {
+                ++rows;
+                break;
+            }
+    }
+    return rows;
 }
 
 /** The editor on the desktop, showing `view`; closed before the processor goes, as a host does. */
@@ -209,6 +234,56 @@ TEST_F(HostedViewsTest, TheMidiTablesRowsReadAtFourAndAHalfToOneInBothThemes)
         };
         visit(*page);
         EXPECT_GT(rows, 0) << "the special table lists the preset steps unbound";
+    }
+}
+
+TEST_F(HostedViewsTest, SmallCaptionsAreDrawnAsTallAsTheirNeighboursAtTheDefaultSize)
+{
+    // The amp's artwork, without the cabinet views over its lower part; areas in the view's base pixels.
+    editor->showDeviceView(BrevantMainEditor::ampIndex);
+    auto* amp = dynamic_cast<AmplifierComponent*>(editor->getDeviceView(BrevantMainEditor::ampIndex));
+    ASSERT_NE(amp, nullptr);
+    tick(1);
+    amp->getSingleCabinetView().setVisible(false);
+    amp->getDualCabinetView().setVisible(false);
+    // Three times over, so that a pixel row's worth of anti-aliasing does not decide.
+    constexpr float zoom = 3.0f;
+    const auto art = amp->createComponentSnapshot(amp->getLocalBounds(), true, zoom);
+    const double f = zoom * (double)amp->getWidth() / CabinetV1View::baseWidth;
+    const auto rowsOf = [&](int x, int y, int w, int h, int groundX)
+    {
+        return inkRows(art, juce::Rectangle<int>(x, y, w, h).toDouble().transformedBy(juce::AffineTransform::scale((float)f)).getSmallestIntegerContainer(),
+                       (int)(groundX * f));
+    };
+    const int gain = rowsOf(240, 226, 42, 22, 236);
+    EXPECT_GE(gain, 20) << "the knob row's caption, the size the others follow";
+    EXPECT_GE(rowsOf(916, 164, 40, 24, 962), gain * 0.9) << "BIAS";
+    EXPECT_GE(rowsOf(916, 211, 40, 24, 962), gain * 0.9) << "SAG";
+    const int heading = rowsOf(770, 311, 100, 22, 760);
+    EXPECT_GE(heading, 20) << "MICROPHONE";
+    EXPECT_GE(rowsOf(846, 476, 76, 22, 835), heading * 0.9) << "SIDE VIEW";
+
+    // The footer's view buttons: the lettering in each against the section caption under it.
+    auto& footer = editor->getFooter();
+    const char* captions[] = { "STOMPS", "AMP & CAB", "EQ", "EFFECTS", "MIDI" };
+    for (int i = 0; i < 5; ++i)
+    {
+        juce::Label* caption = nullptr;
+        for (auto* child : footer.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->getText() == captions[i])
+                caption = label;
+        ASSERT_NE(caption, nullptr) << captions[i];
+        const auto withCaption = footer.createComponentSnapshot(footer.getLocalBounds(), true, 1.0f);
+        caption->setVisible(false);
+        const auto without = footer.createComponentSnapshot(footer.getLocalBounds(), true, 1.0f);
+        caption->setVisible(true);
+        const int captionRows = differingArea(withCaption, without).getHeight();
+
+        // Inside the pill, clear of its outline; the ground is the fill beside the first letter.
+        const auto pill = footer.getViewButton(i).getBoundsInParent();
+        const int h = pill.getHeight();
+        const auto inside = pill.reduced(h / 2, (int)std::ceil(h * 0.12));
+        EXPECT_GE(inkRows(withCaption, inside, pill.getX() + h / 4), captionRows * 0.85) << captions[i];
     }
 }
 } // namespace
