@@ -2,6 +2,7 @@
 // size changes, refresh ticks and gestures a user makes. The theme archive is installed by HostedEditorTest.cpp's
 // environment.
 #include "editor/shell/BrevantMainEditor.h"
+#include "ReferencePictures.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/ColourContrast.h"
@@ -284,6 +285,34 @@ TEST_F(HostedViewsTest, SmallCaptionsAreDrawnAsTallAsTheirNeighboursAtTheDefault
         const int h = pill.getHeight();
         const auto inside = pill.reduced(h / 2, (int)std::ceil(h * 0.12));
         EXPECT_GE(inkRows(withCaption, inside, pill.getX() + h / 4), captionRows * 0.85) << captions[i];
+    }
+}
+
+/** The assembled editor as the user sees it, at each plug-in size with the view that size is checked on. */
+class HostedEditorPictureTest : public HostedViewsTest
+{
+};
+
+TEST_F(HostedEditorPictureTest, TheEditorMatchesItsReferencesAtEachPluginSize)
+{
+    const struct
+    {
+        const char* name;
+        int sizeItem, view;
+    } pictures[] = {
+        { "Editor_small_tuner", SidebarComponent::smallSizeId, BrevantMainEditor::tunerIndex },
+        { "Editor_medium_amp", SidebarComponent::mediumSizeId, BrevantMainEditor::ampIndex },
+        { "Editor_large_amp", SidebarComponent::largeSizeId, BrevantMainEditor::ampIndex },
+    };
+    // The pack browser the first opening shows is closed, as with its close button, so the device views show whole.
+    editor->hidePackBrowser();
+    for (const auto& picture : pictures)
+    {
+        editor->getSidebar().handleSettingsMenuResult(picture.sizeItem);
+        editor->showDeviceView(picture.view);
+        tick(30);
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        EXPECT_TRUE(Ferrox::test::matchesReference(image, picture.name));
     }
 }
 } // namespace
