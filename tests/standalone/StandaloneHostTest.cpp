@@ -1,9 +1,9 @@
 // Built with the deliverables' editor and tracer installations: the holder makes the processor through
 // createPluginFilter() and the editor comes from createEditor(), with nothing installed by the test.
+#include "editor/BrevantLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "standalone/StandalonePluginEditor.h"
 #include "standalone/StandalonePluginHolder.h"
-#include "editor/BrevantLookAndFeel.h"
 #include "support/ColourContrast.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"

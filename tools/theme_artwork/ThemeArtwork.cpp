@@ -1370,7 +1370,8 @@ std::vector<Entry> drawAll()
             const int h = (int)std::ceil(letters * 1.7f);
             add(juce::String(selector.stem) + mode + ".png",
                 filmStrip(w, h, 2, p,
-                          [&selector, w, h, letters](juce::Graphics& g, const Palette& pal, int frame) {
+                          [&selector, w, h, letters](juce::Graphics& g, const Palette& pal, int frame)
+                          {
                               // The "on" frame comes first.
                               drawSelectorButton(g, pal, w, h, frame == 0, selector.label, letters);
                           }));

@@ -216,7 +216,8 @@ juce::Font TunerComponent::frequencyFont() const
     const float height = (float)frequencyField.getHeight() * 0.65f;
     auto font = makeFont(getAlarmClockTypeface(), height);
     const float room = (float)(frequencyField.getWidth() - frequencyField.getBorder().getLeftAndRight()) - caretRoom;
-    const float width = juce::GlyphArrangement::getStringWidth(font, juce::String::repeatedString("8", maxFrequencyDigits));
+    const float width =
+        juce::GlyphArrangement::getStringWidth(font, juce::String::repeatedString("8", maxFrequencyDigits));
     if (height > 0.0f && width > room)
         font = font.withExtraKerningFactor((room - width - 0.5f) / ((float)maxFrequencyDigits * height));
     return font;

@@ -1,9 +1,9 @@
 // The device views of the editor a host opens (createPluginFilter(), createEditor()), on a window, through the
 // size changes, refresh ticks and gestures a user makes. The theme archive is installed by HostedEditorTest.cpp's
 // environment.
-#include "editor/shell/BrevantMainEditor.h"
 #include "ReferencePictures.h"
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/shell/BrevantMainEditor.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/ColourContrast.h"
 #include "views/devices/AmplifierComponent.h"
@@ -31,7 +31,8 @@ juce::Rectangle<int> differingArea(const juce::Image& a, const juce::Image& b)
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1, bottom + 1);
+    return right < 0 ? juce::Rectangle<int>()
+                     : juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1, bottom + 1);
 }
 
 /** How many rows of `area` hold a pixel unlike that row's pixel at `groundX` (beside the lettering, on its
@@ -93,8 +94,10 @@ protected:
         int width;
     };
     static constexpr SizeStep sizeSteps[] = {
-        { "Large", SidebarComponent::largeSizeId, 0 },   { "Medium", SidebarComponent::mediumSizeId, 0 },
-        { "a window resize", 0, 1480 },                  { "Small", SidebarComponent::smallSizeId, 0 },
+        { "Large", SidebarComponent::largeSizeId, 0 },
+        { "Medium", SidebarComponent::mediumSizeId, 0 },
+        { "a window resize", 0, 1480 },
+        { "Small", SidebarComponent::smallSizeId, 0 },
         { "Medium again", SidebarComponent::mediumSizeId, 0 },
     };
 
@@ -129,9 +132,9 @@ TEST_F(HostedViewsTest, TheCabinetPointerStaysOnThePadThroughSizeChangesRefreshe
     const auto recordedWidth = (double)pointer.getWidth() / ((double)cabinet->getWidth() / CabinetV1View::baseWidth);
 
     double x = 0.3, y = 0.4, distance = 0.5;
-    for (const auto& [index, value] : { std::pair { CabinetV1View::xParameter, x },
-                                        std::pair { CabinetV1View::yParameter, y },
-                                        std::pair { CabinetV1View::distanceParameter, distance } })
+    for (const auto& [index, value] :
+         { std::pair { CabinetV1View::xParameter, x }, std::pair { CabinetV1View::yParameter, y },
+           std::pair { CabinetV1View::distanceParameter, distance } })
         processor->getParameters()[index]->setValueNotifyingHost((float)value);
 
     const auto check = [&](const std::string& when)
@@ -160,8 +163,8 @@ TEST_F(HostedViewsTest, TheCabinetPointerStaysOnThePadThroughSizeChangesRefreshe
     const auto at = pointer.getBoundsInParent().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
     cabinet->mouseDoubleClick(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
-                                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                               cabinet, cabinet, now, at, now, 2, false));
+                                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, cabinet,
+                                               cabinet, now, at, now, 2, false));
     x = y = 0.5;
     distance = 0.0;
     tick(1);
@@ -210,7 +213,8 @@ TEST_F(HostedViewsTest, TheMidiTablesRowsReadAtFourAndAHalfToOneInBothThemes)
     editor->showDeviceView(BrevantMainEditor::midiIndex);
     auto* page = editor->getDeviceView(BrevantMainEditor::midiIndex);
     ASSERT_NE(page, nullptr);
-    for (const int theme : { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId, SidebarComponent::lightThemeId })
+    for (const int theme :
+         { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId, SidebarComponent::lightThemeId })
     {
         // Switched while the page shows, as a user does from the settings menu.
         editor->getSidebar().handleSettingsMenuResult(theme);
@@ -253,7 +257,11 @@ TEST_F(HostedViewsTest, SmallCaptionsAreDrawnAsTallAsTheirNeighboursAtTheDefault
     const double f = zoom * (double)amp->getWidth() / CabinetV1View::baseWidth;
     const auto rowsOf = [&](int x, int y, int w, int h, int groundX)
     {
-        return inkRows(art, juce::Rectangle<int>(x, y, w, h).toDouble().transformedBy(juce::AffineTransform::scale((float)f)).getSmallestIntegerContainer(),
+        return inkRows(art,
+                       juce::Rectangle<int>(x, y, w, h)
+                           .toDouble()
+                           .transformedBy(juce::AffineTransform::scale((float)f))
+                           .getSmallestIntegerContainer(),
                        (int)(groundX * f));
     };
     const int gain = rowsOf(240, 226, 42, 22, 236);

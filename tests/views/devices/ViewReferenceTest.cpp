@@ -156,17 +156,17 @@ TEST_P(ViewReferenceSizesTest, MatchesItsReferencesAtEachSizeAfterAResizeAndAfte
     {
         view->setSize(roundToInt(c.width * scale), roundToInt(c.height * scale));
         refreshFor(*view, 1);
-        EXPECT_TRUE(Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background),
-                                                   String(c.name) + suffix));
+        EXPECT_TRUE(
+            Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background), String(c.name) + suffix));
     }
     view->setSize(c.width, c.height);
     refreshFor(*view, 1);
-    EXPECT_TRUE(Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background),
-                                               String(c.name) + "_dark"))
+    EXPECT_TRUE(
+        Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background), String(c.name) + "_dark"))
         << "after a resize and back";
     refreshFor(*view, 330);
-    EXPECT_TRUE(Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background),
-                                               String(c.name) + "_dark"))
+    EXPECT_TRUE(
+        Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background), String(c.name) + "_dark"))
         << "after 330 refreshes";
 }
 
