@@ -43,7 +43,7 @@ export BREVANT_WRITE_REFERENCES=1
 # The library views open their boxes over a window, and the editor is a window: they need a display.
 tests/editor/with_display.sh "$build/tests/views/library/ferrox_views_library_tests" \
     --gtest_filter='LibraryScreenshotTest.*:TracesManagerStaffTest.StaffPickAUserAndHideTheTrace'
-tests/editor/with_display.sh "$build/tests/editor/shell/ferrox_editor_host_tests" \
+BREVANT_TEST_SOURCE_DIR="$PWD" tests/editor/with_display.sh "$build/tests/editor/shell/ferrox_editor_host_tests" \
     --gtest_filter='HostedEditorPictureTest.*'
 
 proposed=$(for folder in $folders; do ls "$folder"/*.new.png 2>/dev/null || true; done)

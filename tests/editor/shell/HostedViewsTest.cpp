@@ -4,6 +4,7 @@
 #include "ReferencePictures.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "framework/PluginProperties.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/ColourContrast.h"
 #include "views/devices/AmplifierComponent.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -296,9 +298,22 @@ TEST_F(HostedViewsTest, SmallCaptionsAreDrawnAsTallAsTheirNeighboursAtTheDefault
     }
 }
 
-/** The assembled editor as the user sees it, at each plug-in size with the view that size is checked on. */
+/** The assembled editor as the user sees it after the shared-data install (the core pack's traces and the
+    cabinets in the user's folders, so the preset shown is the same whatever ran before), at each plug-in size with
+    the view that size is checked on. */
 class HostedEditorPictureTest : public HostedViewsTest
 {
+protected:
+    void SetUp() override
+    {
+        const char* sourceRoot = std::getenv("BREVANT_TEST_SOURCE_DIR");
+        ASSERT_NE(sourceRoot, nullptr) << "set by CTest";
+        const auto shared = juce::File(sourceRoot).getChildFile("resources");
+        auto& folders = PluginProperties::getInstance();
+        ASSERT_TRUE(shared.getChildFile("Traces").copyDirectoryTo(folders.getTracesFolder().toJuceFile()));
+        ASSERT_TRUE(shared.getChildFile("Cabinets").copyDirectoryTo(folders.getCabinetsFolder()));
+        HostedViewsTest::SetUp();
+    }
 };
 
 TEST_F(HostedEditorPictureTest, TheEditorMatchesItsReferencesAtEachPluginSize)
