@@ -7,11 +7,25 @@
 namespace Ferrox
 {
 
+namespace
+{
+/** The largest power of two not above rate / 44100 (at least 1): frame, hop and padding keep power-of-two
+    lengths at every rate, and the frame's duration stays within a factor of two of its 44.1 kHz one. */
+int rateFactorFor(float rate) noexcept
+{
+    const float ratio = rate / 44100.0f;
+    int factor = 1;
+    while (factor <= (1 << 20) && float(2 * factor) <= ratio)
+        factor *= 2;
+    return factor;
+}
+} // namespace
+
 template <typename T>
 FrequencySpectrumProcessor<T>::FrequencySpectrumProcessor(int frameLengthToUse, int hopToUse, int paddingToUse,
                                                           float rate)
     : sampleRate(rate)
-    , rateFactor(std::max(1, int(rate / 44100.0f)))
+    , rateFactor(rateFactorFor(rate))
     , frameLength(rateFactor * std::max(1, frameLengthToUse))
     , hop(rateFactor * std::clamp(hopToUse, 1, std::max(1, frameLengthToUse)))
     , paddingFactor(rateFactor * std::max(1, paddingToUse))
