@@ -9,13 +9,16 @@ namespace Ferrox
 
 namespace
 {
-/** The largest power of two not above rate / 44100 (at least 1): frame, hop and padding keep power-of-two
-    lengths at every rate, and the frame's duration stays within a factor of two of its 44.1 kHz one. */
+/** The largest power of two not above rate / 44100, from 1 to 16: frame, hop and padding keep power-of-two
+    lengths at every rate, and the frame's duration stays within a factor of two of its 44.1 kHz one up to
+    768 kHz. Above, frames get shorter rather than the FFT longer (factor 16 already makes 2^21 points of a
+    padded frame of 2048). */
 int rateFactorFor(float rate) noexcept
 {
+    constexpr int maximumFactor = 16;
     const float ratio = rate / 44100.0f;
     int factor = 1;
-    while (factor <= (1 << 20) && float(2 * factor) <= ratio)
+    while (factor < maximumFactor && float(2 * factor) <= ratio)
         factor *= 2;
     return factor;
 }

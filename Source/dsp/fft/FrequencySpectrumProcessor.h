@@ -19,8 +19,8 @@ namespace Ferrox
     N samples.
 
     Frame length, hop and padding are multiplied by the rate factor, the largest power of two not above
-    rate / 44100 (1 below 88.2 kHz), so that the frames keep about their duration at high rates and the FFT
-    length stays a power of two at any rate (44.1 kHz x 3 gives 2, 768 kHz gives 16).
+    rate / 44100 (1 below 88.2 kHz, at most 16), so that the frames keep about their duration at high rates
+    and the FFT length stays a power of two at any rate (44.1 kHz x 3 gives 2, 768 kHz and above 16).
 
     Each block is first copied into a growable input buffer (512 samples until the owner grows it with
     setMaximumBlockSize()), so the input may be the output and subclasses can read the whole block from
