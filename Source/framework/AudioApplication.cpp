@@ -93,8 +93,8 @@ const juce::String AudioApplication::getName() const
     return applicationDescriptor->getName().toJuceString();
 }
 
-template <typename Body>
-bool AudioApplication::runCatching(const juce::String& failure, Body&& body)
+template <typename Describe, typename Body>
+bool AudioApplication::runCatching(Describe&& describeFailure, Body&& body)
 {
     try
     {
@@ -103,11 +103,11 @@ bool AudioApplication::runCatching(const juce::String& failure, Body&& body)
     }
     catch (const std::exception& error)
     {
-        reportFailure(failure + ": " + juce::String(error.what()));
+        reportFailure(describeFailure() + ": " + juce::String(error.what()));
     }
     catch (...)
     {
-        reportFailure(failure + ": unknown error");
+        reportFailure(describeFailure() + ": unknown error");
     }
     return false;
 }
@@ -133,20 +133,24 @@ void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
         return;
     }
 
-    const bool prepared = runCatching("cannot play at " + juce::String(sampleRate) + " Hz in blocks of " +
-                                          juce::String(maximumBlockSize) + " samples, passing silence",
-                                      [&]
-                                      {
-                                          const ScopedWriterLock writer(*this);
-                                          onSampleRateChanged(static_cast<float>(sampleRate));
-                                          onMaximumBlockSizeChanged(maximumBlockSize);
-                                      });
+    const bool prepared = runCatching(
+        [&]
+        {
+            return "cannot play at " + juce::String(sampleRate) + " Hz in blocks of " + juce::String(maximumBlockSize) +
+                   " samples, passing silence";
+        },
+        [&]
+        {
+            const ScopedWriterLock writer(*this);
+            onSampleRateChanged(static_cast<float>(sampleRate));
+            onMaximumBlockSizeChanged(maximumBlockSize);
+        });
     playable.store(prepared, std::memory_order_release);
 }
 
 void AudioApplication::releaseResources()
 {
-    (void)runCatching("releasing the resources failed",
+    (void)runCatching([] { return juce::String("releasing the resources failed"); },
                       [this]
                       {
                           const ScopedWriterLock writer(*this);
@@ -381,7 +385,7 @@ int AudioApplication::registerParameters(const Program& prototype)
 void AudioApplication::storeParameterValue(int index, float normalisedValue)
 {
     // The host's setter, the worker and the product's own moves all end here.
-    (void)runCatching("parameter " + juce::String(index) + " was not applied",
+    (void)runCatching([index] { return "parameter " + juce::String(index) + " was not applied"; },
                       [&]
                       {
                           if (auto* program = findCurrentProgram())
@@ -655,7 +659,7 @@ void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
 {
     // A state that cannot be written leaves the host's block as it was.
     const auto sizeBefore = destData.getSize();
-    if (!runCatching("the state was not saved", [&] { writeState(destData); }))
+    if (!runCatching([] { return juce::String("the state was not saved"); }, [&] { writeState(destData); }))
         destData.setSize(sizeBefore);
 }
 

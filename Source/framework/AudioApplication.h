@@ -312,10 +312,11 @@ private:
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     void failStateRestore(const String& message);
     void writeState(juce::MemoryBlock& destData);
-    /** Runs a host call's body; an exception it throws is logged as `failure` plus its text and stops there.
-        Returns whether the body ran to its end. @anyThread (not the audio thread) */
-    template <typename Body>
-    bool runCatching(const juce::String& failure, Body&& body);
+    /** Runs a host call's body; an exception it throws stops it there and is logged as describeFailure()'s
+        text (only made then) plus the exception's. Returns whether the body ran to its end. @anyThread (not the
+        audio thread) */
+    template <typename Describe, typename Body>
+    bool runCatching(Describe&& describeFailure, Body&& body);
     /** Logs the text unless it is the last one logged. @anyThread (not the audio thread) */
     void reportFailure(const juce::String& text);
 

@@ -243,8 +243,8 @@ Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& pro
         (void)slot.readFromJSON(json, nullptr);
         const auto spectrum = textOf(slot.getMetadata(String(Trace::CompensationSpectrum)));
         if (const auto check = Ferrox::NeuralTracePlayer::checkCompensationSpectrum(spectrum); !check.ok)
-            return Ferrox::Result::failure(String("the trace of " + key->toJuceString() + " cannot play: " +
-                                                  check.message.toJuceString()));
+            return Ferrox::Result::failure(
+                String("the trace of " + key->toJuceString() + " cannot play: " + check.message.toJuceString()));
     }
     return Ferrox::Result::success();
 }

@@ -78,12 +78,12 @@ TEST_P(ProcessorSampleRateTest, PreparesAndPlaysFiniteSound)
 
 INSTANTIATE_TEST_SUITE_P(Rates, ProcessorSampleRateTest,
                          testing::Values(8000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 132300.0,
-                                         144000.0, 176400.0, 192000.0, 220500.0, 352800.0, 384000.0, 705600.0,
-                                         768000.0, 1234.5678, 123456.789, 1234567.8),
-                         [](const testing::TestParamInfo<double>& info)
+                                         144000.0, 176400.0, 192000.0, 220500.0, 352800.0, 384000.0, 705600.0, 768000.0,
+                                         1234.5678, 123456.789, 1234567.8),
+                         [](const testing::TestParamInfo<double>& row)
                          {
                              std::ostringstream text;
-                             text << std::setprecision(10) << info.param << "Hz";
+                             text << std::setprecision(10) << row.param << "Hz";
                              auto name = text.str();
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
@@ -119,8 +119,8 @@ TEST(ProcessorEntryPointsTest, OddRatesAndBlockSizesThrowNothingAndASoundPrepare
     {
         double rate;
         int blockSize;
-    } rows[] = { { 0.0, 512 },     { -44100.0, 512 }, { std::nan(""), 512 }, { HUGE_VAL, 512 }, { 1.0e-6, 512 },
-                 { 1.0, 512 },     { 48000.0, 0 },    { 48000.0, -1 },       { 48000.0, 1 },    { 1.0e7, 64 } };
+    } rows[] = { { 0.0, 512 }, { -44100.0, 512 }, { std::nan(""), 512 }, { HUGE_VAL, 512 }, { 1.0e-6, 512 },
+                 { 1.0, 512 }, { 48000.0, 0 },    { 48000.0, -1 },       { 48000.0, 1 },    { 1.0e7, 64 } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(juce::String(row.rate).toStdString() + " Hz, " + std::to_string(row.blockSize));
@@ -200,8 +200,7 @@ juce::MemoryBlock stateWithCompensationAt(BrevantProfilerAudioProcessor& source,
     Ferrox::Program trace(source.getTraceManager().getTraceTemplate());
     trace.setName(String("Compensated"));
     trace.setMetadata(String("TraceType"), Variant(String("Amp")));
-    trace.setMetadata(String("CompensationSpectrum"),
-                      Variant(String(juce::Base64::toBase64(values, sizeof(values)))));
+    trace.setMetadata(String("CompensationSpectrum"), Variant(String(juce::Base64::toBase64(values, sizeof(values)))));
 
     Ferrox::Program program(*source.findCurrentProgram());
     program.setMetadata(StateIds::TracerAmpTrace, Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace)));
@@ -219,8 +218,8 @@ TEST(ProcessorStateRestoreTest, ATraceCompensationAtARateOutOfRangeRefusesTheSta
     {
         float rateHz;
         bool restored;
-    } rows[] = { { 44100.0f, true }, { 1.0e-6f, false }, { 0.0f, false },
-                 { -48000.0f, false }, { 1.0e9f, false }, { std::nanf(""), false } };
+    } rows[] = { { 44100.0f, true },   { 1.0e-6f, false }, { 0.0f, false },
+                 { -48000.0f, false }, { 1.0e9f, false },  { std::nanf(""), false } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.rateHz);
@@ -236,7 +235,9 @@ TEST(ProcessorStateRestoreTest, ATraceCompensationAtARateOutOfRangeRefusesTheSta
         EXPECT_EQ(processor.getTraceSlotProgram(StateIds::TracerAmpTrace).getName(),
                   String(row.restored ? "Compensated" : "Default"));
         if (!row.restored)
+        {
             EXPECT_TRUE(result.message.toJuceString().contains("sample rate")) << result.message.toStdString();
+        }
         EXPECT_TRUE(std::isfinite(playNoise(processor, 128, 4)));
     }
 }
