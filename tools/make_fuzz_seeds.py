@@ -11,6 +11,7 @@ usage: make_fuzz_seeds.py --out-dir DIR
 """
 
 import argparse
+import base64
 import hashlib
 import io
 import json
@@ -221,6 +222,17 @@ def real_pack_files():
             if path.suffix in (".bvt", ".bvi", ".bvidx")]
 
 
+def compensated_state(rate):
+    """A saved state whose amp trace carries a four-sample compensation response at `rate` Hz: the trace is the
+    embedded form (zlib, then Base64, of the trace's program), the response Base64 of little-endian floats."""
+    response = base64.b64encode(struct.pack("<5f", rate, 0.5, 0.25, 0.0, 0.0)).decode()
+    trace = json.dumps({"Name": "Compensated", "Parameters": [],
+                        "Metadata": {"TraceType": "Amp", "CompensationSpectrum": response}})
+    embedded = base64.b64encode(zlib.compress(trace.encode(), 9)).decode()
+    state = json.dumps({"Name": "Default", "Parameters": [], "Metadata": {"TracerAmpTrace": embedded}})
+    return response.encode(), state.encode() + b"\0"
+
+
 def made_seeds():
     """Seeds no test literal holds: real archives, audio files, pictures, models, cabinets and trainer pairs."""
     tone = pluck(400, 8000, 20)
@@ -251,6 +263,13 @@ def made_seeds():
 
     for data in model_seeds():
         yield "neural_model", data
+
+    # Compensation responses at a rate far out of range and at the rate matching writes, as a state restore and
+    # the Base64 reader see them.
+    for rate in (1e-6, 44100.0):
+        response, state = compensated_state(rate)
+        yield "base64", response
+        yield "state_chunk", state
 
     for config in real_cabinet_configs():
         yield "cabinet_config", config

@@ -44,7 +44,12 @@ public:
     ~Dispatcher() override { stopTimer(); }
 
 private:
-    void timerCallback() override { application.dispatchPendingMidiActions(); }
+    void timerCallback() override
+    {
+        application.dispatchPendingMidiActions();
+        if (application.blockFailed.exchange(false, std::memory_order_acq_rel))
+            application.reportFailure("a block failed, passing silence until the host prepares again");
+    }
 
     AudioApplication& application;
 };
@@ -88,29 +93,98 @@ const juce::String AudioApplication::getName() const
     return applicationDescriptor->getName().toJuceString();
 }
 
+template <typename Describe, typename Body>
+bool AudioApplication::runCatching(Describe&& describeFailure, Body&& body)
+{
+    try
+    {
+        body();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        reportFailure(describeFailure() + ": " + juce::String(error.what()));
+    }
+    catch (...)
+    {
+        reportFailure(describeFailure() + ": unknown error");
+    }
+    return false;
+}
+
+void AudioApplication::reportFailure(const juce::String& text)
+{
+    // A host prepares again and again at a rate that failed, and automation repeats a value: one line each.
+    const std::lock_guard<std::mutex> lock(failureLock);
+    if (text == lastFailure)
+        return;
+    lastFailure = text;
+    juce::Logger::writeToLog(getName() + ": " + text);
+}
+
 void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
 {
-    const ScopedWriterLock writer(*this);
-    onSampleRateChanged(static_cast<float>(sampleRate));
-    onMaximumBlockSizeChanged(maximumBlockSize);
+    if (!(sampleRate >= minimumSampleRateHz && sampleRate <= maximumSampleRateHz))
+    {
+        reportFailure("cannot play at " + juce::String(sampleRate) + " Hz (the rates played are " +
+                      juce::String(minimumSampleRateHz) + " to " + juce::String(maximumSampleRateHz) +
+                      " Hz), passing silence");
+        playable.store(false, std::memory_order_release);
+        return;
+    }
+
+    const bool prepared = runCatching(
+        [&]
+        {
+            return "cannot play at " + juce::String(sampleRate) + " Hz in blocks of " + juce::String(maximumBlockSize) +
+                   " samples, passing silence";
+        },
+        [&]
+        {
+            const ScopedWriterLock writer(*this);
+            onSampleRateChanged(static_cast<float>(sampleRate));
+            onMaximumBlockSizeChanged(maximumBlockSize);
+        });
+    playable.store(prepared, std::memory_order_release);
 }
 
 void AudioApplication::releaseResources()
 {
-    const ScopedWriterLock writer(*this);
-    onReleaseResources();
+    (void)runCatching([] { return juce::String("releasing the resources failed"); },
+                      [this]
+                      {
+                          const ScopedWriterLock writer(*this);
+                          onReleaseResources();
+                      });
 }
 
 void AudioApplication::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    if (!playable.load(std::memory_order_acquire))
+    {
+        buffer.clear();
+        return;
+    }
+
     if (!buffer.hasBeenCleared())
         for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
             if (channel < buffer.getNumChannels())
                 buffer.clear(channel, 0, buffer.getNumSamples());
 
-    processAudio(buffer, midi);
+    // Nothing the chain runs is meant to throw; should it, no exception reaches the host's audio callback, and
+    // the chain, perhaps half-way through a block, is not run again before the host prepares it.
+    try
+    {
+        processAudio(buffer, midi);
+    }
+    catch (...)
+    {
+        buffer.clear();
+        playable.store(false, std::memory_order_release);
+        blockFailed.store(true, std::memory_order_release);
+    }
 }
 
 bool AudioApplication::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -310,10 +384,15 @@ int AudioApplication::registerParameters(const Program& prototype)
 
 void AudioApplication::storeParameterValue(int index, float normalisedValue)
 {
-    if (auto* program = findCurrentProgram())
-        program->setValue(index, normalisedValue);
+    // The host's setter, the worker and the product's own moves all end here.
+    (void)runCatching([index] { return "parameter " + juce::String(index) + " was not applied"; },
+                      [&]
+                      {
+                          if (auto* program = findCurrentProgram())
+                              program->setValue(index, normalisedValue);
 
-    onParameterChanged(index, normalisedValue);
+                          onParameterChanged(index, normalisedValue);
+                      });
 }
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
@@ -577,6 +656,14 @@ void AudioApplication::setStateEncryptor(std::unique_ptr<AudioApplicationStateEn
 }
 
 void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
+{
+    // A state that cannot be written leaves the host's block as it was.
+    const auto sizeBefore = destData.getSize();
+    if (!runCatching([] { return juce::String("the state was not saved"); }, [&] { writeState(destData); }))
+        destData.setSize(sizeBefore);
+}
+
+void AudioApplication::writeState(juce::MemoryBlock& destData)
 {
     onStateRequested(destData);
     auto* program = findCurrentProgram();

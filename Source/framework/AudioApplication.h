@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Ferrox::juce_ext
 {
@@ -67,10 +68,21 @@ public:
 
     //==============================================================================
     const juce::String getName() const override;
+
+    /** The host rates prepareToPlay() passes on: from the odd rates of hosts' tests to twice the highest
+        common rate. */
+    static constexpr double minimumSampleRateHz = 1000.0;
+    static constexpr double maximumSampleRateHz = 1536000.0;
+
+    /** Passes the rate and the block size to the hooks. Like every host entry point it throws nothing: when a
+        hook fails or the rate is outside the range above, that is logged (once while it repeats) and the blocks
+        pass silence until a later prepare succeeds. */
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
 
-    /** Flushes denormals, clears the outputs beyond the inputs and calls processAudio(). @realtime */
+    /** Flushes denormals, clears the outputs beyond the inputs and calls processAudio(). Silence while the
+        processor is not playable (a failed prepare, or a block that threw, which the dispatcher's next tick
+        logs). @realtime */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -299,6 +311,14 @@ private:
     void storeParameterValue(int index, float normalisedValue);
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     void failStateRestore(const String& message);
+    void writeState(juce::MemoryBlock& destData);
+    /** Runs a host call's body; an exception it throws stops it there and is logged as describeFailure()'s
+        text (only made then) plus the exception's. Returns whether the body ran to its end. @anyThread (not the
+        audio thread) */
+    template <typename Describe, typename Body>
+    bool runCatching(Describe&& describeFailure, Body&& body);
+    /** Logs the text unless it is the last one logged. @anyThread (not the audio thread) */
+    void reportFailure(const juce::String& text);
 
     AudioApplicationDescriptor* applicationDescriptor;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
@@ -317,6 +337,12 @@ private:
     std::atomic<bool> anyHostNotificationPending { false };
     std::atomic<bool> anyMidiMovePending { false };
     bool dispatchingHostNotifications = false;
+
+    // False after a prepare that failed, or a block that threw, until the next successful prepare.
+    std::atomic<bool> playable { true };
+    std::atomic<bool> blockFailed { false };
+    std::mutex failureLock;
+    juce::String lastFailure;
 
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<ParameterChangeWorker> parameterWorker;

@@ -3,6 +3,7 @@
 #include "content/ProfileTemplate.h"
 #include "core/JSON.h"
 #include "framework/StateIds.h"
+#include "models/neural/NeuralTracePlayer.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/MetadataValues.h"
 #include "processor/TraceSlotTables.h"
@@ -229,6 +230,22 @@ Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& pro
     // The framework hands over programs it owns (restored states, bank entries) for checking; the upgrade
     // rewrites them in place so that they are converted once.
     upgradeProgram(const_cast<Program&>(program), getApplicationDescriptor()->getVersionNumber());
+
+    // Applying a program replaces the trace slots' compensation responses: one the convolvers cannot take
+    // refuses the program before anything is replaced.
+    for (const auto* key : { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
+                             &StateIds::TracerStomp3Trace })
+    {
+        const auto json = decodeEmbeddedProgram(textOf(program.getMetadata(*key)));
+        if (!json.isObject())
+            continue;
+        Program slot(mTraceManager.getTraceTemplate());
+        (void)slot.readFromJSON(json, nullptr);
+        const auto spectrum = textOf(slot.getMetadata(String(Trace::CompensationSpectrum)));
+        if (const auto check = Ferrox::NeuralTracePlayer::checkCompensationSpectrum(spectrum); !check.ok)
+            return Ferrox::Result::failure(
+                String("the trace of " + key->toJuceString() + " cannot play: " + check.message.toJuceString()));
+    }
     return Ferrox::Result::success();
 }
 

@@ -195,6 +195,18 @@ TEST(BrevantIRConvolverTest, A2048SampleIRAt48kHzPlays1882SamplesAt44100WithEith
     }
 }
 
+TEST(BrevantIRConvolverTest, ARateChangeBeyondTheLongestDerivedIRKeepsWhatItPlays)
+{
+    BrevantIRConvolver<float> convolver(1000.0f, false);
+    const std::vector<float> ir(std::size_t(BrevantIRConvolver<float>::maximumLength / 1000), 0.001f);
+    convolver.loadImpulseResponse(ir.data(), int(ir.size()), 1000.0f);
+    const auto played = convolver.getPlayedImpulseResponse().size();
+    // 1536 times the IR's rate would derive an IR of 25.7 million samples.
+    convolver.setSampleRate(1536000.0f);
+    EXPECT_EQ(convolver.getPlayedImpulseResponse().size(), played);
+    EXPECT_EQ(convolver.getImpulseResponse().size(), ir.size());
+}
+
 TEST(BrevantIRConvolverTest, ClearingAndUnusableBase64PayloadsRestoreTheUnitImpulse)
 {
     const std::vector<float> ir { 0.5f, 0.25f };
@@ -211,8 +223,11 @@ TEST(BrevantIRConvolverTest, ClearingAndUnusableBase64PayloadsRestoreTheUnitImpu
     convolver.loadImpulseResponseFromBase64(good.c_str(), int(good.size()));
     EXPECT_EQ(convolver.getImpulseResponse(), ir);
 
-    for (const std::string& payload : { std::string(), std::string("AAAA"), base64Of({ 44100.0f }),
-                                        base64Of({ -1.0f, 0.5f }), base64Of({ NAN, 0.5f }), std::string("@@@@") })
+    // Rates out of range as well: 1e-6 Hz once made a length beyond any int, 1e9 Hz an IR of nothing.
+    for (const std::string& payload :
+         { std::string(), std::string("AAAA"), base64Of({ 44100.0f }), base64Of({ -1.0f, 0.5f }),
+           base64Of({ NAN, 0.5f }), std::string("@@@@"), base64Of({ 1.0e-6f, 0.5f, 0.25f }),
+           base64Of({ 999.0f, 0.5f }), base64Of({ 1.0e9f, 0.5f }), base64Of({ INFINITY, 0.5f }) })
     {
         convolver.loadImpulseResponse(ir.data(), 2, 44100.0f);
         convolver.loadImpulseResponseFromBase64(payload.c_str(), int(payload.size()));

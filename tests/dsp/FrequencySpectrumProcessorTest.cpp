@@ -132,8 +132,13 @@ TEST(FrequencySpectrumProcessorTest, ShortBlocksGiveZerosFirstAndInPlaceEqualsSe
 
 TEST(FrequencySpectrumProcessorTest, RateFactorScalesFrameHopAndPadding)
 {
-    for (auto [rate, factor] : { std::pair { 44100.0f, 1 }, std::pair { 48000.0f, 1 }, std::pair { 96000.0f, 2 } })
+    // The factor is a power of two at every rate, so the FFT length is one too.
+    for (auto [rate, factor] : { std::pair { 1234.5678f, 1 }, std::pair { 44100.0f, 1 }, std::pair { 48000.0f, 1 },
+                                 std::pair { 96000.0f, 2 }, std::pair { 123456.789f, 2 }, std::pair { 132300.0f, 2 },
+                                 std::pair { 220500.0f, 4 }, std::pair { 384000.0f, 8 }, std::pair { 705600.0f, 16 },
+                                 std::pair { 768000.0f, 16 }, std::pair { 1234567.8f, 16 }, std::pair { 3.0e6f, 16 } })
     {
+        SCOPED_TRACE(rate);
         PassThrough stft(1024, 128, 4, rate);
         EXPECT_EQ(stft.getRateFactor(), factor);
         EXPECT_EQ(stft.getFrameLength(), 1024 * factor);

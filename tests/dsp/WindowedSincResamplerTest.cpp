@@ -103,6 +103,12 @@ TEST(WindowedSincResamplerTest, WarnsOnceAboutAFractionalRateAndTruncatesIt)
     std::ostringstream captured;
     auto* previous = std::cerr.rdbuf(captured.rdbuf());
     WindowedSincResampler fractional(44100.0f, 48000.5f);
+    // A host that prepares again at the same rate builds the same resamplers again, both ways.
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        const WindowedSincResampler up(44100.0f, 48000.5f), down(48000.5f, 44100.0f);
+        EXPECT_EQ(down.getOutputStep(), 160);
+    }
     std::cerr.rdbuf(previous);
 
     EXPECT_EQ(captured.str(), "Expected long-like sample rate; got 48000.5 instead! Truncating...\n");

@@ -9,6 +9,7 @@
 //   "parameter" gain and mix both at 0 give NaN (a division by the summed controls)
 //   "thread"  a parameter change from another thread during a block makes the block NaN (values read unguarded)
 //   "program" any program but the first gives NaN
+//   "rates"   plays only at 44.1, 48, 96 and 192 kHz and passes silence at every other rate
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
 //   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
 //   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
@@ -126,6 +127,9 @@ public:
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(ch),
                                                   std::numeric_limits<float>::quiet_NaN(), buffer.getNumSamples());
+        else if (mode == "rates" && lastRate != 44100.0 && lastRate != 48000.0 && lastRate != 96000.0 &&
+                 lastRate != 192000.0)
+            buffer.clear();
         else if (mode == "absurd")
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 1000.0f, buffer.getNumSamples());

@@ -2,9 +2,12 @@
 
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Ferrox::validator
 {
@@ -47,8 +50,13 @@ public:
         }
         midi.clear();
         plugin.processBlock(block, midi);
+        for (int ch = 0; ch < plugin.getTotalNumOutputChannels() && ch < block.getNumChannels(); ++ch)
+            outputPeak = std::max(outputPeak, block.getMagnitude(ch, 0, numSamples));
         return checkOutput(block, limit, result);
     }
+
+    /** The largest output magnitude since the last call (NaN included as it comes). */
+    float takeOutputPeak() noexcept { return std::exchange(outputPeak, 0.0f); }
 
     bool checkOutput(const juce::AudioBuffer<float>& block, float limit, CheckResult& result) const
     {
@@ -79,6 +87,7 @@ public:
     juce::MidiBuffer midi;
     juce::Random random { 1234 };
     double rate = 44100.0;
+    float outputPeak = 0.0f;
 };
 
 /** Processes about totalSamples in blocks of blockSize (at least four blocks). */
@@ -232,6 +241,24 @@ CheckResult PluginValidator::checkEditor()
     return result;
 }
 
+namespace
+{
+/** The rates of the rate check: those hosts' own validators ask for. The common ones run at every block size;
+    the others (ratios to 44.1 kHz that are no power of two, the lowest and highest, and fractional rates) at
+    two, which keeps the check's time in bounds. The first row is the reference for "it sounds". */
+struct ValidatedRate
+{
+    double rateHz;
+    bool everyBlockSize;
+};
+constexpr ValidatedRate validatedRates[] = {
+    { 44100.0, true },   { 48000.0, true },    { 96000.0, true },     { 192000.0, true },  { 8000.0, false },
+    { 22050.0, false },  { 32000.0, false },   { 88200.0, false },    { 132300.0, false }, { 144000.0, false },
+    { 176400.0, false }, { 220500.0, false },  { 352800.0, false },   { 384000.0, false }, { 705600.0, false },
+    { 768000.0, false }, { 1234.5678, false }, { 123456.789, false },
+};
+} // namespace
+
 CheckResult PluginValidator::checkRatesAndBlockSizes()
 {
     CheckResult result;
@@ -240,16 +267,29 @@ CheckResult PluginValidator::checkRatesAndBlockSizes()
     if (plugin == nullptr)
         return cannotCreate(error);
     Session session(*plugin);
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (const int blockSize : { 1, 7, 64, 511, 4096 })
+    const bool hasInput = plugin->getTotalNumInputChannels() > 0;
+    float firstPeak = 0.0f;
+    for (const auto& row : validatedRates)
+    {
+        const auto blockSizes =
+            row.everyBlockSize ? std::vector<int> { 1, 7, 64, 511, 4096 } : std::vector<int> { 7, 512 };
+        for (const int blockSize : blockSizes)
         {
-            session.prepare(rate, blockSize);
+            session.prepare(row.rateHz, blockSize);
             // A tenth of a second (fewer for one-sample blocks, which cost a call each).
-            const auto total = blockSize == 1 ? 2048 : int(rate / 10);
+            const auto total = blockSize == 1 ? 2048 : int(row.rateHz / 10);
             if (!processFor(session, total, blockSize, Session::Signal::noise, result))
                 return result;
             plugin->releaseResources();
         }
+        // An effect that sounds at the first rate sounds at every rate: silence means it could not play there.
+        const float peak = session.takeOutputPeak();
+        if (&row == &validatedRates[0])
+            firstPeak = peak;
+        else if (hasInput && firstPeak > 0.0f && !(peak > 0.0f))
+            result.fail("silent at " + juce::String(row.rateHz) + " Hz while noise in gives sound at " +
+                        juce::String(validatedRates[0].rateHz) + " Hz");
+    }
     return result;
 }
 

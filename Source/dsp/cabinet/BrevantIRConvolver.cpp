@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
 
 namespace Ferrox
 {
@@ -24,10 +27,59 @@ BrevantIRConvolver<T>::BrevantIRConvolver(float sampleRate, bool matchLevelAt440
 template <typename T>
 BrevantIRConvolver<T>::~BrevantIRConvolver() = default;
 
+namespace
+{
+/** The IR of a Base64 payload: its values after the first, and the first (the rate); no values when the text
+    does not decode or holds no sample after the rate. */
+struct DecodedImpulseResponse
+{
+    std::vector<float> values;
+    [[nodiscard]] int length() const noexcept { return values.empty() ? 0 : int(values.size()) - 1; }
+    [[nodiscard]] float rate() const noexcept { return values.empty() ? 0.0f : values[0]; }
+};
+
+template <typename T>
+DecodedImpulseResponse decodeImpulseResponse(const char* text, int numChars)
+{
+    DecodedImpulseResponse decoded;
+    std::int64_t numBytes = 0;
+    const auto bytes = text != nullptr && numChars > 0 ? Base64::decode(text, numChars, numBytes) : nullptr;
+    const std::int64_t numFloats = bytes != nullptr ? numBytes / 4 : 0;
+    if (numFloats < 2 || numFloats - 1 > BrevantIRConvolver<T>::maximumLength)
+        return decoded;
+    decoded.values.resize(static_cast<std::size_t>(numFloats));
+    std::memcpy(decoded.values.data(), bytes.get(), decoded.values.size() * sizeof(float));
+    return decoded;
+}
+} // namespace
+
+template <typename T>
+Result BrevantIRConvolver<T>::checkImpulseResponse(int length, float irSampleRate)
+{
+    if (length < 1 || length > maximumLength)
+        return Result::failure(String("the impulse response's length of " + std::to_string(length) +
+                                      " samples is not 1 to " + std::to_string(maximumLength)));
+    if (!(irSampleRate >= minimumRateHz && irSampleRate <= maximumRateHz))
+    {
+        std::ostringstream text;
+        text << "the impulse response's sample rate of " << irSampleRate << " Hz is not " << minimumRateHz << " to "
+             << std::fixed << std::setprecision(0) << maximumRateHz << " Hz";
+        return Result::failure(String(text.str()));
+    }
+    return Result::success();
+}
+
+template <typename T>
+Result BrevantIRConvolver<T>::checkImpulseResponseBase64(const char* text, int numChars)
+{
+    const auto decoded = decodeImpulseResponse<T>(text, numChars);
+    return decoded.values.empty() ? Result::success() : checkImpulseResponse(decoded.length(), decoded.rate());
+}
+
 template <typename T>
 void BrevantIRConvolver<T>::loadImpulseResponse(const T* newResponse, int length, float irSampleRate)
 {
-    if (length < 1 || !(irSampleRate > 0.0f))
+    if (!checkImpulseResponse(length, irSampleRate).ok)
         return;
 
     impulseResponse.assign(newResponse, newResponse + length);
@@ -47,26 +99,15 @@ void BrevantIRConvolver<T>::clearImpulseResponse()
 template <typename T>
 void BrevantIRConvolver<T>::loadImpulseResponseFromBase64(const char* text, int numChars)
 {
-    std::int64_t numBytes = 0;
-    const auto bytes = text != nullptr && numChars > 0 ? Base64::decode(text, numChars, numBytes) : nullptr;
-    const std::int64_t numFloats = bytes != nullptr ? numBytes / 4 : 0;
-    if (numFloats < 2 || numFloats - 1 > std::int64_t(1) << 24)
+    const auto decoded = decodeImpulseResponse<T>(text, numChars);
+    if (decoded.values.empty() || !checkImpulseResponse(decoded.length(), decoded.rate()).ok)
     {
         clearImpulseResponse();
         return;
     }
 
-    std::vector<float> values(static_cast<std::size_t>(numFloats));
-    std::memcpy(values.data(), bytes.get(), values.size() * sizeof(float));
-    const float rate = values[0];
-    if (!std::isfinite(rate) || !(rate > 0.0f))
-    {
-        clearImpulseResponse();
-        return;
-    }
-
-    std::vector<T> samples(values.begin() + 1, values.end());
-    loadImpulseResponse(samples.data(), static_cast<int>(samples.size()), rate);
+    std::vector<T> samples(decoded.values.begin() + 1, decoded.values.end());
+    loadImpulseResponse(samples.data(), decoded.length(), decoded.rate());
 }
 
 template <typename T>
@@ -80,7 +121,11 @@ void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
     }
     else
     {
-        const int count = static_cast<int>(std::ceil(static_cast<float>(length) * rate / impulseResponseRate));
+        // In single precision, as the length has always been computed; checked before it becomes an int.
+        const float derivedLength = std::ceil(static_cast<float>(length) * rate / impulseResponseRate);
+        if (!(derivedLength >= 1.0f && derivedLength <= float(maximumLength)))
+            return; // the running rate is out of reach of this IR: the convolver keeps what it plays
+        const int count = static_cast<int>(derivedLength);
         std::vector<T> derived(static_cast<std::size_t>(count));
 
         if (!IRTools::makeMinimumPhaseResampled(impulseResponse.data(), length, derived.data(), count,

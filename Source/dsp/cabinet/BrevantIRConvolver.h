@@ -26,13 +26,30 @@ public:
     static constexpr T tailThreshold = T(1.0e-6);
     static constexpr T sumOfMagnitudesTarget = T(4);
 
+    /** The rates an IR may carry, in Hz: those a host may run at. Further out, one IR sample would stretch
+        over thousands of samples at the running rate, or shrink to nothing. */
+    static constexpr float minimumRateHz = 1000.0f;
+    static constexpr float maximumRateHz = 1536000.0f;
+    /** The longest IR, as given or as derived for the running rate, in samples (over six minutes at 44.1 kHz).
+        A rate change whose derived IR would be longer keeps the convolver as it plays. */
+    static constexpr int maximumLength = 1 << 24;
+
+    /** OK when an IR of `length` samples at `irSampleRate` can be loaded (1 .. maximumLength samples at a rate
+        within the range above); otherwise says which of the two is out of range. @anyThread */
+    [[nodiscard]] static Result checkImpulseResponse(int length, float irSampleRate);
+
+    /** checkImpulseResponse() of the IR in the form loadImpulseResponseFromBase64() reads. A text that form
+        clears the convolver with (empty, not Base64, no sample after the rate) is OK too: only an IR that
+        would be loaded with a rate or a length out of range fails. @anyThread */
+    [[nodiscard]] static Result checkImpulseResponseBase64(const char* text, int numChars);
+
     BrevantIRConvolver(float sampleRate, bool matchLevelAt440);
     ~BrevantIRConvolver() override;
 
     /** Stores a copy of the IR (length samples at irSampleRate) and installs it at the current rate: as given
         when the rates are equal, else as a minimum-phase copy resampled to the current rate. Every later rate
-        change derives the minimum-phase copy, whatever the new rate. Nothing for a length below 1 or a rate
-        that is not positive. @messageThread */
+        change derives the minimum-phase copy, whatever the new rate. Nothing for an IR that
+        checkImpulseResponse() refuses. @messageThread */
     void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
 
     /** Installs the 64-sample unit impulse; the stored IR becomes that impulse at the current rate.
@@ -40,8 +57,8 @@ public:
     void clearImpulseResponse();
 
     /** Loads an IR from the Base64 text of little-endian 32-bit floats whose first value is the IR's rate (the
-        form presets carry). A payload that does not decode, holds no sample after the rate or states a rate
-        that is not positive and finite clears to the unit impulse. @messageThread */
+        form presets carry). A payload that does not decode, holds no sample after the rate or that
+        checkImpulseResponse() refuses clears to the unit impulse. @messageThread */
     void loadImpulseResponseFromBase64(const char* text, int numChars);
 
     /** Linear output gain. @realtime */

@@ -7,11 +7,28 @@
 namespace Ferrox
 {
 
+namespace
+{
+/** The largest power of two not above rate / 44100, from 1 to 16: frame, hop and padding keep power-of-two
+    lengths at every rate, and the frame's duration stays within a factor of two of its 44.1 kHz one up to
+    768 kHz. Above, frames get shorter rather than the FFT longer (factor 16 already makes 2^21 points of a
+    padded frame of 2048). */
+int rateFactorFor(float rate) noexcept
+{
+    constexpr int maximumFactor = 16;
+    const float ratio = rate / 44100.0f;
+    int factor = 1;
+    while (factor < maximumFactor && float(2 * factor) <= ratio)
+        factor *= 2;
+    return factor;
+}
+} // namespace
+
 template <typename T>
 FrequencySpectrumProcessor<T>::FrequencySpectrumProcessor(int frameLengthToUse, int hopToUse, int paddingToUse,
                                                           float rate)
     : sampleRate(rate)
-    , rateFactor(std::max(1, int(rate / 44100.0f)))
+    , rateFactor(rateFactorFor(rate))
     , frameLength(rateFactor * std::max(1, frameLengthToUse))
     , hop(rateFactor * std::clamp(hopToUse, 1, std::max(1, frameLengthToUse)))
     , paddingFactor(rateFactor * std::max(1, paddingToUse))

@@ -18,8 +18,9 @@ namespace Ferrox
     With a frame operation that copies its input and normalised windows, the output is the input delayed by
     N samples.
 
-    Frame length, hop and padding are multiplied by the rate factor max(1, (int)(rate / 44100)), so that the
-    frames keep their duration at high rates.
+    Frame length, hop and padding are multiplied by the rate factor, the largest power of two not above
+    rate / 44100 (1 below 88.2 kHz, at most 16), so that the frames keep about their duration at high rates
+    and the FFT length stays a power of two at any rate (44.1 kHz x 3 gives 2, 768 kHz and above 16).
 
     Each block is first copied into a growable input buffer (512 samples until the owner grows it with
     setMaximumBlockSize()), so the input may be the output and subclasses can read the whole block from

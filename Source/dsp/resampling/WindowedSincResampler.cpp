@@ -1,5 +1,6 @@
 #include "dsp/resampling/WindowedSincResampler.h"
 
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <numbers>
@@ -56,7 +57,10 @@ const KernelTables& getTables()
 
 int truncateRate(float rate)
 {
-    if (std::isfinite(rate) && rate != std::trunc(rate))
+    // A host re-prepares at its rate again and again, building four resamplers each time: the truncation of
+    // a rate is reported the first time it is met, not at every build.
+    static std::atomic<float> lastReported { 0.0f };
+    if (std::isfinite(rate) && rate != std::trunc(rate) && lastReported.exchange(rate) != rate)
         std::cerr << "Expected long-like sample rate; got " << rate << " instead! Truncating..." << std::endl;
     return std::isfinite(rate) && rate >= 1.0f && rate < 2.0e9f ? static_cast<int>(rate) : 0;
 }

@@ -22,9 +22,10 @@ namespace Ferrox
     one output sample `output step` units. They wrap at 32 bits; only their difference is used, so a
     stream of any length runs without a glitch.
 
-    Rates are truncated to integers (a non-integer rate is reported once on the standard error stream). A
-    rate that truncates to 0 or below is refused: the resampler is then invalid (getStatus() says why),
-    push() ignores its input and read() returns 0.
+    Rates are truncated to integers: a non-integer rate is reported on the standard error stream when it is
+    first met, not again while it stays the rate asked for (the conversion both ways uses the same truncated
+    rate, so a round trip keeps the host's sample count). A rate that truncates to 0 or below is refused: the
+    resampler is then invalid (getStatus() says why), push() ignores its input and read() returns 0.
 
     A resampler is built for one pair of rates (@worker: it allocates a 2 MiB ring) and is never re-tuned;
     a rate change means a new instance. push() and read() are @realtime. One thread at a time.

@@ -527,6 +527,21 @@ void NeuralTracePlayer::installModel(const String& modelJson)
     lastModelResult = result;
 }
 
+Result NeuralTracePlayer::checkCompensationSpectrum(const String& text)
+{
+    if (text.isNullOrEmpty())
+        return Result::success();
+    std::vector<float> values;
+    if (!decodeValues(text, values))
+        return Result::failure(String("the compensation spectrum is not Base64"));
+    if (values.size() < 2)
+        return Result::failure(String("the compensation spectrum holds no sample after its rate"));
+    // A longer IR is refused for its length; its count must not wrap around as an int.
+    const auto length = static_cast<int>(
+        std::min(values.size() - 1, static_cast<std::size_t>(BrevantIRConvolver<float>::maximumLength) + 1));
+    return BrevantIRConvolver<float>::checkImpulseResponse(length, values[0]);
+}
+
 void NeuralTracePlayer::applyCompensation(const Variant& value)
 {
     const auto text = textOf(value);
@@ -543,12 +558,14 @@ void NeuralTracePlayer::applyCompensation(const Variant& value)
         return;
     }
 
-    std::vector<float> values;
-    if (!decodeValues(text, values) || values.size() < 2 || !std::isfinite(values[0]))
+    if (const auto check = checkCompensationSpectrum(text); !check.ok)
     {
-        std::cout << "NeuralTracePlayer: the compensation spectrum is not a valid impulse response\n";
+        std::cout << "NeuralTracePlayer: the compensation spectrum is not a valid impulse response: "
+                  << check.message.toUTF8() << "\n";
         return;
     }
+    std::vector<float> values;
+    (void)decodeValues(text, values);
     for (auto& convolver : compensation)
         convolver->loadImpulseResponse(values.data() + 1, static_cast<int>(values.size() - 1), values[0]);
 }

@@ -77,6 +77,12 @@ public:
     /** Zero samples run through a chain before a recording, so earlier state has decayed. */
     static constexpr int matchingLeadIn = 44100;
 
+    /** OK when the compensation convolvers would load `text` ("CompensationSpectrum": Base64 of the IR's rate
+        and its samples as 32-bit floats), or when it is empty (the identity response); otherwise why they
+        would not. A state restore checks a trace's compensation with it before applying anything.
+        @anyThread */
+    [[nodiscard]] static Result checkCompensationSpectrum(const String& text);
+
     /** Built with the stages of DefaultStageFactory. */
     NeuralTracePlayer(const String& name, float sampleRate);
     NeuralTracePlayer(const String& name, float sampleRate, NeuralTraceStageFactory& stages);
