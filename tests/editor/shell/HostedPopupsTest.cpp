@@ -1,0 +1,207 @@
+// The editor's popups and dialogs as a user meets them on the product a host makes (createPluginFilter() and
+// createEditor()): opened with real mouse events through the editor's window, answered with keys the X server
+// delivers, over and over and across size changes.
+#include "editor/XKeySender.h"
+#include "editor/shell/BrevantMainEditor.h"
+#include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/MessagePump.h"
+#include "views/devices/FooterComponent.h"
+#include "views/devices/FooterPopups.h"
+#include "views/programs/SidebarComponent.h"
+#include "views/support/PeerMouse.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+/** The hosted processor and its editor, the editor a window of its own on the display. */
+class HostedPopupsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hosted.reset(createPluginFilter());
+        ASSERT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(hosted.get()), nullptr);
+        editor = dynamic_cast<BrevantMainEditor*>(hosted->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        mouse = std::make_unique<Ferrox::test::PeerMouse>(*editor);
+        ASSERT_TRUE(focusEditorWindow());
+    }
+
+    /** The editor's window takes the keyboard focus, as a window does when the user clicks it. */
+    bool focusEditorWindow()
+    {
+        editor->toFront(true);
+        return Ferrox::test::pumpUntil([this] { return editor->getPeer()->isFocused(); }, 2000);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        mouse.reset();
+        if (auto* active = hosted->getActiveEditor())
+        {
+            hosted->editorBeingDeleted(active);
+            delete active;
+        }
+        hosted.reset();
+    }
+
+    /** Nothing modal is left: a click on the editor reaches its target. */
+    static bool nothingModal() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }
+
+    /** Sends keys (X names) to the editor's window, as the X server delivers typing. */
+    void pressKeys(std::initializer_list<const char*> names)
+    {
+        for (const auto* name : names)
+            ASSERT_TRUE(Ferrox::test::sendKeyToWindow(editor->getWindowHandle(), Ferrox::test::keysymNamed(name)));
+    }
+
+    /** Opens a button's menu with a click and picks the item at the end of a path of item texts in the open
+        menu windows, pressing each item as the menu's accessibility actions do (the item is highlighted, then
+        triggered, or its submenu opened). */
+    void chooseFromMenu(juce::Button& button, const juce::StringArray& path)
+    {
+        ASSERT_TRUE(focusEditorWindow());
+        mouse->click(button);
+        for (const auto& text : path)
+        {
+            const int windowsBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+            juce::AccessibilityHandler* item = nullptr;
+            ASSERT_TRUE(Ferrox::test::pumpUntil(
+                [&]
+                {
+                    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+                        item = findMenuItem(*menu, text);
+                    return item != nullptr;
+                },
+                2000))
+                << "no menu item " << text;
+            ASSERT_TRUE(item->getActions().invoke(juce::AccessibilityActionType::press));
+            if (&text != &path.getReference(path.size() - 1))
+            {
+                ASSERT_TRUE(Ferrox::test::pumpUntil(
+                    [&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > windowsBefore; },
+                    2000))
+                    << "the submenu " << text << " did not open";
+            }
+        }
+        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000)) << "the menu stays";
+    }
+
+    static juce::AccessibilityHandler* findMenuItem(juce::Component& menu, const juce::String& text)
+    {
+        for (auto* child : menu.getChildren())
+        {
+            auto* handler = child->getAccessibilityHandler();
+            if (handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                handler->getTitle() == text)
+                return handler;
+            if (auto* found = findMenuItem(*child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> hosted;
+    BrevantMainEditor* editor = nullptr;
+    std::unique_ptr<Ferrox::test::PeerMouse> mouse;
+};
+
+/** How a popup's window is closed. */
+enum class Closing
+{
+    escapeKey,
+    windowCloseButton
+};
+
+TEST_F(HostedPopupsTest, TheFooterPopupsOpenAtTheirScaledSizeEveryTimeAndLeaveTheEditorAnswering)
+{
+    auto& footer = editor->getFooter();
+    auto& sidebar = editor->getSidebar();
+    const auto base = editor->getEditorBaseSize();
+    // Large, a window resize, Medium, Small and the starting size back, as a user goes through them.
+    const juce::Point<int> startingSize { editor->getWidth(), editor->getHeight() };
+    const std::function<void()> sizeChanges[] = {
+        [&] {
+            chooseFromMenu(sidebar.getSettingsButton(), { "Plugin Size", "Large" });
+        },
+        [&] { editor->setSize(base.x * 11 / 10, base.y * 11 / 10); },
+        [&] {
+            chooseFromMenu(sidebar.getSettingsButton(), { "Plugin Size", "Medium" });
+        },
+        [&] {
+            chooseFromMenu(sidebar.getSettingsButton(), { "Plugin Size", "Small" });
+        },
+        [&] { editor->setSize(startingSize.x, startingSize.y); },
+    };
+    const int expectedWidths[] = { base.x * 5 / 4, base.x * 11 / 10, base.x, base.x * 3 / 4, startingSize.x };
+    struct Popup
+    {
+        int button;
+        juce::Component* content;
+        int baseWidth, baseHeight;
+    };
+    const Popup popups[] = {
+        { FooterComponent::inputLevelPopupButton, &footer.getInputLevelPopup(), InputLevelListenerComponent::baseWidth,
+          InputLevelListenerComponent::baseHeight },
+        { FooterComponent::transposePopupButton, &footer.getTransposePopup(), TransposeSettingsComponent::baseWidth,
+          TransposeSettingsComponent::baseHeight },
+    };
+    for (int change = 0; change < (int)std::size(sizeChanges); ++change)
+    {
+        sizeChanges[change]();
+        // A menu's choice arrives once the menu has closed.
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return editor->getWidth() == expectedWidths[change]; }, 2000))
+            << "size change " << change << " left the width at " << editor->getWidth();
+        const double scale = (double)footer.getWidth() / FooterComponent::baseWidth;
+        for (const auto& popup : popups)
+            for (int opening = 0; opening < 4; ++opening)
+            {
+                const auto closing = opening % 2 == 0 ? Closing::escapeKey : Closing::windowCloseButton;
+                SCOPED_TRACE(testing::Message() << "editor width " << editor->getWidth() << ", "
+                                                << popup.content->getName() << ", opening " << opening);
+                mouse->click(footer.getIconButton(popup.button));
+                ASSERT_TRUE(Ferrox::test::pumpUntil(
+                    [&] { return footer.getPopupWindow() != nullptr && footer.getPopupWindow()->isShowing(); }, 2000))
+                    << "the popup did not open";
+                auto* window = footer.getPopupWindow();
+                EXPECT_EQ(window->getContentComponent(), popup.content);
+                EXPECT_NEAR(popup.content->getWidth(), popup.baseWidth * scale, 1.0);
+                EXPECT_NEAR(popup.content->getHeight(), popup.baseHeight * scale, 1.0);
+
+                if (opening == 3)
+                {
+                    // The window is resized while the popup shows (the window frame is not blocked).
+                    const auto shown = popup.content->getBounds();
+                    editor->setSize(editor->getWidth() + 40, editor->getHeight() + 26);
+                    EXPECT_EQ(popup.content->getBounds(), shown);
+                }
+
+                juce::Component::SafePointer<juce::DialogWindow> open(window);
+                if (closing == Closing::escapeKey)
+                    ASSERT_TRUE(Ferrox::test::sendKeyToWindow(window->getWindowHandle(), Ferrox::test::escapeKeysym()));
+                else
+                    window->getPeer()->handleUserClosingWindow();
+                ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return open == nullptr && nothingModal(); }, 2000))
+                    << "the window stays";
+                EXPECT_EQ(popup.content->getParentComponent(), &footer);
+                EXPECT_FALSE(popup.content->isVisible());
+                if (opening == 3)
+                    editor->setSize(expectedWidths[change], editor->getHeight() - 26);
+            }
+    }
+
+    // The sidebar still answers a click: its settings menu opens.
+    mouse->click(sidebar.getSettingsButton());
+    EXPECT_TRUE(Ferrox::test::pumpUntil([] { return !nothingModal(); }, 2000)) << "the settings menu did not open";
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+}
+
+} // namespace
