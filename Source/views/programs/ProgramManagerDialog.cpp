@@ -26,6 +26,8 @@ void ProgramManagerDialog::addTextEditor(const juce::String& name, const juce::S
 {
     auto* editor = editors.add(new juce::TextEditor(name));
     editor->setText(initialText, false);
+    // As in an alert's field: the suggested text is selected when the field takes the focus, so typing replaces it.
+    editor->setSelectAllWhenFocused(true);
     editor->onReturnKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); };
     editor->onEscapeKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); };
     addAndMakeVisible(editor);

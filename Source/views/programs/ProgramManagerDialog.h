@@ -5,7 +5,7 @@
 /** The program manager's in-editor box: a title (the component name), a message, optional named text fields
     and combo boxes, and buttons that end its modal state with their result. It lives inside the editor
     (no window of its own) and runs asynchronously, so nothing waits on it. Return and escape trigger the
-    buttons given those keys. @messageThread */
+    buttons given those keys; a text field selects its text when it takes the focus. @messageThread */
 class ProgramManagerDialog : public juce::Component, private juce::Timer
 {
 public:

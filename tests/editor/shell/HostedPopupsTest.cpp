@@ -3,10 +3,13 @@
 // delivers, over and over and across size changes.
 #include "editor/XKeySender.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "framework/PluginProperties.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/FooterPopups.h"
+#include "views/programs/ProgramManagerComponent.h"
+#include "views/programs/ProgramManagerDialog.h"
 #include "views/programs/SidebarComponent.h"
 #include "views/support/PeerMouse.h"
 
@@ -204,4 +207,55 @@ TEST_F(HostedPopupsTest, TheFooterPopupsOpenAtTheirScaledSizeEveryTimeAndLeaveTh
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
 }
 
+/** Waits for the My Presets name dialog and checks its title and the name it suggests. */
+ProgramManagerDialog* waitForNameDialog(BrevantMainEditor& editor, const char* title, const char* field,
+                                        const char* suggested)
+{
+    auto* manager = editor.getUserPresetsManager();
+    if (manager == nullptr ||
+        !Ferrox::test::pumpUntil(
+            [&] { return manager->getCurrentDialog() != nullptr && manager->getCurrentDialog()->isShowing(); }, 2000))
+    {
+        ADD_FAILURE() << "no dialog \"" << title << "\"";
+        return nullptr;
+    }
+    auto* dialog = manager->getCurrentDialog();
+    EXPECT_EQ(dialog->getName(), title);
+    EXPECT_NE(dialog->getTextEditor(field), nullptr);
+    EXPECT_EQ(dialog->getTextEditorContents(field), suggested);
+    return dialog;
+}
+
+TEST_F(HostedPopupsTest, TheSaveMenusNameDialogsTakeTheTypingAtOnce)
+{
+    auto& sidebar = editor->getSidebar();
+    const auto typed = [&](ProgramManagerDialog& dialog, const char* field, const char* expected)
+    { return Ferrox::test::pumpUntil([&] { return dialog.getTextEditorContents(field) == expected; }, 2000); };
+
+    // "Create Preset Folder": the typed name replaces "New Folder", and Return creates it.
+    chooseFromMenu(sidebar.getSaveButton(), { "Create Preset Folder" });
+    auto* folderDialog = waitForNameDialog(*editor, "Create New Folder", "BankName", "New Folder");
+    ASSERT_NE(folderDialog, nullptr);
+    pressKeys({ "r", "i", "f", "f", "s" });
+    EXPECT_TRUE(typed(*folderDialog, "BankName", "riffs"))
+        << "the field reads \"" << folderDialog->getTextEditorContents("BankName") << "\"";
+    pressKeys({ "Return" });
+    const auto folder = PluginProperties::getInstance().getUserPresetsFolder().getChildFile("riffs");
+    ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return folder.isDirectory() && nothingModal(); }, 2000));
+
+    // "Save As New Preset", twice: the typed name replaces "New Preset" each time; Escape cancels.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(testing::Message() << "Save As New Preset, opening " << opening);
+        chooseFromMenu(sidebar.getSaveButton(), { "Save As New Preset" });
+        auto* presetDialog = waitForNameDialog(*editor, "Add New Preset", "ProgramName", "New Preset");
+        ASSERT_NE(presetDialog, nullptr);
+        pressKeys({ "l", "e", "a", "d" });
+        EXPECT_TRUE(typed(*presetDialog, "ProgramName", "lead"))
+            << "the field reads \"" << presetDialog->getTextEditorContents("ProgramName") << "\"";
+        pressKeys({ "Escape" });
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return !presetDialog->isVisible() && nothingModal(); }, 2000));
+    }
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 0) << "cancelled: nothing is saved";
+}
 } // namespace
