@@ -1,8 +1,11 @@
 // The editor's popups and dialogs as a user meets them on the product a host makes (createPluginFilter() and
-// createEditor()): opened with real mouse events through the editor's window, answered with keys the X server
-// delivers, over and over and across size changes.
+// createEditor()), under a window manager: opened with real mouse events through the editor's window, answered
+// with keys the X server delivers, over and over and across size changes.
+#include "editor/FakeWindowManager.h"
+#include "editor/MidiLearnAlertWindow.h"
 #include "editor/XKeySender.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "framework/MidiLearnHandler.h"
 #include "framework/PluginProperties.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/MessagePump.h"
@@ -27,6 +30,7 @@ class HostedPopupsTest : public testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(windowManager.isRunning());
         hosted.reset(createPluginFilter());
         ASSERT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(hosted.get()), nullptr);
         editor = dynamic_cast<BrevantMainEditor*>(hosted->createEditorIfNeeded());
@@ -40,8 +44,15 @@ protected:
     /** The editor's window takes the keyboard focus, as a window does when the user clicks it. */
     bool focusEditorWindow()
     {
-        editor->toFront(true);
-        return Ferrox::test::pumpUntil([this] { return editor->getPeer()->isFocused(); }, 2000);
+        // The window manager maps a new window a little later: until then the request has no effect.
+        return Ferrox::test::pumpUntil(
+            [this]
+            {
+                if (!editor->getPeer()->isFocused())
+                    editor->toFront(true);
+                return editor->getPeer()->isFocused();
+            },
+            2000);
     }
 
     void TearDown() override
@@ -71,8 +82,14 @@ protected:
         triggered, or its submenu opened). */
     void chooseFromMenu(juce::Button& button, const juce::StringArray& path)
     {
+        chooseFromMenu([&] { mouse->click(button); }, path);
+    }
+
+    /** The same with a menu that `open` opens. */
+    void chooseFromMenu(const std::function<void()>& open, const juce::StringArray& path)
+    {
         ASSERT_TRUE(focusEditorWindow());
-        mouse->click(button);
+        open();
         for (const auto& text : path)
         {
             const int windowsBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
@@ -112,6 +129,7 @@ protected:
         return nullptr;
     }
 
+    Ferrox::test::FakeWindowManager windowManager;
     std::unique_ptr<juce::AudioProcessor> hosted;
     BrevantMainEditor* editor = nullptr;
     std::unique_ptr<Ferrox::test::PeerMouse> mouse;
