@@ -276,4 +276,33 @@ TEST_F(HostedPopupsTest, TheSaveMenusNameDialogsTakeTheTypingAtOnce)
     }
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 0) << "cancelled: nothing is saved";
 }
+
+TEST_F(HostedPopupsTest, TheMidiLearnAlertTakesTheFocusAndEscapeCancelsTheLearn)
+{
+    auto& stomps = editor->getFooter().getViewButton(FooterComponent::stompsButton);
+    auto* handler = dynamic_cast<BrevantProfilerAudioProcessor&>(*hosted).getMidiLearnHandler();
+    ASSERT_NE(handler, nullptr);
+    for (int learn = 0; learn < 2; ++learn)
+    {
+        SCOPED_TRACE(testing::Message() << "learn " << learn);
+        chooseFromMenu([&] { mouse->rightClick(stomps); }, { "MIDI Learn - Preset" });
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return handler->isLearning(); }, 2000)) << "no learn started";
+        ASSERT_TRUE(Ferrox::test::pumpUntil(
+            [&] { return editor->getMidiLearnAlert() != nullptr && editor->getMidiLearnAlert()->isShowing(); }, 2000))
+            << "the editor's tick did not open the alert";
+        auto& alert = *editor->getMidiLearnAlert();
+        EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return alert.hasKeyboardFocus(true); }, 2000))
+            << "the alert has no keyboard focus";
+
+        // Escape where the user types: the window that has the keyboard focus.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* typedInto = focused != nullptr ? focused->getTopLevelComponent() : editor;
+        ASSERT_TRUE(Ferrox::test::sendKeyToWindow(typedInto->getWindowHandle(), Ferrox::test::escapeKeysym()));
+        EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return !handler->isLearning() && !alert.isVisible(); }, 2000))
+            << "Escape did not cancel the learn";
+        if (handler->isLearning())
+            alert.exitModalState(1);
+        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
+    }
+}
 } // namespace
