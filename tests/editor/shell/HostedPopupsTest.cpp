@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -304,5 +305,60 @@ TEST_F(HostedPopupsTest, TheMidiLearnAlertTakesTheFocusAndEscapeCancelsTheLearn)
             alert.exitModalState(1);
         ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
     }
+}
+
+/** A document opener on the PATH in place of the desktop's: it writes the document it was asked to open into a
+    file, so the test sees what the product opened and no viewer starts. */
+class RecordingDocumentOpener
+{
+public:
+    RecordingDocumentOpener()
+        : previousPath(juce::SystemStats::getEnvironmentVariable("PATH", {}))
+    {
+        folder.createDirectory();
+        const auto opener = folder.getChildFile("xdg-open");
+        // Written whole under another name, then renamed, so the test never reads half a path.
+        const auto part = record.getFullPathName() + ".part";
+        (void)opener.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > \"" + part + "\" && mv \"" + part + "\" \"" +
+                                         record.getFullPathName() + "\"\n",
+                                     false, false, "\n");
+        (void)opener.setExecutePermission(true);
+        ::setenv("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+    ~RecordingDocumentOpener()
+    {
+        ::setenv("PATH", previousPath.toRawUTF8(), 1);
+        (void)folder.deleteRecursively();
+    }
+
+    /** The document opened last; empty until one is. */
+    [[nodiscard]] juce::String opened() const
+    {
+        return record.existsAsFile() ? record.loadFileAsString() : juce::String();
+    }
+
+private:
+    juce::String previousPath;
+    juce::File folder { juce::File::createTempFile("opener") };
+    juce::File record { folder.getChildFile("opened") };
+};
+
+TEST_F(HostedPopupsTest, UserManualOpensTheManualTheSharedDataInstalls)
+{
+    const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    // The shared-data install puts the committed manual at the path the product reads.
+    const auto committed = juce::File(source).getChildFile("resources/Manual/Qorvane Brevant User Manual.pdf");
+    const auto installed = PluginProperties::getInstance().getUserManualFile().toJuceFile();
+    ASSERT_TRUE(committed.existsAsFile());
+    ASSERT_TRUE(installed.getParentDirectory().createDirectory());
+    ASSERT_TRUE(committed.copyFileTo(installed));
+    EXPECT_TRUE(committed.loadFileAsString().startsWith("%PDF-"));
+
+    RecordingDocumentOpener opener;
+    chooseFromMenu(editor->getSidebar().getSettingsButton(), { "User Manual" });
+    EXPECT_TRUE(Ferrox::test::pumpUntil([&] { return opener.opened().isNotEmpty(); }, 5000)) << "nothing was opened";
+    EXPECT_EQ(opener.opened(), installed.getFullPathName());
+    EXPECT_TRUE(nothingModal()) << "an alert answered instead";
 }
 } // namespace
