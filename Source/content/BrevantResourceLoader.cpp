@@ -44,7 +44,7 @@ void BrevantResourceLoader::loadArchive(const juce::String& name)
         std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
         if (stream == nullptr)
             continue;
-        auto block = std::make_unique<juce::MemoryBlock>((size_t)entry->uncompressedSize, true);
+        auto block = std::make_shared<juce::MemoryBlock>((size_t)entry->uncompressedSize, true);
         if (stream->read(block->getData(), (int)block->getSize()) != (int)block->getSize())
             continue;
         total += entry->uncompressedSize;
@@ -54,17 +54,23 @@ void BrevantResourceLoader::loadArchive(const juce::String& name)
 
 const juce::MemoryBlock* BrevantResourceLoader::getEntry(const juce::String& archiveName, const juce::String& entryName)
 {
+    return getSharedEntry(archiveName, entryName).get();
+}
+
+std::shared_ptr<const juce::MemoryBlock> BrevantResourceLoader::getSharedEntry(const juce::String& archiveName,
+                                                                               const juce::String& entryName)
+{
     loadArchive(archiveName);
     const std::scoped_lock scoped(lock);
     const auto& archive = archives[archiveName];
     const auto found = archive.find(entryName);
-    return found != archive.end() ? found->second.get() : nullptr;
+    return found != archive.end() ? found->second : nullptr;
 }
 
 juce::Image BrevantResourceLoader::getImage(const juce::String& entryName)
 {
-    const auto* block = getEntry(productArchive, entryName);
-    return block != nullptr ? Ferrox::CheckedImageDecoder::decodeCached(block->getData(), block->getSize(), entryName)
+    auto block = getSharedEntry(productArchive, entryName);
+    return block != nullptr ? Ferrox::CheckedImageDecoder::decodeCachedWhenRead(std::move(block), entryName)
                             : juce::Image();
 }
 

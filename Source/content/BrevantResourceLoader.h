@@ -5,13 +5,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 /** Serves the images and drawables of the packed resource archives ("<name>.rsc" zip files in the resources
     folder). An archive is read whole into memory the first time it is asked for and kept until exit; a
     missing or unreadable archive stays loaded without entries, so it is not read again. Entries bigger than
     maxEntryBytes, and entries beyond maxArchiveBytes in all, are skipped. Image operations read the archive
-    "Brevant". Loading is serialised by a lock; lookups are @messageThread.
+    "Brevant"; an image is decoded when it is first drawn or read, and holds its entry's bytes until then.
+    Loading is serialised by a lock; lookups are @messageThread.
 */
 class BrevantResourceLoader
 {
@@ -30,13 +32,16 @@ public:
     [[nodiscard]] juce::Image getImage(const juce::String& entryName);
     /** A drawable (image or SVG) of an entry of "Brevant", or null. */
     [[nodiscard]] std::unique_ptr<juce::Drawable> getDrawable(const juce::String& entryName);
-    /** The bytes of an entry of an archive, or null; valid until exit. */
+    /** The bytes of an entry of an archive, or null; valid while the loader lives. */
     [[nodiscard]] const juce::MemoryBlock* getEntry(const juce::String& archiveName, const juce::String& entryName);
+    /** getEntry() held for as long as the caller keeps it. */
+    [[nodiscard]] std::shared_ptr<const juce::MemoryBlock> getSharedEntry(const juce::String& archiveName,
+                                                                          const juce::String& entryName);
 
     [[nodiscard]] static const juce::AffineTransform& getHalfScaleTransform();
 
 private:
-    using Archive = std::map<juce::String, std::unique_ptr<juce::MemoryBlock>>;
+    using Archive = std::map<juce::String, std::shared_ptr<const juce::MemoryBlock>>;
 
     juce::File folder;
     std::mutex lock;

@@ -62,14 +62,14 @@ juce::Image ThemeImageSource::getImage(const juce::String& entryName)
 ThemeImageSource::Provider ThemeImageSource::fromArchiveFile(const juce::File& archive)
 {
     // Read through the content library's resource loader, with its size caps; its entries stay put while the
-    // provider lives, which the image cache's address keys rely on.
+    // provider lives or an image holds them, which the image cache's address keys rely on.
     auto loader = std::make_shared<BrevantResourceLoader>(archive.getParentDirectory());
     const auto archiveName = archive.getFileNameWithoutExtension();
     return [loader, archiveName](const juce::String& name) -> juce::Image
     {
-        const auto* block = loader->getEntry(archiveName, name);
+        auto block = loader->getSharedEntry(archiveName, name);
         if (block == nullptr)
             return {};
-        return Ferrox::CheckedImageDecoder::decodeCached(block->getData(), block->getSize(), archiveName + "/" + name);
+        return Ferrox::CheckedImageDecoder::decodeCachedWhenRead(std::move(block), archiveName + "/" + name);
     };
 }

@@ -5,10 +5,14 @@
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -185,6 +189,101 @@ juce::Image decodeJpeg(const void* data, std::size_t size, juce::String& reason)
     jpeg_destroy_decompress(&info);
     return image;
 }
+
+/** Width and height from a PNG or JPEG header that decode() would go on to read; nothing otherwise. */
+std::optional<std::pair<int, int>> headerSize(const void* data, std::size_t size)
+{
+    if (startsWith(data, size, "\x89PNG\r\n\x1a\n", 8))
+    {
+        png_image png;
+        std::memset(&png, 0, sizeof(png));
+        png.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&png, data, size) == 0)
+            return std::nullopt;
+        const auto width = png.width, height = png.height;
+        png_image_free(&png);
+        if (!acceptableSize(width, height))
+            return std::nullopt;
+        return std::pair(static_cast<int>(width), static_cast<int>(height));
+    }
+    if (startsWith(data, size, "\xff\xd8\xff", 3))
+    {
+        jpeg_decompress_struct info {};
+        JpegErrors errors {};
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jpegErrorExit;
+        errors.manager.emit_message = jpegWarning;
+        std::optional<std::pair<int, int>> found;
+        if (readJpegHeader(&info, data, size) && acceptableSize(info.image_width, info.image_height))
+            found = std::pair(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+        jpeg_destroy_decompress(&info);
+        return found;
+    }
+    return std::nullopt;
+}
+
+/** The image cache's key of some bytes, from their content: entries with the same bytes (the amp's knobs share
+    one film strip) share one image. Worked out once per block while the block lives, as views ask for their
+    images again as they paint. */
+juce::int64 contentKey(const std::shared_ptr<const juce::MemoryBlock>& bytes)
+{
+    static std::mutex lock;
+    static std::map<const juce::MemoryBlock*, std::pair<std::weak_ptr<const juce::MemoryBlock>, juce::int64>> keys;
+
+    const std::scoped_lock guard(lock);
+    auto& [owner, key] = keys[bytes.get()];
+    if (owner.lock() != bytes) // a new block, or another one at a freed block's address
+    {
+        owner = bytes;
+        const std::string_view content(static_cast<const char*>(bytes->getData()), bytes->getSize());
+        key = static_cast<juce::int64>(std::hash<std::string_view>()(content));
+    }
+    return key;
+}
+
+/** Premultiplied ARGB pixels decoded from held bytes on first use; every pixel access goes to them. */
+class PixelsWhenRead final : public juce::ImagePixelData
+{
+public:
+    PixelsWhenRead(std::shared_ptr<const juce::MemoryBlock> bytesIn, const juce::String& name, int width, int height)
+        : juce::ImagePixelData(juce::Image::ARGB, width, height)
+        , bytes(std::move(bytesIn))
+        , sourceName(name)
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        return pixels().createLowLevelContext();
+    }
+    Ptr clone() override { return pixels().clone(); }
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+    void initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
+                              juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        pixels().initialiseBitmapData(bitmap, x, y, mode);
+    }
+
+private:
+    juce::ImagePixelData& pixels()
+    {
+        std::call_once(decoded,
+                       [this]
+                       {
+                           auto image = decode(bytes->getData(), bytes->getSize(), sourceName);
+                           if (!image.isValid() || image.getWidth() != width || image.getHeight() != height)
+                               image = juce::Image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+                           decodedPixels = image.getPixelData();
+                           bytes.reset();
+                       });
+        return *decodedPixels;
+    }
+
+    std::shared_ptr<const juce::MemoryBlock> bytes;
+    const juce::String sourceName;
+    std::once_flag decoded;
+    juce::ImagePixelData::Ptr decodedPixels;
+};
 } // namespace
 
 juce::Image decode(const void* data, std::size_t size, const juce::String& sourceName)
@@ -230,6 +329,22 @@ juce::Image decodeCached(const void* data, std::size_t size, const juce::String&
     auto image = decode(data, size, sourceName);
     if (image.isValid())
         juce::ImageCache::addImageToCache(image, hashCode);
+    return image;
+}
+
+juce::Image decodeCachedWhenRead(std::shared_ptr<const juce::MemoryBlock> bytes, const juce::String& sourceName)
+{
+    if (bytes == nullptr)
+        return {};
+    const auto hashCode = contentKey(bytes);
+    if (auto cached = juce::ImageCache::getFromHashCode(hashCode); cached.isValid())
+        return cached;
+    const auto size = headerSize(bytes->getData(), bytes->getSize());
+    if (!size.has_value())
+        return decode(bytes->getData(), bytes->getSize(), sourceName); // null, with the reason in the log
+    juce::Image image(
+        juce::ImagePixelData::Ptr(new PixelsWhenRead(std::move(bytes), sourceName, size->first, size->second)));
+    juce::ImageCache::addImageToCache(image, hashCode);
     return image;
 }
 

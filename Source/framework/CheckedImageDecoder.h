@@ -40,6 +40,13 @@ inline constexpr std::int64_t maxFileBytes = std::int64_t(64) << 20;
     bytes that stay at one address while they are used (archive entries). */
 [[nodiscard]] juce::Image decodeCached(const void* data, std::size_t size, const juce::String& sourceName);
 
+/** decode() through juce::ImageCache of bytes that the image holds, keyed on their content, so entries with
+    equal bytes share one image. The header is read at once (a null image when it is refused), the pixels only
+    when first read, drawn, copied or written, and then kept while the image lives: theme images take memory
+    only once they are shown. A body that fails to decode then leaves the pixels transparent (logged once). */
+[[nodiscard]] juce::Image decodeCachedWhenRead(std::shared_ptr<const juce::MemoryBlock> bytes,
+                                               const juce::String& sourceName);
+
 /** A drawable of an image that decode() accepts, or of SVG text within Ferrox::SvgSubsetReader's subset; null
     otherwise. */
 [[nodiscard]] std::unique_ptr<juce::Drawable> decodeDrawable(const void* data, std::size_t size,

@@ -1,5 +1,7 @@
 #include "platform/RealFftDouble.h"
 
+#include "platform/SharedWhileHeld.h"
+
 #include <kissfft.hh>
 
 #include <cmath>
@@ -11,13 +13,13 @@ namespace Ferrox
 {
 
 // A real transform of N samples runs as a complex transform of N / 2 points on the even/odd sample pairs,
-// with the split into (or merge from) the two half spectra done here.
+// with the split into (or merge from) the two half spectra done here. kissfft's transforms of a power of two
+// read their plan only, so one plan serves any number of threads.
 struct RealFftDouble::Plans
 {
     explicit Plans(std::size_t halfSize)
         : forwardPlan(halfSize, false)
         , inversePlan(halfSize, true)
-        , packed(halfSize)
         , rotation(halfSize)
     {
         // rotation[k] = e^(+2 pi i k / N), the inverse of the odd half's twiddle.
@@ -27,7 +29,6 @@ struct RealFftDouble::Plans
 
     kissfft<double> forwardPlan;
     kissfft<double> inversePlan;
-    std::vector<std::complex<double>> packed;
     std::vector<std::complex<double>> rotation;
 };
 
@@ -40,7 +41,11 @@ RealFftDouble::RealFftDouble(int sizeToUse)
     // A one-point complex plan would take kissfft's generic butterfly, which allocates while it runs; two
     // samples are transformed by hand instead.
     if (size > 2)
-        plans = std::make_unique<Plans>(std::size_t(size / 2));
+    {
+        const auto half = std::size_t(size / 2);
+        plans = sharedWhileHeld<const Plans>(half, [half] { return std::make_shared<const Plans>(half); });
+        packed = std::make_unique<std::complex<double>[]>(half);
+    }
 }
 
 RealFftDouble::~RealFftDouble() = default;
@@ -78,7 +83,7 @@ void RealFftDouble::inverse(const std::complex<double>* spectrum, double* signal
     // With E and O the spectra of the even and odd samples: X[k] = E[k] + W^k O[k] and
     // conj(X[N/2 - k]) = E[k] - W^k O[k]. The complex inverse of 2 (E + i O) gives N times the samples,
     // the even ones in the real parts and the odd ones in the imaginary parts.
-    auto& z = plans->packed;
+    auto* z = packed.get();
     const double dc = spectrum[0].real();
     const double nyquist = spectrum[half].real();
     z[0] = { dc + nyquist, dc - nyquist };
@@ -91,7 +96,7 @@ void RealFftDouble::inverse(const std::complex<double>* spectrum, double* signal
         z[k] = { even.real() - d.imag(), even.imag() + d.real() };
     }
 
-    plans->inversePlan.transform(z.data(), reinterpret_cast<std::complex<double>*>(signal));
+    plans->inversePlan.transform(z, reinterpret_cast<std::complex<double>*>(signal));
 }
 
 } // namespace Ferrox

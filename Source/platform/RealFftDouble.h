@@ -13,8 +13,9 @@ namespace Ferrox
     e^(-i) sign convention), and the inverse is not normalised, so forward followed by inverse returns the
     signal multiplied by the size. The inverse reads only the real parts of the DC and Nyquist bins.
 
-    Construction allocates (@worker); the transforms neither allocate nor lock (@realtime).
-    One object serves one thread at a time.
+    Construction allocates (@worker); the transforms neither allocate nor lock (@realtime). The plans of a
+    size are shared, read only, by every object of that size in the process; each object has its own work
+    buffer, so one object serves one thread at a time.
 */
 class RealFftDouble
 {
@@ -40,7 +41,8 @@ private:
     struct Plans;
 
     int size = 0;
-    std::unique_ptr<Plans> plans;
+    std::shared_ptr<const Plans> plans;
+    std::unique_ptr<std::complex<double>[]> packed;
 };
 
 } // namespace Ferrox

@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+namespace
+{
+juce::Array<juce::Rectangle<int>> displayUserAreas()
+{
+    juce::Array<juce::Rectangle<int>> userAreas;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        userAreas.add(display.userArea);
+    return userAreas;
+}
+} // namespace
+
 //==============================================================================
 /** The bar that tells the user the input is muted, with a button to the settings dialog. */
 class StandalonePluginEditor::MainContentComponent::NotificationArea : public juce::Component
@@ -127,8 +138,11 @@ void StandalonePluginEditor::MainContentComponent::buttonClicked(juce::Button*)
 
 void StandalonePluginEditor::MainContentComponent::componentMovedOrResized(juce::Component&, bool, bool wasResized)
 {
-    if (wasResized)
-        updateContentSize();
+    if (!wasResized)
+        return;
+    updateContentSize();
+    // A larger plug-in size grows the window right and down from where it stands, past the screen's edge.
+    owner.keepOnDisplays();
 }
 
 //==============================================================================
@@ -162,12 +176,7 @@ StandalonePluginEditor::StandalonePluginEditor(const juce::String& title, juce::
     // sight: the window's own constrainer would keep only a corner of it on screen.
     std::optional<juce::Rectangle<int>> placed;
     if (x != noStoredPosition && y != noStoredPosition)
-    {
-        juce::Array<juce::Rectangle<int>> userAreas;
-        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-            userAreas.add(display.userArea);
-        placed = placeOnDisplays({ x, y, getWidth(), getHeight() }, userAreas);
-    }
+        placed = placeOnDisplays({ x, y, getWidth(), getHeight() }, displayUserAreas());
 
     if (placed)
         setBounds(*placed);
@@ -201,6 +210,19 @@ StandalonePluginEditor::placeOnDisplays(juce::Rectangle<int> stored, const juce:
     { return juce::jlimit(start, std::max(start, end - size), position); };
     return stored.withPosition(limit(stored.getX(), stored.getWidth(), best->getX(), best->getRight()),
                                limit(stored.getY(), stored.getHeight(), best->getY(), best->getBottom()));
+}
+
+void StandalonePluginEditor::keepOnDisplays()
+{
+    if (!isOnDesktop())
+        return;
+    const auto bounds = getBounds();
+    juce::BorderSize<int> frame;
+    if (const auto* peer = getPeer())
+        if (const auto size = peer->getFrameSizeIfPresent())
+            frame = *size;
+    if (const auto placed = placeOnDisplays(frame.addedTo(bounds), displayUserAreas()))
+        setTopLeftPosition(placed->getX() + frame.getLeft(), placed->getY() + frame.getTop());
 }
 
 StandalonePluginEditor::~StandalonePluginEditor()

@@ -44,6 +44,8 @@ public:
 
 private:
     void buttonClicked(juce::Button* button) override;
+    /** After the content changed size: the window, frame included, moved as placeOnDisplays() gives. */
+    void keepOnDisplays();
 
     juce::TextButton optionsButton { "Audio I/O" };
     std::unique_ptr<StandalonePluginHolder> pluginHolder;

@@ -1,5 +1,5 @@
-#include "models/chains/BrevantTracer.h"
 #include "framework/StateIds.h"
+#include "models/chains/BrevantTracer.h"
 #include "models/chains/BrevantTracerMetadata.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "processor/ProcessorBinders.h"
@@ -22,11 +22,13 @@
 #include <vector>
 
 // The processor's real-time cost for the settings of the README's benchmark table, through its public API:
-// 48 kHz, stereo blocks of 128, plucked notes in. One iteration plays 10 s of audio (BREVANT_BENCH_SECONDS sets
-// another length, e.g. a short run under callgrind); the counters give the share of one core that the audio thread
-// needs (processing time over audio time, in %; cpuPercentOfCore from the thread's CPU time) and the slowest block in
-// ms against the block's budget of 2.67 ms.
-// Run with --benchmark_repetitions=5 on a busy machine and read the medians.
+// 48 kHz, stereo blocks of 128, plucked notes in. Each setting runs twice: with the same notes in both channels (a
+// mono guitar, differentChannels:0) and with the right channel an eighth of a second behind the left (a stereo
+// source, or a stereo effect before the amp, differentChannels:1). One iteration plays 10 s of audio
+// (BREVANT_BENCH_SECONDS sets another length, e.g. a short run under callgrind); the counters give the share of one
+// core that the audio thread needs (processing time over audio time, in %; cpuPercentOfCore from the thread's CPU time)
+// and the slowest block in ms against the block's budget of 2.67 ms. Run with --benchmark_repetitions=5 on a busy
+// machine and read the medians.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -161,11 +163,14 @@ double threadCpuSeconds()
     processor.processBlock(buffer, midi);
 }
 
+/** The benchmark's argument is 1 when the channels carry different samples. */
 void runProcessor(benchmark::State& state, Setting setting)
 {
     auto processor = makeProcessor(setting);
     const auto take = bench::guitarLikeSignal(int(sampleRate), float(sampleRate));
     const int numBlocks = int(std::lround(audioSeconds() * sampleRate / blockSize));
+    // Half a note apart, so that the right channel is never a copy of the left.
+    const std::size_t rightLag = state.range(0) != 0 ? std::size_t(sampleRate) / 8 : 0;
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
     std::size_t position = 0;
@@ -173,9 +178,9 @@ void runProcessor(benchmark::State& state, Setting setting)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const float x = float(take[position]);
-            buffer.setSample(0, i, x);
-            buffer.setSample(1, i, x);
+            const std::size_t right = position >= rightLag ? position - rightLag : position + take.size() - rightLag;
+            buffer.setSample(0, i, float(take[position]));
+            buffer.setSample(1, i, float(take[right]));
             position = position + 1 == take.size() ? 0 : position + 1;
         }
     };
@@ -285,12 +290,18 @@ void BM_BrevantTracer_AloneHeaviest(benchmark::State& state)
 {
     runTracer(state, true);
 }
+
+/** The same and different channel contents of one setting, each once over the audio length. */
+void bothChannelCases(benchmark::internal::Benchmark* family)
+{
+    family->ArgName("differentChannels")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
 } // namespace
 
-BENCHMARK(BM_Processor_DefaultProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Processor_EveryStatus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Processor_EveryStatusAndNeuralTraces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Processor_FuzzAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Processor_OctaverAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Processor_DefaultProgram)->Apply(bothChannelCases);
+BENCHMARK(BM_Processor_EveryStatus)->Apply(bothChannelCases);
+BENCHMARK(BM_Processor_EveryStatusAndNeuralTraces)->Apply(bothChannelCases);
+BENCHMARK(BM_Processor_FuzzAlone)->Apply(bothChannelCases);
+BENCHMARK(BM_Processor_OctaverAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -51,6 +51,43 @@ TEST(BrevantResourceLoaderTest, ServesImagesAndDrawablesOfTheProductArchive)
     EXPECT_EQ(loader.getDrawable("Missing.svg"), nullptr);
 }
 
+TEST(BrevantResourceLoaderTest, EntriesWithTheSameBytesShareOneImageThatReadsAsDecoded)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File resources(juce::String(folder.child("Resources")));
+    const auto strip = pngOf(6, 60);
+    writeArchive(resources, "Brevant",
+                 { { "KnobGain.png", strip }, { "KnobBass.png", strip }, { "Other.png", pngOf(6, 6) } });
+    BrevantResourceLoader loader(resources);
+
+    const auto gain = loader.getImage("KnobGain.png");
+    const auto bass = loader.getImage("KnobBass.png");
+    ASSERT_TRUE(gain.isValid());
+    EXPECT_EQ(gain.getPixelData(), bass.getPixelData());
+    EXPECT_NE(gain.getPixelData(), loader.getImage("Other.png").getPixelData());
+    EXPECT_EQ(gain.getWidth(), 6);
+    EXPECT_EQ(gain.getHeight(), 60);
+    EXPECT_EQ(gain.getFormat(), juce::Image::ARGB);
+    EXPECT_EQ(bass.getPixelAt(0, 0), juce::Colours::red);
+    EXPECT_EQ(gain.getClippedImage({ 0, 0, 2, 2 }).getPixelAt(0, 0), juce::Colours::red);
+    EXPECT_EQ(gain.getPixelAt(1, 0).getAlpha(), 0);
+}
+
+TEST(BrevantResourceLoaderTest, AnEntryWhoseBodyIsDamagedReadsAsTransparentAtItsHeaderSize)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File resources(juce::String(folder.child("Resources")));
+    const auto whole = pngOf(8, 8);
+    // The header chunks whole, the pixels cut short.
+    writeArchive(resources, "Brevant", { { "Cut.png", juce::MemoryBlock(whole.getData(), whole.getSize() - 20) } });
+    BrevantResourceLoader loader(resources);
+
+    const auto cut = loader.getImage("Cut.png");
+    ASSERT_TRUE(cut.isValid());
+    EXPECT_EQ(cut.getWidth(), 8);
+    EXPECT_EQ(cut.getPixelAt(0, 0).getAlpha(), 0);
+}
+
 TEST(BrevantResourceLoaderTest, AMissingArchiveIsNotReadAgain)
 {
     Ferrox::test::TemporaryFolder folder;

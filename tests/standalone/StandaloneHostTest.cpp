@@ -1,7 +1,10 @@
 // Built with the deliverables' editor and tracer installations: the holder makes the processor through
 // createPluginFilter() and the editor comes from createEditor(), with nothing installed by the test.
+#include "editor/BrevantLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "standalone/StandalonePluginEditor.h"
 #include "standalone/StandalonePluginHolder.h"
+#include "support/ColourContrast.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 #include "views/devices/EffectsComponent.h"
@@ -114,6 +117,63 @@ TEST_F(StandaloneHostTest, APluginHostsProcessorHasNeitherAudioMidiNorTempo)
     EXPECT_FALSE(editor->getEffectsView().hasTempoControls());
     EXPECT_EQ(editor->getEffectsView().tapButton.getParentComponent(), nullptr);
     close(*processor);
+}
+
+TEST_F(StandaloneHostTest, APluginSizeFromTheSettingsMenuKeepsTheWindowOnTheScreen)
+{
+    juce::Array<StandalonePluginHolder::PluginInOuts> channels;
+    channels.add({ 2, 2 });
+    StandalonePluginEditor window("Brevant", juce::Colours::black, &settings, false, {}, nullptr, channels, false);
+    window.setVisible(true);
+    auto* editor = dynamic_cast<BrevantMainEditor*>(window.getMainContent()->getEditor());
+    ASSERT_NE(editor, nullptr);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getScreenBounds());
+    ASSERT_NE(display, nullptr);
+    const auto area = display->userArea;
+
+    for (const int size : { SidebarComponent::mediumSizeId, SidebarComponent::largeSizeId })
+    {
+        // Small, low on the screen: the next size grows the window past the bottom unless it moves.
+        editor->getSidebar().handleSettingsMenuResult(SidebarComponent::smallSizeId);
+        window.setTopLeftPosition(area.getX() + 40, area.getBottom() - window.getHeight() - 10);
+        editor->getSidebar().handleSettingsMenuResult(size);
+        const auto bounds = window.getBounds();
+        ASSERT_GT(bounds.getHeight(), editor->getHeight() - 1) << size;
+        // A window larger than the screen keeps its top-left corner, and the title bar, on it.
+        if (bounds.getHeight() <= area.getHeight())
+            EXPECT_LE(bounds.getBottom(), area.getBottom()) << size;
+        else
+            EXPECT_EQ(bounds.getY(), area.getY()) << size;
+        if (bounds.getWidth() <= area.getWidth())
+            EXPECT_LE(bounds.getRight(), area.getRight()) << size;
+        else
+            EXPECT_EQ(bounds.getX(), area.getX()) << size;
+        EXPECT_GE(bounds.getY(), area.getY()) << size;
+    }
+}
+
+TEST_F(StandaloneHostTest, TheTempoCaptionReadsAtFourAndAHalfToOneInBothThemes)
+{
+    auto holder = makeHolder();
+    auto* editor = open(*holder->getProcessor());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->showDeviceView(BrevantMainEditor::effectsIndex);
+    auto& effects = editor->getEffectsView();
+    ASSERT_TRUE(effects.hasTempoControls());
+    for (const int theme : { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId })
+    {
+        editor->getSidebar().handleSettingsMenuResult(theme);
+        BrevantLookAndFeel::getInstance().dispatchPendingMessages();
+        editor->refreshAll();
+        // The page beside the caption's text (its label border leaves the corner clear).
+        const auto corner = effects.getLocalPoint(&effects.tempoCaption, juce::Point<int>(1, 1));
+        const auto page = effects.createComponentSnapshot({ corner.x, corner.y, 1, 1 }, true, 1.0f).getPixelAt(0, 0);
+        EXPECT_GE(Ferrox::test::contrastRatio(effects.tempoCaption.findColour(juce::Label::textColourId), page), 4.5)
+            << "theme item " << theme;
+    }
+    close(*holder->getProcessor());
 }
 
 } // namespace

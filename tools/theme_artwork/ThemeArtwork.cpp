@@ -99,17 +99,29 @@ void drawKnob(juce::Graphics& g, const Palette& p, float size, float proportion,
     g.fillPath(pointer, juce::AffineTransform::rotation(angle).translated(centre));
 }
 
-void drawSelectorButton(juce::Graphics& g, const Palette& p, int w, int h, bool on, const juce::String& label)
+void drawSelectorButton(juce::Graphics& g, const Palette& p, int w, int h, bool on, const juce::String& label,
+                        float letterHeight)
 {
-    const auto r = juce::Rectangle<float>((float)w, (float)h).reduced(2.0f);
+    const float outline = (float)h * 0.045f;
+    const auto r = juce::Rectangle<float>((float)w, (float)h).reduced(outline);
     g.setColour(on ? p.accent.withAlpha(0.25f) : p.panel);
     g.fillRoundedRectangle(r, r.getHeight() * 0.5f);
     g.setColour(on ? p.accent : p.secondary);
-    g.drawRoundedRectangle(r, r.getHeight() * 0.5f, 2.0f);
+    g.drawRoundedRectangle(r, r.getHeight() * 0.5f, outline);
     g.setColour(on ? p.text : p.secondary);
-    g.setFont(makeFont(getInterBoldTypeface(), (float)h * 0.38f));
-    g.drawText(label, r.toNearestInt(), juce::Justification::centred, false);
+    g.setFont(makeFont(getInterBoldTypeface(), letterHeight));
+    g.drawText(label, r, juce::Justification::centred, false);
 }
+
+/** A footer view button: its lettering, at the scale the footer draws the button, is as tall as the footer's
+    section captions (26-pixel labels at 0.52), and the button is as large as its lettering needs. */
+struct Selector
+{
+    const char* stem;
+    const char* label;
+    float footerScale;
+};
+constexpr float footerCaptionHeight = 26.0f * 0.52f;
 
 juce::Path sidebarGlyph(SidebarIcon icon, float s)
 {
@@ -269,8 +281,9 @@ void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
         drawBaseText(g, labels[i], xs[i], 237.0f, 13.0f, ink);
     if (tracerVariant == 0)
     {
-        drawBaseText(g, "BIAS", 935.0f, 176.0f, 10.0f, ink);
-        drawBaseText(g, "SAG", 935.0f, 223.0f, 10.0f, ink);
+        // As tall as the knob row's captions beside them.
+        drawBaseText(g, "BIAS", 935.0f, 176.0f, 13.0f, ink);
+        drawBaseText(g, "SAG", 935.0f, 223.0f, 13.0f, ink);
     }
     g.setColour(juce::Colour(0xff8a7a5a));
     g.fillRoundedRectangle(head.getX() + 30.0f, head.getY() + 14.0f, head.getWidth() - 60.0f, 40.0f, 6.0f);
@@ -311,7 +324,8 @@ void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
         g.fillRoundedRectangle(track, 8.0f);
         g.setColour(heading.withAlpha(0.5f));
         g.drawLine(track.getX() + 10.0f, 505.0f, track.getRight() - 10.0f, 505.0f, 3.0f);
-        drawBaseText(g, "SIDE VIEW", track.getCentreX(), 489.0f, 10.0f, heading);
+        // As tall as the bays' headings, in their colour.
+        drawBaseText(g, "SIDE VIEW", track.getCentreX(), 487.0f, 13.0f, heading);
     }
     else
     {
@@ -1318,12 +1332,12 @@ std::vector<Entry> drawAll()
         entries.push_back({ name, encode(image, jpeg) });
     };
 
-    const std::pair<juce::String, juce::String> selectors[] = { { "ButtonStompsViewSelector", "STOMPS" },
-                                                                { "ButtonAmpCabViewSelector", "AMP & CAB" },
-                                                                { "ButtonEqViewSelector", "EQ" },
-                                                                { "ButtonFxViewSelector", "EFFECTS" },
-                                                                { "ButtonMidi", "MIDI" },
-                                                                { "ButtonTuner", "TUNER" } };
+    const Selector selectors[] = { { "ButtonStompsViewSelector", "STOMPS", 0.35f },
+                                   { "ButtonAmpCabViewSelector", "AMP & CAB", 0.35f },
+                                   { "ButtonEqViewSelector", "EQ", 0.4f },
+                                   { "ButtonFxViewSelector", "EFFECTS", 0.4f },
+                                   { "ButtonMidi", "MIDI", 0.4f },
+                                   { "ButtonTuner", "TUNER", 0.4f } };
 
     for (const bool light : { false, true })
     {
@@ -1348,14 +1362,19 @@ std::vector<Entry> drawAll()
                 paint(deviceArtWidth, deviceArtHeight, p,
                       [v](juce::Graphics& g, const Palette& pal) { drawAmpCab(g, pal, v); }));
 
-        for (const auto& [stem, label] : selectors)
+        for (const auto& selector : selectors)
         {
-            add(stem + mode + ".png", filmStrip(120, 44, 2, p,
-                                                [label = label](juce::Graphics& g, const Palette& pal, int frame)
-                                                {
-                                                    drawSelectorButton(g, pal, 120, 44, frame == 0,
-                                                                       label); // the "on" frame comes first
-                                                }));
+            const float letters = footerCaptionHeight / selector.footerScale;
+            const auto font = makeFont(getInterBoldTypeface(), letters);
+            const int w = (int)std::ceil(juce::GlyphArrangement::getStringWidth(font, selector.label) + letters * 1.4f);
+            const int h = (int)std::ceil(letters * 1.7f);
+            add(juce::String(selector.stem) + mode + ".png",
+                filmStrip(w, h, 2, p,
+                          [&selector, w, h, letters](juce::Graphics& g, const Palette& pal, int frame)
+                          {
+                              // The "on" frame comes first.
+                              drawSelectorButton(g, pal, w, h, frame == 0, selector.label, letters);
+                          }));
         }
 
         // The footer draws this strip at 0.33 and 0.26 (the tracer page and the stomps share the dark one), and the

@@ -1,6 +1,7 @@
 #include "dsp/fft/SplitRealFft.h"
 
 #include "dsp/fft/SplitRealFftAvx2.h"
+#include "platform/SharedWhileHeld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,39 @@ void radix2LastStage(const double* FERROX_RESTRICT xr, const double* FERROX_REST
 }
 } // namespace
 
+struct SplitRealFft::Tables
+{
+    explicit Tables(std::size_t size)
+    {
+        const std::size_t half = size / 2;
+        for (std::size_t n = half; n >= 4; n /= 4)
+        {
+            const std::size_t m = n / 4;
+            const std::size_t at = twiddles.size();
+            twiddles.resize(at + 6 * m);
+            for (std::size_t k = 1; k <= 3; ++k)
+                for (std::size_t p = 0; p < m; ++p)
+                {
+                    const double angle = -2.0 * std::numbers::pi * double(k * p) / double(n);
+                    twiddles[at + (2 * k - 2) * m + p] = std::cos(angle);
+                    twiddles[at + (2 * k - 1) * m + p] = std::sin(angle);
+                }
+        }
+
+        rotationRe.assign(half, 0.0);
+        rotationIm.assign(half, 0.0);
+        for (std::size_t k = 0; k < half; ++k)
+        {
+            const double angle = -2.0 * std::numbers::pi * double(k) / double(size);
+            rotationRe[k] = std::cos(angle);
+            rotationIm[k] = std::sin(angle);
+        }
+    }
+
+    std::vector<double> twiddles;
+    std::vector<double> rotationRe, rotationIm;
+};
+
 SplitRealFft::SplitRealFft(std::size_t sizeToUse)
 {
     setSize(sizeToUse);
@@ -189,29 +223,11 @@ void SplitRealFft::setSize(std::size_t newSize)
 
     size = newSize;
     half = newSize / 2;
-    twiddles.clear();
-    for (std::size_t n = half; n >= 4; n /= 4)
-    {
-        const std::size_t m = n / 4;
-        const std::size_t at = twiddles.size();
-        twiddles.resize(at + 6 * m);
-        for (std::size_t k = 1; k <= 3; ++k)
-            for (std::size_t p = 0; p < m; ++p)
-            {
-                const double angle = -2.0 * std::numbers::pi * double(k * p) / double(n);
-                twiddles[at + (2 * k - 2) * m + p] = std::cos(angle);
-                twiddles[at + (2 * k - 1) * m + p] = std::sin(angle);
-            }
-    }
-
-    rotationRe.assign(half, 0.0);
-    rotationIm.assign(half, 0.0);
-    for (std::size_t k = 0; k < half; ++k)
-    {
-        const double angle = -2.0 * std::numbers::pi * double(k) / double(size);
-        rotationRe[k] = std::cos(angle);
-        rotationIm[k] = std::sin(angle);
-    }
+    tables = nullptr; // lets the registry drop the old size's tables when no other object holds them
+    tables = sharedWhileHeld<const Tables>(newSize, [newSize] { return std::make_shared<const Tables>(newSize); });
+    twiddles = tables->twiddles.data();
+    rotationRe = tables->rotationRe.data();
+    rotationIm = tables->rotationIm.data();
     bufferRe.assign(half, 0.0);
     bufferIm.assign(half, 0.0);
     workRe.assign(half, 0.0);
@@ -225,7 +241,7 @@ void SplitRealFft::complexForward(double* zr, double* zi, double*& outRe, double
     double* xi = zi;
     double* yr = workRe.data();
     double* yi = workIm.data();
-    const double* tw = twiddles.data();
+    const double* tw = twiddles;
     std::size_t n = half;
     std::size_t s = 1;
     const bool wide = splitFftAvx2::isUsable();
@@ -278,8 +294,8 @@ void SplitRealFft::forward(const double* signal, double* re, double* im, std::si
     complexForward(zr, zi, spectrumRe, spectrumIm, quarterInput, half);
     const double* FERROX_RESTRICT sr = spectrumRe;
     const double* FERROX_RESTRICT si = spectrumIm;
-    const double* FERROX_RESTRICT cr = rotationRe.data();
-    const double* FERROX_RESTRICT ci = rotationIm.data();
+    const double* FERROX_RESTRICT cr = rotationRe;
+    const double* FERROX_RESTRICT ci = rotationIm;
 
     // With Z the spectrum of the pairs: the even samples' spectrum is (Z[k] + conj Z[M-k]) / 2, the odd
     // ones' is (Z[k] - conj Z[M-k]) / 2i, and X[k] = even + e^(-2 pi i k / N) odd.
@@ -322,8 +338,8 @@ void SplitRealFft::inverse(const double* re, const double* im, double* signal, s
     // forward transform computes the inverse one with its parts swapped.
     double* FERROX_RESTRICT zi = bufferRe.data();
     double* FERROX_RESTRICT zr = bufferIm.data();
-    const double* FERROX_RESTRICT cr = rotationRe.data();
-    const double* FERROX_RESTRICT ci = rotationIm.data();
+    const double* FERROX_RESTRICT cr = rotationRe;
+    const double* FERROX_RESTRICT ci = rotationIm;
     zr[0] = re[0] + re[half];
     zi[0] = re[0] - re[half];
     std::size_t k = splitFftAvx2::isUsable() ? splitFftAvx2::inverseMerge(re, im, cr, ci, zr, zi, half) : 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Ferrox
@@ -17,8 +18,9 @@ namespace Ferrox
     (the e^(-i) transform), im[0] = im[N/2] = 0. inverse() reads N/2 + 1 bins (im[0] and im[N/2] ignored)
     and returns N samples scaled by 1 / N, so forward followed by inverse returns the input.
 
-    setSize() allocates (@messageThread); the transforms allocate nothing (@realtime). Every transform uses
-    the object's work buffers, so an instance serves one thread at a time.
+    setSize() allocates (@messageThread); the transforms allocate nothing (@realtime). The tables of a size
+    are shared by every object of that size in the process (they never change once made); every transform
+    uses the object's own work buffers, so an instance serves one thread at a time.
 */
 class SplitRealFft
 {
@@ -47,10 +49,14 @@ private:
     void complexForward(double* zr, double* zi, double*& outRe, double*& outIm, bool quarterInput,
                         std::size_t neededOutputs) noexcept;
 
+    struct Tables;
+
     std::size_t size = 0;
     std::size_t half = 0;
-    std::vector<double> twiddles;               // per radix-4 stage: w1, w2, w3 (re, im) of its m points
-    std::vector<double> rotationRe, rotationIm; // e^(-2 pi i k / N), k < N/2
+    std::shared_ptr<const Tables> tables;
+    const double* twiddles = nullptr;   // per radix-4 stage: w1, w2, w3 (re, im) of its m points
+    const double* rotationRe = nullptr; // e^(-2 pi i k / N), k < N/2
+    const double* rotationIm = nullptr;
     std::vector<double> bufferRe, bufferIm, workRe, workIm;
 };
 

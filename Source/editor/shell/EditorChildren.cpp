@@ -122,4 +122,6 @@ void EditorChildren::updateTheme()
     traceBrowser->updateTheme();
     userPresetBrowser->updateTheme();
     favouritesBrowser->updateTheme();
+    // The binding tables' cells take the theme's text colour when they are made.
+    midiSettingsView->refreshTables();
 }

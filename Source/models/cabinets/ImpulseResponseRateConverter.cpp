@@ -1,10 +1,27 @@
 #include "models/cabinets/ImpulseResponseRateConverter.h"
 
+#include "platform/SharedWhileHeld.h"
+
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <tuple>
 
 namespace Ferrox
 {
+
+struct ImpulseResponseRateConverter::SharedResampler
+{
+    SharedResampler(float fromRate, float toRate, int maxLength)
+        : resampler(double(fromRate), double(toRate), maxLength)
+        , length(maxLength)
+    {
+    }
+
+    std::mutex lock;
+    HighQualityResampler resampler;
+    const int length;
+};
 
 int ImpulseResponseRateConverter::convertedLength(int length, float fromRate, float toRate) noexcept
 {
@@ -30,14 +47,21 @@ const std::vector<float>& ImpulseResponseRateConverter::convert(const float* sam
         return converted;
     }
 
-    if (resampler == nullptr || resampler->getSourceRate() != double(fromRate) ||
-        resampler->getDestinationRate() != double(toRate) || resamplerLength < length)
+    if (resampler == nullptr || resampler->resampler.getSourceRate() != double(fromRate) ||
+        resampler->resampler.getDestinationRate() != double(toRate) || resampler->length != length)
     {
-        resampler = std::make_unique<HighQualityResampler>(double(fromRate), double(toRate), length);
-        resamplerLength = length;
+        resampler = nullptr; // lets the registry drop a converter that no other object holds
+        resampler =
+            sharedWhileHeld<SharedResampler>(std::tuple(fromRate, toRate, length), [&]
+                                             { return std::make_shared<SharedResampler>(fromRate, toRate, length); });
     }
 
-    if (!resampler->oneshot(samples, length, converted.data(), count))
+    bool done = false;
+    {
+        const std::scoped_lock guard(resampler->lock);
+        done = resampler->resampler.oneshot(samples, length, converted.data(), count);
+    }
+    if (!done)
     {
         converted.clear();
         return converted;

@@ -10,8 +10,9 @@ namespace Ferrox
 
 /**
     Brings an impulse response from the rate it was recorded at to the processing rate: trunc(L x to / from) + 1
-    samples through the high-quality converter, scaled by from / to so that the level stays. The converter is
-    kept between calls while the rates and the longest input stay the same.
+    samples through the high-quality converter, scaled by from / to so that the level stays. The converter (its
+    filter and buffers take megabytes) is shared by every object of the process that converts the same length
+    between the same rates, and kept while one of them holds it; a conversion holds the shared converter's lock.
 
     Allocates; one object serves one non-audio thread at a time. @messageThread
 */
@@ -25,8 +26,9 @@ public:
     const std::vector<float>& convert(const float* samples, int length, float fromRate, float toRate);
 
 private:
-    std::unique_ptr<HighQualityResampler> resampler;
-    int resamplerLength = 0;
+    struct SharedResampler;
+
+    std::shared_ptr<SharedResampler> resampler;
     std::vector<float> converted;
 };
 

@@ -104,11 +104,9 @@ void CabinetV1View::refreshAll()
 
     const double d = value(distanceParameter);
     const double a = value(angleParameter);
-    const auto f = getResizeHelper() != nullptr ? getResizeHelper()->getScaleFactor() : 1.0;
-    const auto centre = pointer.getBoundsInParent().getCentre();
+    // The scale only changes with the distance, and a new distance places the pointer again below, through the new
+    // transform. Its centre is never read back from its (rounded, transformed) bounds, which would drift.
     pointer.setTransform(juce::AffineTransform::scale((float)(0.4 + 0.18 * d)));
-    pointer.setCentrePosition(centre);
-    juce::ignoreUnused(f);
     pointer.setValue(a, juce::dontSendNotification);
     sideMicrophone.setValue(a, juce::dontSendNotification);
 

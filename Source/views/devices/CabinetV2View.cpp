@@ -402,10 +402,10 @@ void CabinetV2View::refreshAll()
         if (metadataText(externalKey(s)) != slot.lastExternalPath)
             rebuildExternalIRMenu(s);
 
+        // A new distance (the scale's only input) places the pointer again below, through the new transform; its
+        // centre is never read back from its rounded, transformed bounds, which would drift.
         const double d = value(slot.parameter(2));
-        const auto centre = slot.pointer.getBoundsInParent().getCentre();
         slot.pointer.setTransform(juce::AffineTransform::scale((float)(0.45 + 0.05 * d)));
-        slot.pointer.setCentrePosition(centre);
         slot.pointer.setValue(0.4 * value(slot.parameter(3)), juce::dontSendNotification);
         double x = value(slot.parameter(0)), y = std::clamp((double)value(slot.parameter(1)), 0.0, 0.62);
         clampToUnitCircle(x, y);

@@ -65,7 +65,7 @@ EffectsComponent::EffectsComponent(BrevantProcessorInterface& p, const juce::Str
 
     tempoCaption.setSize(100, 26);
     tempoCaption.setFontAndHeightProportion(makeFont(getInterBoldTypeface(), 26.0f), 0.52f);
-    tempoCaption.setColour(juce::Label::textColourId, juce::Colours::white);
+    tempoCaption.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     tempoField.setSize(54, 26);
     tempoField.setFontAndHeightProportion(makeFont(getInterBoldTypeface(), 26.0f), 0.57f);
     tempoField.setJustificationType(juce::Justification::centred);
@@ -194,6 +194,9 @@ void EffectsComponent::refreshAll()
         pedal->refreshControls(false);
     if (standalone && !tempoField.isBeingEdited())
         tempoField.setText(storedTempoText(), juce::dontSendNotification);
+    // The caption sits on the page in the theme's text colour (white would read at 2:1 on the light page); a theme
+    // change shows at the next tick.
+    tempoCaption.setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
 }
 
 void EffectsComponent::onResized()

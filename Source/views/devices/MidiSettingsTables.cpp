@@ -1,6 +1,7 @@
 #include "views/devices/MidiSettingsTables.h"
 
 #include "core/Singleton.h"
+#include "editor/BrevantLookAndFeel.h"
 #include "editor/BrevantVariantLookAndFeels.h"
 #include "framework/AudioApplication.h"
 #include "framework/MidiLearnHandler.h"
@@ -247,7 +248,9 @@ void MidiSettingsTableBase::visibilityChanged()
 juce::Component* MidiSettingsTableBase::makeLabel(const juce::String& text) const
 {
     auto* label = new juce::Label({}, text);
-    label->setColour(juce::Label::textColourId, juce::Colours::white);
+    // The theme's text colour: white would read at under 3:1 on the light theme's rows. The editor rebuilds the
+    // cells when the theme changes.
+    label->setColour(juce::Label::textColourId, BrevantLookAndFeel::getInstance().getTextColour());
     label->setInterceptsMouseClicks(false, false);
     return label;
 }

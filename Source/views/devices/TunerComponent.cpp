@@ -16,6 +16,9 @@ namespace
 {
 constexpr int meterSteps = 400;
 constexpr float knobScale = 0.3f;
+constexpr int maxFrequencyDigits = 3;
+// What a text editor keeps free at its text area's right edge for the caret.
+constexpr float caretRoom = 2.0f;
 
 std::unique_ptr<juce::Drawable> recoloured(const char* name, juce::Colour colour)
 {
@@ -61,7 +64,7 @@ TunerComponent::TunerComponent(BrevantProcessorInterface& p)
 
     frequencyField.setSize(84, 56);
     frequencyField.setJustification(juce::Justification::centred);
-    frequencyField.setInputRestrictions(3, "1234567890");
+    frequencyField.setInputRestrictions(maxFrequencyDigits, "1234567890");
     frequencyField.setIndents(0, 0);
     frequencyField.setColour(juce::TextEditor::textColourId, juce::Colours::white);
     frequencyField.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
@@ -71,6 +74,8 @@ TunerComponent::TunerComponent(BrevantProcessorInterface& p)
     frequencyField.setColour(juce::CaretComponent::caretColourId,
                              BrevantLookAndFeel::getSliderThumbColour().withAlpha(0.5f));
     frequencyField.setText(calibrationText(), juce::dontSendNotification);
+    // The digits always fit (frequencyFont), so scrolling to the caret at their end would only push them left.
+    frequencyField.setScrollToShowCursor(false);
     frequencyField.onReturnKey = [this] { commitFrequency(); };
     frequencyField.onEscapeKey = [this] { cancelFrequencyEdit(); };
     frequencyField.onFocusLost = [this] { frequencyField.setHighlightedRegion({}); };
@@ -159,6 +164,8 @@ void TunerComponent::commitFrequency()
         frequencyField.giveAwayKeyboardFocus();
     }
     frequencyField.setText(calibrationText(), juce::dontSendNotification);
+    // The digits always fit (frequencyFont), so scrolling to the caret at their end would only push them left.
+    frequencyField.setScrollToShowCursor(false);
 }
 
 void TunerComponent::cancelFrequencyEdit()
@@ -198,7 +205,22 @@ void TunerComponent::onResized()
     place(noteLabel, notePlace);
     place(buttonMute, mutePlace);
     place(frequencyField, fieldPlace);
-    frequencyField.applyFontToAllText(makeFont(getAlarmClockTypeface(), (float)frequencyField.getHeight() * 0.65f));
+    frequencyField.applyFontToAllText(frequencyFont());
+}
+
+juce::Font TunerComponent::frequencyFont() const
+{
+    // The seven-segment digits carry wide side bearings: at 0.65 of the field height three of them are wider than
+    // the field's text area, which would push the first one out. Their spacing, never their height, is tightened
+    // until they fit.
+    const float height = (float)frequencyField.getHeight() * 0.65f;
+    auto font = makeFont(getAlarmClockTypeface(), height);
+    const float room = (float)(frequencyField.getWidth() - frequencyField.getBorder().getLeftAndRight()) - caretRoom;
+    const float width =
+        juce::GlyphArrangement::getStringWidth(font, juce::String::repeatedString("8", maxFrequencyDigits));
+    if (height > 0.0f && width > room)
+        font = font.withExtraKerningFactor((room - width - 0.5f) / ((float)maxFrequencyDigits * height));
+    return font;
 }
 
 void TunerComponent::paint(juce::Graphics& g)

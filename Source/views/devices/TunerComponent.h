@@ -57,6 +57,7 @@ private:
     void buttonClicked(juce::Button*) override;
     void sliderValueChanged(juce::Slider*) override;
     [[nodiscard]] juce::String calibrationText() const;
+    [[nodiscard]] juce::Font frequencyFont() const;
 
     BrevantProcessorInterface& processor;
     VectorSimpleTunerMeter meter;

@@ -1,6 +1,7 @@
 #include "ReferencePictures.h"
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 namespace Ferrox::test
@@ -25,31 +26,39 @@ bool differs(juce::Colour a, juce::Colour b, int tolerance)
     return std::abs(a.getRed() - b.getRed()) > tolerance || std::abs(a.getGreen() - b.getGreen()) > tolerance ||
            std::abs(a.getBlue() - b.getBlue()) > tolerance || std::abs(a.getAlpha() - b.getAlpha()) > tolerance;
 }
+
+/** In update mode a differing picture is written beside its reference as `name`.new.png for a person to look at
+    (tools/update_view_references.sh lists them); the reference itself is never written here. */
+::testing::AssertionResult proposeOrFail(const juce::Image& picture, const juce::String& name,
+                                         ::testing::AssertionResult failure)
+{
+    const auto outDir = juce::File(BREVANT_SCREENSHOT_DIR);
+    (void)writePng(picture, outDir.getChildFile(name + ".png"));
+    if (juce::SystemStats::getEnvironmentVariable("BREVANT_WRITE_REFERENCES", {}) != "1")
+        return failure;
+    const auto proposed = juce::File(BREVANT_REFERENCE_DIR).getChildFile(name + ".new.png");
+    if (!writePng(picture, proposed))
+        return ::testing::AssertionFailure() << "cannot write " << proposed.getFullPathName();
+    std::cout << "new picture for review: " << proposed.getFullPathName() << " (" << failure.message() << ")\n";
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 ::testing::AssertionResult matchesReference(const juce::Image& picture, const juce::String& name, int tolerance,
                                             double share)
 {
     const auto referenceFile = juce::File(BREVANT_REFERENCE_DIR).getChildFile(name + ".png");
-    if (juce::SystemStats::getEnvironmentVariable("BREVANT_WRITE_REFERENCES", {}) == "1")
-        return writePng(picture, referenceFile)
-                   ? ::testing::AssertionSuccess()
-                   : ::testing::AssertionFailure() << "cannot write " << referenceFile.getFullPathName();
 
     const auto outDir = juce::File(BREVANT_SCREENSHOT_DIR);
     const auto reference = juce::ImageFileFormat::loadFrom(referenceFile);
     if (!reference.isValid())
-    {
-        (void)writePng(picture, outDir.getChildFile(name + ".png"));
-        return ::testing::AssertionFailure() << "no reference " << referenceFile.getFullPathName();
-    }
+        return proposeOrFail(picture, name,
+                             ::testing::AssertionFailure() << "no reference " << referenceFile.getFullPathName());
     if (reference.getBounds() != picture.getBounds())
-    {
-        (void)writePng(picture, outDir.getChildFile(name + ".png"));
-        return ::testing::AssertionFailure()
-               << name << ": " << picture.getWidth() << " x " << picture.getHeight() << ", the reference is "
-               << reference.getWidth() << " x " << reference.getHeight();
-    }
+        return proposeOrFail(picture, name,
+                             ::testing::AssertionFailure()
+                                 << name << ": " << picture.getWidth() << " x " << picture.getHeight()
+                                 << ", the reference is " << reference.getWidth() << " x " << reference.getHeight());
 
     juce::Image diff(juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
     const int tilesAcross = (picture.getWidth() + tileSize - 1) / tileSize;
@@ -73,13 +82,13 @@ bool differs(juce::Colour a, juce::Colour b, int tolerance)
     const double limit = share * (double)picture.getWidth() * (double)picture.getHeight();
     if ((double)differing <= limit && densestCount <= maxDifferingPerTile)
         return ::testing::AssertionSuccess();
-    (void)writePng(picture, outDir.getChildFile(name + ".png"));
     (void)writePng(diff, outDir.getChildFile(name + "_diff.png"));
     const int densestIndex = (int)(densest - tileCounts.begin());
-    return ::testing::AssertionFailure()
-           << name << ": " << differing << " pixels differ (at most " << (int)limit << "), " << densestCount
-           << " of them in the tile at (" << densestIndex % tilesAcross * tileSize << ", "
-           << densestIndex / tilesAcross * tileSize << ") (at most " << maxDifferingPerTile << "); diff in "
-           << outDir.getChildFile(name + "_diff.png").getFullPathName();
+    return proposeOrFail(picture, name,
+                         ::testing::AssertionFailure()
+                             << name << ": " << differing << " pixels differ (at most " << (int)limit << "), "
+                             << densestCount << " of them in the tile at (" << densestIndex % tilesAcross * tileSize
+                             << ", " << densestIndex / tilesAcross * tileSize << ") (at most " << maxDifferingPerTile
+                             << "); diff in " << outDir.getChildFile(name + "_diff.png").getFullPathName());
 }
 } // namespace Ferrox::test

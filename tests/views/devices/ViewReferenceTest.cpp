@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace juce;
 using Ferrox::test::FakeBrevantProcessor;
@@ -28,6 +29,8 @@ struct ViewCase
     const char* name;
     int width, height;
     std::function<std::unique_ptr<Component>(FakeBrevantProcessor&)> make;
+    /** Pictured at the small and large plug-in sizes too, and checked again after a resize and many refreshes. */
+    bool resizable = true;
 };
 
 template <typename View>
@@ -86,9 +89,9 @@ const ViewCase viewCases[] = {
       } },
     // The footer's two settings popups.
     { "InputLevelPopup", InputLevelListenerComponent::baseWidth, InputLevelListenerComponent::baseHeight,
-      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<InputLevelListenerComponent>(p)); } },
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<InputLevelListenerComponent>(p)); }, false },
     { "TransposePopup", TransposeSettingsComponent::baseWidth, TransposeSettingsComponent::baseHeight,
-      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<TransposeSettingsComponent>(p)); } },
+      [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<TransposeSettingsComponent>(p)); }, false },
     { "TunerView", 1089, 637, [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<TunerComponent>(p)); } },
     { "CabinetV1View", 1089, 637,
       [](FakeBrevantProcessor& p) { return refreshed(std::make_unique<CabinetV1View>(p)); } },
@@ -123,5 +126,59 @@ TEST_P(ViewReferenceTest, MatchesItsReferenceInBothThemes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewReferenceTest, ::testing::ValuesIn(viewCases),
+                         [](const ::testing::TestParamInfo<ViewCase>& test) { return std::string(test.param.name); });
+
+/** Ticks of the editor's refresh timer (30 ms each: about ten seconds). */
+void refreshFor(Component& view, int ticks)
+{
+    auto* editor = dynamic_cast<Ferrox::juce_ext::AudioApplicationEditor*>(&view);
+    for (int i = 0; editor != nullptr && i < ticks; ++i)
+        editor->refreshControls(true);
+}
+
+class ViewReferenceSizesTest : public ::testing::TestWithParam<ViewCase>
+{
+};
+
+/** A view as the user has it after using it: at the small and large plug-in sizes (pictures of their own), then
+    back at its base size after that resize and again after some seconds of refreshes, both as its base picture. */
+TEST_P(ViewReferenceSizesTest, MatchesItsReferencesAtEachSizeAfterAResizeAndAfterRefreshes)
+{
+    const auto& c = GetParam();
+    Ferrox::test::ScopedArchiveImages archive;
+    auto& laf = BrevantLookAndFeel::getInstance();
+    laf.setThemeMode(0, false);
+    FakeBrevantProcessor processor;
+    auto view = c.make(processor);
+    view->setSize(c.width, c.height);
+    const auto background = laf.getBackgroundColour();
+    for (const auto& [scale, suffix] : { std::pair { 0.75, "_dark_75" }, std::pair { 1.25, "_dark_125" } })
+    {
+        view->setSize(roundToInt(c.width * scale), roundToInt(c.height * scale));
+        refreshFor(*view, 1);
+        EXPECT_TRUE(
+            Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background), String(c.name) + suffix));
+    }
+    view->setSize(c.width, c.height);
+    refreshFor(*view, 1);
+    EXPECT_TRUE(
+        Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background), String(c.name) + "_dark"))
+        << "after a resize and back";
+    refreshFor(*view, 330);
+    EXPECT_TRUE(
+        Ferrox::test::matchesReference(Ferrox::test::paintComponent(*view, background), String(c.name) + "_dark"))
+        << "after 330 refreshes";
+}
+
+std::vector<ViewCase> resizableCases()
+{
+    std::vector<ViewCase> cases;
+    for (const auto& c : viewCases)
+        if (c.resizable)
+            cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewReferenceSizesTest, ::testing::ValuesIn(resizableCases()),
                          [](const ::testing::TestParamInfo<ViewCase>& test) { return std::string(test.param.name); });
 } // namespace
