@@ -1,7 +1,9 @@
 # The product's shared data, read from "<common data>/Qorvane/Brevant/": the theme archive (Resources/Brevant.rsc,
 # committed), the core pack in the system profiles folder (Traces/Brevant Core Vol 01.*) and the internal cabinets
-# (Resources/Cabinets/*.bvc), both committed and written by tools/generate_core_pack.py, and the Tracer's reference recordings (Audio/TracerTone.wav and Audio/WhiteNoise.wav, written at build
-# time by tools/generate_reference_audio.py; 28 MB, so they are not kept in the tree).
+# (Resources/Cabinets/*.bvc), both committed and written by tools/generate_core_pack.py, the user manual
+# (Manual/Qorvane Brevant User Manual.pdf, committed and written by tools/generate_user_manual.py), and the Tracer's
+# reference recordings (Audio/TracerTone.wav and Audio/WhiteNoise.wav, written at build time by
+# tools/generate_reference_audio.py; 28 MB, so they are not kept in the tree).
 #
 # Target brevant_shared_data lays the folder out under ${BREVANT_SHARED_DATA_DIR}; the install component
 # "shared_data" copies it into a product data folder:
@@ -37,9 +39,10 @@ set(brevant_core_pack_files
     "Traces/Brevant Core Vol 01.bvt" "Traces/Brevant Core Vol 01.bvi" "Traces/Brevant Core Vol 01.bvidx"
     "Traces/Brevant Core Vol 01.bvpn")
 set(brevant_cabinet_files "Cabinets/4x12 Brit 1960A - Dyn 57.bvc" "Cabinets/4x12 Brit 1960A - Rib 121.bvc")
+set(brevant_manual_files "Manual/Qorvane Brevant User Manual.pdf")
 set(brevant_content_outputs)
-foreach(file IN LISTS brevant_core_pack_files brevant_cabinet_files)
-    # The pack goes to the system profiles folder "Traces", the cabinets below "Resources".
+foreach(file IN LISTS brevant_core_pack_files brevant_cabinet_files brevant_manual_files)
+    # The pack goes to the system profiles folder "Traces", the cabinets below "Resources", the manual to "Manual".
     if(file MATCHES "^Cabinets/")
         set(target "${BREVANT_SHARED_DATA_DIR}/Resources/${file}")
     else()

@@ -26,8 +26,8 @@ targets=(brevant_plugin_Standalone brevant_plugin_VST3 brevant_shared_data)
 cmake --build build/release --target "${targets[@]}"
 
 # The shared data (theme images, the Tracer's reference recordings, the core pack in the system profiles folder
-# "Traces", the internal cabinets) goes where the product reads it: the all-users data folder, which here is the
-# per-user data root, redirected as the product redirects it.
+# "Traces", the internal cabinets, the user manual) goes where the product reads it: the all-users data folder,
+# which here is the per-user data root, redirected as the product redirects it.
 data_root=${BREVANT_COMMON_DATA_DIR:-}
 [ -n "$data_root" ] || data_root=${BREVANT_HOME_DIR:+$BREVANT_HOME_DIR/.local/share}
 [ -n "$data_root" ] || data_root=${XDG_DATA_HOME:-$HOME/.local/share}

@@ -35,4 +35,10 @@ unsigned long escapeKeysym()
 {
     return XK_Escape;
 }
+
+unsigned long keysymNamed(const char* name)
+{
+    const auto keysym = XStringToKeysym(name);
+    return keysym == NoSymbol ? 0 : (unsigned long)keysym;
+}
 } // namespace Ferrox::test

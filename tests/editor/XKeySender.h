@@ -8,4 +8,7 @@ bool sendKeyToWindow(void* nativeWindowHandle, unsigned long keysym);
 
 /** The keysym of Escape. */
 unsigned long escapeKeysym();
+
+/** The keysym of a name in X's spelling ("Down", "Return", "a"); 0 for an unknown name. */
+unsigned long keysymNamed(const char* name);
 } // namespace Ferrox::test

@@ -120,8 +120,13 @@ void NeuralTracerPageSetupComponent::chooseFile()
     host.chooseFile(juce::translate("Open the processed Tracer WAV audio file..."), "*.wav",
                     [safe](const juce::File& file)
                     {
+                        if (safe == nullptr)
+                            return;
+                        // The chooser's window lay over the editor: everything under it is drawn again.
+                        if (auto* editor = safe->getTopLevelComponent())
+                            editor->repaint();
                         // A cancelled chooser gives no file: the previous file, model and status stay.
-                        if (safe == nullptr || file == juce::File())
+                        if (file == juce::File())
                             return;
                         safe->host.setProcessedFile(file.getFullPathName());
                         safe->updateImportedFileStatus();

@@ -11,6 +11,8 @@
 #include "views/devices/CentredPlacement.h"
 #include "views/devices/FooterNavigation.h"
 
+#include <tuple>
+
 namespace
 {
 using Ferrox::String;
@@ -287,10 +289,34 @@ void FooterComponent::setProgramRouting(const juce::String& routing)
     (void)getApplication().setProgramMetadataUndoable(String(Ferrox::MetadataKeys::routing), Variant(String(routing)));
 }
 
+void FooterComponent::placePopups()
+{
+    auto* helper = getResizeHelper();
+    if (helper == nullptr)
+        return;
+    for (auto [popup, width, height] :
+         { std::tuple<juce::Component*, int, int> { &inputLevelPopup, InputLevelListenerComponent::baseWidth,
+                                                    InputLevelListenerComponent::baseHeight },
+           std::tuple<juce::Component*, int, int> { &transposePopup, TransposeSettingsComponent::baseWidth,
+                                                    TransposeSettingsComponent::baseHeight } })
+    {
+        helper->setRecordedSize(*popup, width, height);
+        // A popup showing in its window takes the window's layout.
+        if (popup->getParentComponent() == this)
+            CentredPlacement::setScaledBounds(*helper, *popup, 546, 52);
+    }
+}
+
 void FooterComponent::openPopup(juce::Component& popup, const juce::String& title)
 {
     if (auto* previous = popupWindow.getComponent())
         delete previous;
+    // A window shown before left its size on the popup: it opens again from the footer at the current scale.
+    if (popup.getParentComponent() != this)
+        addChildComponent(popup);
+    placePopups();
+    const int width = popup.getWidth(), height = popup.getHeight();
+
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
     options.dialogBackgroundColour = juce::Colours::black;
@@ -304,7 +330,29 @@ void FooterComponent::openPopup(juce::Component& popup, const juce::String& titl
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    popupWindow = options.launchAsync();
+    auto* window = options.launchAsync();
+    popupWindow = window;
+    // The window is sized around its content before its native title bar is on, with room for a frame of its own
+    // that the native bar then gives to the content: size it again around the popup's own size.
+    window->setContentComponentSize(width, height);
+    if (editor != nullptr)
+        window->centreAroundComponent(editor, window->getWidth(), window->getHeight());
+    // The popup comes back to the footer, hidden, when its window closes; a window replaced by a later opening
+    // has already lost it to the new one.
+    juce::Component::SafePointer<FooterComponent> self(this);
+    juce::Component::SafePointer<juce::Component> content(&popup);
+    juce::Component::SafePointer<juce::Component> closing(window);
+    juce::ModalComponentManager::getInstance()->attachCallback(
+        window, juce::ModalCallbackFunction::create(
+                    [self, content, closing](int)
+                    {
+                        if (self == nullptr || content == nullptr || closing == nullptr ||
+                            content->getParentComponent() != closing.getComponent())
+                            return;
+                        content->setVisible(false);
+                        self->addChildComponent(*content);
+                        self->placePopups();
+                    }));
     popup.setVisible(true);
     popup.visibilityChanged();
 }
@@ -535,6 +583,7 @@ void FooterComponent::onResized()
             helper->setRecordedSize(*routingCaptions[i], 91, 26);
         place(*routingCaptions[i], 0.0f, 919, 35 + 13 * i);
     }
+    placePopups();
 }
 
 void FooterComponent::updateTheme()

@@ -103,6 +103,8 @@ private:
     [[nodiscard]] FooterNavigation* findNavigation() const;
     void highlight(int button);
     void toggleParameter(int index);
+    /** Records the popups' base sizes and places those that are the footer's own children (546, 52). */
+    void placePopups();
     void openPopup(juce::Component& popup, const juce::String& title);
     void setProgramRouting(const juce::String& routing);
 

@@ -10,6 +10,9 @@ constexpr int titleHeight = 28;
 constexpr int messageHeight = 40;
 constexpr int fieldHeight = 26;
 constexpr int buttonHeight = 28;
+// Focus requests are repeated every 20 ms for about a second.
+constexpr int focusIntervalMs = 20;
+constexpr int focusAttempts = 50;
 } // namespace
 
 ProgramManagerDialog::ProgramManagerDialog(const juce::String& title, const juce::String& text)
@@ -26,6 +29,8 @@ void ProgramManagerDialog::addTextEditor(const juce::String& name, const juce::S
 {
     auto* editor = editors.add(new juce::TextEditor(name));
     editor->setText(initialText, false);
+    // As in an alert's field: the suggested text is selected when the field takes the focus, so typing replaces it.
+    editor->setSelectAllWhenFocused(true);
     editor->onReturnKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); };
     editor->onEscapeKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); };
     addAndMakeVisible(editor);
@@ -62,9 +67,9 @@ void ProgramManagerDialog::focusTextEditor(const juce::String& name)
     focusTarget = getTextEditor(name);
     if (focusTarget == nullptr)
         return;
-    focusAttemptsLeft = 50;
+    focusAttemptsLeft = focusAttempts;
     if (!tryFocus())
-        startTimer(20);
+        startTimer(focusIntervalMs);
 }
 
 bool ProgramManagerDialog::tryFocus()
@@ -120,7 +125,25 @@ bool ProgramManagerDialog::keyPressed(const juce::KeyPress& key)
             exitModalState(results[i]);
             return true;
         }
+    // A key the box gets itself was typed while the focus was outside it (the box is modal, so the focused
+    // component was blocked): it belongs to the field.
+    if (focusTarget != nullptr && focusTarget->isShowing() && !focusTarget->hasKeyboardFocus(false))
+    {
+        focusTarget->grabKeyboardFocus();
+        if (focusTarget->hasKeyboardFocus(false))
+            return focusTarget->keyPressed(key);
+    }
     return false;
+}
+
+void ProgramManagerDialog::focusOfChildComponentChanged(FocusChangeType)
+{
+    // Asked again from the timer rather than here, in the middle of the focus change.
+    if (focusTarget != nullptr && isCurrentlyModal(false) && !hasKeyboardFocus(true) && !isTimerRunning())
+    {
+        focusAttemptsLeft = focusAttempts;
+        startTimer(focusIntervalMs);
+    }
 }
 
 int ProgramManagerDialog::messageSpace() const noexcept

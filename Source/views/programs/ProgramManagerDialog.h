@@ -5,7 +5,7 @@
 /** The program manager's in-editor box: a title (the component name), a message, optional named text fields
     and combo boxes, and buttons that end its modal state with their result. It lives inside the editor
     (no window of its own) and runs asynchronously, so nothing waits on it. Return and escape trigger the
-    buttons given those keys. @messageThread */
+    buttons given those keys; a text field selects its text when it takes the focus. @messageThread */
 class ProgramManagerDialog : public juce::Component, private juce::Timer
 {
 public:
@@ -21,7 +21,9 @@ public:
 
     /** Gives the named field the keyboard focus. A window that is not focused yet (just
         after a popup menu or an alert closed) drops a focus request, so the request is repeated until the field
-        has the focus, the box is hidden or about a second has passed. */
+        has the focus, the box is hidden or about a second has passed. While the box is modal the field takes the
+        focus back when it goes elsewhere (a window that regains the focus hands it to the component it had
+        before), and typing that reaches the box goes into the field. */
     void focusTextEditor(const juce::String& name);
 
     [[nodiscard]] const juce::String& getMessage() const noexcept { return message; }
@@ -34,6 +36,7 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
     void updateSize();

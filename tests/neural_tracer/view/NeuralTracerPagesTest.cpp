@@ -376,6 +376,39 @@ TEST_F(PageTest, SetupCancelledChooserChangesNothing)
     EXPECT_EQ(page.getStatusLine().getText(), "Imported file: None");
 }
 
+/** A transparent child over a whole page that gathers the areas painted since it was last reset. */
+class PaintedAreaProbe : public juce::Component
+{
+public:
+    PaintedAreaProbe()
+    {
+        setInterceptsMouseClicks(false, false);
+        setOpaque(false);
+    }
+    void paint(juce::Graphics& g) override { painted = painted.getUnion(g.getClipBounds()); }
+    juce::Rectangle<int> painted;
+};
+
+TEST_F(PageTest, SetupPaintsTheWholePageAgainWhenTheChooserCloses)
+{
+    NeuralTracerPageSetupComponent page(processor, host, 0);
+    putOnDesktop(page, 1089, 517);
+    PaintedAreaProbe probe;
+    page.addAndMakeVisible(probe);
+    probe.setBounds(page.getLocalBounds());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return probe.painted == probe.getLocalBounds(); }));
+
+    // The chooser's window covered the page: whatever it answers, the page is drawn again under it.
+    for (const auto& chosen : { juce::File(), writeFile("processed.wav") })
+    {
+        page.importProcessedFile();
+        probe.painted = {};
+        ASSERT_TRUE(host.answerChooser(chosen));
+        EXPECT_TRUE(pumpMessagesUntil([&] { return probe.painted == probe.getLocalBounds(); }, 2000))
+            << (chosen == juce::File() ? "cancelled" : "chosen") << ": painted " << probe.painted.toString();
+    }
+}
+
 TEST_F(PageTest, SetupAsksBeforeDroppingATrainedModel)
 {
     NeuralTracerPageSetupComponent page(processor, host, 0);

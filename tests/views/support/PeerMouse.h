@@ -25,10 +25,11 @@ public:
     {
         send(pointIn(target, point), juce::ModifierKeys());
     }
-    void press(juce::Component& target, std::optional<juce::Point<int>> point = std::nullopt)
+    void press(juce::Component& target, std::optional<juce::Point<int>> point = std::nullopt,
+               int buttonModifier = juce::ModifierKeys::leftButtonModifier)
     {
         time = juce::jmax(time + 1000, juce::Time::getMillisecondCounter());
-        send(pointIn(target, point), juce::ModifierKeys::leftButtonModifier);
+        send(pointIn(target, point), juce::ModifierKeys(buttonModifier));
     }
     void release(juce::Component& target, std::optional<juce::Point<int>> point = std::nullopt)
     {
@@ -39,6 +40,14 @@ public:
     {
         moveTo(target, point);
         press(target, point);
+        release(target, point);
+        pumpMessagesFor(30);
+    }
+    /** The same with the right button, which opens a control's menu. */
+    void rightClick(juce::Component& target, std::optional<juce::Point<int>> point = std::nullopt)
+    {
+        moveTo(target, point);
+        press(target, point, juce::ModifierKeys::rightButtonModifier);
         release(target, point);
         pumpMessagesFor(30);
     }
