@@ -4,7 +4,7 @@ resources/Manual/Qorvane Brevant User Manual.pdf (installed with the shared data
 
 The PDF is written by hand with the standard library only: A4 pages of left-aligned text in the
 PDF base fonts Helvetica and Helvetica-Bold (no embedded font), lines wrapped on word boundaries
-with the fonts' average widths. The output is byte-for-byte the same on every run (no dates, no
+with the fonts' estimated widths. The output is byte-for-byte the same on every run (no dates, no
 random identifiers), so the committed copy can be checked against a fresh one.
 
     python3 tools/generate_user_manual.py --out-dir .
@@ -19,6 +19,8 @@ PAGE_WIDTH, PAGE_HEIGHT = 595, 842  # A4 in points
 MARGIN = 56
 # Average advance of a character as a fraction of the font size (Helvetica's lower-case letters and spaces).
 AVERAGE_WIDTH = {"F1": 0.50, "F2": 0.55}
+# Capitals and underscores (Helvetica's are 0.56 to 0.83 of the size).
+WIDE_WIDTH = 0.70
 
 # (style, text): "title", "heading" or "body"; a body line starting with "- " is a bullet.
 MANUAL = [
@@ -74,13 +76,18 @@ STYLES = {
 }
 
 
+def text_width(text, font, size):
+    """Estimated advance of text: capitals and underscores are wider than the average."""
+    wide = sum(1 for c in text if c.isupper() or c == "_")
+    return size * (AVERAGE_WIDTH[font] * (len(text) - wide) + WIDE_WIDTH * wide)
+
+
 def wrap(text, font, size, width):
-    """Splits text into lines that fit width at the font's average advance."""
-    per_line = max(10, int(width / (size * AVERAGE_WIDTH[font])))
+    """Splits text into lines that fit width at the fonts' estimated advances."""
     words, lines, line = text.split(" "), [], ""
     for word in words:
         candidate = word if not line else line + " " + word
-        if len(candidate) > per_line and line:
+        if text_width(candidate, font, size) > width and line:
             lines.append(line)
             line = word
         else:
