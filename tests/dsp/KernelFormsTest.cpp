@@ -20,38 +20,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
-#include <random>
 #include <vector>
 
 namespace
 {
 using namespace Ferrox;
 
-std::vector<double> noise(std::size_t length, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<double> x(length);
-    for (auto& v : x)
-        v = unit(random);
-    return x;
-}
-
-// Blocks of changing lengths, so that every kernel meets its vector tails and its short-block paths.
-template <typename Process>
-void inBlocks(std::size_t length, Process&& process)
-{
-    static constexpr int lengths[] = { 1, 7, 64, 3, 250, 31, 512, 2 };
-    for (std::size_t position = 0, i = 0; position < length; ++i)
-    {
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(lengths[i % std::size(lengths)]),
-                                             length - position);
-        process(position, static_cast<int>(n));
-        position += n;
-    }
-}
+using test::inChangingBlocks;
+using test::seededNoise;
 
 std::vector<double> splitRealFft()
 {
@@ -59,7 +36,7 @@ std::vector<double> splitRealFft()
     for (const std::size_t size : { 8u, 16u, 64u, 512u, 4096u })
     {
         SplitRealFft fft(size);
-        const auto x = noise(size, static_cast<unsigned>(size));
+        const auto x = seededNoise(size, static_cast<unsigned>(size));
         std::vector<double> re(size / 2 + 1), im(size / 2 + 1), back(size);
         for (const std::size_t nonZero : { size, size / 4 })
         {
@@ -75,25 +52,25 @@ std::vector<double> splitRealFft()
 
 std::vector<double> partitionedConvolver()
 {
-    const auto taps = noise(3000, 1);
-    const auto x = noise(20000, 2);
+    const auto taps = seededNoise(3000, 1);
+    const auto x = seededNoise(20000, 2);
     SplitPartitionedConvolver<double> convolver;
     convolver.init(128, taps.data(), taps.size());
     std::vector<double> y(x.size());
-    inBlocks(x.size(), [&](std::size_t at, int n)
+    inChangingBlocks(x.size(), [&](std::size_t at, int n)
              { convolver.process(x.data() + at, y.data() + at, static_cast<std::size_t>(n)); });
     return y;
 }
 
 std::vector<double> vocoder()
 {
-    std::vector<double> x = noise(30000, 3);
+    std::vector<double> x = seededNoise(30000, 3);
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = 0.1 * x[i] + 0.5 * std::sin(0.05 * static_cast<double>(i));
     PhaseLockedVocoder shifter(4096, 1024, 1, 44100.0f);
     shifter.setRatio(0.75);
     std::vector<double> y(x.size());
-    inBlocks(x.size(), [&](std::size_t at, int n) { shifter.processBlock(x.data() + at, y.data() + at, n); });
+    inChangingBlocks(x.size(), [&](std::size_t at, int n) { shifter.processBlock(x.data() + at, y.data() + at, n); });
     return y;
 }
 
@@ -103,10 +80,10 @@ std::vector<double> halfBandStages()
     designPolyphaseIIRHalfBand({ 0.01, 0.0, 8 }, a, b);
     PolyphaseIIR2XUpsampler up(a.data(), b.data(), 8);
     PolyphaseIIR2XDownsampler down(a.data(), b.data(), 8);
-    const auto left = noise(8000, 4);
-    const auto right = noise(8000, 5);
+    const auto left = seededNoise(8000, 4);
+    const auto right = seededNoise(8000, 5);
     std::vector<double> highL(2 * left.size()), highR(2 * left.size()), lowL(left.size()), lowR(left.size());
-    inBlocks(left.size(),
+    inChangingBlocks(left.size(),
              [&](std::size_t at, int n)
              {
                  up.processStereo(left.data() + at, right.data() + at, highL.data() + 2 * at, highR.data() + 2 * at,
@@ -133,9 +110,9 @@ std::vector<double> matchedSectionCascade()
             section.setMix(k % 3 == 0 ? 0.5f : 1.0f);
             sections.push_back(section);
         }
-        const auto x = noise(6000, static_cast<unsigned>(numSections));
+        const auto x = seededNoise(6000, static_cast<unsigned>(numSections));
         std::vector<double> y(x.size());
-        inBlocks(x.size(),
+        inChangingBlocks(x.size(),
                  [&](std::size_t at, int n)
                  { VicanekFilter<double>::processCascade(sections.data(), numSections, x.data() + at, y.data() + at, n); });
         out.insert(out.end(), y.begin(), y.end());
@@ -151,11 +128,11 @@ void fixedOrder(std::vector<double>& out)
     for (int k = 0; k < N; ++k)
         for (int i = k + 1; i > 0; --i)
             a[i] -= 0.5 * a[i - 1];
-    const auto bValues = noise(N + 1, 40 + N);
-    const auto x = noise(5000, 50 + N);
+    const auto bValues = seededNoise(N + 1, 40 + N);
+    const auto x = seededNoise(5000, 50 + N);
     TDFII<double> section(N);
     std::vector<double> y(x.size());
-    inBlocks(x.size(), [&](std::size_t at, int n)
+    inChangingBlocks(x.size(), [&](std::size_t at, int n)
              { section.processBlock<N>(x.data() + at, y.data() + at, n, a, bValues.data()); });
     out.insert(out.end(), y.begin(), y.end());
 }
@@ -176,40 +153,28 @@ std::vector<double> oscillatorSine()
 {
     Oscillator<double> lfo(Oscillator<double>::sine, 3.7, 44100.0f, 0.8, 0.1, 0.3);
     std::vector<double> y(20000);
-    inBlocks(y.size(), [&](std::size_t at, int n) { lfo.nextValues(y.data() + at, n); });
+    inChangingBlocks(y.size(), [&](std::size_t at, int n) { lfo.nextValues(y.data() + at, n); });
     return y;
 }
 
-struct KernelRow
-{
-    const char* name;
-    std::function<std::vector<double>()> run;
-};
-
-class KernelFormsTest : public testing::TestWithParam<KernelRow>
+class KernelFormsTest : public testing::TestWithParam<test::KernelFormsRow>
 {
 };
 
 // Every AVX2 kernel does the plain form's operations in the same order, so the two forms give the same bits.
 TEST_P(KernelFormsTest, PlainAndWideFormsGiveTheSameBits)
 {
-    const auto [plain, wide] = test::inBothKernelForms(GetParam().run);
-    ASSERT_EQ(plain.size(), wide.size());
-    ASSERT_FALSE(plain.empty());
-    EXPECT_TRUE(std::all_of(plain.begin(), plain.end(), [](double v) { return std::isfinite(v); }));
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        ASSERT_EQ(std::memcmp(&plain[i], &wide[i], sizeof(double)), 0)
-            << "value " << i << ": " << plain[i] << " plain, " << wide[i] << " wide";
+    test::expectSameBitsInBothKernelForms(GetParam().run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelFormsTest,
-                         testing::Values(KernelRow { "SplitRealFft", splitRealFft },
-                                         KernelRow { "PartitionedConvolver", partitionedConvolver },
-                                         KernelRow { "Vocoder", vocoder },
-                                         KernelRow { "HalfBandStages", halfBandStages },
-                                         KernelRow { "MatchedSectionCascade", matchedSectionCascade },
-                                         KernelRow { "FixedOrderFilters", fixedOrderFilters },
-                                         KernelRow { "OscillatorSine", oscillatorSine }),
+                         testing::Values(test::KernelFormsRow { "SplitRealFft", splitRealFft },
+                                         test::KernelFormsRow { "PartitionedConvolver", partitionedConvolver },
+                                         test::KernelFormsRow { "Vocoder", vocoder },
+                                         test::KernelFormsRow { "HalfBandStages", halfBandStages },
+                                         test::KernelFormsRow { "MatchedSectionCascade", matchedSectionCascade },
+                                         test::KernelFormsRow { "FixedOrderFilters", fixedOrderFilters },
+                                         test::KernelFormsRow { "OscillatorSine", oscillatorSine }),
                          rowName);
 
 TEST(KernelFormsSwitchTest, ForcingThePlainFormsTurnsEveryWideKernelOff)

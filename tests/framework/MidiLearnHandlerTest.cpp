@@ -391,7 +391,9 @@ TEST_F(MidiLearnHandlerTest, ImportRefusesAFileAboveTheCapUnread)
         const auto result = handler.importBindingsFile(file);
         EXPECT_EQ(result.ok, bytes == MidiLearnHandler::maxBindingsFileBytes) << bytes;
         if (!result.ok)
+        {
             EXPECT_EQ(result.message, String("The selected file doesn't contain valid MIDI bindings data"));
+        }
     }
 }
 

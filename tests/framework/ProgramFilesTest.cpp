@@ -228,8 +228,7 @@ TEST_F(ProgramFilesTest, FilesAboveTheirCapAreSkippedUnread)
     ProgramBank large(String("Large"), templateProgram, descriptor);
     writeBank("Banks/large.json", large);
     growTo("Banks/large.json", ProgramFiles::maxBankFileBytes + 1);
-    ProgramFiles::loadProgramBanks(aggregator, path("Banks"), String("json"), String("Kept"), templateProgram,
-                                   nullptr);
+    ProgramFiles::loadProgramBanks(aggregator, path("Banks"), String("json"), String("Kept"), templateProgram, nullptr);
     EXPECT_GE(aggregator.indexOfProgramBank(String("Kept")), 0);
     EXPECT_EQ(aggregator.indexOfProgramBank(String("Large")), -1);
 

@@ -70,13 +70,19 @@ juce::String describeReadFailure(const char* role, const juce::String& path, int
     {
         switch (result)
         {
-            case AudioFile::success: return nullptr;
-            case AudioFile::cannotOpen: return " file cannot be opened: ";
-            case AudioFile::unknownFormat: return " file is neither a WAV nor an AIFF file: ";
-            case AudioFile::unsupportedEncoding: return " file uses a sample format that cannot be read: ";
+            case AudioFile::success:
+                return nullptr;
+            case AudioFile::cannotOpen:
+                return " file cannot be opened: ";
+            case AudioFile::unknownFormat:
+                return " file is neither a WAV nor an AIFF file: ";
+            case AudioFile::unsupportedEncoding:
+                return " file uses a sample format that cannot be read: ";
             case AudioFile::cannotAllocateBytes:
-            case AudioFile::cannotAllocateSamples: return " file is too large to be read: ";
-            default: return " file has a damaged header or body (no channels, or fewer samples than announced): ";
+            case AudioFile::cannotAllocateSamples:
+                return " file is too large to be read: ";
+            default:
+                return " file has a damaged header or body (no channels, or fewer samples than announced): ";
         }
     }();
     return fault == nullptr ? juce::String() : juce::String(role) + fault + path;
