@@ -58,7 +58,7 @@ std::vector<double> partitionedConvolver()
     convolver.init(128, taps.data(), taps.size());
     std::vector<double> y(x.size());
     inChangingBlocks(x.size(), [&](std::size_t at, int n)
-             { convolver.process(x.data() + at, y.data() + at, static_cast<std::size_t>(n)); });
+                     { convolver.process(x.data() + at, y.data() + at, static_cast<std::size_t>(n)); });
     return y;
 }
 
@@ -83,14 +83,13 @@ std::vector<double> halfBandStages()
     const auto left = seededNoise(8000, 4);
     const auto right = seededNoise(8000, 5);
     std::vector<double> highL(2 * left.size()), highR(2 * left.size()), lowL(left.size()), lowR(left.size());
-    inChangingBlocks(left.size(),
-             [&](std::size_t at, int n)
-             {
-                 up.processStereo(left.data() + at, right.data() + at, highL.data() + 2 * at, highR.data() + 2 * at,
-                                  n);
-                 down.processStereo(highL.data() + 2 * at, highR.data() + 2 * at, lowL.data() + at, lowR.data() + at,
-                                    n);
-             });
+    inChangingBlocks(
+        left.size(),
+        [&](std::size_t at, int n)
+        {
+            up.processStereo(left.data() + at, right.data() + at, highL.data() + 2 * at, highR.data() + 2 * at, n);
+            down.processStereo(highL.data() + 2 * at, highR.data() + 2 * at, lowL.data() + at, lowR.data() + at, n);
+        });
     std::vector<double> out = highL;
     for (const auto* part : { &highR, &lowL, &lowR })
         out.insert(out.end(), part->begin(), part->end());
@@ -112,9 +111,9 @@ std::vector<double> matchedSectionCascade()
         }
         const auto x = seededNoise(6000, static_cast<unsigned>(numSections));
         std::vector<double> y(x.size());
-        inChangingBlocks(x.size(),
-                 [&](std::size_t at, int n)
-                 { VicanekFilter<double>::processCascade(sections.data(), numSections, x.data() + at, y.data() + at, n); });
+        inChangingBlocks(
+            x.size(), [&](std::size_t at, int n)
+            { VicanekFilter<double>::processCascade(sections.data(), numSections, x.data() + at, y.data() + at, n); });
         out.insert(out.end(), y.begin(), y.end());
     }
     return out;
@@ -133,7 +132,7 @@ void fixedOrder(std::vector<double>& out)
     TDFII<double> section(N);
     std::vector<double> y(x.size());
     inChangingBlocks(x.size(), [&](std::size_t at, int n)
-             { section.processBlock<N>(x.data() + at, y.data() + at, n, a, bValues.data()); });
+                     { section.processBlock<N>(x.data() + at, y.data() + at, n, a, bValues.data()); });
     out.insert(out.end(), y.begin(), y.end());
 }
 
@@ -181,9 +180,9 @@ TEST(KernelFormsSwitchTest, ForcingThePlainFormsTurnsEveryWideKernelOff)
 {
     const auto wideKernels = []
     {
-        return std::vector<bool> { splitFftAvx2::isUsable(),     vocoderAvx2::isUsable(),
-                                   polyphaseAvx2::isUsable(),    vicanekCascade::avx2Usable(),
-                                   tdfiiAvx2::usable(),          oscillatorSine::avx2::isUsable() };
+        return std::vector<bool> { splitFftAvx2::isUsable(),  vocoderAvx2::isUsable(),
+                                   polyphaseAvx2::isUsable(), vicanekCascade::avx2Usable(),
+                                   tdfiiAvx2::usable(),       oscillatorSine::avx2::isUsable() };
     };
     {
         const test::ScopedKernelForm form(true);

@@ -39,8 +39,8 @@ std::vector<double> transposer()
         EXPECT_TRUE(processor.setMetadata(Transposer::algorithmKey, Variant(algorithm)).ok);
         EXPECT_TRUE(processor.setParameterValue(Transposer::statusParameter, 1.0f));
         EXPECT_TRUE(processor.setParameterValue(Transposer::shiftParameter, 0.3f));
-        const auto out = test::processToneInBlocks(
-            rate, [&](const double* in, double* o, int n) { processor.process(in, o, n); });
+        const auto out =
+            test::processToneInBlocks(rate, [&](const double* in, double* o, int n) { processor.process(in, o, n); });
         y.insert(y.end(), out.begin(), out.end());
     }
     return y;

@@ -88,8 +88,8 @@ void inChangingBlocks(std::size_t length, Process&& process)
     static constexpr int lengths[] = { 1, 7, 64, 3, 250, 31, 512, 2, 100 };
     for (std::size_t position = 0, i = 0; position < length; ++i)
     {
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(lengths[i % std::size(lengths)]),
-                                             length - position);
+        const auto n =
+            std::min<std::size_t>(static_cast<std::size_t>(lengths[i % std::size(lengths)]), length - position);
         process(position, static_cast<int>(n));
         position += n;
     }
@@ -117,7 +117,8 @@ std::vector<double> runProgrammableTone(float rate)
 {
     Processor processor("Under test", rate);
     processor.setMaximumBlockSize(512);
-    const auto run = [&] { return processToneInBlocks(rate, [&](auto in, auto out, int n) { processor.process(in, out, n); }); };
+    const auto run = [&]
+    { return processToneInBlocks(rate, [&](auto in, auto out, int n) { processor.process(in, out, n); }); };
     auto y = run();
     for (int i = 0; i < processor.getNumParameters(); ++i)
         (void)processor.setParameterValue(i, static_cast<float>(std::fmod(0.3 + 0.37 * i, 1.0)));
