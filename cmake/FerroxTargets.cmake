@@ -47,12 +47,14 @@ function(ferrox_add_library name)
     endif()
 endfunction()
 
-# ferrox_add_tests(<library> SOURCES ... [LINKS ...] [PROPERTIES <name> <value> ...])
+# ferrox_add_tests(<library> SOURCES ... [LINKS ...] [PROPERTIES <name> <value> ...] [BOTH_KERNEL_FORMS])
 #   One GoogleTest executable per library, discovered by CTest; PROPERTIES are added to each test.
+#   BOTH_KERNEL_FORMS discovers every test a second time, named "PlainKernels." + its name, run with the plain
+#   forms of the AVX2 kernels forced (BREVANT_PLAIN_KERNELS=1), so that the fallbacks run on every machine.
 #   Test names carry the row names of parameterised tests, never their printed values (NO_PRETTY_VALUES): a
 #   value printed as raw bytes would put addresses and padding into the name, which then changes between runs.
 function(ferrox_add_tests library)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "BOTH_KERNEL_FORMS" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
     set(exe ferrox_${library}_tests)
     add_executable(${exe} ${ARG_SOURCES})
     target_link_libraries(${exe} PRIVATE ferrox_test_support ferrox_${library} ${ARG_LINKS})
@@ -65,6 +67,15 @@ function(ferrox_add_tests library)
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${library} ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_PROPERTIES})
+    if(ARG_BOTH_KERNEL_FORMS)
+        gtest_discover_tests(${exe}
+            DISCOVERY_MODE PRE_TEST
+            NO_PRETTY_VALUES
+            DISCOVERY_TIMEOUT 60
+            TEST_PREFIX "PlainKernels."
+            PROPERTIES LABELS ${library} ENVIRONMENT "BREVANT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                ENVIRONMENT_MODIFICATION "BREVANT_PLAIN_KERNELS=set:1" ${ARG_PROPERTIES})
+    endif()
 endfunction()
 
 # ferrox_add_thread_tests(<library> SOURCES ... [LINKS ...])

@@ -1,8 +1,12 @@
 // The trainer's loader: any file pair gives a report; a refused pair has no sets, an accepted one two sets of
-// matching lengths that fit the aligned region, and rates it cannot convert are refused before converting.
+// finite samples and matching lengths that fit the aligned region, and rates it cannot convert are refused
+// before converting.
 #include "FuzzSupport.h"
 
 #include "neural_tracer/training/TrainingData.h"
+
+#include <algorithm>
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,8 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const double fileRate : { report.referenceRate, report.processedRate })
         if (report.ok)
             FERROX_FUZZ_CHECK(fileRate >= minimumTrainingFileRate && fileRate <= maximumTrainingFileRate);
-    if (report.ok)
-        FERROX_FUZZ_CHECK(static_cast<std::int64_t>(dataset->training->count + dataset->validation->count) ==
-                          report.alignedSamples);
+    if (!report.ok)
+        return 0;
+    FERROX_FUZZ_CHECK(static_cast<std::int64_t>(dataset->training->count + dataset->validation->count) ==
+                      report.alignedSamples);
+    // An accepted pair holds only finite samples, which training can use.
+    for (const auto* set : { &*dataset->training, &*dataset->validation })
+        for (const auto* samples : { &set->input, &set->target })
+            FERROX_FUZZ_CHECK(std::all_of(samples->begin(), samples->end(), [](float v) { return std::isfinite(v); }));
     return 0;
 }

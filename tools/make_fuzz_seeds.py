@@ -169,6 +169,10 @@ def model_seeds():
     broken = json.loads(model_file(tiny))
     broken["weights"] = broken["weights"][:-1]
     yield json.dumps(broken).encode()
+    # Weights within single precision whose products overflow the network.
+    overflowing = json.loads(model_file(tiny))
+    overflowing["weights"] = [3e38] * len(overflowing["weights"])
+    yield json.dumps(overflowing).encode()
 
 
 def cabinet_config(nc=2, na=2, nd=2, nr=2, ns=16, sr=48000.0):
@@ -303,6 +307,15 @@ def made_seeds():
     yield "trainer_audio", pair + pair
     yield "trainer_audio", audio[0] + audio[1]
     yield "trainer_audio", wav(tone, 1) + wav(tone, 8000)
+    # The target cuts at half its input, so each pair has two files of one length: a recording with a NaN or an
+    # infinity after a good reference, and pairs without channels or cut inside their samples.
+    spoilt = wav(long_tone, 8000, float_format=True)
+    bad_at = 44 + 4 * 5000
+    for bad in (math.nan, math.inf):
+        yield "trainer_audio", spoilt + spoilt[:bad_at] + struct.pack("<f", bad) + spoilt[bad_at + 4:]
+    no_channels = pair[:22] + b"\0\0" + pair[24:]
+    yield "trainer_audio", no_channels + no_channels
+    yield "trainer_audio", pair[:len(pair) // 2] + pair[:len(pair) // 2]
 
 SIMPLE_ESCAPES = {"n": 10, "t": 9, "r": 13, "a": 7, "b": 8, "f": 12, "v": 11, "\\": 92, '"': 34, "'": 39, "?": 63}
 

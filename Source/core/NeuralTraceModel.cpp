@@ -422,6 +422,8 @@ void NeuralTraceModel::setWeights(const std::vector<float>& flatWeights)
 {
     if (checkArchitecture(architecture, preIrLength, postIrLength) != flatWeights.size())
         fail("Parameter weights mismatch");
+    if (!std::all_of(flatWeights.begin(), flatWeights.end(), [](float w) { return std::isfinite(w); }))
+        fail("Model weights are not finite");
 
     // New weights every time: a twin that shares the current ones keeps them unchanged.
     auto built = std::make_shared<Weights>();

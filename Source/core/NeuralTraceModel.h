@@ -94,7 +94,8 @@ public:
         Distributes a flat weight list (@worker): input IR, then per array the rechannel, each
         layer (convolution, bias, mixin, 1x1 and its bias) and the head rechannel, then the head
         scale, then the output IR. Throws "Parameter weights mismatch", changing nothing, unless
-        the list has exactly the expected length. Clears the anti-aliasing history.
+        the list has exactly the expected length, and "Model weights are not finite", changing nothing,
+        when one is a NaN or an infinity. Clears the anti-aliasing history.
     */
     void setWeights(const std::vector<float>& weights);
 
@@ -326,6 +327,11 @@ private:
     "head_scale" and the optional "pre_ir_size" and "post_ir_size", the flat "weights" list and the
     optional rate "samplerate" or "sample_rate" ("samplerate" wins when both are present; 48000 when
     neither is). A rate that is not within 8 kHz .. 384 kHz is refused.
+
+    A twin of the built model then plays the test signal (a unit impulse followed by a full-scale sine at
+    1/64 of the model rate, over the input gain's 50 ms fade-in and 2048 samples more, in mode 0 without the
+    gate); a model whose output is not finite on it, such as one whose weights overflow the network, is
+    refused with "Model output is not finite on the test signal". The model handed out has not run.
 
     Throws std::runtime_error on any error, with the texts of the model's checks or a JSON
     type error such as "type must be array, but is null". The JSON is not referenced afterwards.

@@ -160,6 +160,29 @@ std::unique_ptr<NeuralTraceModel> readModel(const Json& root)
     return std::make_unique<NeuralTraceModel>(arrays, headScale, postIrLength, weights, sampleRate, preIrLength);
 }
 
+// Weights within single precision may still overflow the network (3e38 times a sample is infinite), which
+// no weight check sees; the model would then play NaN. A twin, sharing the weights, runs so the model itself
+// stays as built.
+void checkOutputIsFinite(const NeuralTraceModel& model)
+{
+    const auto twin = model.createTwin();
+    const auto rate = static_cast<double>(model.getSampleRate());
+    const auto block = static_cast<unsigned>(model.getMaximumBlockSize());
+    // The input gain fades in from -60 dB over 50 ms, so the sine plays on past that at full scale.
+    const auto length = static_cast<std::size_t>(0.05 * rate) + 2048;
+    std::vector<double> probe(length);
+    for (std::size_t t = 0; t < length; ++t)
+        probe[t] = t == 0 ? 1.0 : std::sin(2.0 * juce::MathConstants<double>::pi * static_cast<double>(t) / 64.0);
+    std::vector<double> output(block);
+    for (std::size_t start = 0; start < length; start += block)
+    {
+        const auto count = static_cast<unsigned>(std::min<std::size_t>(block, length - start));
+        twin->process(probe.data() + start, output.data(), count, 0, false, 1.0f, 1.0f, -92.0f);
+        if (!std::all_of(output.begin(), output.begin() + count, [](double v) { return std::isfinite(v); }))
+            throw std::runtime_error("Model output is not finite on the test signal");
+    }
+}
+
 // The JSON library prefixes its texts with "[json.exception.type_error.302] " and the like.
 std::string withoutLibraryPrefix(const char* text)
 {
@@ -175,7 +198,9 @@ std::unique_ptr<NeuralTraceModel> createNeuralTraceModel(const nlohmann::json& m
 {
     try
     {
-        return readModel(modelJson);
+        auto model = readModel(modelJson);
+        checkOutputIsFinite(*model);
+        return model;
     }
     catch (const nlohmann::json::exception& e)
     {

@@ -526,6 +526,8 @@ Result MidiLearnHandler::importBindingsFile(const File& file, int* numSkipped)
 
     const Result invalid = Result::failure("The selected file doesn't contain valid MIDI bindings data");
     FileInputStream in(file);
+    if (!in.getStatus().ok || in.getTotalLength() > maxBindingsFileBytes)
+        return invalid;
     const auto text = in.readEntireStreamAsString();
 
     if (!in.getStatus().ok)

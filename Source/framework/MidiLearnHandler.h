@@ -7,6 +7,7 @@
 #include "framework/Program.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,9 +110,13 @@ public:
     bool storeProgramBindings(Program& program) const;
 
     //==============================================================================
+    /** The largest bindings file that is imported (4 MiB, far above every binding of every control). */
+    static constexpr std::int64_t maxBindingsFileBytes = std::int64_t(4) << 20;
+
     /** Reads a bindings file into the global scope (the global file is not rewritten). A file that yields no
-        binding (empty or only unusable entries) fails and changes nothing; on success `numSkipped` (when given)
-        is the number of entries skipped, which is also reported on standard output. */
+        binding (empty or only unusable entries), or one larger than maxBindingsFileBytes (which is not read),
+        fails and changes nothing; on success `numSkipped` (when given) is the number of entries skipped, which
+        is also reported on standard output. */
     Result importBindingsFile(const File& file, int* numSkipped = nullptr);
 
     /** Writes the global scope to the global bindings file, replacing it in one step. */

@@ -48,10 +48,11 @@ std::vector<File> listFolder(const File& folder, bool sorted)
     return files;
 }
 
-bool readJSONFile(const File& file, Variant& root)
+/** Parses a file of at most maxBytes; a bigger one is skipped before anything is allocated for it. */
+bool readJSONFile(const File& file, Variant& root, std::int64_t maxBytes)
 {
     FileInputStream in(file);
-    if (!in.getStatus().ok)
+    if (!in.getStatus().ok || in.getTotalLength() > maxBytes)
         return false;
     const String text = in.readEntireStreamAsString();
     root = Variant(Variant::Type::object);
@@ -166,7 +167,7 @@ void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, con
                 continue;
             ProgramBank scratch(String("Default"), templateProgram, descriptor);
             Variant root;
-            if (!readJSONFile(file, root) || !scratch.readFromJSON(root, handler).ok)
+            if (!readJSONFile(file, root, maxBankFileBytes) || !scratch.readFromJSON(root, handler).ok)
                 continue;
             scratch.sortPrograms();
             aggregator.addOrReplaceProgramBank(scratch, false);
@@ -197,7 +198,7 @@ void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, con
                     continue;
                 Program program(templateProgram);
                 Variant root;
-                if (!readJSONFile(file, root) || !program.readFromJSON(root, handler).ok)
+                if (!readJSONFile(file, root, maxProgramFileBytes) || !program.readFromJSON(root, handler).ok)
                     continue;
 
                 const String fileName = file.getFileName(false);
@@ -246,7 +247,7 @@ bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExt
             continue;
         ProgramBank bank(String("Default"), templateProgram, descriptor);
         Variant root;
-        if (!readJSONFile(file, root) || !bank.readFromJSON(root, handler).ok)
+        if (!readJSONFile(file, root, maxBankFileBytes) || !bank.readFromJSON(root, handler).ok)
             continue;
 
         // Two old banks whose names become equal share one folder; their files still never overwrite.

@@ -4,6 +4,8 @@
 #include "core/FerroxResult.h"
 #include "framework/ProgramBankAggregator.h"
 
+#include <cstdint>
+
 namespace Ferrox
 {
 
@@ -12,10 +14,17 @@ namespace Ferrox
     layout, and the naming rules that keep names from files and users inside their folder.
 
     Extensions are given with or without their dot and compared exactly ("bvup" and ".bvup" select the same
-    files; "BVUP" does not). Unreadable, unparsable and invalid files are skipped. Message thread only.
+    files; "BVUP" does not). Unreadable, unparsable and invalid files are skipped, and so are files larger than
+    the caps below, which are never read. Message thread only.
 */
 namespace ProgramFiles
 {
+
+/** The largest program file that is read (64 MiB, the most an embedded program decodes to). */
+inline constexpr std::int64_t maxProgramFileBytes = std::int64_t(64) << 20;
+
+/** The largest bank file that is read (256 MiB: a bank holds many programs). */
+inline constexpr std::int64_t maxBankFileBytes = std::int64_t(256) << 20;
 
 /** A name made safe as one file or folder name: trimmed, without the characters that file systems refuse
     (" # @ , ; : < > * ^ | ? \ / and control characters), at most 128 characters, without leading dots or

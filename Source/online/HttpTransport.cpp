@@ -66,6 +66,8 @@ struct Transfer
     const HttpRequest* request;
     std::size_t received = 0;
     bool overflow = false;
+    /** The blank line that ends the last response's header block arrived. */
+    bool headersComplete = false;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -96,7 +98,12 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     const std::size_t bytes = size * count;
     const std::string line(data, bytes);
     if (line.rfind("HTTP/", 0) == 0)
+    {
         transfer.response->headers.clear(); // keep only the last response's headers (after a 100-continue)
+        transfer.headersComplete = false;
+    }
+    else if (line == "\r\n" || line == "\n")
+        transfer.headersComplete = true;
     else if (const auto colon = line.find(':'); colon != std::string::npos)
         transfer.response->headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
     return bytes;
@@ -247,8 +254,10 @@ HttpResponse sendHttpRequest(const HttpRequest& request)
         curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
     }
 
+    // libcurl ends a reply closed inside its header block without an error, with the status of the cut line; only
+    // a complete block counts (libcurl itself refuses a body shorter than the length the headers announce).
     const CURLcode code = curl_easy_perform(handle);
-    if (code != CURLE_OK)
+    if (code != CURLE_OK || !transfer.headersComplete)
     {
         response.failure = transfer.overflow ? HttpResponse::Failure::tooLarge : HttpResponse::Failure::connection;
         response.status = 0;

@@ -1,5 +1,9 @@
 #include "platform/CpuFeatures.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
 #include <immintrin.h>
 #include <intrin.h>
@@ -31,6 +35,35 @@ bool hasAvx2AndFma() noexcept
 #else
     return false;
 #endif
+}
+
+namespace
+{
+std::atomic<bool>& plainKernelsForced() noexcept
+{
+    static std::atomic<bool> forced { []
+                                      {
+                                          const char* value = std::getenv(plainKernelsVariable);
+                                          return value != nullptr && std::strcmp(value, "1") == 0;
+                                      }() };
+    return forced;
+}
+} // namespace
+
+bool wideKernelsAllowed() noexcept
+{
+    static const bool wide = hasAvx2AndFma();
+    return wide && !plainKernelsForced().load(std::memory_order_relaxed);
+}
+
+void forcePlainKernels(bool forced) noexcept
+{
+    plainKernelsForced().store(forced, std::memory_order_relaxed);
+}
+
+bool arePlainKernelsForced() noexcept
+{
+    return plainKernelsForced().load(std::memory_order_relaxed);
 }
 
 } // namespace Ferrox

@@ -266,7 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderErrorCase { "ImpulseResponseWithoutItsWeights", [](Json& j) { j["config"]["post_ir_size"] = 8; },
                           "Parameter weights mismatch" },
         LoaderErrorCase { "ZeroSampleRate", [](Json& j) { j["samplerate"] = 0; },
-                          "Model sample rate must be between 8000 and 384000 Hz" }),
+                          "Model sample rate must be between 8000 and 384000 Hz" },
+        LoaderErrorCase { "WeightsThatOverflow",
+                          [](Json& j) { j["weights"] = std::vector<float>(j["weights"].size(), 3.0e38f); },
+                          "Model output is not finite on the test signal" }),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(NeuralTraceModelTest, AcceptsOptionalAndUnknownKeys)
@@ -413,6 +416,29 @@ TEST(NeuralTraceModelTest, ATwinSharesTheWeightsAndKeepsItsOwnHistory)
     right->reset();
     reference->reset();
     EXPECT_EQ(run(*right, first, { 256 }), run(*reference, first, { 256 }));
+}
+
+TEST(NeuralTraceModelTest, RefusesWeightsThatAreNotFiniteAndKeepsItsOwn)
+{
+    const auto input = noise(4000, 35);
+    auto reference = makeModel(smallNetwork, 36);
+    const auto expected = run(*reference, input, { 256 });
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity() })
+    {
+        auto model = makeModel(smallNetwork, 36);
+        auto weights = randomValues(weightCount(smallNetwork), 37, 0.4f);
+        weights[weights.size() / 2] = bad;
+        try
+        {
+            model->setWeights(weights);
+            ADD_FAILURE() << "accepted " << bad;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "Model weights are not finite");
+        }
+        EXPECT_EQ(run(*model, input, { 256 }), expected);
+    }
 }
 
 TEST(NeuralTraceModelTest, PreparingBetweenBlocksKeepsTheOutput)

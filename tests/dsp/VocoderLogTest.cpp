@@ -61,9 +61,9 @@ TEST(VocoderLogTest, LevelsOfEveryFormAgreeBitForBitIncludingZerosSubnormalsInfi
     std::vector<double> plain(x.size()), wide(x.size(), 123.0);
     for (std::size_t i = 0; i < x.size(); ++i)
         plain[i] = std::max(floor, scale * Ferrox::vocoderLog::naturalLog(x[i]));
-    const int done = Ferrox::vocoderAvx2::levels(x.data(), wide.data(), int(x.size()), scale, floor);
     if (!Ferrox::vocoderAvx2::isUsable())
         GTEST_SKIP() << "no AVX2 here";
+    const int done = Ferrox::vocoderAvx2::levels(x.data(), wide.data(), int(x.size()), scale, floor);
     ASSERT_EQ(done, int(x.size() / 4 * 4));
     for (int i = 0; i < done; ++i)
         ASSERT_EQ(wide[size_t(i)], plain[size_t(i)]) << x[size_t(i)];

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <utility>
 #include <vector>
 
@@ -374,6 +376,25 @@ TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFiles)
     juce::File(garbage.getFullPathName().toJuceString()).replaceWithText("{ not json");
     EXPECT_EQ(handler.importBindingsFile(garbage).message,
               String("The selected file doesn't contain valid MIDI bindings data"));
+}
+
+// The JSON text ends at the first NUL, so zeros past it (a sparse file) make a file of any size that imports when
+// it is read.
+TEST_F(MidiLearnHandlerTest, ImportRefusesAFileAboveTheCapUnread)
+{
+    for (const auto bytes : { MidiLearnHandler::maxBindingsFileBytes, MidiLearnHandler::maxBindingsFileBytes + 1 })
+    {
+        const Ferrox::File file(String(folder.child("large.bvmb")));
+        juce::File(file.getFullPathName().toJuceString())
+            .replaceWithText(R"({ "CC" : [ { "7" : "Gain", "Min" : 0, "Max" : 1 } ] })");
+        std::filesystem::resize_file(folder.child("large.bvmb"), static_cast<std::uintmax_t>(bytes));
+        const auto result = handler.importBindingsFile(file);
+        EXPECT_EQ(result.ok, bytes == MidiLearnHandler::maxBindingsFileBytes) << bytes;
+        if (!result.ok)
+        {
+            EXPECT_EQ(result.message, String("The selected file doesn't contain valid MIDI bindings data"));
+        }
+    }
 }
 
 // A file with no usable entry must not wipe the global bindings; a partly usable one reports what it skipped.

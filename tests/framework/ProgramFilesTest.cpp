@@ -206,6 +206,37 @@ TEST_F(ProgramFilesTest, BankFilesLoadAndReplaceBanksOfTheSameName)
     EXPECT_EQ(bank->indexOfProgram(String("Alpha")), -1);
 }
 
+// A file above its reader's cap is skipped unread; the JSON text ends at the first NUL, so zeros past the text
+// (a sparse file, nothing written) make a file of any size that parses when it is read.
+TEST_F(ProgramFilesTest, FilesAboveTheirCapAreSkippedUnread)
+{
+    const auto growTo = [this](const std::string& relative, std::int64_t bytes)
+    { fs::resize_file(folder.child(relative), static_cast<std::uintmax_t>(bytes)); };
+
+    writeProgram("Presets/Rock/AtTheCap.bvup", program("AtTheCap", "Rock", 1000));
+    growTo("Presets/Rock/AtTheCap.bvup", ProgramFiles::maxProgramFileBytes);
+    writeProgram("Presets/Rock/AboveTheCap.bvup", program("AboveTheCap", "Rock", 1000));
+    growTo("Presets/Rock/AboveTheCap.bvup", ProgramFiles::maxProgramFileBytes + 1);
+    ProgramFiles::loadProgramFiles(aggregator, path("Presets"), String("bvup"), String("Rock"), templateProgram,
+                                   nullptr);
+    EXPECT_GE(bankNamed("Rock").indexOfProgram(String("AtTheCap")), 0);
+    EXPECT_EQ(bankNamed("Rock").indexOfProgram(String("AboveTheCap")), -1);
+
+    ProgramBank kept(String("Kept"), templateProgram, descriptor);
+    writeBank("Banks/kept.json", kept);
+    growTo("Banks/kept.json", ProgramFiles::maxBankFileBytes);
+    ProgramBank large(String("Large"), templateProgram, descriptor);
+    writeBank("Banks/large.json", large);
+    growTo("Banks/large.json", ProgramFiles::maxBankFileBytes + 1);
+    ProgramFiles::loadProgramBanks(aggregator, path("Banks"), String("json"), String("Kept"), templateProgram, nullptr);
+    EXPECT_GE(aggregator.indexOfProgramBank(String("Kept")), 0);
+    EXPECT_EQ(aggregator.indexOfProgramBank(String("Large")), -1);
+
+    fs::rename(folder.child("Banks/large.json"), folder.child("Banks/large.bank"));
+    EXPECT_TRUE(convert("Banks"));
+    EXPECT_FALSE(fs::exists(folder.child("Presets/Large")));
+}
+
 //==============================================================================
 TEST_F(ProgramFilesTest, TheConverterWritesOneFilePerProgramThatTheLoaderReadsBack)
 {

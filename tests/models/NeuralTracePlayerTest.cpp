@@ -316,8 +316,11 @@ TEST(NeuralTracePlayerRatesTest, ARefusedModelKeepsThePreviousOne)
     auto badVersion = Ferrox::test::smallModelJson(8, "0.6.0");
     auto rateText = Ferrox::test::smallModelJson(8);
     rateText["samplerate"] = "48000";
+    auto overflowing = Ferrox::test::smallModelJson(8);
+    overflowing["weights"] = std::vector<float>(overflowing["weights"].size(), 3.0e38f);
     for (const Row& row :
          { Row { badRate.dump(), "Model sample rate must be between 8000 and 384000 Hz" },
+           Row { overflowing.dump(), "Model output is not finite on the test signal" },
            Row { badVersion.dump(), "Model config is an unsupported version" },
            Row { rateText.dump(), "type must be number, but is string" }, Row { "{ not json", nullptr } })
     {

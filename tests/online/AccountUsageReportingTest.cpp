@@ -55,6 +55,11 @@ TEST(AccountUsageReportingTest, SendsThroughTheAccountSessionOnItsKeyedDatabase)
 
         server.setReply("POST", "/v1/usage_reports/extended_report", jsonReply(500, "{}"));
         EXPECT_NE(reporting.postUsageReports("[]"), "");
+
+        Ferrox::test::LoopbackHttpServer::Reply cut;
+        cut.raw = "HTTP/1.1 200 OK\r\nContent-Len"; // closed inside the header block
+        server.setReply("POST", "/v1/usage_reports/extended_report", cut);
+        EXPECT_NE(reporting.postUsageReports("[]"), "");
     }
 
     auto storage = Ferrox::online::DbStorage::getInstance(manager);

@@ -270,6 +270,45 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusRow { "RedirectNotFollowed", 302, "", "Unexpected response from server", true }),
     rowName);
 
+// A reply counts only when its status line, its whole header block and the body it announces arrived before the
+// connection closed.
+struct CutReplyRow
+{
+    const char* name;
+    const char* bytes;
+    bool complete;
+};
+
+class MarivoCutReplyTest : public MarivoClientTest, public ::testing::WithParamInterface<CutReplyRow>
+{
+};
+
+TEST_P(MarivoCutReplyTest, CountsOnlyAWholeReply)
+{
+    const auto& row = GetParam();
+    signInExchange();
+    LoopbackHttpServer::Reply reply;
+    reply.raw = row.bytes;
+    server.setReply("DELETE", "/v1/presets/item-7", reply);
+    server.setReply("POST", "/v1/actions/bookmark/i1", reply);
+    const auto client = makeClient();
+    int status = 0;
+    EXPECT_EQ(client.deletePreset("item-7", status).wasOk(), row.complete);
+    EXPECT_EQ(client.bookmark("i1", status).wasOk(), row.complete);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MarivoCutReplyTest,
+    ::testing::Values(CutReplyRow { "InsideAHeaderName", "HTTP/1.1 200 OK\r\nContent-Len", false },
+                      CutReplyRow { "AfterAHeaderLine", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", false },
+                      CutReplyRow { "AfterTheStatusLine", "HTTP/1.1 200 OK\r\n", false },
+                      CutReplyRow { "InsideTheStatusLine", "HTTP/1.1 20", false },
+                      CutReplyRow { "InsideTheAnnouncedBody", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n{}", false },
+                      CutReplyRow { "WholeWithItsLength", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", true },
+                      CutReplyRow { "WholeUntilTheClose", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{}", true }),
+    rowName);
+
 TEST_F(MarivoClientTest, UnauthorizedClearsOnlyTheSessionOfTheRequest)
 {
     signInExchange();

@@ -304,6 +304,11 @@ void LoopbackHttpServer::serve(int connection)
         return;
     if (reply.closeWithoutReply)
         return;
+    if (!reply.raw.empty())
+    {
+        sendAll(connection, reply.raw.data(), reply.raw.size());
+        return;
+    }
 
     std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers)

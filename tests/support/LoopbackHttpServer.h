@@ -46,6 +46,9 @@ public:
         int stallLimitMs = 15000;
         /** Close the connection without sending anything. */
         bool closeWithoutReply = false;
+        /** When not empty: these bytes are the whole reply (status line and headers included, nothing added),
+            sent before the connection closes; for replies cut short or malformed. */
+        std::string raw;
     };
 
     /** One received request. Header names keep their case as sent. */

@@ -7,8 +7,7 @@ namespace Ferrox::oscillatorSine::avx2
 #if defined(__AVX2__)
 bool isUsable() noexcept
 {
-    static const bool usable = hasAvx2AndFma();
-    return usable;
+    return wideKernelsAllowed();
 }
 
 void sinesOfPhases(double* v, int numSamples, double a, double b) noexcept

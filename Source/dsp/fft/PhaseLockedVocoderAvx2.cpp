@@ -13,8 +13,7 @@ namespace Ferrox::vocoderAvx2
 {
 bool isUsable() noexcept
 {
-    static const bool usable = hasAvx2AndFma();
-    return usable;
+    return wideKernelsAllowed();
 }
 
 int moveBins(const double* xRe, const double* xIm, const double* magnitudes, double* yRe, double* yIm, int start,

@@ -9,8 +9,7 @@ namespace Ferrox::splitFftAvx2
 {
 bool isUsable() noexcept
 {
-    static const bool usable = hasAvx2AndFma();
-    return usable;
+    return wideKernelsAllowed();
 }
 
 namespace

@@ -9,8 +9,7 @@ namespace Ferrox::tdfiiAvx2
 {
 bool usable() noexcept
 {
-    static const bool supported = hasAvx2AndFma();
-    return supported;
+    return wideKernelsAllowed();
 }
 
 template <int N>

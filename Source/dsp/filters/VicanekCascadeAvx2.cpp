@@ -11,8 +11,7 @@ namespace Ferrox::vicanekCascade
 {
 bool avx2Usable() noexcept
 {
-    static const bool usable = hasAvx2AndFma();
-    return usable;
+    return wideKernelsAllowed();
 }
 
 namespace

@@ -13,8 +13,7 @@ namespace Ferrox::polyphaseAvx2
 {
 bool isUsable() noexcept
 {
-    static const bool usable = hasAvx2AndFma();
-    return usable;
+    return wideKernelsAllowed();
 }
 
 namespace

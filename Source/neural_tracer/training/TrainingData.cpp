@@ -38,7 +38,18 @@ bool usableRate(double rate)
     return rate >= minimumTrainingFileRate && rate <= maximumTrainingFileRate;
 }
 
-/** The refusal text for a file the loader cannot convert, or empty text when it can. */
+/** The refusal text for channel 0 holding a NaN or an infinity, which no level check or training survives. */
+juce::String checkFinite(const char* role, const std::vector<float>& samples)
+{
+    const auto bad = std::find_if(samples.begin(), samples.end(), [](float v) { return !std::isfinite(v); });
+    if (bad == samples.end())
+        return {};
+    return juce::String(role) + " file holds a sample that is not a finite number (" +
+           juce::String(std::isnan(*bad) ? "NaN" : "infinity") + ") at sample " +
+           juce::String(static_cast<juce::int64>(bad - samples.begin()));
+}
+
+/** The refusal text for a file the loader cannot convert or train on, or empty text when it can. */
 juce::String checkFile(const char* role, const TrainingAudioReader& file)
 {
     const double rate = file.getSampleRate();
@@ -48,7 +59,33 @@ juce::String checkFile(const char* role, const TrainingAudioReader& file)
     if (seconds > maximumTrainingFileSeconds)
         return juce::String(role) + " file is too long: " + formatFixed(seconds, "%.1f") + "s, at most " +
                formatFixed(maximumTrainingFileSeconds, "%.1f") + "s can be traced";
-    return {};
+    // Before the conversion, which would spread one bad sample over its whole filter length.
+    return checkFinite(role, file.getSamples());
+}
+
+/** The refusal text for a file the AudioFile reader could not load, or empty text when it loaded. */
+juce::String describeReadFailure(const char* role, const juce::String& path, int result)
+{
+    const auto fault = [result]() -> const char*
+    {
+        switch (result)
+        {
+            case AudioFile::success:
+                return nullptr;
+            case AudioFile::cannotOpen:
+                return " file cannot be opened: ";
+            case AudioFile::unknownFormat:
+                return " file is neither a WAV nor an AIFF file: ";
+            case AudioFile::unsupportedEncoding:
+                return " file uses a sample format that cannot be read: ";
+            case AudioFile::cannotAllocateBytes:
+            case AudioFile::cannotAllocateSamples:
+                return " file is too large to be read: ";
+            default:
+                return " file has a damaged header or body (no channels, or fewer samples than announced): ";
+        }
+    }();
+    return fault == nullptr ? juce::String() : juce::String(role) + fault + path;
 }
 
 std::unique_ptr<TrainingDataset> refuse(std::unique_ptr<TrainingDataset> dataset, const juce::String& message)
@@ -59,17 +96,17 @@ std::unique_ptr<TrainingDataset> refuse(std::unique_ptr<TrainingDataset> dataset
 }
 } // namespace
 
-bool TrainingAudioReader::load(const juce::String& path)
+int TrainingAudioReader::load(const juce::String& path)
 {
     AudioFile file;
-    if (file.open(path.toRawUTF8(), 0, 0, false) != AudioFile::success)
-        return false;
+    if (const int result = file.open(path.toRawUTF8(), 0, 0, false); result != AudioFile::success)
+        return result;
     numChannels = static_cast<int>(file.getNumChannels());
     sampleRate = static_cast<double>(file.getSampleRate());
     samples.clear();
     if (const float* channel = numChannels > 0 ? file.getChannelData(0, false) : nullptr)
         samples.assign(channel, channel + file.getNumSamples());
-    return true;
+    return AudioFile::success;
 }
 
 SampleSet::SampleSet(const SampleView& in, const SampleView& out)
@@ -120,8 +157,8 @@ std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referenceP
 
     TrainingAudioReader reference;
     TrainingAudioReader processed;
-    reference.load(referencePath);
-    processed.load(processedPath);
+    const int referenceRead = reference.load(referencePath);
+    const int processedRead = processed.load(processedPath);
 
     report.ok = true;
     report.referencePath = referencePath;
@@ -131,6 +168,11 @@ std::unique_ptr<TrainingDataset> loadTrainingData(const juce::String& referenceP
     report.trainingRate = rate;
     report.segmentLength = segmentLength;
 
+    // A file that was not read holds an empty channel, which the length check would report as 0 seconds long.
+    if (const auto problem = describeReadFailure("Reference", referencePath, referenceRead); problem.isNotEmpty())
+        return refuse(std::move(dataset), problem);
+    if (const auto problem = describeReadFailure("Processed", processedPath, processedRead); problem.isNotEmpty())
+        return refuse(std::move(dataset), problem);
     if (reference.getNumChannels() < 1)
         return refuse(std::move(dataset),
                       "Reference file has wrong number of channels: " + juce::String(reference.getNumChannels()));

@@ -20,8 +20,9 @@ namespace Ferrox
 class TrainingAudioReader
 {
 public:
-    /** Loads a file; returns whether it could be read (a failure keeps the empty 44100 Hz channel). */
-    bool load(const juce::String& path);
+    /** Loads a file; returns the AudioFile result code (AudioFile::success when it could be read). A failure
+        keeps the empty 44100 Hz channel. */
+    int load(const juce::String& path);
 
     [[nodiscard]] int getNumChannels() const noexcept { return numChannels; }
     [[nodiscard]] double getSampleRate() const noexcept { return sampleRate; }

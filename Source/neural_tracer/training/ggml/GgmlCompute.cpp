@@ -264,9 +264,9 @@ bool computesNothing(const ggml_tensor* node)
 }
 
 // The batch items of a node whose kernel computes item by item (ggml_compute_params::items), 0 for
-// any other: its pieces are laid out item by item and item n reads only plane n of those operands
-// that share its item count. The gradients of a filter and of a bias sum over the items: each item
-// leaves its part in the node's own work, combined in the FINALIZE phase after every item.
+// any other: its pieces are laid out item by item and item n reads only plane n of the operands that
+// readsByItem() names. The gradients of a filter and of a bias sum over the items: each item leaves
+// its part in the node's own work, combined in the FINALIZE phase after every item.
 std::int64_t itemsOf(const ggml_tensor* node)
 {
     const ggml_tensor* const src0 = node->src[0];
@@ -295,6 +295,31 @@ std::int64_t itemsOf(const ggml_tensor* node)
             return planes(src0);
         default:
             return 0;
+    }
+}
+
+// Whether item n of node reads only plane n of its operand src[k]. It is the operation that decides, not
+// the operand's shape: a convolution's filter (OC, IC, K) has K planes, which may be as many as the batch
+// has items, yet every item reads the whole filter, as it reads the bias and the condition's mixer.
+bool readsByItem(const ggml_tensor* node, int k)
+{
+    switch (node->op)
+    {
+        case GGML_OP_CONV_1D_SMALL_KERN:
+            // filter, signal, bias, injected signal, condition, mixer
+            return k == 1 || k == 3 || k == 4;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_INPUT:
+            // filter, gradient, accumulator, addend, tanh output
+            return k >= 1 && k <= 4;
+        case GGML_OP_ADD:
+        case GGML_OP_ADD_AND_TRIM:
+        case GGML_OP_ADD_AND_TANH_BACK:
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_FILTER:
+            return k <= 1;
+        case GGML_OP_CONV_1D_SMALL_KERN_BACK_BIAS:
+            return k == 0;
+        default:
+            return false;
     }
 }
 
@@ -327,8 +352,8 @@ struct ByteRange
 };
 
 // Whether node may join the chain of the earlier nodes: what it reads from the chain are whole
-// results of chain nodes that compute item by item (read item by item, each item produced before
-// by the same task; a sum over the items is only written after the round), and it writes no
+// results of chain nodes that compute item by item, read by item (each item produced before by the
+// same task; a sum over the items is only written after the round), and it writes no
 // memory that a chain node reads or writes. The graph allocator may have placed a result in memory
 // freed by an earlier node of the chain, which item by item would still be read.
 bool mayJoin(const ggml_cgraph* graph, int first, int candidate)
@@ -349,9 +374,13 @@ bool mayJoin(const ggml_cgraph* graph, int first, int candidate)
         for (const ggml_tensor* src : earlier->src)
             if (src != nullptr && ByteRange(src).overlaps(written))
                 return false;
-        for (const ggml_tensor* src : node->src)
-            if (src != nullptr && ByteRange(src).overlaps(produced) && (src != earlier || chainWorkBytes(earlier) > 0))
+        for (int k = 0; k < GGML_MAX_SRC; ++k)
+        {
+            const ggml_tensor* const src = node->src[k];
+            if (src != nullptr && ByteRange(src).overlaps(produced) &&
+                (src != earlier || chainWorkBytes(earlier) > 0 || !readsByItem(node, k)))
                 return false;
+        }
     }
     return true;
 }

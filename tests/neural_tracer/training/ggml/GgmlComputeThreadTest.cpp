@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -75,6 +77,40 @@ TEST(GgmlComputeThreadTest, EightThreadsGiveTheOneThreadResult)
         const ComputeOutcome outcome = computeGraph(eight.graph.get(), 8);
         ASSERT_EQ(outcome.status, GGML_EXIT_SUCCESS) << outcome.failure;
         ASSERT_EQ(std::memcmp(one.last->data, eight.last->data, ggml_nbytes(one.last)), 0);
+    }
+}
+
+// A convolution filter (OC, IC, K) computed in the graph, with as many taps as the batch has items: the ADD that
+// makes it computes tap by tap, but the convolution reads it whole, so the two must not run item by item
+// together. The filter's memory is spoilt before every computation, so a read before it is written shows.
+TEST(GgmlComputeThreadTest, AFilterComputedInTheGraphIsWholeBeforeTheConvolutionReadsIt)
+{
+    constexpr std::int64_t taps = 3;
+    for (const std::int64_t batch : { taps, taps + 1 })
+    {
+        GgmlContextPtr ctx = makeGgmlContext(16 << 20);
+        ggml_context* const c = ctx.get();
+        ggml_tensor* const a = ggml_new_tensor_3d(c, GGML_TYPE_F32, 32, 32, taps);
+        ggml_tensor* const b = ggml_new_tensor_3d(c, GGML_TYPE_F32, 32, 32, taps);
+        ggml_tensor* const x = ggml_new_tensor_3d(c, GGML_TYPE_F32, 400, 32, batch);
+        fillRamp(a, 1);
+        fillRamp(b, 2);
+        fillRamp(x, 3);
+        ggml_tensor* const filter = ggml_add(c, a, b);
+        ggml_tensor* const y = ggml_conv_1d_small_kern(c, filter, x, nullptr, nullptr, true, 1, 0, 2, 0);
+        const auto graph = makeGraph({ y });
+
+        ASSERT_EQ(computeGraph(graph.get(), 1).status, GGML_EXIT_SUCCESS);
+        const std::vector<std::uint8_t> expected(static_cast<const std::uint8_t*>(y->data),
+                                                 static_cast<const std::uint8_t*>(y->data) + ggml_nbytes(y));
+        for (int round = 0; round < 50; ++round)
+        {
+            std::memset(filter->data, 0x7F, ggml_nbytes(filter)); // NaNs
+            const ComputeOutcome outcome = computeGraph(graph.get(), 4);
+            ASSERT_EQ(outcome.status, GGML_EXIT_SUCCESS) << outcome.failure;
+            ASSERT_EQ(std::memcmp(expected.data(), y->data, expected.size()), 0)
+                << "batch " << batch << ", round " << round;
+        }
     }
 }
 

@@ -140,7 +140,7 @@ TEST_F(GlobalTrainingWrapperTest, FailedLoadReturnsTheLoadersMessageAndStaysIdle
     const auto failed = wrapper.initiateNewTraining(referencePath(), folder.child("missing.wav"), rate, "QMT_STANDARD",
                                                     Backend::CPU, "ESC_SCENARIO_1");
     EXPECT_TRUE(failed.failed());
-    EXPECT_TRUE(failed.getErrorMessage().startsWith("Files have significantly different lengths: "));
+    EXPECT_TRUE(failed.getErrorMessage().startsWith("Processed file cannot be opened: "));
     EXPECT_FALSE(wrapper.isTrainingRunning());
 
     const auto report = wrapper.checkTrainingFiles(referencePath(), processedPath(), rate);

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -162,6 +165,8 @@ struct RefusalRow
     std::function<std::vector<float>()> reference;
     std::function<std::vector<float>()> processed;
     const char* messageStart;
+    /** Spoils the written recording's file, or nothing. */
+    std::function<void(const std::string&)> spoil = {};
 };
 
 class TrainingRefusalTest : public TrainingDataTest, public testing::WithParamInterface<RefusalRow>
@@ -177,6 +182,8 @@ TEST_P(TrainingRefusalTest, RefusesWithAReasonAndNoSets)
         test::writeFloatWav(referencePath().toStdString(), reference, lowRate);
     if (!processed.empty())
         test::writeFloatWav(processedPath().toStdString(), processed, lowRate);
+    if (row.spoil)
+        row.spoil(processedPath().toStdString());
     const auto data = loadTrainingData(referencePath(), processedPath(), segmentLengthForRate(lowRate), lowRate);
     EXPECT_FALSE(data->report.ok);
     EXPECT_TRUE(data->report.message.startsWith(row.messageStart)) << data->report.message;
@@ -189,13 +196,46 @@ std::vector<float> pluck()
     return test::pluckedString(100000, lowRate, 2000);
 }
 
+std::function<std::vector<float>()> pluckWith(std::size_t at, float value)
+{
+    return [=]
+    {
+        auto p = withPeak(pluck(), 0.5f);
+        p[at] = value;
+        return p;
+    };
+}
+
+void overwrite(const std::string& path, std::streamoff at, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(at);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void cutInHalf(const std::string& path)
+{
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, TrainingRefusalTest,
     testing::Values(
         RefusalRow { "MissingReference", [] { return std::vector<float>(); }, pluck,
-                     "Files have significantly different lengths: 0.000000s and 12.500000s" },
+                     "Reference file cannot be opened: " },
         RefusalRow { "BothMissing", [] { return std::vector<float>(); }, [] { return std::vector<float>(); },
-                     "The audio files hold no samples" },
+                     "Reference file cannot be opened: " },
+        RefusalRow { "NoChannels", pluck, pluck, "Processed file has a damaged header or body",
+                     [](const std::string& path) { overwrite(path, 22, std::string(2, '\0')); } },
+        RefusalRow { "BodyCutShort", pluck, pluck, "Processed file has a damaged header or body", cutInHalf },
+        RefusalRow { "NotAudio", pluck, pluck, "Processed file is neither a WAV nor an AIFF file: ",
+                     [](const std::string& path) { overwrite(path, 0, "TEXT"); } },
+        RefusalRow { "NaNInRecording", pluck, pluckWith(5000, std::nanf("")),
+                     "Processed file holds a sample that is not a finite number (NaN) at sample 5000" },
+        RefusalRow { "InfinityInRecording", pluck, pluckWith(7, std::numeric_limits<float>::infinity()),
+                     "Processed file holds a sample that is not a finite number (infinity) at sample 7" },
+        RefusalRow { "InfinityInReference", pluckWith(300, -std::numeric_limits<float>::infinity()), pluck,
+                     "Reference file holds a sample that is not a finite number (infinity) at sample 300" },
         RefusalRow { "SilentRecording", pluck, [] { return std::vector<float>(100000, 0.0f); },
                      "Processed file is silent" },
         RefusalRow { "ShorterThanTheOnsetWindow", [] { return test::pluckedString(900, lowRate, 0); },
