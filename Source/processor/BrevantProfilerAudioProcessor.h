@@ -89,7 +89,9 @@ public:
         (the base's), so trace settings are never pasted into a preset or the other way round. */
     Clipboard& getSettingsClipboard() override;
 
-    void onParameterChanged(int index, float value) override;
+    void onParameterChanged(int index, float value) noexcept override;
+    void onParameterStored(int index, float value) override;
+    void onParameterStaged(int index, float value) override;
     void onProgramMetadataChanged(const String& key, const Variant& value) override;
     void onSessionMetadataChanged(const String& key, const Variant& value) override;
     void onReset() override;
@@ -356,7 +358,8 @@ private:
                                                 const String& presetName);
     /** Removes the current program of the current bank when it is a new entry that was never saved to its file,
         so switching away from it drops it; `keep` (the program being switched to) is never removed. */
-    static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep);
+    static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep,
+                                            const Ferrox::juce_ext::ProgramWriteScope& writer);
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
@@ -368,6 +371,8 @@ private:
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
+    /** Whether a change of host parameter `index` rebuilds something, and so runs on the parameter worker. */
+    [[nodiscard]] bool isStagedParameter(int index) const noexcept;
 
     /** The message-thread half of the model rules, run when the model metadata changes: the family flag, the
         multimode "Model" metadata and, for the delays, the reset when the model crosses Digital. The status

@@ -83,6 +83,13 @@ void ChainParameterHandover::applyParameterToChain(int index, float v) noexcept
     auto& c = chain;
     const auto bound = [this](ProcessorBinders::Id id, int i) { return binders[size_t(id)].getTargetIndex(i); };
 
+    // The section's own switches and the amp's reach the amp chain by its binder, ahead of the binder chain.
+    if (P::isStompSwitch(index) || index == P::ampStatus)
+    {
+        c.tracer.setParameterValue(bound(ProcessorBinders::tracer, index), v);
+        return;
+    }
+
     switch (index)
     {
         case P::outputLevel:
@@ -94,6 +101,7 @@ void ChainParameterHandover::applyParameterToChain(int index, float v) noexcept
                 gate->setParameterValue(Gate::statusParameter, v > 0.0f ? 1.0f : 0.0f);
             }
             c.previewPlayer.setParameterValue(Ferrox::NeuralTracePlayer::gateThresholdParameter, v);
+            c.tracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, v);
             return;
         case P::effectsStatus:
         {
@@ -191,7 +199,7 @@ void ChainParameterHandover::applyBinderChain(int index, float v) noexcept
     else if (binder(spaceReverb).containsSourceIndex(index))
         c.spaceReverb.setParameterValue(binder(spaceReverb).getTargetIndex(index), v);
     else if (binder(tracer).containsSourceIndex(index))
-        return; // the amp chain took the value on the calling thread
+        c.tracer.setParameterValue(binder(tracer).getTargetIndex(index), v);
     else if (binder(chorus).containsSourceIndex(index) || binder(multimodeChorus).containsSourceIndex(index))
     {
         if (binder(chorus).containsSourceIndex(index))
