@@ -53,7 +53,8 @@ int main(int argc, char** argv)
         const auto result = check.run();
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         std::cout << (result.passed ? "PASS  " : "FAIL  ") << check.name << "  ("
-                  << juce::String(seconds, 2) << " s)" << (result.passed ? "" : "  ") << result.detail << std::endl;
+                  << juce::String(seconds, 2) << " s)" << (result.passed ? "" : "  ") << result.detail
+                  << (result.measured.isEmpty() ? "" : "  [" + result.measured + "]") << std::endl;
         if (!result.passed)
             ++failures;
     }
