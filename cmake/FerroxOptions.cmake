@@ -19,6 +19,11 @@ if(BREVANT_SANITIZE)
         -fno-omit-frame-pointer)
     add_compile_options(${FERROX_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)
+    # Every test executable links the whole product, and instrumented it is several hundred megabytes, a quarter
+    # of it position-independent relocations: executables are linked at a fixed address and every binary's debug
+    # sections compressed, which keeps a sanitizer build within a few tens of gigabytes.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>
+        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wl,--compress-debug-sections=zlib>)
 endif()
 
 if(BREVANT_FUZZ)
