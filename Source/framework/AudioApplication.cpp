@@ -20,7 +20,7 @@ namespace
 // move is not applied twice.
 thread_local int forwardedParameter = -1;
 
-constexpr int offlineStagingTimeoutMs = 5000;
+constexpr int offlineStagingTimeoutMs = 60000;
 
 float clampHostValue(float value) noexcept
 {

@@ -112,11 +112,30 @@ void ParameterChangeWorker::applyPending()
 
 bool ParameterChangeWorker::waitForStaging(int timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto slice = std::chrono::milliseconds(20);
+    // A writer that holds the lock this long while the worker waits for it is taken to be waiting for the
+    // caller (a load that holds processing off while a block waits here): the block goes on without the staging.
+    constexpr auto blockedByAnotherWriter = std::chrono::milliseconds(500);
+
     const auto target = stagingPosted.load(std::memory_order_acquire);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto workerBlockedSince = Clock::time_point::max();
     std::unique_lock<std::mutex> lock(stagingDoneMutex);
-    return stagingDoneChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                       [&] { return stagingDone >= target || stopped.load(); }) &&
-           stagingDone >= target;
+    while (stagingDone < target && !stopped.load())
+    {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        if (!workerWaitingForLock.load())
+            workerBlockedSince = Clock::time_point::max();
+        else if (workerBlockedSince == Clock::time_point::max())
+            workerBlockedSince = now;
+        else if (now - workerBlockedSince >= blockedByAnotherWriter)
+            return false;
+        stagingDoneChanged.wait_for(lock, slice);
+    }
+    return stagingDone >= target;
 }
 
 void ParameterChangeWorker::lockWriter()
@@ -203,7 +222,9 @@ void ParameterChangeWorker::run()
 
         // Cleared before draining, so that a post during the drain wakes the worker again.
         wakeRequested.store(false, std::memory_order_release);
+        workerWaitingForLock.store(true);
         const ScopedWriter writer(*this);
+        workerWaitingForLock.store(false);
         drainLocked(slots.get(), anyPending, store);
         drainStagingLocked();
     }

@@ -78,7 +78,8 @@ public:
     void applyPending();
 
     /** Waits until the worker has staged everything posted before the call, at most `timeoutMs`; false on a
-        time-out or once stopped. For offline processing only, where a block may wait. */
+        time-out, once stopped, or when another writer keeps the worker from the writer lock for half a second
+        (it may be waiting for the caller). For offline processing only, where a block may wait. */
     bool waitForStaging(int timeoutMs);
 
     /** Stops the worker and waits for it; later posts are ignored. Called by the owner before the objects that
@@ -126,6 +127,7 @@ private:
     std::uint64_t stagingDone = 0;
     std::mutex stagingDoneMutex;
     std::condition_variable stagingDoneChanged;
+    std::atomic<bool> workerWaitingForLock { false };
     std::atomic<bool> wakeRequested { false };
     std::atomic<bool> stopped { false };
     std::counting_semaphore<> wake { 0 };

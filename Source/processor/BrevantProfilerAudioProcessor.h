@@ -33,17 +33,18 @@
 /** The product's audio processor: the whole signal chain (ProcessorSignalChain), the 201 host parameters, the
     program and session state, and the loading of pack presets into the chain.
 
-    Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
-    lock-free slot per parameter (newest value wins, ChainParameterHandover) and the audio thread hands them to the
-    chain elements at the start of its next block, so only the audio thread touches the elements' signal state,
-    resets and processing states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
-    thread) is applied on the parameter worker, never on the audio thread (AudioApplication); what belongs to the
-    applying thread stays there: the amp chain's parameters (the chain builds and hands over impulse responses and
-    models itself), the output gain (an atomic), the section switch-on gestures and the mirror into the trace
-    program. Metadata changes run on the message thread; their element
-    work goes through the same slots or through the elements' own hand-overs (models, cabinets, trace data).
-    Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
-    locks. */
+    Threads. Parameter changes arrive on the message thread, a host's audio callback or a host thread and are
+    dispatched on that thread (onParameterChanged()) through plain stores: one lock-free slot per parameter
+    (newest value wins, ChainParameterHandover), which the audio thread hands to the chain elements, the amp
+    chain's knobs included, at the start of its next block, so that a host's automation plays in its own block
+    and only the audio thread touches the elements' signal state, resets and processing states. The output gain
+    is an atomic. What rebuilds or switches the amp section (the cabinets, whose microphone moves blend and
+    resample responses, and the amp, pre EQ and cabinet switches) is staged on the parameter worker
+    (onParameterStaged()), which an offline block waits for. The section switch-on gestures and the mirror into
+    the trace program run where the value reaches the program (onParameterStored()). Metadata changes run on the
+    message thread; their element work goes through the same slots or through the elements' own hand-overs
+    (models, cabinets, trace data). Program loads run on the message thread inside suspendProcessing() and a
+    ProgramWriteScope. processAudio() neither allocates nor locks. */
 class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
                                       public BrevantProcessorInterface,
                                       public Ferrox::PluginProcessorInterface,

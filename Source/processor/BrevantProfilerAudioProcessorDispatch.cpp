@@ -76,8 +76,8 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value) n
         return;
 
     // Plain stores only: the hand-over gives the value to the chain at the start of the next block (on the
-    // audio thread, the block this change belongs to), the output gain is an atomic, and a cabinet's
-    // microphone position, which rebuilds impulse responses, goes to the parameter worker.
+    // audio thread, the block this change belongs to), the output gain is an atomic, and what rebuilds or
+    // switches the amp section goes to the parameter worker.
     switch (index)
     {
         case P::outputLevel:
@@ -86,7 +86,7 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value) n
         case P::ampStatus:
             // A trace amp keeps playing when the modelled amp is switched off.
             if (!(mAmpMode.load() == 1 && value < 0.5f))
-                mHandover.post(index, value);
+                postParameterStaging(index, value);
             return;
         default:
             if (isStagedParameter(index))
@@ -143,10 +143,11 @@ bool BrevantProfilerAudioProcessor::isStagedParameter(int index) const noexcept
     namespace T = Ferrox::tracer;
     if (!isTracerBound(index))
         return false;
-    // The four coordinates of each cabinet's microphone: each move blends and resamples a response.
+    // The cabinets (a microphone move blends and resamples a response) and the switches that choose between the
+    // amp's and the cabinets' members, which read one another's values: one writer, the worker, for all of them.
     const int target = mBinders[ProcessorBinders::tracer].getTargetIndex(index);
-    return (target >= T::cabMicXIndex && target <= T::cabMicAngleIndex) ||
-           (target >= T::cab2MicXIndex && target <= T::cab2MicAngleIndex);
+    return (target >= T::cabMicXIndex && target <= T::cabsBalanceIndex) || target == T::cabinetStatusIndex ||
+           target == T::ampStatusIndex || target == T::preEqStatusIndex;
 }
 
 bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept
