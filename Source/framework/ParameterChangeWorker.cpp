@@ -50,35 +50,38 @@ ParameterChangeWorker::~ParameterChangeWorker()
     stop();
 }
 
-void ParameterChangeWorker::post(int index, float value) noexcept
+bool ParameterChangeWorker::leave(Slot* target, std::atomic<bool>& anyInTarget, int index, float value) noexcept
 {
     if (index < 0 || index >= numSlots || stopped.load(std::memory_order_relaxed))
-        return;
+        return false;
 
-    auto& slot = slots[static_cast<size_t>(index)];
+    auto& slot = target[static_cast<size_t>(index)];
     slot.value.store(value, std::memory_order_relaxed);
     slot.pending.store(true, std::memory_order_release);
-    anyPending.store(true, std::memory_order_release);
+    anyInTarget.store(true, std::memory_order_release);
+    return true;
+}
 
+void ParameterChangeWorker::wakeWorker() noexcept
+{
     // One wake-up per drain keeps the semaphore's count at most one above what the worker takes.
     if (!wakeRequested.exchange(true, std::memory_order_acq_rel))
         wake.release();
 }
 
+void ParameterChangeWorker::post(int index, float value) noexcept
+{
+    if (leave(slots.get(), anyPending, index, value))
+        wakeWorker();
+}
+
 void ParameterChangeWorker::postStaging(int index, float value) noexcept
 {
-    if (index < 0 || index >= numSlots || stopped.load(std::memory_order_relaxed))
+    if (!leave(stagingSlots.get(), anyStagingPending, index, value))
         return;
-
-    auto& slot = stagingSlots[static_cast<size_t>(index)];
-    slot.value.store(value, std::memory_order_relaxed);
-    slot.pending.store(true, std::memory_order_release);
-    anyStagingPending.store(true, std::memory_order_release);
     // Counted after the slot is pending: the worker that reads the count sees the slot.
     stagingPosted.fetch_add(1, std::memory_order_acq_rel);
-
-    if (!wakeRequested.exchange(true, std::memory_order_acq_rel))
-        wake.release();
+    wakeWorker();
 }
 
 void ParameterChangeWorker::applyNow(int index, float value)

@@ -105,6 +105,9 @@ private:
         std::atomic<bool> pending { false };
     };
 
+    /** Stores the value in the slot and marks it pending; false for an index outside the slots or once stopped. */
+    bool leave(Slot* target, std::atomic<bool>& anyInTarget, int index, float value) noexcept;
+    void wakeWorker() noexcept;
     void run() override;
     /** Applies the pending slots of `pendingSlots` with `function`; with the writer lock held. */
     void drainLocked(Slot* pendingSlots, std::atomic<bool>& anyInSlots, const Apply& function);
