@@ -621,6 +621,10 @@ void AudioApplication::setStateEncryptor(std::unique_ptr<AudioApplicationStateEn
 void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
 {
     onStateRequested(destData);
+    // What is pending is stored first, on its own: the moves the product makes in answer (a section switched on
+    // with one of its effects) are sent when the writer lock is released, and they belong in this state too.
+    if (parameterWorker != nullptr)
+        parameterWorker->applyPending();
     // Every value set before the save is in the program, and no other writer changes it while it is written.
     const ProgramWriteScope writer(*this);
     auto* program = findCurrentProgram();

@@ -679,6 +679,8 @@ CheckResult PluginValidator::checkMessageThreadSweep()
 
     // As a strict public validator does: the message thread sets every parameter to a random value, round after
     // round, while an audio thread runs blocks; the sweep must end in a few seconds, and at least 500 blocks run.
+    // The message loop is served after each round: there the host hands the values to the plug-in's controller,
+    // which a plug-in hears on the message thread while the transport stands.
     std::atomic<bool> sweepDone { false };
     CheckResult audioResult;
     std::atomic<int> blocks { 0 };
@@ -695,8 +697,11 @@ CheckResult PluginValidator::checkMessageThreadSweep()
     juce::Random random(41);
     const auto start = juce::Time::getMillisecondCounterHiRes();
     for (int round = 0; round < sweepRounds; ++round)
+    {
         for (auto* parameter : automated)
             parameter->setValueNotifyingHost(random.nextFloat());
+        pumpMessages(1);
+    }
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     sweepDone = true;
     audio.join();
