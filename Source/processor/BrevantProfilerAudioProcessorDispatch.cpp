@@ -141,6 +141,9 @@ void BrevantProfilerAudioProcessor::onParameterStored(int index, float value)
 bool BrevantProfilerAudioProcessor::isStagedParameter(int index) const noexcept
 {
     namespace T = Ferrox::tracer;
+    // The stomp switches, which trace loads set as well.
+    if (P::isStompSwitch(index))
+        return true;
     if (!isTracerBound(index))
         return false;
     // The cabinets (a microphone move blends and resamples a response) and the switches that choose between the

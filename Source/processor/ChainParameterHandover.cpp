@@ -83,13 +83,6 @@ void ChainParameterHandover::applyParameterToChain(int index, float v) noexcept
     auto& c = chain;
     const auto bound = [this](ProcessorBinders::Id id, int i) { return binders[size_t(id)].getTargetIndex(i); };
 
-    // The stomps' own switches reach the amp chain by its binder, ahead of the binder chain.
-    if (P::isStompSwitch(index))
-    {
-        c.tracer.setParameterValue(bound(ProcessorBinders::tracer, index), v);
-        return;
-    }
-
     switch (index)
     {
         case P::outputLevel:

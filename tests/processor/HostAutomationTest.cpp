@@ -26,6 +26,8 @@ std::unique_ptr<BrevantProfilerAudioProcessor> makeHosted(bool offline)
     processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
     processor->setNonRealtime(offline);
     processor->prepareToPlay(sampleRate, blockSize);
+    // What construction and preparation staged is built before the host starts.
+    EXPECT_TRUE(processor->applyPendingParameterChanges());
     return processor;
 }
 
