@@ -53,7 +53,7 @@ bool ApplicationBanks::isDefaultName(const String& name)
     return name == defaultName;
 }
 
-void ApplicationBanks::store(Program& p)
+void ApplicationBanks::store(Program& p, const ProgramWriteScope&)
 {
     if (p.getBankName() == defaultName)
         p.setBankName(userPresetsBank);

@@ -2,6 +2,7 @@
 
 #include "core/FerroxFile.h"
 #include "core/FerroxString.h"
+#include "framework/ProgramWriteScope.h"
 
 namespace Ferrox
 {
@@ -44,8 +45,9 @@ public:
     /** Files `program` into the banks and makes it current. A program of a bank that exists goes into that bank:
         over the values of the program of its name, or as a new unsaved entry. One of an unknown bank goes into
         the current bank, replacing a program of its name only when that is the current one; a clash with
-        another program renames it with the first free " 2", " 3" ... suffix. Nothing without a current bank. */
-    void store(Program& program);
+        another program renames it with the first free " 2", " 3" ... suffix. Nothing without a current bank.
+        It may delete the current program: only a holder of the writer scope calls it. */
+    void store(Program& program, const ProgramWriteScope& writer);
 
     /** Renames the "Default" bank and program to the first user bank and preset. */
     static void resolveDefaultNames(String& bankName, String& programName);

@@ -20,6 +20,14 @@ namespace
 // move is not applied twice.
 thread_local int forwardedParameter = -1;
 
+constexpr int offlineStagingTimeoutMs = 60000;
+
+float clampHostValue(float value) noexcept
+{
+    // A host may send anything; the program, the chain and JUCE's parameter then agree on the value kept.
+    return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f;
+}
+
 /** The one detector behind every tap binding of every application in the process (message thread only). */
 TapTempoDetector& sharedTapDetector()
 {
@@ -141,7 +149,7 @@ void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
         },
         [&]
         {
-            const ScopedWriterLock writer(*this);
+            const ProgramWriteScope writer(*this);
             onSampleRateChanged(static_cast<float>(sampleRate));
             onMaximumBlockSizeChanged(maximumBlockSize);
         });
@@ -153,7 +161,7 @@ void AudioApplication::releaseResources()
     (void)runCatching([] { return juce::String("releasing the resources failed"); },
                       [this]
                       {
-                          const ScopedWriterLock writer(*this);
+                          const ProgramWriteScope writer(*this);
                           onReleaseResources();
                       });
 }
@@ -172,6 +180,11 @@ void AudioApplication::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
             if (channel < buffer.getNumChannels())
                 buffer.clear(channel, 0, buffer.getNumSamples());
+
+    // Offline, the block plays what the staging posted before it built, so a bounce is the same every time. The
+    // time-out only keeps a stalled worker from stopping the render.
+    if (isNonRealtime() && parameterWorker != nullptr)
+        (void)parameterWorker->waitForStaging(offlineStagingTimeoutMs);
 
     // Nothing the chain runs is meant to throw; should it, no exception reaches the host's audio callback, and
     // the chain, perhaps half-way through a block, is not run again before the host prepares it.
@@ -219,6 +232,7 @@ void AudioApplication::selectProgram(const String& name, bool force)
 
 void AudioApplication::selectProgram(int index, bool force)
 {
+    const ProgramWriteScope writer(*this);
     auto* bank = programBankAggregator.getCurrentProgramBank();
 
     if (bank == nullptr || (!force && index == bank->getCurrentProgramIndex()))
@@ -237,6 +251,7 @@ void AudioApplication::selectProgramBank(const String& name, bool apply)
 
 void AudioApplication::selectProgramBank(int index, bool apply)
 {
+    const ProgramWriteScope writer(*this);
     if (index == programBankAggregator.getCurrentProgramBankIndex())
         return;
 
@@ -261,7 +276,7 @@ Result AudioApplication::setProgramMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
-        const ScopedWriterLock writer(*this);
+        const ProgramWriteScope writer(*this);
         if (auto* program = findCurrentProgram())
             program->setMetadata(key, value);
 
@@ -293,7 +308,7 @@ Result AudioApplication::setSessionMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
-        const ScopedWriterLock writer(*this);
+        const ProgramWriteScope writer(*this);
         putSessionMetadata(key, value);
         onSessionMetadataChanged(key, value);
     }
@@ -378,6 +393,11 @@ int AudioApplication::registerParameters(const Program& prototype)
     if (parameterWorker == nullptr)
         parameterWorker = std::make_unique<ParameterChangeWorker>(
             numNotificationSlots, [this](int index, float value) { storeParameterValue(index, value); },
+            [this](int index, float value)
+            {
+                (void)runCatching([index] { return "parameter " + juce::String(index) + " was not staged"; },
+                                  [&] { onParameterStaged(index, value); });
+            },
             [this] { writerLockReleased(); });
     return prototype.getNumParameters();
 }
@@ -391,8 +411,28 @@ void AudioApplication::storeParameterValue(int index, float normalisedValue)
                           if (auto* program = findCurrentProgram())
                               program->setValue(index, normalisedValue);
 
-                          onParameterChanged(index, normalisedValue);
+                          onParameterStored(index, normalisedValue);
                       });
+}
+
+void AudioApplication::applyToChain(int index, float normalisedValue)
+{
+    (void)runCatching([index] { return "parameter " + juce::String(index) + " was not applied"; },
+                      [&] { onParameterChanged(index, normalisedValue); });
+}
+
+void AudioApplication::dispatchAppliedValue(int index, float normalisedValue)
+{
+    applyToChain(index, normalisedValue);
+    onParameterStored(index, normalisedValue);
+}
+
+void AudioApplication::postParameterStaging(int index, float value) noexcept
+{
+    if (parameterWorker != nullptr)
+        parameterWorker->postStaging(index, value);
+    else
+        onParameterStaged(index, value);
 }
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
@@ -400,23 +440,35 @@ void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
     if (parameterIndex == forwardedParameter)
         return;
 
-    // Off the message thread this may be the host's audio callback: the change waits for the worker there. A
-    // process without a message manager (a command-line tool) has no audio callback to protect. This runs inside
-    // the parameter's listener lock, which the host's audio callback also takes: a message-thread change that
-    // finds another writer busy goes to the worker rather than waiting.
+    auto* parameter = getHostParameter(parameterIndex);
+    const auto value = clampHostValue(newValue);
+    // JUCE's parameter keeps what the host sent; it holds the kept value too, or the host's next in-range value
+    // could count as no change.
+    if (parameter != nullptr && parameter->getValue() != value)
+        parameter->setValue(value);
+
+    // The chain takes it here, on this thread, before the block it belongs to.
+    applyToChain(parameterIndex, value);
+
+    // Off the message thread this may be the host's audio callback: the program value waits for the next
+    // writer there. A process without a message manager (a command-line tool) has no audio callback to protect.
+    // This runs inside the parameter's listener lock, which the host's audio callback also takes: a
+    // message-thread change that finds another writer busy posts rather than waits.
     const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (parameterWorker == nullptr)
-        storeParameterValue(parameterIndex, newValue);
+        storeParameterValue(parameterIndex, value);
     else if (messageManager == nullptr || messageManager->isThisTheMessageThread())
-        parameterWorker->applyNowOrPost(parameterIndex, newValue);
+        parameterWorker->applyNowOrPost(parameterIndex, value);
     else
-        parameterWorker->post(parameterIndex, newValue);
+        parameterWorker->post(parameterIndex, value);
 }
 
-void AudioApplication::applyPendingParameterChanges()
+bool AudioApplication::applyPendingParameterChanges(int timeoutMs)
 {
-    if (parameterWorker != nullptr)
-        parameterWorker->applyPending();
+    if (parameterWorker == nullptr)
+        return true;
+    parameterWorker->applyPending();
+    return parameterWorker->waitForStaging(timeoutMs);
 }
 
 void AudioApplication::setHostParameterValue(int index, float value, bool asGesture)
@@ -436,8 +488,10 @@ void AudioApplication::setHostParameterValue(int index, float value, bool asGest
     }
 
     // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow().
-    parameter->setValue(value);
-    parameterWorker->applyNow(index, value);
+    const auto kept = clampHostValue(value);
+    parameter->setValue(kept);
+    applyToChain(index, kept);
+    parameterWorker->applyNow(index, kept);
     markHostNotification(index, asGesture ? std::uint8_t(notifyValue | notifyAsGesture) : std::uint8_t(notifyValue));
 }
 
@@ -535,14 +589,17 @@ void AudioApplication::stopParameterWorker()
         parameterWorker->stop();
 }
 
-AudioApplication::ScopedWriterLock::ScopedWriterLock(AudioApplication& owner)
-    : worker(owner.parameterWorker.get())
+ProgramWriteScope::ProgramWriteScope(AudioApplication& application)
+    : worker(application.parameterWorker.get())
 {
-    if (worker != nullptr)
-        worker->lockWriter();
+    if (worker == nullptr)
+        return;
+    worker->lockWriter();
+    // Values posted before the scope belong to the program as it is now.
+    worker->applyPending();
 }
 
-AudioApplication::ScopedWriterLock::~ScopedWriterLock()
+ProgramWriteScope::~ProgramWriteScope()
 {
     if (worker != nullptr)
         worker->unlockWriter();
@@ -556,15 +613,11 @@ void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureI
 //==============================================================================
 void AudioApplication::applyCurrentProgram()
 {
+    const ProgramWriteScope writer(*this);
     auto* program = findCurrentProgram();
 
     if (program == nullptr)
         return;
-
-    // The program is applied whole; changes posted before it are older than its values.
-    const ScopedWriterLock writer(*this);
-    if (parameterWorker != nullptr)
-        parameterWorker->discardPending();
 
     for (int i = 0; i < program->getNumParameters(); ++i)
     {
@@ -573,7 +626,7 @@ void AudioApplication::applyCurrentProgram()
         if (auto* parameter = getHostParameter(i))
             parameter->setValue(value);
 
-        onParameterChanged(i, value);
+        dispatchAppliedValue(i, value);
     }
 
     program->getMetadataMap().forEachEntry(
@@ -596,9 +649,9 @@ void AudioApplication::applyCurrentProgram()
     undoRedoHandler.clear();
 }
 
-void AudioApplication::storeProgram(Program& p)
+void AudioApplication::storeProgram(Program& p, const ProgramWriteScope& writer)
 {
-    banks.store(p);
+    banks.store(p, writer);
 }
 
 const juce::AudioPlayHead::CurrentPositionInfo& AudioApplication::getCurrentPositionInfo()
@@ -666,6 +719,12 @@ void AudioApplication::getStateInformation(juce::MemoryBlock& destData)
 void AudioApplication::writeState(juce::MemoryBlock& destData)
 {
     onStateRequested(destData);
+    // What is pending is stored first, on its own: the moves the product makes in answer (a section switched on
+    // with one of its effects) are sent when the writer lock is released, and they belong in this state too.
+    if (parameterWorker != nullptr)
+        parameterWorker->applyPending();
+    // Every value set before the save is in the program, and no other writer changes it while it is written.
+    const ProgramWriteScope writer(*this);
     auto* program = findCurrentProgram();
 
     if (program == nullptr)
@@ -719,7 +778,8 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
         for (const auto& member : session.getObjectReference())
             (void)setSessionMetadata(member.name, member.value);
 
-    storeProgram(restored);
+    const ProgramWriteScope writer(*this);
+    storeProgram(restored, writer);
     applyCurrentProgram();
     lastStateRestore = Result::success();
 }
@@ -812,8 +872,9 @@ void AudioApplication::setParameterFromAudioThread(int index, float normalisedVa
     if (parameter == nullptr)
         return;
 
-    const auto value = juce::jlimit(0.0f, 1.0f, normalisedValue);
+    const auto value = clampHostValue(normalisedValue);
     parameter->setValue(value);
+    onParameterChanged(index, value);
     if (parameterWorker != nullptr)
         parameterWorker->post(index, value);
 
@@ -840,11 +901,16 @@ void AudioApplication::onMidiMessage(const juce::MidiMessage& message) noexcept
             application.onMidiMessageSpecialBinding(binding);
         }
         void tapBindingFired(const MidiBinding& binding) noexcept override { application.onMidiMessageTap(binding); }
+        float currentValue(int index) const noexcept override
+        {
+            const auto* parameter = application.getHostParameter(index);
+            return parameter != nullptr ? parameter->getValue() : -1.0f;
+        }
         AudioApplication& application;
     } moves(*this);
 
     const MidiLearnHandler::ReadScope table(*midiLearnHandler);
-    MidiActionRouter::route(message, *table, findCurrentProgram(), moves);
+    MidiActionRouter::route(message, *table, moves);
 }
 
 void AudioApplication::onMidiMessageSpecialBinding(const MidiBinding& binding) noexcept

@@ -14,6 +14,7 @@
 #include "framework/MidiLearnHandler.h"
 #include "framework/ParameterChangeWorker.h"
 #include "framework/ProgramBankAggregator.h"
+#include "framework/ProgramWriteScope.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -39,14 +40,16 @@ namespace Ferrox::juce_ext
     taps run, and learned messages complete their learn on the message thread, through a bounded queue that a
     10 ms timer drains.
 
-    A parameter change (program value and onParameterChanged) runs on the message thread when it is made there
-    and no other writer is busy; one made on any other thread (a host's automation inside its audio callback,
-    MIDI, a host thread), or on the message thread while the worker applies, is posted to the processor's
-    ParameterChangeWorker and runs there. Changes from several threads are applied one at a time under the
-    worker's writer lock, which the message thread also holds while it prepares, releases, applies a program or
-    changes metadata; the last value set wins. No parameter listener is called while the writer lock is held
-    (the host's changes take the listener lock first): the product's own parameter moves under it are applied at
-    once and announced when the lock is released (setHostParameterValue(), requestHostGesture()).
+    A parameter change reaches the chain on the thread it arrives on (onParameterChanged(), before the block it
+    belongs to), through plain stores and the elements' own setters; what builds is posted as staging
+    (postParameterStaging()) and built on the processor's ParameterChangeWorker, which an offline block waits
+    for. Its value reaches the current program at once on the message thread when no other writer is busy, else
+    through the worker's pending slots, which every holder of a ProgramWriteScope applies first: selection,
+    restore, save and loads hold one, so a value lands in the program it was meant for and a saved state holds
+    every value set before it. Host values are limited to 0..1 where they enter. No parameter listener is called
+    while the writer lock is held (the host's changes take the listener lock first): the product's own parameter
+    moves under it are applied at once and announced when the lock is released (setHostParameterValue(),
+    requestHostGesture()).
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */
@@ -160,18 +163,26 @@ public:
                                                 const Program& templateProgram);
 
     /** Pushes the current program to the host parameters and hooks, loads its MIDI bindings and empties the undo
-        history. */
+        history; inside a ProgramWriteScope of its own. */
     virtual void applyCurrentProgram();
 
     /** Files a program from outside (the host state) into the banks and makes it current; applies nothing. */
-    virtual void storeProgram(Program& program);
+    virtual void storeProgram(Program& program, const ProgramWriteScope& writer);
 
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getCurrentPositionInfo();
 
     //==============================================================================
-    /** A host parameter's value reached the current program; called on the message thread or the parameter
-        worker, one call at a time, never on the audio thread. */
-    virtual void onParameterChanged(int, float) {}
+    /** A host parameter's value (0..1) is to reach the chain: called on the thread the change arrives on, which
+        may be the audio thread before the block it belongs to, and by program applications. Plain stores and
+        non-allocating setters only; what builds goes to postParameterStaging(). @realtime */
+    virtual void onParameterChanged(int, float) noexcept {}
+    /** A host parameter's value reached the current program (or a program is applied): for what belongs with
+        the program. Under the writer lock, on the message thread or the parameter worker, never the audio
+        thread. */
+    virtual void onParameterStored(int, float) {}
+    /** Staging posted with postParameterStaging() runs here, on the parameter worker under the writer lock, with
+        the newest value posted for that parameter. @worker */
+    virtual void onParameterStaged(int, float) {}
     [[nodiscard]] virtual Result validateProgramMetadata(const String&, const Variant&) { return Result::success(); }
     [[nodiscard]] virtual Result validateSessionMetadata(const String&, const Variant&) { return Result::success(); }
     [[nodiscard]] virtual Result validateApplicationMetadata(const String&, const Variant&)
@@ -233,8 +244,9 @@ public:
 
     [[nodiscard]] MidiLearnHandler* getMidiLearnHandler() const noexcept { return midiLearnHandler.get(); }
 
-    /** Applies on the calling thread every parameter change still waiting for the worker. @messageThread */
-    void applyPendingParameterChanges();
+    /** Stores on the calling thread every program value still pending, and waits (at most `timeoutMs`) for the
+        staging posted before the call; false on a time-out. @messageThread */
+    bool applyPendingParameterChanges(int timeoutMs = 10000);
 
     /** The current program of the current bank, or null before any bank is loaded. @anyThread */
     [[nodiscard]] Program* findCurrentProgram() noexcept;
@@ -249,19 +261,10 @@ protected:
     /** Stops the parameter worker; the product calls it first in its destructor, before the chain goes. */
     void stopParameterWorker();
 
-    /** Holds the parameter worker's writer lock: no parameter change is applied meanwhile. Parameter listeners
-        must not be notified while it is held (setHostParameterValue(), requestHostGesture()). */
-    class ScopedWriterLock
-    {
-    public:
-        explicit ScopedWriterLock(AudioApplication& owner);
-        ~ScopedWriterLock();
-        ScopedWriterLock(const ScopedWriterLock&) = delete;
-        ScopedWriterLock& operator=(const ScopedWriterLock&) = delete;
-
-    private:
-        ParameterChangeWorker* worker;
-    };
+    /** Leaves work that builds (impulse responses, IR stages, models, sizes) for the parameter worker, which runs
+        onParameterStaged() with the newest value posted for the parameter; without a worker it runs at once.
+        @realtime once the worker runs */
+    void postParameterStaging(int index, float value) noexcept;
 
     /** Sets a host parameter from the product's own code (program, preset and trace loads), optionally inside a
         change gesture. Without the writer lock this is setValueNotifyingHost(). While the calling thread holds
@@ -285,6 +288,7 @@ protected:
     void dispatchPendingMidiActions();
 
 private:
+    friend class ProgramWriteScope;
     class Dispatcher;
 
     /** What a host parameter still owes the host and the other listeners, as bits. */
@@ -309,6 +313,10 @@ private:
     void writerLockReleased();
     [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
     void storeParameterValue(int index, float normalisedValue);
+    /** onParameterChanged() inside runCatching(): the setters the host calls throw nothing back. @anyThread */
+    void applyToChain(int index, float normalisedValue);
+    /** The chain's and the program's sides of a value a program application pushes. */
+    void dispatchAppliedValue(int index, float normalisedValue);
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     void failStateRestore(const String& message);
     void writeState(juce::MemoryBlock& destData);

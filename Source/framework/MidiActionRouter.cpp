@@ -2,13 +2,11 @@
 
 #include "framework/MidiBindingTable.h"
 #include "framework/MidiLearnHandler.h"
-#include "framework/Program.h"
 
 namespace Ferrox::juce_ext
 {
 
-void MidiActionRouter::route(const juce::MidiMessage& message, const MidiBindingTable& table, const Program* program,
-                             Target& target) noexcept
+void MidiActionRouter::route(const juce::MidiMessage& message, const MidiBindingTable& table, Target& target) noexcept
 {
     if (message.isController())
     {
@@ -42,11 +40,10 @@ void MidiActionRouter::route(const juce::MidiMessage& message, const MidiBinding
                 target.specialBindingFired(binding);
             else if (binding.tap)
                 target.tapBindingFired(binding);
-            else if (program != nullptr && program->isValidParameterIndex(binding.target))
+            else if (const auto current = target.currentValue(binding.target); current >= 0.0f)
             {
                 const auto lo = juce::jmin(binding.min, binding.max);
                 const auto hi = juce::jmax(binding.min, binding.max);
-                const auto current = program->getParameterValue(binding.target);
                 target.moveParameter(binding.target, current >= hi ? lo : hi);
             }
         }

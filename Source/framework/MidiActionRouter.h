@@ -10,7 +10,6 @@
 namespace Ferrox
 {
 class MidiLearnHandler;
-class Program;
 struct MidiBindingTable;
 } // namespace Ferrox
 
@@ -26,7 +25,7 @@ namespace Ferrox::juce_ext
     @code
     struct Moves final : MidiActionRouter::Target { ... };
     const MidiLearnHandler::ReadScope table(handler);
-    MidiActionRouter::route(message, *table, currentProgram, moves);
+    MidiActionRouter::route(message, *table, moves);
     @endcode
 */
 class MidiActionRouter
@@ -43,15 +42,16 @@ public:
         virtual void specialBindingFired(const MidiBinding& binding) noexcept = 0;
         /** A tap binding fired. @realtime */
         virtual void tapBindingFired(const MidiBinding& binding) noexcept = 0;
+        /** The parameter's current normalised value, or a negative number for an index it does not have. Read
+            from the host parameter, never from a program, which another thread may replace. @realtime */
+        [[nodiscard]] virtual float currentValue(int index) const noexcept = 0;
     };
 
     /** Routes a CC or program change through `table`'s effective bindings; anything else does nothing. A CC value
         v / 127 maps a plain binding to min + (max - min) v. A program change toggles a plain binding's
-        parameter between the range's ends: to the lower end when the parameter of `program` is at or above the
-        upper one, to the upper end otherwise (nothing without a program or for a target outside it).
-        @realtime */
-    static void route(const juce::MidiMessage& message, const MidiBindingTable& table, const Program* program,
-                      Target& target) noexcept;
+        parameter between the range's ends: to the lower end when its current value is at or above the upper one,
+        to the upper end otherwise (nothing for a target the application does not have). @realtime */
+    static void route(const juce::MidiMessage& message, const MidiBindingTable& table, Target& target) noexcept;
 
     /** The learn action of a CC (value scaled to 0..1, with its channel) or a program change; false for any
         other message. @realtime */

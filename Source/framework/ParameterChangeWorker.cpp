@@ -32,10 +32,13 @@ struct ScopedWriter
 };
 } // namespace
 
-ParameterChangeWorker::ParameterChangeWorker(int numParameters, Apply applyChange, std::function<void()> onReleased)
+ParameterChangeWorker::ParameterChangeWorker(int numParameters, Apply storeChange, Apply stageChange,
+                                             std::function<void()> onReleased)
     : numSlots(numParameters > 0 ? numParameters : 0)
     , slots(std::make_unique<Slot[]>(static_cast<size_t>(numSlots)))
-    , apply(std::move(applyChange))
+    , stagingSlots(std::make_unique<Slot[]>(static_cast<size_t>(numSlots)))
+    , store(std::move(storeChange))
+    , stage(std::move(stageChange))
     , released(std::move(onReleased))
     , thread(String("Parameter Change Worker"), this)
 {
@@ -47,19 +50,38 @@ ParameterChangeWorker::~ParameterChangeWorker()
     stop();
 }
 
-void ParameterChangeWorker::post(int index, float value) noexcept
+bool ParameterChangeWorker::leave(Slot* target, std::atomic<bool>& anyInTarget, int index, float value) noexcept
 {
     if (index < 0 || index >= numSlots || stopped.load(std::memory_order_relaxed))
-        return;
+        return false;
 
-    auto& slot = slots[static_cast<size_t>(index)];
+    auto& slot = target[static_cast<size_t>(index)];
     slot.value.store(value, std::memory_order_relaxed);
     slot.pending.store(true, std::memory_order_release);
-    anyPending.store(true, std::memory_order_release);
+    anyInTarget.store(true, std::memory_order_release);
+    return true;
+}
 
+void ParameterChangeWorker::wakeWorker() noexcept
+{
     // One wake-up per drain keeps the semaphore's count at most one above what the worker takes.
     if (!wakeRequested.exchange(true, std::memory_order_acq_rel))
         wake.release();
+}
+
+void ParameterChangeWorker::post(int index, float value) noexcept
+{
+    if (leave(slots.get(), anyPending, index, value))
+        wakeWorker();
+}
+
+void ParameterChangeWorker::postStaging(int index, float value) noexcept
+{
+    if (!leave(stagingSlots.get(), anyStagingPending, index, value))
+        return;
+    // Counted after the slot is pending: the worker that reads the count sees the slot.
+    stagingPosted.fetch_add(1, std::memory_order_acq_rel);
+    wakeWorker();
 }
 
 void ParameterChangeWorker::applyNow(int index, float value)
@@ -68,7 +90,7 @@ void ParameterChangeWorker::applyNow(int index, float value)
     // A value posted before this call is older: dropping it keeps this one as the last.
     if (index >= 0 && index < numSlots)
         slots[static_cast<size_t>(index)].pending.store(false, std::memory_order_relaxed);
-    apply(index, value);
+    store(index, value);
 }
 
 void ParameterChangeWorker::applyNowOrPost(int index, float value)
@@ -82,13 +104,41 @@ void ParameterChangeWorker::applyNowOrPost(int index, float value)
     }
     if (index >= 0 && index < numSlots)
         slots[static_cast<size_t>(index)].pending.store(false, std::memory_order_relaxed);
-    apply(index, value);
+    store(index, value);
 }
 
 void ParameterChangeWorker::applyPending()
 {
     const ScopedWriter writer(*this);
-    drainLocked();
+    drainLocked(slots.get(), anyPending, store);
+}
+
+bool ParameterChangeWorker::waitForStaging(int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto slice = std::chrono::milliseconds(20);
+    // A writer that holds the lock this long while the worker waits for it is taken to be waiting for the
+    // caller (a load that holds processing off while a block waits here): the block goes on without the staging.
+    constexpr auto blockedByAnotherWriter = std::chrono::milliseconds(500);
+
+    const auto target = stagingPosted.load(std::memory_order_acquire);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto workerBlockedSince = Clock::time_point::max();
+    std::unique_lock<std::mutex> lock(stagingDoneMutex);
+    while (stagingDone < target && !stopped.load())
+    {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        if (!workerWaitingForLock.load())
+            workerBlockedSince = Clock::time_point::max();
+        else if (workerBlockedSince == Clock::time_point::max())
+            workerBlockedSince = now;
+        else if (now - workerBlockedSince >= blockedByAnotherWriter)
+            return false;
+        stagingDoneChanged.wait_for(lock, slice);
+    }
+    return stagingDone >= target;
 }
 
 void ParameterChangeWorker::lockWriter()
@@ -123,33 +173,42 @@ bool ParameterChangeWorker::isWriterLockHeldByCurrentThread() const noexcept
     return writerOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
-void ParameterChangeWorker::discardPending() noexcept
-{
-    anyPending.store(false, std::memory_order_relaxed);
-    for (int i = 0; i < numSlots; ++i)
-        slots[static_cast<size_t>(i)].pending.store(false, std::memory_order_relaxed);
-}
-
 void ParameterChangeWorker::stop()
 {
     if (stopped.exchange(true))
         return;
     wake.release();
     thread.stopThread(-1);
+    // A waiting block gives up rather than wait for a worker that is gone.
+    {
+        const std::lock_guard<std::mutex> lock(stagingDoneMutex);
+    }
+    stagingDoneChanged.notify_all();
 }
 
-void ParameterChangeWorker::drainLocked()
+void ParameterChangeWorker::drainLocked(Slot* pendingSlots, std::atomic<bool>& anyInSlots, const Apply& function)
 {
-    if (!anyPending.exchange(false, std::memory_order_acq_rel))
+    if (!anyInSlots.exchange(false, std::memory_order_acq_rel))
         return;
 
     for (int i = 0; i < numSlots; ++i)
     {
-        auto& slot = slots[static_cast<size_t>(i)];
+        auto& slot = pendingSlots[static_cast<size_t>(i)];
         // The flag is taken before the value is read: a post that lands after the exchange is pending again.
         if (slot.pending.exchange(false, std::memory_order_acq_rel))
-            apply(i, slot.value.load(std::memory_order_relaxed));
+            function(i, slot.value.load(std::memory_order_relaxed));
     }
+}
+
+void ParameterChangeWorker::drainStagingLocked()
+{
+    const auto target = stagingPosted.load(std::memory_order_acquire);
+    drainLocked(stagingSlots.get(), anyStagingPending, stage);
+    {
+        const std::lock_guard<std::mutex> lock(stagingDoneMutex);
+        stagingDone = target;
+    }
+    stagingDoneChanged.notify_all();
 }
 
 void ParameterChangeWorker::run()
@@ -166,7 +225,11 @@ void ParameterChangeWorker::run()
 
         // Cleared before draining, so that a post during the drain wakes the worker again.
         wakeRequested.store(false, std::memory_order_release);
-        applyPending();
+        workerWaitingForLock.store(true);
+        const ScopedWriter writer(*this);
+        workerWaitingForLock.store(false);
+        drainLocked(slots.get(), anyPending, store);
+        drainStagingLocked();
     }
 }
 

@@ -4,6 +4,8 @@
 #include "framework/ParametricComponent.h"
 #include "framework/UnknownMetadataHandler.h"
 
+#include <atomic>
+
 namespace Ferrox
 {
 
@@ -92,7 +94,8 @@ private:
 
     String model;
     String name;
-    bool modified = false;
+    // Elements take parameter changes from more than one thread, each for parameters of its own.
+    std::atomic<bool> modified { false };
     bool readOnly = false;
     bool unsaved = false;
     bool copyable = true;

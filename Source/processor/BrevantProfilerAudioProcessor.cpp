@@ -606,6 +606,7 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
     mHandover.applyPending();
 
     if (!midi.isEmpty())
+    {
         for (const auto event : midi)
         {
             const auto message = event.getMessage();
@@ -615,6 +616,9 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
             else
                 onMidiMessage(message);
         }
+        // What the block's MIDI moved plays in this block.
+        mHandover.applyPending();
+    }
 
     followHostTempo();
 

@@ -33,17 +33,18 @@
 /** The product's audio processor: the whole signal chain (ProcessorSignalChain), the 201 host parameters, the
     program and session state, and the loading of pack presets into the chain.
 
-    Threads. Parameter changes arrive on the message thread or a host thread; the processor stores them in one
-    lock-free slot per parameter (newest value wins, ChainParameterHandover) and the audio thread hands them to the
-    chain elements at the start of its next block, so only the audio thread touches the elements' signal state,
-    resets and processing states. A change made off the message thread (host automation inside the audio callback, MIDI, a host
-    thread) is applied on the parameter worker, never on the audio thread (AudioApplication); what belongs to the
-    applying thread stays there: the amp chain's parameters (the chain builds and hands over impulse responses and
-    models itself), the output gain (an atomic), the section switch-on gestures and the mirror into the trace
-    program. Metadata changes run on the message thread; their element
-    work goes through the same slots or through the elements' own hand-overs (models, cabinets, trace data).
-    Program loads run on the message thread inside suspendProcessing(). processAudio() neither allocates nor
-    locks. */
+    Threads. Parameter changes arrive on the message thread, a host's audio callback or a host thread and are
+    dispatched on that thread (onParameterChanged()) through plain stores: one lock-free slot per parameter
+    (newest value wins, ChainParameterHandover), which the audio thread hands to the chain elements, the amp
+    chain's knobs included, at the start of its next block, so that a host's automation plays in its own block
+    and only the audio thread touches the elements' signal state, resets and processing states. The output gain
+    is an atomic. What rebuilds or switches the amp section (the cabinets, whose microphone moves blend and
+    resample responses, the amp, pre EQ and cabinet switches and the stomps' switches) is staged on the
+    parameter worker (onParameterStaged()), which an offline block waits for. The section switch-on gestures and the mirror into
+    the trace program run where the value reaches the program (onParameterStored()). Metadata changes run on the
+    message thread; their element work goes through the same slots or through the elements' own hand-overs
+    (models, cabinets, trace data). Program loads run on the message thread inside suspendProcessing() and a
+    ProgramWriteScope. processAudio() neither allocates nor locks. */
 class BrevantProfilerAudioProcessor : public Ferrox::juce_ext::AudioApplication,
                                       public BrevantProcessorInterface,
                                       public Ferrox::PluginProcessorInterface,
@@ -89,7 +90,9 @@ public:
         (the base's), so trace settings are never pasted into a preset or the other way round. */
     Clipboard& getSettingsClipboard() override;
 
-    void onParameterChanged(int index, float value) override;
+    void onParameterChanged(int index, float value) noexcept override;
+    void onParameterStored(int index, float value) override;
+    void onParameterStaged(int index, float value) override;
     void onProgramMetadataChanged(const String& key, const Variant& value) override;
     void onSessionMetadataChanged(const String& key, const Variant& value) override;
     void onReset() override;
@@ -356,7 +359,8 @@ private:
                                                 const String& presetName);
     /** Removes the current program of the current bank when it is a new entry that was never saved to its file,
         so switching away from it drops it; `keep` (the program being switched to) is never removed. */
-    static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep);
+    static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep,
+                                            const Ferrox::juce_ext::ProgramWriteScope& writer);
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
@@ -368,6 +372,8 @@ private:
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
+    /** Whether a change of host parameter `index` rebuilds something, and so runs on the parameter worker. */
+    [[nodiscard]] bool isStagedParameter(int index) const noexcept;
 
     /** The message-thread half of the model rules, run when the model metadata changes: the family flag, the
         multimode "Model" metadata and, for the delays, the reset when the model crosses Digital. The status

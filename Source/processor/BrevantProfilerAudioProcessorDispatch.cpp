@@ -70,7 +70,39 @@ void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
             program->setValue(index, value);
 }
 
-void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
+void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value) noexcept
+{
+    if (index < 0 || index >= P::numParameters || P::isInertSwitch(index))
+        return;
+
+    // Plain stores only: the hand-over gives the value to the chain at the start of the next block (on the
+    // audio thread, the block this change belongs to), the output gain is an atomic, and what rebuilds or
+    // switches the amp section goes to the parameter worker.
+    switch (index)
+    {
+        case P::outputLevel:
+            mOutputGain.store(std::pow(10.0f, (-24.0f + 48.0f * value) / 20.0f), std::memory_order_relaxed);
+            return;
+        case P::ampStatus:
+            // A trace amp keeps playing when the modelled amp is switched off.
+            if (!(mAmpMode.load() == 1 && value < 0.5f))
+                postParameterStaging(index, value);
+            return;
+        default:
+            if (isStagedParameter(index))
+                postParameterStaging(index, value);
+            else
+                mHandover.post(index, value);
+            return;
+    }
+}
+
+void BrevantProfilerAudioProcessor::onParameterStaged(int index, float value)
+{
+    mChain.tracer.setParameterValue(mBinders[ProcessorBinders::tracer].getTargetIndex(index), value);
+}
+
+void BrevantProfilerAudioProcessor::onParameterStored(int index, float value)
 {
     if (index < 0 || index >= P::numParameters)
         return;
@@ -85,41 +117,11 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
             triggerAsyncUpdate();
     }
 
-    const auto& toTracer = mBinders[ProcessorBinders::tracer];
-    if (P::isInertSwitch(index))
-    {
-        mirrorParameter(index, value);
-        return;
-    }
     if (P::isStompSwitch(index))
-    {
-        mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
         switchOnStompsSection(value);
-        mirrorParameter(index, value);
-        return;
-    }
-
     switch (index)
     {
-        case P::noiseGateThreshold:
-            mChain.tracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, value);
-            mHandover.post(index, value);
-            break;
-        case P::outputLevel:
-            mOutputGain.store(std::pow(10.0f, (-24.0f + 48.0f * value) / 20.0f), std::memory_order_relaxed);
-            break;
-        case P::ampStatus:
-            // A trace amp keeps playing when the modelled amp is switched off.
-            if (!(mAmpMode.load() == 1 && value < 0.5f))
-                mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
-            break;
-        case P::effectsStatus:
-            mHandover.post(index, value);
-            break;
         case P::delayStatus:
-            mHandover.post(index, value);
-            ensureEffectsSectionOn(value);
-            break;
         case P::reverbStatus:
         case P::chorusStatus:
         case P::flangerStatus:
@@ -127,18 +129,28 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value)
         case P::tremoloStatus:
         case P::spaceReverbStatus:
         case P::doublerStatus:
-            mHandover.post(index, value);
             ensureEffectsSectionOn(value);
             break;
         default:
-            if (isTracerBound(index))
-                mChain.tracer.setParameterValue(toTracer.getTargetIndex(index), value);
-            else
-                mHandover.post(index, value);
             break;
     }
 
     mirrorParameter(index, value);
+}
+
+bool BrevantProfilerAudioProcessor::isStagedParameter(int index) const noexcept
+{
+    namespace T = Ferrox::tracer;
+    // The stomp switches, which trace loads set as well.
+    if (P::isStompSwitch(index))
+        return true;
+    if (!isTracerBound(index))
+        return false;
+    // The cabinets (a microphone move blends and resamples a response) and the switches that choose between the
+    // amp's and the cabinets' members, which read one another's values: one writer, the worker, for all of them.
+    const int target = mBinders[ProcessorBinders::tracer].getTargetIndex(index);
+    return (target >= T::cabMicXIndex && target <= T::cabsBalanceIndex) || target == T::cabinetStatusIndex ||
+           target == T::ampStatusIndex || target == T::preEqStatusIndex;
 }
 
 bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept

@@ -27,10 +27,10 @@ namespace Trace = Ferrox::TracerIds::Trace;
 //==============================================================================
 void BrevantProfilerAudioProcessor::applyCurrentProgram()
 {
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
     auto* program = findCurrentProgram();
     if (program == nullptr)
         return;
-    const ScopedWriterLock writer(*this);
 
     const String ampType = textOf(program->getMetadata(StateIds::AmpType));
     const juce::String reference = textOf(program->getMetadata(StateIds::ProfileReference)).toJuceString();
@@ -280,8 +280,10 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     else if (ampType == StateIds::TracerAmp)
         mAmpMode = 1;
 
-    const ScopedWriterLock writer(*this);
+    // Processing is held off before the writer lock is taken: an offline block waits for the worker, which needs
+    // that lock.
     suspendProcessing(true);
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
     mLoadingProgram = true;
 
     // An amp-only trace carries no cabinet: keep the cabinet settings it plays with.
@@ -416,7 +418,8 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 }
 
 void BrevantProfilerAudioProcessor::removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks,
-                                                                const Program* keep)
+                                                                const Program* keep,
+                                                                const Ferrox::juce_ext::ProgramWriteScope&)
 {
     auto* bank = banks.getCurrentProgramBank();
     const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
@@ -426,6 +429,7 @@ void BrevantProfilerAudioProcessor::removeUnsavedCurrentProgram(Ferrox::ProgramB
 
 void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIndex)
 {
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
     auto& banks = getProgramBankAggregator();
     auto* bank = banks.getProgramBank(bankIndex);
     auto* target = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
@@ -434,7 +438,7 @@ void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIn
     const juce::String bankName = bank->getName().toJuceString();
     const juce::String programName = target->getName().toJuceString();
 
-    removeUnsavedCurrentProgram(banks, target);
+    removeUnsavedCurrentProgram(banks, target, writer);
     setCurrentFolder(bankName);
     if (auto* current = findCurrentProgram())
         current->resetToDefaults(true);
@@ -460,6 +464,7 @@ void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIn
 
 void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
 {
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
     result = mProgram;
     if (const auto* current = findCurrentProgram())
     {

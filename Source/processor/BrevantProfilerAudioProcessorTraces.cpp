@@ -252,7 +252,7 @@ const std::array<const String*, 12>& describingTraceKeys()
 
 void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bool recordCurrentTrace, bool ignoreLocks)
 {
-    const ScopedWriterLock writer(*this);
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
     const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
     const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
 
@@ -428,6 +428,7 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
 {
     if (mTraceManager.getRegistrationState() != 2)
         return;
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
     auto& banks = mTraceManager.getAggregator();
     auto* bank = banks.getProgramBank(banks.indexOfProgramBank(bankName));
     const int index = bank != nullptr ? bank->indexOfProgram(programName) : -1;
@@ -440,7 +441,7 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
     if (!(textOf(trace.getMetadata(StateIds::TraceType)) == String(Trace::TypeStomp)))
     {
         const juce::String traceBankName = bank->getName().toJuceString();
-        removeUnsavedCurrentProgram(banks, found);
+        removeUnsavedCurrentProgram(banks, found, writer);
         mTraceManager.setCurrentFolder(traceBankName);
         if (auto* currentBank = banks.getCurrentProgramBank())
             if (auto* current = currentBank->getCurrentProgram())

@@ -94,6 +94,7 @@ void ChainParameterHandover::applyParameterToChain(int index, float v) noexcept
                 gate->setParameterValue(Gate::statusParameter, v > 0.0f ? 1.0f : 0.0f);
             }
             c.previewPlayer.setParameterValue(Ferrox::NeuralTracePlayer::gateThresholdParameter, v);
+            c.tracer.setParameterValue(Ferrox::tracer::noiseGateThresholdIndex, v);
             return;
         case P::effectsStatus:
         {
@@ -191,7 +192,7 @@ void ChainParameterHandover::applyBinderChain(int index, float v) noexcept
     else if (binder(spaceReverb).containsSourceIndex(index))
         c.spaceReverb.setParameterValue(binder(spaceReverb).getTargetIndex(index), v);
     else if (binder(tracer).containsSourceIndex(index))
-        return; // the amp chain took the value on the calling thread
+        c.tracer.setParameterValue(binder(tracer).getTargetIndex(index), v);
     else if (binder(chorus).containsSourceIndex(index) || binder(multimodeChorus).containsSourceIndex(index))
     {
         if (binder(chorus).containsSourceIndex(index))

@@ -18,9 +18,10 @@ class AudioProcessor;
 /** The hand-over of parameter and element work from any thread to the audio thread.
 
     Every host parameter has one lock-free slot (newest value wins), and so has each piece of element work that
-    is not a parameter (ExtraSlot). Writers post on the message thread, a host thread or the parameter worker;
-    the audio thread calls applyPending() at the start of its block, which hands every pending slot to the chain
-    in slot order, then runs the pending resets. Nothing here allocates, locks or waits; the preview fade only
+    is not a parameter (ExtraSlot). Writers post on any thread, the audio thread included (a host's automation
+    inside its callback); the audio thread calls applyPending() at the start of its block, which hands every
+    pending slot to the chain in slot order (the amp chain's knobs too, so the audio thread is their one
+    writer), then runs the pending resets. Nothing here allocates, locks or waits; the preview fade only
     tries the chain's preview lock and waits for the next block when it is taken.
 
     @code

@@ -12,14 +12,18 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 // The processor's real-time cost for the settings of the README's benchmark table, through its public API:
 // 48 kHz, stereo blocks of 128, plucked notes in. Each setting runs twice: with the same notes in both channels (a
@@ -298,6 +302,42 @@ void bothChannelCases(benchmark::internal::Benchmark* family)
 }
 } // namespace
 
+/** What a strict validator's sweep costs the message thread: every host parameter set to a random value, 500
+    rounds, while another thread runs blocks of 512 (the cabinets' microphone moves among them, which rebuild their
+    responses wherever they are built). The time is the message thread's, against a limit of a few seconds. */
+void BM_Processor_MessageThreadSweep(benchmark::State& state)
+{
+    (void)environment();
+    std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
+    processor->setPlayConfigDetails(2, 2, sampleRate, 512);
+    processor->prepareToPlay(sampleRate, 512);
+    for (auto _ : state)
+    {
+        std::atomic<bool> done { false };
+        std::thread audio(
+            [&]
+            {
+                juce::AudioBuffer<float> buffer(2, 512);
+                juce::MidiBuffer midi;
+                while (!done.load())
+                {
+                    buffer.clear();
+                    processor->processBlock(buffer, midi);
+                }
+            });
+        juce::Random random(41);
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < 500; ++round)
+            for (auto* parameter : processor->getParameters())
+                parameter->setValueNotifyingHost(random.nextFloat());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        done = true;
+        audio.join();
+    }
+    processor->releaseResources();
+}
+
+BENCHMARK(BM_Processor_MessageThreadSweep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Processor_DefaultProgram)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_EveryStatus)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_EveryStatusAndNeuralTraces)->Apply(bothChannelCases);

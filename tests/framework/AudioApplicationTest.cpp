@@ -104,7 +104,7 @@ public:
 
     void onProgramChanged() override { ++numProgramChanges; }
 
-    void onParameterChanged(int index, float value) override
+    void onParameterChanged(int index, float value) noexcept override
     {
         lastChangedIndex.store(index);
         lastChangedValue.store(value);
@@ -496,7 +496,7 @@ TEST_F(AudioApplicationTest, StoringADefaultProgramLandsInUserPresets)
 {
     Program incoming("Default", makePrototype(), "Default", 20704);
     incoming.setValue(1, 0.9f);
-    app.storeProgram(incoming);
+    app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
 
     EXPECT_EQ(app.getProgramBankAggregator().getCurrentProgramBank()->getName(), String("User Presets 1"));
     EXPECT_EQ(app.current().getName(), String("User Preset 1"));
@@ -510,7 +510,7 @@ TEST_F(AudioApplicationTest, StoringIntoAMissingBankAddsAnUnsavedRenamedProgram)
     factory.addOrReplaceProgram(Program("User Preset 1", makePrototype()), false);
 
     Program incoming("Default", makePrototype(), "Default", 20704);
-    app.storeProgram(incoming);
+    app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
 
     EXPECT_EQ(app.current().getName(), String("User Preset 1 2"));
     EXPECT_TRUE(app.current().isUnsaved());
@@ -526,7 +526,7 @@ TEST_F(AudioApplicationTest, StoringTheSameOutsideProgramAgainReplacesItInPlace)
     {
         Program incoming("Lead", makePrototype(), "Elsewhere", 1);
         incoming.setValue(1, 0.01f * float(i));
-        app.storeProgram(incoming);
+        app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
     }
 
     EXPECT_EQ(app.current().getName(), String("Lead 2")) << "renamed once, away from the factory's own Lead";
@@ -543,11 +543,11 @@ TEST_F(AudioApplicationTest, StoringAnOutsideProgramWhoseRenameIsTakenTooTakesTh
     factory.addOrReplaceProgram(Program("Lead 2", makePrototype()), false);
 
     Program incoming("Lead", makePrototype(), "Elsewhere", 1);
-    app.storeProgram(incoming);
+    app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
     EXPECT_EQ(app.current().getName(), String("Lead 3"));
 
     Program again("Lead", makePrototype(), "Elsewhere", 1);
-    app.storeProgram(again);
+    app.storeProgram(again, Ferrox::juce_ext::ProgramWriteScope(app));
     EXPECT_EQ(app.current().getName(), String("Lead 3"));
     EXPECT_TRUE(factory.containsProgram(String("Lead 2")));
 }

@@ -12,6 +12,8 @@
 //   "rates"   plays only at 44.1, 48, 96 and 192 kHz and passes silence at every other rate
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
 //   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
+//   "defer"   (and "defer-state") parameter changes are applied on a thread of its own some time after they
+//             arrive: automation lands late by a varying amount, and a state saved at once lacks the change
 //   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
 //             its editor's window sets and reads properties with atom 0
 // The validator's tests load it once per mode and expect the matching check to fail.
@@ -21,10 +23,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -73,14 +79,33 @@ public:
         const juce::NormalisableRange<float> range(0.0f, 1.0f);
         addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain", range, 0.5f));
         addParameter(mix = new juce::AudioParameterFloat(juce::ParameterID("mix", 1), "Mix", range, 1.0f));
+        appliedGain = gain->get();
+        appliedMix = mix->get();
         if (mode == "automation")
             gain->addListener(this);
+        if (deferring())
+        {
+            gain->addListener(this);
+            mix->addListener(this);
+            applier = std::thread([this] { applyDeferred(); });
+        }
     }
 
     ~BrokenPlugin() override
     {
         if (mode == "automation")
             gain->removeListener(this);
+        if (deferring())
+        {
+            gain->removeListener(this);
+            mix->removeListener(this);
+            {
+                const std::lock_guard<std::mutex> lock(deferredLock);
+                stopping = true;
+            }
+            deferredChanged.notify_all();
+            applier.join();
+        }
     }
 
     const juce::String getName() const override { return "Broken Test Plugin"; }
@@ -107,7 +132,7 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         const auto gainAtStart = gain->get();
-        const auto g = gain->get() * 2.0f * mix->get();
+        const auto g = deferring() ? appliedGain.load() * 2.0f * appliedMix.load() : gain->get() * 2.0f * mix->get();
         buffer.applyGain(g * 0.5f);
 
         if (mode == "thread")
@@ -156,8 +181,8 @@ public:
     void getStateInformation(juce::MemoryBlock& data) override
     {
         juce::XmlElement state("BrokenTestState");
-        state.setAttribute("gain", double(gain->get()));
-        state.setAttribute("mix", double(mix->get()));
+        state.setAttribute("gain", double(deferring() ? appliedGain.load() : gain->get()));
+        state.setAttribute("mix", double(deferring() ? appliedMix.load() : mix->get()));
         copyXmlToBinary(state, data);
     }
 
@@ -173,11 +198,39 @@ public:
     }
 
 private:
+    [[nodiscard]] bool deferring() const { return mode.startsWith("defer"); }
+
     // As a gain curve redesigned on every change: heavy work and allocation wherever the change arrives.
-    void parameterValueChanged(int, float value) override
+    void parameterValueChanged(int index, float value) override
     {
+        if (deferring())
+        {
+            {
+                const std::lock_guard<std::mutex> lock(deferredLock);
+                (index == gain->getParameterIndex() ? pendingGain : pendingMix) = value;
+            }
+            deferredChanged.notify_all();
+            return;
+        }
         const std::lock_guard<std::mutex> lock(tableLock);
         table.assign(size_t(4096 + int(value * 16.0f)), value);
+    }
+
+    // The applying thread: a change takes effect a millisecond or so after it arrives, whenever this thread runs.
+    void applyDeferred()
+    {
+        std::unique_lock<std::mutex> lock(deferredLock);
+        while (!stopping)
+        {
+            deferredChanged.wait(lock, [this] { return stopping || pendingGain >= 0.0f || pendingMix >= 0.0f; });
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::microseconds(1500));
+            lock.lock();
+            if (pendingGain >= 0.0f)
+                appliedGain = std::exchange(pendingGain, -1.0f);
+            if (pendingMix >= 0.0f)
+                appliedMix = std::exchange(pendingMix, -1.0f);
+        }
     }
     void parameterGestureChanged(int, bool) override {}
 
@@ -192,6 +245,15 @@ private:
     std::vector<double> preparedRates;
     double lastRate = 0.0;
     bool staleTable = false;
+
+    std::atomic<float> appliedGain { 0.5f };
+    std::atomic<float> appliedMix { 1.0f };
+    std::mutex deferredLock;
+    std::condition_variable deferredChanged;
+    float pendingGain = -1.0f;
+    float pendingMix = -1.0f;
+    bool stopping = false;
+    std::thread applier;
 };
 } // namespace
 

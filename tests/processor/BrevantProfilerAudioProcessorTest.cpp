@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -689,7 +691,7 @@ TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
     settle();
 
     std::int64_t allocations = 0;
-    int firstAllocating = -1;
+    std::array<bool, P::numParameters> allocating {};
     bool finite = true;
     std::thread audio(
         [&]
@@ -712,15 +714,19 @@ TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
                             parameter->sendValueChangedMessageToListeners(value);
                         }
                         processor->processBlock(buffer, midi);
-                        if (counter.getNumAllocations() > 0 && firstAllocating < 0)
-                            firstAllocating = index;
+                        if (counter.getNumAllocations() > 0)
+                            allocating[size_t(index)] = true;
                         allocations += counter.getNumAllocations();
                         for (int i = 0; i < blockSize; ++i)
                             finite = finite && std::isfinite(buffer.getSample(0, i));
                     }
         });
     audio.join();
-    EXPECT_EQ(allocations, 0) << "first with parameter " << firstAllocating;
+    std::string which;
+    for (int index = 0; index < P::numParameters; ++index)
+        if (allocating[size_t(index)])
+            which += " " + std::to_string(index);
+    EXPECT_EQ(allocations, 0) << "with the parameters" << which;
     EXPECT_TRUE(finite);
 
     // The worker applied them: the program holds the last values.

@@ -1,12 +1,16 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
+#include "core/JSON.h"
 #include "framework/StateIds.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -357,5 +361,124 @@ TEST(ProcessorThreadTest, UsageRecordsWhileMetadataChanges)
     audio.stop();
     EXPECT_GT(online->records.load(), 0);
     EXPECT_FALSE(online->malformed.load());
+}
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+/** The value of every parameter of a saved state, read as a restore reads it. */
+std::vector<float> savedValues(BrevantProfilerAudioProcessor& processor, const juce::MemoryBlock& state)
+{
+    const auto* bytes = static_cast<const char*>(state.getData());
+    Ferrox::Variant json;
+    if (state.getSize() < 2 || !Ferrox::JSON::parse(Ferrox::String(std::string(bytes, state.getSize() - 1).c_str()), json).ok)
+        return {};
+    Ferrox::Program program(processor.getProgramBankAggregator().getCurrentProgramBank()->getDefaultProgram());
+    if (!program.readFromJSON(json, nullptr).ok)
+        return {};
+    std::vector<float> values;
+    for (int i = 0; i < program.getNumParameters(); ++i)
+        values.push_back(program.getParameterValue(i));
+    return values;
+}
+
+/** A host's audio thread automates the amp, the cabinets' microphones and the effects inside its callback, and a
+    host thread others, while the message thread restores states, switches programs, sets its own parameters and
+    saves: every saved state holds the values the message thread set before it. */
+TEST(ProcessorThreadTest, StatesSavedWhileAutomationRunsHoldWhatWasSetBeforeThem)
+{
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    processor->setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+
+    // Two programs in the current bank to switch between: the current one and a restored copy of another name.
+    juce::MemoryBlock first;
+    processor->getStateInformation(first);
+    {
+        const auto* bytes = static_cast<const char*>(first.getData());
+        Ferrox::Variant json;
+        ASSERT_TRUE(Ferrox::JSON::parse(Ferrox::String(std::string(bytes, first.getSize() - 1).c_str()), json).ok);
+        json.getObjectReference().setValue("Name", Variant(String("Second")));
+        const std::string text = Ferrox::JSON::toString(json).toJuceString().toStdString();
+        processor->setStateInformation(text.c_str(), int(text.size() + 1));
+    }
+    const int numPrograms = processor->getProgramBankAggregator().getCurrentProgramBank()->getNumPrograms();
+    ASSERT_GE(numPrograms, 2);
+
+    const int audioAutomated[] = { 30, 41, 42, 43, 44, 12, 79, 87, 137 };
+    const int hostAutomated[] = { 31, 45, 46, 16, 76, 90 };
+    const int messageSet[] = { 113, 80, 134 };
+    const auto deliver = [&processor](int index, float value)
+    {
+        auto* parameter = processor->getParameters()[index];
+        parameter->setValue(value);
+        parameter->sendValueChangedMessageToListeners(value);
+    };
+
+    std::atomic<bool> stop { false };
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 64);
+            juce::MidiBuffer midi;
+            for (int block = 0; !stop.load(); ++block)
+            {
+                // As a host runs its callback: under the processor's callback lock, nothing while suspended.
+                const juce::ScopedLock callback(processor->getCallbackLock());
+                deliver(audioAutomated[block % int(std::size(audioAutomated))], float(block % 7) / 6.0f);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 64; ++i)
+                        buffer.setSample(c, i, 0.2f * std::sin(0.05f * float(i + 64 * block)));
+                if (!processor->isSuspended())
+                    processor->processBlock(buffer, midi);
+            }
+        });
+    std::thread host(
+        [&]
+        {
+            for (int step = 0; !stop.load(); ++step)
+            {
+                processor->getParameters()[hostAutomated[step % int(std::size(hostAutomated))]]->setValueNotifyingHost(
+                    float(step % 5) / 4.0f);
+                std::this_thread::yield();
+            }
+        });
+
+    int lost = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        switch (round % 3)
+        {
+            case 0:
+                processor->setStateInformation(first.getData(), int(first.getSize()));
+                break;
+            case 1:
+                processor->selectProgram(round % numPrograms, false);
+                break;
+            default:
+                processor->selectProgramBank(0, true);
+                break;
+        }
+        std::vector<float> set;
+        for (int k = 0; k < int(std::size(messageSet)); ++k)
+        {
+            set.push_back(float((round * 3 + k) % 10) / 9.0f);
+            processor->getParameters()[messageSet[k]]->setValueNotifyingHost(set.back());
+        }
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        const auto values = savedValues(*processor, state);
+        ASSERT_FALSE(values.empty()) << "round " << round;
+        for (int k = 0; k < int(std::size(messageSet)); ++k)
+            if (std::abs(values[size_t(messageSet[k])] - set[size_t(k)]) > 1e-6f)
+                ++lost;
+    }
+    stop = true;
+    audio.join();
+    host.join();
+    EXPECT_EQ(lost, 0);
 }
 } // namespace

@@ -281,7 +281,7 @@ TEST_P(UnsavedProgramTest, SwitchingAwayDropsANewProgramThatWasNeverSaved)
     Ferrox::Program fresh(processor.getProgramTemplate());
     fresh.setName(String("Fresh Idea"));
     fresh.setBankName(String("No Such Bank"));
-    processor.storeProgram(fresh); // filed into the current bank as a new, unsaved entry, made current
+    processor.storeProgram(fresh, Ferrox::juce_ext::ProgramWriteScope(processor)); // filed into the current bank as a new, unsaved entry, made current
     ASSERT_EQ(bank->getNumPrograms(), before + 1);
     bank->getCurrentProgram()->setUnsaved(GetParam().unsaved);
 

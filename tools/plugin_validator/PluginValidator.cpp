@@ -187,6 +187,9 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "parameters from another thread", [this] { return checkParametersFromAnotherThread(); } },
         { "automation inside a block", [this] { return checkAutomationInsideBlock(); } },
         { "automation from three threads", [this] { return checkAutomationFromThreeThreads(); } },
+        { "automation is reproducible offline", [this] { return checkOfflineAutomationReproducible(); } },
+        { "state saved during automation holds what was set", [this] { return checkStateSavedDuringAutomation(); } },
+        { "message-thread sweep of every parameter while blocks run", [this] { return checkMessageThreadSweep(); } },
         { "state round trip", [this] { return checkStateRoundTrip(); } },
         { "program changes", [this] { return checkPrograms(); } },
         { "silence in, bounded output", [this] { return checkSilence(); } },
@@ -549,6 +552,207 @@ CheckResult PluginValidator::checkAutomationFromThreeThreads()
         result.fail(juce::String(audioAllocations) + " allocations on the audio thread while parameter changes " +
                     "arrived in its blocks (first with parameter " + juce::String(firstAllocatingParameter) + " \"" +
                     plugin->getParameters()[firstAllocatingParameter]->getName(64) + "\")");
+    plugin->releaseResources();
+    return result;
+}
+
+namespace
+{
+/** The parameters a host automates: all but bypass and those the host keeps itself. */
+std::vector<juce::AudioProcessorParameter*> automatedParameters(juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> automated;
+    for (auto* parameter : plugin.getParameters())
+        if (!isHostKeptParameter(plugin, *parameter))
+            automated.push_back(parameter);
+    return automated;
+}
+} // namespace
+
+CheckResult PluginValidator::checkOfflineAutomationReproducible()
+{
+    CheckResult result;
+    constexpr int hostBlock = 512;
+    constexpr int numInstances = 3;
+    const int numBlocks = offlineRenderBlocks;
+    std::vector<std::vector<float>> renders(numInstances);
+
+    // As a host bouncing a session offline, three times on fresh instances: the same input and, at the start of
+    // every fourth block, one parameter (each in turn) switched to 0 or 1 in that block's input queue. Blocks run
+    // back to back on a render thread; the bounces must be the same to the bit.
+    for (auto& render : renders)
+    {
+        juce::String error;
+        auto plugin = createInstance(error);
+        if (plugin == nullptr)
+            return cannotCreate(error);
+        const auto automated = automatedParameters(*plugin);
+        plugin->setNonRealtime(true);
+        Session session(*plugin);
+        session.prepare(48000.0, hostBlock);
+        std::thread renderThread(
+            [&]
+            {
+                for (int b = 0; b < numBlocks && result.passed; ++b)
+                {
+                    // Each parameter goes to 0 and 1 in turn on its visits, neighbours to opposite ends.
+                    const int k = b / 4, n = int(automated.size());
+                    if (b % 4 == 0 && n > 0)
+                        automated[size_t(k % n)]->setValue(float((k / n + k) % 2));
+                    session.process(hostBlock, Session::Signal::noise, result);
+                    for (int ch = 0; ch < plugin->getTotalNumOutputChannels(); ++ch)
+                        render.insert(render.end(), session.buffer.getReadPointer(ch),
+                                      session.buffer.getReadPointer(ch) + hostBlock);
+                }
+            });
+        renderThread.join();
+        plugin->releaseResources();
+        if (!result.passed)
+            return result;
+    }
+
+    int worst = 0;
+    for (int instance = 1; instance < numInstances; ++instance)
+    {
+        if (renders[size_t(instance)].size() != renders[0].size())
+        {
+            result.fail("the renders have different lengths");
+            return result;
+        }
+        const auto perBlock = renders[0].size() / size_t(numBlocks);
+        int differing = 0;
+        for (size_t b = 0; b < size_t(numBlocks); ++b)
+            if (!std::equal(renders[0].begin() + long(b * perBlock), renders[0].begin() + long((b + 1) * perBlock),
+                            renders[size_t(instance)].begin() + long(b * perBlock)))
+                ++differing;
+        worst = std::max(worst, differing);
+    }
+    result.measured = juce::String(worst) + " of " + juce::String(numBlocks) + " blocks differ";
+    if (worst > 0)
+        result.fail(juce::String(worst) + " of " + juce::String(numBlocks) +
+                    " blocks differ between offline renders of the same automation");
+    return result;
+}
+
+CheckResult PluginValidator::checkStateSavedDuringAutomation()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    auto reader = createInstance(error);
+    if (plugin == nullptr || reader == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    constexpr int hostBlock = 256;
+    session.prepare(48000.0, hostBlock);
+    const auto automated = automatedParameters(*plugin);
+    if (automated.size() < 2)
+        return result;
+
+    // The audio thread automates every other parameter inside its blocks; this thread sets one of the rest to a
+    // new value, at once saves the state, and restores it into a second instance, which must report that value.
+    std::atomic<bool> stop { false };
+    CheckResult audioResult;
+    std::thread audio(
+        [&]
+        {
+            juce::Random random(31);
+            for (int b = 0; !stop.load() && audioResult.passed; ++b)
+            {
+                automated[size_t(2 * random.nextInt((int(automated.size()) + 1) / 2))]->setValue(random.nextFloat());
+                session.process(hostBlock, Session::Signal::noise, audioResult);
+            }
+        });
+
+    juce::Random random(32);
+    int lost = 0;
+    juce::String firstLost;
+    for (int attempt = 0; attempt < savesDuringAutomation; ++attempt)
+    {
+        auto* parameter = automated[size_t(1 + 2 * random.nextInt(int(automated.size()) / 2))];
+        // A value away from the current one, so that the change is a change.
+        const float value = std::fmod(parameter->getValue() + 0.25f + 0.5f * random.nextFloat(), 1.0f);
+        parameter->setValueNotifyingHost(value);
+        juce::MemoryBlock state;
+        plugin->getStateInformation(state);
+
+        reader->setStateInformation(state.getData(), int(state.getSize()));
+        auto* restored = reader->getParameters()[parameter->getParameterIndex()];
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 150.0;
+        while (std::abs(restored->getValue() - parameter->getValue()) > 1.0e-4f
+               && juce::Time::getMillisecondCounterHiRes() < until)
+            pumpMessages(2);
+        if (std::abs(restored->getValue() - parameter->getValue()) > 1.0e-4f)
+        {
+            if (lost++ == 0)
+                firstLost = "\"" + parameter->getName(64) + "\" set to " + juce::String(parameter->getValue()) +
+                            ", saved " + juce::String(restored->getValue());
+        }
+    }
+    stop = true;
+    audio.join();
+    pumpMessages(20);
+
+    result.measured = juce::String(lost) + " of " + juce::String(savesDuringAutomation) + " values lost";
+    if (!audioResult.passed)
+        result.fail(audioResult.detail);
+    else if (lost > 0)
+        result.fail(juce::String(lost) + " of " + juce::String(savesDuringAutomation) +
+                    " states saved right after a change lack it (first: " + firstLost + ")");
+    plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkMessageThreadSweep()
+{
+    CheckResult result;
+    juce::String error;
+    auto plugin = createInstance(error);
+    if (plugin == nullptr)
+        return cannotCreate(error);
+    Session session(*plugin);
+    constexpr int hostBlock = 512;
+    constexpr int minimumBlocks = 500;
+    session.prepare(48000.0, hostBlock);
+    const auto automated = automatedParameters(*plugin);
+
+    // As a strict public validator does: the message thread sets every parameter to a random value, round after
+    // round, while an audio thread runs blocks; the sweep must end in a few seconds, and at least 500 blocks run.
+    // The message loop is served after each round: there the host hands the values to the plug-in's controller,
+    // which a plug-in hears on the message thread while the transport stands.
+    std::atomic<bool> sweepDone { false };
+    CheckResult audioResult;
+    std::atomic<int> blocks { 0 };
+    std::thread audio(
+        [&]
+        {
+            while ((!sweepDone.load() || blocks.load() < minimumBlocks) && audioResult.passed)
+            {
+                session.process(hostBlock, Session::Signal::noise, audioResult);
+                ++blocks;
+            }
+        });
+
+    juce::Random random(41);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int round = 0; round < sweepRounds; ++round)
+    {
+        for (auto* parameter : automated)
+            parameter->setValueNotifyingHost(random.nextFloat());
+        pumpMessages(1);
+    }
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    sweepDone = true;
+    audio.join();
+    pumpMessages(50);
+
+    result.measured = juce::String(sweepRounds) + " sweeps of " + juce::String(int(automated.size())) +
+                      " parameters in " + juce::String(seconds, 2) + " s, " + juce::String(blocks.load()) + " blocks";
+    if (!audioResult.passed)
+        result.fail(audioResult.detail);
+    else if (seconds > sweepLimitSeconds)
+        result.fail("the sweep took " + juce::String(seconds, 2) + " s (limit " + juce::String(sweepLimitSeconds, 1) +
+                    " s)");
     plugin->releaseResources();
     return result;
 }

@@ -9,11 +9,13 @@
 namespace Ferrox::validator
 {
 
-/** The outcome of one check: passed, with a line of detail on failure. */
+/** The outcome of one check: passed, with a line of detail on failure, and what it measured. */
 struct CheckResult
 {
     bool passed = true;
     juce::String detail;
+    /** Figures the check measured (differing blocks, seconds, values lost), shown whether it passed or not. */
+    juce::String measured;
 
     void fail(const juce::String& why)
     {
@@ -56,6 +58,12 @@ public:
     bool openEditors = true;
     /** Host blocks in the check of automation from three threads. */
     int threadedAutomationBlocks = 3000;
+    /** Rounds of the message thread's sweep over every parameter while blocks run, and the time it may take. */
+    int sweepRounds = 500;
+    double sweepLimitSeconds = 10.0;
+    /** Blocks of each offline render, and saves in the check of states saved during automation. */
+    int offlineRenderBlocks = 200;
+    int savesDuringAutomation = 100;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -68,6 +76,9 @@ private:
     CheckResult checkParametersFromAnotherThread();
     CheckResult checkAutomationInsideBlock();
     CheckResult checkAutomationFromThreeThreads();
+    CheckResult checkOfflineAutomationReproducible();
+    CheckResult checkStateSavedDuringAutomation();
+    CheckResult checkMessageThreadSweep();
     CheckResult checkStateRoundTrip();
     CheckResult checkPrograms();
     CheckResult checkSilence();

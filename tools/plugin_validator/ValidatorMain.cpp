@@ -1,12 +1,15 @@
 // Command-line VST3 validator: loads a bundle by path, runs every check on fresh instances and reports each by
 // name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
 //
-//   ferrox_plugin_validator [--editor-cycles N] [--skip-editor] /absolute/path/Plugin.vst3
+//   ferrox_plugin_validator [--editor-cycles N] [--skip-editor] [--only TEXT] /absolute/path/Plugin.vst3
+//
+// --only runs just the checks whose names contain TEXT (it may be given several times).
 //
 // X errors reach Xlib's default handler, as in a host: an editor that causes one (say, a property set with atom 0
 // under an X server without a window manager) ends the validator with "X Error of failed request", and it fails.
 #include "PluginValidator.h"
 
+#include <algorithm>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -14,6 +17,7 @@ int main(int argc, char** argv)
     juce::String path;
     int editorCycles = 5;
     bool skipEditor = false;
+    juce::StringArray only;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
@@ -21,12 +25,14 @@ int main(int argc, char** argv)
             editorCycles = juce::String(argv[++i]).getIntValue();
         else if (arg == "--skip-editor")
             skipEditor = true;
+        else if (arg == "--only" && i + 1 < argc)
+            only.add(argv[++i]);
         else
             path = arg;
     }
     if (path.isEmpty())
     {
-        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--skip-editor] Plugin.vst3\n";
+        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--skip-editor] [--only TEXT] Plugin.vst3\n";
         return 2;
     }
 
@@ -49,11 +55,15 @@ int main(int argc, char** argv)
     {
         if (skipEditor && check.name.startsWith("editor"))
             continue;
+        if (!only.isEmpty() && !std::any_of(only.begin(), only.end(),
+                                            [&check](const juce::String& text) { return check.name.contains(text); }))
+            continue;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto result = check.run();
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         std::cout << (result.passed ? "PASS  " : "FAIL  ") << check.name << "  ("
-                  << juce::String(seconds, 2) << " s)" << (result.passed ? "" : "  ") << result.detail << std::endl;
+                  << juce::String(seconds, 2) << " s)" << (result.passed ? "" : "  ") << result.detail
+                  << (result.measured.isEmpty() ? "" : "  [" + result.measured + "]") << std::endl;
         if (!result.passed)
             ++failures;
     }

@@ -680,7 +680,7 @@ void BrevantTracer::routeCabinetParameter(int index, float value)
 //==============================================================================
 bool BrevantTracer::isNeuralAmp() const
 {
-    return viewOf(textOf(getMetadata(String(Keys::playerAmpType)))) == Values::neuralAmp;
+    return neuralAmp.load(std::memory_order_relaxed);
 }
 
 void BrevantTracer::updateAmpTypeStates()
@@ -703,8 +703,7 @@ void BrevantTracer::updateAmpSectionStates()
     const bool anyCab =
         getParameterValue(cabStatusIndex) >= onThreshold || getParameterValue(cab2StatusIndex) >= onThreshold;
     const bool neural = isNeuralAmp();
-    const auto traceType = viewOf(textOf(getMetadata(String(Keys::ampTraceType))));
-    const bool traceWithoutCab = traceType == "Amp" || traceType == "StompAmp";
+    const bool traceWithoutCab = ampTraceWithoutCab.load(std::memory_order_relaxed);
 
     const int circuitCabinets = !neural && cabinetOn ? Active : Bypassed;
     for (auto& eq : matchingEqs)
@@ -789,6 +788,7 @@ void BrevantTracer::applyMetadata(const String& key, const Variant& value)
     }
     else if (name == Keys::playerAmpType)
     {
+        neuralAmp.store(textView == Values::neuralAmp, std::memory_order_relaxed);
         updateAmpTypeStates();
         updateAmpSectionStates();
     }
@@ -798,6 +798,7 @@ void BrevantTracer::applyMetadata(const String& key, const Variant& value)
     }
     else if (name == Keys::ampTraceType)
     {
+        ampTraceWithoutCab.store(textView == "Amp" || textView == "StompAmp", std::memory_order_relaxed);
         if (indexIn(traceTypeTable, textView, [](const char* t) { return t; }) >= 0)
             forward(*ampPlayer, nameBindingTraceType);
         updateAmpSectionStates();

@@ -235,6 +235,10 @@ private:
     std::atomic<double> referenceGain { 1.0 };
     std::atomic<double> directInputGain { 1.0 };
     std::atomic<double> directOutputGain { 1.0 };
+    // What the switches read of the metadata, kept when it changes: a switch may arrive on the audio thread,
+    // where reading a text would allocate.
+    std::atomic<bool> neuralAmp { false };
+    std::atomic<bool> ampTraceWithoutCab { false };
 
     ParameterBinder octaverBinder;
     ParameterBinder volumeBinder;

@@ -1,0 +1,177 @@
+// Host automation as a host delivers it, on the processor a host makes (createPluginFilter()): offline renders
+// that reproduce to the bit, and values from outside 0..1 that never reach a saved state.
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+#include "core/JSON.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+
+std::unique_ptr<BrevantProfilerAudioProcessor> makeHosted(bool offline)
+{
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    processor->setNonRealtime(offline);
+    processor->prepareToPlay(sampleRate, blockSize);
+    // What construction and preparation staged is built before the host starts.
+    EXPECT_TRUE(processor->applyPendingParameterChanges());
+    return processor;
+}
+
+int indexOfHostParameter(juce::AudioProcessor& processor, const juce::String& name)
+{
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        if (parameters[i]->getName(100) == name)
+            return i;
+    return -1;
+}
+
+/** As a VST3 wrapper hands on a queued change on its audio thread: only a value that differs from the
+    parameter's, set and then sent to the listeners. */
+void deliverFromHost(juce::AudioProcessor& processor, int index, float value)
+{
+    auto* parameter = processor.getParameters()[index];
+    if (parameter->getValue() == value)
+        return;
+    parameter->setValue(value);
+    parameter->sendValueChangedMessageToListeners(value);
+}
+
+/** The program a saved state holds, read as a restore reads it. */
+Ferrox::Program readSavedProgram(BrevantProfilerAudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    const auto* bytes = static_cast<const char*>(state.getData());
+    const std::string text(bytes, bytes + state.getSize() - 1); // less the closing NUL
+    Ferrox::Variant json;
+    EXPECT_TRUE(Ferrox::JSON::parse(Ferrox::String(text.c_str()), json).ok);
+    Ferrox::Program program(processor.getProgramBankAggregator().getCurrentProgramBank()->getDefaultProgram());
+    EXPECT_TRUE(program.readFromJSON(json, nullptr).ok);
+    return program;
+}
+
+//==============================================================================
+struct AutomatedParameter
+{
+    const char* name;
+    const char* rowName;
+};
+
+class OfflineAutomation : public ::testing::TestWithParam<AutomatedParameter>
+{
+};
+
+/** Three fresh instances render the same sine while one parameter switches between 0 and 1 at the start of every
+    fourth block, delivered on the render thread as a host's automation is, offline: every block of every
+    instance is the same to the bit. */
+TEST_P(OfflineAutomation, ThreeFreshInstancesRenderTheSameBits)
+{
+    constexpr int numBlocks = 48;
+    constexpr int numInstances = 3;
+    std::vector<std::vector<float>> renders(numInstances);
+
+    for (auto& render : renders)
+    {
+        auto processor = makeHosted(true);
+        const int index = indexOfHostParameter(*processor, GetParam().name);
+        ASSERT_GE(index, 0) << GetParam().name;
+
+        std::thread audio(
+            [&]
+            {
+                juce::AudioBuffer<float> buffer(2, blockSize);
+                juce::MidiBuffer midi;
+                for (int block = 0; block < numBlocks; ++block)
+                {
+                    if (block % 4 == 0)
+                        deliverFromHost(*processor, index, (block / 4) % 2 == 0 ? 1.0f : 0.0f);
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < blockSize; ++i)
+                            buffer.setSample(c, i,
+                                             0.3f * std::sin(2.0f * juce::MathConstants<float>::pi * 220.0f *
+                                                             float(block * blockSize + i) / float(sampleRate)));
+                    processor->processBlock(buffer, midi);
+                    for (int c = 0; c < 2; ++c)
+                        render.insert(render.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
+                }
+            });
+        audio.join();
+    }
+
+    for (int instance = 1; instance < numInstances; ++instance)
+    {
+        int differingBlocks = 0;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            const auto first = renders[0].begin() + block * 2 * blockSize;
+            if (!std::equal(first, first + 2 * blockSize, renders[size_t(instance)].begin() + block * 2 * blockSize))
+                ++differingBlocks;
+        }
+        EXPECT_EQ(differingBlocks, 0) << "instance " << instance << " of " << GetParam().name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, OfflineAutomation,
+                         ::testing::Values(AutomatedParameter { "Output Level", "OutputLevel" },
+                                           AutomatedParameter { "Amp Gain", "AmpGain" },
+                                           AutomatedParameter { "Cab1 Mic X Position", "Cab1MicX" }),
+                         [](const auto& info) { return std::string(info.param.rowName); });
+
+/** Every parameter is sent -1 and 2 from the host's thread and from the message thread while blocks run, and
+    then its default: the saved state holds the defaults, every value inside 0..1. */
+TEST(HostValueRangeTest, ValuesOutsideZeroToOneDoNotSurviveASave)
+{
+    auto processor = makeHosted(false);
+    const auto& parameters = processor->getParameters();
+    const int count = parameters.size();
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 20; ++block)
+            {
+                for (int i = 0; i < count; ++i)
+                    deliverFromHost(*processor, i, block % 2 == 0 ? -1.0f : 2.0f);
+                buffer.clear();
+                processor->processBlock(buffer, midi);
+            }
+            for (int i = 0; i < count; ++i)
+                deliverFromHost(*processor, i, parameters[i]->getDefaultValue());
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        });
+    audio.join();
+    for (int i = 0; i < count; ++i)
+        parameters[i]->setValueNotifyingHost(2.0f);
+    for (int i = 0; i < count; ++i)
+        parameters[i]->setValueNotifyingHost(parameters[i]->getDefaultValue());
+
+    const auto saved = readSavedProgram(*processor);
+    int outside = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const float value = saved.getParameterValue(i);
+        if (value < 0.0f || value > 1.0f)
+            ++outside;
+        EXPECT_NEAR(value, parameters[i]->getDefaultValue(), 1e-6f) << parameters[i]->getName(100);
+    }
+    EXPECT_EQ(outside, 0);
+}
+} // namespace
