@@ -415,15 +415,9 @@ void AudioApplication::storeParameterValue(int index, float normalisedValue)
                       });
 }
 
-void AudioApplication::applyToChain(int index, float normalisedValue)
-{
-    (void)runCatching([index] { return "parameter " + juce::String(index) + " was not applied"; },
-                      [&] { onParameterChanged(index, normalisedValue); });
-}
-
 void AudioApplication::dispatchAppliedValue(int index, float normalisedValue)
 {
-    applyToChain(index, normalisedValue);
+    onParameterChanged(index, normalisedValue);
     onParameterStored(index, normalisedValue);
 }
 
@@ -448,7 +442,7 @@ void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
         parameter->setValue(value);
 
     // The chain takes it here, on this thread, before the block it belongs to.
-    applyToChain(parameterIndex, value);
+    onParameterChanged(parameterIndex, value);
 
     // Off the message thread this may be the host's audio callback: the program value waits for the next
     // writer there. A process without a message manager (a command-line tool) has no audio callback to protect.
@@ -490,7 +484,7 @@ void AudioApplication::setHostParameterValue(int index, float value, bool asGest
     // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow().
     const auto kept = clampHostValue(value);
     parameter->setValue(kept);
-    applyToChain(index, kept);
+    onParameterChanged(index, kept);
     parameterWorker->applyNow(index, kept);
     markHostNotification(index, asGesture ? std::uint8_t(notifyValue | notifyAsGesture) : std::uint8_t(notifyValue));
 }

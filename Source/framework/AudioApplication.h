@@ -313,8 +313,6 @@ private:
     void writerLockReleased();
     [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
     void storeParameterValue(int index, float normalisedValue);
-    /** onParameterChanged() inside runCatching(): the setters the host calls throw nothing back. @anyThread */
-    void applyToChain(int index, float normalisedValue);
     /** The chain's and the program's sides of a value a program application pushes. */
     void dispatchAppliedValue(int index, float normalisedValue);
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;

@@ -165,11 +165,11 @@ TEST(ProcessorEntryPointsTest, APrepareThatFailsIsLoggedOnceAndPassesSilenceUnti
 struct FailingParameterAndState : BrevantProfilerAudioProcessor
 {
     static constexpr int failingParameter = 80;
-    void onParameterChanged(int index, float value) override
+    void onParameterStored(int index, float value) override
     {
         if (index == failingParameter && value > 0.5f)
             throw std::bad_alloc();
-        BrevantProfilerAudioProcessor::onParameterChanged(index, value);
+        BrevantProfilerAudioProcessor::onParameterStored(index, value);
     }
     void onStateRequested(juce::MemoryBlock&) override { throw std::length_error("no room for the state"); }
 };
