@@ -1,6 +1,7 @@
 #include "framework/ParameterChangeWorker.h"
 
 #include <chrono>
+#include <thread>
 
 namespace Ferrox::juce_ext
 {
@@ -143,7 +144,11 @@ bool ParameterChangeWorker::waitForStaging(int timeoutMs)
 
 void ParameterChangeWorker::lockWriter()
 {
+    // Counted while it waits: the worker, which takes the lock again for every drain while changes stream in,
+    // lets a waiting writer go first, so that a program switch or a save is not held off by steady automation.
+    writersWaiting.fetch_add(1, std::memory_order_acq_rel);
     writerLock.lock();
+    writersWaiting.fetch_sub(1, std::memory_order_acq_rel);
     if (writerDepth++ == 0)
         writerOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
@@ -226,6 +231,8 @@ void ParameterChangeWorker::run()
         // Cleared before draining, so that a post during the drain wakes the worker again.
         wakeRequested.store(false, std::memory_order_release);
         workerWaitingForLock.store(true);
+        while (writersWaiting.load(std::memory_order_acquire) > 0 && !thread.threadShouldExit())
+            std::this_thread::yield();
         const ScopedWriter writer(*this);
         workerWaitingForLock.store(false);
         drainLocked(slots.get(), anyPending, store);

@@ -131,6 +131,8 @@ private:
     std::mutex stagingDoneMutex;
     std::condition_variable stagingDoneChanged;
     std::atomic<bool> workerWaitingForLock { false };
+    // Threads waiting in lockWriter() (the worker among them while it waits there itself).
+    std::atomic<int> writersWaiting { 0 };
     std::atomic<bool> wakeRequested { false };
     std::atomic<bool> stopped { false };
     std::counting_semaphore<> wake { 0 };
