@@ -56,7 +56,13 @@ protected:
 
     void settle() { (void)run(0.0f); }
 
-    void setHost(int index, float value) { processor->getHostParameter(index)->setValueNotifyingHost(value); }
+    /** Sets a parameter as a host's message thread does, then waits for what it stores: a change that finds the
+        parameter worker holding the writer lock is stored by the worker. */
+    void setHost(int index, float value)
+    {
+        processor->getHostParameter(index)->setValueNotifyingHost(value);
+        ASSERT_TRUE(processor->applyPendingParameterChanges());
+    }
 
     Ferrox::Program packPreset(int version)
     {

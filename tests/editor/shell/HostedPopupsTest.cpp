@@ -89,8 +89,22 @@ protected:
     /** The same with a menu that `open` opens. */
     void chooseFromMenu(const std::function<void()>& open, const juce::StringArray& path)
     {
-        ASSERT_TRUE(focusEditorWindow());
-        open();
+        // Without a window manager the X focus can leave the editor's window for a moment while a menu window
+        // maps; a pointer event in that moment closes the menu, as JUCE does when another application takes the
+        // focus. A menu that is gone before its first item could be found is opened again, up to three times.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            ASSERT_TRUE(focusEditorWindow());
+            open();
+            if (Ferrox::test::pumpUntil(
+                    [&]
+                    {
+                        auto* menu = juce::Component::getCurrentlyModalComponent();
+                        return menu != nullptr && findMenuItem(*menu, path[0]) != nullptr;
+                    },
+                    2000))
+                break;
+        }
         for (const auto& text : path)
         {
             const int windowsBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
