@@ -337,6 +337,37 @@ void BM_Processor_MessageThreadSweep(benchmark::State& state)
     processor->releaseResources();
 }
 
+/** The block that carries a host's change of one switch (the parameter index is the argument), toggled on every
+    iteration: what the audio thread spends on applying it, against the block's budget. */
+void BM_Processor_BlockWithSwitchChange(benchmark::State& state)
+{
+    (void)environment();
+    std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
+    processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    auto* parameter = processor->getParameters()[int(state.range(0))];
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    bool on = false;
+    double slowestMs = 0.0;
+    processor->processBlock(buffer, midi); // the first block builds what the chain builds once
+    for (auto _ : state)
+    {
+        on = !on;
+        parameter->setValueNotifyingHost(on ? 1.0f : 0.0f);
+        buffer.clear();
+        const auto start = std::chrono::steady_clock::now();
+        processor->processBlock(buffer, midi);
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        slowestMs = std::max(slowestMs, 1000.0 * seconds);
+    }
+    state.counters["slowestBlockMs"] = slowestMs;
+    state.counters["blockBudgetMs"] = blockBudgetMs;
+    state.SetLabel(parameter->getName(64).toStdString());
+    processor->releaseResources();
+}
+
 BENCHMARK(BM_Processor_MessageThreadSweep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Processor_DefaultProgram)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_EveryStatus)->Apply(bothChannelCases);
@@ -345,3 +376,15 @@ BENCHMARK(BM_Processor_FuzzAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_OctaverAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Output Level, then the effects' switch and the delay's and the reverb's switches and positions.
+BENCHMARK(BM_Processor_BlockWithSwitchChange)
+    ->ArgName("parameter")
+    ->Arg(113)
+    ->Arg(10)
+    ->Arg(75)
+    ->Arg(85)
+    ->Arg(86)
+    ->Arg(95)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);

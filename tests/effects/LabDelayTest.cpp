@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Ferrox
@@ -212,5 +214,44 @@ TEST_P(LabDelayRateTest, StaysFiniteOnNoiseWithEverythingModulated)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LabDelayRateTest, ::testing::Values(44100.0f, 48000.0f, 96000.0f));
+
+/** A reset after a reset, after playing and after taking over another delay's lines leaves exact silence, the
+    reverse lines' too. */
+TEST_F(LabDelayFixture, EveryResetLeavesSilenceAfterPlayingResettingOrCopying)
+{
+    set(LabDelay::reverseModeParameter, 1.0f);
+    const auto play = [](LabDelay& d, std::uint32_t seed)
+    {
+        auto l = test::makeNoise(8820, 0.5, seed), r = test::makeNoise(8820, 0.5, seed + 1u);
+        for (int at = 0; at < 8820; at += blockSize)
+            d.processStereo(l.data() + at, r.data() + at, l.data() + at, r.data() + at, std::min(blockSize, 8820 - at));
+    };
+    const auto silenceAfterReset = [this]
+    {
+        delay.reset();
+        std::vector<double> l(44100, 0.0), r(44100, 0.0);
+        for (int at = 0; at < 44100; at += blockSize)
+            delay.processStereo(l.data() + at, r.data() + at, l.data() + at, r.data() + at,
+                                std::min(blockSize, 44100 - at));
+        double energy = 0.0;
+        for (size_t i = 0; i < l.size(); ++i)
+            energy += l[i] * l[i] + r[i] * r[i];
+        return energy;
+    };
+
+    play(delay, 1u);
+    EXPECT_EQ(silenceAfterReset(), 0.0);
+    EXPECT_EQ(silenceAfterReset(), 0.0) << "a second reset in a row";
+    play(delay, 3u);
+    EXPECT_EQ(silenceAfterReset(), 0.0) << "after playing again";
+
+    LabDelay other { "Lab Delay", 5.0, 2000.0, 44100.0f };
+    other.setMaximumBlockSize(blockSize);
+    ASSERT_TRUE(other.setParameterValue(LabDelay::reverseModeParameter, 1.0f));
+    other.applyPendingParameters();
+    play(other, 5u);
+    delay.copyStateFrom(other);
+    EXPECT_EQ(silenceAfterReset(), 0.0) << "after taking over the lines of one that played";
+}
 } // namespace
 } // namespace Ferrox

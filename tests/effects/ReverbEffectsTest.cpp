@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -149,6 +150,39 @@ TEST_P(EveryReverb, SwitchedOffWithoutSpilloverBypassesAndClearsAtOnce)
     std::vector<double> zl(44100, 0.0), zr(44100, 0.0);
     processInBlocks(*p, Layout::stereo, zl, zr);
     EXPECT_EQ(test::energy(zl, 0, 44100) + test::energy(zr, 0, 44100), 0.0) << "re-activated silent";
+}
+
+/** Resets one after another, and for the multi reverb across its algorithms (each engine cleared only when it
+    played since): every reset is followed by exact silence. */
+TEST_P(EveryReverb, EveryResetLeavesSilenceWhateverPlayedSinceTheLastOne)
+{
+    auto p = make();
+    auto* multi = dynamic_cast<MultiReverb*>(p.get());
+    const auto silenceAfterReset = [&]
+    {
+        p->reset();
+        std::vector<double> zl(8820, 0.0), zr(8820, 0.0);
+        processInBlocks(*p, Layout::stereo, zl, zr);
+        return test::energy(zl, 0, 8820) + test::energy(zr, 0, 8820);
+    };
+    const auto play = [&](std::uint32_t seed)
+    {
+        std::vector<double> l = test::makeNoise(8820, 0.5, seed), r = test::makeNoise(8820, 0.5, seed + 1u);
+        processInBlocks(*p, Layout::stereo, l, r);
+    };
+    const float algorithms[] = { 0.0f, 0.5f, 1.0f, 0.0f };
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        play(std::uint32_t(10 + round));
+        if (multi != nullptr) // a second engine plays before the reset
+        {
+            ASSERT_TRUE(multi->setParameterValue(MultiReverb::algorithmParameter, algorithms[round]));
+            play(std::uint32_t(20 + round));
+        }
+        EXPECT_EQ(silenceAfterReset(), 0.0);
+        EXPECT_EQ(silenceAfterReset(), 0.0) << "a second reset in a row";
+    }
 }
 
 TEST_P(EveryReverb, ResetAfterANaNLeavesExactZerosInEveryLayout)

@@ -24,9 +24,10 @@ template <typename T, int NumChannels, template <typename> class Line>
 BaseMultichannelDelayEffect<T, NumChannels, Line>::BaseMultichannelDelayEffect(const String& name, int parameterCount,
                                                                                double minimumDelayMs,
                                                                                double maximumDelayMs,
-                                                                               float initialSampleRate)
+                                                                               float initialSampleRate,
+                                                                               TempoSync tempoSync)
     : ProgrammableSpecializedAudioProcessor<T>(name, parameterCount, NumChannels, NumChannels, initialSampleRate)
-    , reservedDelayMs(std::max(maximumDelayMs, longestSyncedDelayMs))
+    , reservedDelayMs(tempoSync == TempoSync::reserved ? std::max(maximumDelayMs, longestSyncedDelayMs) : maximumDelayMs)
 {
     const int longest = toSampleCount(std::ceil(static_cast<double>(initialSampleRate) * maximumDelayMs / 1000.0));
 

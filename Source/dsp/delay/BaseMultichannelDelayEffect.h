@@ -30,7 +30,8 @@ namespace Ferrox
     ends bypassed.
 
     Delay lines are sized at construction and at every rate change (which run while no block is rendered) for
-    the longest delay they serve: the maximum delay time or longestSyncedDelayMs, whichever is longer. Parameter
+    the longest delay they serve: the maximum delay time or longestSyncedDelayMs, whichever is longer (the maximum
+    delay time alone for TempoSync::unused). Parameter
     and tempo changes reach the effect on the audio thread and never grow a line: a delay longer than the line
     holds (a long division at a slow tempo) is limited to its length. */
 template <typename T, int NumChannels, template <typename> class Line = DelayLine>
@@ -60,11 +61,19 @@ public:
     /** The longest tempo delay the lines are sized for: the longest division (three whole notes) at 120 BPM. */
     static constexpr double longestSyncedDelayMs = 6000.0;
 
+    /** What the lines are sized for: the longest synchronised delay as well, or the maximum delay time alone (an
+        effect whose owner never synchronises it). */
+    enum class TempoSync
+    {
+        reserved,
+        unused
+    };
+
     /** Lines delaying ceil(rate x maximumDelayMs / 1000) samples, sized for the longest delay they serve, the
         tempo table and parameters 0 to 7 (of parameterCount), then every parameter's change hook with its
         default. */
     BaseMultichannelDelayEffect(const String& name, int parameterCount, double minimumDelayMs,
-                                double maximumDelayMs, float sampleRate);
+                                double maximumDelayMs, float sampleRate, TempoSync tempoSync = TempoSync::reserved);
     ~BaseMultichannelDelayEffect() override;
 
     /** Sets every line to the given delay (negative counts as 0, beyond the ring its longest), updates the

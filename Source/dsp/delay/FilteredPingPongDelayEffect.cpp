@@ -34,8 +34,9 @@ int modulationRangeSamples(double ms, float sampleRate) noexcept
 
 template <typename T, template <typename> class Line>
 FilteredPingPongDelayEffect<T, Line>::FilteredPingPongDelayEffect(const String& name, double minimumDelayMs,
-                                                                  double maximumDelayMs_, float sampleRate)
-    : Base(name, numParameters, minimumDelayMs, maximumDelayMs_, sampleRate)
+                                                                  double maximumDelayMs_, float sampleRate,
+                                                                  typename Base::TempoSync tempoSync)
+    : Base(name, numParameters, minimumDelayMs, maximumDelayMs_, sampleRate, tempoSync)
     , highPassLeft(makeFilter(highPassKind))
     , highPassRight(makeFilter(highPassKind))
     , lowPassLeft(makeFilter(lowPassKind))
@@ -138,6 +139,7 @@ template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onSampleRateChanged(float newRate)
 {
     Base::onSampleRateChanged(newRate);
+    clean = false;
 
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         filter->setSampleRate(newRate);
@@ -158,10 +160,16 @@ void FilteredPingPongDelayEffect<T, Line>::onReset()
             line.restart();
         clearedUpTo = 0;
     }
+    else if (clean && clearedUpTo < 0)
+    {
+        for (auto& line : this->lines)
+            line.restart();
+    }
     else
     {
         Base::onReset();
         clearedUpTo = -1;
+        clean = true;
     }
 
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
@@ -184,6 +192,7 @@ template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onCopyStateFrom(const AudioComponent& other)
 {
     Base::onCopyStateFrom(other);
+    clean = false;
     // The copied rings hold the source's samples, cleared as far as the source's were.
     if (auto* source = dynamic_cast<const FilteredPingPongDelayEffect*>(&other))
         clearedUpTo = source->clearedUpTo;
@@ -195,6 +204,7 @@ template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onCopyBuffersFrom(const AudioComponent& other)
 {
     Base::onCopyBuffersFrom(other);
+    clean = false;
     // The copied rings hold the source's samples, cleared as far as the source's were.
     if (auto* source = dynamic_cast<const FilteredPingPongDelayEffect*>(&other))
         clearedUpTo = source->clearedUpTo;
@@ -216,6 +226,7 @@ void FilteredPingPongDelayEffect<T, Line>::continueClearing(int count) noexcept
         done = done && end >= line.getLength();
     }
     clearedUpTo = done ? -1 : end;
+    clean = done;
 }
 
 template <typename T, template <typename> class Line>

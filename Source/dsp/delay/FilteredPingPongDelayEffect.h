@@ -47,7 +47,8 @@ public:
         numParameters = 14
     };
 
-    FilteredPingPongDelayEffect(const String& name, double minimumDelayMs, double maximumDelayMs, float sampleRate);
+    FilteredPingPongDelayEffect(const String& name, double minimumDelayMs, double maximumDelayMs, float sampleRate,
+                                typename Base::TempoSync tempoSync = Base::TempoSync::reserved);
     ~FilteredPingPongDelayEffect() override;
 
     [[nodiscard]] bool isPingPong() const noexcept { return pingPong; }
@@ -78,7 +79,7 @@ protected:
     void onSampleRateChanged(float newRate) override;
     /** A reset while switched off zeroes the long rings over the following bypassed blocks rather than in one
         block; rendering, copying and any other reset finish the zeroing first, so the lines always read as
-        cleared. */
+        cleared. A reset of lines already zeroed, with nothing rendered since, only restarts them. */
     void onReset() override;
     void onStateChanging(int newState, bool force) noexcept override;
     void onCopyStateFrom(const AudioComponent& other) override;
@@ -132,7 +133,12 @@ private:
 
     /** Zeroes up to count more ring samples of each line (all of them for a negative count). @realtime */
     void continueClearing(int count) noexcept;
-    void finishClearing() noexcept { continueClearing(-1); }
+    /** Before a render: the zeroing finished, and the lines hold samples again. */
+    void finishClearing() noexcept
+    {
+        continueClearing(-1);
+        clean = false;
+    }
 
     VicanekFilter<double> highPassLeft;
     VicanekFilter<double> highPassRight;
@@ -146,6 +152,7 @@ private:
     bool pingPong = true;
     bool clearLater = false;
     int clearedUpTo = -1; // ring index up to which a reset has zeroed the lines; -1 when none is pending
+    bool clean = false;   // every line zeroed and nothing rendered since: a reset need not zero them again
     MonoToStereoRoutine monoToStereoRoutine = &FilteredPingPongDelayEffect::monoToStereoPingPong;
     StereoRoutine stereoRoutine = &FilteredPingPongDelayEffect::stereoPingPong;
 };

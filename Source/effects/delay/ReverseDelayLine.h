@@ -36,6 +36,13 @@ public:
     /** Zeroes the ring; write 0, read L - 1. @realtime */
     void clear() noexcept override;
 
+    /** The indices clear() leaves, the samples kept (for a ring already zeroed). @realtime */
+    void restart() noexcept
+    {
+        write = 0;
+        read = length - 1;
+    }
+
     /** Serves a delay of n samples (at least 1): L = 2n. A shorter ring keeps the buffer and its contents
         (no allocation); the same or a longer one starts from a new zeroed buffer unless the capacity already
         holds it. Both indices restart (write 0, read L - 1). Allocates only beyond the capacity. */

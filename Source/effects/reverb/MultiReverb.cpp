@@ -137,6 +137,7 @@ void MultiReverb::applyParameter(int index, float x) noexcept
 
 void MultiReverb::onSampleRateChanged(float newRate)
 {
+    renderedSinceReset = allEngines;
     tankPair.setSampleRate(newRate);
     plateEngine.setSampleRate(newRate);
     hallEngine.setSampleRate(newRate);
@@ -145,34 +146,44 @@ void MultiReverb::onSampleRateChanged(float newRate)
 
 void MultiReverb::onMaximumBlockSizeChanged(int newSize)
 {
+    renderedSinceReset = allEngines;
     tankPair.setMaximumBlockSize(newSize);
     frame.setMaximumBlockSize(newSize);
 }
 
 void MultiReverb::onReset()
 {
-    tankPair.reset();
-    plateEngine.reset();
-    hallEngine.reset();
-    frame.reset();
+    if ((renderedSinceReset & tankBit) != 0)
+        tankPair.reset();
+    if ((renderedSinceReset & plateBit) != 0)
+        plateEngine.reset();
+    if ((renderedSinceReset & hallBit) != 0)
+        hallEngine.reset();
+    if ((renderedSinceReset & frameBit) != 0)
+        frame.reset();
+    renderedSinceReset = 0;
 }
 
 //==============================================================================
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
+    renderedSinceReset |= frameBit;
     frame.renderMono(ReverbFrame::DryTap::input, in, out, numSamples, wetLevel, dryLevel,
                      [this](double* x, int n) noexcept
                      {
                          switch (algorithm)
                          {
                              case longPlate:
+                                 renderedSinceReset |= tankBit;
                                  tankPair.processMono(x, x, n);
                                  break;
                              case plate:
+                                 renderedSinceReset |= plateBit;
                                  plateEngine.processMono(x, x, n);
                                  break;
                              default:
+                                 renderedSinceReset |= hallBit;
                                  hallEngine.processMono(x, x, n);
                                  break;
                          }
@@ -182,18 +193,22 @@ void MultiReverb::renderMono(const double* in, double* out, int numSamples) noex
 void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
+    renderedSinceReset |= frameBit;
     frame.renderMonoToStereo(ReverbFrame::DryTap::input, in, outL, outR, numSamples, wetLevel, dryLevel,
                              [this](double* l, double* r, int n) noexcept
                              {
                                  switch (algorithm)
                                  {
                                      case longPlate:
+                                         renderedSinceReset |= tankBit;
                                          tankPair.processMonoToStereo(l, l, r, n);
                                          break;
                                      case plate:
+                                         renderedSinceReset |= plateBit;
                                          plateEngine.processMonoToStereo(l, l, r, n);
                                          break;
                                      default:
+                                         renderedSinceReset |= hallBit;
                                          hallEngine.processMonoToStereo(l, l, r, n);
                                          break;
                                  }
@@ -204,12 +219,14 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                int numSamples) noexcept
 {
     applyPendingParameters();
+    renderedSinceReset |= frameBit;
     frame.renderStereo(ReverbFrame::DryTap::input, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
                        [this](double* l, double* r, int n) noexcept
                        {
                            switch (algorithm)
                            {
                                case longPlate:
+                                   renderedSinceReset |= tankBit;
                                    tankPair.processStereo(l, r, l, r, n);
                                    break;
                                case plate:
@@ -217,9 +234,11 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                    // both sides.
                                    for (int i = 0; i < n; ++i)
                                        l[i] = 0.5 * (l[i] + r[i]);
+                                   renderedSinceReset |= plateBit;
                                    plateEngine.processMonoToStereo(l, l, r, n);
                                    break;
                                default:
+                                   renderedSinceReset |= hallBit;
                                    hallEngine.processStereo(l, r, l, r, n);
                                    break;
                            }

@@ -8,11 +8,14 @@ namespace Ferrox
 namespace
 {
 constexpr float constructionRate = 44100.0f;
+constexpr double maximumInputDelayMs = 10.0;
 
 std::unique_ptr<ReverbFrame::InputDelay> makeInputDelay()
 {
     using Delay = ReverbFrame::InputDelay;
-    auto delay = std::make_unique<Delay>("Filtered Ping Pong Delay", 0.01, 1000.0, constructionRate);
+    // The delay serves 1 to 2 ms, never synchronised: lines of a few ms, which a reset clears at once.
+    auto delay = std::make_unique<Delay>("Filtered Ping Pong Delay", 0.01, maximumInputDelayMs, constructionRate,
+                                         Delay::TempoSync::unused);
     delay->setParameterRange(Delay::delayTimeParameter, ParameterRange { 1.0f, 2.0f });
     delay->setParameterValue(Delay::dryLevelParameter, 0.0f);
     delay->setParameterValue(Delay::wetLevelParameter, 1.0f);
