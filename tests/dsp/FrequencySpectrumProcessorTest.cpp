@@ -246,13 +246,13 @@ TEST(FrequencySpectrumProcessorTest, BlockSizeHookGrowsTheInputBufferAndLongBloc
     auto whole = x;
     HookRecorder fresh(64, 16, 1, 44100.0f);
     fresh.processBlock(whole.data(), whole.data(), 5000);
-    auto pieces = x;
+    auto chunks = x;
     for (int at = 0; at < 5000; at += 100)
-        small.processBlock(pieces.data() + at, pieces.data() + at, 100);
-    EXPECT_EQ(whole, pieces);
+        small.processBlock(chunks.data() + at, chunks.data() + at, 100);
+    EXPECT_EQ(whole, chunks);
     EXPECT_EQ(fresh.readPositions.size(), size_t(5000 / 16));
     EXPECT_EQ(*std::max_element(fresh.readPositions.begin(), fresh.readPositions.end()), 512)
-        << "positions count within a piece of the input buffer's size";
+        << "positions count within a chunk of the input buffer's size";
 }
 
 TEST(BufferedAccumulatorTest, CountsTheAnalysisLengthForEveryFrame)

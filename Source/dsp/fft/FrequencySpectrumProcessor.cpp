@@ -187,17 +187,17 @@ void FrequencySpectrumProcessor<T>::processHop(int readPosition) noexcept
 template <typename T>
 void FrequencySpectrumProcessor<T>::processBlock(const T* in, T* out, int numSamples) noexcept
 {
-    const int piece = std::max(1, inputBuffer.getSize());
-    for (int at = 0; at < numSamples; at += piece)
+    const int chunk = std::max(1, inputBuffer.getSize());
+    for (int at = 0; at < numSamples; at += chunk)
     {
-        const int n = std::min(piece, numSamples - at);
+        const int n = std::min(chunk, numSamples - at);
         std::copy(in + at, in + at + n, inputBuffer.getBuffer(0));
-        processPiece(inputBuffer.getBuffer(0), out + at, n);
+        processChunk(inputBuffer.getBuffer(0), out + at, n);
     }
 }
 
 template <typename T>
-void FrequencySpectrumProcessor<T>::processPiece(const T* in, T* out, int numSamples) noexcept
+void FrequencySpectrumProcessor<T>::processChunk(const T* in, T* out, int numSamples) noexcept
 {
     const int queueLength = int(outputQueue.size());
     for (int done = 0; done < numSamples;)

@@ -24,7 +24,7 @@ namespace Ferrox
 
     Each block is first copied into a growable input buffer (512 samples until the owner grows it with
     setMaximumBlockSize()), so the input may be the output and subclasses can read the whole block from
-    their frame hooks; a longer block is taken in pieces of the buffer's size.
+    their frame hooks; a longer block is taken in chunks of the buffer's size.
 
     prepare() (run by the constructor, and again after changing window settings) and setMaximumBlockSize()
     allocate; processBlock() and processFrame() do not. One thread processes.
@@ -111,7 +111,7 @@ protected:
     virtual void onReset() noexcept;
     virtual void onPrepare();
 
-    /** The input of the block (or piece of it) being processed, as copied in by processBlock(). @realtime */
+    /** The input of the block (or chunk of it) being processed, as copied in by processBlock(). @realtime */
     [[nodiscard]] const T* getBlockInput() const noexcept { return inputBuffer.getBuffer(0); }
 
 private:
@@ -119,7 +119,7 @@ private:
 
     void normaliseSynthesisWindow();
     void processHop(int readPosition) noexcept;
-    void processPiece(const T* in, T* out, int numSamples) noexcept;
+    void processChunk(const T* in, T* out, int numSamples) noexcept;
 
     float sampleRate;
     int rateFactor;
