@@ -151,6 +151,12 @@ void MultiReverb::onMaximumBlockSizeChanged(int newSize)
     frame.setMaximumBlockSize(newSize);
 }
 
+void MultiReverb::markRendered() noexcept
+{
+    const auto engine = algorithm == longPlate ? tankBit : algorithm == plate ? plateBit : hallBit;
+    renderedSinceReset = std::uint8_t(renderedSinceReset | frameBit | engine);
+}
+
 void MultiReverb::onReset()
 {
     if ((renderedSinceReset & tankBit) != 0)
@@ -168,22 +174,19 @@ void MultiReverb::onReset()
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    renderedSinceReset |= frameBit;
+    markRendered();
     frame.renderMono(ReverbFrame::DryTap::input, in, out, numSamples, wetLevel, dryLevel,
                      [this](double* x, int n) noexcept
                      {
                          switch (algorithm)
                          {
                              case longPlate:
-                                 renderedSinceReset |= tankBit;
                                  tankPair.processMono(x, x, n);
                                  break;
                              case plate:
-                                 renderedSinceReset |= plateBit;
                                  plateEngine.processMono(x, x, n);
                                  break;
                              default:
-                                 renderedSinceReset |= hallBit;
                                  hallEngine.processMono(x, x, n);
                                  break;
                          }
@@ -193,22 +196,19 @@ void MultiReverb::renderMono(const double* in, double* out, int numSamples) noex
 void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    renderedSinceReset |= frameBit;
+    markRendered();
     frame.renderMonoToStereo(ReverbFrame::DryTap::input, in, outL, outR, numSamples, wetLevel, dryLevel,
                              [this](double* l, double* r, int n) noexcept
                              {
                                  switch (algorithm)
                                  {
                                      case longPlate:
-                                         renderedSinceReset |= tankBit;
                                          tankPair.processMonoToStereo(l, l, r, n);
                                          break;
                                      case plate:
-                                         renderedSinceReset |= plateBit;
                                          plateEngine.processMonoToStereo(l, l, r, n);
                                          break;
                                      default:
-                                         renderedSinceReset |= hallBit;
                                          hallEngine.processMonoToStereo(l, l, r, n);
                                          break;
                                  }
@@ -219,14 +219,13 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                int numSamples) noexcept
 {
     applyPendingParameters();
-    renderedSinceReset |= frameBit;
+    markRendered();
     frame.renderStereo(ReverbFrame::DryTap::input, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
                        [this](double* l, double* r, int n) noexcept
                        {
                            switch (algorithm)
                            {
                                case longPlate:
-                                   renderedSinceReset |= tankBit;
                                    tankPair.processStereo(l, r, l, r, n);
                                    break;
                                case plate:
@@ -234,11 +233,9 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                    // both sides.
                                    for (int i = 0; i < n; ++i)
                                        l[i] = 0.5 * (l[i] + r[i]);
-                                   renderedSinceReset |= plateBit;
                                    plateEngine.processMonoToStereo(l, l, r, n);
                                    break;
                                default:
-                                   renderedSinceReset |= hallBit;
                                    hallEngine.processStereo(l, r, l, r, n);
                                    break;
                            }

@@ -98,6 +98,8 @@ protected:
 private:
     void applyParameter(int index, float value) noexcept;
     void applyPendingParameters() noexcept;
+    /** At the start of a render: the frame and the algorithm's engine hold samples from here on. */
+    void markRendered() noexcept;
 
     TankPair tankPair;
     PlateReverb<double> plateEngine;
