@@ -227,6 +227,95 @@ TEST(DelayLineTest, ClearRestartsFromSilence)
         ASSERT_EQ(line.processSample(1.0), 0.0);
 }
 
+// A clear zeroes only what was written since the last one: after every way of writing, moving or filling the
+// ring, the next clear must still leave every one of its samples at zero.
+struct ClearAfterRow
+{
+    const char* name;
+    void (*play)(Line& line);
+};
+
+class DelayLineClearAfter : public ::testing::TestWithParam<ClearAfterRow>
+{
+};
+
+TEST_P(DelayLineClearAfter, LeavesTheWholeRingSilent)
+{
+    Line line(10, 44100.0f); // L = 20
+    GetParam().play(line);
+    line.clear();
+    for (int n = 0; n <= line.getLength(); ++n)
+        ASSERT_EQ(line.tap(n), 0.0) << "tap " << n;
+    for (int i = 0; i < line.getLength(); ++i)
+        ASSERT_EQ(line.processSample(0.0), 0.0) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, DelayLineClearAfter,
+    ::testing::Values(
+        ClearAfterRow { "Nothing", [](Line&) {} },
+        ClearAfterRow { "APartOfTheRing", [](Line& l) { feedRamp(l, 5); } },
+        ClearAfterRow { "UpToTheRingEnd", [](Line& l) { feedRamp(l, 10); } },
+        ClearAfterRow { "PastTheWrap", [](Line& l) { feedRamp(l, 13); } },
+        ClearAfterRow { "RoundPastItsStart", [](Line& l) { feedRamp(l, 45); } },
+        ClearAfterRow { "AfterAnEarlierClear",
+                        [](Line& l)
+                        {
+                            feedRamp(l, 13);
+                            l.clear();
+                            feedRamp(l, 4);
+                        } },
+        ClearAfterRow { "RestartedWhilePlayed",
+                        [](Line& l)
+                        {
+                            feedRamp(l, 5);
+                            l.restart();
+                            feedRamp(l, 2);
+                        } },
+        ClearAfterRow { "RestartedSilentThenPlayed",
+                        [](Line& l)
+                        {
+                            l.restart();
+                            feedRamp(l, 3);
+                        } },
+        ClearAfterRow { "DelayShortenedWhilePlaying",
+                        [](Line& l)
+                        {
+                            feedRamp(l, 4);
+                            l.setDelay(3, Line::samples);
+                            feedRamp(l, 6);
+                        } },
+        ClearAfterRow { "GrownAfterPlaying",
+                        [](Line& l)
+                        {
+                            feedRamp(l, 7);
+                            l.setDelay(30, Line::samples);
+                            feedRamp(l, 5);
+                        } },
+        ClearAfterRow { "PartlyClearedByParts",
+                        [](Line& l)
+                        {
+                            feedRamp(l, 15);
+                            l.restart();
+                            (void)l.clearPart(0, 7);
+                        } },
+        ClearAfterRow { "FilledByCopy",
+                        [](Line& l)
+                        {
+                            Line source(10, 44100.0f);
+                            feedRamp(source, 17);
+                            l.copyFrom(source, false);
+                        } },
+        ClearAfterRow { "FilledByCopyWithPositions",
+                        [](Line& l)
+                        {
+                            Line source(10, 44100.0f);
+                            feedRamp(source, 3);
+                            l.copyFrom(source, true);
+                            feedRamp(l, 2);
+                        } }),
+    rowName);
+
 TEST(DelayLineTest, CopyFromTakesSamplesAndOptionallyPositions)
 {
     Line source(10, 44100.0f), withIndices(10, 44100.0f), samplesOnly(10, 44100.0f);

@@ -67,6 +67,49 @@ TEST(ReverseDelayLineTest, ShrinkingKeepsTheBufferGrowingStartsFromSilence)
     EXPECT_DOUBLE_EQ(line.readDelayed(), 0.0);
 }
 
+TEST(ReverseDelayLineTest, ClearLeavesSilenceAfterEveryWayOfPlayingAndResizing)
+{
+    // The reverse line plays its whole ring backwards, so a silent output over one ring length after a clear
+    // means every sample of the ring is zero.
+    const auto silentAfterClear = [](ReverseDelayLine& line)
+    {
+        line.clear();
+        for (int i = 0; i < 2 * line.getLength(); ++i)
+            if (line.processSample(0.0) != 0.0)
+                return false;
+        return true;
+    };
+    const auto play = [](ReverseDelayLine& line, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            line.processSample(1.0 + i);
+    };
+
+    ReverseDelayLine line;
+    line.setWindowExponent(0);
+    line.reserve(1000);
+    line.resize(1000); // L = 2000
+    play(line, 300);
+    EXPECT_TRUE(silentAfterClear(line)) << "a part of the ring";
+    play(line, 4500);
+    EXPECT_TRUE(silentAfterClear(line)) << "past the wrap";
+    play(line, 300);
+    line.restart();
+    play(line, 10);
+    EXPECT_TRUE(silentAfterClear(line)) << "restarted while played";
+    play(line, 1500);
+    line.resize(100); // shorter: the contents stay
+    play(line, 20);
+    EXPECT_TRUE(silentAfterClear(line)) << "shortened";
+    line.resize(1000);
+    EXPECT_TRUE(silentAfterClear(line)) << "lengthened again";
+    play(line, 700);
+    line.resize(400);
+    line.resize(1000);
+    play(line, 5);
+    EXPECT_TRUE(silentAfterClear(line)) << "shortened and lengthened while played";
+}
+
 TEST(ReverseDelayLineTest, ReadDelayedIsTheForwardDelay)
 {
     ReverseDelayLine line;

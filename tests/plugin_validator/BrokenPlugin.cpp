@@ -12,6 +12,8 @@
 //   "rates"   plays only at 44.1, 48, 96 and 192 kHz and passes silence at every other rate
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
 //   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
+//   "sweep"   a parameter change heard on the message thread rebuilds there, at once, what takes 4 ms (as a
+//             response resampled on every move of a control)
 //   "defer"   (and "defer-state") parameter changes are applied on a thread of its own some time after they
 //             arrive: automation lands late by a varying amount, and a state saved at once lacks the change
 //   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
@@ -83,6 +85,11 @@ public:
         appliedMix = mix->get();
         if (mode == "automation")
             gain->addListener(this);
+        if (mode == "sweep")
+        {
+            gain->addListener(this);
+            mix->addListener(this);
+        }
         if (deferring())
         {
             gain->addListener(this);
@@ -95,6 +102,11 @@ public:
     {
         if (mode == "automation")
             gain->removeListener(this);
+        if (mode == "sweep")
+        {
+            gain->removeListener(this);
+            mix->removeListener(this);
+        }
         if (deferring())
         {
             gain->removeListener(this);
@@ -210,6 +222,12 @@ private:
                 (index == gain->getParameterIndex() ? pendingGain : pendingMix) = value;
             }
             deferredChanged.notify_all();
+            return;
+        }
+        if (mode == "sweep")
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
             return;
         }
         const std::lock_guard<std::mutex> lock(tableLock);

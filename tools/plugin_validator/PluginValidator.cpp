@@ -711,49 +711,48 @@ CheckResult PluginValidator::checkMessageThreadSweep()
     if (plugin == nullptr)
         return cannotCreate(error);
     Session session(*plugin);
-    constexpr int hostBlock = 512;
-    constexpr int minimumBlocks = 500;
-    session.prepare(48000.0, hostBlock);
+    constexpr int hostBlock = 32;
+    session.prepare(44100.0, hostBlock);
     const auto automated = automatedParameters(*plugin);
 
-    // As a strict public validator does: the message thread sets every parameter to a random value, round after
-    // round, while an audio thread runs blocks; the sweep must end in a few seconds, and at least 500 blocks run.
-    // The message loop is served after each round: there the host hands the values to the plug-in's controller,
-    // which a plug-in hears on the message thread while the transport stands.
-    std::atomic<bool> sweepDone { false };
+    // As a strict public validator does, and times as one test: the message thread sets every parameter to a
+    // random value, round after round, as a plug-in's own controls would (the host hands each value to the
+    // plug-in's controller at once, which a plug-in hears while the transport stands), while an audio thread
+    // runs as many short blocks, each after a host automation point for every parameter.
     CheckResult audioResult;
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> started { false };
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     std::thread audio(
         [&]
         {
-            while ((!sweepDone.load() || blocks.load() < minimumBlocks) && audioResult.passed)
+            juce::Random random(43);
+            while (!started.load())
+                std::this_thread::yield();
+            for (int block = 0; block < sweepRounds && audioResult.passed; ++block)
             {
+                for (auto* parameter : automated)
+                    parameter->setValue(random.nextFloat());
                 session.process(hostBlock, Session::Signal::noise, audioResult);
-                ++blocks;
             }
         });
 
     juce::Random random(41);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    started = true;
     for (int round = 0; round < sweepRounds; ++round)
-    {
         for (auto* parameter : automated)
             parameter->setValueNotifyingHost(random.nextFloat());
-        pumpMessages(1);
-    }
-    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    sweepDone = true;
     audio.join();
+    plugin->releaseResources();
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     pumpMessages(50);
 
     result.measured = juce::String(sweepRounds) + " sweeps of " + juce::String(int(automated.size())) +
-                      " parameters in " + juce::String(seconds, 2) + " s, " + juce::String(blocks.load()) + " blocks";
+                      " parameters and as many blocks in " + juce::String(seconds, 2) + " s";
     if (!audioResult.passed)
         result.fail(audioResult.detail);
     else if (seconds > sweepLimitSeconds)
-        result.fail("the sweep took " + juce::String(seconds, 2) + " s (limit " + juce::String(sweepLimitSeconds, 1) +
-                    " s)");
-    plugin->releaseResources();
+        result.fail("the sweep and its blocks took " + juce::String(seconds, 2) + " s (limit " +
+                    juce::String(sweepLimitSeconds, 1) + " s)");
     return result;
 }
 

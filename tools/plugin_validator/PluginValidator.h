@@ -58,9 +58,10 @@ public:
     bool openEditors = true;
     /** Host blocks in the check of automation from three threads. */
     int threadedAutomationBlocks = 3000;
-    /** Rounds of the message thread's sweep over every parameter while blocks run, and the time it may take. */
+    /** Rounds of the message thread's sweep over every parameter (and blocks, each after a host automation
+        point for every parameter), and the time the sweep and its blocks may take together. */
     int sweepRounds = 500;
-    double sweepLimitSeconds = 10.0;
+    double sweepLimitSeconds = 2.5;
     /** Blocks of each offline render, and saves in the check of states saved during automation. */
     int offlineRenderBlocks = 200;
     int savesDuringAutomation = 100;

@@ -38,6 +38,7 @@ DelayLine<T>::DelayLine(int capacity, float newSampleRate)
     buffer = makeZeroedArray<T>(static_cast<std::size_t>(length));
     write = initialDelay;
     delay = initialDelay;
+    writtenFrom = write;
     delayMs = samplesToMs(initialDelay, sampleRate);
 }
 
@@ -61,11 +62,21 @@ T DelayLine<T>::tapMs(T ms) const noexcept
 }
 
 template <typename T>
+void DelayLine<T>::zeroWritten(int ringLength) noexcept
+{
+    if (wholeRingWritten || writtenFrom > write)
+        clearToZero(buffer.get(), static_cast<std::size_t>(ringLength));
+    else
+        clearToZero(buffer.get() + writtenFrom, static_cast<std::size_t>(write - writtenFrom));
+}
+
+template <typename T>
 void DelayLine<T>::clear() noexcept
 {
-    clearToZero(buffer.get(), static_cast<std::size_t>(length));
+    zeroWritten(length);
     write = delay;
     read = 0;
+    markZeroed();
 }
 
 template <typename T>
@@ -90,6 +101,7 @@ void DelayLine<T>::copyFrom(const DelayLine& other, bool copyIndices) noexcept
     }
 
     std::copy_n(other.buffer.get(), std::min(length, other.length), buffer.get());
+    wholeRingWritten = true;
 }
 
 template <typename T>
@@ -110,6 +122,7 @@ void DelayLine<T>::grow(int n)
     length = static_cast<int>(newLength);
     write = delay;
     read = 0;
+    markZeroed();
 }
 
 template <typename T>

@@ -16,7 +16,9 @@ namespace Ferrox
     `minimumLength` samples and a delay of 0, so ticking it, growing it or taking its taps is always safe.
 
     `processSample` writes before it reads: a delay d returns the input of d samples earlier, and a delay of
-    0 passes the input through. Growing (`grow`, `setDelay` beyond the length) allocates and loses the
+    0 passes the input through. The line knows which samples were written since it was last zeroed (the
+    span from the restart position to the write index, or all of it once the write index has wrapped or
+    another line was copied in), so clearing a long line that played briefly zeroes only what it played. Growing (`grow`, `setDelay` beyond the length) allocates and loses the
     contents: owners size their lines while preparing, never on the audio thread.
 
     @code
@@ -64,7 +66,10 @@ public:
             read = 0;
 
         if (++write == length)
+        {
             write = 0;
+            wholeRingWritten = true;
+        }
 
         return y;
     }
@@ -120,17 +125,14 @@ public:
     /** What a feedback path reads before the next tick; here the output. @realtime */
     [[nodiscard]] virtual T feedbackOutput() const noexcept { return output(); }
 
-    /** Zeroes the ring and restarts it: write = delay, read = 0. @realtime */
+    /** Zeroes the ring (what was written since it was last zeroed) and restarts it: write = delay, read = 0.
+        @realtime */
     virtual void clear() noexcept;
 
     /** clear() in parts: restart() sets the positions as clear() does and leaves the samples, and clearPart()
         then zeroes up to count ring samples from index start (the ring's order, not the taps'), returning the
         index after the last. The line reads as cleared once every index has been zeroed. @realtime */
-    void restart() noexcept
-    {
-        write = delay;
-        read = 0;
-    }
+    void restart() noexcept { restartAt(delay, 0); }
     int clearPart(int start, int count) noexcept;
 
     /** Takes another line's samples and, when copyIndices is set, its read and write positions. Lines of
@@ -168,6 +170,30 @@ protected:
     /** The step shared by every delay change: grow, move the read position, store. */
     void applyDelaySamples(int n);
 
+    /** Moves both positions, the samples kept. A line with nothing written since it was zeroed stays zeroed;
+        any other now counts as written all over. @realtime */
+    void restartAt(int newWrite, int newRead) noexcept
+    {
+        const bool zeroed = !wholeRingWritten && write == writtenFrom;
+        write = newWrite;
+        read = newRead;
+        if (zeroed)
+            writtenFrom = write;
+        else
+            wholeRingWritten = true;
+    }
+
+    /** Zeroes the samples written since the last zeroing (`ringLength` samples when that is all of them) and
+        marks the line zeroed from the write position on. @realtime */
+    void zeroWritten(int ringLength) noexcept;
+
+    /** Marks the whole ring zeroed, the write position being where the next sample goes. */
+    void markZeroed() noexcept
+    {
+        writtenFrom = write;
+        wholeRingWritten = false;
+    }
+
     [[nodiscard]] int indexBehindWrite(int n) const noexcept
     {
         const int index = write - n;
@@ -181,6 +207,9 @@ protected:
     int write = 0;
     int delay = 0;
     double delayMs = 0.0;
+    // Every sample outside [writtenFrom, write) is zero, unless wholeRingWritten.
+    int writtenFrom = 0;
+    bool wholeRingWritten = false;
 };
 
 extern template class DelayLine<float>;

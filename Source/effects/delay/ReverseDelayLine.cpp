@@ -45,16 +45,20 @@ double ReverseDelayLine::processSample(double v) noexcept
         read = length - 1;
 
     if (++write == length)
+    {
         write = 0;
+        wholeRingWritten = true;
+    }
 
     return y;
 }
 
 void ReverseDelayLine::clear() noexcept
 {
-    clearToZero(buffer.get(), static_cast<std::size_t>(capacity));
+    zeroWritten(capacity);
     write = 0;
     read = length - 1;
+    markZeroed();
 }
 
 void ReverseDelayLine::reserve(int n)
@@ -68,14 +72,16 @@ void ReverseDelayLine::reserve(int n)
     length = std::min(length, capacity);
     write = 0;
     read = length - 1;
+    markZeroed();
 }
 
 void ReverseDelayLine::resize(int n)
 {
     n = std::max(1, n);
     const int newLength = 2 * n;
+    const bool zeroed = newLength >= length;
 
-    if (newLength >= length)
+    if (zeroed)
     {
         if (newLength > capacity)
         {
@@ -89,8 +95,10 @@ void ReverseDelayLine::resize(int n)
     length = newLength;
     delay = n;
     delayMs = static_cast<double>(n) / static_cast<double>(sampleRate) * 1000.0;
-    write = 0;
-    read = length - 1;
+    // A shorter ring keeps what it held.
+    restartAt(0, length - 1);
+    if (zeroed)
+        markZeroed();
 }
 
 } // namespace Ferrox

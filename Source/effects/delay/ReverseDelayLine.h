@@ -33,15 +33,11 @@ public:
     /** The sample written D ticks ago, in forward order. @realtime */
     [[nodiscard]] double readDelayed() const noexcept { return buffer[indexBehindWrite(delay)]; }
 
-    /** Zeroes the ring; write 0, read L - 1. @realtime */
+    /** Zeroes the ring (what was written since it was last zeroed); write 0, read L - 1. @realtime */
     void clear() noexcept override;
 
     /** The indices clear() leaves, the samples kept (for a ring already zeroed). @realtime */
-    void restart() noexcept
-    {
-        write = 0;
-        read = length - 1;
-    }
+    void restart() noexcept { restartAt(0, length - 1); }
 
     /** Serves a delay of n samples (at least 1): L = 2n. A shorter ring keeps the buffer and its contents
         (no allocation); the same or a longer one starts from a new zeroed buffer unless the capacity already
