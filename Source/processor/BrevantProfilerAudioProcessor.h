@@ -38,9 +38,9 @@
     (newest value wins, ChainParameterHandover), which the audio thread hands to the chain elements, the amp
     chain's knobs included, at the start of its next block, so that a host's automation plays in its own block
     and only the audio thread touches the elements' signal state, resets and processing states. The output gain
-    is an atomic. What rebuilds or switches the amp section (the cabinets, whose microphone moves blend and
-    resample responses, the amp, pre EQ and cabinet switches and the stomps' switches) is staged on the
-    parameter worker (onParameterStaged()), which an offline block waits for. The section switch-on gestures and the mirror into
+    is an atomic. The cabinets' settings but their switches (a microphone move blends and resamples a response),
+    and the switches of the amp and of the trace stomps (the neural players take their settings off the audio
+    thread) are staged on the parameter worker (onParameterStaged()), which an offline block waits for. The section switch-on gestures and the mirror into
     the trace program run where the value reaches the program (onParameterStored()). Metadata changes run on the
     message thread; their element work goes through the same slots or through the elements' own hand-overs
     (models, cabinets, trace data). Program loads run on the message thread inside suspendProcessing() and a

@@ -76,8 +76,8 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value) n
         return;
 
     // Plain stores only: the hand-over gives the value to the chain at the start of the next block (on the
-    // audio thread, the block this change belongs to), the output gain is an atomic, and what rebuilds or
-    // switches the amp section goes to the parameter worker.
+    // audio thread, the block this change belongs to), the output gain is an atomic, and what rebuilds a
+    // cabinet's response or switches a neural player goes to the parameter worker.
     switch (index)
     {
         case P::outputLevel:
@@ -141,16 +141,17 @@ void BrevantProfilerAudioProcessor::onParameterStored(int index, float value)
 bool BrevantProfilerAudioProcessor::isStagedParameter(int index) const noexcept
 {
     namespace T = Ferrox::tracer;
-    // The stomp switches, which trace loads set as well.
-    if (P::isStompSwitch(index))
+    // The trace stomps' switches (and the amp switch, above) reach the neural players, which take their settings
+    // off the audio thread.
+    if (index == P::tracerStomp1Status || index == P::tracerStomp2Status || index == P::tracerStomp3Status)
         return true;
     if (!isTracerBound(index))
         return false;
-    // The cabinets (a microphone move blends and resamples a response) and the switches that choose between the
-    // amp's and the cabinets' members, which read one another's values: one writer, the worker, for all of them.
+    // The cabinets' settings but their switches: a microphone move blends and resamples a response, and the
+    // settings of one cabinet path are read together, by one writer, the worker.
     const int target = mBinders[ProcessorBinders::tracer].getTargetIndex(index);
-    return (target >= T::cabMicXIndex && target <= T::cabsBalanceIndex) || target == T::cabinetStatusIndex ||
-           target == T::ampStatusIndex || target == T::preEqStatusIndex;
+    return target >= T::cabMicXIndex && target < T::cabsBalanceIndex && target != T::cabStatusIndex &&
+           target != T::cab2StatusIndex;
 }
 
 bool BrevantProfilerAudioProcessor::isTracerBound(int index) const noexcept

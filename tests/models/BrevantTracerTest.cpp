@@ -438,6 +438,7 @@ TEST_F(TracerTest, EveryParameterReachesItsMembers)
 
         const float before = chain.getParameterValue(index);
         ASSERT_TRUE(chain.setParameterValue(index, v));
+        processBlocks(1); // what the switches choose follows at the next block
         for (const auto& reach : reaches)
             EXPECT_NEAR(reach.read(chain), reach.expected, 1e-6) << reach.what;
         ASSERT_TRUE(chain.setParameterValue(index, before));
@@ -491,11 +492,13 @@ TEST_F(TracerTest, PreEqStatusIsHeldOffWhileTheNeuralAmpPlays)
 
     ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::neuralAmp)).ok);
     chain.setParameterValue(preEqStatusIndex, 1.0f);
+    processBlocks(1);
     EXPECT_FLOAT_EQ(chain.getCore(1).getParameterValue(2), 0.0f);
     EXPECT_FALSE(chain.getCore(1).isAmpSectionOn());
     EXPECT_FLOAT_EQ(chain.getAmpPlayer().getParameterValue(0), 1.0f);
 
     ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::circuitAmp)).ok);
+    processBlocks(1);
     EXPECT_FLOAT_EQ(chain.getCore(1).getParameterValue(2), 1.0f);
     EXPECT_TRUE(chain.getCore(1).isAmpSectionOn());
     EXPECT_FLOAT_EQ(chain.getAmpPlayer().getParameterValue(0), 0.0f);
@@ -505,7 +508,9 @@ TEST_F(TracerTest, AmplifierStatusIsReassertedByTheAmpTypeUpdate)
 {
     chain.setParameterValue(amplifierStatusIndex, 0.0f);
     EXPECT_FALSE(chain.getCore(0).isAmpSectionOn());
-    chain.updateAmpTypeStates();
+    ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::circuitAmp)).ok);
+    EXPECT_FALSE(chain.getCore(0).isAmpSectionOn()) << "the states follow at the next block";
+    processBlocks(1);
     EXPECT_TRUE(chain.getCore(0).isAmpSectionOn());
 }
 
@@ -533,6 +538,7 @@ TEST_P(TracerCabinetStateTest, ChoosesWhichCabinetsRun)
     chain.setParameterValue(cabinetStatusIndex, c.cabinetStatus);
     chain.setParameterValue(cabStatusIndex, c.cab1Status);
     chain.setParameterValue(cab2StatusIndex, c.cab2Status);
+    processBlocks(1);
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -912,8 +918,6 @@ TEST_P(TracerAllocationTest, ABlockOfTheWholeChainAllocatesNothing)
     {
         ASSERT_TRUE(chain.setMetadata(String(Keys::ampTraceType), Variant("Amp")).ok);
         ASSERT_TRUE(chain.setMetadata(String(Keys::playerAmpType), Variant(Values::neuralAmp)).ok);
-        ASSERT_EQ(chain.getExternalCabinet(0).getProcessingState(), AudioProcessor::Active);
-        ASSERT_EQ(chain.getAmpPlayer().getProcessingState(), AudioProcessor::Active);
     }
     ASSERT_EQ(chain.getStompPlayer(2).getEffectiveState(), AudioProcessor::Active);
     ASSERT_TRUE(chain.setMetadata(String(Keys::audioDirect), Variant(String(directPath.c_str()))).ok);
@@ -924,6 +928,11 @@ TEST_P(TracerAllocationTest, ABlockOfTheWholeChainAllocatesNothing)
     auto right = left;
     for (int b = 0; b < 8; ++b) // hand-overs and fades settle first
         chain.processStereo(left.data(), right.data(), left.data(), right.data(), blockSize);
+    if (c.neuralAmp)
+    {
+        ASSERT_EQ(chain.getExternalCabinet(0).getProcessingState(), AudioProcessor::Active);
+        ASSERT_EQ(chain.getAmpPlayer().getProcessingState(), AudioProcessor::Active);
+    }
 
     // A region move taken over by the block is part of what it must do without allocating.
     chain.setParameterValue(regionStartIndex, 0.1f);

@@ -3,10 +3,15 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "core/JSON.h"
+#include "dsp/cabinet/BrevantIRPostProcessorV2.h"
+#include "framework/ProgramWriteScope.h"
+#include "models/chains/BrevantTracer.h"
+#include "models/pedals/EffectPedals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -130,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Parameters, OfflineAutomation,
                          ::testing::Values(AutomatedParameter { "Output Level", "OutputLevel" },
                                            AutomatedParameter { "Amp Gain", "AmpGain" },
                                            AutomatedParameter { "Cab1 Mic X Position", "Cab1MicX" }),
-                         [](const auto& info) { return std::string(info.param.rowName); });
+                         [](const auto& row) { return std::string(row.param.rowName); });
 
 /** Every parameter is sent -1 and 2 from the host's thread and from the message thread while blocks run, and
     then its default: the saved state holds the defaults, every value inside 0..1. */
@@ -174,4 +179,59 @@ TEST(HostValueRangeTest, ValuesOutsideZeroToOneDoNotSurviveASave)
     }
     EXPECT_EQ(outside, 0);
 }
+
+/** In real time, the amp section's switches and the cabinets' balance that a host sends before a block reach the
+    amp chain in that block, while the parameter worker cannot run (this thread holds the writer lock). */
+TEST(RealtimeAutomationTest, TheAmpSectionsSwitchesPlayInTheBlockTheyArriveBefore)
+{
+    using Ferrox::AudioProcessor;
+    using Ferrox::BrevantTracer;
+    struct Row
+    {
+        const char* name;
+        /** Whether the chain plays `value`. */
+        std::function<bool(const BrevantTracer&, float value)> plays;
+    };
+    const auto on = [](float value) { return value >= 0.5f; };
+    const std::vector<Row> rows {
+        { "Stomps Status",
+          [on](const BrevantTracer& t, float v)
+          { return t.getVolumePedal(0).getState() == (on(v) ? AudioProcessor::Active : AudioProcessor::Bypassed); } },
+        { "Octaver Status",
+          [](const BrevantTracer& t, float v) { return t.getOctaver(1)->getParameterValue(0) == v; } },
+        { "Cab1 Status",
+          [on](const BrevantTracer& t, float v) { return t.getExternalCabinet(0).isSlotEnabled(0) == on(v); } },
+        { "Cab2 Status",
+          [on](const BrevantTracer& t, float v) { return t.getExternalCabinet(1).isSlotEnabled(1) == on(v); } },
+        { "Cabs Balance", [](const BrevantTracer& t, float v) { return t.getExternalCabinet(1).getMix() == v; } },
+    };
+
+    auto processor = makeHosted(false);
+    const auto& tracer = processor->getSignalChain().tracer;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int index = indexOfHostParameter(*processor, row.name);
+        ASSERT_GE(index, 0);
+        // A switch goes the other way, the balance to a quarter.
+        const float value = juce::String(row.name).endsWith("Status")
+                                ? (processor->getParameters()[index]->getValue() >= 0.5f ? 0.0f : 1.0f)
+                                : 0.25f;
+        ASSERT_FALSE(row.plays(tracer, value));
+
+        const Ferrox::juce_ext::ProgramWriteScope writer(*processor);
+        std::thread audio(
+            [&]
+            {
+                juce::AudioBuffer<float> buffer(2, blockSize);
+                juce::MidiBuffer midi;
+                buffer.clear();
+                deliverFromHost(*processor, index, value);
+                processor->processBlock(buffer, midi);
+            });
+        audio.join();
+        EXPECT_TRUE(row.plays(tracer, value));
+    }
+}
+
 } // namespace

@@ -92,8 +92,10 @@ TEST(ProcessorThreadTest, ParameterChangesFromThreeThreadsAtOnceKeepTheLastValue
     processor.prepareToPlay(48000.0, 64);
     (void)processor.setProgramMetadataUndoable(StateIds::Routing, Ferrox::Variant(StateIds::Stereo));
 
-    // The cabinets (41 to 51), the amp, the EQ, the reverb's and the delay's sizes and the section switches.
-    const int shared[] = { 41,
+    // The cabinets (41 to 51, the second's switch and the balance), the amp, the EQ, the reverb's and the delay's
+    // sizes and the section switches, the amp's among them.
+    const int shared[] = { P::ampStatus,
+                           41,
                            42,
                            43,
                            44,
@@ -104,6 +106,8 @@ TEST(ProcessorThreadTest, ParameterChangesFromThreeThreadsAtOnceKeepTheLastValue
                            49,
                            50,
                            51,
+                           60,
+                           61,
                            30,
                            31,
                            12,

@@ -135,6 +135,7 @@ BrevantTracer::BrevantTracer(const String& name, float sampleRate)
     registerParametersAndMetadata();
     fillBinders();
     notifyAll();
+    applyPendingSectionStates(); // no block runs yet
 }
 
 BrevantTracer::~BrevantTracer() = default;
@@ -443,6 +444,7 @@ void BrevantTracer::onReset()
 //==============================================================================
 void BrevantTracer::onParameterValueChanged(int index, float value)
 {
+    copySectionSwitch(index, value);
     const auto toBoth = [index, value](const ParameterBinder& binder, auto& pair)
     {
         const int target = binder.getTargetIndex(index);
@@ -494,7 +496,7 @@ void BrevantTracer::onParameterValueChanged(int index, float value)
 
     if (index == cabinetStatusIndex)
     {
-        updateAmpSectionStates();
+        requestSectionStates();
         return;
     }
 
@@ -534,7 +536,7 @@ void BrevantTracer::onParameterValueChanged(int index, float value)
 
     if (index == ampStatusIndex)
     {
-        updateAmpTypeStates();
+        updateAmpPlayerStatus();
         return;
     }
 
@@ -593,15 +595,13 @@ void BrevantTracer::routeCabinetParameter(int index, float value)
     // The circuit amp's cabinet and the amp player follow the first cabinet only.
     if (!secondPath)
     {
-        const float x = getParameterValue(cabMicXIndex);
-        const float y = getParameterValue(cabMicYIndex);
         for (auto& cabinet : internalCabinets)
         {
             switch (index)
             {
                 case cabMicXIndex:
                 case cabMicYIndex:
-                    cabinet->setMicrophoneXY(x, y);
+                    cabinet->setMicrophoneXY(getParameterValue(cabMicXIndex), getParameterValue(cabMicYIndex));
                     break;
                 case cabMicZIndex:
                     cabinet->getEngine().setParameterValue(orluneZ, value);
@@ -626,8 +626,10 @@ void BrevantTracer::routeCabinetParameter(int index, float value)
             ampPlayer->setParameterValue(target, value);
     }
 
-    const float x = getParameterValue(secondPath ? cab2MicXIndex : cabMicXIndex);
-    const float y = getParameterValue(secondPath ? cab2MicYIndex : cabMicYIndex);
+    // The position travels as a pair; only the thread that moves the microphones reads it.
+    const bool position = relative == 0 || relative == 1;
+    const float x = position ? getParameterValue(secondPath ? cab2MicXIndex : cabMicXIndex) : 0.0f;
+    const float y = position ? getParameterValue(secondPath ? cab2MicYIndex : cabMicYIndex) : 0.0f;
     for (std::size_t ch = 0; ch < 2; ++ch)
     {
         auto& engine = *externalEngines[ch][path].engine;
@@ -674,7 +676,7 @@ void BrevantTracer::routeCabinetParameter(int index, float value)
     }
 
     if (relative == 9)
-        updateAmpSectionStates();
+        requestSectionStates();
 }
 
 //==============================================================================
@@ -683,25 +685,61 @@ bool BrevantTracer::isNeuralAmp() const
     return neuralAmp.load(std::memory_order_relaxed);
 }
 
-void BrevantTracer::updateAmpTypeStates()
+void BrevantTracer::copySectionSwitch(int index, float value) noexcept
+{
+    switch (index)
+    {
+        case ampStatusIndex:
+            ampStatusCopy.store(value, std::memory_order_relaxed);
+            return;
+        case preEqStatusIndex:
+            preEqStatusCopy.store(value, std::memory_order_relaxed);
+            return;
+        case cabinetStatusIndex:
+            cabinetStatusCopy.store(value, std::memory_order_relaxed);
+            return;
+        case cabStatusIndex:
+            cabStatusCopy.store(value, std::memory_order_relaxed);
+            return;
+        case cab2StatusIndex:
+            cab2StatusCopy.store(value, std::memory_order_relaxed);
+            return;
+        default:
+            return;
+    }
+}
+
+void BrevantTracer::applyPendingSectionStates() noexcept
+{
+    if (!sectionStatesPending.exchange(false, std::memory_order_acq_rel))
+        return;
+    updateAmpTypeStates();
+    updateAmpSectionStates();
+}
+
+void BrevantTracer::updateAmpTypeStates() noexcept
 {
     const bool neural = isNeuralAmp();
-    const float preEqStatus = neural ? 0.0f : getParameterValue(preEqStatusIndex);
+    const float preEqStatus = neural ? 0.0f : preEqStatusCopy.load(std::memory_order_relaxed);
     forBothCores(
         [neural, preEqStatus](BrevantCore& core)
         {
             core.setParameterValue(coreAmplifierStatus, neural ? 0.0f : 1.0f);
             core.setParameterValue(corePreEqStatus, preEqStatus);
         });
-    ampPlayer->setParameterValue(playerStatus,
-                                 neural && getParameterValue(ampStatusIndex) >= onThreshold ? 1.0f : 0.0f);
 }
 
-void BrevantTracer::updateAmpSectionStates()
+void BrevantTracer::updateAmpPlayerStatus()
 {
-    const bool cabinetOn = getParameterValue(cabinetStatusIndex) >= onThreshold;
-    const bool anyCab =
-        getParameterValue(cabStatusIndex) >= onThreshold || getParameterValue(cab2StatusIndex) >= onThreshold;
+    const bool on = isNeuralAmp() && ampStatusCopy.load(std::memory_order_relaxed) >= onThreshold;
+    ampPlayer->setParameterValue(playerStatus, on ? 1.0f : 0.0f);
+}
+
+void BrevantTracer::updateAmpSectionStates() noexcept
+{
+    const bool cabinetOn = cabinetStatusCopy.load(std::memory_order_relaxed) >= onThreshold;
+    const bool anyCab = cabStatusCopy.load(std::memory_order_relaxed) >= onThreshold ||
+                        cab2StatusCopy.load(std::memory_order_relaxed) >= onThreshold;
     const bool neural = isNeuralAmp();
     const bool traceWithoutCab = ampTraceWithoutCab.load(std::memory_order_relaxed);
 
@@ -789,8 +827,8 @@ void BrevantTracer::applyMetadata(const String& key, const Variant& value)
     else if (name == Keys::playerAmpType)
     {
         neuralAmp.store(textView == Values::neuralAmp, std::memory_order_relaxed);
-        updateAmpTypeStates();
-        updateAmpSectionStates();
+        updateAmpPlayerStatus();
+        requestSectionStates();
     }
     else if (name == Keys::ampModelData || name == Keys::ampCompensationSpectrum)
     {
@@ -801,7 +839,7 @@ void BrevantTracer::applyMetadata(const String& key, const Variant& value)
         ampTraceWithoutCab.store(textView == "Amp" || textView == "StompAmp", std::memory_order_relaxed);
         if (indexIn(traceTypeTable, textView, [](const char* t) { return t; }) >= 0)
             forward(*ampPlayer, nameBindingTraceType);
-        updateAmpSectionStates();
+        requestSectionStates();
     }
     else if (name == Keys::ampTonestackModel)
     {
@@ -991,6 +1029,7 @@ void BrevantTracer::renderMono(const double* in, double* out, int numSamples) no
         return;
     }
 
+    applyPendingSectionStates();
     const juce::ScopedNoDenormals noDenormals;
     if (const int mode = outputMode.load(std::memory_order_relaxed); mode != streamOutput)
     {
@@ -1026,6 +1065,7 @@ void BrevantTracer::renderStereo(const double* inL, const double* inR, double* o
         return;
     }
 
+    applyPendingSectionStates();
     const juce::ScopedNoDenormals noDenormals;
     if (const int mode = outputMode.load(std::memory_order_relaxed); mode != streamOutput)
     {

@@ -61,6 +61,10 @@ class Talwer;
 
     Threads: parameters and metadata arrive on one non-audio thread at a time, while audio runs; knob values
     reach the members through their own atomics and hand-overs, the region through two ConcurrentObject cells.
+    What the amp type and the section switches choose for the cores and the cabinets (which cabinets run, the
+    cores' amp section and pre EQ) is worked out at the start of the next block, on the audio thread, from
+    copies of the switches kept where they arrive; the players take their settings, the amp player's status
+    among them, off the audio thread.
     A recording load keeps the audio thread out for its whole duration: the block entries only try the
     processing lock and play silence while a load holds it, so the audio thread never waits. Rate and
     block-size changes run while no block does. Block processing allocates nothing.
@@ -121,14 +125,6 @@ public:
     /** Switches path 0 or 1 of both external cabinets to a 4-D IR set, faded in at their next blocks; null
         hands over the set that Orlune4CabinetHandler holds now. @messageThread */
     void setInternalCabinet(int path, RadialIR4DCabinetProcessor::Handler irSet);
-
-    /** Circuit amp or neural amp, from "PlayerAmpType" and "AmpStatus": the cores' amp section and pre EQ,
-        the amp player's status. */
-    void updateAmpTypeStates();
-
-    /** Which cabinets run: the matching EQ and internal cabinets for the circuit amp with "Cabinet Status" on;
-        the external cabinets for a neural amp whose trace has no cabinet, with "CabStatus" or "Cab2Status" on. */
-    void updateAmpSectionStates();
 
     //==============================================================================
     [[nodiscard]] int getOutputMode() const noexcept { return outputMode.load(std::memory_order_relaxed); }
@@ -195,6 +191,22 @@ private:
     void applyMatchingEq(const Variant& value);
     void routeCabinetParameter(int index, float value);
     [[nodiscard]] bool isNeuralAmp() const;
+
+    /** Keeps the copy of a switch the section states read. @anyThread */
+    void copySectionSwitch(int index, float value) noexcept;
+    /** Asks for the section states at the start of the next block. @anyThread */
+    void requestSectionStates() noexcept { sectionStatesPending.store(true, std::memory_order_release); }
+    /** The section states asked for, if any: updateAmpTypeStates, then updateAmpSectionStates. @realtime */
+    void applyPendingSectionStates() noexcept;
+    /** Circuit amp or neural amp, from "PlayerAmpType": the cores' amp section and pre EQ. @realtime */
+    void updateAmpTypeStates() noexcept;
+    /** The amp player's status, from "PlayerAmpType" and "AmpStatus". The player takes its settings off the
+        audio thread, so this runs where they arrive. @anyThread but the audio thread */
+    void updateAmpPlayerStatus();
+    /** Which cabinets run: the matching EQ and internal cabinets for the circuit amp with "Cabinet Status" on;
+        the external cabinets for a neural amp whose trace has no cabinet, with "CabStatus" or "Cab2Status" on.
+        @realtime */
+    void updateAmpSectionStates() noexcept;
     [[nodiscard]] static double loadedLengthMs(const AudioPlayerMono<double>& player) noexcept;
 
     /** Plays a loop mode into out (mono). @realtime */
@@ -239,6 +251,13 @@ private:
     // where reading a text would allocate.
     std::atomic<bool> neuralAmp { false };
     std::atomic<bool> ampTraceWithoutCab { false };
+    // The switches the section states read, and whether the next block is to work the states out again.
+    std::atomic<float> ampStatusCopy { 0.0f };
+    std::atomic<float> preEqStatusCopy { 0.0f };
+    std::atomic<float> cabinetStatusCopy { 0.0f };
+    std::atomic<float> cabStatusCopy { 0.0f };
+    std::atomic<float> cab2StatusCopy { 0.0f };
+    std::atomic<bool> sectionStatesPending { false };
 
     ParameterBinder octaverBinder;
     ParameterBinder volumeBinder;
