@@ -376,7 +376,8 @@ BENCHMARK(BM_Processor_FuzzAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_OctaverAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Output Level, then the effects' switch and the delay's and the reverb's switches and positions.
+// Output Level, then the effects' switch, the delay's and the reverb's switches and positions, the stomps' switch
+// and the first cabinet's.
 BENCHMARK(BM_Processor_BlockWithSwitchChange)
     ->ArgName("parameter")
     ->Arg(113)
@@ -385,6 +386,8 @@ BENCHMARK(BM_Processor_BlockWithSwitchChange)
     ->Arg(85)
     ->Arg(86)
     ->Arg(95)
+    ->Arg(3)
+    ->Arg(50)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(50);
