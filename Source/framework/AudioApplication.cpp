@@ -150,6 +150,10 @@ void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
         [&]
         {
             const ProgramWriteScope writer(*this);
+            // What was staged before is built for the old rate now, before the rate changes and forgets it: else
+            // it could land after the change, as one more hand-over, or not, as the worker's timing falls.
+            if (parameterWorker != nullptr)
+                parameterWorker->applyPendingStaging();
             onSampleRateChanged(static_cast<float>(sampleRate));
             onMaximumBlockSizeChanged(maximumBlockSize);
         });

@@ -114,6 +114,12 @@ void ParameterChangeWorker::applyPending()
     drainLocked(slots.get(), anyPending, store);
 }
 
+void ParameterChangeWorker::applyPendingStaging()
+{
+    const ScopedWriter writer(*this);
+    drainStagingLocked();
+}
+
 bool ParameterChangeWorker::waitForStaging(int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;

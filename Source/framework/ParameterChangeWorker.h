@@ -77,6 +77,10 @@ public:
         posted before the call is in the program. Staging stays with the worker. @anyThread (not the audio thread) */
     void applyPending();
 
+    /** Stages on the calling thread, under the writer lock, what is pending for the worker; once it returns,
+        everything posted before the call is staged. @anyThread (not the audio thread) */
+    void applyPendingStaging();
+
     /** Waits until the worker has staged everything posted before the call, at most `timeoutMs`; false on a
         time-out, once stopped, or when another writer keeps the worker from the writer lock for half a second
         (it may be waiting for the caller). For offline processing only, where a block may wait. */

@@ -137,6 +137,59 @@ INSTANTIATE_TEST_SUITE_P(Parameters, OfflineAutomation,
                                            AutomatedParameter { "Cab1 Mic X Position", "Cab1MicX" }),
                          [](const auto& row) { return std::string(row.param.rowName); });
 
+/** What was staged before a preparation is built before it changes the rate, whether the parameter worker got to it
+    first or not: a microphone move made just before a preparation that holds the worker off renders, offline, the
+    same bits as the same move built first. */
+TEST(OfflinePreparationTest, AnInstancePreparedBeforeItsWorkerRanRendersTheSameBits)
+{
+    const auto render = [](bool workerFirst)
+    {
+        std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+            dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+        processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
+        processor->setNonRealtime(true);
+        EXPECT_TRUE(processor->applyPendingParameterChanges());
+        auto* micX = processor->getParameters()[indexOfHostParameter(*processor, "Cab1 Mic X Position")];
+        if (workerFirst)
+        {
+            micX->setValueNotifyingHost(0.25f);
+            EXPECT_TRUE(processor->applyPendingParameterChanges());
+            processor->prepareToPlay(sampleRate, blockSize);
+        }
+        else
+        {
+            const Ferrox::juce_ext::ProgramWriteScope writer(*processor); // the worker waits
+            micX->setValueNotifyingHost(0.25f);
+            processor->prepareToPlay(sampleRate, blockSize);
+        }
+        EXPECT_TRUE(processor->applyPendingParameterChanges());
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 24; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample(c, i,
+                                     0.3f * std::sin(2.0f * juce::MathConstants<float>::pi * 220.0f *
+                                                     float(block * blockSize + i) / float(sampleRate)));
+            processor->processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert(out.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
+        }
+        return out;
+    };
+
+    const auto workerFirst = render(true);
+    const auto preparedFirst = render(false);
+    ASSERT_EQ(workerFirst.size(), preparedFirst.size());
+    int differing = 0;
+    for (size_t i = 0; i < workerFirst.size(); ++i)
+        differing += workerFirst[i] != preparedFirst[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "samples of " << workerFirst.size();
+}
+
 /** Every parameter is sent -1 and 2 from the host's thread and from the message thread while blocks run, and
     then its default: the saved state holds the defaults, every value inside 0..1. */
 TEST(HostValueRangeTest, ValuesOutsideZeroToOneDoNotSurviveASave)
