@@ -56,6 +56,29 @@ void deliverFromHost(juce::AudioProcessor& processor, int index, float value)
     parameter->sendValueChangedMessageToListeners(value);
 }
 
+/** Renders a 220 Hz sine in `numBlocks` blocks, both channels of each block in turn; `beforeBlock(block)` runs
+    before each, on the calling thread. */
+std::vector<float> renderSine(juce::AudioProcessor& processor, int numBlocks,
+                              const std::function<void(int block)>& beforeBlock)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        beforeBlock(block);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample(c, i,
+                                 0.3f * std::sin(2.0f * juce::MathConstants<float>::pi * 220.0f *
+                                                 float(block * blockSize + i) / float(sampleRate)));
+        processor.processBlock(buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.insert(out.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
+    }
+    return out;
+}
+
 /** The program a saved state holds, read as a restore reads it. */
 Ferrox::Program readSavedProgram(BrevantProfilerAudioProcessor& processor)
 {
@@ -99,21 +122,12 @@ TEST_P(OfflineAutomation, ThreeFreshInstancesRenderTheSameBits)
         std::thread audio(
             [&]
             {
-                juce::AudioBuffer<float> buffer(2, blockSize);
-                juce::MidiBuffer midi;
-                for (int block = 0; block < numBlocks; ++block)
-                {
-                    if (block % 4 == 0)
-                        deliverFromHost(*processor, index, (block / 4) % 2 == 0 ? 1.0f : 0.0f);
-                    for (int c = 0; c < 2; ++c)
-                        for (int i = 0; i < blockSize; ++i)
-                            buffer.setSample(c, i,
-                                             0.3f * std::sin(2.0f * juce::MathConstants<float>::pi * 220.0f *
-                                                             float(block * blockSize + i) / float(sampleRate)));
-                    processor->processBlock(buffer, midi);
-                    for (int c = 0; c < 2; ++c)
-                        render.insert(render.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
-                }
+                render = renderSine(*processor, numBlocks,
+                                    [&](int block)
+                                    {
+                                        if (block % 4 == 0)
+                                            deliverFromHost(*processor, index, (block / 4) % 2 == 0 ? 1.0f : 0.0f);
+                                    });
             });
         audio.join();
     }
@@ -163,22 +177,7 @@ TEST(OfflinePreparationTest, AnInstancePreparedBeforeItsWorkerRanRendersTheSameB
             processor->prepareToPlay(sampleRate, blockSize);
         }
         EXPECT_TRUE(processor->applyPendingParameterChanges());
-
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 24; ++block)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample(c, i,
-                                     0.3f * std::sin(2.0f * juce::MathConstants<float>::pi * 220.0f *
-                                                     float(block * blockSize + i) / float(sampleRate)));
-            processor->processBlock(buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                out.insert(out.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
-        }
-        return out;
+        return renderSine(*processor, 24, [](int) {});
     };
 
     const auto workerFirst = render(true);
