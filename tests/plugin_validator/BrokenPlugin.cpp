@@ -12,7 +12,7 @@
 //   "rates"   plays only at 44.1, 48, 96 and 192 kHz and passes silence at every other rate
 //   "reprepare" re-preparing at an earlier rate after a release reuses that rate's released table: NaN
 //   "automation" a parameter change rebuilds a table on the thread that delivers it, the audio thread included
-//   "sweep"   a parameter change heard on the message thread rebuilds there, at once, what takes 4 ms (as a
+//   "sweep"   a parameter change heard on the message thread rebuilds there, at once, what takes 10 ms (as a
 //             response resampled on every move of a control)
 //   "defer"   (and "defer-state") parameter changes are applied on a thread of its own some time after they
 //             arrive: automation lands late by a varying amount, and a state saved at once lacks the change
@@ -227,7 +227,7 @@ private:
         if (mode == "sweep")
         {
             if (juce::MessageManager::existsAndIsCurrentThread())
-                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return;
         }
         const std::lock_guard<std::mutex> lock(tableLock);

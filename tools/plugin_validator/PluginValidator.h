@@ -61,7 +61,7 @@ public:
     /** Rounds of the message thread's sweep over every parameter (and blocks, each after a host automation
         point for every parameter), and the time the sweep and its blocks may take together. */
     int sweepRounds = 500;
-    double sweepLimitSeconds = 2.5;
+    double sweepLimitSeconds = 4.0;
     /** Blocks of each offline render, and saves in the check of states saved during automation. */
     int offlineRenderBlocks = 200;
     int savesDuringAutomation = 100;
