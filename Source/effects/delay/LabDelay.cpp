@@ -446,7 +446,6 @@ void LabDelay::updateTail()
 void LabDelay::onSampleRateChanged(float newRate)
 {
     BaseMultichannelDelayEffect<double, 2, DelayLine>::onSampleRateChanged(newRate);
-    linesClean = false;
     reserveLines();
     for (auto& f : filters)
         f.setSampleRate(newRate);
@@ -474,40 +473,20 @@ void LabDelay::onMaximumBlockSizeChanged(int newSize)
 
 void LabDelay::onReset()
 {
-    if (linesClean)
-        for (auto& line : lines)
-            line.restart();
-    else
-        BaseMultichannelDelayEffect<double, 2, DelayLine>::onReset();
+    BaseMultichannelDelayEffect<double, 2, DelayLine>::onReset();
     for (auto& f : filters)
         f.reset();
     sidechainFilter.reset();
     for (std::size_t s = 0; s < 2; ++s)
     {
         pitchOscillators[s].resetPhase();
-        if (linesClean)
-            reverseLines[s].restart();
-        else
-            reverseLines[s].clear();
+        reverseLines[s].clear();
         modulators[s].reset();
         modulators[s].getSmoothingFilter().reset();
         flutters[s].resetPhase();
     }
     ducker.reset();
     feedbackProcessor.reset();
-    linesClean = true;
-}
-
-void LabDelay::onCopyStateFrom(const AudioComponent& other)
-{
-    BaseMultichannelDelayEffect<double, 2, DelayLine>::onCopyStateFrom(other);
-    linesClean = false;
-}
-
-void LabDelay::onCopyBuffersFrom(const AudioComponent& other)
-{
-    BaseMultichannelDelayEffect<double, 2, DelayLine>::onCopyBuffersFrom(other);
-    linesClean = false;
 }
 
 void LabDelay::onTempoChanged(float bpm) noexcept
@@ -550,7 +529,6 @@ double LabDelay::lineSample(int side, double input) noexcept
 void LabDelay::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    linesClean = false;
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = in[i];
@@ -567,7 +545,6 @@ void LabDelay::renderMono(const double* in, double* out, int numSamples) noexcep
 void LabDelay::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    linesClean = false;
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = in[i];
@@ -587,7 +564,6 @@ void LabDelay::renderMonoToStereo(const double* in, double* outL, double* outR, 
 void LabDelay::renderStereo(const double* inL, const double* inR, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    linesClean = false;
     for (int i = 0; i < numSamples; ++i)
     {
         const double iL = inL[i] + (1.0 - routing) * inR[i];

@@ -97,12 +97,8 @@ protected:
     bool handleParameterChange(int index, float value) override;
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
-    /** Zeroes the lines unless they are zeroed already with nothing rendered since (the switches of the chain
-        reset every model, megabytes of lines each, in the block they come in). */
     void onReset() override;
     void onTempoChanged(float bpm) noexcept override;
-    void onCopyStateFrom(const AudioComponent& other) override;
-    void onCopyBuffersFrom(const AudioComponent& other) override;
 
     using BaseMultichannelDelayEffect<double, 2, DelayLine>::renderMono;
     using BaseMultichannelDelayEffect<double, 2, DelayLine>::renderMonoToStereo;
@@ -143,7 +139,6 @@ private:
     double crossRightToLeft = 0.0;
     double filterPeak = 1.0; // the largest gain of one line's in-loop filters, refreshed when they change
     bool filtersChanged = true;
-    bool linesClean = false; // every line zeroed by a reset and nothing rendered or copied in since
     double loopFeedback = 0.0;
     double loopCrossLeftToRight = 0.0;
     double loopCrossRightToLeft = 0.0;

@@ -137,7 +137,6 @@ void MultiReverb::applyParameter(int index, float x) noexcept
 
 void MultiReverb::onSampleRateChanged(float newRate)
 {
-    renderedSinceReset = allEngines;
     tankPair.setSampleRate(newRate);
     plateEngine.setSampleRate(newRate);
     hallEngine.setSampleRate(newRate);
@@ -146,35 +145,22 @@ void MultiReverb::onSampleRateChanged(float newRate)
 
 void MultiReverb::onMaximumBlockSizeChanged(int newSize)
 {
-    renderedSinceReset = allEngines;
     tankPair.setMaximumBlockSize(newSize);
     frame.setMaximumBlockSize(newSize);
 }
 
-void MultiReverb::markRendered() noexcept
-{
-    const auto engine = algorithm == longPlate ? tankBit : algorithm == plate ? plateBit : hallBit;
-    renderedSinceReset = std::uint8_t(renderedSinceReset | frameBit | engine);
-}
-
 void MultiReverb::onReset()
 {
-    if ((renderedSinceReset & tankBit) != 0)
-        tankPair.reset();
-    if ((renderedSinceReset & plateBit) != 0)
-        plateEngine.reset();
-    if ((renderedSinceReset & hallBit) != 0)
-        hallEngine.reset();
-    if ((renderedSinceReset & frameBit) != 0)
-        frame.reset();
-    renderedSinceReset = 0;
+    tankPair.reset();
+    plateEngine.reset();
+    hallEngine.reset();
+    frame.reset();
 }
 
 //==============================================================================
 void MultiReverb::renderMono(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();
-    markRendered();
     frame.renderMono(ReverbFrame::DryTap::input, in, out, numSamples, wetLevel, dryLevel,
                      [this](double* x, int n) noexcept
                      {
@@ -196,7 +182,6 @@ void MultiReverb::renderMono(const double* in, double* out, int numSamples) noex
 void MultiReverb::renderMonoToStereo(const double* in, double* outL, double* outR, int numSamples) noexcept
 {
     applyPendingParameters();
-    markRendered();
     frame.renderMonoToStereo(ReverbFrame::DryTap::input, in, outL, outR, numSamples, wetLevel, dryLevel,
                              [this](double* l, double* r, int n) noexcept
                              {
@@ -219,7 +204,6 @@ void MultiReverb::renderStereo(const double* inL, const double* inR, double* out
                                int numSamples) noexcept
 {
     applyPendingParameters();
-    markRendered();
     frame.renderStereo(ReverbFrame::DryTap::input, inL, inR, outL, outR, numSamples, wetLevel, dryLevel,
                        [this](double* l, double* r, int n) noexcept
                        {

@@ -8,8 +8,6 @@
 #include "effects/reverb/ReverbFrame.h"
 #include "effects/reverb/TailSpilloverReverb.h"
 
-#include <cstdint>
-
 namespace Ferrox
 {
 
@@ -98,8 +96,6 @@ protected:
 private:
     void applyParameter(int index, float value) noexcept;
     void applyPendingParameters() noexcept;
-    /** At the start of a render: the frame and the algorithm's engine hold samples from here on. */
-    void markRendered() noexcept;
 
     TankPair tankPair;
     PlateReverb<double> plateEngine;
@@ -109,18 +105,6 @@ private:
     int algorithm = longPlate;
     double dryLevel = 1.0;
     double wetLevel = 0.5;
-
-    /** The engines that rendered since their last reset: a reset clears only those (megabytes of lines each, on
-        the audio thread when a switch comes in a block), the others still hold the silence it left. */
-    enum EngineBit : std::uint8_t
-    {
-        tankBit = 1,
-        plateBit = 2,
-        hallBit = 4,
-        frameBit = 8,
-        allEngines = 15
-    };
-    std::uint8_t renderedSinceReset = allEngines;
 };
 
 } // namespace Ferrox
