@@ -231,7 +231,7 @@ TEST(FrequencySpectrumProcessorTest, BeforeFrameHookGetsTheReadPositionInTheBloc
     EXPECT_TRUE(stft.hopsMatchTheBlockInput) << "the hook reads the input even when the output overwrites it";
 }
 
-TEST(FrequencySpectrumProcessorTest, BlockSizeHookGrowsTheInputBufferAndLongBlocksGoInPieces)
+TEST(FrequencySpectrumProcessorTest, BlockSizeHookGrowsTheInputBufferAndLongBlocksGoInChunks)
 {
     HookRecorder stft(64, 16, 1, 44100.0f);
     EXPECT_EQ(stft.getInputBufferSize(), 512);
