@@ -226,6 +226,10 @@ public:
     /** The same, taking the value over instead of copying it. */
     void setValue(const String& name, Variant&& value) requires std::is_same_v<T, NamedVariant>;
 
+    /** Appends an entry without looking for its name, in constant time: only for a name the entries cannot hold
+        yet (the keys of a map written out one by one), where setValue() would search every earlier entry. */
+    void addNewValue(const String& name, const Variant& value) requires std::is_same_v<T, NamedVariant>;
+
 protected:
     [[nodiscard]] T* elements() noexcept { return block.getData(); }
     [[nodiscard]] const T* elements() const noexcept { return block.getData(); }

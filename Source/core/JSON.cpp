@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Ferrox::JSON
 {
@@ -206,6 +207,153 @@ String intakeText(const std::string& bytes)
     return intakeText(bytes.data(), bytes.data() + bytes.size());
 }
 
+/** The members of one object being read, found by name, so that each member costs constant time whatever the
+    object's size: a repeated name keeps its first position and takes the last value, as setValue() does. Small
+    objects are searched in place; once one holds more than smallObjectSize members an open-addressing table of
+    member indexes (with their names' hashes) takes over, kept at most half full. */
+class ObjectMembers
+{
+public:
+    explicit ObjectMembers(Array<NamedVariant>& objectMembers) noexcept
+        : members(objectMembers)
+    {
+    }
+
+    /** Sets `name` to `value`, taking the value (left null). A null name, which equals no other, is always
+        added. */
+    void set(const String& name, Variant& value)
+    {
+        const bool indexing = !name.isNull() && members.size() >= smallObjectSize;
+
+        if (indexing && slots.empty())
+            rebuild(64);
+
+        const auto hash = indexing ? hashOf(name) : 0;
+
+        if (auto* existing = name.isNull() ? nullptr : indexing ? findIndexed(name, hash) : findInPlace(name))
+        {
+            existing->value.swapWith(value);
+            return;
+        }
+
+        if (!members.add(NamedVariant(name, Variant())))
+            return;
+
+        members.getReference(members.size() - 1).value.swapWith(value);
+
+        if (indexing)
+        {
+            if (2 * (numIndexed + 1) > slots.size())
+                grow();
+            insert(hash, members.size() - 1);
+        }
+    }
+
+private:
+    static constexpr int smallObjectSize = 16;
+
+    struct Slot
+    {
+        std::size_t hash = 0;
+        int index = -1;
+    };
+
+    /** The bytes up to the first NUL, as String's operator== compares them. */
+    static std::size_t hashOf(const String& name) noexcept
+    {
+        return std::hash<std::string_view> {}(std::string_view(name.toUTF8()));
+    }
+
+    NamedVariant* findInPlace(const String& name)
+    {
+        for (auto& entry : members)
+            if (entry.name == name)
+                return &entry;
+        return nullptr;
+    }
+
+    NamedVariant* findIndexed(const String& name, std::size_t hash)
+    {
+        const auto mask = slots.size() - 1;
+
+        for (auto at = hash & mask;; at = (at + 1) & mask)
+        {
+            const auto& slot = slots[at];
+
+            if (slot.index < 0)
+                return nullptr;
+
+            if (auto& entry = members.getReference(slot.index); slot.hash == hash && entry.name == name)
+                return &entry;
+        }
+    }
+
+    void insert(std::size_t hash, int index)
+    {
+        const auto mask = slots.size() - 1;
+        auto at = hash & mask;
+
+        while (slots[at].index >= 0)
+            at = (at + 1) & mask;
+
+        slots[at] = { hash, index };
+        ++numIndexed;
+    }
+
+    /** A table of `size` slots (a power of two) holding every named member. Names are unique among the members,
+        so each goes in as it is. */
+    void rebuild(std::size_t size)
+    {
+        slots.assign(size, Slot {});
+        numIndexed = 0;
+
+        for (int i = 0; i < members.size(); ++i)
+            if (const auto& memberName = members.getReference(i).name; !memberName.isNull())
+                insert(hashOf(memberName), i);
+    }
+
+    /** Twice the slots, the members moved over with the hashes they have. */
+    void grow()
+    {
+        std::vector<Slot> old(2 * slots.size());
+        old.swap(slots);
+        numIndexed = 0;
+
+        for (const auto& slot : old)
+            if (slot.index >= 0)
+                insert(slot.hash, slot.index);
+    }
+
+    Array<NamedVariant>& members;
+    std::vector<Slot> slots;
+    std::size_t numIndexed = 0;
+};
+
+/** Reads a token of an optional sign and one to nine digits, which the stream extractions below would read as
+    the same int (nine digits cannot leave the int range), without them: they cost far more than the rest of a
+    member. False for any other token. */
+bool readSmallInteger(const char* start, const char* end, int& value) noexcept
+{
+    const bool negative = start < end && *start == '-';
+    const char* digits = start < end && (*start == '-' || *start == '+') ? start + 1 : start;
+
+    if (end - digits < 1 || end - digits > 9)
+        return false;
+
+    int magnitude = 0;
+
+    for (const char* p = digits; p < end; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return false;
+
+        magnitude = magnitude * 10 + (*p - '0');
+    }
+
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 class Reader
 {
 public:
@@ -399,6 +547,7 @@ private:
         }
 
         target = Variant(Variant::Type::object);
+        ObjectMembers members(target.getObjectReference());
 
         for (;;)
         {
@@ -446,7 +595,7 @@ private:
             if (auto result = parseValue(value); !result.ok)
                 return result;
 
-            target.getObjectReference().setValue(name, std::move(value));
+            members.set(name, value);
 
             skipWhitespace();
             const char separator = atEnd() ? 0 : *cursor;
@@ -546,6 +695,12 @@ private:
 
         while (!atEnd() && !isWhitespace(*cursor) && *cursor != ',' && *cursor != ']' && *cursor != '}')
             step();
+
+        if (int small = 0; readSmallInteger(start, cursor, small))
+        {
+            target = small;
+            return Result::success();
+        }
 
         const std::string token(start, static_cast<std::size_t>(cursor - start));
 

@@ -260,4 +260,14 @@ void Array<T>::setValue(const String& name, Variant&& value) requires std::is_sa
         elements()[numElements - 1].value.swapWith(taken);
 }
 
+template <typename T>
+void Array<T>::addNewValue(const String& name, const Variant& value) requires std::is_same_v<T, NamedVariant>
+{
+    // Copied before anything changes, as in setValue(): the value may be part of this object's own tree.
+    Variant copy(value);
+
+    if (add(NamedVariant(name, Variant())))
+        elements()[numElements - 1].value.swapWith(copy);
+}
+
 } // namespace Ferrox

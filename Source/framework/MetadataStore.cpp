@@ -18,8 +18,8 @@ void MetadataStore::put(const String& key, const Variant& value)
 Variant MetadataStore::toObject() const
 {
     Variant object(Variant::Type::object);
-    values.forEachEntry([&object](const HashMap<String, Variant>::Entry& entry)
-                        { object.getObjectReference().setValue(entry.key, entry.value); });
+    values.forEachEntry([&object](const auto& entry)
+                        { object.getObjectReference().addNewValue(entry.key, entry.value); });
     return object;
 }
 

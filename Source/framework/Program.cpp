@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace Ferrox
 {
@@ -272,13 +274,34 @@ Result Program::readFromJSON(const Variant& root, UnknownMetadataHandler* handle
         return Result::failure("Parameters array not valid.");
     name = readName;
 
+    // Every entry is found by name in constant time: a file may hold far more entries than the program has
+    // parameters. The first parameter of a name wins, as in findParameter(); the handler may change the
+    // parameters, so the index is made again after it ran.
+    std::unordered_map<std::string_view, Parameter*> byName;
+    bool indexed = false;
+    // Up to the first NUL, as String's operator== compares.
+    const auto viewOf = [](const String& text) { return std::string_view(text.toUTF8()); };
+    const auto find = [&](const String& parameterName) -> Parameter*
+    {
+        if (!indexed)
+        {
+            byName.clear();
+            for (auto* parameter : parameters)
+                if (!parameter->name.isNull())
+                    byName.emplace(viewOf(parameter->name), parameter);
+            indexed = true;
+        }
+        const auto found = parameterName.isNull() ? byName.end() : byName.find(viewOf(parameterName));
+        return found != byName.end() ? found->second : nullptr;
+    };
+
     for (const auto& element : entries.getArrayReference())
     {
         String parameterName;
         float value = 0.0f;
         if (!readParameterEntry(element, parameterName, value))
             continue;
-        if (auto* parameter = findParameter(parameterName))
+        if (auto* parameter = find(parameterName))
         {
             parameter->value = value;
             parameter->defaultValue = value;
@@ -286,6 +309,7 @@ Result Program::readFromJSON(const Variant& root, UnknownMetadataHandler* handle
         else if (handler != nullptr)
         {
             handler->onUnknownParameter(*this, Parameter(parameterName, value, value, ParameterDescription()));
+            indexed = false;
         }
     }
 
@@ -348,7 +372,7 @@ void Program::writeToJSON(Variant& object) const
             [&metadataObject](const MetadataMap::Entry& entry)
             {
                 if ((entry.value.flags & NotStored) == 0)
-                    metadataObject.getObjectReference().setValue(entry.key, entry.value.value);
+                    metadataObject.getObjectReference().addNewValue(entry.key, entry.value.value);
             });
         members.setValue("Metadata", metadataObject);
     }

@@ -278,7 +278,7 @@ void ProgramBank::writeToJSON(Variant& object) const
     {
         Variant metadataObject(Variant::Type::object);
         metadata.forEachEntry([&metadataObject](const HashMap<String, Variant>::Entry& entry)
-                              { metadataObject.getObjectReference().setValue(entry.key, entry.value); });
+                              { metadataObject.getObjectReference().addNewValue(entry.key, entry.value); });
         members.setValue("Metadata", metadataObject);
     }
 

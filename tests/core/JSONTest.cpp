@@ -95,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRow { "Nested", "[[[{\"a\":[{}]}]]]", "[ [ [ { \"a\" : [ {  } ] } ] ] ]" }),
     rowName);
 
+// Objects past a few members find their names through an index; a repeated name must still keep its first
+// place and take its last value, in small objects and in large ones, early and late.
+TEST(JSONReadTest, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastValueInObjectsOfAnySize)
+{
+    for (const int numMembers : { 3, 16, 17, 200 })
+    {
+        std::string text = "{ ";
+        for (int i = 0; i < numMembers; ++i)
+            text += "\"m" + std::to_string(i) + "\" : " + std::to_string(i) + ", ";
+        // The first and the last name again, then the first once more, and an empty name twice.
+        text += "\"m0\" : \"again\", \"m" + std::to_string(numMembers - 1) +
+                "\" : true, \"\" : 1, \"\" : 2, "
+                "\"m0\" : \"last\" }";
+        Variant parsed;
+        ASSERT_TRUE(Ferrox::JSON::parse(String(text.c_str()), parsed).ok) << numMembers;
+        const auto& members = parsed.getObjectReference();
+        ASSERT_EQ(members.size(), numMembers + 1) << numMembers;
+        EXPECT_EQ(members.getReference(0).name, String("m0"));
+        EXPECT_EQ(members.getReference(0).value.getStringReference(), String("last")) << numMembers;
+        EXPECT_TRUE(members.getReference(numMembers - 1).value.getBool()) << numMembers;
+        EXPECT_EQ(members.getReference(numMembers).name, String(""));
+        EXPECT_EQ(members.getReference(numMembers).value.getInt(), 2) << numMembers;
+        EXPECT_EQ(members.getValue(String("m1")).getInt(), 1);
+    }
+}
+
 TEST(JSONReadTest, NumbersKeepTheirKind)
 {
     const auto numbers = read("[1.0, 1, 1e2, +3, 007, 4294967296]").getArrayReference();

@@ -367,6 +367,37 @@ TEST_F(AudioApplicationTest, ANameWithMalformedUTF8SurvivesASaveAndRestore)
     EXPECT_EQ(app.current().getName(), restoredName);
 }
 
+// Session keys the application does not declare were saved in the order of a hash map's chains, which a restore
+// reverses: every save after a restore wrote them in another order, so a host saw a change each time.
+TEST_F(AudioApplicationTest, RestoringAndSavingManyUndeclaredSessionKeysKeepsTheBytes)
+{
+    std::string text = "{ \"Name\" : \"Clean\", \"Parameters\" : [], \"Session Metadata\" : { ";
+    for (int i = 0; i < 40; ++i)
+        text += (i > 0 ? ", \"Key " : "\"Key ") + std::to_string(39 - i) + "\" : " + std::to_string(i);
+    text += " } }";
+    restore({ text.c_str(), text.c_str() + text.size() + 1 });
+    ASSERT_TRUE(app.getLastStateRestoreResult().ok) << app.getLastStateRestoreResult().message;
+    const auto saved = saveState();
+    EXPECT_LT(std::string(saved.data()).find("\"Key 39\""), std::string(saved.data()).find("\"Key 0\""))
+        << "the restored order is kept";
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        TestApplication fresh;
+        fresh.loadBanks();
+        fresh.setStateInformation(saved.data(), int(saved.size()));
+        ASSERT_TRUE(fresh.getLastStateRestoreResult().ok) << fresh.getLastStateRestoreResult().message;
+        juce::MemoryBlock again;
+        fresh.getStateInformation(again);
+        EXPECT_EQ(std::string(static_cast<const char*>(again.getData()), again.getSize()),
+                  std::string(saved.data(), saved.size()))
+            << "cycle " << cycle << " into a fresh application";
+
+        restore(saved);
+        EXPECT_EQ(saveState(), saved) << "cycle " << cycle << " into the same application";
+    }
+}
+
 TEST_F(AudioApplicationTest, SavingAppendsToWhatTheHostHanded)
 {
     juce::MemoryBlock block("HOST", 4);

@@ -1,0 +1,216 @@
+#include "core/JSON.h"
+#include "core/JSONVar.h"
+#include "core/StringBuilder.h"
+#include "framework/AudioApplication.h"
+#include "framework/Program.h"
+#include "framework/ProgramBank.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Large JSON objects on the readers' paths: a service reply or a settings file (one object of n members), a
+// program file (n parameter entries) and a state chunk whose "Session Metadata" holds n undeclared keys, restored
+// and saved through the framework. A member costs about 16 bytes, so 1 M members is a 16 MB text, below the
+// 32 MiB cap of a reply and the 64 MiB of a program file. Each case runs once (a quadratic reader would take
+// hours at 1 M); read the wall time in ms.
+namespace
+{
+using namespace Ferrox;
+
+/** { "m0000000" : 0, "m0000001" : 1, ... } with n members. */
+String objectText(int numMembers)
+{
+    StringBuilder text;
+    text.append("{ ");
+    char member[48];
+    for (int i = 0; i < numMembers; ++i)
+    {
+        std::snprintf(member, sizeof(member), "%s\"m%07d\" : %d", i > 0 ? ", " : "", i, i);
+        text.append(member);
+    }
+    text.append(" }");
+    return text.toString();
+}
+
+void BM_JSON_ParseObject(benchmark::State& state)
+{
+    const auto numMembers = static_cast<int>(state.range(0));
+    const String text = objectText(numMembers);
+    for (auto _ : state)
+    {
+        Variant parsed;
+        if (!JSON::parse(text, parsed).ok || parsed.getObjectReference().size() != numMembers)
+            state.SkipWithError("the object did not parse");
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetItemsProcessed(state.iterations() * numMembers);
+    state.SetBytesProcessed(state.iterations() * text.getNumBytes());
+}
+
+/** The same text read into a juce::var, as the service clients read their replies. */
+void BM_JSON_ParseToVar(benchmark::State& state)
+{
+    const auto numMembers = static_cast<int>(state.range(0));
+    const String text = objectText(numMembers);
+    for (auto _ : state)
+    {
+        juce::var parsed;
+        if (!JSON::parseToVar(text.toUTF8(), static_cast<std::size_t>(text.getNumBytes()), parsed))
+            state.SkipWithError("the object did not parse");
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetItemsProcessed(state.iterations() * numMembers);
+}
+
+void BM_JSON_WriteObject(benchmark::State& state)
+{
+    const auto numMembers = static_cast<int>(state.range(0));
+    Variant parsed;
+    (void)JSON::parse(objectText(numMembers), parsed);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSON::toString(parsed));
+    state.SetItemsProcessed(state.iterations() * numMembers);
+}
+
+Program makePrototype()
+{
+    Program program("Default", 3, "Amp");
+    for (int i = 0; i < 200; ++i)
+        program.addParameter(i, String("Parameter ") + String(i), 0.5f, ParameterRange {});
+    program.addMetadata("Comment", Variant(""));
+    return program;
+}
+
+/** A program file whose "Parameters" array holds n entries, the program's own 200 names over and over. */
+void BM_Program_ReadParameters(benchmark::State& state)
+{
+    const auto numEntries = static_cast<int>(state.range(0));
+    StringBuilder text;
+    text.append("{ \"Name\" : \"Big\", \"Parameters\" : [ ");
+    char entry[64];
+    for (int i = 0; i < numEntries; ++i)
+    {
+        std::snprintf(entry, sizeof(entry), "%s{ \"Parameter %d\" : 0.25 }", i > 0 ? ", " : "", i % 200);
+        text.append(entry);
+    }
+    text.append(" ] }");
+    Variant json;
+    (void)JSON::parse(text.toString(), json);
+    const Program prototype = makePrototype();
+    for (auto _ : state)
+    {
+        Program program(prototype);
+        if (!program.readFromJSON(json, nullptr).ok)
+            state.SkipWithError("the program did not read");
+        benchmark::DoNotOptimize(program);
+    }
+    state.SetItemsProcessed(state.iterations() * numEntries);
+}
+
+AudioApplicationDescriptor& descriptor()
+{
+    static AudioApplicationDescriptor d = []
+    {
+        AudioApplicationDescriptor made(1);
+        made.setName("Qorvane Brevant");
+        made.setCompany("Qorvane Sounds");
+        made.setVersionString("1.0.0");
+        return made;
+    }();
+    return d;
+}
+
+class Application final : public juce_ext::AudioApplication
+{
+public:
+    Application()
+        : AudioApplication(&descriptor())
+    {
+        // JUCE's processor base needs the message manager; it lives until the process ends.
+        static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
+        (void)juce;
+        registerParameters(makePrototype());
+        ProgramBank factory("Factory", makePrototype(), descriptor());
+        getProgramBankAggregator().addOrReplaceProgramBank(factory, true);
+        applyCurrentProgram();
+    }
+
+    AudioApplicationDescriptor* getApplicationDescriptor() override { return &descriptor(); }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    void processAudio(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+};
+
+/** A saved state with n session keys the application does not declare. */
+juce::MemoryBlock chunkWithSessionKeys(int numKeys)
+{
+    Application source;
+    for (int i = 0; i < numKeys; ++i)
+    {
+        char key[16];
+        std::snprintf(key, sizeof(key), "k%07d", i);
+        (void)source.setSessionMetadata(String(key), Variant(i));
+    }
+    juce::MemoryBlock chunk;
+    source.getStateInformation(chunk);
+    return chunk;
+}
+
+void BM_StateChunk_Restore(benchmark::State& state)
+{
+    const auto chunk = chunkWithSessionKeys(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto application = std::make_unique<Application>();
+        state.ResumeTiming();
+        application->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        if (!application->getLastStateRestoreResult().ok)
+            state.SkipWithError("the state did not restore");
+        state.PauseTiming();
+        application.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chunk.getSize()));
+}
+
+void BM_StateChunk_Save(benchmark::State& state)
+{
+    const auto chunk = chunkWithSessionKeys(static_cast<int>(state.range(0)));
+    Application application;
+    application.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    for (auto _ : state)
+    {
+        juce::MemoryBlock saved;
+        application.getStateInformation(saved);
+        benchmark::DoNotOptimize(saved.getData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+/** 10 k, 40 k, 100 k and 1 M members; BREVANT_BENCH_MAX_MEMBERS leaves out the larger sizes (a run of a
+    quadratic build). */
+void memberCounts(benchmark::internal::Benchmark* benchmark)
+{
+    const char* limitText = std::getenv("BREVANT_BENCH_MAX_MEMBERS");
+    const long limit = limitText != nullptr ? std::atol(limitText) : 1000000;
+    for (const int count : { 10000, 40000, 100000, 1000000 })
+        if (count <= limit)
+            benchmark->Arg(count);
+    benchmark->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+} // namespace
+
+BENCHMARK(BM_JSON_ParseObject)->Apply(memberCounts);
+// juce::var objects find each new member by a scan and pool every name in one sorted array, so this stays
+// quadratic; it runs up to 100 k members.
+BENCHMARK(BM_JSON_ParseToVar)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JSON_WriteObject)->Apply(memberCounts);
+BENCHMARK(BM_Program_ReadParameters)->Apply(memberCounts);
+BENCHMARK(BM_StateChunk_Restore)->Apply(memberCounts);
+BENCHMARK(BM_StateChunk_Save)->Apply(memberCounts);
