@@ -718,7 +718,10 @@ juce::String BrevantProfilesManager::downloadPack(const juce::String& packId, co
     auto checkPack = [this](const juce::File& packFile)
     {
         juce::MemoryBlock bytes;
-        if (packFile.getSize() > PackFiles::maxPackBytes || !packFile.loadFileAsData(bytes))
+        if (const auto size = packFile.getSize(); size > PackFiles::maxPackBytes)
+            return Ferrox::Result::failure(Ferrox::String("the pack file is ") +
+                                           Ferrox::describeTooLarge(size, PackFiles::maxPackBytes));
+        if (!packFile.loadFileAsData(bytes))
             return Ferrox::Result::failure("the pack file cannot be read");
         Ferrox::ProgramBank bank("Default", templateProgram, ApplicationDescriptor::getInstance());
         return PackFiles::readPackBank(std::move(bytes), bank);

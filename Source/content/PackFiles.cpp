@@ -124,7 +124,10 @@ Ferrox::Result unwrapSingleEntry(juce::MemoryBlock& bytes)
 
     const auto* entry = zip.getEntry(0);
     if (entry->uncompressedSize > (std::uint64_t)maxPackBytes)
-        return Ferrox::Result::failure(Ferrox::String("Pack entry is too large: ") + entry->name);
+        return Ferrox::Result::failure(
+            Ferrox::String("Pack entry is too large: ") + entry->name + ", " +
+            Ferrox::describeTooLarge((std::int64_t)std::min<std::uint64_t>(entry->uncompressedSize, INT64_MAX),
+                                     maxPackBytes));
 
     Ferrox::HeapBlock<unsigned char> contents;
     Ferrox::MemoryOutputStream out(contents);

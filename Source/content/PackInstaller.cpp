@@ -4,6 +4,7 @@
 #include "platform/NativeFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace PackInstaller
@@ -50,7 +51,7 @@ juce::String finishCommit(const juce::File& commit, const juce::File& packFolder
             continue; // a link made since staging: that file is dropped, never written through the link
         (void)target.getParentDirectory().createDirectory();
         if (!rename(staged, target))
-            return "Failed to install pack: " + target.getFullPathName();
+            return "Failed to install pack: \"" + target.getRelativePathFrom(packFolder) + "\" cannot be replaced";
     }
     Ferrox::platform::syncDirectory(packFolder.getFullPathName().toRawUTF8());
     (void)commit.deleteRecursively();
@@ -81,7 +82,9 @@ juce::String stage(const juce::File& archiveFile, const juce::File& packFolder, 
         total += entry->uncompressedSize;
     }
     if (total > maxBytes)
-        return unzipFailed + "the archive is too large";
+        return unzipFailed + "the archive expands to " +
+               Ferrox::describeTooLarge((std::int64_t)std::min<std::uint64_t>(total, INT64_MAX), (std::int64_t)maxBytes)
+                   .toJuceString();
 
     if (auto result = zip.extractAll(Ferrox::File(Ferrox::String(staging.getFullPathName()))); !result.ok)
         return unzipFailed + result.message.toJuceString();
@@ -130,7 +133,7 @@ juce::String install(const juce::File& archiveFile, const juce::File& packFolder
     if (!staging.moveFileTo(commit))
     {
         (void)staging.deleteRecursively();
-        return "Failed to install pack: " + commit.getFullPathName();
+        return "Failed to install pack: the unpacked files cannot be moved into place";
     }
     Ferrox::platform::syncDirectory(packFolder.getParentDirectory().getFullPathName().toRawUTF8());
     return finishCommit(commit, packFolder, rename);

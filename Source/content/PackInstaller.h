@@ -36,8 +36,9 @@ using PackCheck = std::function<Ferrox::Result(const juce::File& packFile)>;
 /** Extracts the archive into the staging folder, checks it, commits and renames its files into `packFolder`.
     Entries are refused when the archive expands beyond `maxBytes`, when a name could leave the pack folder
     (also through a link in it), or when it holds no pack file at its top level.
-    @returns an empty text on success, else "Failed to unzip pack: " and the cause, or "Failed to install
-    pack: " and the file that could not be renamed (the commit folder then stays for recover()). */
+    @returns an empty text on success, else "Failed to unzip pack: " and the cause, naming the entry that failed,
+    or "Failed to install pack: " and the pack file that could not be renamed (the commit folder then stays for
+    recover()); the texts name the pack's files, never the folders' paths. */
 [[nodiscard]] juce::String install(const juce::File& archiveFile, const juce::File& packFolder, std::uint64_t maxBytes,
                                    const PackCheck& checkPack, const Rename& rename = renameOver);
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 #if JUCE_WINDOWS || defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -72,6 +74,11 @@ Result Result::fromLastError()
     char buffer[256] = {};
     return failure(String(errorText(strerror_r(error, buffer, sizeof(buffer)), buffer)));
 #endif
+}
+
+String describeTooLarge(std::int64_t numBytes, std::int64_t maxBytes)
+{
+    return String(std::to_string(numBytes) + " bytes, over the limit of " + std::to_string(maxBytes) + " bytes");
 }
 
 } // namespace Ferrox

@@ -38,4 +38,7 @@ public:
     String message;
 };
 
+/** The reason given for an input refused by its size cap: "<numBytes> bytes, over the limit of <maxBytes> bytes". */
+[[nodiscard]] String describeTooLarge(std::int64_t numBytes, std::int64_t maxBytes);
+
 } // namespace Ferrox

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -34,6 +35,15 @@ std::filesystem::path pathOf(const String& text)
 {
     const std::string utf8 = text.toStdString();
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+/** True when `path` or one of its folders up to `root` is a file (not a folder): nothing can be made below it. */
+bool hasFileOnPath(const File& path, const File& root)
+{
+    for (File at = path; at.getFullPathName().length() > root.getFullPathName().length(); at = at.getParentDirectory())
+        if (at.existsAsFile())
+            return true;
+    return root.existsAsFile();
 }
 
 struct FileCloser
@@ -112,46 +122,50 @@ ZipFile::Entry* ZipFile::getEntry(const String& name) const
 Result ZipFile::readEntry(int index, const std::function<bool(const char*, std::size_t)>& sink)
 {
     if (archive == nullptr || index < 0 || index >= zip_get_num_entries(archive, 0))
-        return failed();
+        return Result::failure("it is not in the archive");
 
     zip_stat_t stat;
     zip_stat_init(&stat);
     const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if (zip_stat_index(archive, (zip_uint64_t)index, 0, &stat) != 0 || (stat.valid & needed) != needed)
-        return failed();
+        return Result::failure("its sizes are not recorded");
 
     // Sizes come from the archive: check them against its data before reading anything.
     const std::uint64_t size = stat.size;
-    if (size > maxEntrySize || stat.comp_size > (std::uint64_t)bytes.getCapacity())
-        return failed();
-    if (stat.comp_method == ZIP_CM_STORE     ? size != stat.comp_size
-        : stat.comp_method == ZIP_CM_DEFLATE ? size > stat.comp_size * maxDeflateRatio + deflateSlack
-                                             : true)
-        return failed();
+    if (size > maxEntrySize)
+        return Result::failure(String("it is ") + describeTooLarge((std::int64_t)std::min<std::uint64_t>(
+                                                                       size, std::numeric_limits<std::int64_t>::max()),
+                                                                   (std::int64_t)maxEntrySize));
+    if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE)
+        return Result::failure("its compression method is not supported");
+    if (stat.comp_size > (std::uint64_t)bytes.getCapacity() ||
+        (stat.comp_method == ZIP_CM_STORE ? size != stat.comp_size
+                                          : size > stat.comp_size * maxDeflateRatio + deflateSlack))
+        return Result::failure("its sizes do not match its data");
 
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, (zip_uint64_t)index, 0));
     if (file == nullptr)
-        return failed();
+        return Result::failure("it cannot be opened (it may be encrypted)");
 
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[chunkSize]);
     if (chunk == nullptr)
-        return failed();
+        return Result::failure("there is no memory to read it");
     std::uint64_t total = 0;
     while (total < size)
     {
         const zip_int64_t n = zip_fread(file.get(), chunk.get(), std::min<std::uint64_t>(chunkSize, size - total));
         if (n < 0)
-            return failed();
+            return Result::failure("its data is damaged");
         if (n == 0)
             break;
         total += (std::uint64_t)n;
         if (!sink(chunk.get(), (std::size_t)n))
-            return Result(false, String("Cannot store entry: ") + String(std::to_string(index)));
+            return Result::failure("it cannot be written");
     }
     // Reading on to the end makes libzip compare the checksum; the data must end exactly there.
     char probe = 0;
     if (total != size || zip_fread(file.get(), &probe, 1) != 0)
-        return failed();
+        return Result::failure("its data is damaged");
     return Result::success();
 }
 
@@ -244,19 +258,29 @@ Result ZipFile::extractEntry(int index, const File& folder)
     if (!staysInsideFolder(target, folder))
         return Result(false, String("Entry leaves the target folder: ") + entry->name);
 
-    if (entry->name.endsWithChar('/'))
-        return target.createDirectory();
+    // Failures name the entry, never the folder's path: the texts reach the user.
+    const auto cannotExtract = [entry](const char* reason)
+    { return Result(false, String("Cannot extract \"") + entry->name + "\": " + reason); };
+    const bool isFolder = entry->name.endsWithChar('/');
+    const File entryFolder = isFolder ? target : target.getParentDirectory();
 
-    if (auto made = target.getParentDirectory().createDirectory(); !made.ok)
-        return made;
+    if (!entryFolder.createDirectory().ok)
+        return cannotExtract(hasFileOnPath(entryFolder, folder) ? "a file of that name stands where its folder goes"
+                                                                : "its folder cannot be made");
+    if (isFolder)
+        return Result::success();
+    if (target.existsAsDirectory())
+        return cannotExtract("a folder of that name is in its place");
 
     // Streamed through a temporary sibling: the target appears only once the whole entry checked out.
     AtomicFileOutputStream out(target);
     if (auto result = readEntry(index, [&out](const char* data, std::size_t count)
                                 { return out.write(data, (std::int64_t)count); });
         !result.ok)
-        return result;
-    return out.close();
+        return cannotExtract(result.message.toUTF8());
+    if (!out.close().ok)
+        return cannotExtract("it cannot be written");
+    return Result::success();
 }
 
 Result ZipFile::extractAll(const File& folder)
@@ -265,8 +289,8 @@ Result ZipFile::extractAll(const File& folder)
         if (!isSafeEntryName(entry->name))
             return Result(false, String("Unsafe entry name in archive: ") + entry->name);
 
-    if (auto made = folder.createDirectory(); !made.ok)
-        return made;
+    if (!folder.createDirectory().ok)
+        return Result::failure("The folder to extract into cannot be made");
 
     for (const auto* entry : entries)
         if (auto result = extractEntry((int)entry->index, folder); !result.ok)

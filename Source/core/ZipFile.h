@@ -82,7 +82,9 @@ public:
     /** Writes one entry below `folder` (making the folders it needs); a folder entry makes the folder. The
         entry is streamed to a temporary sibling and replaces a file that is there in one step only once its size
         and checksum matched, so a damaged entry leaves the old file as it was. An entry whose existing parent
-        folder resolves outside `folder` (through a link) is refused. */
+        folder resolves outside `folder` (through a link) is refused. Other failures read "Cannot extract
+        \"<entry name>\": " and the reason in words (damaged data, sizes that do not match, a file standing where
+        its folder goes, ...), without the folder's path. */
     Result extractEntry(int index, const File& folder);
 
     /** Extracts every entry below `folder`, after checking that every name is safe; stops at the first failure. */

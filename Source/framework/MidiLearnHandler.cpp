@@ -526,8 +526,11 @@ Result MidiLearnHandler::importBindingsFile(const File& file, int* numSkipped)
 
     const Result invalid = Result::failure("The selected file doesn't contain valid MIDI bindings data");
     FileInputStream in(file);
-    if (!in.getStatus().ok || in.getTotalLength() > maxBindingsFileBytes)
+    if (!in.getStatus().ok)
         return invalid;
+    if (const auto size = in.getTotalLength(); size > maxBindingsFileBytes)
+        return Result::failure(String("The selected file is too large for MIDI bindings: ") +
+                               describeTooLarge(size, maxBindingsFileBytes));
     const auto text = in.readEntireStreamAsString();
 
     if (!in.getStatus().ok)

@@ -115,7 +115,8 @@ public:
 
     /** Reads a bindings file into the global scope (the global file is not rewritten). A file that yields no
         binding (empty or only unusable entries), or one larger than maxBindingsFileBytes (which is not read),
-        fails and changes nothing; on success `numSkipped` (when given) is the number of entries skipped, which
+        fails and changes nothing (the larger one with "The selected file is too large for MIDI bindings: " and its
+        size and the limit); on success `numSkipped` (when given) is the number of entries skipped, which
         is also reported on standard output. */
     Result importBindingsFile(const File& file, int* numSkipped = nullptr);
 

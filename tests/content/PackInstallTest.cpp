@@ -4,6 +4,7 @@
 #include "content/PackFixtures.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
+#include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -277,5 +278,62 @@ TEST_F(PackInstallTest, AStagingFolderLeftBeforeTheCommitIsRemovedAndTheOldPackS
     EXPECT_EQ(snapshot(user), before);
     EXPECT_EQ(restarted.getReference(0)->getVersion(), 100);
 }
+
+//==============================================================================
+/** An archive that fails to install, and the refusal it must give: the entry that failed and why, in words. */
+struct RefusedArchiveRow
+{
+    const char* name;
+    std::vector<std::pair<juce::String, juce::String>> entries;
+    bool damageLastEntry;
+    const char* expected;
+};
+
+class PackInstallRefusalTest : public ::testing::TestWithParam<RefusedArchiveRow>
+{
+};
+
+TEST_P(PackInstallRefusalTest, NamesTheEntryAndTheReasonWithoutThePathsOfItsFolders)
+{
+    const auto& row = GetParam();
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File packs(juce::String(folder.child("User")));
+    ASSERT_TRUE(packs.createDirectory());
+    auto bytes = makeStoredZip(row.entries);
+    if (row.damageLastEntry)
+        damage(bytes, row.entries.back().second);
+    const juce::File archive(juce::String(folder.child("download.zip")));
+    ASSERT_TRUE(archive.replaceWithData(bytes.getData(), bytes.getSize()));
+    const auto noCheck = [](const juce::File&) { return Ferrox::Result::success(); };
+
+    const auto refusal = PackInstaller::install(archive, packs, 1 << 20, noCheck);
+
+    EXPECT_EQ(refusal, juce::String(row.expected));
+    EXPECT_FALSE(refusal.contains(folder.path().string())) << refusal;
+    EXPECT_FALSE(PackInstaller::getStagingFolder(packs).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, PackInstallRefusalTest,
+    ::testing::Values(
+        RefusedArchiveRow { "AFileWhereAFolderGoes",
+                            { { "P.bvt", "{}" }, { "dirlink", "a file" }, { "dirlink/inner.txt", "x" } },
+                            false,
+                            "Failed to unzip pack: Cannot extract \"dirlink/inner.txt\": a file of that name stands "
+                            "where its folder goes" },
+        RefusedArchiveRow { "AFolderWhereAFileGoes",
+                            { { "P.bvt", "{}" }, { "Extra/", "" }, { "Extra", "a file" } },
+                            false,
+                            "Failed to unzip pack: Cannot extract \"Extra\": a folder of that name is in its place" },
+        RefusedArchiveRow { "ADamagedEntry",
+                            { { "P.bvt", "{}" }, { "P.bvi", "Jane;;amp\r\n;;2024;;101" } },
+                            true,
+                            "Failed to unzip pack: Cannot extract \"P.bvi\": its data is damaged" },
+        RefusedArchiveRow { "AnArchiveOverTheLimit",
+                            { { "P.bvt", "{}" }, { "P.bin", juce::String::repeatedString("x", (1 << 20) + 1) } },
+                            false,
+                            "Failed to unzip pack: the archive expands to 1048579 bytes, over the limit of 1048576 "
+                            "bytes" }),
+    rowName);
 
 } // namespace

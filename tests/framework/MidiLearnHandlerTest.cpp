@@ -379,8 +379,8 @@ TEST_F(MidiLearnHandlerTest, ImportReportsMissingAndInvalidFiles)
 }
 
 // The JSON text ends at the first NUL, so zeros past it (a sparse file) make a file of any size that imports when
-// it is read.
-TEST_F(MidiLearnHandlerTest, ImportRefusesAFileAboveTheCapUnread)
+// it is read; one byte over the cap is refused for its size, not as invalid data.
+TEST_F(MidiLearnHandlerTest, ImportRefusesAFileAboveTheCapUnreadNamingItsSize)
 {
     for (const auto bytes : { MidiLearnHandler::maxBindingsFileBytes, MidiLearnHandler::maxBindingsFileBytes + 1 })
     {
@@ -392,7 +392,8 @@ TEST_F(MidiLearnHandlerTest, ImportRefusesAFileAboveTheCapUnread)
         EXPECT_EQ(result.ok, bytes == MidiLearnHandler::maxBindingsFileBytes) << bytes;
         if (!result.ok)
         {
-            EXPECT_EQ(result.message, String("The selected file doesn't contain valid MIDI bindings data"));
+            EXPECT_EQ(result.message, String("The selected file is too large for MIDI bindings: 4194305 bytes, "
+                                             "over the limit of 4194304 bytes"));
         }
     }
 }
