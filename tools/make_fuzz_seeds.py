@@ -301,6 +301,28 @@ def made_seeds():
     yield "pack_install", bytes([2]) + zip_archive([("Q.bvt", b"{}"), ("Q.bvidx", b"a;b"), ("Q.bvi", b"Q")])
     yield "pack_install", bytes([0]) + zip_archive([("broken.bvt", b"not json")])
 
+    # Objects past the size at which the reader indexes member names, with names repeated early and late; a
+    # program whose parameter entries repeat its names; a state whose session keys the application does not
+    # declare (their saved order must survive a restore).
+    members = ", ".join(f'"m{i}" : {i}' for i in range(40))
+    yield "json", ("{ " + members + ', "m0" : "again", "m39" : true, "" : 1, "" : 2, "m0" : "last" }').encode()
+    entries = ", ".join(f'{{ "{name}" : 0.{i % 10} }}' for i, name in
+                        enumerate(["Gain", "Bass", "Treble", "Gain", "Unknown"] * 12))
+    yield "program", ('{ "Name" : "Repeated", "Parameters" : [ ' + entries + " ] }").encode()
+    session = ", ".join(f'"Key {39 - i}" : {i}' for i in range(40))
+    yield "state_chunk", ('{ "Name" : "Clean", "Parameters" : [], "Session Metadata" : { ' + session +
+                          " } }").encode() + b"\0"
+
+    # Pack archives refused for one entry: a file where a folder goes, a folder where a file goes, and a damaged
+    # entry (a stored one with a byte of its data flipped).
+    yield "pack_install", bytes([0]) + zip_archive([("P.bvt", b"{}"), ("dirlink", b"a file"),
+                                                    ("dirlink/inner.txt", b"x")])
+    yield "pack_install", bytes([0]) + zip_archive([("P.bvt", b"{}"), ("Extra/", b""), ("Extra", b"a file")])
+    damaged = bytearray(zip_archive([("P.bvt", b"{}"), ("P.bvi", b"Jane;;amp\r\n;;2024;;101")], zipfile.ZIP_STORED))
+    at = bytes(damaged).find(b"Jane;;amp")
+    damaged[at + 5] ^= 0x20
+    yield "pack_install", bytes([0]) + bytes(damaged)
+
     # The trainer target splits its input in two halves: reference, then recording.
     long_tone = pluck(8000 * 12, 8000, 200)
     pair = wav(long_tone, 8000, bits=8)
