@@ -5,6 +5,8 @@
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 
+#include "../../tests/framework/TestDescriptor.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -111,17 +113,10 @@ void BM_Program_ReadParameters(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * numEntries);
 }
 
+/** The framework tests' descriptor. */
 AudioApplicationDescriptor& descriptor()
 {
-    static AudioApplicationDescriptor d = []
-    {
-        AudioApplicationDescriptor made(1);
-        made.setName("Qorvane Brevant");
-        made.setCompany("Qorvane Sounds");
-        made.setVersionString("1.0.0");
-        return made;
-    }();
-    return d;
+    return Ferrox::testing::testDescriptor();
 }
 
 class Application final : public juce_ext::AudioApplication
