@@ -23,9 +23,10 @@ inline constexpr const char* nestingTooDeepMessage = "Maximum nesting depth of 5
     surrogate pairs joined); a \u not followed by four hexadecimal digits is kept as it is. In member names any
     other escaped character is kept with its backslash, as older files wrote names raw; an empty name is
     accepted. A number with ".", "e" or "E" becomes a double, any other an int, or a double when it does not fit
-    an int. A repeated member name keeps its first position and takes the last value. Texts and member names
-    are normalised as every String from outside is (Ferrox::utf8ToCodePoints): stray, truncated and overlong
-    sequences are re-encoded and a NUL ends the text, so what is read is exactly what toString() writes.
+    an int. A repeated member name keeps its first position and takes the last value; finding it costs constant
+    time (amortised) however many members the object holds, so reading is linear in the text. Texts and member
+    names are normalised as every String from outside is (Ferrox::utf8ToCodePoints): stray, truncated and
+    overlong sequences are re-encoded and a NUL ends the text, so what is read is exactly what toString() writes.
 
     On failure the Result carries one of the reader's messages (below) and `result` holds what the failing step
     left: the container whose syntax failed is null, enclosing containers keep the members read before it.
