@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 /** Draws the text as a label does; JUCE's shaper read past its buffers here on the separators 1C-1E. */
@@ -52,6 +54,32 @@ TEST(OutsideTextTest, ControlCharactersOfRepliesAndFilesNeverReachTheScreen)
     const juce::String plain = juce::String::fromUTF8("caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xb8");
     EXPECT_EQ(Ferrox::withoutControlCharacters(plain), plain);
     EXPECT_EQ(Ferrox::withoutControlCharacters(std::string_view("a\x1c\x01;b\x7f", 6)), "a;b\x7f");
+}
+
+TEST(OutsideTextTest, ARepliesMembersAreBoundedOverAllItsObjects)
+{
+    // Objects nested in an array, so the bound counts every object's members, not the root's alone (the names
+    // repeat between objects to keep the test quick).
+    const auto reply = [](int numObjects, int membersEach, const std::string& tail)
+    {
+        std::string text("[");
+        for (int i = 0; i < numObjects; ++i)
+        {
+            text += i == 0 ? "{" : ",{";
+            for (int m = 0; m < membersEach; ++m)
+                text += (m == 0 ? "\"k" : ",\"k") + std::to_string(m) + "\":" + std::to_string(m);
+            text += "}";
+        }
+        return text + tail + "]";
+    };
+    const int membersEach = Ferrox::JSON::maximumVarMembers / 10;
+    juce::var parsed;
+    const auto withinBound = reply(10, membersEach, "");
+    ASSERT_TRUE(Ferrox::JSON::parseToVar(withinBound.data(), withinBound.size(), parsed));
+    EXPECT_EQ(static_cast<int>(parsed[9][juce::Identifier("k" + juce::String(membersEach - 1))]), membersEach - 1);
+    const auto overBound = reply(10, membersEach, ",{\"extra\":1}");
+    EXPECT_FALSE(Ferrox::JSON::parseToVar(overBound.data(), overBound.size(), parsed));
+    EXPECT_TRUE(parsed.isVoid());
 }
 
 } // namespace
