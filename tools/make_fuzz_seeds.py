@@ -226,12 +226,15 @@ def real_pack_files():
             if path.suffix in (".bvt", ".bvi", ".bvidx")]
 
 
-def compensated_state(rate):
-    """A saved state whose amp trace carries a four-sample compensation response at `rate` Hz: the trace is the
-    embedded form (zlib, then Base64, of the trace's program), the response Base64 of little-endian floats."""
+def compensated_state(rate, model=None):
+    """A saved state whose amp trace carries a four-sample compensation response at `rate` Hz (and the model file
+    `model`, Base64, when given): the trace is the embedded form (zlib, then Base64, of the trace's program), the
+    response Base64 of little-endian floats."""
     response = base64.b64encode(struct.pack("<5f", rate, 0.5, 0.25, 0.0, 0.0)).decode()
-    trace = json.dumps({"Name": "Compensated", "Parameters": [],
-                        "Metadata": {"TraceType": "Amp", "CompensationSpectrum": response}})
+    metadata = {"TraceType": "Amp", "CompensationSpectrum": response}
+    if model is not None:
+        metadata["TraceData"] = base64.b64encode(model).decode()
+    trace = json.dumps({"Name": "Compensated", "Parameters": [], "Metadata": metadata})
     embedded = base64.b64encode(zlib.compress(trace.encode(), 9)).decode()
     state = json.dumps({"Name": "Default", "Parameters": [], "Metadata": {"TracerAmpTrace": embedded}})
     return response.encode(), state.encode() + b"\0"
@@ -274,6 +277,10 @@ def made_seeds():
         response, state = compensated_state(rate)
         yield "base64", response
         yield "state_chunk", state
+    # Traces whose model plays (a state restore takes it) and whose model the loader refuses (the restore does not).
+    models = list(model_seeds())
+    for model in (models[1], models[-1]):
+        yield "state_chunk", compensated_state(44100.0, model)[1]
 
     for config in real_cabinet_configs():
         yield "cabinet_config", config

@@ -20,6 +20,7 @@ import os
 import sys
 
 import sympy as sp
+from sympy.polys.matrices import DomainMatrix
 
 s = sp.Symbol("s")
 OUTPUT = "Source/models/tonestacks/TonestackNetworks.h"
@@ -43,33 +44,62 @@ def C(a, b, value):
 
 
 def transfer(elements, out="out"):
-    """(numerator, denominator) as polynomials in s and the symbols of the element values."""
+    """(numerator, denominator) as polynomials in s and the symbols of the element values.
+
+    The determinants are taken over the polynomial ring in s, one conductance per resistor of symbolic value
+    and the symbolic capacitances (fraction-free, exact). Both are multilinear in the conductances, so the
+    product of every resistance turns each term g_i ... g_j into the product of the other resistances."""
     nodes = sorted({n for e in elements for n in e[1:3]} - {"gnd", "src"})
     index = {n: i for i, n in enumerate(nodes)}
     size = len(nodes)
-    Y = sp.zeros(size, size)
-    rhs = sp.zeros(size, 1)
-    scale = sp.Integer(1)
-
+    conductances = []  # one symbol per resistor of symbolic value
+    resistances = []  # that resistor's value
+    scale = sp.Integer(1)  # the product of the numeric resistances
+    admittances = []
     for kind, a, b, value in elements:
-        if kind == "R":
-            y = 1 / value
+        if kind == "R" and value.is_number:
+            admittances.append((a, b, 1 / value))
             scale *= value
+        elif kind == "R":
+            conductances.append(sp.Dummy("g"))
+            resistances.append(value)
+            admittances.append((a, b, conductances[-1]))
         else:
-            y = s * value
+            admittances.append((a, b, s * value))
+    capacitances = sorted({v for kind, _, _, v in elements if kind == "C" and not v.is_number}, key=str)
+    ring = sp.QQ[tuple([s] + conductances + capacitances)]
+
+    Y = [[ring.zero] * size for _ in range(size)]
+    rhs = [ring.zero] * size
+    for a, b, y in admittances:
+        y = ring.from_sympy(y)
         for p, q in ((a, b), (b, a)):
             if p in index:
-                Y[index[p], index[p]] += y
+                Y[index[p]][index[p]] += y
                 if q in index:
-                    Y[index[p], index[q]] -= y
+                    Y[index[p]][index[q]] -= y
                 elif q == "src":
                     rhs[index[p]] += y
+    Yout = [row[:index[out]] + [rhs[i]] + row[index[out] + 1:] for i, row in enumerate(Y)]
 
-    Yout = Y.copy()
-    Yout[:, index[out]] = rhs
-    den = sp.expand(sp.cancel(Y.det(method="berkowitz") * scale))
-    num = sp.expand(sp.cancel(Yout.det(method="berkowitz") * scale))
-    return num, den
+    def scaled(matrix):
+        # The constant term of the characteristic polynomial (Berkowitz, division-free) is (-1)^n det.
+        det = DomainMatrix(matrix, (size, size), ring).charpoly()[-1] * (-1) ** size
+        terms = {}
+        for exponents, coefficient in det.terms():
+            g = exponents[1:1 + len(conductances)]
+            if any(e > 1 for e in g):
+                raise RuntimeError("a determinant that is not multilinear in the conductances")
+            term = s ** exponents[0]
+            for e, c in zip(exponents[1 + len(g):], capacitances):
+                term *= c ** e
+            for e, r in zip(g, resistances):
+                if not e:
+                    term *= r
+            terms.setdefault(term, []).append(coefficient)
+        return sp.Add(*[sp.Rational(sum(c, ring.domain.zero)) * scale * term for term, c in terms.items()])
+
+    return sp.expand(scaled(Yout)), sp.expand(scaled(Y))
 
 
 def coefficients(poly_expr, order):
@@ -142,8 +172,9 @@ def normalised(values):
 
 
 def check_reference(name, num, den, values, expected_a, expected_b):
-    a = normalised(evaluate(den, values))
-    b = [v / evaluate(den, values)[0] for v in evaluate(num, values)]
+    den_values = evaluate(den, values)
+    a = normalised(den_values)
+    b = [v / den_values[0] for v in evaluate(num, values)]
     got = a[1:] + b[1:]
     want = list(expected_a) + list(expected_b)
     if len(got) != len(want):

@@ -160,7 +160,7 @@ public:
     [[nodiscard]] Ferrox::Result validateProgramMetadata(const String& key, const Variant& value) override;
     /** upgradeProgram() to the application's version, in place; always "OK". */
     [[nodiscard]] Ferrox::Result validateProgram(const Program& program) override;
-    /** validateProgram() on every program of the bank; always "OK". */
+    /** Upgrades every program of the bank; always "OK". */
     [[nodiscard]] Ferrox::Result validateProgramBank(const Ferrox::ProgramBank& bank) override;
 
     //==============================================================================
@@ -333,6 +333,8 @@ public:
     [[nodiscard]] int getNumChainResets() const noexcept { return mNumChainResets.load(); }
     /** How many times the six delays were reset together (model crossings, "Delay Status" on, loads). */
     [[nodiscard]] int getNumDelayResets() const noexcept { return mChain.getNumDelayResets(); }
+    /** How many times the three multi reverbs were reset together ("Reverb Status" on, loads). */
+    [[nodiscard]] int getNumReverbResets() const noexcept { return mChain.getNumReverbResets(); }
     /** Whether the block may follow host tempo and "TempoBpm" counts (true in the standalone application). */
     [[nodiscard]] bool isStandalone() const noexcept { return mStandalone; }
     /** Tests choose the deliverable whose behaviour they check. */

@@ -231,8 +231,9 @@ Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& pro
     // rewrites them in place so that they are converted once.
     upgradeProgram(const_cast<Program&>(program), getApplicationDescriptor()->getVersionNumber());
 
-    // Applying a program replaces the trace slots' compensation responses: one the convolvers cannot take
-    // refuses the program before anything is replaced.
+    // Applying a program replaces the trace slots' models and compensation responses: a model that does not
+    // build or plays non-finite output, or a response the convolvers cannot take, refuses the program before
+    // anything is replaced.
     for (const auto* key : { &StateIds::TracerAmpTrace, &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,
                              &StateIds::TracerStomp3Trace })
     {
@@ -241,19 +242,26 @@ Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& pro
             continue;
         Program slot(mTraceManager.getTraceTemplate());
         (void)slot.readFromJSON(json, nullptr);
-        const auto spectrum = textOf(slot.getMetadata(String(Trace::CompensationSpectrum)));
-        if (const auto check = Ferrox::NeuralTracePlayer::checkCompensationSpectrum(spectrum); !check.ok)
-            return Ferrox::Result::failure(
-                String("the trace of " + key->toJuceString() + " cannot play: " + check.message.toJuceString()));
+        const auto meta = [&slot](const juce::String& name) { return textOf(slot.getMetadata(String(name))); };
+        auto check = Ferrox::NeuralTracePlayer::checkModel(
+            String(TraceSlotTables::decodeBase64Text(meta(Trace::TraceData).toJuceString())));
+        if (check.ok)
+            check = Ferrox::NeuralTracePlayer::checkCompensationSpectrum(meta(Trace::CompensationSpectrum));
+        if (!check.ok)
+            return Ferrox::Result::failure(String("the trace \"" + slot.getName().toJuceString() + "\" of " +
+                                                  key->toJuceString() + " cannot play: " +
+                                                  check.message.toJuceString()));
     }
     return Ferrox::Result::success();
 }
 
 Ferrox::Result BrevantProfilerAudioProcessor::validateProgramBank(const Ferrox::ProgramBank& bank)
 {
+    // Bank entries are only upgraded here: their traces are checked when one is restored.
+    const int version = getApplicationDescriptor()->getVersionNumber();
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         if (auto* program = bank.getProgram(i))
-            (void)validateProgram(*program);
+            upgradeProgram(const_cast<Program&>(*program), version);
     return Ferrox::Result::success();
 }
 

@@ -223,6 +223,7 @@ void ProcessorSignalChain::resetDelays() noexcept
 
 void ProcessorSignalChain::resetReverbs() noexcept
 {
+    numReverbResets.fetch_add(1, std::memory_order_relaxed);
     for (auto* reverb : { &reverbPreLeft, &reverbPreRight, &reverbPost })
         reverb->reset();
 }

@@ -127,6 +127,8 @@ public:
     void setTempo(float bpm) noexcept;
     /** How many times the six delays were reset together. @anyThread */
     [[nodiscard]] int getNumDelayResets() const noexcept { return numDelayResets.load(); }
+    /** How many times the three multi reverbs were reset together. @anyThread */
+    [[nodiscard]] int getNumReverbResets() const noexcept { return numReverbResets.load(); }
 
     /** Calls function(effect, force) on every effect the effects section switches: the delays, reverbs and the
         space reverb (force false), then the modulation effects and the doubler (force true). */
@@ -190,6 +192,7 @@ private:
     std::atomic<float> inputPeak { 0.0f };
     std::mutex previewLock;
     std::atomic<int> numDelayResets { 0 };
+    std::atomic<int> numReverbResets { 0 };
 
     JUCE_DECLARE_NON_COPYABLE(ProcessorSignalChain)
 };

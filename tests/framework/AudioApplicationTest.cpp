@@ -1,4 +1,5 @@
 #include "framework/AudioApplication.h"
+#include "framework/ProgramWriteScope.h"
 
 #include "LockCounter.h"
 #include "core/JSON.h"
@@ -12,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -751,6 +756,37 @@ TEST_F(AudioApplicationTest, TellsTheHostOfRoutedMovesOnTheMessageThread)
     EXPECT_EQ(app.lastChangedValue.load(), changedBefore)
         << "the application hook ran once, off the message thread's notification";
     app.removeListener(&host);
+}
+
+/** Off the message thread (a host's automation inside its audio callback, a MIDI move routed on the audio thread)
+    a value reaches the chain at once and the program only through the next writer: while another thread holds the
+    writer lock the program keeps its values, and the change neither waits for that lock nor is lost. */
+TEST_F(AudioApplicationTest, ChangesOffTheMessageThreadLeaveTheProgramToTheNextWriter)
+{
+    bind(0, 1, MidiBinding::controlChange, 7, 0.0f, 1.0f);
+    const auto before = valuesOf(app.current());
+    std::optional<Ferrox::juce_ext::ProgramWriteScope> writer;
+    writer.emplace(app);
+
+    std::binary_semaphore returned { 0 };
+    std::thread audio(
+        [&]
+        {
+            app.getParameters()[0]->setValueNotifyingHost(0.75f);
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 127), 0);
+            app.process(midi);
+            returned.release();
+        });
+    EXPECT_TRUE(returned.try_acquire_for(std::chrono::seconds(20))) << "a change waited for the writer lock";
+    EXPECT_EQ(valuesOf(app.current()), before) << "a change was stored past the writer holding the program";
+    EXPECT_EQ(app.lastChangedIndex.load(), 1) << "the chain has both changes already";
+    writer.reset();
+    audio.join();
+
+    app.applyPendingParameterChanges();
+    EXPECT_FLOAT_EQ(app.current().getParameterValue(0), 0.75f);
+    EXPECT_FLOAT_EQ(app.current().getParameterValue(1), 1.0f);
 }
 
 TEST_F(AudioApplicationTest, ProgramChangeTogglesBetweenTheRangeEnds)

@@ -35,6 +35,9 @@ protected:
     {
         processor = std::make_unique<BrevantProfilerAudioProcessor>();
         prepare(2, 2);
+        // What construction left pending reaches the chain now, as a host's first block takes it: a value
+        // still pending from then would be applied after a test's own change and could hide what that did.
+        settle();
     }
 
     void prepare(int inputs, int outputs)
@@ -365,9 +368,55 @@ TEST_F(ProcessorTest, DelaysResetOnceWhenTheModelCrossesDigitalOrTheDelaySwitche
     EXPECT_EQ(resetsAfter([&] { setHost(P::delayStatus, 1.0f); }), 0);
 }
 
+TEST_F(ProcessorTest, ReverbsResetWhenReverbStatusGoesOnWithoutSpillover)
+{
+    const auto resetsAfter = [&](int index, float value)
+    {
+        const int before = processor->getNumReverbResets();
+        setHost(index, value);
+        settle();
+        return processor->getNumReverbResets() - before;
+    };
+    EXPECT_EQ(resetsAfter(P::reverbStatus, 1.0f), 1);
+    EXPECT_EQ(resetsAfter(P::reverbStatus, 0.0f), 0);
+    EXPECT_EQ(resetsAfter(P::reverbPosition, 0.0f), 0);
+    setHost(P::effectsTailSpillover, 1.0f);
+    EXPECT_EQ(resetsAfter(P::reverbStatus, 1.0f), 0) << "their tails spill over";
+}
+
+/** "AmpStatus" 0 leaves the trace amp of a pack preset playing (amp mode 1); with the modelled amp (mode 0) it
+    switches the amp chain off. */
+TEST_F(ProcessorTest, AmpStatusZeroIsIgnoredOnAPackPresetWithATraceAmp)
+{
+    const int target = processor->getBinder(ProcessorBinders::tracer).getTargetIndex(P::ampStatus);
+    const auto& tracer = processor->getSignalChain().tracer;
+    const struct
+    {
+        const String& ampType;
+        float kept;
+    } rows[] = { { StateIds::TracerAmp, 1.0f }, { StateIds::BrevantAmp, 0.0f } };
+    for (const auto& [ampType, kept] : rows)
+    {
+        SCOPED_TRACE(ampType.toStdString());
+        auto preset = packPreset(1020);
+        preset.setMetadata(StateIds::AmpType, Variant(ampType));
+        Ferrox::Result result = Ferrox::Result::failure();
+        processor->loadProgram(result, preset, false, true);
+        ASSERT_TRUE(result.ok);
+        setHost(P::ampStatus, 1.0f);
+        settle();
+        EXPECT_EQ(tracer.getParameterValue(target), 1.0f);
+        setHost(P::ampStatus, 0.0f);
+        settle();
+        EXPECT_EQ(tracer.getParameterValue(target), kept);
+    }
+}
+
 TEST_F(ProcessorTest, DelayStatusSwitchesOnlyTheSelectedFamilyAndPosition)
 {
+    // In blocks of their own: the position's rule would switch the delays as well.
     setHost(P::delayPosition, 0.0f);
+    settle();
     setHost(P::delayStatus, 1.0f);
     settle();
     EXPECT_EQ(processor->getSignalChain().pingPongDelayPreLeft.getParameterValue(0), 1.0f);

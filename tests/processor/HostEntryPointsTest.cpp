@@ -4,6 +4,8 @@
 #include "framework/StateIds.h"
 #include "support/MessagePump.h"
 
+#include "models/NeuralTraceFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,14 +195,18 @@ TEST(ProcessorEntryPointsTest, AParameterOrAStateSaveThatFailsIsLoggedAndTheOthe
     EXPECT_GT(playNoise(processor, 128, 8), 0.0f);
 }
 
-/** A state whose amp trace carries a compensation response of four samples at `rateHz`. */
-juce::MemoryBlock stateWithCompensationAt(BrevantProfilerAudioProcessor& source, float rateHz)
+/** A state whose amp trace `traceName` carries a compensation response of four samples at `rateHz` and, when
+    `model` is not empty, that model file. */
+juce::MemoryBlock stateWithAmpTrace(BrevantProfilerAudioProcessor& source, const char* traceName, float rateHz,
+                                    const std::string& model = {})
 {
     const float values[] = { rateHz, 0.5f, 0.25f, 0.0f, 0.0f };
     Ferrox::Program trace(source.getTraceManager().getTraceTemplate());
-    trace.setName(String("Compensated"));
+    trace.setName(String(traceName));
     trace.setMetadata(String("TraceType"), Variant(String("Amp")));
     trace.setMetadata(String("CompensationSpectrum"), Variant(String(juce::Base64::toBase64(values, sizeof(values)))));
+    if (!model.empty())
+        trace.setMetadata(String("TraceData"), Variant(String(juce::Base64::toBase64(model.data(), model.size()))));
 
     Ferrox::Program program(*source.findCurrentProgram());
     program.setMetadata(StateIds::TracerAmpTrace, Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace)));
@@ -226,7 +232,7 @@ TEST(ProcessorStateRestoreTest, ATraceCompensationAtARateOutOfRangeRefusesTheSta
         BrevantProfilerAudioProcessor processor;
         processor.prepareToPlay(48000.0, 128);
         processor.getParameters()[P::outputLevel]->setValueNotifyingHost(0.25f);
-        const auto chunk = stateWithCompensationAt(processor, row.rateHz);
+        const auto chunk = stateWithAmpTrace(processor, "Compensated", row.rateHz);
 
         ASSERT_NO_THROW(processor.setStateInformation(chunk.getData(), int(chunk.getSize())));
         const auto& result = processor.getLastStateRestoreResult();
@@ -239,6 +245,61 @@ TEST(ProcessorStateRestoreTest, ATraceCompensationAtARateOutOfRangeRefusesTheSta
             EXPECT_TRUE(result.message.toJuceString().contains("sample rate")) << result.message.toStdString();
         }
         EXPECT_TRUE(std::isfinite(playNoise(processor, 128, 4)));
+    }
+}
+/** A trace whose model the loader refuses (weights that overflow the network, one beyond single precision, a
+    NaN that is no JSON) refuses the whole state: the trace playing stays, and so does what a save names. */
+TEST(ProcessorStateRestoreTest, ATraceWhoseModelIsRefusedRefusesTheStateAndKeepsTheCurrentTrace)
+{
+    auto overflowing = Ferrox::test::smallModelJson(8);
+    overflowing["weights"] = std::vector<float>(overflowing["weights"].size(), 3.0e38f);
+    auto beyondFloat = Ferrox::test::smallModelJson(8);
+    beyondFloat["weights"][0] = 1.0e39;
+    auto withNaN = Ferrox::test::smallModelJson(8);
+    withNaN["weights"][0] = 12345.0;
+    auto nanText = withNaN.dump();
+    nanText.replace(nanText.find("12345.0"), 7, "NaN");
+    const struct
+    {
+        const char* name;
+        std::string model;
+        const char* reason; // null: any reason of the loader's
+    } rows[] = { { "Overflowing", overflowing.dump(), "Model output is not finite on the test signal" },
+                 { "BeyondSinglePrecision", beyondFloat.dump(), nullptr },
+                 { "LiteralNaN", nanText, "Model data is not valid JSON" } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto product = makeProduct();
+        auto& processor = dynamic_cast<BrevantProfilerAudioProcessor&>(*product);
+        processor.prepareToPlay(48000.0, 128);
+        const auto good = stateWithAmpTrace(processor, "Good", 44100.0f, Ferrox::test::smallModelText(7));
+        processor.setStateInformation(good.getData(), int(good.getSize()));
+        ASSERT_TRUE(processor.getLastStateRestoreResult().ok)
+            << processor.getLastStateRestoreResult().message.toStdString();
+        processor.getParameters()[P::outputLevel]->setValueNotifyingHost(0.25f);
+
+        const auto refused = stateWithAmpTrace(processor, "Refused", 44100.0f, row.model);
+        ASSERT_NO_THROW(processor.setStateInformation(refused.getData(), int(refused.getSize())));
+        const auto& result = processor.getLastStateRestoreResult();
+        EXPECT_FALSE(result.ok);
+        const auto message = result.message.toStdString();
+        EXPECT_EQ(message.rfind("the trace \"Refused\" of TracerAmpTrace cannot play: ", 0), 0u) << message;
+        if (row.reason != nullptr)
+        {
+            EXPECT_TRUE(message.ends_with(row.reason)) << message;
+        }
+        EXPECT_EQ(processor.getTraceSlotProgram(StateIds::TracerAmpTrace).getName(), String("Good"));
+        EXPECT_FLOAT_EQ(processor.getHostValue(P::outputLevel), 0.25f);
+        EXPECT_TRUE(std::isfinite(playNoise(processor, 128, 4)));
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation(saved);
+        BrevantProfilerAudioProcessor reopened;
+        reopened.setStateInformation(saved.getData(), int(saved.getSize()));
+        ASSERT_TRUE(reopened.getLastStateRestoreResult().ok);
+        EXPECT_EQ(reopened.getTraceSlotProgram(StateIds::TracerAmpTrace).getName(), String("Good"));
     }
 }
 } // namespace

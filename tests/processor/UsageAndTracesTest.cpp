@@ -108,6 +108,15 @@ protected:
         return BrevantProfilerAudioProcessor::encodeEmbeddedProgram(program);
     }
 
+    /** Sets a host parameter as a host's message thread does, then waits for what the record reads: the parameter
+        worker may store the value, and a store off the message thread refreshes the record asynchronously. */
+    void setHost(int index, float value)
+    {
+        processor->getHostParameter(index)->setValueNotifyingHost(value);
+        ASSERT_TRUE(processor->applyPendingParameterChanges());
+        processor->handleUpdateNowIfNeeded();
+    }
+
     void loadPackPreset()
     {
         Ferrox::Result result = Ferrox::Result::success();
@@ -119,7 +128,7 @@ protected:
         (void)processor->setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
         (void)processor->setProgramMetadataUndoable(StateIds::TraceMvId, Variant(String("mv-1")));
         (void)processor->setProgramMetadataUndoable(StateIds::TracerAmpTrace, Variant(trace("Amp", userId, "x")));
-        processor->getHostParameter(P::ampStatus)->setValueNotifyingHost(1.0f);
+        setHost(P::ampStatus, 1.0f);
     }
 
     Ferrox::test::TemporaryFolder folder;
@@ -166,7 +175,7 @@ TEST_F(UsageRecordTest, AnotherUsersAmpTraceOverAPackPresetSetsBits14161819)
     EXPECT_EQ(record.mContentFlags, bits({ 14, 16, 18, 19 }));
 
     // The amp switched off: the slot no longer counts.
-    processor->getHostParameter(P::ampStatus)->setValueNotifyingHost(0.0f);
+    setHost(P::ampStatus, 0.0f);
     EXPECT_EQ(block().mContentFlags, bits({ 15, 19 }));
 }
 
@@ -189,7 +198,7 @@ TEST_F(UsageRecordTest, ABrevantAmpIgnoresALeftoverAmpTrace)
 TEST_F(UsageRecordTest, StompTracesAreExchangeEntitiesAndEmptyUserIdsCountAsOwn)
 {
     (void)processor->setProgramMetadataUndoable(StateIds::TracerStomp2Trace, Variant(trace("Stomp", "", "mv-s2")));
-    processor->getHostParameter(168)->setValueNotifyingHost(1.0f);
+    setHost(168, 1.0f);
     const auto& record = block();
     ASSERT_EQ(record.mNumUsageEntities, 2);
     EXPECT_EQ(record.mUsageEntities[1].mId.str(), std::string("mv-s2"));

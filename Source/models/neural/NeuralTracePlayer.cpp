@@ -503,6 +503,38 @@ void NeuralTracePlayer::onMetadataChanged(const String& key, const Variant& valu
     }
 }
 
+namespace
+{
+std::unique_ptr<NeuralTraceModel> buildModel(const String& modelJson)
+{
+    nlohmann::json json;
+    try
+    {
+        json = nlohmann::json::parse(modelJson.toUTF8());
+    }
+    catch (const nlohmann::json::parse_error&)
+    {
+        throw std::runtime_error("Model data is not valid JSON");
+    }
+    return createNeuralTraceModel(json);
+}
+} // namespace
+
+Result NeuralTracePlayer::checkModel(const String& modelJson)
+{
+    if (modelJson.isNullOrEmpty())
+        return Result::success();
+    try
+    {
+        (void)buildModel(modelJson);
+        return Result::success();
+    }
+    catch (const std::exception& e)
+    {
+        return Result::failure(String(e.what()));
+    }
+}
+
 void NeuralTracePlayer::installModel(const String& modelJson)
 {
     // Both models are built and prepared here, off the audio thread; the stage only swaps them in. The
@@ -510,8 +542,7 @@ void NeuralTracePlayer::installModel(const String& modelJson)
     Result result = Result::success();
     try
     {
-        const auto json = nlohmann::json::parse(modelJson.toUTF8());
-        auto left = createNeuralTraceModel(json);
+        auto left = buildModel(modelJson);
         auto right = left->createTwin(); // same weights, its own histories
         const double rate = left->getSampleRate();
         result = modelStage.installModels(std::move(left), std::move(right), rate);

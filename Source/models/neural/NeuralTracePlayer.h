@@ -83,6 +83,11 @@ public:
         @anyThread */
     [[nodiscard]] static Result checkCompensationSpectrum(const String& text);
 
+    /** OK when "NamModelData" `modelJson` would install: the model builds and plays finite output on the
+        loader's test signal (createNeuralTraceModel), or the text is empty (no model); otherwise the loader's
+        reason. A state restore checks a trace's model with it before applying anything. @anyThread */
+    [[nodiscard]] static Result checkModel(const String& modelJson);
+
     /** Built with the stages of DefaultStageFactory. */
     NeuralTracePlayer(const String& name, float sampleRate);
     NeuralTracePlayer(const String& name, float sampleRate, NeuralTraceStageFactory& stages);
