@@ -166,4 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                       } }),
     [](const testing::TestParamInfo<SelfApplied>& info) { return std::string(info.param.name); });
 
+/** A host whose thread is not the plug-in's message thread (one that gives a VST3 wrapper no run loop, so that JUCE
+    serves its messages on a thread of its own) makes the processor there and listens to it at once: the program
+    the processor applied while it was made reaches the host as one program change on the message thread, never
+    as a burst of edits at the dispatcher's first tick. */
+TEST(HostNotificationConstructionTest, AProcessorMadeOffTheMessageThreadSendsTheHostNoEdits)
+{
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::thread host([&] { processor.reset(createPluginFilter()); });
+    host.join();
+    ASSERT_NE(processor, nullptr);
+
+    HostRecorder recorder(*processor);
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+    while (recorder.programChanges.load() == 0 && juce::Time::getMillisecondCounterHiRes() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    // A few more ticks of the dispatcher: nothing else is owed.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+
+    const auto faults = recorder.takeFaults();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " host calls broke the rules, first: " << faults.front();
+    EXPECT_EQ(recorder.programChanges.load(), 1);
+}
+
 } // namespace
