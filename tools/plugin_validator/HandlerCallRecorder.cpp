@@ -93,29 +93,29 @@ void HandlerCallRecorder::audioProcessorChanged(juce::AudioProcessor*, const Cha
 
 void HandlerCallRecorder::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
 {
-    const bool onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-    const std::lock_guard<std::mutex> scoped(lock);
-    countHeldValues();
-    ++tally.calls;
-    if (!onMessageThread)
-        fault(tally.offMessageThread, "a gesture begun on \"" + parameterName(index) + "\" " + describeCallingThread());
-    if (index >= 0 && size_t(index) < gestureOpen.size())
-        gestureOpen[size_t(index)] = true;
+    gestureChanged(index, true);
 }
 
 void HandlerCallRecorder::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
+{
+    gestureChanged(index, false);
+}
+
+void HandlerCallRecorder::gestureChanged(int index, bool starting)
 {
     const bool onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
     const std::lock_guard<std::mutex> scoped(lock);
     countHeldValues();
     ++tally.calls;
+    const auto what = juce::String(starting ? "a gesture begun on \"" : "a gesture ended on \"") + parameterName(index)
+                      + "\" ";
     if (!onMessageThread)
-        fault(tally.offMessageThread, "a gesture ended on \"" + parameterName(index) + "\" " + describeCallingThread());
-    const bool wasOpen = index >= 0 && size_t(index) < gestureOpen.size() && gestureOpen[size_t(index)];
-    if (!wasOpen)
-        fault(tally.outsideGesture, "a gesture of \"" + parameterName(index) + "\" ended that never began");
-    else
-        gestureOpen[size_t(index)] = false;
+        fault(tally.offMessageThread, what + describeCallingThread());
+    const bool known = index >= 0 && size_t(index) < gestureOpen.size();
+    if (!starting && !(known && gestureOpen[size_t(index)]))
+        fault(tally.outsideGesture, what + "that never began");
+    if (known)
+        gestureOpen[size_t(index)] = starting;
 }
 
 void HandlerCallRecorder::countHeldValues()

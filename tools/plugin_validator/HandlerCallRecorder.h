@@ -68,6 +68,7 @@ private:
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
 
+    void gestureChanged(int index, bool starting);
     /** Counts the held message-thread values as the plug-in's calls. Under the lock. */
     void countHeldValues();
     void fault(int& counter, const juce::String& what);
