@@ -15,9 +15,9 @@ namespace Ferrox::juce_ext
 {
 namespace
 {
-// The parameter whose move, already applied (by MIDI on the audio thread, or under the writer lock), the
-// application is handing on to the other listeners; its own listener callback skips that one parameter so the
-// move is not applied twice.
+// The parameter whose move, already applied by MIDI on the audio thread, the application is handing on to the
+// other listeners; its own listener callbacks skip that one parameter so that the move is not applied twice and
+// its gesture makes no undo step.
 thread_local int forwardedParameter = -1;
 
 constexpr int offlineStagingTimeoutMs = 60000;
@@ -469,47 +469,63 @@ bool AudioApplication::applyPendingParameterChanges(int timeoutMs)
     return parameterWorker->waitForStaging(timeoutMs);
 }
 
-void AudioApplication::setHostParameterValue(int index, float value, bool asGesture)
+void AudioApplication::setHostParameterValue(int index, float value)
 {
     auto* parameter = getHostParameter(index);
     if (parameter == nullptr)
         return;
 
-    if (!isWriterLockHeldByCurrentThread())
-    {
-        if (asGesture)
-            parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(value);
-        if (asGesture)
-            parameter->endChangeGesture();
-        return;
-    }
-
     // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow().
+    const ProgramWriteScope writer(*this);
     const auto kept = clampHostValue(value);
     parameter->setValue(kept);
     onParameterChanged(index, kept);
-    parameterWorker->applyNow(index, kept);
-    markHostNotification(index, asGesture ? std::uint8_t(notifyValue | notifyAsGesture) : std::uint8_t(notifyValue));
+    if (parameterWorker != nullptr)
+        parameterWorker->applyNow(index, kept);
+    else
+        storeParameterValue(index, kept);
+    markProgramChange();
 }
 
 void AudioApplication::requestHostGesture(int index, float value)
 {
-    auto* parameter = getHostParameter(index);
-    if (parameter == nullptr)
+    if (getHostParameter(index) == nullptr)
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread() && !isWriterLockHeldByCurrentThread())
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(value);
-        parameter->endChangeGesture();
+    if (!isWriterLockHeldByCurrentThread()
+        && MessageThreadToken::run([&](const MessageThreadToken& token) { editHostParameter(index, value, token); }))
         return;
-    }
 
     // A gesture reaches the undo history, which only the message thread keeps.
     requestedGestureValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
     markHostNotification(index, setAsGesture);
+}
+
+void AudioApplication::editHostParameter(int index, float value, const MessageThreadToken&)
+{
+    jassert(!isWriterLockHeldByCurrentThread());
+    if (auto* parameter = getHostParameter(index))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(value);
+        parameter->endChangeGesture();
+    }
+}
+
+void AudioApplication::forwardAppliedValue(juce::AudioProcessorParameter& parameter, int index,
+                                           const MessageThreadToken&)
+{
+    // Already applied: this application's own listener skips it, and its gesture makes no undo step.
+    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
+    parameter.beginChangeGesture();
+    parameter.sendValueChangedMessageToListeners(parameter.getValue());
+    parameter.endChangeGesture();
+}
+
+void AudioApplication::markProgramChange() noexcept
+{
+    programChangePending.store(true, std::memory_order_release);
+    anyHostNotificationPending.store(true, std::memory_order_release);
 }
 
 void AudioApplication::markHostNotification(int index, std::uint8_t bits) noexcept
@@ -523,7 +539,7 @@ void AudioApplication::markHostNotification(int index, std::uint8_t bits) noexce
         anyMidiMovePending.store(true, std::memory_order_release);
 }
 
-void AudioApplication::dispatchHostNotifications(bool withMidiMoves)
+void AudioApplication::dispatchHostNotifications(bool withMidiMoves, const MessageThreadToken& messageThread)
 {
     // A notification sent here may come back through the listeners and queue more: the outer loop takes those.
     if (dispatchingHostNotifications || isWriterLockHeldByCurrentThread())
@@ -546,34 +562,24 @@ void AudioApplication::dispatchHostNotifications(bool withMidiMoves)
                 continue;
 
             if ((bits & setAsGesture) != 0)
-            {
-                parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost(
-                    requestedGestureValues[static_cast<size_t>(i)].load(std::memory_order_relaxed));
-                parameter->endChangeGesture();
-            }
+                editHostParameter(i, requestedGestureValues[static_cast<size_t>(i)].load(std::memory_order_relaxed),
+                                  messageThread);
             else
-            {
-                const bool gesture = (bits & notifyAsGesture) != 0;
-                if (gesture)
-                    parameter->beginChangeGesture();
-                {
-                    // Already applied: this application's own listener skips it.
-                    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, i);
-                    parameter->sendValueChangedMessageToListeners(parameter->getValue());
-                }
-                if (gesture)
-                    parameter->endChangeGesture();
-            }
+                forwardAppliedValue(*parameter, i, messageThread);
         }
+
+        // One program change for every value the product applied by itself since the last: the host re-reads
+        // them all rather than taking each as an edit.
+        if (programChangePending.exchange(false, std::memory_order_acq_rel))
+            updateHostDisplay(ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
     }
 }
 
 void AudioApplication::writerLockReleased()
 {
     // The MIDI moves wait for the dispatcher's tick, as they do when no writer runs.
-    if (anyHostNotificationPending.load(std::memory_order_acquire) && juce::MessageManager::existsAndIsCurrentThread())
-        dispatchHostNotifications(false);
+    if (anyHostNotificationPending.load(std::memory_order_acquire))
+        MessageThreadToken::run([this](const MessageThreadToken& token) { dispatchHostNotifications(false, token); });
 }
 
 bool AudioApplication::isWriterLockHeldByCurrentThread() const noexcept
@@ -605,6 +611,8 @@ ProgramWriteScope::~ProgramWriteScope()
 
 void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
 {
+    if (parameterIndex == forwardedParameter)
+        return;
     undoRedoHandler.gestureChanged(parameterIndex, gestureIsStarting);
 }
 
@@ -626,6 +634,7 @@ void AudioApplication::applyCurrentProgram()
 
         dispatchAppliedValue(i, value);
     }
+    markProgramChange();
 
     program->getMetadataMap().forEachEntry(
         [this](const ParametricComponent::MetadataMap::Entry& entry)
@@ -948,7 +957,7 @@ void AudioApplication::dispatchPendingMidiActions()
         }
     }
 
-    dispatchHostNotifications(true);
+    MessageThreadToken::run([this](const MessageThreadToken& token) { dispatchHostNotifications(true, token); });
 
     if (midiLearnHandler != nullptr)
         midiLearnHandler->collectRetiredTables();
@@ -1041,9 +1050,7 @@ void AudioApplication::applyTap(std::int64_t timeMs, int target, float minimumMs
     if (!detector.addTap(timeMs))
         return;
 
-    auto* parameter = getHostParameter(target);
-
-    if (parameter == nullptr)
+    if (getHostParameter(target) == nullptr)
         return;
 
     const auto a = detector.getAverageInterval();
@@ -1058,7 +1065,7 @@ void AudioApplication::applyTap(std::int64_t timeMs, int target, float minimumMs
     else
         value = 0.0f; // an empty range: the interval sits on its lower end
 
-    parameter->setValueNotifyingHost(value);
+    requestHostGesture(target, value);
 }
 
 } // namespace Ferrox::juce_ext

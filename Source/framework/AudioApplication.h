@@ -9,6 +9,7 @@
 #include "framework/AudioApplicationDescriptor.h"
 #include "framework/AudioApplicationStateEncryptor.h"
 #include "framework/Event.h"
+#include "framework/MessageThreadToken.h"
 #include "framework/MetadataStore.h"
 #include "framework/MidiActionQueue.h"
 #include "framework/MidiLearnHandler.h"
@@ -47,9 +48,15 @@ namespace Ferrox::juce_ext
     through the worker's pending slots, which every holder of a ProgramWriteScope applies first: selection,
     restore, save and loads hold one, so a value lands in the program it was meant for and a saved state holds
     every value set before it. Host values are limited to 0..1 where they enter. No parameter listener is called
-    while the writer lock is held (the host's changes take the listener lock first): the product's own parameter
-    moves under it are applied at once and announced when the lock is released (setHostParameterValue(),
-    requestHostGesture()).
+    while the writer lock is held (the host's changes take the listener lock first).
+
+    The host hears from the application only on the message thread (each call that reaches it takes a
+    MessageThreadToken), and only as a host expects: a user's edit (a MIDI-learned move, a tap, a section switched
+    on with one of its effects) as a change gesture around the value (editHostParameter()); a program, preset or
+    trace the product applies by itself (a restore, a selection, a load) as values set without notifying anyone,
+    then one program change for the host to re-read (setHostParameterValue()). What arises on another thread or
+    under the writer lock waits for the message thread: the end of the writer's scope there, or the
+    dispatcher's next tick.
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */
@@ -266,19 +273,20 @@ protected:
         @realtime once the worker runs */
     void postParameterStaging(int index, float value) noexcept;
 
-    /** Sets a host parameter from the product's own code (program, preset and trace loads), optionally inside a
-        change gesture. Without the writer lock this is setValueNotifyingHost(). While the calling thread holds
-        it, the value is applied at once (program value and onParameterChanged) and the host and the other
-        listeners hear of it on the message thread once the lock is released: a listener lock taken under the
-        writer lock would invert the order in which a host's change takes them. @anyThread (not the audio
-        thread) */
-    void setHostParameterValue(int index, float value, bool asGesture = false);
+    /** Sets a host parameter as part of a program, preset or trace the product applies by itself: under the
+        writer lock, at once (JUCE's parameter, onParameterChanged and the program value), with no listener told,
+        neither the host nor another. The host hears of the whole application as one program change on the
+        message thread (updateHostDisplay()), never as edits. @anyThread (not the audio thread) */
+    void setHostParameterValue(int index, float value);
 
-    /** Moves a host parameter as a user would: begin a change gesture, set the value notifying the host, end
-        the gesture. Runs at once on the message thread when the writer lock is not held; otherwise on the
-        message thread as soon as the lock is released there, or at the dispatcher's next tick. @anyThread (not
-        the audio thread) */
+    /** Moves a host parameter as a user would (editHostParameter()): at once on the message thread when the
+        writer lock is not held; otherwise on the message thread as soon as the lock is released there, or at
+        the dispatcher's next tick. @anyThread (not the audio thread) */
     void requestHostGesture(int index, float value);
+
+    /** A user's edit: begin a change gesture, set the value notifying the host and the other listeners, end the
+        gesture. Not under the writer lock. */
+    void editHostParameter(int index, float value, const MessageThreadToken& messageThread);
 
     /** The time stamp taps carry: wall-clock milliseconds since 1970. @realtime */
     [[nodiscard]] virtual std::int64_t getTapTimeMs() const noexcept;
@@ -294,21 +302,23 @@ private:
     /** What a host parameter still owes the host and the other listeners, as bits. */
     enum HostNotification : std::uint8_t
     {
-        /** Tell the listeners the value MIDI moved it to on the audio thread; the dispatcher's tick does. */
+        /** Tell the listeners, as a gesture, the value MIDI moved it to on the audio thread; the dispatcher's
+            tick does. */
         notifyMidiMove = 1u << 0,
-        /** Tell the listeners the value it has (applied under the writer lock). */
-        notifyValue = 1u << 1,
-        /** Tell it inside a change gesture. */
-        notifyAsGesture = 1u << 2,
         /** Set it to the requested value as a gesture (requestHostGesture()). */
-        setAsGesture = 1u << 3
+        setAsGesture = 1u << 1
     };
 
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
     void markHostNotification(int index, std::uint8_t bits) noexcept;
-    /** Sends what the host parameters owe their listeners; the MIDI moves only with `withMidiMoves`.
-        @messageThread (without the writer lock) */
-    void dispatchHostNotifications(bool withMidiMoves);
+    /** The product applied a program, preset or trace by itself: the host is to re-read the values. */
+    void markProgramChange() noexcept;
+    /** Sends what the host parameters owe their listeners, the MIDI moves only with `withMidiMoves`, and the
+        program change owed to the host. Not under the writer lock. */
+    void dispatchHostNotifications(bool withMidiMoves, const MessageThreadToken& messageThread);
+    /** Tells the listeners of an already applied value inside a change gesture, this application's own listener
+        excepted. */
+    void forwardAppliedValue(juce::AudioProcessorParameter& parameter, int index, const MessageThreadToken&);
     /** The writer lock was released on the calling thread. */
     void writerLockReleased();
     [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
@@ -342,6 +352,7 @@ private:
     int numNotificationSlots = 0;
     std::atomic<bool> anyHostNotificationPending { false };
     std::atomic<bool> anyMidiMovePending { false };
+    std::atomic<bool> programChangePending { false };
     bool dispatchingHostNotifications = false;
 
     // False after a prepare that failed, or a block that threw, until the next successful prepare.

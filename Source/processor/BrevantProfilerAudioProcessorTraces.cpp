@@ -348,7 +348,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
             if (binder.containsSourceIndex(i))
                 setHostValue(binder.getTargetIndex(i), working.getParameterValue(i));
     };
-    const auto switchOn = [this](int index) { setHostParameterValue(index, 1.0f, true); };
+    const auto switchOn = [this](int index) { setHostParameterValue(index, 1.0f); };
 
     if (slot == 4)
     {

@@ -168,7 +168,8 @@ public:
     std::atomic<std::int64_t> clockMs { 0 };
 };
 
-/** A host: counts the parameter changes it hears and the threads it hears them on. */
+/** A host: counts the parameter changes it hears, the threads it hears them on and whether each came inside a
+    gesture of its parameter. */
 class RecordingHost : public juce::AudioProcessorListener
 {
 public:
@@ -176,8 +177,11 @@ public:
     {
         changes.push_back({ index, value });
         onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        insideGestures = insideGestures && openGesture == index;
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { openGesture = index; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { openGesture = -1; }
 
     struct Change
     {
@@ -186,6 +190,8 @@ public:
     };
     std::vector<Change> changes;
     bool onMessageThread = true;
+    bool insideGestures = true;
+    int openGesture = -1;
 };
 
 class AudioApplicationTest : public testing::Test
@@ -739,7 +745,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AudioApplicationControllerTest,
                                          ControllerRow { "InvertedAtTop", 1.0f, 0.0f, 127, 0.0f }),
                          rowName);
 
-TEST_F(AudioApplicationTest, TellsTheHostOfRoutedMovesOnTheMessageThread)
+TEST_F(AudioApplicationTest, TellsTheHostOfRoutedMovesOnTheMessageThreadAsGestures)
 {
     RecordingHost host;
     app.addListener(&host);
@@ -753,6 +759,8 @@ TEST_F(AudioApplicationTest, TellsTheHostOfRoutedMovesOnTheMessageThread)
     EXPECT_EQ(host.changes.front().index, 0);
     EXPECT_FLOAT_EQ(host.changes.front().value, 1.0f);
     EXPECT_TRUE(host.onMessageThread);
+    EXPECT_TRUE(host.insideGestures) << "a controller's move is a user's edit";
+    EXPECT_EQ(host.openGesture, -1);
     EXPECT_EQ(app.lastChangedValue.load(), changedBefore)
         << "the application hook ran once, off the message thread's notification";
     app.removeListener(&host);

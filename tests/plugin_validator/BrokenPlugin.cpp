@@ -18,6 +18,9 @@
 //             arrive: automation lands late by a varying amount, and a state saved at once lacks the change
 //   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
 //             its editor's window sets and reads properties with atom 0
+//   "notify"  each prepare has a loader thread move the gain notifying the host, as a preset applied where it
+//             loaded would: the host hears of it off its message thread
+//   "gesture" a timer moves the gain notifying the host on the message thread, unasked and outside a gesture
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -68,7 +71,9 @@ private:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> attachments;
 };
 
-class BrokenPlugin : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
+class BrokenPlugin : public juce::AudioProcessor,
+                     private juce::AudioProcessorParameter::Listener,
+                     private juce::Timer
 {
 public:
     BrokenPlugin()
@@ -96,10 +101,13 @@ public:
             mix->addListener(this);
             applier = std::thread([this] { applyDeferred(); });
         }
+        if (mode == "gesture")
+            startTimer(50);
     }
 
     ~BrokenPlugin() override
     {
+        stopTimer();
         if (mode == "automation")
             gain->removeListener(this);
         if (mode == "sweep")
@@ -138,6 +146,8 @@ public:
         if (std::find(preparedRates.begin(), preparedRates.end(), sampleRate) == preparedRates.end())
             preparedRates.push_back(sampleRate);
         lastRate = sampleRate;
+        if (mode == "notify")
+            notifyFromLoaderThread();
     }
     void releaseResources() override {}
 
@@ -211,6 +221,21 @@ public:
 
 private:
     [[nodiscard]] bool deferring() const { return mode.startsWith("defer"); }
+
+    /** A new gain, away from the current one, announced to the host as the plug-in's own change. */
+    void moveGainNotifyingHost() { gain->setValueNotifyingHost(std::fmod(gain->get() + 0.25f, 1.0f)); }
+
+    void notifyFromLoaderThread()
+    {
+        std::thread loader([this] { moveGainNotifyingHost(); });
+        loader.join();
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        moveGainNotifyingHost();
+    }
 
     // As a gain curve redesigned on every change: heavy work and allocation wherever the change arrives.
     void parameterValueChanged(int index, float value) override

@@ -650,46 +650,48 @@ TEST_F(ProcessorTest, StateRoundTripsIntoANewProcessor)
     EXPECT_DOUBLE_EQ(restored.getSessionMetadata(StateIds::TunerFrequency).getDouble(), 432.0);
 }
 
-/** A restore applies the whole program before any parameter listener (the host, an editor) hears of it, and each
-    hears of its parameter once: no listener is called while the parameter worker's writer lock is held, which a
-    host's own change takes after the listener lock. */
-TEST_F(ProcessorTest, ARestoredProgramReachesTheListenersWholeAndOnce)
+/** A restore applies the whole program before the host hears of it, as one program change once the writer lock
+    is released (a host's own change takes the listener lock before it), and no parameter listener hears of it as
+    an edit. */
+TEST_F(ProcessorTest, ARestoredProgramReachesTheHostWholeAsOneProgramChange)
 {
     setHost(80, 0.3f);
     setHost(P::outputLevel, 0.7f);
     juce::MemoryBlock state;
     processor->getStateInformation(state);
 
-    struct Recorder : juce::AudioProcessorParameter::Listener
+    struct Recorder : juce::AudioProcessorListener
     {
         explicit Recorder(BrevantProfilerAudioProcessor& p)
             : processor(p)
         {
         }
-        void parameterValueChanged(int index, float) override
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++edits; }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
         {
-            if (index == 80)
-            {
-                ++calls;
-                outputLevelSeen = processor.getHostValue(P::outputLevel);
-                programOutputLevelSeen = processor.findCurrentProgram()->getParameterValue(P::outputLevel);
-            }
+            if (!details.programChanged)
+                return;
+            ++programChanges;
+            outputLevelSeen = processor.getHostValue(P::outputLevel);
+            programOutputLevelSeen = processor.findCurrentProgram()->getParameterValue(P::outputLevel);
         }
-        void parameterGestureChanged(int, bool) override {}
 
         BrevantProfilerAudioProcessor& processor;
-        int calls = 0;
+        int edits = 0;
+        int programChanges = 0;
         float outputLevelSeen = -1.0f;
         float programOutputLevelSeen = -1.0f;
     };
     BrevantProfilerAudioProcessor restored;
     Recorder recorder(restored);
-    restored.getHostParameter(80)->addListener(&recorder);
+    restored.addListener(&recorder);
     restored.setStateInformation(state.getData(), int(state.getSize()));
-    restored.getHostParameter(80)->removeListener(&recorder);
+    restored.removeListener(&recorder);
 
     EXPECT_TRUE(restored.getLastStateRestoreResult().ok);
-    EXPECT_EQ(recorder.calls, 1);
+    EXPECT_EQ(recorder.edits, 0);
+    EXPECT_EQ(recorder.programChanges, 1);
+    EXPECT_FLOAT_EQ(restored.getHostValue(80), 0.3f);
     EXPECT_FLOAT_EQ(recorder.outputLevelSeen, 0.7f) << "a later parameter was not applied yet";
     EXPECT_FLOAT_EQ(recorder.programOutputLevelSeen, 0.7f);
 }

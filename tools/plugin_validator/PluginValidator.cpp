@@ -1,5 +1,7 @@
 #include "PluginValidator.h"
 
+#include "HandlerCallRecorder.h"
+
 #include "support/AllocationCounter.h"
 
 #include <algorithm>
@@ -196,6 +198,7 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "release and re-prepare", [this] { return checkReleaseAndReprepare(); } },
         { "latency and tail stable", [this] { return checkLatencyAndTail(); } },
         { "no allocation while processing", [this] { return checkNoAllocationWhileProcessing(); } },
+        { "handler calls only on the message thread, inside gestures", [this] { return checkHandlerCalls(); } },
     };
 }
 
@@ -946,6 +949,78 @@ CheckResult PluginValidator::checkNoAllocationWhileProcessing()
     if (allocations > 0)
         result.fail(juce::String(allocations) + " allocations in 50 blocks");
     plugin->releaseResources();
+    return result;
+}
+
+CheckResult PluginValidator::checkHandlerCalls()
+{
+    // As a host that opens a project does, again and again: create an instance, prepare it, play 20 blocks on an
+    // audio thread (every other cycle with host automation before each block), idle 300 ms serving the message
+    // loop, and destroy it. Nothing here asks the plug-in to tell the host anything, so every call of its
+    // component handler is unprompted: it must come on the message thread, inside a gesture.
+    constexpr int hostBlock = 512, numBlocks = 20, idleMs = 300, stretchMs = 10;
+    CheckResult result;
+    HandlerCallRecorder::Tally total;
+    int cyclesWithCalls = 0;
+    for (int cycle = 0; cycle < handlerCycles; ++cycle)
+    {
+        juce::String error;
+        auto plugin = createInstance(error);
+        if (plugin == nullptr)
+            return cannotCreate(error);
+        HandlerCallRecorder recorder(*plugin);
+        Session session(*plugin);
+        session.prepare(44100.0, hostBlock);
+        const auto automated = cycle % 2 == 1 ? automatedParameters(*plugin) : std::vector<juce::AudioProcessorParameter*> {};
+
+        CheckResult audioResult;
+        std::atomic<bool> played { false };
+        std::thread audio(
+            [&]
+            {
+                recorder.setAudioThread();
+                juce::Random random(cycle);
+                for (int b = 0; b < numBlocks && audioResult.passed; ++b)
+                {
+                    if (!automated.empty())
+                        automated[size_t(random.nextInt(int(automated.size())))]->setValue(random.nextFloat());
+                    session.process(hostBlock, Session::Signal::noise, audioResult);
+                }
+                played.store(true);
+            });
+        while (!played.load())
+        {
+            pumpMessages(1);
+            recorder.settle();
+        }
+        audio.join();
+        for (int waited = 0; waited < idleMs; waited += stretchMs)
+        {
+            pumpMessages(stretchMs);
+            recorder.settle();
+        }
+        plugin->releaseResources();
+        const auto tally = recorder.finish();
+        plugin = nullptr;
+
+        if (!audioResult.passed)
+        {
+            result.fail(audioResult.detail);
+            return result;
+        }
+        if (tally.calls > 0)
+            ++cyclesWithCalls;
+        total += tally;
+    }
+
+    result.measured = juce::String(total.calls) + " handler calls in " + juce::String(cyclesWithCalls) + " of "
+                      + juce::String(handlerCycles) + " cycles (" + juce::String(total.offMessageThread)
+                      + " off the message thread, " + juce::String(total.outsideGesture) + " outside a gesture, "
+                      + juce::String(total.gesturesLeftOpen) + " gestures left open), "
+                      + juce::String(total.reReads) + " values re-read after restarts";
+    if (total.faults() > 0)
+        result.fail(juce::String(total.faults()) + " unprompted handler calls off the message thread or outside a "
+                    "gesture (first: " + total.firstFault + ")");
     return result;
 }
 

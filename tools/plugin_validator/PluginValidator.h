@@ -65,6 +65,8 @@ public:
     /** Blocks of each offline render, and saves in the check of states saved during automation. */
     int offlineRenderBlocks = 200;
     int savesDuringAutomation = 100;
+    /** Create, play, idle and destroy cycles of the check of the calls a plug-in makes to its host's handler. */
+    int handlerCycles = 50;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -86,6 +88,7 @@ private:
     CheckResult checkReleaseAndReprepare();
     CheckResult checkLatencyAndTail();
     CheckResult checkNoAllocationWhileProcessing();
+    CheckResult checkHandlerCalls();
 
     juce::File bundle;
     juce::VST3PluginFormat format;

@@ -1,9 +1,11 @@
 // Command-line VST3 validator: loads a bundle by path, runs every check on fresh instances and reports each by
 // name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
 //
-//   ferrox_plugin_validator [--editor-cycles N] [--skip-editor] [--only TEXT] /absolute/path/Plugin.vst3
+//   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--skip-editor] [--only TEXT]
+//       /absolute/path/Plugin.vst3
 //
-// --only runs just the checks whose names contain TEXT (it may be given several times).
+// --only runs just the checks whose names contain TEXT (it may be given several times); --handler-cycles sets the
+// create/play/idle/destroy cycles of the handler-call check (50).
 //
 // X errors reach Xlib's default handler, as in a host: an editor that causes one (say, a property set with atom 0
 // under an X server without a window manager) ends the validator with "X Error of failed request", and it fails.
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
 {
     juce::String path;
     int editorCycles = 5;
+    int handlerCycles = 50;
     bool skipEditor = false;
     juce::StringArray only;
     for (int i = 1; i < argc; ++i)
@@ -23,6 +26,8 @@ int main(int argc, char** argv)
         const juce::String arg(argv[i]);
         if (arg == "--editor-cycles" && i + 1 < argc)
             editorCycles = juce::String(argv[++i]).getIntValue();
+        else if (arg == "--handler-cycles" && i + 1 < argc)
+            handlerCycles = juce::String(argv[++i]).getIntValue();
         else if (arg == "--skip-editor")
             skipEditor = true;
         else if (arg == "--only" && i + 1 < argc)
@@ -32,7 +37,8 @@ int main(int argc, char** argv)
     }
     if (path.isEmpty())
     {
-        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--skip-editor] [--only TEXT] Plugin.vst3\n";
+        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--skip-editor] [--only TEXT] "
+                     "Plugin.vst3\n";
         return 2;
     }
 
@@ -40,6 +46,7 @@ int main(int argc, char** argv)
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     Ferrox::validator::PluginValidator validator(bundle);
     validator.editorCycles = editorCycles;
+    validator.handlerCycles = handlerCycles;
     validator.openEditors = !skipEditor;
 
     juce::String error;
