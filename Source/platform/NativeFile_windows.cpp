@@ -1,10 +1,6 @@
 #include "platform/NativeFile.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/WideText_windows.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,17 +9,6 @@ namespace Ferrox::platform
 {
 namespace
 {
-std::wstring widen(const char* utf8)
-{
-    if (utf8 == nullptr || *utf8 == 0)
-        return {};
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    std::wstring wide((std::size_t)std::max(units, 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), units);
-    wide.resize(wcslen(wide.c_str()));
-    return wide;
-}
-
 std::string narrow(const wchar_t* wide)
 {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);

@@ -4,6 +4,7 @@
 if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
+# BREVANT_TEST_SCREEN sets the private server's screen (WIDTHxHEIGHTxDEPTH).
 # CTest runs tests in parallel: start the search for a free server number at one picked from the process id, so
 # that concurrent runs rarely race for the same number.
-exec xvfb-run -a -n $(( ($$ % 4000) + 200 )) -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+exec xvfb-run -a -n $(( ($$ % 4000) + 200 )) -s "-screen 0 ${BREVANT_TEST_SCREEN:-1280x1024x24} -nolisten tcp" "$@"

@@ -16,6 +16,7 @@
 #include "editor/shell/ShellPlaceholders.h"
 #include "framework/AudioApplicationEditor.h"
 #include "online/ui/SoftwareUpdateViewComponent.h"
+#include "platform/WindowEvents.h"
 #include "processor/BrowserSettingsState.h"
 #include "processor/CurrentProgramFollower.h"
 #include "processor/DeviceViewHost.h"
@@ -291,6 +292,9 @@ private:
     std::unique_ptr<Ferrox::GlobalSearchComponent> quickSearch;
     EditorWaits waits;
     BrowserPanels panels;
+    /** Each frame, before the window paints: window events the display connection read while waiting for a reply
+        are dispatched, so an area a growth or a closed popup uncovers is painted now, not at the next mouse move. */
+    juce::VBlankAttachment queuedWindowEvents { this, [] { Ferrox::platform::deliverQueuedWindowEvents(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantMainEditor)
 };

@@ -194,6 +194,7 @@ public:
         or nothing when cancelled. Asynchronous like chooseFile(). */
     virtual void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
                                        std::function<void(const juce::Array<juce::File>&)> chosen) = 0;
-    /** Shows the file selected in a new window of the system's file manager. */
-    virtual void revealFile(const juce::File& file) = 0;
+    /** Shows the file selected in a new window of the system's file manager; `whenNotShown` runs (later, on the
+        message thread) when no program shows it. */
+    virtual void revealFile(const juce::File& file, std::function<void()> whenNotShown) = 0;
 };

@@ -165,7 +165,7 @@ bool NeuralTracerPageBase::checkTracerToneExists()
 {
     if (host.getTracerToneFile().existsAsFile())
         return true;
-    NeuralTracerAlerts::showError(*this, "TracerTone.wav does not exist. Please reinstall Brevant.");
+    NeuralTracerAlerts::showError(*this, missingTracerToneMessage);
     return false;
 }
 

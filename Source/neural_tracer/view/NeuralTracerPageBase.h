@@ -88,6 +88,9 @@ public:
         group 2, listened to. A missing icon leaves the button without images. */
     void setUpIconButton(juce::DrawableButton& button, const juce::String& iconName, int width, int height);
 
+    /** The error shown when the tracer tone is missing. */
+    static constexpr const char* missingTracerToneMessage = "TracerTone.wav does not exist. Please reinstall Brevant.";
+
     /** The tracer tone exists as a file; otherwise the "does not exist" error is shown. */
     [[nodiscard]] bool checkTracerToneExists();
 

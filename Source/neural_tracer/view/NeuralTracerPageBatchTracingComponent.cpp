@@ -205,7 +205,7 @@ juce::File NeuralTracerPageBatchTracingComponent::getErrorReportFile() const
 
 void NeuralTracerPageBatchTracingComponent::revealErrorReport()
 {
-    host.revealFile(getErrorReportFile());
+    host.revealFile(getErrorReportFile(), {});
 }
 
 void NeuralTracerPageBatchTracingComponent::onResized()

@@ -92,7 +92,16 @@ void NeuralTracerPageSetupComponent::buttonClicked(juce::Button* button)
 
 void NeuralTracerPageSetupComponent::locateTracerTone()
 {
-    host.revealFile(host.getTracerToneFile());
+    if (!checkTracerToneExists())
+        return;
+    // A tone no file manager can show gets the same box as a missing one.
+    juce::Component::SafePointer<NeuralTracerPageSetupComponent> safe(this);
+    host.revealFile(host.getTracerToneFile(),
+                    [safe]
+                    {
+                        if (safe != nullptr)
+                            NeuralTracerAlerts::showError(*safe, missingTracerToneMessage);
+                    });
 }
 
 void NeuralTracerPageSetupComponent::importProcessedFile()

@@ -408,7 +408,7 @@ void NeuralTracerProcessorHost::chooseFilesAndFolders(const juce::String& title,
                                      chosen(chooser.getResults());
                              });
 }
-void NeuralTracerProcessorHost::revealFile(const juce::File& file)
+void NeuralTracerProcessorHost::revealFile(const juce::File& file, std::function<void()> whenNotShown)
 {
-    file.revealToUser();
+    fileOpener.reveal(file, std::move(whenNotShown));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FileOpener.h"
 #include "neural_tracer/view/NeuralTracerHost.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 
@@ -114,7 +115,7 @@ public:
                     std::function<void(const juce::File&)> chosen) override;
     void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
                                std::function<void(const juce::Array<juce::File>&)> chosen) override;
-    void revealFile(const juce::File& file) override;
+    void revealFile(const juce::File& file, std::function<void()> whenNotShown) override;
 
 private:
     NeuralTraceTracingManager& tracingManager;
@@ -125,4 +126,5 @@ private:
     ViewMemory& memory;
     TraceSaved traceSaved;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    FileOpener fileOpener;
 };

@@ -368,11 +368,14 @@ void SidebarComponent::applyTheme(int mode)
 void SidebarComponent::openUserManual()
 {
     const auto manual = PluginProperties::getInstance().getUserManualFile().toJuceFile();
-    if (manual.existsAsFile() && manual.startAsProcess())
-        return;
-    (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error",
-                           "Manual not found - please reinstall the application", "OK", &editor.getEditorComponent(),
-                           nullptr, nullptr);
+    // The opener is a member: once the sidebar is gone a late refusal calls nothing.
+    manualOpener.open(manual.existsAsFile() ? manual : juce::File(),
+                      [this]
+                      {
+                          (void)showMessageAlert(juce::MessageBoxIconType::NoIcon, "Error",
+                                                 "Manual not found - please reinstall the application", "OK",
+                                                 &editor.getEditorComponent(), nullptr, nullptr);
+                      });
 }
 
 Ferrox::Program* SidebarComponent::getCurrentProgram() const

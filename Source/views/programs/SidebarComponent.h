@@ -2,6 +2,7 @@
 
 #include "content/CachedResampledImage.h"
 #include "editor/CustomConcertinaPanel.h"
+#include "editor/FileOpener.h"
 #include "editor/SidebarNavigation.h"
 #include "framework/AudioApplicationEditor.h"
 
@@ -107,6 +108,7 @@ private:
     void showMenu(juce::PopupMenu menu, juce::Button& button, void (SidebarComponent::*handler)(int));
     void askToSave();
     void applyTheme(int mode);
+    /** Opens the manual; shows the "Error" box when it is missing or no program opens it. */
     void openUserManual();
     void showLibraryTabUnlessShown();
     [[nodiscard]] Ferrox::Program* getCurrentProgram() const;
@@ -124,6 +126,7 @@ private:
     std::array<juce::Component*, numSections + 1> contents {};
     Ferrox::SoftwareUpdateSidebarComponent* updateHeader = nullptr;
     juce::Component::SafePointer<juce::AlertWindow> saveQuestion;
+    FileOpener manualOpener;
 
     JUCE_DECLARE_NON_COPYABLE(SidebarComponent)
 };

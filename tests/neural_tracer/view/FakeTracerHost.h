@@ -137,7 +137,12 @@ public:
                     std::function<void(const juce::File&)> chosen) override;
     void chooseFilesAndFolders(const juce::String& title, const juce::String& pattern,
                                std::function<void(const juce::Array<juce::File>&)> chosen) override;
-    void revealFile(const juce::File& file) override { revealed.add(file.getFullPathName()); }
+    void revealFile(const juce::File& file, std::function<void()> whenNotShown) override
+    {
+        revealed.add(file.getFullPathName());
+        if (!fileManagerShowsFiles && whenNotShown)
+            whenNotShown();
+    }
 
     /** Answers the pending multiple chooser (an empty array cancels). False when none is open. */
     bool answerMultipleChooser(const juce::Array<juce::File>& chosen);
@@ -208,6 +213,8 @@ public:
     /** A held match returned because its thread was asked to stop. */
     std::atomic<bool> stoppedWhileHeld { false };
     juce::StringArray revealed;
+    /** False: no program shows a revealed file. */
+    bool fileManagerShowsFiles = true;
     juce::String chooserTitle, chooserPattern;
     std::function<void(const juce::File&)> pendingChooser;
     std::function<void(const juce::Array<juce::File>&)> pendingMultipleChooser;

@@ -453,11 +453,35 @@ TEST_F(PageTest, SetupShowsNoneForAFileDeletedAfterImport)
 TEST_F(PageTest, SetupLocateRevealsTheTracerTone)
 {
     NeuralTracerPageSetupComponent page(processor, host, 0);
+    putOnDesktop(page, 1089, 517);
     page.getLocateButton().triggerClick();
     pumpMessagesFor(20);
     EXPECT_EQ(host.revealed, juce::StringArray(host.tracerTone.getFullPathName()));
+    EXPECT_FALSE(waitForModalAlert(50).has_value());
     EXPECT_TRUE(NeuralTracerPageSetupComponent::locateText().contains("'TracerTone.wav'"));
     EXPECT_TRUE(NeuralTracerPageSetupComponent::locateText().contains(" new Explorer window."));
+}
+
+TEST_F(PageTest, SetupLocateSaysSoWhenTheToneCannotBeShown)
+{
+    NeuralTracerPageSetupComponent page(processor, host, 0);
+    putOnDesktop(page, 1089, 517);
+    // No program shows the file, then the file is gone: the same error, and nothing is asked of the system
+    // for a missing file.
+    for (const bool missing : { false, true })
+    {
+        host.fileManagerShowsFiles = false;
+        if (missing)
+            host.tracerTone = juce::File();
+        host.revealed.clear();
+        page.getLocateButton().triggerClick();
+        const auto alert = waitForModalAlert();
+        ASSERT_TRUE(alert.has_value()) << "missing " << missing;
+        EXPECT_EQ(alert->title, "Error");
+        EXPECT_EQ(alert->message, "TracerTone.wav does not exist. Please reinstall Brevant.");
+        EXPECT_TRUE(answerModalAlert(0));
+        EXPECT_EQ(host.revealed.size(), missing ? 0 : 1);
+    }
 }
 } // namespace
 } // namespace Ferrox::test

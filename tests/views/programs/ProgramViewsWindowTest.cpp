@@ -5,6 +5,7 @@
 #include "FakeSidebarNavigation.h"
 #include "FakeUserPresetsPanel.h"
 
+#include "framework/PluginProperties.h"
 #include "online/update/PluginVersionChecker.h"
 #include "support/ModalAlertDriver.h"
 #include "support/TemporaryFolder.h"
@@ -98,19 +99,76 @@ protected:
     std::unique_ptr<SidebarComponent> sidebar;
 };
 
-TEST_F(SidebarQuestionTest, MissingManualShowsTheErrorBox)
+/** How the machine stands for "User Manual": the manual installed or not, and the opener on the PATH. */
+struct ManualCase
 {
+    const char* name;
+    bool installed;
+    /** The exit status of an xdg-open on the PATH; -1 for none (and no other opener either). */
+    int xdgOpenStatus;
+    bool showsTheError;
+};
+
+class SidebarManualTest : public SidebarQuestionTest, public ::testing::WithParamInterface<ManualCase>
+{
+protected:
+    SidebarManualTest()
+    {
+        juce::File(juce::String(bin.child("."))).createDirectory();
+        if (GetParam().xdgOpenStatus >= 0)
+        {
+            const juce::File opener(juce::String(bin.child("xdg-open")));
+            (void)opener.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + juce::String(bin.child("opened")) +
+                                             "'\nexit " + juce::String(GetParam().xdgOpenStatus) + "\n",
+                                         false, false, "\n");
+            (void)opener.setExecutePermission(true);
+        }
+        (void)manual.getParentDirectory().createDirectory();
+        if (GetParam().installed)
+            (void)manual.replaceWithText("%PDF-1.4\n");
+        else
+            (void)manual.deleteFile();
+    }
+    ~SidebarManualTest() override { (void)manual.deleteFile(); }
+
+    const juce::File manual = PluginProperties::getInstance().getUserManualFile().toJuceFile();
+    Ferrox::test::TemporaryFolder bin;
+    Ferrox::test::ScopedEnvironmentVariable path { "PATH", bin.child(".") };
+};
+
+TEST_P(SidebarManualTest, TheErrorBoxShowsWhenTheManualIsMissingOrNoProgramOpensIt)
+{
+    const auto& row = GetParam();
+    if (row.showsTheError && row.installed && juce::File("/etc/alternatives/x-www-browser").exists())
+        GTEST_SKIP() << "this machine's browser is found by its absolute path";
     sidebar->handleSettingsMenuResult(SidebarComponent::userManualId);
+    const auto alertShown = [&] { return findChildAlert(editor.component) != nullptr; };
+    if (!row.showsTheError)
+    {
+        const juce::File opened(juce::String(bin.child("opened")));
+        ASSERT_TRUE(Ferrox::test::pumpMessagesUntil([&] { return opened.existsAsFile(); }, 5000));
+        EXPECT_EQ(opened.loadFileAsString(), manual.getFullPathName());
+        Ferrox::test::pumpMessagesFor(200);
+        EXPECT_FALSE(alertShown());
+        return;
+    }
+    ASSERT_TRUE(Ferrox::test::pumpMessagesUntil(alertShown, 5000));
     auto* alert = findChildAlert(editor.component);
-    ASSERT_NE(alert, nullptr);
     const auto contents = Ferrox::test::readAlert(*alert);
     EXPECT_EQ(contents.title, "Error");
     EXPECT_EQ(contents.message, "Manual not found - please reinstall the application");
     EXPECT_EQ(contents.buttons.size(), 1);
     EXPECT_EQ(contents.icon, juce::MessageBoxIconType::NoIcon);
     alert->exitModalState(0);
-    Ferrox::test::pumpMessagesUntil([&] { return findChildAlert(editor.component) == nullptr; }, 2000);
+    Ferrox::test::pumpMessagesUntil([&] { return !alertShown(); }, 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, SidebarManualTest,
+                         ::testing::Values(ManualCase { "NotInstalled", false, 0, true },
+                                           ManualCase { "NoOpenerOnThePath", true, -1, true },
+                                           ManualCase { "NoProgramForItsType", true, 3, true },
+                                           ManualCase { "OpenedByTheSystem", true, 0, false }),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SidebarQuestionTest, SaveQuestionRoutesItsThreeAnswers)
 {
