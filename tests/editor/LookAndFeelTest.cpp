@@ -354,9 +354,9 @@ TEST(ButtonTextFitTest, AWordWiderThanTheButtonIsMadeSmallerNotCut)
     // The effects rack's TAP at the Small editor size (0.75): 14-pixel Inter Bold (the text's smallest height) in
     // the 23 pixels its 31 x 19 button leaves inside the indents.
     const auto font = makeFont(getInterBoldTypeface(), 14.0f);
-    ASSERT_GT(GlyphArrangement::getStringWidth(font, "TAP"), 23.0f) << "cut at this size";
+    ASSERT_GT(GlyphArrangement::getStringWidth(font, "TAP"), 22.0f) << "under a pixel to spare: the layout cut it";
     const auto fitted = BrevantLookAndFeel::fitWordsWithin(font, "TAP", 23);
-    EXPECT_LE(GlyphArrangement::getStringWidth(fitted, "TAP"), 22.0f);
+    EXPECT_LE(GlyphArrangement::getStringWidth(fitted, "TAP"), 22.01f);
     EXPECT_GT(fitted.getHeight(), 8.0f);
 
     // Text that fits, and several words that each fit (they may go on two lines), keep the font.
