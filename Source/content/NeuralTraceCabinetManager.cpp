@@ -110,6 +110,16 @@ juce::StringArray NeuralTraceCabinetManager::getGuitarCabinetNames(bool sort) co
     return namesOf(false, sort);
 }
 
+juce::String NeuralTraceCabinetManager::listedNameOr(const juce::String& name) const
+{
+    if (indexOfCabinet(name) >= 0)
+        return name;
+    for (const auto& names : { getGuitarCabinetNames(true), getBassCabinetNames(true) })
+        if (!names.isEmpty())
+            return names[0];
+    return name;
+}
+
 juce::String NeuralTraceCabinetManager::getCabinetModelName(const juce::String& name)
 {
     const int blank = name.indexOfChar(' ');

@@ -43,6 +43,11 @@ public:
     [[nodiscard]] juce::StringArray getBassCabinetNames(bool sort) const;
     [[nodiscard]] juce::StringArray getGuitarCabinetNames(bool sort) const;
 
+    /** name when a cabinet of that name is listed; otherwise the first listed guitar cabinet in natural order, then
+        the first bass cabinet; name itself when none is listed. A program's default names a cabinet that need not be
+        installed: this is what a slot given it should name instead. */
+    [[nodiscard]] juce::String listedNameOr(const juce::String& name) const;
+
     [[nodiscard]] static juce::String getCabinetModelName(const juce::String& name);
     [[nodiscard]] static juce::String getCabinetMicName(const juce::String& name);
     [[nodiscard]] static juce::String getCabinetSizeName(const juce::String& name);

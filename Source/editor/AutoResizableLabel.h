@@ -14,8 +14,18 @@ public:
 
     [[nodiscard]] float getHeightProportion() const noexcept { return heightProportion; }
 
+    /** With true the font is made smaller than its proportion when the text would not fit on one line within the
+        label's width (inside its border), so that the text is shown whole rather than cut. */
+    void setShrinkToFitWidth(bool shouldShrink);
+
     void resized() override;
 
+protected:
+    void textWasChanged() override;
+
 private:
+    void applyFontHeight();
+
     float heightProportion = 1.0f;
+    bool shrinkToFit = false;
 };

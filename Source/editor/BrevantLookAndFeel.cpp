@@ -319,14 +319,24 @@ void fillAndOutline(juce::Graphics& g, juce::Button& button, juce::Colour fill, 
 }
 } // namespace
 
+juce::Font BrevantLookAndFeel::fitWordsWithin(const juce::Font& font, const juce::String& text, int width)
+{
+    float widestWord = 0.0f;
+    for (const auto& word : juce::StringArray::fromTokens(text, false))
+        widestWord = juce::jmax(widestWord, juce::GlyphArrangement::getStringWidth(font, word));
+    // A pixel of room under the exact width: the fitted layout rounds glyph positions.
+    const float room = (float)width - 1.0f;
+    return room > 0.0f && widestWord > room ? font.withHeight(font.getHeight() * room / widestWord) : font;
+}
+
 void BrevantLookAndFeel::drawButtonTextLayout(juce::Graphics& g, juce::TextButton& button, const juce::Font& font,
                                               int horizontalIndentBeforeLimit, int maximumLines)
 {
-    g.setFont(font);
     const int yIndent = juce::jmin(4, button.proportionOfHeight(0.3f));
     const int fontTerm = juce::roundToInt(font.getHeight() * 0.6f);
     const int indent = juce::jmin(fontTerm, horizontalIndentBeforeLimit);
     const int textWidth = button.getWidth() - 2 * indent;
+    g.setFont(fitWordsWithin(font, button.getButtonText(), textWidth));
     if (textWidth > 0)
         g.drawFittedText(button.getButtonText(), indent, yIndent, textWidth, button.getHeight() - 2 * yIndent,
                          juce::Justification::centred, maximumLines, 1.0f);

@@ -101,7 +101,11 @@ public:
     /** The rounded-rectangle path of a button whose left or right edge is connected (square corners there). */
     [[nodiscard]] static juce::Path connectedButtonPath(juce::Rectangle<float> bounds, float corner, bool connectedLeft,
                                                         bool connectedRight);
-    /** The text layout of the product's text buttons: fitted text, or nothing when the width is not positive. */
+    /** font, made smaller when one word of text would not fit on a line of width pixels, so that the button text
+        layout shows words whole ("TAP" on a small button) rather than cut. */
+    [[nodiscard]] static juce::Font fitWordsWithin(const juce::Font& font, const juce::String& text, int width);
+    /** The text layout of the product's text buttons: fitted text, words made smaller rather than cut, or nothing
+        when the width is not positive. */
     static void drawButtonTextLayout(juce::Graphics& g, juce::TextButton& button, const juce::Font& font,
                                      int horizontalIndentBeforeLimit, int maximumLines);
 

@@ -372,10 +372,15 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
             {
                 if (key == StateIds::AmpType || (lockEffects && isEffectModelKey(key)))
                     continue;
+                // The default cabinet need not be installed: the slots then name (and play) one that is.
+                const bool cabinetKey =
+                    key == StateIds::TracerAmpInternalCabIR1 || key == StateIds::TracerAmpInternalCabIR2;
+                const Variant defaultValue =
+                    cabinetKey ? Variant(String(mCabinetManager.listedNameOr(textOf(value).toJuceString()))) : value;
                 if (toHost.containsSourceName(key))
-                    (void)setProgramMetadataUndoable(key, value);
+                    (void)setProgramMetadataUndoable(key, defaultValue);
                 if (toTracer.containsSourceName(key))
-                    (void)mChain.tracer.setMetadata(toTracer.getTargetName(key), value);
+                    (void)mChain.tracer.setMetadata(toTracer.getTargetName(key), defaultValue);
             }
             if (!lockStomps)
                 for (const auto* key : { &StateIds::TracerStomp1Trace, &StateIds::TracerStomp2Trace,

@@ -346,3 +346,22 @@ TEST(LookAndFeelPaintTest, ButtonTextAndHoverAsPainted)
     EXPECT_EQ(hovered.getPixelAt(60, 4).getARGB(), Colours::red.getARGB());
 }
 } // namespace
+
+namespace
+{
+TEST(ButtonTextFitTest, AWordWiderThanTheButtonIsMadeSmallerNotCut)
+{
+    // The effects rack's TAP at the Small editor size (0.75): 14-pixel Inter Bold (the text's smallest height) in
+    // the 23 pixels its 31 x 19 button leaves inside the indents.
+    const auto font = makeFont(getInterBoldTypeface(), 14.0f);
+    ASSERT_GT(GlyphArrangement::getStringWidth(font, "TAP"), 22.0f) << "under a pixel to spare: the layout cut it";
+    const auto fitted = BrevantLookAndFeel::fitWordsWithin(font, "TAP", 23);
+    EXPECT_LE(GlyphArrangement::getStringWidth(fitted, "TAP"), 22.01f);
+    EXPECT_GT(fitted.getHeight(), 8.0f);
+
+    // Text that fits, and several words that each fit (they may go on two lines), keep the font.
+    EXPECT_EQ(BrevantLookAndFeel::fitWordsWithin(font, "TAP", 60).getHeight(), 14.0f);
+    EXPECT_EQ(BrevantLookAndFeel::fitWordsWithin(font, "Start Tracing", 60).getHeight(), 14.0f);
+    EXPECT_EQ(BrevantLookAndFeel::fitWordsWithin(font, "TAP", 0).getHeight(), 14.0f) << "no room: nothing drawn";
+}
+} // namespace

@@ -1,6 +1,7 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "framework/PluginProperties.h"
+#include "framework/StateIds.h"
 
 #include "support/TemporaryFolder.h"
 
@@ -115,6 +116,34 @@ TEST_F(CorePackTest, TheCabinetsTheInitialProgramNamesAreListedAndLoad)
         const auto handler = cabinets->getCabinet(name);
         ASSERT_NE(handler, nullptr) << name;
         EXPECT_TRUE(handler->isUsable()) << name;
+    }
+}
+
+TEST_F(CorePackTest, AnAmpTraceOverAPackPresetLeavesInstalledCabinetsInBothSlots)
+{
+    Ferrox::Result result(true, String("OK"));
+    ASSERT_TRUE(processor->loadPackPreset(result, String(corePack), String("00 Welcome to Brevant"), true, false).ok)
+        << result.message;
+    ASSERT_LT(processor->getAmpMode(), 2);
+
+    // An amp-only trace: it plays through the two cabinet slots.
+    Ferrox::Program slot(processor->getTraceManager().getTraceTemplate());
+    slot.setMetadata(String("TraceType"), Ferrox::Variant(String("Amp")));
+    Ferrox::Variant object;
+    slot.writeToJSON(object);
+    Ferrox::Program trace(processor->getProgramTemplate());
+    trace.setName(String("Amp trace"));
+    trace.setMetadata(StateIds::TracerAmpTrace, object);
+    trace.setMetadata(StateIds::TraceType, Ferrox::Variant(String("Amp")));
+    processor->loadTrace(trace, 4, true, true);
+    ASSERT_TRUE(processor->ampTraceIncludesAmp());
+
+    auto* cabinets = const_cast<NeuralTraceCabinetManager*>(processor->getCabinetManager());
+    for (const auto* key : { &StateIds::TracerAmpInternalCabIR1, &StateIds::TracerAmpInternalCabIR2 })
+    {
+        const auto name = processor->getProgramMetadata(*key).getString().toJuceString();
+        EXPECT_TRUE(generatedCabinets.contains(name)) << key->toJuceString() << ": " << name;
+        EXPECT_NE(cabinets->getCabinet(name), nullptr) << name;
     }
 }
 } // namespace

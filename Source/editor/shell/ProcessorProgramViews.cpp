@@ -71,6 +71,11 @@ bool ProcessorProgramViews::areUserTracesRegistered() const
     return processor.getTraceManager().getRegistrationState() == 2;
 }
 
+bool ProcessorProgramViews::ampTraceIncludesAmp() const
+{
+    return processor.ampTraceIncludesAmp();
+}
+
 //==============================================================================
 DetachedProgramViews::DetachedProgramViews(BrevantProcessorInterface& processorToUse)
     : processor(processorToUse)

@@ -29,6 +29,7 @@ public:
     void loadBankProgram(int bankIndex, int programIndex) override;
     Ferrox::ProgramBankAggregator& getTraceBanks() override;
     bool areUserTracesRegistered() const override;
+    bool ampTraceIncludesAmp() const override;
 
 private:
     BrevantProcessorInterface& processor;

@@ -156,6 +156,9 @@ void GlobalTrainingWrapper::onStatus(TrainingSession* session, std::uint64_t id,
         if (!(session->isFinished() || session->hasStopped() || session->isIdle()))
             return;
         state->finished = session->isFinished();
+        // A cancelled run leaves nothing to show: its bar starts again from zero.
+        if (state->cancelled.load())
+            state->progress = 0.0;
         state->cancelled = false;
         state->running = false;
     }

@@ -89,6 +89,9 @@ TunerComponent::TunerComponent(BrevantProcessorInterface& p)
         buttonMute.setImages(off.get(), nullptr, nullptr, nullptr, on.get());
     buttonMute.setColour(juce::DrawableButton::backgroundOnColourId, laf.getTransparentColour(true));
     buttonMute.setExplicitFocusOrder(1);
+    // Only a click switches MUTE: with the keyboard focus (Tab after a calibration entry lands on it first) a
+    // Return meant for something else would silence the output.
+    buttonMute.setWantsKeyboardFocus(false);
 
     sensitivityKnob.setRange(0.0, 1.0);
     sensitivityKnob.setTransform(juce::AffineTransform::scale(knobScale));

@@ -11,6 +11,7 @@
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
+#include "framework/StateIds.h"
 #include "views/programs/ProgramViewsProcessor.h"
 
 namespace
@@ -38,6 +39,47 @@ juce::String withoutQuotes(juce::String text)
     if (text.isNotEmpty() && isQuote(text.getLastCharacter()))
         text = text.dropLastCharacters(1);
     return text;
+}
+
+/** What the two cabinet slots play: for each slot that is on (parameter 50, 60), an internal slot's cabinet
+    ("4x12 Brit 1960A") and microphone ("Rib 121") from its cabinet name, an external slot's impulse-response file
+    name; distinct texts in slot order joined by " / ", empty when no slot plays. */
+std::pair<juce::String, juce::String> slotCabinetTexts(Ferrox::juce_ext::AudioApplication& application)
+{
+    struct SlotKeys
+    {
+        int statusParameter;
+        const Ferrox::String& mode;
+        const Ferrox::String& internal;
+        const Ferrox::String& external;
+    };
+    const SlotKeys slots[] = {
+        { 50, StateIds::TracerAmpCabIRMode1, StateIds::TracerAmpInternalCabIR1, StateIds::TracerAmpExternalCabIR1 },
+        { 60, StateIds::TracerAmpCabIRMode2, StateIds::TracerAmpInternalCabIR2, StateIds::TracerAmpExternalCabIR2 },
+    };
+    juce::StringArray cabinets, microphones;
+    auto& parameters = application.getParameters();
+    for (const auto& slot : slots)
+    {
+        if (slot.statusParameter >= parameters.size() || parameters[slot.statusParameter]->getValue() < 0.5f)
+            continue;
+        if (heldString(application.getProgramMetadata(slot.mode)) == StateIds::TracerAmpCabIRModeInternal.toJuceString())
+        {
+            // size + " " + model + " - " + microphone
+            const auto name = heldString(application.getProgramMetadata(slot.internal));
+            const int dash = name.lastIndexOfChar('-');
+            cabinets.addIfNotAlreadyThere((dash < 0 ? name : name.substring(0, dash)).trim());
+            if (dash >= 0)
+                microphones.addIfNotAlreadyThere(name.substring(dash + 1).trim());
+        }
+        else if (const auto path = heldString(application.getProgramMetadata(slot.external)); path.isNotEmpty())
+        {
+            cabinets.addIfNotAlreadyThere(juce::File::createFileWithoutCheckingPath(path).getFileNameWithoutExtension());
+        }
+    }
+    cabinets.removeEmptyStrings();
+    microphones.removeEmptyStrings();
+    return { cabinets.joinIntoString(" / "), microphones.joinIntoString(" / ") };
 }
 
 /** The resize helper places by top-left corner; this layout is given by centres. */
@@ -83,6 +125,8 @@ PresetInfoComponent::PresetInfoComponent(ProgramViewsProcessor& p, const juce::S
         upper.setFontAndHeightProportion(boldFont, 0.48f);
         upper.setJustificationType(juce::Justification::bottomLeft);
         upper.setMinimumHorizontalScale(1.0f);
+        // The pack name is shown whole at every size: smaller rather than cut.
+        upper.setShrinkToFitWidth(i == 0);
         auto& lower = valueLabels[(size_t)i];
         lower.setFontAndHeightProportion(regularFont, 0.45f);
         lower.setJustificationType(juce::Justification::topLeft);
@@ -202,9 +246,14 @@ void PresetInfoComponent::refreshTracePath()
     };
 
     const auto traceId = value(Ferrox::MetadataKeys::traceUuid, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUuid);
-    if (traceId == shownTraceId && shownKind == traceKind)
+    // A trace without a cabinet of its own plays through the cabinet slots: those name what plays.
+    const auto slotTexts = processor.ampTraceIncludesAmp() ? slotCabinetTexts(application)
+                                                           : std::pair<juce::String, juce::String>();
+    const auto slotKey = slotTexts.first + "\n" + slotTexts.second;
+    if (traceId == shownTraceId && slotKey == shownSlotCabinets && shownKind == traceKind)
         return;
     shownTraceId = traceId;
+    shownSlotCabinets = slotKey;
     shownKind = traceKind;
 
     auto author = value(Ferrox::MetadataKeys::traceUserName, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUserName);
@@ -224,6 +273,11 @@ void PresetInfoComponent::refreshTracePath()
     std::array<juce::String, 5> descriptions;
     for (size_t i = 0; i < keys.size(); ++i)
         descriptions[i] = displayText(cleanText(value(keys[i].first, keys[i].second)));
+    if (processor.ampTraceIncludesAmp())
+    {
+        descriptions[1] = displayText(slotTexts.first);
+        descriptions[2] = displayText(slotTexts.second);
+    }
     setVariableTexts(author, traceName, descriptions);
     setButtonsVisible(true);
 }
@@ -253,6 +307,7 @@ void PresetInfoComponent::resetDisplayedProgram()
 {
     shownPack.clear();
     shownTraceId.clear();
+    shownSlotCabinets.clear();
     shownKind.clear();
 }
 

@@ -11,7 +11,8 @@ class ProgramViewsProcessor;
 
 /** The strip at the top of the editor that says what plays: for a pack preset the pack, the preset and its
     amplifier, cabinet, microphone, stomp and notes texts; for a trace played as the amp the trace's author,
-    name and the same five descriptions. "<" and ">" send step messages ("PreviousProfile"/"NextProfile" for a
+    name and the same five descriptions, except that a trace without a cabinet of its own names the cabinets and
+    microphones its cabinet slots play. "<" and ">" send step messages ("PreviousProfile"/"NextProfile" for a
     pack preset, "PreviousNeuralAmpTrace"/"NextNeuralAmpTrace" for a trace) through the panel's own broadcaster;
     an invisible button over the first column toggles the matching browser through the enclosing
     BrowserNavigation. The panel remembers what it shows and redraws only when the processor reports something
@@ -60,7 +61,7 @@ private:
     void browserClicked();
 
     ProgramViewsProcessor& processor;
-    juce::String shownKind, shownPack, shownProgram, shownTraceId;
+    juce::String shownKind, shownPack, shownProgram, shownTraceId, shownSlotCabinets;
     juce::TextButton browserButton;
     std::array<AutoResizableLabel, numColumns> titleLabels;
     std::array<AutoResizableLabel, numColumns> valueLabels;

@@ -57,4 +57,8 @@ public:
 
     /** The trace manager has finished registering the user's traces. */
     [[nodiscard]] virtual bool areUserTracesRegistered() const = 0;
+
+    /** The amp trace has no cabinet of its own: it plays through the two cabinet slots (parameters 50 and 60 and
+        the slots' metadata). */
+    [[nodiscard]] virtual bool ampTraceIncludesAmp() const { return false; }
 };

@@ -1,18 +1,24 @@
 #include "ViewTestFixtures.h"
 
 #include "content/NeuralTraceManager.h"
+#include "editor/CabinetWidgets.h"
+#include "framework/PluginProperties.h"
+#include "framework/StateIds.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/MessagePump.h"
+#include "views/devices/AmplifierComponent.h"
+#include "views/devices/CabinetV2View.h"
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/library/FavouritesBrowserComponent.h"
 #include "views/library/NeuralTraceBrowserComponent.h"
 #include "views/library/PresetTabsComponent.h"
 #include "views/library/UserPresetBrowserComponent.h"
 #include "views/programs/PackBrowserComponent.h"
+#include "views/programs/PresetInfoComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -162,5 +168,123 @@ TEST_F(EditorOnProcessorTest, TheTraceAndFavouritesBrowsersListTheProcessorsTrac
     EXPECT_EQ(e->getTraceBrowserView().getSearchText(), "Clean");
     EXPECT_EQ(e->getFavouritesBrowserView().getSearchText(), "");
     close();
+}
+
+/** The editor on a processor of an installed product: the core pack and the two committed cabinets. */
+class InstalledEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        const auto resources = juce::File(source).getChildFile("resources");
+        ASSERT_TRUE(resources.getChildFile("Traces").copyDirectoryTo(
+            PluginProperties::getInstance().getTracesFolder().toJuceFile()));
+        ASSERT_TRUE(
+            resources.getChildFile("Cabinets").copyDirectoryTo(PluginProperties::getInstance().getCabinetsFolder()));
+        processor = std::make_unique<BrevantProfilerAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        if (auto* editor = processor->getActiveEditor())
+        {
+            processor->editorBeingDeleted(editor);
+            delete editor;
+        }
+    }
+
+    /** An amp-only trace program of the trace banks' layout (it plays through the two cabinet slots). */
+    Ferrox::Program ampTrace() const
+    {
+        Ferrox::Program slot(processor->getTraceManager().getTraceTemplate());
+        slot.setMetadata(Ferrox::String("TraceType"), Ferrox::Variant(Ferrox::String("Amp")));
+        Ferrox::Variant object;
+        slot.writeToJSON(object);
+        Ferrox::Program trace(processor->getProgramTemplate());
+        trace.setName(Ferrox::String("Amp trace"));
+        trace.setMetadata(StateIds::TracerAmpTrace, object);
+        trace.setMetadata(StateIds::TraceType, Ferrox::Variant(Ferrox::String("Amp")));
+        trace.setMetadata(StateIds::TraceUuid, Ferrox::Variant(Ferrox::String("uuid-amp")));
+        return trace;
+    }
+
+    template <typename T>
+    static T* findChild(juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<T*>(child))
+                return found;
+            if (auto* found = findChild<T>(*child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor;
+};
+
+TEST_F(InstalledEditorTest, AfterAnAmpTraceTheCabinetSlotsAndTheHeaderNameWhatPlaysAndFollowTheMenu)
+{
+    const juce::StringArray installed { "4x12 Brit 1960A - Dyn 57", "4x12 Brit 1960A - Rib 121" };
+    Ferrox::Result result(true, Ferrox::String("OK"));
+    ASSERT_TRUE(processor
+                    ->loadPackPreset(result, Ferrox::String("Brevant Core Vol 01"),
+                                     Ferrox::String("00 Welcome to Brevant"), true, false)
+                    .ok)
+        << result.message;
+    auto* e = dynamic_cast<BrevantMainEditor*>(processor->createEditorIfNeeded());
+    ASSERT_NE(e, nullptr);
+    e->showDeviceView(1);
+    e->refreshAll();
+
+    processor->loadTrace(ampTrace(), 4, true, true);
+    ASSERT_TRUE(processor->ampTraceIncludesAmp());
+    // The views' own refreshes, as the editor's timer drives them on screen (this editor has no window).
+    auto* amp = findChild<AmplifierComponent>(*e);
+    auto* cabinets = findChild<CabinetV2View>(*e);
+    ASSERT_NE(amp, nullptr);
+    ASSERT_NE(cabinets, nullptr);
+    auto& info = e->getPresetInfo();
+    info.resetDisplayedProgram();
+    const auto refresh = [&]
+    {
+        amp->refreshAll();
+        cabinets->refreshAll();
+        info.refreshAll();
+    };
+    refresh();
+    ASSERT_TRUE(cabinets->isVisible());
+
+    const auto slotName = [&](int s) { return cabinets->getSlot(s).internalBox.getText(); };
+    const auto stored = [&](const Ferrox::String& key)
+    { return processor->getProgramMetadata(key).getString().toJuceString(); };
+    for (int s = 0; s < 2; ++s)
+    {
+        EXPECT_TRUE(installed.contains(slotName(s))) << "slot " << s << " shows " << slotName(s);
+        EXPECT_TRUE(installed.contains(stored(s == 0 ? StateIds::TracerAmpInternalCabIR1
+                                                     : StateIds::TracerAmpInternalCabIR2)));
+    }
+    EXPECT_EQ(info.getValueLabel(2).getText(), "4x12 Brit 1960A") << "the header's cabinet is what the slots play";
+    EXPECT_NE(info.getValueLabel(3).getText(), "None");
+
+    // Slot 1 on its own, with the other microphone chosen from its menu.
+    setParameterInGesture(*processor, 60, 0.0f);
+    setParameterInGesture(*processor, 50, 1.0f);
+    auto& box = cabinets->getSlot(0).internalBox;
+    const int rib = installed.indexOf("4x12 Brit 1960A - Rib 121");
+    int ribId = 0;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == installed[rib])
+            ribId = box.getItemId(i);
+    ASSERT_NE(ribId, 0) << "the menu offers the installed cabinet";
+    box.popupClosed(ribId);
+    refresh();
+    EXPECT_EQ(stored(StateIds::TracerAmpInternalCabIR1), installed[rib]);
+    EXPECT_EQ(slotName(0), installed[rib]);
+    EXPECT_EQ(info.getValueLabel(2).getText(), "4x12 Brit 1960A");
+    EXPECT_EQ(info.getValueLabel(3).getText(), "Rib 121") << "the header follows the slot that plays";
 }
 } // namespace

@@ -107,6 +107,18 @@ TEST_F(TunerComponentTest, MuteClicksToggleTheSessionFlagAndKnobWritesSensitivit
     EXPECT_DOUBLE_EQ(view.getSensitivityKnob().getValue(), 0.75);
 }
 
+TEST_F(TunerComponentTest, NoKeyReachesMuteSoOnlyAClickSwitchesIt)
+{
+    // Tab after a calibration entry moved the keyboard focus onto MUTE, where the next Return switched it on.
+    auto traverser = view.createKeyboardFocusTraverser();
+    ASSERT_NE(traverser, nullptr);
+    for (auto* component : traverser->getAllComponents(&view))
+        EXPECT_NE(component, &view.getMuteButton());
+    EXPECT_NE(traverser->getNextComponent(&view.getFrequencyField()), &view.getMuteButton());
+    EXPECT_NE(traverser->getPreviousComponent(&view.getFrequencyField()), &view.getMuteButton());
+    EXPECT_FALSE(processor.getSessionMetadata(StateIds::TunerMute).getBool());
+}
+
 TEST_F(TunerComponentTest, NoteNamesAndCompactLayout)
 {
     const char* names[] = { "A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#" };

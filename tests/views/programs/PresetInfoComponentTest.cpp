@@ -209,6 +209,20 @@ TEST_F(PresetInfoComponentTest, LayoutCentresLabelsOnColumnsAndRows)
     EXPECT_EQ(panel.getValueLabel(5).getBounds(), juce::Rectangle<int>(2 * (792 - 64), 2 * 30, 2 * 129, 2 * 31));
 }
 
+TEST_F(PresetInfoComponentTest, ThePackNameFitsWholeAtEverySize)
+{
+    setCurrent("Brevant Core Vol 01", "lead");
+    panel.refreshAll();
+    auto& label = panel.getTitleLabel(0);
+    ASSERT_EQ(label.getText(), "Brevant Core Vol 01");
+    for (const float scale : { 0.75f, 0.93f, 1.0f, 1.25f, 1.5f })
+    {
+        panel.setSize(juce::roundToInt(865 * scale), juce::roundToInt(62 * scale));
+        const float room = (float)(label.getWidth() - label.getBorderSize().getLeftAndRight());
+        EXPECT_LE(juce::GlyphArrangement::getStringWidth(label.getFont(), label.getText()), room) << "scale " << scale;
+    }
+}
+
 /** The panel over a pack preset and over a trace in both themes, for a look. */
 TEST_F(PresetInfoComponentTest, ScreenshotsOfPresetAndTraceInBothThemes)
 {

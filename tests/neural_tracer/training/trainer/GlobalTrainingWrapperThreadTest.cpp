@@ -105,7 +105,7 @@ TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
     }
 }
 
-TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
+TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAndItsProgress)
 {
     GlobalTrainingWrapper wrapper(shortRun(1000));
     wrapper.cancelTraining(); // no run: nothing changes
@@ -124,9 +124,8 @@ TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 
     EXPECT_FALSE(wrapper.isCancelled());
     EXPECT_FALSE(wrapper.isTrainingFinished());
-    const auto epochs = wrapper.getModelJson().at("epochs").get<double>();
-    EXPECT_GE(epochs, 1.0);
-    EXPECT_NEAR(wrapper.getProgress(), epochs / 1000.0, 1e-12);
+    EXPECT_GE(wrapper.getModelJson().at("epochs").get<double>(), 1.0) << "the last whole epoch's model stays";
+    EXPECT_EQ(wrapper.getProgress(), 0.0) << "a cancelled run's bar starts again";
 
     // The ended run was released; a new one starts.
     ASSERT_TRUE(start(wrapper).wasOk());

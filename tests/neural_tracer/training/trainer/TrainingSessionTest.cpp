@@ -273,12 +273,12 @@ TEST_F(TrainingSessionTest, NonFiniteLossEndsTheRunWithoutAModel)
     EXPECT_TRUE(reports.models.empty());
 }
 
-TEST_F(TrainingSessionTest, CancelDuringAnEpochLetsItCompleteAndRunsNoOther)
+TEST_F(TrainingSessionTest, CancelDuringAnEpochGivesItUpAndRunsNoOther)
 {
     auto session = TrainingSession::create();
     Reports reports;
     reports.attach(*session);
-    ASSERT_TRUE(loadPair(*session, 40).ok); // 11 batches per epoch
+    ASSERT_TRUE(loadPair(*session, 120).ok); // 35 batches per epoch
     ASSERT_TRUE(session->configure(tinyRequest(), false).wasOk());
     session->start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -288,11 +288,14 @@ TEST_F(TrainingSessionTest, CancelDuringAnEpochLetsItCompleteAndRunsNoOther)
     EXPECT_TRUE(session->isCancelled());
     ASSERT_TRUE(reports.waitForEnd(*session));
 
-    EXPECT_EQ(session->getEpochsDone(), 1u);
+    // The epoch in progress stops at its next batch: it neither counts nor reports a model, and the run ends with
+    // one status report.
+    EXPECT_EQ(session->getEpochsDone(), 0u);
     EXPECT_EQ(reports.statuses.size(), 1u);
-    EXPECT_EQ(reports.models.size(), 1u);
+    EXPECT_TRUE(reports.models.empty());
+    EXPECT_EQ(session->getProgressInEpoch(), 0.0);
     EXPECT_FALSE(session->isCancelled());
-    EXPECT_TRUE(session->hasStopped());
+    EXPECT_TRUE(session->isIdle());
     EXPECT_FALSE(session->isFinished());
 }
 
