@@ -205,9 +205,10 @@ void NeuralTraceManager::initDefaultBank(const Ferrox::Program& processorProgram
            &StateIds::TracerAmpExternalCabIR1, &StateIds::TracerAmpExternalCabIR2 })
         fullTemplate.setMetadata(*key, Ferrox::Variant(Ferrox::String("")));
     fullTemplate.setMetadata(StateIds::MidiBindings, Ferrox::Variant());
-    traceBanks.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", fullTemplate, PluginProperties::getInstance()),
-                                       true);
-    traceBanks.setCurrentProgramBankIndex(traceBanks.indexOfProgramBank("Default"));
+    const auto scope = traceBanks.lock();
+    auto& banks = traceBanks.write(scope);
+    banks.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", fullTemplate, PluginProperties::getInstance()), true);
+    banks.setCurrentProgramBankIndex(banks.indexOfProgramBank("Default"));
 }
 
 //==============================================================================
@@ -256,7 +257,9 @@ void NeuralTraceManager::registerUserTraces()
     loadTraceBanks(tracesFolder, "." + traceExtension, defaultName, fullTemplate);
 
     // The recorded selection is applied before the banks are published, under the lock that the name forms of
-    // selection take, so no selection from the message thread overlaps it.
+    // selection take, so no selection from the message thread overlaps it. The writer scope comes first: a
+    // selection on the message thread takes the pending lock inside one.
+    const auto scope = traceBanks.lock();
     const juce::ScopedLock scoped(pendingLock);
     if (pendingBankName.isNotEmpty())
     {
@@ -270,8 +273,9 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                                         const juce::String& bankName, const Ferrox::Program& defaultProgram)
 {
     const auto& descriptor = PluginProperties::getInstance();
-    traceBanks.clearProgramBanks();
-    traceBanks.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", defaultProgram, descriptor), true);
+    // Read off the writer lock into banks of its own, then published whole under it.
+    Ferrox::ProgramBankAggregator loaded(descriptor);
+    loaded.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", defaultProgram, descriptor), true);
 
     if (folder.isDirectory())
     {
@@ -303,18 +307,23 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                 bank.addOrReplaceProgram(program, false);
             }
             bank.sortPrograms();
-            const int added = traceBanks.addOrReplaceProgramBank(bank, false);
+            const int added = loaded.addOrReplaceProgramBank(bank, false);
             // Adding a program stamps the bank's version; each keeps the one its file gave.
-            if (auto* stored = traceBanks.getProgramBank(added))
+            if (auto* stored = loaded.getProgramBank(added))
                 for (const auto& [name, version] : versions)
                     if (auto* p = stored->getProgram(stored->indexOfProgram(name)))
                         p->setBank(p->getBankName(), version);
         }
 
-        if (const int index = traceBanks.indexOfProgramBank(Ferrox::String(bankName)); index >= 0)
-            traceBanks.setCurrentProgramBankIndex(index);
-        claimUserTraces();
+        if (const int index = loaded.indexOfProgramBank(Ferrox::String(bankName)); index >= 0)
+            loaded.setCurrentProgramBankIndex(index);
     }
+    {
+        const auto scope = traceBanks.lock();
+        traceBanks.write(scope) = loaded;
+    }
+    if (folder.isDirectory())
+        claimUserTraces();
     postChangeMessage(2, -1, -1, -1, -1, -1);
 }
 
@@ -329,9 +338,9 @@ void NeuralTraceManager::claimUserTraces()
 {
     const juce::String id = account->getLoggedUserId();
     const juce::String name = account->getLoggedUserName();
-    for (int b = 0; b < traceBanks.getNumProgramBanks(); ++b)
+    for (int b = 0; b < traceBanks.read().getNumProgramBanks(); ++b)
     {
-        const auto* bank = traceBanks.getProgramBank(b);
+        const auto* bank = traceBanks.read().getProgramBank(b);
         if (bank->getName() == Ferrox::String(defaultName))
             continue;
         for (int j = 0; j < bank->getNumPrograms(); ++j)
@@ -424,8 +433,8 @@ void NeuralTraceManager::prepareProgramForStorage(Ferrox::Program& program)
 juce::StringArray NeuralTraceManager::getFolderNames() const
 {
     juce::StringArray names;
-    for (int b = 0; b < traceBanks.getNumProgramBanks(); ++b)
-        if (const auto& name = traceBanks.getProgramBank(b)->getName(); !(name == Ferrox::String(defaultName)))
+    for (int b = 0; b < traceBanks.read().getNumProgramBanks(); ++b)
+        if (const auto& name = traceBanks.read().getProgramBank(b)->getName(); !(name == Ferrox::String(defaultName)))
             names.add(name.toJuceString());
     std::sort(names.begin(), names.end(),
               [](const juce::String& a, const juce::String& b) { return a.compareNatural(b, false) < 0; });
@@ -521,8 +530,9 @@ void NeuralTraceManager::selectProgramBank(const juce::String& name, bool force)
 
 void NeuralTraceManager::applyBankSelection(const juce::String& name, bool force)
 {
-    const int index = traceBanks.indexOfProgramBank(Ferrox::String(name));
-    ProgramManager::selectProgramBank(index >= 0 ? index : traceBanks.indexOfProgramBank("Default"), force);
+    const auto& banks = traceBanks.read();
+    const int index = banks.indexOfProgramBank(Ferrox::String(name));
+    ProgramManager::selectProgramBank(index >= 0 ? index : banks.indexOfProgramBank("Default"), force);
 }
 
 void NeuralTraceManager::selectProgram(int index, bool force)
@@ -545,7 +555,8 @@ void NeuralTraceManager::selectProgram(const juce::String& name, bool force)
 
 void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool force)
 {
-    auto* bank = traceBanks.getCurrentProgramBank();
+    const auto scope = traceBanks.lock();
+    const auto* bank = traceBanks.read().getCurrentProgramBank();
     if (bank == nullptr)
         return;
     if (const int index = bank->indexOfProgram(Ferrox::String(name)); index >= 0)
@@ -554,5 +565,5 @@ void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool fo
         return;
     }
     ProgramManager::selectProgram(bank->indexOfProgram("Default"), force);
-    ProgramManager::selectProgramBank(traceBanks.indexOfProgramBank("Default"), force);
+    ProgramManager::selectProgramBank(traceBanks.read().indexOfProgramBank("Default"), force);
 }

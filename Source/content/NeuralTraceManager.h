@@ -56,6 +56,10 @@ public:
     void setAccount(std::shared_ptr<OnlineAccount> newAccount);
     [[nodiscard]] const std::shared_ptr<OnlineAccount>& getAccount() const noexcept { return account; }
 
+    /** The application whose parameter worker stores into the current trace program: every change of the banks
+        then holds its writer scope. Set before registration starts. @messageThread */
+    void setBanksWriter(Ferrox::juce_ext::AudioApplication* owner) noexcept { traceBanks.setWriter(owner); }
+
     /** Once, with the processor's program: the full template and the in-memory bank "Default". */
     void initDefaultBank(const Ferrox::Program& processorProgram);
 
@@ -110,7 +114,7 @@ private:
     void applyProgramSelection(const juce::String& name, bool force);
     [[nodiscard]] Ferrox::Program rebuiltEmbeddedTrace(const Ferrox::Program& program, bool& valid) const;
 
-    Ferrox::ProgramBankAggregator traceBanks;
+    Ferrox::juce_ext::GuardedProgramBanks traceBanks;
     Ferrox::Program fullTemplate;
     Ferrox::Program traceTemplate;
     juce::StringArray nonMirroredKeys;

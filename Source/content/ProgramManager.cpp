@@ -49,9 +49,9 @@ void ProgramManager::ContentChangedMessage::messageCallback()
 }
 
 //==============================================================================
-ProgramManager::ProgramManager(Ferrox::ProgramBankAggregator& a, const juce::File& root, const juce::String& extension,
-                               const juce::String& kind)
-    : aggregator(a)
+ProgramManager::ProgramManager(Ferrox::juce_ext::GuardedProgramBanks& guarded, const juce::File& root,
+                               const juce::String& extension, const juce::String& kind)
+    : banks(guarded)
     , rootFolder(root)
     , fileExtension(extension)
     , itemKind(kind)
@@ -70,12 +70,16 @@ void ProgramManager::prepareProgramForStorage(Ferrox::Program&) {}
 
 void ProgramManager::selectProgramBank(int index, bool)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     if (aggregator.getCurrentProgramBankIndex() != index)
         aggregator.setCurrentProgramBankIndex(index);
 }
 
 void ProgramManager::selectProgramBank(const juce::String& name, bool force)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     const int index = aggregator.indexOfProgramBank(Ferrox::String(name));
     if (index >= 0)
         selectProgramBank(index, force);
@@ -83,6 +87,8 @@ void ProgramManager::selectProgramBank(const juce::String& name, bool force)
 
 void ProgramManager::selectProgram(int index, bool force)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getCurrentProgramBank();
     if (bank == nullptr || (!force && bank->getCurrentProgramIndex() == index))
         return;
@@ -91,6 +97,8 @@ void ProgramManager::selectProgram(int index, bool force)
 
 void ProgramManager::selectProgram(const juce::String& name, bool force)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getCurrentProgramBank();
     if (bank == nullptr)
         return;
@@ -130,22 +138,28 @@ juce::Result ProgramManager::deleteFolderInside(const juce::File& folder, const 
     return folder.deleteRecursively() ? juce::Result::ok() : juce::Result::fail(folder.getFullPathName());
 }
 
-Ferrox::Program* ProgramManager::getCurrentProgram() const
+const Ferrox::Program* ProgramManager::getCurrentProgram() const
 {
-    const auto* bank = aggregator.getCurrentProgramBank();
+    const auto* bank = banks.read().getCurrentProgramBank();
+    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
+}
+
+Ferrox::Program* ProgramManager::getCurrentProgram(const Ferrox::juce_ext::ProgramWriteScope& scope)
+{
+    auto* bank = banks.write(scope).getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }
 
 bool ProgramManager::isCurrent(int bankIndex, int programIndex) const
 {
-    const auto* bank = aggregator.getCurrentProgramBank();
-    return bank != nullptr && aggregator.getCurrentProgramBankIndex() == bankIndex &&
+    const auto* bank = banks.read().getCurrentProgramBank();
+    return bank != nullptr && banks.read().getCurrentProgramBankIndex() == bankIndex &&
            bank->getCurrentProgramIndex() == programIndex;
 }
 
 juce::File ProgramManager::getBankFolder(int bankIndex) const
 {
-    const auto* bank = aggregator.getProgramBank(bankIndex);
+    const auto* bank = banks.read().getProgramBank(bankIndex);
     return bank != nullptr ? rootFolder.getChildFile(toJuce(bank->getName())) : rootFolder;
 }
 
@@ -156,7 +170,7 @@ juce::File ProgramManager::programFileIn(const juce::File& folder, const juce::S
 
 juce::File ProgramManager::getProgramFile(int bankIndex, int programIndex) const
 {
-    const auto* bank = aggregator.getProgramBank(bankIndex);
+    const auto* bank = banks.read().getProgramBank(bankIndex);
     if (bank == nullptr)
         return rootFolder;
     const auto* program = bank->getProgram(programIndex);
@@ -214,6 +228,8 @@ void ProgramManager::postChangeMessage(int mode, int selectBank, int selectProgr
 //==============================================================================
 juce::Result ProgramManager::createFolder(const juce::String& name, int mode)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     if (name.isEmpty())
         return juce::Result::fail("Folder name cannot be empty");
     if (auto r = checkName(name, "Folder"); r.failed())
@@ -229,7 +245,7 @@ juce::Result ProgramManager::createFolder(const juce::String& name, int mode)
         return r;
 
     const auto* current = aggregator.getCurrentProgramBank();
-    const auto* currentProgram = getCurrentProgram();
+    const auto* currentProgram = getCurrentProgram(scope);
     const auto* descriptor = current != nullptr && current->getApplicationDescriptor() != nullptr
                                  ? current->getApplicationDescriptor()
                                  : &aggregator.getApplicationDescriptor();
@@ -246,6 +262,8 @@ juce::Result ProgramManager::createFolder(const juce::String& name, int mode)
 
 juce::Result ProgramManager::renameFolder(int b, const juce::String& newName)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(b);
     if (bank == nullptr)
         return juce::Result::fail("Folder not found");
@@ -290,6 +308,8 @@ juce::Result ProgramManager::renameFolder(int b, const juce::String& newName)
 
 juce::Result ProgramManager::deleteFolder(int a)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     const auto* bank = aggregator.getProgramBank(a);
     if (bank == nullptr)
         return juce::Result::fail("Folder not found");
@@ -317,6 +337,8 @@ juce::Result ProgramManager::deleteFolder(int a)
 juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const juce::String& name, int a,
                                          bool replaceCurrent, int mode)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     if (name.isEmpty())
         return juce::Result::fail(itemKind + " name cannot be empty");
     if (auto r = checkName(name, itemKind); r.failed())
@@ -347,12 +369,12 @@ juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const ju
 
     if (replaceCurrent)
         if (auto* current = aggregator.getCurrentProgramBank();
-            current != nullptr && getCurrentProgram() != nullptr && getCurrentProgram()->isUnsaved())
+            current != nullptr && getCurrentProgram(scope) != nullptr && getCurrentProgram(scope)->isUnsaved())
             current->removeCurrentProgram();
 
     setCurrentFolder(toJuce(bank->getName()));
     if (replaceCurrent)
-        if (auto* current = getCurrentProgram())
+        if (auto* current = getCurrentProgram(scope))
             current->resetToDefaults(true);
     bank->addOrReplaceProgram(program, replaceCurrent);
     programSaved();
@@ -364,6 +386,8 @@ juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const ju
 
 juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
     if (stored == nullptr)
@@ -389,6 +413,8 @@ juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
 
 juce::Result ProgramManager::storeFavouriteFlag(int a, int j, bool favourite, int mode)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
     if (stored == nullptr)
@@ -418,6 +444,8 @@ juce::Result ProgramManager::storeFavouriteFlag(int a, int j, bool favourite, in
 
 juce::Result ProgramManager::renameItem(int a, int j, const juce::String& newName, int mode)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
     if (stored == nullptr)
@@ -452,6 +480,8 @@ juce::Result ProgramManager::renameItem(int a, int j, const juce::String& newNam
 
 juce::Result ProgramManager::moveItem(int s, int j, int d, int mode)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* source = aggregator.getProgramBank(s);
     auto* destination = aggregator.getProgramBank(d);
     auto* stored = source != nullptr ? source->getProgram(j) : nullptr;
@@ -483,7 +513,7 @@ juce::Result ProgramManager::moveItem(int s, int j, int d, int mode)
         setCurrentFolder(toJuce(destination->getName()));
         selectProgram(name, true);
         if (wasModified)
-            if (auto* current = getCurrentProgram())
+            if (auto* current = getCurrentProgram(scope))
                 current->setModified(true);
     }
 
@@ -497,6 +527,8 @@ juce::Result ProgramManager::moveItem(int s, int j, int d, int mode)
 
 juce::Result ProgramManager::deleteProgram(int a, int j)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
     if (stored == nullptr)
@@ -526,17 +558,21 @@ juce::Result ProgramManager::deleteProgram(int a, int j)
 //==============================================================================
 void ProgramManager::setCurrentFolder(const juce::String& bankName)
 {
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
     const auto* bank = aggregator.getCurrentProgramBank();
     if (bank != nullptr && toJuce(bank->getName()) == bankName)
         return;
-    if (auto* current = getCurrentProgram())
+    if (auto* current = getCurrentProgram(scope))
         current->resetToDefaults(true);
     selectProgramBank(bankName, false);
 }
 
 void ProgramManager::revertCurrentProgram()
 {
-    auto* current = getCurrentProgram();
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
+    auto* current = getCurrentProgram(scope);
     if (current == nullptr)
         return;
     current->resetToDefaults(true);
@@ -545,7 +581,8 @@ void ProgramManager::revertCurrentProgram()
 
 void ProgramManager::copySettings(Clipboard& holder)
 {
-    const auto* current = getCurrentProgram();
+    const auto scope = banks.lock();
+    const auto* current = getCurrentProgram(scope);
     if (current == nullptr)
         return;
     if (holder != nullptr)
@@ -556,7 +593,9 @@ void ProgramManager::copySettings(Clipboard& holder)
 
 void ProgramManager::pasteSettings(Clipboard& holder)
 {
-    auto* current = getCurrentProgram();
+    const auto scope = banks.lock();
+    auto& aggregator = banks.write(scope);
+    auto* current = getCurrentProgram(scope);
     if (holder == nullptr || current == nullptr)
         return;
     current->copyValuesFrom(*holder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/GuardedProgramBanks.h"
 #include "framework/ProgramBankAggregator.h"
 
 #include <juce_events/juce_events.h>
@@ -22,8 +23,13 @@
     -1; 3: changed with the given hints; anything else: nothing) and delivered there to the listeners; a manager
     deleted before delivery is simply skipped.
 
+    Every operation that changes the banks, selects or reverts, or reads the current program to copy it, holds
+    the banks' writer scope throughout (GuardedProgramBanks::lock()): the owner application's parameter worker
+    stores values into the current program, and must neither store into a program being removed nor have a
+    value land in a program being left. The banks are readable without it (getAggregator()).
+
     Threading: @messageThread (the trace manager also calls it from its registration thread while it owns the
-    banks alone). The aggregator is owned by the derived class.
+    banks alone). The banks are owned by the derived class or the owner application.
 */
 class ProgramManager
 {
@@ -71,7 +77,7 @@ public:
 
     /** @param fileExtension extension of program files, without the dot
         @param itemKind the word of the messages: "Preset" or "Trace" */
-    ProgramManager(Ferrox::ProgramBankAggregator& aggregator, const juce::File& rootFolder,
+    ProgramManager(Ferrox::juce_ext::GuardedProgramBanks& banks, const juce::File& rootFolder,
                    const juce::String& fileExtension, const juce::String& itemKind);
     virtual ~ProgramManager();
 
@@ -136,7 +142,15 @@ public:
     void addListener(Listener* listener) { listeners.add(listener); }
     void removeListener(Listener* listener) { listeners.remove(listener); }
 
-    [[nodiscard]] Ferrox::ProgramBankAggregator& getAggregator() noexcept { return aggregator; }
+    /** The banks, for reading. */
+    [[nodiscard]] const Ferrox::ProgramBankAggregator& getAggregator() const noexcept { return banks.read(); }
+    /** The banks, for changing while `scope` (from lockBanks()) is held. */
+    [[nodiscard]] Ferrox::ProgramBankAggregator& getAggregator(const Ferrox::juce_ext::ProgramWriteScope& scope) noexcept
+    {
+        return banks.write(scope);
+    }
+    /** The banks' writer scope: the owner application's writer lock, every value posted before it stored. */
+    [[nodiscard]] Ferrox::juce_ext::ProgramWriteScope lockBanks() const { return banks.lock(); }
     [[nodiscard]] const juce::File& getRootFolder() const noexcept { return rootFolder; }
     [[nodiscard]] const juce::String& getItemKind() const noexcept { return itemKind; }
 
@@ -149,7 +163,8 @@ protected:
     bool selectNeighbourOnDelete = true;
 
 private:
-    [[nodiscard]] Ferrox::Program* getCurrentProgram() const;
+    [[nodiscard]] const Ferrox::Program* getCurrentProgram() const;
+    [[nodiscard]] Ferrox::Program* getCurrentProgram(const Ferrox::juce_ext::ProgramWriteScope& scope);
     [[nodiscard]] bool isCurrent(int bankIndex, int programIndex) const;
     [[nodiscard]] juce::File getBankFolder(int bankIndex) const;
     [[nodiscard]] juce::File programFileIn(const juce::File& folder, const juce::String& name) const;
@@ -158,7 +173,7 @@ private:
     [[nodiscard]] juce::String permissionsMessage(const juce::String& action, const juce::File& folder) const;
     [[nodiscard]] static juce::Result deleteFolderInside(const juce::File& folder, const juce::File& root);
 
-    Ferrox::ProgramBankAggregator& aggregator;
+    Ferrox::juce_ext::GuardedProgramBanks& banks;
     juce::File rootFolder;
     juce::String fileExtension;
     juce::String itemKind;

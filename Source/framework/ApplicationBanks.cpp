@@ -1,5 +1,6 @@
 #include "framework/ApplicationBanks.h"
 
+#include "framework/GuardedProgramBanks.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/ProgramFiles.h"
@@ -13,7 +14,7 @@ const String userPreset("User Preset 1");
 const String defaultName("Default");
 } // namespace
 
-ApplicationBanks::ApplicationBanks(ProgramBankAggregator& aggregator) noexcept
+ApplicationBanks::ApplicationBanks(GuardedProgramBanks& aggregator) noexcept
     : banks(aggregator)
 {
 }
@@ -21,13 +22,17 @@ ApplicationBanks::ApplicationBanks(ProgramBankAggregator& aggregator) noexcept
 void ApplicationBanks::loadBankFiles(const File& folder, const String& extension, const String& defaultBankName,
                                      const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
 {
-    ProgramFiles::loadProgramBanks(banks, folder, extension, defaultBankName, templateProgram, unknownMetadata);
+    const auto scope = banks.lock();
+    ProgramFiles::loadProgramBanks(banks.write(scope), folder, extension, defaultBankName, templateProgram,
+                                   unknownMetadata);
 }
 
 void ApplicationBanks::loadProgramFiles(const File& folder, const String& extension, const String& defaultBankName,
                                         const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
 {
-    ProgramFiles::loadProgramFiles(banks, folder, extension, defaultBankName, templateProgram, unknownMetadata);
+    const auto scope = banks.lock();
+    ProgramFiles::loadProgramFiles(banks.write(scope), folder, extension, defaultBankName, templateProgram,
+                                   unknownMetadata);
 }
 
 bool ApplicationBanks::convertLegacyBankFiles(const File& oldFolder, const String& bankExtension,
@@ -35,7 +40,7 @@ bool ApplicationBanks::convertLegacyBankFiles(const File& oldFolder, const Strin
                                               const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
 {
     return ProgramFiles::convertBankFilesToProgramFiles(oldFolder, bankExtension, programsFolder, programExtension,
-                                                        templateProgram, banks.getApplicationDescriptor(),
+                                                        templateProgram, banks.read().getApplicationDescriptor(),
                                                         unknownMetadata);
 }
 
@@ -53,19 +58,21 @@ bool ApplicationBanks::isDefaultName(const String& name)
     return name == defaultName;
 }
 
-void ApplicationBanks::store(Program& p, const ProgramWriteScope&)
+void ApplicationBanks::store(Program& p, const ProgramWriteScope& writer)
 {
+    auto& aggregator = banks.write(writer);
+
     if (p.getBankName() == defaultName)
         p.setBankName(userPresetsBank);
 
     if (p.getName() == defaultName)
         p.setName(userPreset);
 
-    const auto c = banks.indexOfProgramBank(p.getBankName());
+    const auto c = aggregator.indexOfProgramBank(p.getBankName());
 
     if (c < 0)
     {
-        auto* bank = banks.getCurrentProgramBank();
+        auto* bank = aggregator.getCurrentProgramBank();
 
         if (bank == nullptr)
             return;
@@ -90,8 +97,8 @@ void ApplicationBanks::store(Program& p, const ProgramWriteScope&)
         return;
     }
 
-    banks.setCurrentProgramBankIndex(c);
-    auto* bank = banks.getProgramBank(c);
+    aggregator.setCurrentProgramBankIndex(c);
+    auto* bank = aggregator.getProgramBank(c);
     const auto d = bank->indexOfProgram(p.getName());
 
     if (d >= 0)

@@ -7,24 +7,25 @@
 namespace Ferrox
 {
 class Program;
-class ProgramBankAggregator;
 class UnknownMetadataHandler;
 } // namespace Ferrox
 
 namespace Ferrox::juce_ext
 {
+class GuardedProgramBanks;
 
 /** Loads, converts and files the application's program banks in its aggregator: bank files (one bank each),
     the folders of the user's presets (one bank per folder), the conversion of a legacy bank folder into such
     folders, and the filing of a program from outside (a host state) into the banks.
 
     The unnamed "Default" bank and program stand for the first user bank and preset ("User Presets 1",
-    "User Preset 1") wherever a program is filed or selected by name. @messageThread */
+    "User Preset 1") wherever a program is filed or selected by name. Every change holds the banks' writer scope:
+    the loads take one, store() is given one. @messageThread */
 class ApplicationBanks
 {
 public:
     /** The banks are not owned. */
-    explicit ApplicationBanks(ProgramBankAggregator& banks) noexcept;
+    explicit ApplicationBanks(GuardedProgramBanks& banks) noexcept;
 
     /** Adds one bank per bank file of `folder` and chooses the current bank (ProgramFiles::loadProgramBanks). */
     void loadBankFiles(const File& folder, const String& extension, const String& defaultBankName,
@@ -56,7 +57,7 @@ public:
     [[nodiscard]] static bool isDefaultName(const String& name);
 
 private:
-    ProgramBankAggregator& banks;
+    GuardedProgramBanks& banks;
 };
 
 } // namespace Ferrox::juce_ext

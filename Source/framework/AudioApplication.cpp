@@ -71,11 +71,12 @@ AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
     , undoRedoHandler(*this)
     , applicationDescriptor(descriptor)
     , positionInfo()
-    , programBankAggregator(*descriptor)
+    , programBanks(*descriptor)
     , stateEncryptor(std::make_unique<DummyAudioApplicationStateEncryptor>())
     , dispatcher(std::make_unique<Dispatcher>(*this))
 {
     jassert(descriptor != nullptr);
+    programBanks.setWriter(this);
     positionInfo.resetToDefault();
     positionInfo.bpm = 0.0;
     positionInfo.timeSigNumerator = 0;
@@ -215,9 +216,15 @@ bool AudioApplication::isBusesLayoutSupported(const BusesLayout& layouts) const
 }
 
 //==============================================================================
-Program* AudioApplication::findCurrentProgram() noexcept
+const Program* AudioApplication::findCurrentProgram() const noexcept
 {
-    auto* bank = programBankAggregator.getCurrentProgramBank();
+    const auto* bank = programBanks.read().getCurrentProgramBank();
+    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
+}
+
+Program* AudioApplication::findCurrentProgram(const ProgramWriteScope& writer) noexcept
+{
+    auto* bank = programBanks.write(writer).getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }
 
@@ -229,7 +236,7 @@ juce::AudioProcessorParameter* AudioApplication::getHostParameter(int index) con
 
 void AudioApplication::selectProgram(const String& name, bool force)
 {
-    if (auto* bank = programBankAggregator.getCurrentProgramBank())
+    if (const auto* bank = programBanks.read().getCurrentProgramBank())
         if (const auto index = name.isNullOrEmpty() ? -1 : bank->indexOfProgram(name); index >= 0)
             selectProgram(index, force);
 }
@@ -237,7 +244,7 @@ void AudioApplication::selectProgram(const String& name, bool force)
 void AudioApplication::selectProgram(int index, bool force)
 {
     const ProgramWriteScope writer(*this);
-    auto* bank = programBankAggregator.getCurrentProgramBank();
+    auto* bank = programBanks.write(writer).getCurrentProgramBank();
 
     if (bank == nullptr || (!force && index == bank->getCurrentProgramIndex()))
         return;
@@ -249,17 +256,18 @@ void AudioApplication::selectProgram(int index, bool force)
 
 void AudioApplication::selectProgramBank(const String& name, bool apply)
 {
-    if (const auto index = name.isNullOrEmpty() ? -1 : programBankAggregator.indexOfProgramBank(name); index >= 0)
+    if (const auto index = name.isNullOrEmpty() ? -1 : programBanks.read().indexOfProgramBank(name); index >= 0)
         selectProgramBank(index, apply);
 }
 
 void AudioApplication::selectProgramBank(int index, bool apply)
 {
     const ProgramWriteScope writer(*this);
-    if (index == programBankAggregator.getCurrentProgramBankIndex())
+    auto& aggregator = programBanks.write(writer);
+    if (index == aggregator.getCurrentProgramBankIndex())
         return;
 
-    programBankAggregator.setCurrentProgramBankIndex(index);
+    aggregator.setCurrentProgramBankIndex(index);
 
     if (apply)
         applyCurrentProgram();
@@ -281,7 +289,7 @@ Result AudioApplication::setProgramMetadata(const String& key, const Variant& va
     if (result.ok)
     {
         const ProgramWriteScope writer(*this);
-        if (auto* program = findCurrentProgram())
+        if (auto* program = findCurrentProgram(writer))
             program->setMetadata(key, value);
 
         onProgramMetadataChanged(key, value);
@@ -350,10 +358,13 @@ void AudioApplication::putApplicationMetadata(const String& key, const Variant& 
 
 int AudioApplication::checkAllProgramBanks()
 {
-    const auto count = programBankAggregator.getNumProgramBanks();
+    // A check may upgrade the programs in place.
+    const ProgramWriteScope writer(*this);
+    auto& aggregator = programBanks.write(writer);
+    const auto count = aggregator.getNumProgramBanks();
 
     for (int i = 0; i < count; ++i)
-        if (auto* bank = programBankAggregator.getProgramBank(i))
+        if (auto* bank = aggregator.getProgramBank(i))
             (void)checkProgramBank(*bank);
 
     return count;
@@ -394,6 +405,9 @@ int AudioApplication::registerParameters(const Program& prototype)
     numNotificationSlots = getParameters().size();
     hostNotificationPending = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<size_t>(numNotificationSlots));
     requestedGestureValues = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(numNotificationSlots));
+    newestValues = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(numNotificationSlots));
+    for (int i = 0; i < numNotificationSlots; ++i)
+        setNewestValue(i, clampHostValue(getParameters().getUnchecked(i)->getValue()));
     if (parameterWorker == nullptr)
         parameterWorker = std::make_unique<ParameterChangeWorker>(
             numNotificationSlots, [this](int index, float value) { storeParameterValue(index, value); },
@@ -406,23 +420,40 @@ int AudioApplication::registerParameters(const Program& prototype)
     return prototype.getNumParameters();
 }
 
-void AudioApplication::storeParameterValue(int index, float normalisedValue)
+void AudioApplication::storeParameterValue(int index, float posted)
 {
-    // The host's setter, the worker and the product's own moves all end here.
+    // The host's setter, the worker, program applications and the product's own moves all end here.
     (void)runCatching([index] { return "parameter " + juce::String(index) + " was not applied"; },
                       [&]
                       {
-                          if (auto* program = findCurrentProgram())
-                              program->setValue(index, normalisedValue);
+                          // Inner: the caller holds the writer lock, so this stores nothing else first.
+                          const ProgramWriteScope writer(*this);
+                          auto* parameter = getHostParameter(index);
+                          // A program applied after this value was posted, or automation after the program was
+                          // applied, set the parameter last: whichever did, host, chain and program take that
+                          // value, so they agree however the two interleave. The last store follows the last
+                          // set, since every set from another thread posts after it.
+                          const auto value = parameter != nullptr ? newestValue(index) : posted;
+                          if (parameter != nullptr && parameter->getValue() != value)
+                              parameter->setValue(value);
+                          onParameterChanged(index, value);
 
-                          onParameterStored(index, normalisedValue);
+                          if (auto* program = findCurrentProgram(writer))
+                              program->setValue(index, value);
+
+                          onParameterStored(index, value, writer);
                       });
 }
 
-void AudioApplication::dispatchAppliedValue(int index, float normalisedValue)
+float AudioApplication::newestValue(int index) const noexcept
 {
-    onParameterChanged(index, normalisedValue);
-    onParameterStored(index, normalisedValue);
+    return newestValues[static_cast<size_t>(index)].load(std::memory_order_acquire);
+}
+
+void AudioApplication::setNewestValue(int index, float value) noexcept
+{
+    if (index >= 0 && index < numNotificationSlots)
+        newestValues[static_cast<size_t>(index)].store(value, std::memory_order_release);
 }
 
 void AudioApplication::postParameterStaging(int index, float value) noexcept
@@ -444,6 +475,7 @@ void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
     // could count as no change.
     if (parameter != nullptr && parameter->getValue() != value)
         parameter->setValue(value);
+    setNewestValue(parameterIndex, value);
 
     // The chain takes it here, on this thread, before the block it belongs to.
     onParameterChanged(parameterIndex, value);
@@ -475,11 +507,12 @@ void AudioApplication::setHostParameterValue(int index, float value)
     if (parameter == nullptr)
         return;
 
-    // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow().
+    // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow(), which hands
+    // the value to the chain and the program.
     const ProgramWriteScope writer(*this);
     const auto kept = clampHostValue(value);
     parameter->setValue(kept);
-    onParameterChanged(index, kept);
+    setNewestValue(index, kept);
     if (parameterWorker != nullptr)
         parameterWorker->applyNow(index, kept);
     else
@@ -594,13 +627,22 @@ void AudioApplication::stopParameterWorker()
 }
 
 ProgramWriteScope::ProgramWriteScope(AudioApplication& application)
-    : worker(application.parameterWorker.get())
+    : ProgramWriteScope(&application)
+{
+}
+
+ProgramWriteScope::ProgramWriteScope(AudioApplication* application)
+    : owner(application)
+    , worker(application != nullptr ? application->parameterWorker.get() : nullptr)
 {
     if (worker == nullptr)
         return;
+    const bool outermost = !worker->isWriterLockHeldByCurrentThread();
     worker->lockWriter();
-    // Values posted before the scope belong to the program as it is now.
-    worker->applyPending();
+    // Values posted before the scope belong to the program as it is now. An inner scope leaves what arrived
+    // since for the end of the outermost one: stored now, it could land in a program the operation is leaving.
+    if (outermost)
+        worker->applyPending();
 }
 
 ProgramWriteScope::~ProgramWriteScope()
@@ -620,7 +662,7 @@ void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureI
 void AudioApplication::applyCurrentProgram()
 {
     const ProgramWriteScope writer(*this);
-    auto* program = findCurrentProgram();
+    auto* program = findCurrentProgram(writer);
 
     if (program == nullptr)
         return;
@@ -629,10 +671,13 @@ void AudioApplication::applyCurrentProgram()
     {
         const auto value = program->getParameterValue(i);
 
-        if (auto* parameter = getHostParameter(i))
-            parameter->setValue(value);
-
-        dispatchAppliedValue(i, value);
+        if (getHostParameter(i) != nullptr)
+            setHostParameterValue(i, value);
+        else
+        {
+            onParameterChanged(i, value);
+            onParameterStored(i, value, writer);
+        }
     }
     markProgramChange();
 
@@ -732,7 +777,7 @@ void AudioApplication::writeState(juce::MemoryBlock& destData)
         parameterWorker->applyPending();
     // Every value set before the save is in the program, and no other writer changes it while it is written.
     const ProgramWriteScope writer(*this);
-    auto* program = findCurrentProgram();
+    const auto* program = findCurrentProgram(writer);
 
     if (program == nullptr)
     {
@@ -765,7 +810,7 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     if (const auto result = StateChunk::read(data, sizeInBytes, *stateEncryptor, json); !result.ok)
         return failStateRestore(result.message);
 
-    auto* bank = programBankAggregator.getCurrentProgramBank();
+    const auto* bank = programBanks.read().getCurrentProgramBank();
 
     if (bank == nullptr)
         return failStateRestore("no current bank");
@@ -846,9 +891,11 @@ void AudioApplication::programChangeBindingChanged(MidiBindingChangeBroadcaster*
 
 void AudioApplication::midiCCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster)
 {
-    if (midiLearnHandler != nullptr && broadcaster == midiLearnHandler.get())
-        if (auto* program = findCurrentProgram())
-            midiLearnHandler->storeProgramBindings(*program);
+    if (midiLearnHandler == nullptr || broadcaster != midiLearnHandler.get())
+        return;
+    const ProgramWriteScope writer(*this);
+    if (auto* program = findCurrentProgram(writer))
+        midiLearnHandler->storeProgramBindings(*program);
 }
 
 void AudioApplication::midiPCBindingsChanged(MidiBindingChangeBroadcaster* broadcaster)
@@ -881,6 +928,7 @@ void AudioApplication::setParameterFromAudioThread(int index, float normalisedVa
 
     const auto value = clampHostValue(normalisedValue);
     parameter->setValue(value);
+    setNewestValue(index, value);
     onParameterChanged(index, value);
     if (parameterWorker != nullptr)
         parameterWorker->post(index, value);
@@ -965,34 +1013,49 @@ void AudioApplication::dispatchPendingMidiActions()
 
 void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, std::int64_t)
 {
-    auto* bank = programBankAggregator.getCurrentProgramBank();
+    int bankIndex = -1;
+    int programIndex = -1;
 
-    if (bank == nullptr)
+    if (!findPresetActionTarget(binding, bankIndex, programIndex))
         return;
 
-    const auto n = bank->getNumPrograms();
-    const auto k = bank->getCurrentProgramIndex();
+    // The audio thread reads the current program; the change happens while it is held off. Processing is held
+    // off before the writer lock is taken: an offline block waits for the worker, which needs that lock.
     const bool wasSuspended = isSuspended();
-
-    const auto selectSuspended = [this, wasSuspended](auto&& select)
+    if (!wasSuspended)
+        suspendProcessing(true);
     {
-        // The audio thread reads the current program; the change happens while it is held off.
-        if (!wasSuspended)
-            suspendProcessing(true);
-
-        if (auto* current = findCurrentProgram())
+        // Taken before anything changes: a value set before the action reaches the program being left (whose
+        // unsaved edits the switch then drops), never the one selected.
+        const ProgramWriteScope writer(*this);
+        if (auto* current = findCurrentProgram(writer))
             current->resetToDefaults(true);
 
-        select();
+        const bool userSelected = binding.target == MidiBinding::presetUserSelected;
+        if (userSelected)
+            getProgramBankAggregator(writer).setCurrentProgramBankIndex(bankIndex);
+        selectProgram(programIndex, userSelected);
+    }
+    if (!wasSuspended)
+        suspendProcessing(false);
+}
 
-        if (!wasSuspended)
-            suspendProcessing(false);
-    };
+bool AudioApplication::findPresetActionTarget(const MidiBinding& binding, int& bankIndex, int& programIndex) const
+{
+    const auto& aggregator = programBanks.read();
 
     if (binding.target == MidiBinding::presetNext || binding.target == MidiBinding::presetPrevious)
     {
+        const auto* bank = aggregator.getCurrentProgramBank();
+
+        if (bank == nullptr)
+            return false;
+
+        const auto n = bank->getNumPrograms();
+        const auto k = bank->getCurrentProgramIndex();
+
         if (n <= 1)
-            return;
+            return false;
 
         const int step = binding.target == MidiBinding::presetNext ? 1 : -1;
         const auto advance = [n, step](int j)
@@ -1002,45 +1065,29 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, s
         while (j != k && bank->getProgram(j) != nullptr && ApplicationBanks::isDefaultName(bank->getProgram(j)->getName()))
             j = advance(j);
 
-        if (j == k)
-            return;
-
-        selectSuspended([this, j] { selectProgram(j, false); });
+        bankIndex = aggregator.getCurrentProgramBankIndex();
+        programIndex = j;
+        return j != k;
     }
-    else if (binding.target == MidiBinding::presetUserSelected)
-    {
-        if (!binding.data.isObject())
-            return;
 
-        const auto& members = binding.data.getObjectReference();
-        const auto& bankValue = members.getValue("Bank");
-        const auto& presetValue = members.getValue("Preset");
+    if (binding.target != MidiBinding::presetUserSelected || !binding.data.isObject())
+        return false;
 
-        if (!bankValue.isString() || !presetValue.isString())
-            return;
+    const auto& members = binding.data.getObjectReference();
+    const auto& bankValue = members.getValue("Bank");
+    const auto& presetValue = members.getValue("Preset");
 
-        auto bankName = bankValue.getStringReference();
-        auto presetName = presetValue.getStringReference();
+    if (!bankValue.isString() || !presetValue.isString())
+        return false;
 
-        ApplicationBanks::resolveDefaultNames(bankName, presetName);
+    auto bankName = bankValue.getStringReference();
+    auto presetName = presetValue.getStringReference();
 
-        const auto c = programBankAggregator.indexOfProgramBank(bankName);
+    ApplicationBanks::resolveDefaultNames(bankName, presetName);
 
-        if (c < 0)
-            return;
-
-        const auto d = programBankAggregator.getProgramBank(c)->indexOfProgram(presetName);
-
-        if (d < 0)
-            return;
-
-        selectSuspended(
-            [this, c, d]
-            {
-                programBankAggregator.setCurrentProgramBankIndex(c);
-                selectProgram(d, true);
-            });
-    }
+    bankIndex = aggregator.indexOfProgramBank(bankName);
+    programIndex = bankIndex >= 0 ? aggregator.getProgramBank(bankIndex)->indexOfProgram(presetName) : -1;
+    return programIndex >= 0;
 }
 
 void AudioApplication::applyTap(std::int64_t timeMs, int target, float minimumMs, float maximumMs)

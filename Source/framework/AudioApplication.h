@@ -9,6 +9,7 @@
 #include "framework/AudioApplicationDescriptor.h"
 #include "framework/AudioApplicationStateEncryptor.h"
 #include "framework/Event.h"
+#include "framework/GuardedProgramBanks.h"
 #include "framework/MessageThreadToken.h"
 #include "framework/MetadataStore.h"
 #include "framework/MidiActionQueue.h"
@@ -49,6 +50,12 @@ namespace Ferrox::juce_ext
     restore, save and loads hold one, so a value lands in the program it was meant for and a saved state holds
     every value set before it. Host values are limited to 0..1 where they enter. No parameter listener is called
     while the writer lock is held (the host's changes take the listener lock first).
+
+    The banks and the current program are mutable only against a held ProgramWriteScope
+    (getProgramBankAggregator(scope), findCurrentProgram(scope)); readers get them const. Whatever stores a value
+    into the program stores the newest value the host parameter was set to, by the host or by a program
+    application, and hands it to the chain again: however a program switch and automation of the same parameter
+    interleave, the host, the chain and the program end on one value.
 
     The host hears from the application only on the message thread (each call that reaches it takes a
     MessageThreadToken), and only as a host expects: a user's edit (a MIDI-learned move, a tap, a section switched
@@ -137,7 +144,15 @@ public:
     virtual Result setSessionMetadata(const String& key, const Variant& value);
     [[nodiscard]] virtual const Variant& getApplicationMetadata(const String& key);
     virtual Result setApplicationMetadata(const String& key, const Variant& value);
-    [[nodiscard]] virtual ProgramBankAggregator& getProgramBankAggregator() { return programBankAggregator; }
+    /** The banks, for reading. @messageThread */
+    [[nodiscard]] const ProgramBankAggregator& getProgramBankAggregator() const noexcept { return programBanks.read(); }
+    /** The banks, for changing while `writer` is held. */
+    [[nodiscard]] ProgramBankAggregator& getProgramBankAggregator(const ProgramWriteScope& writer) noexcept
+    {
+        return programBanks.write(writer);
+    }
+    /** The guarded banks themselves, whose scopes are this application's: for a program manager over them. */
+    [[nodiscard]] GuardedProgramBanks& getProgramBanks() noexcept { return programBanks; }
     [[nodiscard]] virtual Result checkProgram(const Program& program) { return validateProgram(program); }
     [[nodiscard]] virtual Result checkProgramBank(const ProgramBank& bank) { return validateProgramBank(bank); }
     [[nodiscard]] virtual UnknownMetadataHandler* getUnknownMetadataHandler() { return nullptr; }
@@ -184,9 +199,9 @@ public:
         non-allocating setters only; what builds goes to postParameterStaging(). @realtime */
     virtual void onParameterChanged(int, float) noexcept {}
     /** A host parameter's value reached the current program (or a program is applied): for what belongs with
-        the program. Under the writer lock, on the message thread or the parameter worker, never the audio
-        thread. */
-    virtual void onParameterStored(int, float) {}
+        the program. Under the writer lock (`writer`), on the message thread or the parameter worker, never the
+        audio thread. */
+    virtual void onParameterStored(int, float, const ProgramWriteScope& writer) { (void)writer; }
     /** Staging posted with postParameterStaging() runs here, on the parameter worker under the writer lock, with
         the newest value posted for that parameter. @worker */
     virtual void onParameterStaged(int, float) {}
@@ -255,8 +270,11 @@ public:
         staging posted before the call; false on a time-out. @messageThread */
     bool applyPendingParameterChanges(int timeoutMs = 10000);
 
-    /** The current program of the current bank, or null before any bank is loaded. @anyThread */
-    [[nodiscard]] Program* findCurrentProgram() noexcept;
+    /** The current program of the current bank, or null before any bank is loaded: for reading, on the message
+        thread. */
+    [[nodiscard]] const Program* findCurrentProgram() const noexcept;
+    /** The same, for changing while `writer` is held. @anyThread (not the audio thread) */
+    [[nodiscard]] Program* findCurrentProgram(const ProgramWriteScope& writer) noexcept;
 
     /** How the last setStateInformation() ended. */
     [[nodiscard]] const Result& getLastStateRestoreResult() const noexcept { return lastStateRestore; }
@@ -310,6 +328,10 @@ private:
     };
 
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
+    /** The bank and program a preset action selects: for next and previous the neighbour in the current bank
+        not named "Default", for user selected the bank and preset the binding's data names. False when the
+        action selects nothing. */
+    [[nodiscard]] bool findPresetActionTarget(const MidiBinding& binding, int& bankIndex, int& programIndex) const;
     void markHostNotification(int index, std::uint8_t bits) noexcept;
     /** The product applied a program, preset or trace by itself: the host is to re-read the values. */
     void markProgramChange() noexcept;
@@ -322,9 +344,12 @@ private:
     /** The writer lock was released on the calling thread. */
     void writerLockReleased();
     [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
-    void storeParameterValue(int index, float normalisedValue);
-    /** The chain's and the program's sides of a value a program application pushes. */
-    void dispatchAppliedValue(int index, float normalisedValue);
+    /** Stores the newest value of the host parameter (`posted` without one) into the host parameter, the chain
+        and the program; under the writer lock. */
+    void storeParameterValue(int index, float posted);
+    /** The last value the host parameter was set to, by the host or by the application. */
+    [[nodiscard]] float newestValue(int index) const noexcept;
+    void setNewestValue(int index, float value) noexcept;
     [[nodiscard]] juce::AudioProcessorParameter* getHostParameter(int index) const noexcept;
     void failStateRestore(const String& message);
     void writeState(juce::MemoryBlock& destData);
@@ -338,8 +363,8 @@ private:
 
     AudioApplicationDescriptor* applicationDescriptor;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
-    ProgramBankAggregator programBankAggregator;
-    ApplicationBanks banks { programBankAggregator };
+    GuardedProgramBanks programBanks;
+    ApplicationBanks banks { programBanks };
     std::unique_ptr<MidiLearnHandler> midiLearnHandler;
     MetadataStore sessionMetadata;
     MetadataStore applicationMetadata;
@@ -349,6 +374,7 @@ private:
     MidiActionQueue midiActions;
     std::unique_ptr<std::atomic<std::uint8_t>[]> hostNotificationPending;
     std::unique_ptr<std::atomic<float>[]> requestedGestureValues;
+    std::unique_ptr<std::atomic<float>[]> newestValues;
     int numNotificationSlots = 0;
     std::atomic<bool> anyHostNotificationPending { false };
     std::atomic<bool> anyMidiMovePending { false };

@@ -97,12 +97,22 @@ void ProgramBank::copyProgramsFrom(const ProgramBank& other)
 }
 
 //==============================================================================
-Program* ProgramBank::getProgram(int index) const noexcept
+Program* ProgramBank::getProgram(int index) noexcept
 {
     return index >= 0 && index < programs.size() ? programs.getReference(index) : nullptr;
 }
 
-Program* ProgramBank::getCurrentProgram() const noexcept
+const Program* ProgramBank::getProgram(int index) const noexcept
+{
+    return index >= 0 && index < programs.size() ? programs.getReference(index) : nullptr;
+}
+
+Program* ProgramBank::getCurrentProgram() noexcept
+{
+    return getProgram(currentProgramIndex);
+}
+
+const Program* ProgramBank::getCurrentProgram() const noexcept
 {
     return getProgram(currentProgramIndex);
 }

@@ -63,10 +63,12 @@ public:
     [[nodiscard]] const String& getName() const noexcept { return name; }
     [[nodiscard]] int getVersion() const noexcept { return version; }
     [[nodiscard]] int getNumPrograms() const noexcept { return programs.size(); }
-    /** The program at index, or null. */
-    [[nodiscard]] Program* getProgram(int index) const noexcept;
+    /** The program at index, or null; a const bank gives it const. */
+    [[nodiscard]] Program* getProgram(int index) noexcept;
+    [[nodiscard]] const Program* getProgram(int index) const noexcept;
     /** The current program, or null when there is none. */
-    [[nodiscard]] Program* getCurrentProgram() const noexcept;
+    [[nodiscard]] Program* getCurrentProgram() noexcept;
+    [[nodiscard]] const Program* getCurrentProgram() const noexcept;
     [[nodiscard]] int getCurrentProgramIndex() const noexcept { return currentProgramIndex; }
     /** Selects a program (or none with -1); false, changing nothing, for an index outside the list. */
     bool setCurrentProgramIndex(int index) noexcept;

@@ -8,10 +8,15 @@ class ParameterChangeWorker;
 /** The writer lock of an application held by the calling thread, with every parameter value posted before it was
     taken already stored in the current program.
 
-    Every operation that changes which program is current, replaces it, or reads it to save it takes one as an
-    argument (or makes one itself), so that a value arriving from another thread lands in the program it was
-    meant for and nothing deletes a program another writer is storing into. The audio thread never makes one: it
-    reads host parameters, never programs. Recursive: an operation may make one inside another's.
+    The application's banks (GuardedProgramBanks) hand out their mutable aggregator, and the application its
+    current program, only against one of these: every operation that adds, removes, replaces, moves or switches
+    a program or a bank, resets the current program or reads it to save it holds one, so that a value arriving
+    from another thread lands in the program it was meant for and nothing deletes a program another writer is
+    storing into. The audio thread never makes one: it reads host parameters, never programs.
+
+    Recursive: an operation may make one inside another's. Only the outermost one stores what is pending, so that
+    a value arriving while an operation runs waits for its end and lands in the program current then, never in
+    one the operation is about to leave or has just reverted.
     @code
     const ProgramWriteScope scope(application);
     application.storeProgram(restored, scope);
@@ -21,12 +26,20 @@ class ProgramWriteScope
 {
 public:
     explicit ProgramWriteScope(AudioApplication& application);
+
+    /** The same; null stands for banks no parameter worker writes (a detached view's, a manager of its own), for
+        which the scope locks nothing. */
+    explicit ProgramWriteScope(AudioApplication* application);
     ~ProgramWriteScope();
 
     ProgramWriteScope(const ProgramWriteScope&) = delete;
     ProgramWriteScope& operator=(const ProgramWriteScope&) = delete;
 
+    /** Whether this is the scope of that application (null: of no application). */
+    [[nodiscard]] bool isOf(const AudioApplication* application) const noexcept { return owner == application; }
+
 private:
+    AudioApplication* owner;
     ParameterChangeWorker* worker;
 };
 

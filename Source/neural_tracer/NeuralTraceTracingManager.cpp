@@ -547,7 +547,9 @@ juce::Result NeuralTraceTracingManager::buildTraceProgram(int index, int changeK
 
 Ferrox::Program* NeuralTraceTracingManager::findStoredTrace(int bankIndex, int programIndex) const
 {
-    auto* bank = traceManager.getAggregator().getProgramBank(bankIndex);
+    // Found under the banks' writer scope; the caller edits the trace's metadata, which no worker writes.
+    const auto scope = traceManager.lockBanks();
+    auto* bank = traceManager.getAggregator(scope).getProgramBank(bankIndex);
     if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
         return nullptr;
     return bank->getProgram(programIndex);

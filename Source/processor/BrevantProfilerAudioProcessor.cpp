@@ -76,7 +76,7 @@ String makeInitialProgramText()
 //==============================================================================
 BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     : AudioApplication(&PluginProperties::getInstance())
-    , ProgramManager(getProgramBankAggregator(), PluginProperties::getInstance().getUserPresetsFolder(),
+    , ProgramManager(getProgramBanks(), PluginProperties::getInstance().getUserPresetsFolder(),
                      PluginProperties::getInstance().getUserPresetFileExtension(), "Preset")
     , mProfilesManager(BrevantProfilesManager::getShared())
     , mProgram(String("Default"), P::numParameters, String(""))
@@ -98,6 +98,9 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mCurrentAmpType(StateIds::BrevantAmp)
     , mCurrentDelayModel(StateIds::DelayModelDigital)
 {
+    // The parameter worker mirrors values into the current trace program: the trace banks change under this
+    // processor's writer scope.
+    mTraceManager.setBanksWriter(this);
     mPreviewFadesReady = true;
     mStandalone =
         wrapperType == wrapperType_Standalone || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
@@ -259,7 +262,8 @@ void BrevantProfilerAudioProcessor::fillSectionTable()
 
 void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
 {
-    auto& banks = getProgramBankAggregator();
+    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    auto& banks = getProgramBankAggregator(writer);
     for (int b = 0; b < banks.getNumProgramBanks(); ++b)
     {
         auto* bank = banks.getProgramBank(b);

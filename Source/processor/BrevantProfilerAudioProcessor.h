@@ -91,7 +91,7 @@ public:
     Clipboard& getSettingsClipboard() override;
 
     void onParameterChanged(int index, float value) noexcept override;
-    void onParameterStored(int index, float value) override;
+    void onParameterStored(int index, float value, const Ferrox::juce_ext::ProgramWriteScope& writer) override;
     void onParameterStaged(int index, float value) override;
     void onProgramMetadataChanged(const String& key, const Variant& value) override;
     void onSessionMetadataChanged(const String& key, const Variant& value) override;
@@ -369,8 +369,8 @@ private:
     void startPreviewFade() noexcept;
     /** An open editor re-reads the current program (one that cannot is repainted). @messageThread */
     void updateEditorForCurrentProgram();
-    /** The trace manager's current program once its banks are registered, else null. @messageThread */
-    [[nodiscard]] Program* currentTraceProgram() noexcept;
+    /** The trace manager's current program once its banks are registered, else null. */
+    [[nodiscard]] Program* currentTraceProgram(const Ferrox::juce_ext::ProgramWriteScope& scope) noexcept;
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
@@ -384,7 +384,7 @@ private:
     void applyTremoloModel();
     void applyChorusModel();
     [[nodiscard]] bool isLoading() const noexcept;
-    void mirrorParameter(int index, float value);
+    void mirrorParameter(int index, float value, const Ferrox::juce_ext::ProgramWriteScope& writer);
     void setHostValue(int index, float value);
 
     void followHostTempo() noexcept;

@@ -61,11 +61,12 @@ const char* multimodeChorusModel(const String& model)
 } // namespace
 
 //==============================================================================
-void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value)
+void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value,
+                                                    const Ferrox::juce_ext::ProgramWriteScope& writer)
 {
     if (mApplyingTrace || P::isMirrorExcluded(index))
         return;
-    if (auto* program = currentTraceProgram())
+    if (auto* program = currentTraceProgram(writer))
         if (program->isValidParameterIndex(index))
             program->setValue(index, value);
 }
@@ -102,7 +103,8 @@ void BrevantProfilerAudioProcessor::onParameterStaged(int index, float value)
     mChain.tracer.setParameterValue(mBinders[ProcessorBinders::tracer].getTargetIndex(index), value);
 }
 
-void BrevantProfilerAudioProcessor::onParameterStored(int index, float value)
+void BrevantProfilerAudioProcessor::onParameterStored(int index, float value,
+                                                      const Ferrox::juce_ext::ProgramWriteScope& writer)
 {
     if (index < 0 || index >= P::numParameters)
         return;
@@ -135,7 +137,7 @@ void BrevantProfilerAudioProcessor::onParameterStored(int index, float value)
             break;
     }
 
-    mirrorParameter(index, value);
+    mirrorParameter(index, value, writer);
 }
 
 bool BrevantProfilerAudioProcessor::isStagedParameter(int index) const noexcept
@@ -311,7 +313,8 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     // Mirror into the trace program.
     if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
     {
-        if (auto* program = currentTraceProgram())
+        const auto scope = mTraceManager.lockBanks();
+        if (auto* program = currentTraceProgram(scope))
             program->setMetadata(key, value);
     }
     refreshUsageReport();

@@ -28,7 +28,7 @@ namespace Trace = Ferrox::TracerIds::Trace;
 void BrevantProfilerAudioProcessor::applyCurrentProgram()
 {
     const Ferrox::juce_ext::ProgramWriteScope writer(*this);
-    auto* program = findCurrentProgram();
+    const auto* program = findCurrentProgram(writer);
     if (program == nullptr)
         return;
 
@@ -59,7 +59,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
         {
             loadProgram(loaded, *preset, true, false);
             presetApplied = true;
-            program = findCurrentProgram();
+            program = findCurrentProgram(writer);
             if (program == nullptr)
                 return;
         }
@@ -395,7 +395,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 
     const juce::String bankName = program.getBankName().toJuceString();
     const juce::String presetName = program.getName().toJuceString();
-    if (auto* current = findCurrentProgram())
+    if (auto* current = findCurrentProgram(writer))
     {
         current->setMetadata(StateIds::ProfileReference,
                              Variant(String(TraceSlotTables::encodeProfileReference(bankName, presetName))));
@@ -438,7 +438,7 @@ void BrevantProfilerAudioProcessor::removeUnsavedCurrentProgram(Ferrox::ProgramB
 void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIndex)
 {
     const Ferrox::juce_ext::ProgramWriteScope writer(*this);
-    auto& banks = getProgramBankAggregator();
+    auto& banks = getProgramBankAggregator(writer);
     auto* bank = banks.getProgramBank(bankIndex);
     auto* target = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
     if (target == nullptr)
@@ -448,7 +448,7 @@ void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIn
 
     removeUnsavedCurrentProgram(banks, target, writer);
     setCurrentFolder(bankName);
-    if (auto* current = findCurrentProgram())
+    if (auto* current = findCurrentProgram(writer))
         current->resetToDefaults(true);
     ProgramManager::selectProgram(programName, true);
 

@@ -132,7 +132,8 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
 
 void BrevantProfilerAudioProcessor::storeTraceInCurrentProgram(const String& key, const Variant* trace)
 {
-    auto* program = currentTraceProgram();
+    const auto scope = mTraceManager.lockBanks();
+    auto* program = currentTraceProgram(scope);
     if (program == nullptr)
         return;
     Variant object;
@@ -434,7 +435,7 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
     if (mTraceManager.getRegistrationState() != 2)
         return;
     const Ferrox::juce_ext::ProgramWriteScope writer(*this);
-    auto& banks = mTraceManager.getAggregator();
+    auto& banks = mTraceManager.getAggregator(writer);
     auto* bank = banks.getProgramBank(banks.indexOfProgramBank(bankName));
     const int index = bank != nullptr ? bank->indexOfProgram(programName) : -1;
     const Program* found = index >= 0 ? bank->getProgram(index) : nullptr;
@@ -465,11 +466,11 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
     loadTrace(trace, slot, false, false);
 }
 
-Program* BrevantProfilerAudioProcessor::currentTraceProgram() noexcept
+Program* BrevantProfilerAudioProcessor::currentTraceProgram(const Ferrox::juce_ext::ProgramWriteScope& scope) noexcept
 {
     // The registration thread owns the trace banks until it has finished.
     if (mTraceManager.getRegistrationState() != 2)
         return nullptr;
-    auto* bank = mTraceManager.getAggregator().getCurrentProgramBank();
+    auto* bank = mTraceManager.getAggregator(scope).getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }

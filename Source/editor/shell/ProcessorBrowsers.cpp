@@ -94,12 +94,12 @@ const ProgramBankReference* ProcessorFavouritesBrowser::referenceOf(int packInde
     return packs != nullptr ? packs->getReference(packIndex) : nullptr;
 }
 
-Ferrox::ProgramBankAggregator& ProcessorFavouritesBrowser::getTraceBanks()
+const Ferrox::ProgramBankAggregator& ProcessorFavouritesBrowser::getTraceBanks()
 {
     return library.getTraceManager().getAggregator();
 }
 
-Ferrox::ProgramBankAggregator& ProcessorFavouritesBrowser::getUserBanks()
+const Ferrox::ProgramBankAggregator& ProcessorFavouritesBrowser::getUserBanks()
 {
     return library.getUserPresetManager().getAggregator();
 }

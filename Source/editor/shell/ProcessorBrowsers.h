@@ -62,8 +62,8 @@ public:
                                BrevantProfilesManager* packs);
 
     Ferrox::juce_ext::AudioApplication& getAudioApplication() override;
-    Ferrox::ProgramBankAggregator& getTraceBanks() override;
-    Ferrox::ProgramBankAggregator& getUserBanks() override;
+    const Ferrox::ProgramBankAggregator& getTraceBanks() override;
+    const Ferrox::ProgramBankAggregator& getUserBanks() override;
 
     int getNumPacks() const override;
     juce::String getPackName(int packIndex) const override;

@@ -182,7 +182,7 @@ void ProcessorLibrary::MarivoUploader::uploadFolder(const juce::String& folderNa
 //==============================================================================
 DetachedLibrary::DetachedLibrary(Ferrox::juce_ext::AudioApplication& app)
     : application(app)
-    , presets(app.getProgramBankAggregator(), juce::File(),
+    , presets(app.getProgramBanks(), juce::File(),
               PluginProperties::getInstance().getUserPresetFileExtension(), "Preset")
     , traceBanks(*app.getApplicationDescriptor())
     , traces(traceBanks, juce::File(), PluginProperties::getInstance().getTraceFileExtension(), "Trace")
@@ -201,7 +201,7 @@ juce::String DetachedLibrary::getTraceFileExtension()
 
 void DetachedLibrary::loadBankProgram(int bankIndex, int programIndex)
 {
-    auto& banks = application.getProgramBankAggregator();
+    const auto& banks = application.getProgramBankAggregator();
     const auto* bank = banks.getProgramBank(bankIndex);
     if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
         return;
@@ -211,7 +211,7 @@ void DetachedLibrary::loadBankProgram(int bankIndex, int programIndex)
 
 Ferrox::Program DetachedLibrary::buildMergedTraceProgram()
 {
-    auto& banks = application.getProgramBankAggregator();
+    const auto& banks = application.getProgramBankAggregator();
     const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
     if (const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr)
         return *current;

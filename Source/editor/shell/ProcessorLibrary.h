@@ -134,7 +134,7 @@ public:
 private:
     Ferrox::juce_ext::AudioApplication& application;
     ProgramManager presets;
-    Ferrox::ProgramBankAggregator traceBanks;
+    Ferrox::juce_ext::GuardedProgramBanks traceBanks;
     ProgramManager traces;
     PackBrowserProcessor::Session session;
     ProcessorLibrary::NoTracer tracer;

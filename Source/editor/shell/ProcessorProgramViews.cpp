@@ -61,7 +61,7 @@ void ProcessorProgramViews::loadBankProgram(int bankIndex, int programIndex)
         product->loadBankProgram(bankIndex, programIndex);
 }
 
-Ferrox::ProgramBankAggregator& ProcessorProgramViews::getTraceBanks()
+const Ferrox::ProgramBankAggregator& ProcessorProgramViews::getTraceBanks()
 {
     return processor.getTraceManager().getAggregator();
 }

@@ -27,7 +27,7 @@ public:
     getPackPresets(const juce::String& packName) override;
     void loadPackPreset(const juce::String& packName, const juce::String& presetName, int, int) override;
     void loadBankProgram(int bankIndex, int programIndex) override;
-    Ferrox::ProgramBankAggregator& getTraceBanks() override;
+    const Ferrox::ProgramBankAggregator& getTraceBanks() override;
     bool areUserTracesRegistered() const override;
     bool ampTraceIncludesAmp() const override;
 
@@ -54,7 +54,7 @@ public:
     }
     void loadPackPreset(const juce::String&, const juce::String&, int, int) override {}
     void loadBankProgram(int, int) override {}
-    Ferrox::ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
+    const Ferrox::ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
     bool areUserTracesRegistered() const override { return true; }
 
 private:

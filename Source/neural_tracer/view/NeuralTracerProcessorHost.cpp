@@ -302,7 +302,10 @@ juce::String NeuralTracerProcessorHost::getFolderName(int folder) const
 }
 Ferrox::Program* NeuralTracerProcessorHost::getStoredTrace(int folder, int trace)
 {
-    const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
+    // Found under the banks' writer scope; the tracer view edits the trace's metadata, which no worker writes.
+    auto& manager = tracingManager.getTraceManager();
+    const auto scope = manager.lockBanks();
+    auto* bank = manager.getAggregator(scope).getProgramBank(folder);
     return bank != nullptr && trace >= 0 && trace < bank->getNumPrograms() ? bank->getProgram(trace) : nullptr;
 }
 juce::Result NeuralTracerProcessorHost::renameTrace(int folder, int trace, const juce::String& newName)

@@ -137,8 +137,8 @@ private:
     [[nodiscard]] BrowserInterface* ownerOf(int kind) const;
 
     FavouritesBrowserProcessor& processor;
-    Ferrox::ProgramBankAggregator* traceBanks;
-    Ferrox::ProgramBankAggregator* userBanks;
+    const Ferrox::ProgramBankAggregator* traceBanks;
+    const Ferrox::ProgramBankAggregator* userBanks;
     AutoResizableLabel messageLabel;
     juce::String rememberedBank, rememberedPreset;
     bool rowsDirty = false;

@@ -41,9 +41,9 @@ public:
 
     [[nodiscard]] virtual Ferrox::juce_ext::AudioApplication& getAudioApplication() = 0;
     /** The trace manager's banks (favourite traces). */
-    [[nodiscard]] virtual Ferrox::ProgramBankAggregator& getTraceBanks() = 0;
+    [[nodiscard]] virtual const Ferrox::ProgramBankAggregator& getTraceBanks() = 0;
     /** The processor's own banks: the user presets. */
-    [[nodiscard]] virtual Ferrox::ProgramBankAggregator& getUserBanks() = 0;
+    [[nodiscard]] virtual const Ferrox::ProgramBankAggregator& getUserBanks() = 0;
 
     [[nodiscard]] virtual int getNumPacks() const = 0;
     [[nodiscard]] virtual juce::String getPackName(int packIndex) const = 0;

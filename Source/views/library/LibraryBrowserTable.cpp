@@ -121,7 +121,7 @@ juce::String LibraryBrowserTable::metadataText(const Ferrox::Program& program, c
     return value.isNull() ? juce::String() : value.toString().toJuceString();
 }
 
-Ferrox::Program* LibraryBrowserTable::findProgram(Ferrox::ProgramBankAggregator* banks, const juce::String& bankName,
+const Ferrox::Program* LibraryBrowserTable::findProgram(const Ferrox::ProgramBankAggregator* banks, const juce::String& bankName,
                                                   const juce::String& programName, int& bankIndex, int& programIndex)
 {
     bankIndex = banks != nullptr ? banks->indexOfProgramBank(Ferrox::String(bankName)) : -1;

@@ -75,7 +75,7 @@ public:
 
     /** The program of that bank and program name in `banks`, with its indices (-1 for a part not found); null
         when there are no banks or either name is missing. */
-    [[nodiscard]] static Ferrox::Program* findProgram(Ferrox::ProgramBankAggregator* banks,
+    [[nodiscard]] static const Ferrox::Program* findProgram(const Ferrox::ProgramBankAggregator* banks,
                                                       const juce::String& bankName, const juce::String& programName,
                                                       int& bankIndex, int& programIndex);
 

@@ -126,7 +126,7 @@ NeuralTraceBrowserComponent::~NeuralTraceBrowserComponent()
     table.setModel(nullptr);
 }
 
-Ferrox::Program* NeuralTraceBrowserComponent::findProgram(const juce::String& folderName, const juce::String& trace,
+const Ferrox::Program* NeuralTraceBrowserComponent::findProgram(const juce::String& folderName, const juce::String& trace,
                                                           int* bankIndex, int* programIndex) const
 {
     auto& banks = processor.getTraceManager().getAggregator();

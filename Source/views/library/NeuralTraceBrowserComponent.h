@@ -126,7 +126,7 @@ private:
     void showControls(bool show);
     [[nodiscard]] bool isCurrentRow(int row) const;
     /** The trace program of a bank and program name, or null. */
-    [[nodiscard]] Ferrox::Program* findProgram(const juce::String& folder, const juce::String& trace,
+    [[nodiscard]] const Ferrox::Program* findProgram(const juce::String& folder, const juce::String& trace,
                                                int* bankIndex = nullptr, int* programIndex = nullptr) const;
 
     TraceBrowserProcessor& processor;

@@ -6,7 +6,7 @@
 namespace Ferrox
 {
 
-Program* ProgramFavouriteMarks::find(const juce::String& bankName, const juce::String& programName, int& bankIndex,
+const Program* ProgramFavouriteMarks::find(const juce::String& bankName, const juce::String& programName, int& bankIndex,
                                      int& programIndex) const
 {
     bankIndex = -1;

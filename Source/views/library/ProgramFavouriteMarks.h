@@ -18,7 +18,7 @@ class ProgramFavouriteMarks
 {
 public:
     /** The program of a bank and program name, with its bank and program index, or null. */
-    using Finder = std::function<Program*(const juce::String& bankName, const juce::String& programName, int& bankIndex,
+    using Finder = std::function<const Program*(const juce::String& bankName, const juce::String& programName, int& bankIndex,
                                           int& programIndex)>;
 
     explicit ProgramFavouriteMarks(Finder finderToUse)
@@ -36,7 +36,7 @@ public:
     [[nodiscard]] bool canChange(const juce::String& bankName, const juce::String& programName) const;
 
 private:
-    [[nodiscard]] Program* find(const juce::String& bankName, const juce::String& programName, int& bankIndex,
+    [[nodiscard]] const Program* find(const juce::String& bankName, const juce::String& programName, int& bankIndex,
                                 int& programIndex) const;
 
     Finder finder;

@@ -93,7 +93,7 @@ const LibraryBrowserTable& TracesManagerComponent::getColumns()
 }
 
 //==============================================================================
-Ferrox::Program* TracesManagerComponent::findTrace(const juce::String& folderName, const juce::String& traceName,
+const Ferrox::Program* TracesManagerComponent::findTrace(const juce::String& folderName, const juce::String& traceName,
                                                    int& folderIndex, int& traceIndex)
 {
     return LibraryBrowserTable::findProgram(getBankList(), folderName, traceName, folderIndex, traceIndex);

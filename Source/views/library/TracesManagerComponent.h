@@ -94,7 +94,7 @@ private:
     [[nodiscard]] bool isMerged(int folderIndex, int traceIndex) const;
     void confirmUpload(const juce::String& name, std::vector<LibraryUploader::ProgramPtr> programs, bool folder);
     void askStaffUpload(LibraryUploader::ProgramPtr program);
-    [[nodiscard]] Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
+    [[nodiscard]] const Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
                                              int& folderIndex, int& traceIndex);
 
     Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& folder, const juce::String& trace, int& f,

@@ -262,7 +262,7 @@ juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) cons
     return {};
 }
 
-Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
+const Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
                                                          int& bankIndex, int& programIndex) const
 {
     bankIndex = bankList->indexOfProgramBank(Ferrox::String(bankName));

@@ -98,14 +98,14 @@ public:
 private:
     [[nodiscard]] bool isCurrentRow(int row) const;
     void afterLoad();
-    [[nodiscard]] Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
+    [[nodiscard]] const Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
                                                int& bankIndex, int& programIndex) const;
     void showErrorBox(const juce::String& message);
 
     Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,
                                                           int& p) { return findProgram(bank, program, b, p); } };
     LibraryProcessor& processor;
-    Ferrox::ProgramBankAggregator* bankList;
+    const Ferrox::ProgramBankAggregator* bankList;
     juce::String rememberedFolder, rememberedPreset;
     bool reselectPending = true;
     TableHeader* header = nullptr;

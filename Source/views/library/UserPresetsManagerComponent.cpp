@@ -41,7 +41,7 @@ const juce::StringArray& UserPresetsManagerComponent::getTitles()
 }
 
 //==============================================================================
-Ferrox::Program* UserPresetsManagerComponent::findProgram(const juce::String& bankName, const juce::String& programName,
+const Ferrox::Program* UserPresetsManagerComponent::findProgram(const juce::String& bankName, const juce::String& programName,
                                                           int& bankIndex, int& programIndex)
 {
     auto* banks = getBankList();

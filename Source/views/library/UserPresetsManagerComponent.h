@@ -61,7 +61,7 @@ protected:
 
 private:
     void loadNow(int bankIndex, int programIndex, bool rebuildTree);
-    [[nodiscard]] Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
+    [[nodiscard]] const Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
                                                int& bankIndex, int& programIndex);
 
     Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,

@@ -65,7 +65,7 @@ void appendPresetMetadata(juce::String& text, const Ferrox::Program& program, Pr
                      Ferrox::MetadataKeys::tracePedals });
 }
 
-std::vector<SearchIndexEntry> collect(ProgramViewsProcessor& processor, Ferrox::ProgramBankAggregator& banks,
+std::vector<SearchIndexEntry> collect(ProgramViewsProcessor& processor, const Ferrox::ProgramBankAggregator& banks,
                                       bool withMetadata, CandidateKind kind)
 {
     std::vector<SearchIndexEntry> entries;
@@ -124,7 +124,7 @@ std::vector<GlobalSearchResultRow> buildRows(const std::vector<SearchMatch>& lin
 }
 
 /** The index of a bank and of a program in it, both compared ignoring case; -1s when either is gone. */
-std::pair<int, int> findProgram(Ferrox::ProgramBankAggregator& banks, const juce::String& bankName,
+std::pair<int, int> findProgram(const Ferrox::ProgramBankAggregator& banks, const juce::String& bankName,
                                 const juce::String& programName)
 {
     const int bankIndex = banks.indexOfProgramBank(Ferrox::String(bankName));
@@ -147,13 +147,13 @@ void loadUserPreset(ProgramViewsProcessor& processor, LocalSearchNavigation& edi
 } // namespace
 
 std::vector<SearchIndexEntry> collectPresetSearchCandidates(ProgramViewsProcessor& processor,
-                                                            Ferrox::ProgramBankAggregator& banks, bool withMetadata)
+                                                            const Ferrox::ProgramBankAggregator& banks, bool withMetadata)
 {
     return collect(processor, banks, withMetadata, CandidateKind::preset);
 }
 
 std::vector<SearchIndexEntry> collectTraceSearchCandidates(ProgramViewsProcessor& processor,
-                                                           Ferrox::ProgramBankAggregator& banks, bool withMetadata)
+                                                           const Ferrox::ProgramBankAggregator& banks, bool withMetadata)
 {
     return collect(processor, banks, withMetadata, CandidateKind::trace);
 }

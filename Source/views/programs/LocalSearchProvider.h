@@ -21,12 +21,12 @@ class ProgramBankAggregator;
     or, for a preset that refers to a pack preset ("ProfileReference" set), its "ProfilePack", "ProfileName"
     and the descriptive keys of that pack preset. @messageThread */
 [[nodiscard]] std::vector<SearchIndexEntry> collectPresetSearchCandidates(ProgramViewsProcessor& processor,
-                                                                          Ferrox::ProgramBankAggregator& banks,
+                                                                          const Ferrox::ProgramBankAggregator& banks,
                                                                           bool withMetadata);
 
 /** The entries of every trace, as collectPresetSearchCandidates() with the trace keys. @messageThread */
 [[nodiscard]] std::vector<SearchIndexEntry>
-collectTraceSearchCandidates(ProgramViewsProcessor& processor, Ferrox::ProgramBankAggregator& banks, bool withMetadata);
+collectTraceSearchCandidates(ProgramViewsProcessor& processor, const Ferrox::ProgramBankAggregator& banks, bool withMetadata);
 
 /** The installed packs' matches: one group row per pack, one child per matching preset (the pack's own entry
     adds no child). @messageThread */

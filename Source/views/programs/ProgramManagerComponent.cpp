@@ -81,7 +81,7 @@ ProgramManagerComponent::~ProgramManagerComponent()
     tree.reset();
 }
 
-void ProgramManagerComponent::initialiseTree(ProgramManager* manager, Ferrox::ProgramBankAggregator* banks,
+void ProgramManagerComponent::initialiseTree(ProgramManager* manager, const Ferrox::ProgramBankAggregator* banks,
                                              const juce::File& root, const juce::String& extension,
                                              const juce::String& kind, const juce::String& treeName)
 {
@@ -134,7 +134,7 @@ void ProgramManagerComponent::rebuildToolTips()
 }
 
 //==============================================================================
-Ferrox::Program* ProgramManagerComponent::getProgram(int bankIndex, int programIndex) const
+const Ferrox::Program* ProgramManagerComponent::getProgram(int bankIndex, int programIndex) const
 {
     if (bankList == nullptr)
         return nullptr;
@@ -142,7 +142,7 @@ Ferrox::Program* ProgramManagerComponent::getProgram(int bankIndex, int programI
     return bank != nullptr ? bank->getProgram(programIndex) : nullptr;
 }
 
-Ferrox::Program* ProgramManagerComponent::getCurrentProgram() const
+const Ferrox::Program* ProgramManagerComponent::getCurrentProgram() const
 {
     if (bankList == nullptr)
         return nullptr;

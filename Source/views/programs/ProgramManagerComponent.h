@@ -49,7 +49,7 @@ public:
     ProgramManagerComponent();
     ~ProgramManagerComponent() override;
 
-    void initialiseTree(ProgramManager* manager, Ferrox::ProgramBankAggregator* bankList, const juce::File& rootFolder,
+    void initialiseTree(ProgramManager* manager, const Ferrox::ProgramBankAggregator* bankList, const juce::File& rootFolder,
                         const juce::String& programFileExtension, const juce::String& kindName,
                         const juce::String& treeName);
 
@@ -140,9 +140,9 @@ protected:
     virtual void programStateChanged() {}
 
     [[nodiscard]] ProgramManager* getProgramManager() noexcept { return programManager; }
-    [[nodiscard]] Ferrox::ProgramBankAggregator* getBankList() noexcept { return bankList; }
-    [[nodiscard]] Ferrox::Program* getProgram(int bankIndex, int programIndex) const;
-    [[nodiscard]] Ferrox::Program* getCurrentProgram() const;
+    [[nodiscard]] const Ferrox::ProgramBankAggregator* getBankList() noexcept { return bankList; }
+    [[nodiscard]] const Ferrox::Program* getProgram(int bankIndex, int programIndex) const;
+    [[nodiscard]] const Ferrox::Program* getCurrentProgram() const;
 
     /** Opens an OK/Cancel question box; `onOk` runs only when it ends with OK and the panel still exists. */
     void askOkCancel(const juce::String& title, const juce::String& message, std::function<void()> onOk);
@@ -173,7 +173,7 @@ private:
     [[nodiscard]] juce::String freeName(const juce::File& folder, const juce::String& suggestion) const;
 
     ProgramManager* programManager = nullptr;
-    Ferrox::ProgramBankAggregator* bankList = nullptr;
+    const Ferrox::ProgramBankAggregator* bankList = nullptr;
     juce::File rootFolder;
     juce::String programFileExtension;
     std::unique_ptr<ProgramManagerTreeView> tree;

@@ -195,7 +195,7 @@ void ProgramManagerTreeViewTableItem::paintItem(juce::Graphics& g, int width, in
 }
 
 //==============================================================================
-ProgramManagerTreeView::ProgramManagerTreeView(Ferrox::ProgramBankAggregator* banks,
+ProgramManagerTreeView::ProgramManagerTreeView(const Ferrox::ProgramBankAggregator* banks,
                                                ProgramManagerTreeViewItem::Listener* listener,
                                                juce::ActionBroadcaster* broadcaster,
                                                ProgramManagerTreeViewTableItemDataInterface* data,

@@ -123,7 +123,7 @@ class ProgramManagerTreeView : public juce::TreeView, public juce::ActionBroadca
 public:
     static constexpr const char* backgroundPopupMessage = "Launch Background Pop-up";
 
-    ProgramManagerTreeView(Ferrox::ProgramBankAggregator* bankList, ProgramManagerTreeViewItem::Listener* itemListener,
+    ProgramManagerTreeView(const Ferrox::ProgramBankAggregator* bankList, ProgramManagerTreeViewItem::Listener* itemListener,
                            juce::ActionBroadcaster* tableBroadcaster,
                            ProgramManagerTreeViewTableItemDataInterface* dataInterface, const juce::String& name);
     ~ProgramManagerTreeView() override;
@@ -154,7 +154,7 @@ private:
     void handleAsyncUpdate() override;
     [[nodiscard]] static juce::String folderPath(const juce::String& bankName);
 
-    Ferrox::ProgramBankAggregator* bankList;
+    const Ferrox::ProgramBankAggregator* bankList;
     ProgramManagerTreeViewItem::Listener* itemListener;
     ProgramManagerTreeViewItem* currentFolderItem = nullptr;
     int savedScrollPosition = -1;

@@ -53,7 +53,7 @@ public:
     virtual void loadBankProgram(int bankIndex, int programIndex) = 0;
 
     /** The trace manager's banks (the user's traces). */
-    [[nodiscard]] virtual Ferrox::ProgramBankAggregator& getTraceBanks() = 0;
+    [[nodiscard]] virtual const Ferrox::ProgramBankAggregator& getTraceBanks() = 0;
 
     /** The trace manager has finished registering the user's traces. */
     [[nodiscard]] virtual bool areUserTracesRegistered() const = 0;

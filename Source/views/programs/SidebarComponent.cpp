@@ -378,7 +378,7 @@ void SidebarComponent::openUserManual()
                       });
 }
 
-Ferrox::Program* SidebarComponent::getCurrentProgram() const
+const Ferrox::Program* SidebarComponent::getCurrentProgram() const
 {
     auto* bank = processor.getAudioApplication().getProgramBankAggregator().getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;

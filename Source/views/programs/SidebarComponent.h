@@ -111,7 +111,7 @@ private:
     /** Opens the manual; shows the "Error" box when it is missing or no program opens it. */
     void openUserManual();
     void showLibraryTabUnlessShown();
-    [[nodiscard]] Ferrox::Program* getCurrentProgram() const;
+    [[nodiscard]] const Ferrox::Program* getCurrentProgram() const;
 
     CustomConcertinaPanel sections;
     SidebarNavigation& editor;
