@@ -1,4 +1,5 @@
 #include "content/NeuralTraceManager.h"
+#include "support/SetUpBanks.h"
 
 #include "content/PackFixtures.h"
 #include "core/JSON.h"
@@ -201,7 +202,7 @@ TEST_F(NeuralTraceManagerTest, StampsTheOwnerAndANewIdentity)
     EXPECT_EQ(embedded.getMetadata("UserId").getStringReference(), Ferrox::String("42"));
     EXPECT_EQ(embedded.getMetadata("PluginSavedWith").getStringReference(), Ferrox::String("Qorvane Brevant"));
 
-    auto& banks = manager->getAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(*manager);
     const int mine = banks.indexOfProgramBank("Mine");
     const auto* source = banks.getProgramBank(mine)->getProgram(banks.getProgramBank(mine)->indexOfProgram("Unowned"));
     ASSERT_TRUE(manager->saveProgram(*source, "Copy", mine, false, 0).wasOk());
@@ -270,7 +271,7 @@ TEST_F(NeuralTraceManagerTest, DeletingTheCurrentTraceSelectsDefault)
     auto manager = makeManager();
     registerTraces(*manager);
     ASSERT_TRUE(manager->createFolder("Mine", 0).wasOk());
-    auto& banks = manager->getAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(*manager);
     const int mine = banks.indexOfProgramBank("Mine");
     ASSERT_TRUE(manager->saveProgram(manager->getFullTemplate(), "A", mine, false, 0).wasOk());
     ASSERT_TRUE(manager->saveProgram(manager->getFullTemplate(), "B", mine, true, 0).wasOk());

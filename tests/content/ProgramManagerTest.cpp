@@ -1,4 +1,5 @@
 #include "content/ProgramManager.h"
+#include "support/SetUpBanks.h"
 
 #include "core/JSON.h"
 #include "framework/TestDescriptor.h"
@@ -46,9 +47,10 @@ class ProgramManagerTest : public ::testing::Test
 {
 protected:
     ProgramManagerTest()
-        : aggregator(Ferrox::testing::testDescriptor())
+        : guarded(Ferrox::testing::testDescriptor())
+        , aggregator(Ferrox::testing::setUpBanks(guarded))
         , root(juce::File(juce::String(folder.child("Presets"))))
-        , manager(aggregator, root, "bvup", "Preset")
+        , manager(guarded, root, "bvup", "Preset")
     {
         aggregator.addOrReplaceProgramBank(
             ProgramBank("Default", makeProgram("Default", 0.5f), Ferrox::testing::testDescriptor()), true);
@@ -69,7 +71,8 @@ protected:
     Program& current() { return *aggregator.getCurrentProgramBank()->getCurrentProgram(); }
 
     Ferrox::test::TemporaryFolder folder;
-    ProgramBankAggregator aggregator;
+    Ferrox::juce_ext::GuardedProgramBanks guarded;
+    ProgramBankAggregator& aggregator;
     juce::File root;
     ProgramManager manager;
     RecordingListener listener;
@@ -308,7 +311,7 @@ TEST_F(ProgramManagerTest, OperationsPostTheirSelectionHints)
 TEST_F(ProgramManagerTest, AMessageForADeletedManagerIsDropped)
 {
     {
-        ProgramManager shortLived(aggregator, root, "bvup", "Preset");
+        ProgramManager shortLived(guarded, root, "bvup", "Preset");
         shortLived.addListener(&listener);
         shortLived.postChangeMessage(2, 0, 0, 0, 0, 0);
         shortLived.removeListener(&listener);

@@ -1,4 +1,5 @@
 #include "framework/AudioApplicationEditor.h"
+#include "support/SetUpBanks.h"
 
 #include "framework/AudioApplication.h"
 #include "support/MessagePump.h"
@@ -35,7 +36,7 @@ public:
         : AudioApplication(&testDescriptor())
     {
         registerParameters(makePrototype());
-        getProgramBankAggregator().addOrReplaceProgramBank(
+        Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(
             Ferrox::ProgramBank("Factory", makePrototype(), testDescriptor()), true);
         applyCurrentProgram();
     }

@@ -1,4 +1,5 @@
 #include "framework/AudioApplication.h"
+#include "support/SetUpBanks.h"
 #include "framework/ProgramWriteScope.h"
 
 #include "LockCounter.h"
@@ -81,10 +82,10 @@ public:
         factory.addOrReplaceProgram(clean, false);
         factory.addOrReplaceProgram(Program("Lead", prototype), false);
         factory.setCurrentProgramIndex(1);
-        getProgramBankAggregator().addOrReplaceProgramBank(factory, true);
+        Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(factory, true);
 
         ProgramBank user("User Presets 1", Program("User Preset 1", prototype), testDescriptor());
-        getProgramBankAggregator().addOrReplaceProgramBank(user, false);
+        Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(user, false);
         applyCurrentProgram();
     }
 
@@ -156,7 +157,7 @@ public:
 
     [[nodiscard]] float hostValue(int index) const { return getParameters()[index]->getValue(); }
 
-    Program& current() { return *findCurrentProgram(); }
+    Program& current() { return *Ferrox::testing::setUpBanks(*this).getCurrentProgramBank()->getCurrentProgram(); }
 
     int numApplies = 0;
     int numProgramChanges = 0;
@@ -285,7 +286,7 @@ TEST(AudioApplicationParametersTest, StartsWithoutPositionOrBanks)
     EXPECT_EQ(position.bpm, 0.0);
     EXPECT_EQ(position.timeSigNumerator, 0);
     EXPECT_EQ(position.timeSigDenominator, 0);
-    EXPECT_EQ(app.getProgramBankAggregator().getCurrentProgramBankIndex(), -1);
+    EXPECT_EQ(Ferrox::testing::setUpBanks(app).getCurrentProgramBankIndex(), -1);
 
     juce::MemoryBlock block;
     app.getStateInformation(block);
@@ -508,7 +509,7 @@ TEST_P(AudioApplicationMalformedStateTest, IsIgnoredAndReportedWithoutTouchingTh
 
     EXPECT_FALSE(app.getLastStateRestoreResult().ok);
     EXPECT_EQ(app.numApplies, applies);
-    auto& banks = app.getProgramBankAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(app);
     ASSERT_EQ(banks.getNumProgramBanks(), 2);
     EXPECT_EQ(banks.getProgramBank(0)->getName(), String("Factory"));
     EXPECT_EQ(banks.getProgramBank(0)->getNumPrograms(), 3);
@@ -540,15 +541,15 @@ TEST_F(AudioApplicationTest, StoringADefaultProgramLandsInUserPresets)
     incoming.setValue(1, 0.9f);
     app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
 
-    EXPECT_EQ(app.getProgramBankAggregator().getCurrentProgramBank()->getName(), String("User Presets 1"));
+    EXPECT_EQ(Ferrox::testing::setUpBanks(app).getCurrentProgramBank()->getName(), String("User Presets 1"));
     EXPECT_EQ(app.current().getName(), String("User Preset 1"));
     EXPECT_FLOAT_EQ(app.current().getParameterValue(1), 0.9f) << "values copied into the existing program";
 }
 
 TEST_F(AudioApplicationTest, StoringIntoAMissingBankAddsAnUnsavedRenamedProgram)
 {
-    app.getProgramBankAggregator().removeProgramBank(1);
-    auto& factory = *app.getProgramBankAggregator().getCurrentProgramBank();
+    Ferrox::testing::setUpBanks(app).removeProgramBank(1);
+    auto& factory = *Ferrox::testing::setUpBanks(app).getCurrentProgramBank();
     factory.addOrReplaceProgram(Program("User Preset 1", makePrototype()), false);
 
     Program incoming("Default", makePrototype(), "Default", 20704);
@@ -561,7 +562,7 @@ TEST_F(AudioApplicationTest, StoringIntoAMissingBankAddsAnUnsavedRenamedProgram)
 
 TEST_F(AudioApplicationTest, StoringTheSameOutsideProgramAgainReplacesItInPlace)
 {
-    auto& factory = *app.getProgramBankAggregator().getCurrentProgramBank();
+    auto& factory = *Ferrox::testing::setUpBanks(app).getCurrentProgramBank();
     const auto before = factory.getNumPrograms();
 
     for (int i = 0; i < 50; ++i)
@@ -581,7 +582,7 @@ TEST_F(AudioApplicationTest, StoringTheSameOutsideProgramAgainReplacesItInPlace)
 
 TEST_F(AudioApplicationTest, StoringAnOutsideProgramWhoseRenameIsTakenTooTakesTheNextNumber)
 {
-    auto& factory = *app.getProgramBankAggregator().getCurrentProgramBank();
+    auto& factory = *Ferrox::testing::setUpBanks(app).getCurrentProgramBank();
     factory.addOrReplaceProgram(Program("Lead 2", makePrototype()), false);
 
     Program incoming("Lead", makePrototype(), "Elsewhere", 1);
@@ -856,7 +857,7 @@ TEST_F(AudioApplicationTest, UserSelectedPresetReadsDefaultAsTheUserPreset)
 
     send(juce::MidiMessage::controllerEvent(1, 30, 127));
     ASSERT_TRUE(pumpUntil([this] { return app.numSpecialActions == 2; }));
-    EXPECT_EQ(app.getProgramBankAggregator().getCurrentProgramBank()->getName(), String("User Presets 1"));
+    EXPECT_EQ(Ferrox::testing::setUpBanks(app).getCurrentProgramBank()->getName(), String("User Presets 1"));
     EXPECT_EQ(app.current().getName(), String("User Preset 1"));
 }
 

@@ -167,11 +167,11 @@ TEST(ProcessorEntryPointsTest, APrepareThatFailsIsLoggedOnceAndPassesSilenceUnti
 struct FailingParameterAndState : BrevantProfilerAudioProcessor
 {
     static constexpr int failingParameter = 80;
-    void onParameterStored(int index, float value) override
+    void onParameterStored(int index, float value, const Ferrox::juce_ext::ProgramWriteScope& writer) override
     {
         if (index == failingParameter && value > 0.5f)
             throw std::bad_alloc();
-        BrevantProfilerAudioProcessor::onParameterStored(index, value);
+        BrevantProfilerAudioProcessor::onParameterStored(index, value, writer);
     }
     void onStateRequested(juce::MemoryBlock&) override { throw std::length_error("no room for the state"); }
 };

@@ -1,4 +1,5 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include "content/PackFixtures.h"
 #include "framework/PluginProperties.h"
@@ -112,7 +113,7 @@ protected:
 
     Ferrox::Program& current()
     {
-        return *processor->getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram();
+        return *Ferrox::testing::setUpBanks(*processor).getCurrentProgramBank()->getCurrentProgram();
     }
 
     void setReference(const juce::String& ampType, const juce::String& reference)
@@ -331,9 +332,9 @@ TEST(ProcessorHooksTest, ProfileReferenceNeedsExactlyOneBarUnlessAUserTracePlays
               String("ProfileReference is not valid"));
     EXPECT_TRUE(processor.validateProgramMetadata(StateIds::ProfileName, Variant(3)).ok);
 
-    processor.getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram()->setMetadata(
+    Ferrox::testing::setUpBanks(processor).getCurrentProgramBank()->getCurrentProgram()->setMetadata(
         StateIds::AmpType, Variant(StateIds::TracerAmp));
-    processor.getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram()->setMetadata(
+    Ferrox::testing::setUpBanks(processor).getCurrentProgramBank()->getCurrentProgram()->setMetadata(
         StateIds::ProfileReference, Variant(String("")));
     processor.applyCurrentProgram();
     ASSERT_EQ(processor.getAmpMode(), 3);

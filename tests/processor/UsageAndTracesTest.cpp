@@ -1,4 +1,5 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include "content/PackFixtures.h"
 #include "framework/StateIds.h"
@@ -291,7 +292,7 @@ TEST_F(TraceLoadingTest, AnEmbeddedTraceRoundTripsIntoItsSlot)
 
 TEST_F(TraceLoadingTest, AnAmpCabTraceLeavesThePackPresetAndSwitchesTheAmpOn)
 {
-    auto* program = processor->getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram();
+    auto* program = Ferrox::testing::setUpBanks(*processor).getCurrentProgramBank()->getCurrentProgram();
     program->setMetadata(StateIds::AmpType, Variant(StateIds::BrevantAmp));
     program->setMetadata(StateIds::ProfileReference,
                          Variant(String(TraceSlotTables::encodeProfileReference("A", "B"))));

@@ -1,4 +1,5 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include "content/PackFixtures.h"
 #include "framework/FavoritePackSettings.h"
@@ -271,7 +272,7 @@ class UnsavedProgramTest : public testing::TestWithParam<UnsavedCase>
 TEST_P(UnsavedProgramTest, SwitchingAwayDropsANewProgramThatWasNeverSaved)
 {
     BrevantProfilerAudioProcessor processor;
-    auto& banks = processor.getProgramBankAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(processor);
     auto* bank = banks.getCurrentProgramBank();
     ASSERT_NE(bank, nullptr);
     const int before = bank->getNumPrograms();
@@ -326,7 +327,7 @@ TEST(UnsavedTraceTest, LoadingABankTraceDropsTheUnsavedCurrentTrace)
     Ferrox::ProgramBank bank(String("My Traces"), PluginProperties::getInstance());
     (void)bank.addOrReplaceProgram(keeper, false);
     (void)bank.addOrReplaceProgram(fresh, true);
-    auto& banks = traces.getAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(traces);
     (void)banks.addOrReplaceProgramBank(bank, true);
     ASSERT_TRUE(banks.getCurrentProgramBank()->getCurrentProgram()->isUnsaved());
 

@@ -1,4 +1,5 @@
 #include "ViewTestFixtures.h"
+#include "support/SetUpBanks.h"
 
 #include "content/NeuralTraceManager.h"
 #include "editor/CabinetWidgets.h"
@@ -108,7 +109,7 @@ TEST_F(EditorOnProcessorTest, TheLibraryViewsWorkOnTheProcessorsBanksAndTheUserP
 void saveTrace(NeuralTraceManager& traces, const juce::String& folder, const juce::String& name,
                const juce::String& type, bool favourite)
 {
-    auto& banks = traces.getAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(traces);
     // The folder is added to the banks directly: its file folder is made by the first save.
     if (banks.indexOfProgramBank(Ferrox::String(folder)) < 0)
         banks.addOrReplaceProgramBank(Ferrox::ProgramBank(Ferrox::String(folder), banks.getApplicationDescriptor()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/support/FakeBrevantProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include "content/ProgramManager.h"
 #include "editor/LibraryEditorInterface.h"
@@ -171,8 +172,8 @@ public:
     }
 
     // FavouritesBrowserProcessor
-    ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
-    ProgramBankAggregator& getUserBanks() override { return userBanks; }
+    const ProgramBankAggregator& getTraceBanks() override { return traceBanks; }
+    const ProgramBankAggregator& getUserBanks() override { return userBanks; }
     int getNumPacks() const override { return (int)packs.size(); }
     juce::String getPackName(int i) const override { return packs[(size_t)i]->name; }
     int indexOfPack(const juce::String& name) const override
@@ -218,12 +219,14 @@ public:
 
     FakeBrevantProcessor app;
     TemporaryFolder folder;
-    ProgramBankAggregator traceBanks { Ferrox::testing::testDescriptor() };
-    ProgramBankAggregator userBanks { Ferrox::testing::testDescriptor() };
+    Ferrox::juce_ext::GuardedProgramBanks guardedTraceBanks { Ferrox::testing::testDescriptor() };
+    Ferrox::juce_ext::GuardedProgramBanks guardedUserBanks { Ferrox::testing::testDescriptor() };
+    ProgramBankAggregator& traceBanks = Ferrox::testing::setUpBanks(guardedTraceBanks);
+    ProgramBankAggregator& userBanks = Ferrox::testing::setUpBanks(guardedUserBanks);
     juce::File tracesRoot { juce::File(juce::String(folder.child("Traces"))) };
     juce::File presetsRoot { juce::File(juce::String(folder.child("Presets"))) };
-    ProgramManager traceManager { traceBanks, tracesRoot, "qrvtrc", "Trace" };
-    ProgramManager userManager { userBanks, presetsRoot, "bvup", "Preset" };
+    ProgramManager traceManager { guardedTraceBanks, tracesRoot, "qrvtrc", "Trace" };
+    ProgramManager userManager { guardedUserBanks, presetsRoot, "bvup", "Preset" };
     PluginGlobalSettings settings { File(String(folder.child("Settings.json"))) };
     std::atomic<int> registrationState { 2 };
     TraceBrowserProcessor::Session traceSession;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/support/FakeBrevantProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include "content/ProgramManager.h"
 #include "editor/LibraryNavigation.h"
@@ -72,7 +73,7 @@ class FakeLibraryProcessor : public LibraryProcessor
 public:
     FakeLibraryProcessor()
     {
-        auto& banks = app.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(app);
         while (banks.getNumProgramBanks() > 0)
             banks.removeProgramBank(0);
     }
@@ -81,7 +82,7 @@ public:
     Program& addPreset(const juce::String& bank, const juce::String& name,
                        std::vector<std::pair<const char*, juce::String>> metadata = {})
     {
-        return addTo(app.getProgramBankAggregator(), presets, bank, name, std::move(metadata));
+        return addTo(Ferrox::testing::setUpBanks(app), presets, bank, name, std::move(metadata));
     }
     Program& addTrace(const juce::String& bank, const juce::String& name,
                       std::vector<std::pair<const char*, juce::String>> metadata = {})
@@ -106,7 +107,7 @@ public:
 
     void setCurrent(const juce::String& bank, const juce::String& program)
     {
-        auto& banks = app.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(app);
         const int b = banks.indexOfProgramBank(String(bank));
         banks.setCurrentProgramBankIndex(b);
         banks.getProgramBank(b)->setCurrentProgramIndex(banks.getProgramBank(b)->indexOfProgram(String(program)));
@@ -119,7 +120,7 @@ public:
     void loadBankProgram(int b, int p) override
     {
         loads.emplace_back(b, p);
-        auto& banks = app.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(app);
         if (auto* bank = banks.getProgramBank(b); bank != nullptr && p >= 0 && p < bank->getNumPrograms())
         {
             banks.setCurrentProgramBankIndex(b);
@@ -158,9 +159,10 @@ public:
     FakeBrevantProcessor app;
     juce::File presetRoot { juce::File(juce::String(folder.child("Presets"))) };
     juce::File traceRoot { juce::File(juce::String(folder.child("Traces"))) };
-    ProgramManager presets { app.getProgramBankAggregator(), presetRoot, "bvup", "Preset" };
-    ProgramBankAggregator traceBanks { Ferrox::testing::testDescriptor() };
-    ProgramManager traces { traceBanks, traceRoot, "bvtr", "Trace" };
+    ProgramManager presets { app.getProgramBanks(), presetRoot, "bvup", "Preset" };
+    Ferrox::juce_ext::GuardedProgramBanks guardedTraceBanks { Ferrox::testing::testDescriptor() };
+    ProgramBankAggregator& traceBanks = Ferrox::testing::setUpBanks(guardedTraceBanks);
+    ProgramManager traces { guardedTraceBanks, traceRoot, "bvtr", "Trace" };
     FakeLibraryTracer tracer;
     FakeLibraryUploader uploader;
     int loadAllState = 2;

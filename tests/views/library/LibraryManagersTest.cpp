@@ -1,4 +1,5 @@
 #include "views/library/TracesManagerComponent.h"
+#include "support/SetUpBanks.h"
 #include "views/library/UserPresetsManagerComponent.h"
 
 #include "framework/MidiBinding.h"
@@ -36,7 +37,7 @@ protected:
     {
         return *banks().getProgramBank(bank(b))->getProgram(program(b, name));
     }
-    Ferrox::ProgramBankAggregator& banks() { return processor.app.getProgramBankAggregator(); }
+    Ferrox::ProgramBankAggregator& banks() { return Ferrox::testing::setUpBanks(processor.app); }
     juce::File file(const juce::String& b, const juce::String& name)
     {
         return processor.presetRoot.getChildFile(b).getChildFile(name + ".bvup");

@@ -1,4 +1,5 @@
 #include "views/library/UserPresetBrowserComponent.h"
+#include "support/SetUpBanks.h"
 
 #include "support/ModalAlertDriver.h"
 #include "views/library/FakeLibraryProcessor.h"
@@ -82,7 +83,7 @@ protected:
     }
     Program& preset(const juce::String& b, const juce::String& name)
     {
-        auto& banks = processor.app.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(processor.app);
         auto* bank = banks.getProgramBank(banks.indexOfProgramBank(Ferrox::String(b)));
         return *bank->getProgram(bank->indexOfProgram(Ferrox::String(name)));
     }

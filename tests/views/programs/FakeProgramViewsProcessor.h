@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LocalSearchNavigation.h"
+#include "support/SetUpBanks.h"
 #include "editor/PresetListBrowserInterface.h"
 #include "framework/ExtendedProgram.h"
 #include "framework/Program.h"
@@ -45,7 +46,7 @@ public:
     FakeProgramViewsProcessor()
     {
         // The views read the user banks without the fake's "Factory" bank.
-        application.getProgramBankAggregator().clearProgramBanks();
+        Ferrox::testing::setUpBanks(application).clearProgramBanks();
     }
 
     juce_ext::AudioApplication& getAudioApplication() override { return application; }

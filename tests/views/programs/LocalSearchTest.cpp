@@ -1,4 +1,5 @@
 #include "views/programs/LocalSearchProvider.h"
+#include "support/SetUpBanks.h"
 
 #include "FakeProgramViewsProcessor.h"
 #include "support/ModalAlertDriver.h"
@@ -112,7 +113,7 @@ class LocalSearchProviderTest : public ::testing::Test
 protected:
     LocalSearchProviderTest()
     {
-        auto& banks = processor.application.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(processor.application);
         banks.addOrReplaceProgramBank(makeViewsBank("Default", { makeViewsProgram("Hidden") }), false);
         banks.addOrReplaceProgramBank(
             makeViewsBank("Rock",
@@ -238,7 +239,7 @@ TEST_F(LocalSearchProviderTest, PresetItemOfAVanishedPresetDoesNothing)
     const auto rows = presets("crunch");
     ASSERT_FALSE(rows.empty());
     const auto& item = rows[0].children[0];
-    auto& banks = processor.application.getProgramBankAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(processor.application);
     auto* rock = banks.getProgramBank(banks.indexOfProgramBank(Ferrox::String("Rock")));
     rock->removeProgram(rock->indexOfProgram(Ferrox::String("Crunch")));
     item.action();

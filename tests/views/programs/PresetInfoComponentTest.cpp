@@ -1,4 +1,5 @@
 #include "views/programs/PresetInfoComponent.h"
+#include "support/SetUpBanks.h"
 
 #include "FakeProgramViewsProcessor.h"
 
@@ -41,11 +42,11 @@ protected:
     bool setUpProcessor()
     {
         // The current user program names its pack preset; its keys exist so the test can change them.
-        processor.application.getProgramBankAggregator().addOrReplaceProgramBank(
+        Ferrox::testing::setUpBanks(processor.application).addOrReplaceProgramBank(
             makeViewsBank("Rock",
                           { makeViewsProgram("Current", { { "ProfilePack", "Alpha" }, { "ProfileName", "lead" } }) }),
             true);
-        auto& bank = *processor.application.getProgramBankAggregator().getCurrentProgramBank();
+        auto& bank = *Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank();
         bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Current")));
         processor.addPack("Alpha", { makeViewsProgram("Lead", { { "TraceAmplifier", "\"  Twin Reverb '" },
                                                                 { "TraceCabinet", "'2x12'" },
@@ -57,7 +58,7 @@ protected:
 
     void setCurrent(const juce::String& pack, const juce::String& name)
     {
-        auto* program = processor.application.getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram();
+        auto* program = Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank()->getCurrentProgram();
         program->setMetadata(Ferrox::String("ProfilePack"), Ferrox::Variant(Ferrox::String(pack)));
         program->setMetadata(Ferrox::String("ProfileName"), Ferrox::Variant(Ferrox::String(name)));
     }

@@ -1,4 +1,5 @@
 #include "views/programs/ProgramManagerComponent.h"
+#include "support/SetUpBanks.h"
 
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/EditorFixtures.h"
@@ -127,9 +128,10 @@ protected:
     }
 
     Ferrox::test::TemporaryFolder folder;
-    ProgramBankAggregator banks { Ferrox::testing::testDescriptor() };
+    Ferrox::juce_ext::GuardedProgramBanks guardedBanks { Ferrox::testing::testDescriptor() };
+    ProgramBankAggregator& banks = Ferrox::testing::setUpBanks(guardedBanks);
     juce::File root { juce::File(juce::String(folder.child("Presets"))) };
-    ProgramManager manager { banks, root, "bvup", "Preset" };
+    ProgramManager manager { guardedBanks, root, "bvup", "Preset" };
     std::unique_ptr<TestPanel> panel;
 };
 
@@ -184,8 +186,9 @@ TEST_F(ProgramManagerComponentTest, PasteWaitsForACopyAndTheSlotIsShared)
     EXPECT_FALSE(entries(panel->createPopupMenuForItem(rock, crunch, false, true))["Paste Settings"].enabled);
 
     panel->handleMenuResult(0x4008, rock, crunch);
-    ProgramBankAggregator otherBanks { Ferrox::testing::testDescriptor() };
-    ProgramManager otherManager { otherBanks, root.getSiblingFile("Other"), "bvup", "Preset" };
+    Ferrox::juce_ext::GuardedProgramBanks guardedOtherBanks { Ferrox::testing::testDescriptor() };
+    ProgramBankAggregator& otherBanks = Ferrox::testing::setUpBanks(guardedOtherBanks);
+    ProgramManager otherManager { guardedOtherBanks, root.getSiblingFile("Other"), "bvup", "Preset" };
     EXPECT_TRUE(ProgramManager::hasCopiedSettings(otherManager.getSettingsClipboard()));
     EXPECT_TRUE(entries(panel->createPopupMenuForItem(rock, crunch, false, true))["Paste Settings"].enabled);
 

@@ -1,4 +1,5 @@
 #include "views/programs/LocalSearchProvider.h"
+#include "support/SetUpBanks.h"
 #include "views/programs/SidebarComponent.h"
 
 #include "FakeProgramViewsProcessor.h"
@@ -33,7 +34,7 @@ class LocalSearchQuestionTest : public ::testing::Test
 protected:
     LocalSearchQuestionTest()
     {
-        auto& banks = processor.application.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(processor.application);
         banks.addOrReplaceProgramBank(makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
         Ferrox::test::putOnDesktop(parent, 400, 300);
         editor.alertParent = &parent;
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(LocalSearchQuestionTest, UnsavedCurrentPresetAsksFirstAndCancelLoadsNothing)
 {
-    auto& banks = processor.application.getProgramBankAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(processor.application);
     banks.getCurrentProgramBank()->getCurrentProgram()->setUnsaved(true);
     const auto rows = getUserPresetsSearchResults("crunch", processor, editor);
     const auto& item = rows[0].children[0];
@@ -88,7 +89,7 @@ protected:
     SidebarQuestionTest()
     {
         Ferrox::online::PluginVersionChecker::setServiceAddress("http://127.0.0.1:9");
-        processor.application.getProgramBankAggregator().addOrReplaceProgramBank(
+        Ferrox::testing::setUpBanks(processor.application).addOrReplaceProgramBank(
             makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
         Ferrox::test::putOnDesktop(editor.component, 800, 600);
         sidebar = std::make_unique<SidebarComponent>(processor, editor, "Sidebar");
@@ -205,12 +206,12 @@ TEST_F(SidebarQuestionTest, ClosingTheSidebarWithTheQuestionOpenDoesNothing)
 }
 TEST_F(SidebarQuestionTest, TheNewPresetNameTakesTheFocusAfterTheMenuOrQuestionCloses)
 {
-    auto& banks = processor.application.getProgramBankAggregator();
+    auto& banks = Ferrox::testing::setUpBanks(processor.application);
     auto& bank = *banks.getCurrentProgramBank();
     bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Crunch")));
     Ferrox::test::TemporaryFolder folder;
     const juce::File root(juce::String(folder.child("Presets")));
-    ProgramManager programs(banks, root, "bvup", "Preset");
+    ProgramManager programs(processor.application.getProgramBanks(), root, "bvup", "Preset");
     Ferrox::test::UserPresetsPanel manager;
     manager.setBaseSize(600, 400);
     manager.initialiseTree(&programs, &banks, root, "bvup", "Preset", "Tree");

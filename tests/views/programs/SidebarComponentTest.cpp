@@ -1,4 +1,5 @@
 #include "views/programs/SidebarComponent.h"
+#include "support/SetUpBanks.h"
 
 #include "FakeProgramViewsProcessor.h"
 #include "FakeSidebarNavigation.h"
@@ -53,16 +54,16 @@ class SidebarComponentTest : public ::testing::Test
 protected:
     bool setUpProcessor()
     {
-        processor.application.getProgramBankAggregator().addOrReplaceProgramBank(
+        Ferrox::testing::setUpBanks(processor.application).addOrReplaceProgramBank(
             makeViewsBank("Rock", { makeViewsProgram("Crunch", { { "ProfilePack", "Alpha" } }) }), true);
-        auto& bank = *processor.application.getProgramBankAggregator().getCurrentProgramBank();
+        auto& bank = *Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank();
         bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Crunch")));
         return offlineUpdateChecks();
     }
 
     Ferrox::Program& current()
     {
-        return *processor.application.getProgramBankAggregator().getCurrentProgramBank()->getCurrentProgram();
+        return *Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank()->getCurrentProgram();
     }
 
     void fullRefresh()
@@ -240,8 +241,8 @@ TEST_F(SidebarComponentTest, SaveMenuAsksTheUserPresetsManagerAfterShowingMyPres
 {
     Ferrox::test::TemporaryFolder folder;
     const juce::File root(juce::String(folder.child("Presets")));
-    auto& banks = processor.application.getProgramBankAggregator();
-    ProgramManager programs(banks, root, "bvup", "Preset");
+    auto& banks = Ferrox::testing::setUpBanks(processor.application);
+    ProgramManager programs(processor.application.getProgramBanks(), root, "bvup", "Preset");
     Ferrox::test::UserPresetsPanel manager;
     manager.setBaseSize(600, 400);
     manager.initialiseTree(&programs, &banks, root, "bvup", "Preset", "Tree");

@@ -1,4 +1,5 @@
 #include "FakeBrevantProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include "dsp/dynamics/GuitarTuner.h"
 #include "framework/AudioApplicationDescriptor.h"
@@ -263,7 +264,7 @@ FakeBrevantProcessor::FakeBrevantProcessor()
     , tuner(std::make_unique<GuitarTuner>("Tuner", 48000.0f))
 {
     registerParameters(makePrototype());
-    getProgramBankAggregator().addOrReplaceProgramBank(ProgramBank("Factory", makePrototype(), descriptor()), true);
+    Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(ProgramBank("Factory", makePrototype(), descriptor()), true);
     applyCurrentProgram();
 }
 
