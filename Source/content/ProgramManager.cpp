@@ -384,6 +384,17 @@ juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const ju
     return juce::Result::ok();
 }
 
+juce::Result ProgramManager::saveCurrentProgramAs(const juce::String& name, int a, bool replaceCurrent, int mode)
+{
+    // One scope for the copy and the save: nothing posted after the copy lands in the program being replaced.
+    const auto scope = banks.lock();
+    const auto* current = getCurrentProgram();
+    if (current == nullptr)
+        return juce::Result::fail(itemKind + " not found");
+    const Ferrox::Program source(*current);
+    return saveProgram(source, name, a, replaceCurrent, mode);
+}
+
 juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
 {
     const auto scope = banks.lock();

@@ -110,6 +110,9 @@ public:
     [[nodiscard]] juce::Result deleteFolder(int bankIndex);
     [[nodiscard]] juce::Result saveProgram(const Ferrox::Program& source, const juce::String& name, int bankIndex,
                                            bool replaceCurrent, int notifyMode);
+    /** saveProgram() of the current program as it is when the save runs, every value set before it included. */
+    [[nodiscard]] juce::Result saveCurrentProgramAs(const juce::String& name, int bankIndex, bool replaceCurrent,
+                                                    int notifyMode);
     [[nodiscard]] juce::Result overwriteProgram(int bankIndex, int programIndex, int notifyMode);
     [[nodiscard]] juce::Result renameItem(int bankIndex, int programIndex, const juce::String& newName, int notifyMode);
     [[nodiscard]] juce::Result moveItem(int sourceBankIndex, int programIndex, int destinationBankIndex,
