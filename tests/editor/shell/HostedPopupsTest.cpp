@@ -127,7 +127,19 @@ protected:
                     << "the submenu " << text << " did not open";
             }
         }
-        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000)) << "the menu stays";
+        ASSERT_TRUE(Ferrox::test::pumpUntil(menuClosed, 2000)) << "the menu stays";
+    }
+
+    /** The menu is gone and its choice acted on: what the choice opened (a dialog) may be modal, but neither a menu
+        nor the editor's hold on the typing (a component of no size) is. */
+    static bool menuClosed()
+    {
+        auto* top = juce::Component::getCurrentlyModalComponent();
+        if (top == nullptr)
+            return true;
+        auto* handler = top->getAccessibilityHandler();
+        const bool menu = handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
+        return !menu && !top->getBounds().isEmpty();
     }
 
     static juce::AccessibilityHandler* findMenuItem(juce::Component& menu, const juce::String& text)
