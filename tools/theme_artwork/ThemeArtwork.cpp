@@ -108,7 +108,8 @@ void drawSelectorButton(juce::Graphics& g, const Palette& p, int w, int h, bool 
     g.fillRoundedRectangle(r, r.getHeight() * 0.5f);
     g.setColour(on ? p.accent : p.secondary);
     g.drawRoundedRectangle(r, r.getHeight() * 0.5f, outline);
-    g.setColour(on ? p.text : p.secondary);
+    // Off, the lettering is muted toward the fill but still reads at better than 4.5:1 on it in both themes.
+    g.setColour(on ? p.text : p.panel.interpolatedWith(p.text, 0.6f));
     g.setFont(makeFont(getInterBoldTypeface(), letterHeight));
     g.drawText(label, r, juce::Justification::centred, false);
 }

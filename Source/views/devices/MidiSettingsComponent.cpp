@@ -160,5 +160,10 @@ void MidiSettingsComponent::onResized()
 
 void MidiSettingsComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(BrevantLookAndFeel::getInstance().getBackgroundColour());
+    const auto& laf = BrevantLookAndFeel::getInstance();
+    g.fillAll(laf.getBackgroundColour());
+    // The selected tab's colour lets the page show through, and its white text needs a dark page under it: under
+    // the tabs the page keeps its dark-theme colour in either theme.
+    g.setColour(laf.getBackgroundColour(true));
+    g.fillRoundedRectangle(globalButton.getBounds().getUnion(presetButton.getBounds()).toFloat().reduced(0.5f), 4.0f);
 }

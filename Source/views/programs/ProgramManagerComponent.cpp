@@ -502,12 +502,12 @@ void ProgramManagerComponent::showPopupMenuForItem(int b, int p, bool withInfoHe
     const auto options = juce::PopupMenu::Options().withStandardItemHeight(
         (int)(getScale() * BrevantLookAndFeel::getPopupMenuItemHeight()));
     juce::Component::SafePointer<ProgramManagerComponent> self(this);
-    menu.showMenuAsync(options,
-                       [self, b, p](int result)
-                       {
-                           if (self != nullptr)
-                               self->handleMenuResult(result, b, p);
-                       });
+    menuTyping.showMenu(std::move(menu), options,
+                        [self, b, p](int result)
+                        {
+                            if (self != nullptr)
+                                self->handleMenuResult(result, b, p);
+                        });
 }
 
 void ProgramManagerComponent::handleMenuResult(int result, int b, int p)

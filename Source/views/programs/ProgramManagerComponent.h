@@ -2,6 +2,7 @@
 
 #include "content/ProgramManager.h"
 #include "editor/AutoScalingMixin.h"
+#include "editor/MenuTypingHold.h"
 #include "views/programs/ProgramManagerDialog.h"
 #include "views/programs/ProgramManagerTreeView.h"
 
@@ -191,5 +192,7 @@ private:
     std::unique_ptr<ProgramManagerDialog> dialog;
     std::unique_ptr<ProgramManagerDialog> errorBox;
     juce::String lastBoxMessage;
+    /** Keeps what is typed after a menu choice for the name dialog the choice opens. */
+    MenuTypingHold menuTyping { *this };
     bool initialised = false;
 };

@@ -281,12 +281,13 @@ void SidebarComponent::showMenu(juce::PopupMenu menu, juce::Button& button, void
     const auto* helper = getResizeHelper();
     const double scale = helper != nullptr ? helper->getScaleFactor() : 1.0;
     juce::Component::SafePointer<SidebarComponent> safeThis(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(int(scale * 22)),
-                       [safeThis, handler](int result)
-                       {
-                           if (auto* sidebar = safeThis.getComponent())
-                               (sidebar->*handler)(result);
-                       });
+    menuTyping.showMenu(std::move(menu),
+                        juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(int(scale * 22)),
+                        [safeThis, handler](int result)
+                        {
+                            if (auto* sidebar = safeThis.getComponent())
+                                (sidebar->*handler)(result);
+                        });
 }
 
 juce::PopupMenu SidebarComponent::createSettingsMenu() const

@@ -3,6 +3,7 @@
 #include "content/CachedResampledImage.h"
 #include "editor/CustomConcertinaPanel.h"
 #include "editor/FileOpener.h"
+#include "editor/MenuTypingHold.h"
 #include "editor/SidebarNavigation.h"
 #include "framework/AudioApplicationEditor.h"
 
@@ -127,6 +128,8 @@ private:
     Ferrox::SoftwareUpdateSidebarComponent* updateHeader = nullptr;
     juce::Component::SafePointer<juce::AlertWindow> saveQuestion;
     FileOpener manualOpener;
+    /** Keeps what is typed after a menu choice for the dialog the choice opens. */
+    MenuTypingHold menuTyping { *this };
 
     JUCE_DECLARE_NON_COPYABLE(SidebarComponent)
 };

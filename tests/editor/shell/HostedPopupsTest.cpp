@@ -127,7 +127,19 @@ protected:
                     << "the submenu " << text << " did not open";
             }
         }
-        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000)) << "the menu stays";
+        ASSERT_TRUE(Ferrox::test::pumpUntil(menuClosed, 2000)) << "the menu stays";
+    }
+
+    /** The menu is gone and its choice acted on: what the choice opened (a dialog) may be modal, but neither a menu
+        nor the editor's hold on the typing (a component of no size) is. */
+    static bool menuClosed()
+    {
+        auto* top = juce::Component::getCurrentlyModalComponent();
+        if (top == nullptr)
+            return true;
+        auto* handler = top->getAccessibilityHandler();
+        const bool menu = handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
+        return !menu && !top->getBounds().isEmpty();
     }
 
     static juce::AccessibilityHandler* findMenuItem(juce::Component& menu, const juce::String& text)
@@ -290,6 +302,57 @@ TEST_F(HostedPopupsTest, TheSaveMenusNameDialogsTakeTheTypingAtOnce)
         ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return !presetDialog->isVisible() && nothingModal(); }, 2000));
     }
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 0) << "cancelled: nothing is saved";
+}
+
+TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheMenuChoiceReachesTheNameDialog)
+{
+    // On a busy machine the editor reads the choice and the first keys typed after it in one go: the keys are
+    // dispatched before the menu's result opens the dialog. Here the choice (by keyboard) and the name are all
+    // waiting before the editor runs again.
+    struct Case
+    {
+        std::initializer_list<const char*> choice;
+        const char* title;
+        const char* field;
+        const char* answer;
+    };
+    // The folder is made (Return), so that a preset can then be saved into it.
+    const Case cases[] = { { { "Up", "Return" }, "Create New Folder", "BankName", "Return" },
+                           { { "Up", "Up", "Return" }, "Add New Preset", "ProgramName", "Escape" } };
+    auto& sidebar = editor->getSidebar();
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.title);
+        ASSERT_TRUE(focusEditorWindow());
+        mouse->click(sidebar.getSaveButton());
+        ASSERT_TRUE(Ferrox::test::pumpUntil(
+            [&]
+            {
+                auto* menu = juce::Component::getCurrentlyModalComponent();
+                return menu != nullptr && findMenuItem(*menu, "Create Preset Folder") != nullptr;
+            },
+            2000))
+            << "the save menu did not open";
+        pressKeys(row.choice);
+        pressKeys({ "r", "i", "f", "f", "s" });
+        auto* manager = editor->getUserPresetsManager();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(Ferrox::test::pumpUntil(
+            [&]
+            {
+                auto* dialog = manager->getCurrentDialog();
+                return dialog != nullptr && dialog->isShowing() && dialog->getName() == row.title &&
+                       dialog->getTextEditorContents(row.field) == "riffs";
+            },
+            2000))
+            << "the field reads \""
+            << (manager->getCurrentDialog() != nullptr ? manager->getCurrentDialog()->getTextEditorContents(row.field)
+                                                       : juce::String("(no dialog)"))
+            << "\"";
+        pressKeys({ row.answer });
+        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
+    }
+    EXPECT_TRUE(PluginProperties::getInstance().getUserPresetsFolder().getChildFile("riffs").isDirectory());
 }
 
 TEST_F(HostedPopupsTest, TheMidiLearnAlertTakesTheFocusAndEscapeCancelsTheLearn)

@@ -10,12 +10,15 @@
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetV1View.h"
 #include "views/devices/FooterComponent.h"
+#include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/TunerComponent.h"
 #include "views/programs/SidebarComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace
@@ -59,6 +62,26 @@ int inkRows(const juce::Image& picture, juce::Rectangle<int> area, int groundX)
             }
     }
     return rows;
+}
+
+/** How well the lettering in `area` of a picture reads: the contrast of its most common colour (the ground) and the
+    colour that differs from it the most (the ink). */
+double legibility(const juce::Image& picture, juce::Rectangle<int> area)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[picture.getPixelAt(x, y).getARGB()];
+    if (counts.empty())
+        return 0.0;
+    const auto ground =
+        juce::Colour(std::max_element(counts.begin(), counts.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; })
+                         ->first);
+    double best = 1.0;
+    for (const auto& [argb, count] : counts)
+        best = std::max(best, Ferrox::test::contrastRatio(juce::Colour(argb), ground));
+    return best;
 }
 
 /** The editor on the desktop, showing `view`; closed before the processor goes, as a host does. */
@@ -241,6 +264,39 @@ TEST_F(HostedViewsTest, TheMidiTablesRowsReadAtFourAndAHalfToOneInBothThemes)
         };
         visit(*page);
         EXPECT_GT(rows, 0) << "the special table lists the preset steps unbound";
+    }
+}
+
+TEST_F(HostedViewsTest, TheMidiTabsAndTheFootersViewButtonsReadAtFourAndAHalfToOneInBothThemes)
+{
+    editor->showDeviceView(BrevantMainEditor::midiIndex);
+    auto* page = dynamic_cast<MidiSettingsComponent*>(editor->getDeviceView(BrevantMainEditor::midiIndex));
+    ASSERT_NE(page, nullptr);
+    for (const int theme : { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId })
+    {
+        SCOPED_TRACE(testing::Message() << "theme item " << theme);
+        editor->getSidebar().handleSettingsMenuResult(theme);
+        BrevantLookAndFeel::getInstance().dispatchPendingMessages();
+        for (const int tab : { 0, 1 })
+        {
+            page->selectTab(tab);
+            tick(1);
+            const auto picture = page->createComponentSnapshot(page->getLocalBounds(), true, 1.0f);
+            for (auto* button : { &page->globalButton, &page->presetButton })
+                EXPECT_GE(legibility(picture, button->getBounds().reduced(4)), 4.5)
+                    << button->getButtonText() << ", tab " << tab << " selected";
+        }
+        // The footer lets the editor show through: the picture is the editor's.
+        const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        for (int i = 0; i < FooterComponent::numViewButtons; ++i)
+        {
+            // Inside the pill, clear of its outline and rounded ends.
+            auto& button = editor->getFooter().getViewButton(i);
+            const auto shown = editor->getLocalArea(&button, button.getLocalBounds());
+            const auto inside = shown.reduced(shown.getHeight() / 2, shown.getHeight() / 4);
+            EXPECT_GE(legibility(picture, inside), 4.5)
+                << "view button " << i << (button.getToggleState() ? ", on" : ", off");
+        }
     }
 }
 

@@ -134,6 +134,8 @@ TEST_F(TracerViewFixture, TracingInProgressDisablesNavigationAndHoldsTheViewModa
     auto& tracer = makeShownView();
     tracer.showPage(3);
     host.tracingRunning = true;
+    // A retrace: the model of the run before is still held, so the page alone would let the wizard go on.
+    host.model = true;
     tracer.refreshAll();
     EXPECT_FALSE(tracer.getBackButton().isEnabled());
     EXPECT_FALSE(tracer.getRestartButton().isEnabled());
