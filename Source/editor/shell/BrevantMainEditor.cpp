@@ -809,7 +809,8 @@ void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& sugges
     const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
     if (current == nullptr)
         return;
-    libraryTabs->getPresetsManager().saveProgramToFolder(*current, banks.getDefaultProgramBankIndex(true),
+    // Null: the current program as it is when the name is confirmed.
+    libraryTabs->getPresetsManager().saveProgramToFolder(nullptr, banks.getDefaultProgramBankIndex(true),
                                                          suggestedName, true, false, false, true);
 }
 

@@ -6,6 +6,7 @@
 #include "views/programs/ProgramManagerTreeViewTableComponent.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -390,9 +391,10 @@ void ProgramManagerComponent::addProgramFromButton(int bankIndex)
         showErrorBox(tr(kindName + " not found"));
         return;
     }
-    const auto program = newProgramFromScratch ? createNewProgram() : *current;
+    const auto scratch = newProgramFromScratch ? std::optional(createNewProgram()) : std::nullopt;
     const auto word = newProgramFromScratch ? displayKindName : kindName;
-    saveProgramToFolder(program, bankIndex, "New " + word, true, newProgramFromScratch, false, true);
+    saveProgramToFolder(scratch ? &*scratch : nullptr, bankIndex, "New " + word, true, newProgramFromScratch, false,
+                        true);
 }
 
 //==============================================================================
@@ -518,9 +520,9 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
         auto* current = getCurrentProgram();
         if (newProgramFromScratch || current != nullptr)
         {
-            const auto program = newProgramFromScratch ? createNewProgram() : *current;
-            saveProgramToFolder(program, result - saveToFolderBaseId, getCurrentProgramName(), true,
-                                newProgramFromScratch, false, true);
+            const auto scratch = newProgramFromScratch ? std::optional(createNewProgram()) : std::nullopt;
+            saveProgramToFolder(scratch ? &*scratch : nullptr, result - saveToFolderBaseId,
+                                getCurrentProgramName(), true, newProgramFromScratch, false, true);
         }
     }
     else if (result >= moveToFolderBaseId)
@@ -545,7 +547,7 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
                 break;
             case duplicateId:
                 if (auto* program = getProgram(b, p); isProgram && program != nullptr)
-                    saveProgramToFolder(*program, b, toJuce(program->getName()), true, false, false, false);
+                    saveProgramToFolder(program, b, toJuce(program->getName()), true, false, false, false);
                 break;
             case revealId:
                 getItemFile(b, p).revealToUser();
@@ -741,7 +743,7 @@ void ProgramManagerComponent::renameProgram(int bankIndex, int programIndex)
                    });
 }
 
-bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program& program, int bankIndex,
+bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program* program, int bankIndex,
                                                   const juce::String& suggestedName, bool askForName,
                                                   bool useDisplayKindName, bool loadAfterSave, bool makeCurrent)
 {
@@ -766,7 +768,8 @@ bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program& program
             choices.add(getBankName(f));
         const auto suggestion = folder.getNonexistentChildFile(suggestedName, "." + programFileExtension, true)
                                     .getFileNameWithoutExtension();
-        auto copy = std::make_shared<Ferrox::Program>(program);
+        // A given program is copied now: the row it came from may change while the dialog is open.
+        auto copy = program != nullptr ? std::make_shared<Ferrox::Program>(*program) : nullptr;
         openNameDialog(tr("Add New " + word), tr("Enter the new " + word + " name:"), "ProgramName", suggestion,
                        choices, folders.indexOf(bankIndex),
                        [this, copy, choices, loadAfterSave, makeCurrent](const juce::String& typed, int choice)
@@ -780,7 +783,9 @@ bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program& program
                                return;
                            }
                            const auto result =
-                               programManager->saveProgram(*copy, typed, target, makeCurrent, notifyRebuild);
+                               copy != nullptr
+                                   ? programManager->saveProgram(*copy, typed, target, makeCurrent, notifyRebuild)
+                                   : programManager->saveCurrentProgramAs(typed, target, makeCurrent, notifyRebuild);
                            showErrorBox(result.getErrorMessage());
                            if (result.wasOk() && loadAfterSave)
                                loadProgram(target, getProgramIndex(target, typed));
@@ -788,7 +793,10 @@ bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program& program
         return false;
     }
 
-    const auto result = programManager->saveProgram(program, suggestedName, bankIndex, makeCurrent, notifyRebuild);
+    const auto result =
+        program != nullptr
+            ? programManager->saveProgram(*program, suggestedName, bankIndex, makeCurrent, notifyRebuild)
+            : programManager->saveCurrentProgramAs(suggestedName, bankIndex, makeCurrent, notifyRebuild);
     showErrorBox(result.getErrorMessage());
     if (result.wasOk() && loadAfterSave)
         loadProgram(bankIndex, getProgramIndex(bankIndex, suggestedName));
@@ -817,7 +825,10 @@ void ProgramManagerComponent::saveProgram(int bankIndex, int programIndex)
     {
         const auto program = newProgramFromScratch ? createNewProgram() : copy;
         const auto word = newProgramFromScratch ? displayKindName : kindName;
-        saveProgramToFolder(program, bankIndex, "New " + word, true, newProgramFromScratch, false, true);
+        // The current program is saved as it is when the name is confirmed, not as it was when the dialog opened.
+        const bool saveCurrent = !newProgramFromScratch && isCurrentProgram(bankIndex, programIndex);
+        saveProgramToFolder(saveCurrent ? nullptr : &program, bankIndex, "New " + word, true, newProgramFromScratch,
+                            false, true);
         return;
     }
     showErrorBox(programManager->overwriteProgram(bankIndex, programIndex, notifyReloaded).getErrorMessage());

@@ -62,7 +62,9 @@ public:
     void handleMenuResult(int result, int bankIndex, int programIndex);
 
     bool createFolder(const juce::String& name, bool askForName);
-    bool saveProgramToFolder(const Ferrox::Program& program, int bankIndex, const juce::String& suggestedName,
+    /** Saves `program` into the folder, or, when it is null, the current program as it is when the save runs (after
+        the name dialog, when one is asked for), every value set before the save included. */
+    bool saveProgramToFolder(const Ferrox::Program* program, int bankIndex, const juce::String& suggestedName,
                              bool askForName, bool useDisplayKindName, bool loadAfterSave, bool makeCurrent);
     void saveCurrentProgram();
     void saveProgram(int bankIndex, int programIndex);

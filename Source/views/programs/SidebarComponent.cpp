@@ -461,5 +461,6 @@ void SidebarComponent::saveAsNewPreset()
     if (program == nullptr || manager == nullptr)
         return;
     const int folder = processor.getAudioApplication().getProgramBankAggregator().getDefaultProgramBankIndex(true);
-    (void)manager->saveProgramToFolder(*program, folder, "New Preset", true, false, false, true);
+    // Null: the current program as it is when the name is confirmed.
+    (void)manager->saveProgramToFolder(nullptr, folder, "New Preset", true, false, false, true);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -300,8 +301,42 @@ TEST_F(ProgramManagerComponentTest, AddProgramWithoutSelectionUsesTheDefaultBank
     EXPECT_GE(programIndex("Rock", "Fresh"), 0);
     EXPECT_TRUE(root.getChildFile("Rock/Fresh.bvup").existsAsFile());
 
-    EXPECT_FALSE(panel->saveProgramToFolder(makeProgram("x"), bankIndex("Default"), "x", false, false, false, false));
+    const auto other = makeProgram("x");
+    EXPECT_FALSE(panel->saveProgramToFolder(&other, bankIndex("Default"), "x", false, false, false, false));
     EXPECT_EQ(panel->getLastBoxMessage(), "No folder selected. Please create or open a folder.");
+}
+
+TEST_F(ProgramManagerComponentTest, SavingTheCurrentProgramAsNewKeepsWhatWasSetWhileItsNameWasTyped)
+{
+    // Each way to the name dialog that saves the current program: the tool bar's add button, the folder menu's
+    // "save to", and a save of the placeholder.
+    const std::vector<std::function<void()>> openers {
+        [this] { panel->getToolBarButton(1).triggerClick(); },
+        [this] { panel->handleMenuResult(ProgramManagerComponent::saveToFolderBaseId + bankIndex("Jazz"), -1, -1); },
+        [this]
+        {
+            selectCurrent("Rock", "Default");
+            panel->saveCurrentProgram();
+        },
+    };
+    for (size_t i = 0; i < openers.size(); ++i)
+    {
+        selectCurrent("Rock", "Crunch");
+        openers[i]();
+        Ferrox::test::pumpFor(20);
+        ASSERT_NE(panel->getCurrentDialog(), nullptr) << i;
+        const float typedMeanwhile = 0.25f + 0.125f * static_cast<float>(i);
+        banks.getCurrentProgramBank()->getCurrentProgram()->setValue(1, typedMeanwhile);
+        const auto name = "Meanwhile " + juce::String(static_cast<int>(i));
+        finishDialog(1, name, "ProgramName");
+
+        const Program* saved = nullptr;
+        for (int b = 0; b < banks.getNumProgramBanks() && saved == nullptr; ++b)
+            if (const int j = banks.getProgramBank(b)->indexOfProgram(name); j >= 0)
+                saved = banks.getProgramBank(b)->getProgram(j);
+        ASSERT_NE(saved, nullptr) << i;
+        EXPECT_FLOAT_EQ(saved->getParameterValue(1), typedMeanwhile) << i;
+    }
 }
 
 TEST_F(ProgramManagerComponentTest, ToolBarEnablementFollowsTheCurrentProgram)
