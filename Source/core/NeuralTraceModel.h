@@ -143,7 +143,8 @@ public:
     void process(const double* input, double* output, unsigned numSamples, int activationMode, bool gateEnabled,
                  float inputGain, float outputGain, float gateThresholdDb) noexcept;
 
-    /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses). */
+    /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses) and starts
+        the gains' fade-in again, as a model just built. */
     void reset() noexcept;
 
     /**

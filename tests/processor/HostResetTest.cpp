@@ -41,14 +41,18 @@ void everySwitchOn(BrevantProfilerAudioProcessor& processor)
             parameter->setValueNotifyingHost(1.0f);
 }
 
-/** The amp slot playing a small neural trace. */
+/** The amp slot playing a small neural trace, with a short compensation response (a trace without one is
+    silent). */
 void neuralTraceAmp(BrevantProfilerAudioProcessor& processor)
 {
     const auto model = Ferrox::test::smallModelText(7);
+    const float compensation[] = { 44100.0f, 0.5f, 0.25f, 0.0f, 0.0f };
     Ferrox::Program trace(processor.getTraceManager().getTraceTemplate());
     trace.setName(String("Small"));
     trace.setMetadata(String("TraceType"), Variant(String("Amp")));
     trace.setMetadata(String("TraceData"), Variant(String(juce::Base64::toBase64(model.data(), model.size()))));
+    trace.setMetadata(String("CompensationSpectrum"),
+                      Variant(String(juce::Base64::toBase64(compensation, sizeof(compensation)))));
     (void)processor.setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
     (void)processor.setProgramMetadataUndoable(
         StateIds::TracerAmpTrace, Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace)));
