@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,16 @@ enum class HostReset
     reset,
     prepareAgain
 };
+
+void PrintTo(const ResetRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+void PrintTo(HostReset how, std::ostream* os)
+{
+    *os << (how == HostReset::reset ? "reset()" : "release and prepare");
+}
 
 class HostResetTest : public ::testing::TestWithParam<std::tuple<ResetRow, HostReset>>
 {
