@@ -24,7 +24,7 @@ namespace P = ProgramParameters;
 using Ferrox::String;
 using Ferrox::Variant;
 
-constexpr int blockSize = 256;
+constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 
 using Settings = std::function<void(BrevantProfilerAudioProcessor&)>;
@@ -171,7 +171,7 @@ const ResetRow resetRows[] = {
           setHost(p, P::effectsStatus, 1.0f);
           setHost(p, P::reverbStatus, 1.0f);
       },
-      16 },
+      50 },
     { "NeuralTraceAmp", neuralTraceAmp, 8 },
     { "EverySwitchOn", everySwitchOn, 4 },
 };

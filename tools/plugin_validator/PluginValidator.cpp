@@ -1108,13 +1108,14 @@ CheckResult PluginValidator::checkResetPlaysAsFresh()
             }
         return plugin;
     };
+    CheckResult audio;
     const auto play = [&](Session& session, int seed, std::vector<float>& out)
     {
         session.random.setSeed(seed);
         out.clear();
-        for (int b = 0; b < resetRenderBlocks && result.passed; ++b)
+        for (int b = 0; b < resetRenderBlocks && audio.passed; ++b)
         {
-            session.process(hostBlock, Session::Signal::noise, result);
+            session.process(hostBlock, Session::Signal::noise, audio);
             for (int ch = 0; ch < session.plugin.getTotalNumOutputChannels(); ++ch)
                 out.insert(out.end(), session.buffer.getReadPointer(ch), session.buffer.getReadPointer(ch) + hostBlock);
         }
@@ -1145,19 +1146,22 @@ CheckResult PluginValidator::checkResetPlaysAsFresh()
         play(freshSession, inputSeed, freshOutput);
         played->releaseResources();
         fresh->releaseResources();
-        if (!result.passed)
-            return result;
+        if (!audio.passed)
+            return audio;
 
-        int differing = 0;
+        int differing = 0, firstBlock = -1;
         float largest = 0.0f;
+        const auto channels = size_t(std::max(1, played->getTotalNumOutputChannels()));
         for (size_t i = 0; i < afterReset.size() && i < freshOutput.size(); ++i)
             if (afterReset[i] != freshOutput[i])
             {
-                ++differing;
+                if (differing++ == 0)
+                    firstBlock = int(i / (channels * hostBlock));
                 largest = std::max(largest, std::abs(afterReset[i] - freshOutput[i]));
             }
         measured << (measured.isEmpty() ? "" : "; ") << what << ": " << differing << " of "
-                 << int(afterReset.size()) << " samples differ (by up to " << juce::String(largest, 9) << ")";
+                 << int(afterReset.size()) << " samples differ (by up to " << juce::String(largest, 9)
+                 << (differing > 0 ? ", from block " + juce::String(firstBlock) : juce::String()) << ")";
         if (afterReset.size() != freshOutput.size())
             result.fail("after " + what + " the output has another length than a fresh instance's");
         else if (differing > 0)
