@@ -561,9 +561,13 @@ void NeuralTraceModel::reset() noexcept
         postIrConvolver->reset();
     gate.gain = 1.0f;
     highPass.s1 = highPass.s2 = 0.0;
+    runSinceReset = false;
+}
+
+void NeuralTraceModel::restartGainFadeIn() noexcept
+{
     for (auto* smoother : { &inputGainSmoother, &outputGainSmoother })
         smoother->setCurrentAndTargetValue(fadeInStartGain);
-    runSinceReset = false;
 }
 
 bool NeuralTraceModel::isInStepWith(const NeuralTraceModel& twin) const noexcept

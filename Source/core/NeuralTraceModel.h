@@ -143,9 +143,11 @@ public:
     void process(const double* input, double* output, unsigned numSamples, int activationMode, bool gateEnabled,
                  float inputGain, float outputGain, float gateThresholdDb) noexcept;
 
-    /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses) and starts
-        the gains' fade-in again, as a model just built. */
+    /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses). */
     void reset() noexcept;
+
+    /** @realtime Starts the gains' fade-in again from -60 dB, as in a model just built. */
+    void restartGainFadeIn() noexcept;
 
     /**
         True when twin shares this model's weights, neither has an impulse response, both are prepared alike and

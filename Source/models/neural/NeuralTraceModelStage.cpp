@@ -144,7 +144,10 @@ void NeuralTraceModelStage::reset() noexcept
     stage->reset();
     for (auto& model : models)
         if (model != nullptr)
+        {
             model->reset();
+            model->restartGainFadeIn();
+        }
     twins.length = 0;
     twins.pending = false;
     // The lock-step buffers exist only when the twins were in step at installation.
