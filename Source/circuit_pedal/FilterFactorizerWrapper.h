@@ -80,7 +80,13 @@ public:
         sections and a waiting set are untouched). @anyThread */
     void reset() noexcept { resetRequested.store(true, std::memory_order_release); }
 
-    /** Takes a waiting reset and coefficient set (factorising it, also for numSamples 0), then filters;
+    /** Asks the next block to start as a factoriser just built whose knobs were then set: a waiting set taken at
+        once without a crossfade, a running crossfade ended, every section from rest and the root search's random
+        source back at its seed (after that set's factorisation, so that whether a set waited or was taken
+        before, the next one factorises alike). @anyThread */
+    void restart() noexcept { restartRequested.store(true, std::memory_order_release); }
+
+    /** Takes a waiting restart, reset and coefficient set (factorising it, also for numSamples 0), then filters;
         in place is fine. @realtime */
     void processBlock(const T* in, T* out, int numSamples) noexcept;
 
@@ -131,6 +137,8 @@ private:
     using Section = TBaseFilter<T>;
 
     bool runFactorisation(bool initial) noexcept;
+    /** The waiting restart (restart()), at the start of a block. */
+    void takeRestart() noexcept;
     bool assignSectionFilters(const Factorisation::SectionPolynomials& numerators,
                               const Factorisation::SectionPolynomials& denominators, int count) noexcept;
     void distributeGain(int count, float sampleRate) noexcept;
@@ -170,6 +178,7 @@ private:
     int fadeSamples = 0;
     Ferrox::ConcurrentObject<CoefficientSet> coefficientSets;
     std::atomic<bool> resetRequested { false };
+    std::atomic<bool> restartRequested { false };
     SeededRandom random;
     int numFactorisations = 0;
     int numFailedFactorisations = 0;

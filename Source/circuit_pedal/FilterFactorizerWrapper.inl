@@ -128,6 +128,8 @@ T FilterFactorizerWrapper<T, Filter, N>::runCascade(int first, int count, T x) n
 template <typename T, typename Filter, int N>
 void FilterFactorizerWrapper<T, Filter, N>::processBlock(const T* in, T* out, int numSamples) noexcept
 {
+    if (restartRequested.exchange(false, std::memory_order_acq_rel))
+        takeRestart();
     if (resetRequested.exchange(false, std::memory_order_acq_rel))
         for (int s = 0; s < activeCount; ++s)
             sections[std::size_t(s)]->reset();
@@ -266,12 +268,35 @@ bool FilterFactorizerWrapper<T, Filter, N>::hasStateOf(const FilterFactorizerWra
                  });
     return same &&
            resetRequested.load(std::memory_order_acquire) == other.resetRequested.load(std::memory_order_acquire) &&
+           restartRequested.load(std::memory_order_acquire) ==
+               other.restartRequested.load(std::memory_order_acquire) &&
            coefficientSets.hasPending() == other.coefficientSets.hasPending();
+}
+
+template <typename T, typename Filter, int N>
+void FilterFactorizerWrapper<T, Filter, N>::takeRestart() noexcept
+{
+    fading = false;
+    fadePosition = 0.0;
+    fadeSamples = 0;
+    if (coefficientSets.hasPending())
+    {
+        coefficientSets.acquire();
+        (void)runFactorisation(false);
+        fading = false;
+    }
+    random = SeededRandom();
+    for (auto& section : firstOrderPool)
+        section.reset();
+    for (auto& section : secondOrderPool)
+        section.reset();
+    gainSection.reset();
 }
 
 template <typename T, typename Filter, int N>
 void FilterFactorizerWrapper<T, Filter, N>::skipBlock() noexcept
 {
+    restartRequested.exchange(false, std::memory_order_acq_rel);
     resetRequested.exchange(false, std::memory_order_acq_rel);
     if (!fading && coefficientSets.hasPending())
         coefficientSets.acquire();

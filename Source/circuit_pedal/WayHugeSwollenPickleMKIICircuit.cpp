@@ -344,6 +344,16 @@ void Circuit::restoreInitialState() noexcept
     historiesAreNext = false;
 }
 
+void Circuit::restoreConstructionState() noexcept
+{
+    restoreInitialState();
+    x = initialState;
+    iterationCount = 0.0;
+    chordWorthTrying = false;
+    slopeBounds = noFactors();
+    linearPartIsStale = true;
+}
+
 template <typename Self, typename Visit>
 void Circuit::visitState(Self& self, const Circuit& other, Visit&& visit)
 {

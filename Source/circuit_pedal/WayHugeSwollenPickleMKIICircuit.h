@@ -139,6 +139,11 @@ public:
         the last solution := 0. The current iterate and the iteration count stay. @realtime */
     void restoreInitialState() noexcept;
 
+    /** restoreInitialState() and what it keeps: the iterate, the iteration count and the Jacobian's factors as
+        built, and the linear part formed again at the next sample. The circuit then solves as one just built with
+        the same components. @realtime */
+    void restoreConstructionState() noexcept;
+
     /** Makes this circuit's running state the other's (node voltages and their histories, capacitor currents,
         input history, last output, components and rate, the prepared sample constants, the Jacobian's factors
         and the counters), so that both continue alike. No allocation. @realtime */

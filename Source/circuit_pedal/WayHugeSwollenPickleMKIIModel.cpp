@@ -222,6 +222,15 @@ void WayHugeSwollenPickleMKII::reset() noexcept
     crunchPeakFilter.reset();
 }
 
+void WayHugeSwollenPickleMKII::restoreConstructionState() noexcept
+{
+    impedanceSimulator.getImpedanceFilter().reset();
+    circuit.restoreConstructionState();
+    factorizer.restart();
+    outputPeakFilter.reset();
+    crunchPeakFilter.reset();
+}
+
 void WayHugeSwollenPickleMKII::processBlock(const double* in, double* out, int numSamples) noexcept
 {
     applyPendingParameters();

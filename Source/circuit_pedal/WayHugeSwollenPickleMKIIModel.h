@@ -77,6 +77,12 @@ public:
         (bitwise, counters aside), knobs, status and waiting hand-overs. */
     [[nodiscard]] bool hasStateOf(const WayHugeSwollenPickleMKII& other) const noexcept;
 
+    /** reset() and what it keeps: the impedance filter's state, the circuit's solver state as built
+        (WayHugeSwollenPickleMKIICircuit::restoreConstructionState()) and the tone cascade's crossfade, waiting set
+        and root search (FilterFactorizerWrapper::restart(), at the next block). The model then plays as one just
+        built with the same knobs, for a host's reset. @realtime */
+    void restoreConstructionState() noexcept;
+
     /** Takes the hand-overs an active block would take (waiting knobs, tone set and reset) without processing:
         for a model whose state then comes from copyStateFrom(). @realtime */
     void skipBlock() noexcept;

@@ -27,6 +27,8 @@ constexpr std::uint64_t maxBufferBytes = std::uint64_t { 512 } << 20;
 
 constexpr float minimumGain = 1.0e-6f;
 constexpr float maximumGain = 1.0e4f;
+/** Where the gains' fade-in starts (-60 dB): a new or reset model does not begin at full level. */
+constexpr float fadeInStartGain = 0.001f;
 
 float toSafeGain(float gain) noexcept
 {
@@ -389,7 +391,7 @@ void NeuralTraceModel::setUpFrame()
 
     for (auto* smoother : { &inputGainSmoother, &outputGainSmoother })
     {
-        smoother->setCurrentAndTargetValue(0.001f);
+        smoother->setCurrentAndTargetValue(fadeInStartGain);
         smoother->reset(fs, 0.05);
     }
 
@@ -560,6 +562,12 @@ void NeuralTraceModel::reset() noexcept
     gate.gain = 1.0f;
     highPass.s1 = highPass.s2 = 0.0;
     runSinceReset = false;
+}
+
+void NeuralTraceModel::restartGainFadeIn() noexcept
+{
+    for (auto* smoother : { &inputGainSmoother, &outputGainSmoother })
+        smoother->setCurrentAndTargetValue(fadeInStartGain);
 }
 
 bool NeuralTraceModel::isInStepWith(const NeuralTraceModel& twin) const noexcept

@@ -146,6 +146,9 @@ public:
     /** @realtime Clears every history (convolutions, anti-aliasing, gate, high-pass, impulse responses). */
     void reset() noexcept;
 
+    /** @realtime Starts the gains' fade-in again from -60 dB, as in a model just built. */
+    void restartGainFadeIn() noexcept;
+
     /**
         True when twin shares this model's weights, neither has an impulse response, both are prepared alike and
         both are in the same state because neither has run since it was built or reset (with gains that are not

@@ -158,7 +158,15 @@ void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
             onSampleRateChanged(static_cast<float>(sampleRate));
             onMaximumBlockSizeChanged(maximumBlockSize);
         });
+    // A re-activation plays as a fresh instance: nothing of what played before the prepare carries over.
+    if (prepared)
+        requestReset();
     playable.store(prepared, std::memory_order_release);
+}
+
+void AudioApplication::reset()
+{
+    requestReset();
 }
 
 void AudioApplication::releaseResources()

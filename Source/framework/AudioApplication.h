@@ -97,6 +97,11 @@ public:
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
 
+    /** The host's reset (a VST3 wrapper calls it from setProcessing(false)): requestReset(). A successful prepare
+        ends with the same request, so that what plays after a re-activation starts as a fresh instance does.
+        @anyThread */
+    void reset() override;
+
     /** Flushes denormals, clears the outputs beyond the inputs and calls processAudio(). Silence while the
         processor is not playable (a failed prepare, or a block that threw, which the dispatcher's next tick
         logs). @realtime */
@@ -157,6 +162,10 @@ public:
     [[nodiscard]] virtual Result checkProgramBank(const ProgramBank& bank) { return validateProgramBank(bank); }
     [[nodiscard]] virtual UnknownMetadataHandler* getUnknownMetadataHandler() { return nullptr; }
     virtual void resetProcessing() { onReset(); }
+    /** Asks for the processing state to be cleared before the next block. The default clears it at once
+        (resetProcessing()); a product whose blocks may run meanwhile hands the request to its audio thread, which
+        then resets at the start of its block. Never allocates. @anyThread */
+    virtual void requestReset() noexcept { resetProcessing(); }
 
     /** Adds one host parameter per parameter of the prototype, in order; returns the count. */
     virtual int registerParameters(const Program& prototype);

@@ -255,6 +255,14 @@ void AudioProcessor::startTransition(float milliseconds, int targetState, bool r
         transitionCounter = 0;
 }
 
+void AudioProcessor::finishTransition() noexcept
+{
+    if (processingState != Muting && processingState != RingingOut)
+        return;
+    transitionCounter = transitionLength;
+    advanceTransition(0);
+}
+
 void AudioProcessor::setTempo(float bpm) noexcept
 {
     if (!std::isfinite(bpm) || bpm <= 0.0f || bpm == tempo)

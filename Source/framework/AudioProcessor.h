@@ -108,6 +108,10 @@ public:
         10, 11 or 12 keeps the previous target. @realtime */
     void startTransition(float milliseconds, int targetState, bool resetCounter) noexcept;
 
+    /** Ends a running Muting or RingingOut transition at once: the processing state becomes its target, as when
+        the transition runs out. Nothing while no transition runs. @realtime */
+    void finishTransition() noexcept;
+
     /** Beats per minute; a value that is not positive and finite is ignored. @realtime */
     void setTempo(float bpm) noexcept;
 

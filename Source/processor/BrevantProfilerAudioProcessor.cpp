@@ -608,6 +608,10 @@ void BrevantProfilerAudioProcessor::processAudio(juce::AudioBuffer<float>& buffe
     buildUsageReport(n);
 
     mHandover.applyPending();
+    // After the block's changes: what they start (a fade, a crossfade to a new response) is settled by the reset
+    // as it is in a fresh instance's first block.
+    if (mResetRequested.exchange(false, std::memory_order_acq_rel))
+        resetProcessing();
 
     if (!midi.isEmpty())
     {

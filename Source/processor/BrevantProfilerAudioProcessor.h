@@ -96,6 +96,9 @@ public:
     void onProgramMetadataChanged(const String& key, const Variant& value) override;
     void onSessionMetadataChanged(const String& key, const Variant& value) override;
     void onReset() override;
+    /** Leaves the reset for the audio thread, which clears the chain at the start of its next block, once that
+        block's parameter changes are applied (onReset()). @anyThread */
+    void requestReset() noexcept override { mResetRequested.store(true, std::memory_order_release); }
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -329,7 +332,7 @@ public:
     [[nodiscard]] float getInputPeak() const noexcept { return mChain.getInputPeak(); }
     [[nodiscard]] float getInputMeter(int channel) const noexcept;
     [[nodiscard]] float getOutputMeter(int channel) const noexcept;
-    /** How many times onReset() ran (the non-finite guard counts here too). */
+    /** How many times onReset() ran: host resets, prepares and the non-finite guard. */
     [[nodiscard]] int getNumChainResets() const noexcept { return mNumChainResets.load(); }
     /** How many times the six delays were reset together (model crossings, "Delay Status" on, loads). */
     [[nodiscard]] int getNumDelayResets() const noexcept { return mChain.getNumDelayResets(); }
@@ -438,6 +441,7 @@ private:
     bool mListeningToAccount = false;
 
     std::atomic<int> mNumChainResets { 0 };
+    std::atomic<bool> mResetRequested { false };
     double mLastHostTempo = 120.0;
 
     /** The one listener of the program-manager base: hands its notifications to the shared list. */

@@ -136,7 +136,7 @@ void ProcessorSignalChain::configure()
 }
 
 // The chain's audio elements in the order they are reset and re-rated.
-std::array<Ferrox::AudioComponent*, ProcessorSignalChain::numElements> ProcessorSignalChain::elements() noexcept
+std::array<Ferrox::AudioProcessor*, ProcessorSignalChain::numElements> ProcessorSignalChain::elements() noexcept
 {
     return { &tuner,
              &transposerLeft,
@@ -187,10 +187,14 @@ void ProcessorSignalChain::reset() noexcept
 {
     clearInputPeak();
     for (auto* element : elements())
+    {
+        element->finishTransition();
         element->reset();
+    }
     for (auto* meter : { &inputMeterLeft, &inputMeterRight, &outputMeterLeft, &outputMeterRight })
         meter->reset();
     publishLevels();
+    previewPlayer.finishTransition();
     previewPlayer.reset();
 }
 

@@ -90,8 +90,8 @@ public:
     /** Passes the host's largest block to every element and the preview player. */
     void prepareBlockSize(int newSize);
 
-    /** Clears the raw input peak, every element, the meters (published at once) and the preview player.
-        @realtime */
+    /** Clears the raw input peak, every element, the meters (published at once) and the preview player, and ends
+        their fades and ring-outs: the chain then plays as a fresh one with the same settings. @realtime */
     void reset() noexcept;
 
     /** Runs one block along its routing path: the input stage (raw peak, input gain, input meters, tuner,
@@ -167,7 +167,7 @@ public:
 
 private:
     /** The audio elements, in reset order. */
-    [[nodiscard]] std::array<Ferrox::AudioComponent*, numElements> elements() noexcept;
+    [[nodiscard]] std::array<Ferrox::AudioProcessor*, numElements> elements() noexcept;
 
     bool runMonoPath(juce::AudioBuffer<float>& buffer, const Block& block, bool copyToRight) noexcept;
     bool runStereoPath(juce::AudioBuffer<float>& buffer, const Block& block) noexcept;

@@ -21,12 +21,15 @@
 //   "notify"  each prepare has a loader thread move the gain notifying the host, as a preset applied where it
 //             loaded would: the host hears of it off its message thread
 //   "gesture" a timer moves the gain notifying the host on the message thread, unasked and outside a gesture
+//   "reset"   reset() and a new prepare keep the echo's line: after a host's reset the echo of what played before
+//             still sounds
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -86,6 +89,12 @@ public:
         const juce::NormalisableRange<float> range(0.0f, 1.0f);
         addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain", range, 0.5f));
         addParameter(mix = new juce::AudioParameterFloat(juce::ParameterID("mix", 1), "Mix", range, 1.0f));
+        // A switch, off at first, published as many plug-ins publish theirs: continuous, reading "Off" and "On". A
+        // check that wants to hear the echo has to find it and switch it on.
+        addParameter(echo = new juce::AudioParameterFloat(
+                         juce::ParameterID("echo", 1), "Echo", range, 0.0f,
+                         juce::AudioParameterFloatAttributes().withStringFromValueFunction(
+                             [](float value, int) { return juce::String(value >= 0.5f ? "On" : "Off"); })));
         appliedGain = gain->get();
         appliedMix = mix->get();
         if (mode == "automation")
@@ -146,16 +155,33 @@ public:
         if (std::find(preparedRates.begin(), preparedRates.end(), sampleRate) == preparedRates.end())
             preparedRates.push_back(sampleRate);
         lastRate = sampleRate;
+        // The echo's line, 50 ms at the rate; a sound plug-in starts it silent.
+        const auto length = size_t(std::max(1.0, 0.05 * sampleRate));
+        for (auto& line : echoLines)
+            if (line.size() != length)
+                line.assign(length, 0.0f);
+        if (mode != "reset")
+            reset();
         if (mode == "notify")
             notifyFromLoaderThread();
     }
     void releaseResources() override {}
+
+    void reset() override
+    {
+        if (mode == "reset")
+            return;
+        for (auto& line : echoLines)
+            std::fill(line.begin(), line.end(), 0.0f);
+        echoPosition = 0;
+    }
 
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         const auto gainAtStart = gain->get();
         const auto g = deferring() ? appliedGain.load() * 2.0f * appliedMix.load() : gain->get() * 2.0f * mix->get();
         buffer.applyGain(g * 0.5f);
+        playEcho(buffer);
 
         if (mode == "thread")
         {
@@ -205,6 +231,7 @@ public:
         juce::XmlElement state("BrokenTestState");
         state.setAttribute("gain", double(deferring() ? appliedGain.load() : gain->get()));
         state.setAttribute("mix", double(deferring() ? appliedMix.load() : mix->get()));
+        state.setAttribute("echo", double(echo->get()));
         copyXmlToBinary(state, data);
     }
 
@@ -216,11 +243,36 @@ public:
         {
             *gain = float(state->getDoubleAttribute("gain", gain->get()));
             *mix = float(state->getDoubleAttribute("mix", mix->get()));
+            *echo = float(state->getDoubleAttribute("echo", echo->get()));
         }
     }
 
 private:
     [[nodiscard]] bool deferring() const { return mode.startsWith("defer"); }
+
+    /** A feedback echo (0.5) on every channel, heard while the switch is on; its line runs either way. */
+    void playEcho(juce::AudioBuffer<float>& buffer)
+    {
+        const bool heard = echo->get() >= 0.5f;
+        size_t position = echoPosition;
+        for (int ch = 0; ch < buffer.getNumChannels() && size_t(ch) < echoLines.size(); ++ch)
+        {
+            auto& line = echoLines[size_t(ch)];
+            if (line.empty())
+                continue;
+            auto* data = buffer.getWritePointer(ch);
+            position = echoPosition;
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const float delayed = line[position];
+                line[position] = data[i] + 0.5f * delayed;
+                if (heard)
+                    data[i] += 0.5f * delayed;
+                position = (position + 1) % line.size();
+            }
+        }
+        echoPosition = position;
+    }
 
     /** A new gain, away from the current one, announced to the host as the plug-in's own change. */
     void moveGainNotifyingHost() { gain->setValueNotifyingHost(std::fmod(gain->get() + 0.25f, 1.0f)); }
@@ -282,6 +334,9 @@ private:
     std::vector<float> table;
     juce::AudioParameterFloat* gain = nullptr;
     juce::AudioParameterFloat* mix = nullptr;
+    juce::AudioParameterFloat* echo = nullptr;
+    std::array<std::vector<float>, 2> echoLines;
+    size_t echoPosition = 0;
     std::unique_ptr<std::vector<float>> scratch;
     std::atomic<int> blocks { 0 };
     int program = 0;

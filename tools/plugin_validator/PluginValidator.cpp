@@ -4,6 +4,11 @@
 
 #include "support/AllocationCounter.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -199,6 +204,7 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "latency and tail stable", [this] { return checkLatencyAndTail(); } },
         { "no allocation while processing", [this] { return checkNoAllocationWhileProcessing(); } },
         { "handler calls only on the message thread, inside gestures", [this] { return checkHandlerCalls(); } },
+        { "after a reset or a re-activation it plays as a fresh instance", [this] { return checkResetPlaysAsFresh(); } },
     };
 }
 
@@ -1021,6 +1027,148 @@ CheckResult PluginValidator::checkHandlerCalls()
     if (total.faults() > 0)
         result.fail(juce::String(total.faults()) + " unprompted handler calls off the message thread or outside a "
                     "gesture (first: " + total.firstFault + ")");
+    return result;
+}
+
+namespace
+{
+/** A parameter that switches something on and off: a two-step one, or one whose ends read as "Off" and "On"
+    (plug-ins often publish their switches as continuous parameters with those texts). Bypass and what the host
+    keeps are none. */
+bool isSwitch(juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter)
+{
+    if (isHostKeptParameter(plugin, parameter))
+        return false;
+    if (parameter.isBoolean() || (parameter.isDiscrete() && parameter.getNumSteps() == 2))
+        return true;
+    const auto off = parameter.getText(0.0f, 32).trim();
+    const auto on = parameter.getText(1.0f, 32).trim();
+    return off.equalsIgnoreCase("off") && on.equalsIgnoreCase("on");
+}
+
+/** The two ways a VST3 host resets a plug-in that stays loaded. */
+enum class HostReset
+{
+    processingOffAndOn, // IAudioProcessor::setProcessing(false), then (true)
+    deactivateAndActivate // IComponent::setActive(false), then (true)
+};
+
+/** Resets the hosted plug-in as the host's own calls do; false when the bundle's component does not take them. */
+bool resetHosted(juce::AudioPluginInstance& plugin, HostReset how)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    auto* component = visitor.component;
+    if (component == nullptr)
+        return false;
+    if (how == HostReset::deactivateAndActivate)
+        return component->setActive(false) == Steinberg::kResultOk && component->setActive(true) == Steinberg::kResultOk;
+
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (component->queryInterface(Steinberg::Vst::IAudioProcessor_iid, reinterpret_cast<void**>(&processor))
+            != Steinberg::kResultOk
+        || processor == nullptr)
+        return false;
+    // A plug-in may answer kNotImplemented for a call it needs no work for; that is no failure.
+    processor->setProcessing(false);
+    processor->setProcessing(true);
+    processor->release();
+    return true;
+}
+} // namespace
+
+CheckResult PluginValidator::checkResetPlaysAsFresh()
+{
+    // As a host that exports a session twice in one process: an instance plays, every switch on, offline; the host
+    // resets it (stops and restarts processing, or deactivates and activates it); then it plays a new input. Its
+    // output must be, to the bit, that of a fresh instance set the same way playing that input: no echo, tail or
+    // filter state of what played before may remain.
+    constexpr int hostBlock = 512;
+    constexpr int inputSeed = 4321;
+    CheckResult result;
+    int switches = 0;
+
+    // A fresh instance, set up and prepared offline as the host loads one.
+    const auto makeSetUp = [this, &switches](juce::String& error)
+    {
+        auto plugin = createInstance(error);
+        if (plugin == nullptr)
+            return plugin;
+        plugin->setNonRealtime(true);
+        switches = 0;
+        for (auto* parameter : plugin->getParameters())
+            if (isSwitch(*plugin, *parameter))
+            {
+                parameter->setValue(1.0f);
+                ++switches;
+            }
+        return plugin;
+    };
+    CheckResult audio;
+    const auto play = [&](Session& session, int seed, std::vector<float>& out)
+    {
+        session.random.setSeed(seed);
+        out.clear();
+        for (int b = 0; b < resetRenderBlocks && audio.passed; ++b)
+        {
+            session.process(hostBlock, Session::Signal::noise, audio);
+            for (int ch = 0; ch < session.plugin.getTotalNumOutputChannels(); ++ch)
+                out.insert(out.end(), session.buffer.getReadPointer(ch), session.buffer.getReadPointer(ch) + hostBlock);
+        }
+    };
+
+    juce::String measured;
+    for (const auto how : { HostReset::processingOffAndOn, HostReset::deactivateAndActivate })
+    {
+        const juce::String what = how == HostReset::processingOffAndOn ? "setProcessing(false/true)"
+                                                                       : "setActive(false/true)";
+        juce::String error;
+        auto played = makeSetUp(error);
+        auto fresh = makeSetUp(error);
+        if (played == nullptr || fresh == nullptr)
+            return cannotCreate(error);
+
+        Session playedSession(*played), freshSession(*fresh);
+        playedSession.prepare(48000.0, hostBlock);
+        freshSession.prepare(48000.0, hostBlock);
+        std::vector<float> before, afterReset, freshOutput;
+        play(playedSession, 1234, before);
+        if (!resetHosted(*played, how))
+        {
+            result.fail("the plug-in refused " + what);
+            return result;
+        }
+        play(playedSession, inputSeed, afterReset);
+        play(freshSession, inputSeed, freshOutput);
+        played->releaseResources();
+        fresh->releaseResources();
+        if (!audio.passed)
+            return audio;
+
+        int differing = 0, firstBlock = -1;
+        float largest = 0.0f;
+        const auto channels = size_t(std::max(1, played->getTotalNumOutputChannels()));
+        for (size_t i = 0; i < afterReset.size() && i < freshOutput.size(); ++i)
+            if (afterReset[i] != freshOutput[i])
+            {
+                if (differing++ == 0)
+                    firstBlock = int(i / (channels * hostBlock));
+                largest = std::max(largest, std::abs(afterReset[i] - freshOutput[i]));
+            }
+        measured << (measured.isEmpty() ? "" : "; ") << what << ": " << differing << " of "
+                 << int(afterReset.size()) << " samples differ (by up to " << juce::String(largest, 9)
+                 << (differing > 0 ? ", from block " + juce::String(firstBlock) : juce::String()) << ")";
+        if (afterReset.size() != freshOutput.size())
+            result.fail("after " + what + " the output has another length than a fresh instance's");
+        else if (differing > 0)
+            result.fail("after " + what + ", " + juce::String(differing) + " of " + juce::String(int(afterReset.size()))
+                        + " samples differ from a fresh instance's, by up to " + juce::String(largest, 9));
+    }
+    result.measured = measured + ", " + juce::String(switches) + " switches on";
     return result;
 }
 

@@ -67,6 +67,8 @@ public:
     int savesDuringAutomation = 100;
     /** Create, play, idle and destroy cycles of the check of the calls a plug-in makes to its host's handler. */
     int handlerCycles = 50;
+    /** Blocks played before a host's reset, and compared with a fresh instance's after it. */
+    int resetRenderBlocks = 50;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -89,6 +91,7 @@ private:
     CheckResult checkLatencyAndTail();
     CheckResult checkNoAllocationWhileProcessing();
     CheckResult checkHandlerCalls();
+    CheckResult checkResetPlaysAsFresh();
 
     juce::File bundle;
     juce::VST3PluginFormat format;

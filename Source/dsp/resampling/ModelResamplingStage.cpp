@@ -1,5 +1,6 @@
 #include "dsp/resampling/ModelResamplingStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ferrox
@@ -38,23 +39,29 @@ Result ModelResamplingStage::prepare(double newHostRate, int newBlockSize, doubl
 
     // Equal rates leave every slot empty: the model then runs at the host rate.
     resamplers = std::move(made);
-    for (auto& resampler : resamplers)
-    {
-        if (resampler == nullptr)
-            continue;
-        // Zeros from the host-rate buffer, as many as the look-ahead needs.
-        const int count = resampler->getPrimingCount();
-        for (int n = 0; n < count; ++n)
-            resampler->push(hostRateBuffer[static_cast<size_t>(n % blockSize)]);
-    }
+    for (auto& queue : outputQueues)
+        queue.samples.assign(static_cast<size_t>(blockSize + queueSlack), 0.0);
+    reset();
+    return Result::success();
+}
 
+void ModelResamplingStage::reset() noexcept
+{
+    std::fill(hostRateBuffer.begin(), hostRateBuffer.end(), 0.0);
+    std::fill(modelRateBuffer.begin(), modelRateBuffer.end(), 0.0);
+    for (auto& resampler : resamplers)
+        if (resampler != nullptr)
+        {
+            // Zeros, as many as the look-ahead needs.
+            resampler->reset();
+            resampler->prime();
+        }
     for (auto& queue : outputQueues)
     {
-        queue.samples.assign(static_cast<size_t>(blockSize + queueSlack), 0.0);
+        std::fill(queue.samples.begin(), queue.samples.end(), 0.0);
         queue.writeIndex = queueLead;
         queue.readIndex = 0;
     }
-    return Result::success();
 }
 
 } // namespace Ferrox

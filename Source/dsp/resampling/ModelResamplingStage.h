@@ -34,6 +34,10 @@ struct ModelResamplingStage
     */
     [[nodiscard]] Result prepare(double newHostRate, int newBlockSize, double newModelRate);
 
+    /** Back to the state prepare() leaves, without allocating: every resampler cleared and primed again, the
+        buffers and queues zeroed with the queues' indexes at their start. @realtime */
+    void reset() noexcept;
+
     /** True when the model runs at another rate than the host. */
     [[nodiscard]] bool isResampling() const noexcept { return resamplers[0] != nullptr; }
 

@@ -1,5 +1,6 @@
 #include "dsp/resampling/WindowedSincResampler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iostream>
@@ -98,6 +99,7 @@ void WindowedSincResampler::push(double sample) noexcept
     // Every sample is stored twice, half a ring apart, so 24 consecutive samples never wrap.
     ring[static_cast<size_t>(writeIndex)] = sample;
     ring[static_cast<size_t>(writeIndex + ringLength)] = sample;
+    writtenLength = std::max(writtenLength, writeIndex + 1);
     writeIndex = (writeIndex + 1) & (ringLength - 1);
     inputCounter += static_cast<std::uint32_t>(inputStep);
 }
@@ -161,6 +163,19 @@ void WindowedSincResampler::prime() noexcept
 {
     for (int n = getPrimingCount(); n > 0; --n)
         push(0.0);
+}
+
+void WindowedSincResampler::reset() noexcept
+{
+    if (!isValid())
+        return;
+    // Both copies of every sample written; the rest of the ring was never touched and is still zero.
+    std::fill_n(ring.get(), writtenLength, 0.0);
+    std::fill_n(ring.get() + ringLength, writtenLength, 0.0);
+    writtenLength = 0;
+    writeIndex = 0;
+    inputCounter = 0;
+    outputCounter = 0;
 }
 
 } // namespace Ferrox

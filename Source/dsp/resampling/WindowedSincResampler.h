@@ -70,6 +70,10 @@ public:
     /** @realtime Pushes getPrimingCount() zeros. */
     void prime() noexcept;
 
+    /** @realtime Back to the state of a new resampler: the stored input zeroed (only as far as it was ever
+        written, so the pages a short stream never reached stay untouched) and both counters at 0. */
+    void reset() noexcept;
+
     /** Input samples per output sample: the step pattern in counter units. */
     [[nodiscard]] int getInputStep() const noexcept { return inputStep; }
     [[nodiscard]] int getOutputStep() const noexcept { return outputStep; }
@@ -84,6 +88,8 @@ public:
 private:
     ZeroedArray<double> ring; // pages never written take no resident memory
     int writeIndex = 0;
+    /** How far into the ring samples were ever written (at most ringLength). */
+    int writtenLength = 0;
     float inputRate;
     float outputRate;
     std::uint32_t inputCounter = 0;

@@ -151,7 +151,8 @@ void MultiReverb::onMaximumBlockSizeChanged(int newSize)
 
 void MultiReverb::onReset()
 {
-    tankPair.reset();
+    // Settled, not only cleared: a fade between the tank's engines would replay a change heard long ago.
+    tankPair.settle();
     plateEngine.reset();
     hallEngine.reset();
     frame.reset();

@@ -131,6 +131,34 @@ public:
                      });
     }
 
+    /** Ends a running fade where it leads (its values heard) and takes published changes on both engines without
+        one, then clears both: the crossfader then plays as one that was given its values before its first block.
+        @realtime */
+    void settle() noexcept
+    {
+        P& heard = active();
+        P& idle = standby();
+        if (fade.fading)
+        {
+            fade.changes.forEachIndex(
+                [&](int type)
+                {
+                    const double value = idle.getParameter(type);
+                    if (!(heard.getParameter(type) == value))
+                        heard.setParameter(type, value);
+                });
+            fade.endFade();
+        }
+        fade.changes.takeOver(
+            [&](int type, float value)
+            {
+                heard.setParameter(type, double(value));
+                idle.setParameter(type, double(value));
+            });
+        heard.reset();
+        idle.reset();
+    }
+
     /** Clears both engines; a running fade restarts from its beginning. @realtime */
     void reset() noexcept
     {

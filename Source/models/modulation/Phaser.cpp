@@ -88,8 +88,13 @@ void Phaser::onSampleRateChanged(float newRate)
 
 void Phaser::onReset()
 {
+    // As built: the sweep from its start, every stage at the conductance it starts with.
+    lfo.resetPhase();
     for (auto& stage : stages)
+    {
         stage.reset();
+        stage.setConductance(Stage::initialConductance);
+    }
 }
 
 void Phaser::renderMono(const double* in, double* out, int numSamples) noexcept

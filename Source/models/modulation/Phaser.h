@@ -26,8 +26,11 @@ class Phaser : public ProgrammableSpecializedAudioProcessor<double>
 public:
     struct Stage
     {
+        /** The conductance a stage starts with (S), until the sweep sets the first. */
+        static constexpr double initialConductance = 1.0 / 24000.0;
+
         float sampleRate;
-        double conductance = 1.0 / 24000.0; // S
+        double conductance = initialConductance; // S
         double capacitance = 4.7e-8;        // F
         double previousInput = 0.0;
         double integratorState = 0.0;

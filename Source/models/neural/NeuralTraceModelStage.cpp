@@ -136,6 +136,25 @@ void NeuralTraceModelStage::removeModels()
     }
 }
 
+void NeuralTraceModelStage::reset() noexcept
+{
+    const std::unique_lock<std::mutex> lock(processingLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    stage->reset();
+    for (auto& model : models)
+        if (model != nullptr)
+        {
+            model->reset();
+            model->restartGainFadeIn();
+        }
+    twins.length = 0;
+    twins.pending = false;
+    // The lock-step buffers exist only when the twins were in step at installation.
+    twins.inStep = models[0] != nullptr && models[1] != nullptr && !twins.input.empty() &&
+                   models[1]->isInStepWith(*models[0]);
+}
+
 bool NeuralTraceModelStage::process(int channel, const double* in, double* out, int numSamples) noexcept
 {
     std::unique_lock<std::mutex> lock(processingLock, std::try_to_lock);

@@ -50,6 +50,11 @@ public:
     [[nodiscard]] Result installModels(std::unique_ptr<NeuralTraceModel> left, std::unique_ptr<NeuralTraceModel> right,
                                        double modelRate);
 
+    /** @realtime Clears what carries sound: both models as built (histories, gate, gain fade-in), the resamplers
+        and queues as prepared, and the twins back in step when they were so at installation. Nothing during a
+        swap, which brings models and resamplers of its own. */
+    void reset() noexcept;
+
     /** Deletes both models; the stage then passes its input through, resampled while the rates differ. */
     void removeModels();
 

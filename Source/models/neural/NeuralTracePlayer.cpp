@@ -334,7 +334,7 @@ void NeuralTracePlayer::onMaximumBlockSizeChanged(int newSize)
 
 void NeuralTracePlayer::onReset()
 {
-    // The models keep their state.
+    modelStage.reset();
     for (int slot = 0; slot < NeuralTraceTonestackTable::numSlots; ++slot)
         for (auto& list : toneStacks)
             list[static_cast<std::size_t>(slot)]->reset();

@@ -127,7 +127,8 @@ void CircuitFuzzPedal::setMaximumBlockSize(int newSize)
 
 void CircuitFuzzPedal::reset() noexcept
 {
-    pedal.reset();
+    // As built: a reset leaves nothing of what played before, the impedance filter's state included.
+    pedal.getModel().restoreConstructionState();
     stateChanged();
 }
 

@@ -33,6 +33,8 @@ public:
 
     void setSampleRate(float newRate) override;
     void setMaximumBlockSize(int newSize) override;
+    /** Returns the model to the state it was built in, knobs aside (restoreConstructionState()): the impedance
+        filter's state goes too. @realtime */
     void reset() noexcept override;
     /** @realtime */
     void processBlock(const double* in, double* out, int numSamples) noexcept override;
