@@ -114,6 +114,31 @@ TEST(FFTConvolverTest, DoubleFormMatchesDirectConvolutionClosely)
         ASSERT_NEAR(y[size_t(n)], directOutput(x, ir, n), 1e-12) << "sample " << n;
 }
 
+TEST(FFTConvolverTest, ConvolversOfEqualTapsShareNothingAnotherCanChange)
+{
+    const auto ir = decayingIr<double>(3000, 2u);
+    auto changed = ir; // the same length and block size, one tap flipped
+    changed[500] = -changed[500];
+    const auto x = noise<double>(6000, 3u);
+
+    FFTConvolver<double> first(ir.data(), 3000, 256, 0.0);
+    FFTConvolver<double> second(ir.data(), 3000, 256, 0.0);
+    FFTConvolver<double> third(changed.data(), 3000, 256, 0.0);
+    first.init(changed.data(), 3000, 256, 0.0);
+
+    const struct
+    {
+        FFTConvolver<double>& convolver;
+        const std::vector<double>& ir;
+    } rows[] = { { first, changed }, { second, ir }, { third, changed } };
+    for (size_t r = 0; r < std::size(rows); ++r)
+    {
+        const auto y = convolveInRandomCalls(rows[r].convolver, x, 700, 9u);
+        for (int n = 0; n < 6000; ++n)
+            ASSERT_NEAR(y[size_t(n)], directOutput(x, rows[r].ir, n), 1e-12) << "convolver " << r << ", sample " << n;
+    }
+}
+
 TEST(FFTConvolverTest, DefaultConvolverPassesTheSignalThrough)
 {
     FFTConvolver<float> convolver;

@@ -98,6 +98,34 @@ TEST_F(TransposerFixture, LatencyIsTheChosenVocoderFrameEvenWhilePassingThrough)
     EXPECT_EQ(transposer.getRoutine(), Transposer::passThrough);
 }
 
+TEST(TransposerVocoderTest, OnlyAChosenAlgorithmBuildsAVocoderWhichPlaysAsOneMadeAtTheRateInUse)
+{
+    Transposer transposer("Transposer", 44100.0f);
+    transposer.setSampleRate(96000.0f);
+    transposer.setMaximumBlockSize(blockSize);
+    ASSERT_TRUE(transposer.setParameterValue(Transposer::shiftParameter, 0.2f));
+    transposer.applyPendingChanges();
+    for (int q = 0; q < 3; ++q)
+        EXPECT_FALSE(transposer.hasVocoder(q)) << q;
+
+    ASSERT_TRUE(transposer.setMetadata("Algorithm", Variant(Transposer::algorithmNames[1])).ok);
+    EXPECT_TRUE(transposer.hasVocoder(1));
+    EXPECT_FALSE(transposer.hasVocoder(0));
+    EXPECT_FALSE(transposer.hasVocoder(2));
+    EXPECT_FLOAT_EQ(transposer.getLatency(), 4096.0f); // 2048 at twice the rate
+
+    PhaseLockedVocoder reference(2048, 256, 4, 96000.0f);
+    reference.setRatio(std::pow(2.0, Transposer::semitonesFor(0.2f, true) / 12.0));
+    const auto noise = test::makeNoise(20 * blockSize);
+    std::vector<double> out(noise.size()), expected(noise.size());
+    for (int at = 0; at < int(noise.size()); at += blockSize)
+    {
+        transposer.process(noise.data() + at, out.data() + at, blockSize);
+        reference.processBlock(noise.data() + at, expected.data() + at, blockSize);
+    }
+    EXPECT_EQ(out, expected);
+}
+
 TEST_F(TransposerFixture, MetadataValidationAnswersKOForOtherKeysAndNonText)
 {
     EXPECT_EQ(transposer.validateMetadata("Model", Variant("x")).message, String("KO"));

@@ -25,6 +25,12 @@ int rateFactorFor(float rate) noexcept
 } // namespace
 
 template <typename T>
+int FrequencySpectrumProcessor<T>::latencyFor(int frameLengthToUse, float rate) noexcept
+{
+    return rateFactorFor(rate) * std::max(1, frameLengthToUse);
+}
+
+template <typename T>
 FrequencySpectrumProcessor<T>::FrequencySpectrumProcessor(int frameLengthToUse, int hopToUse, int paddingToUse,
                                                           float rate)
     : sampleRate(rate)

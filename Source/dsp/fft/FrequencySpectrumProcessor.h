@@ -83,6 +83,9 @@ public:
     [[nodiscard]] int getNumBins() const noexcept { return numBins; }
     [[nodiscard]] std::size_t getFftSize() const noexcept { return fft.getSize(); }
     [[nodiscard]] int getLatencySamples() const noexcept { return frameLength; }
+
+    /** The latency (the frame length) a processor made with frameLength at sampleRate has, without making it. */
+    [[nodiscard]] static int latencyFor(int frameLength, float sampleRate) noexcept;
     [[nodiscard]] double getOutputScale() const noexcept { return outputScale; }
     [[nodiscard]] const std::vector<T>& getAnalysisWindow() const noexcept { return analysisWindow; }
     [[nodiscard]] const std::vector<T>& getSynthesisWindow() const noexcept { return synthesisWindow; }

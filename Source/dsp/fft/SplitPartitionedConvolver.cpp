@@ -1,9 +1,13 @@
 #include "dsp/fft/SplitPartitionedConvolver.h"
 
 #include "dsp/fft/SplitRealFftAvx2.h"
+#include "platform/SharedWhileHeld.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
 
 #if defined(_MSC_VER)
 #define FERROX_RESTRICT __restrict
@@ -14,9 +18,26 @@
 namespace Ferrox
 {
 
+template <typename Sample>
+struct SplitPartitionedConvolver<Sample>::TapSpectra
+{
+    std::vector<Sample> source; // the taps transformed, to tell apart taps whose hashes agree
+    std::vector<double> re, im; // partition p's spectrum at p x numBins
+};
+
 namespace
 {
 constexpr int minimumBlockSize = 8;
+
+// FNV-1a over the taps' bytes: equal taps, bit for bit, give equal keys.
+std::uint64_t hashBytes(const void* data, std::size_t numBytes) noexcept
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < numBytes; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
 
 int nextPowerOfTwo(int value) noexcept
 {
@@ -63,19 +84,37 @@ void SplitPartitionedConvolver<Sample>::init(int blockSizeToUse, const Sample* t
     olderIm.assign(numBins, 0.0);
     sumRe.assign(numBins, 0.0);
     sumIm.assign(numBins, 0.0);
-    tapRe.assign(numPartitions * numBins, 0.0);
-    tapIm.assign(numPartitions * numBins, 0.0);
     inputRe.assign(numPartitions * numBins, 0.0);
     inputIm.assign(numPartitions * numBins, 0.0);
 
-    for (std::size_t partition = 0; partition < numPartitions; ++partition)
+    const auto transform = [this, taps, block]
     {
-        const auto first = partition * block;
-        const auto count = std::min(block, numTaps - first);
-        std::fill(outputBlock.begin(), outputBlock.end(), 0.0);
-        for (std::size_t i = 0; i < count; ++i)
-            outputBlock[i] = static_cast<double>(taps[first + i]);
-        fft.forward(outputBlock.data(), tapRe.data() + partition * numBins, tapIm.data() + partition * numBins, count);
+        auto spectra = std::make_shared<TapSpectra>();
+        spectra->source.assign(taps, taps + numTaps);
+        spectra->re.assign(numPartitions * numBins, 0.0);
+        spectra->im.assign(numPartitions * numBins, 0.0);
+        for (std::size_t partition = 0; partition < numPartitions; ++partition)
+        {
+            const auto first = partition * block;
+            const auto count = std::min(block, numTaps - first);
+            std::fill(outputBlock.begin(), outputBlock.end(), 0.0);
+            for (std::size_t i = 0; i < count; ++i)
+                outputBlock[i] = static_cast<double>(taps[first + i]);
+            fft.forward(outputBlock.data(), spectra->re.data() + partition * numBins,
+                        spectra->im.data() + partition * numBins, count);
+        }
+        return std::shared_ptr<const TapSpectra>(std::move(spectra));
+    };
+
+    tapSpectra = nullptr; // lets the registry drop the old spectra when no other convolver holds them
+    if (numPartitions > 0)
+    {
+        // The FFT's form is part of the key, so a process that switches forms never mixes their spectra.
+        const auto key = std::make_tuple(blockSize, numTaps, hashBytes(taps, numTaps * sizeof(Sample)),
+                                         splitFftAvx2::isUsable());
+        tapSpectra = sharedWhileHeld<const TapSpectra>(key, transform);
+        if (std::memcmp(tapSpectra->source.data(), taps, numTaps * sizeof(Sample)) != 0)
+            tapSpectra = transform();
     }
 
     reset();
@@ -104,8 +143,8 @@ void SplitPartitionedConvolver<Sample>::sumOlderProducts() noexcept
     {
         const std::size_t tap = partition * numBins;
         const std::size_t input = ((newestPartition + partition) % numPartitions) * numBins;
-        multiplyAccumulate(tapRe.data() + tap, tapIm.data() + tap, inputRe.data() + input, inputIm.data() + input,
-                           olderRe.data(), olderIm.data(), numBins);
+        multiplyAccumulate(tapSpectra->re.data() + tap, tapSpectra->im.data() + tap, inputRe.data() + input,
+                           inputIm.data() + input, olderRe.data(), olderIm.data(), numBins);
     }
 }
 
@@ -115,8 +154,7 @@ bool SplitPartitionedConvolver<Sample>::swapTaps(SplitPartitionedConvolver& othe
     if (other.blockSize != blockSize || blockSize == 0)
         return false;
 
-    std::swap(tapRe, other.tapRe);
-    std::swap(tapIm, other.tapIm);
+    tapSpectra.swap(other.tapSpectra);
     std::swap(numTaps, other.numTaps);
     if (other.numPartitions != numPartitions)
     {
@@ -161,7 +199,8 @@ void SplitPartitionedConvolver<Sample>::process(const Sample* input, Sample* out
 
         std::copy(olderRe.begin(), olderRe.end(), sumRe.begin());
         std::copy(olderIm.begin(), olderIm.end(), sumIm.begin());
-        multiplyAccumulate(tapRe.data(), tapIm.data(), newestRe, newestIm, sumRe.data(), sumIm.data(), numBins);
+        multiplyAccumulate(tapSpectra->re.data(), tapSpectra->im.data(), newestRe, newestIm, sumRe.data(), sumIm.data(),
+                           numBins);
         fft.inverse(sumRe.data(), sumIm.data(), outputBlock.data());
 
         for (std::size_t i = 0; i < count; ++i)

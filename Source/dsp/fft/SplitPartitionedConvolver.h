@@ -3,6 +3,7 @@
 #include "dsp/fft/SplitRealFft.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Ferrox
@@ -17,8 +18,12 @@ namespace Ferrox
     part). A call costs one forward and one inverse FFT of twice the block size per chunk (a chunk ends at the
     call's end or at a block boundary), plus one spectrum product per partition once per block.
 
-    init() allocates (@messageThread); process(), reset() and swapTaps() neither allocate, lock nor throw
-    (@realtime). One thread at a time.
+    The partitions' spectra are read only once made, so convolvers of the process that are given the same taps
+    at the same block size share one copy (the instances of a plug-in load the same cabinets); each convolver
+    keeps its own input history.
+
+    init() allocates and locks (@messageThread); process(), reset() and swapTaps() neither allocate, free, lock
+    nor throw (@realtime). One thread at a time.
 
     Sample is float or double.
 */
@@ -52,6 +57,8 @@ public:
     [[nodiscard]] std::size_t getNumPartitions() const noexcept { return numPartitions; }
 
 private:
+    struct TapSpectra;
+
     void sumOlderProducts() noexcept;
 
     int blockSize = 0;
@@ -62,8 +69,9 @@ private:
     std::size_t inputFill = 0;
 
     SplitRealFft fft;
+    std::shared_ptr<const TapSpectra> tapSpectra; // null without partitions
     // Partition p's spectrum at p x numBins.
-    std::vector<double> tapRe, tapIm, inputRe, inputIm;
+    std::vector<double> inputRe, inputIm;
     std::vector<double> olderRe, olderIm, sumRe, sumIm;
     std::vector<double> inputBlock; // twice the block: the input so far, then zeros that stay zero
     std::vector<double> overlap;

@@ -40,8 +40,8 @@ Transposer::Transposer(const String& name, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 1, 1, sampleRate)
     , shifter(shifterRatio, shifterBands, shifterStages, shifterMinimumWidthHz, sampleRate)
     , holder(initialHolderSize)
+    , vocoderRate(sampleRate)
 {
-    buildVocoders(sampleRate);
     addParameter(statusParameter, "Status", 1.0f, linear(0.0f, 1.0f));
     addParameter(shiftParameter, "Shift", 0.5f, linear(-12.0f, 12.0f));
     addParameter(semitoneModeParameter, "Semitone Mode", 1.0f, linear(0.0f, 1.0f));
@@ -53,17 +53,34 @@ Transposer::Transposer(const String& name, float sampleRate)
 
 Transposer::~Transposer() = default;
 
-void Transposer::buildVocoders(float sampleRate)
+void Transposer::buildVocoder(int quality)
 {
-    if (sampleRate == vocoderRate)
+    if (quality < 0 || quality >= int(vocoders.size()))
         return;
+    const std::scoped_lock lock(buildLock);
+    auto& vocoder = vocoders[std::size_t(quality)];
+    if (vocoder != nullptr)
+        return;
+    const auto& sizes = vocoderSizes[quality];
+    vocoder = std::make_unique<PhaseLockedVocoder>(sizes.frame, sizes.hop, sizes.padding,
+                                                   vocoderRate.load(std::memory_order_relaxed));
+    playable[std::size_t(quality)].store(vocoder.get(), std::memory_order_release);
+}
+
+void Transposer::rebuildVocoders(float sampleRate)
+{
+    const std::scoped_lock lock(buildLock);
+    if (sampleRate == vocoderRate.load(std::memory_order_relaxed))
+        return;
+    vocoderRate.store(sampleRate, std::memory_order_relaxed);
     for (std::size_t q = 0; q < vocoders.size(); ++q)
     {
+        if (vocoders[q] == nullptr)
+            continue;
         const auto& sizes = vocoderSizes[q];
         vocoders[q] = std::make_unique<PhaseLockedVocoder>(sizes.frame, sizes.hop, sizes.padding, sampleRate);
-        vocoders[q]->setRatio(ratio);
+        playable[q].store(vocoders[q].get(), std::memory_order_release);
     }
-    vocoderRate = sampleRate;
 }
 
 double Transposer::semitonesFor(float shift, bool semitoneMode) noexcept
@@ -90,7 +107,11 @@ void Transposer::onMetadataChanged(const String& key, const Variant& value)
     // An unknown name keeps the algorithm in use.
     const int index = algorithmIndex(value);
     if (index >= 0)
-        algorithm.store(index, std::memory_order_relaxed);
+    {
+        // Built before the choice is published, so the audio thread finds it whenever it sees the choice.
+        buildVocoder(index);
+        algorithm.store(index, std::memory_order_release);
+    }
     algorithmChanged.store(true, std::memory_order_release);
 }
 
@@ -121,8 +142,6 @@ void Transposer::applyParameter(int index, float x) noexcept
 
     const double semitones = semitonesFor(applied[shiftParameter], applied[semitoneModeParameter] >= onThreshold);
     ratio = std::pow(2.0, semitones / 12.0);
-    for (auto& vocoder : vocoders)
-        vocoder->setRatio(ratio);
     shifter.setRatio(float(ratio));
 }
 
@@ -132,18 +151,20 @@ void Transposer::chooseRoutine() noexcept
     const bool noShift =
         semitoneMode ? semitonesFor(applied[shiftParameter], true) == 0.0 : applied[shiftParameter] == 0.5f;
     routine =
-        applied[statusParameter] >= onThreshold && !noShift ? algorithm.load(std::memory_order_relaxed) : passThrough;
+        applied[statusParameter] >= onThreshold && !noShift ? algorithm.load(std::memory_order_acquire) : passThrough;
 }
 
 float Transposer::getProcessingLatency() const noexcept
 {
     const int index = algorithm.load(std::memory_order_relaxed);
-    return index < filterBank ? float(vocoders[std::size_t(index)]->getLatencySamples()) : 0.0f;
+    return index < filterBank ? float(PhaseLockedVocoder::latencyFor(vocoderSizes[index].frame,
+                                                                     vocoderRate.load(std::memory_order_relaxed)))
+                              : 0.0f;
 }
 
 void Transposer::onSampleRateChanged(float newRate)
 {
-    buildVocoders(newRate);
+    rebuildVocoders(newRate);
     shifter.setSampleRate(newRate);
 }
 
@@ -156,8 +177,9 @@ void Transposer::onMaximumBlockSizeChanged(int newSize)
 
 void Transposer::onReset()
 {
-    for (auto& vocoder : vocoders)
-        vocoder->reset();
+    for (auto& vocoder : playable)
+        if (auto* built = vocoder.load(std::memory_order_acquire))
+            built->reset();
     shifter.reset();
 }
 
@@ -169,8 +191,13 @@ void Transposer::renderMono(const double* in, double* out, int numSamples) noexc
         case lowQualityVocoder:
         case mediumQualityVocoder:
         case highQualityVocoder:
-            vocoders[std::size_t(routine)]->processBlock(in, out, numSamples);
+        {
+            // The routine came from a choice whose vocoder was published before it (chooseRoutine()).
+            PhaseLockedVocoder& vocoder = *playable[std::size_t(routine)].load(std::memory_order_acquire);
+            vocoder.setRatio(ratio);
+            vocoder.processBlock(in, out, numSamples);
             break;
+        }
         case filterBank:
             runFilterBank(in, out, numSamples);
             break;

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Ferrox
 {
@@ -25,7 +26,9 @@ namespace Ferrox
     is always the chosen algorithm's.
 
     Threads: parameter and metadata changes are stored by the thread that makes them and applied by the audio
-    thread at the start of its next block (or by applyPendingChanges()). Buffers grow only in the block-size
+    thread at the start of its next block (or by applyPendingChanges()). A vocoder is built the first time its
+    algorithm is chosen, on the thread that chooses it and before the audio thread can see the choice, and
+    kept; so a transposer that never leaves the filter bank holds none. Buffers grow only in the block-size
     hook; a longer block is processed in pieces. Processing never allocates.
 */
 class Transposer : public ProgrammableSpecializedAudioProcessor<double>
@@ -67,7 +70,12 @@ public:
     [[nodiscard]] int getRoutine() const noexcept { return routine; }
     [[nodiscard]] double getRatio() const noexcept { return ratio; }
     [[nodiscard]] VuvovuvPitchShifter& getFilterBankShifter() noexcept { return shifter; }
-    [[nodiscard]] PhaseLockedVocoder& getVocoder(int quality) noexcept { return *vocoders[std::size_t(quality)]; }
+
+    /** Whether the vocoder of a quality (0 .. 2) has been built. @anyThread */
+    [[nodiscard]] bool hasVocoder(int quality) const noexcept
+    {
+        return playable[std::size_t(quality)].load(std::memory_order_acquire) != nullptr;
+    }
 
 protected:
     Result validateMetadata(const String& key, const Variant& value) override;
@@ -83,17 +91,20 @@ protected:
 private:
     void applyParameter(int index, float x) noexcept;
     void chooseRoutine() noexcept;
-    void buildVocoders(float sampleRate);
+    void buildVocoder(int quality);
+    void rebuildVocoders(float sampleRate);
     void runFilterBank(const double* in, double* out, int numSamples) noexcept;
 
-    std::array<std::unique_ptr<PhaseLockedVocoder>, 3> vocoders;
+    std::array<std::unique_ptr<PhaseLockedVocoder>, 3> vocoders; // the builders', under buildLock
+    std::array<std::atomic<PhaseLockedVocoder*>, 3> playable {}; // what the audio thread may play
+    std::mutex buildLock; // never taken by the audio thread
     VuvovuvPitchShifter shifter;
     TemporaryBufferHolder<float, 2> holder;
     PendingParameterChanges<numParameters> pending;
     std::array<float, numParameters> applied { 1.0f, 0.5f, 1.0f };
     std::atomic<int> algorithm { filterBank };
     std::atomic<bool> algorithmChanged { false };
-    float vocoderRate = 0.0f;
+    std::atomic<float> vocoderRate;
     int routine = filterBank;
     double ratio = 1.0;
 };

@@ -27,12 +27,9 @@ Droptaver::Droptaver(const String& name, float sampleRate)
     : ProgrammableSpecializedAudioProcessor<double>(name, numParameters, 1, 1, sampleRate)
     , dryBuffer(initialDryBufferSize)
 {
-    {
-        const PhaseLockedVocoder initial(vocoderSettings[0].frameLength, vocoderSettings[0].hop,
-                                         vocoderSettings[0].paddingFactor, sampleRate);
-        vocoders.forEachSlot([&initial](PhaseLockedVocoder& vocoder) { vocoder = initial; });
-        numBuilds = 1;
-    }
+    vocoders.getReadable() = std::make_unique<PhaseLockedVocoder>(
+        vocoderSettings[0].frameLength, vocoderSettings[0].hop, vocoderSettings[0].paddingFactor, sampleRate);
+    numBuilds = 1;
 
     addParameter(statusParameter, "Status", 1.0f, linearRange(0.0f, 1.0f));
     addParameter(shiftParameter, "Shift", 1.0f, linearRange(-12.0f, 0.0f));
@@ -136,26 +133,29 @@ void Droptaver::rebuildVocoder()
     const Variant& algorithm = getMetadata(algorithmKey);
     const VocoderSettings settings = settingsForAlgorithm(algorithm.isString() ? algorithm.toString() : String());
 
-    PhaseLockedVocoder built(settings.frameLength, settings.hop, settings.paddingFactor, getSampleRate());
-    built.setMaximumBlockSize(getMaximumBlockSize());
-    built.setRatio(pitchRatio.load(std::memory_order_relaxed));
+    auto built =
+        std::make_unique<PhaseLockedVocoder>(settings.frameLength, settings.hop, settings.paddingFactor, getSampleRate());
+    built->setMaximumBlockSize(getMaximumBlockSize());
+    built->setRatio(pitchRatio.load(std::memory_order_relaxed));
 
-    // The writer's slot is never the one the audio thread plays, so filling it needs no lock.
-    vocoders.getWritable() = built;
+    // The writer's slot is never the one the audio thread plays, so filling it needs no lock, and the slot the
+    // publication hands back (an unread vocoder, or one the audio thread retired) is the builder's to free.
+    vocoders.getWritable() = std::move(built);
     vocoders.publish();
+    vocoders.getWritable().reset();
     builtSettings = settings;
     ++numBuilds;
 }
 
 void Droptaver::onReset()
 {
-    vocoders.getReadable().reset();
+    vocoders.getReadable()->reset();
 }
 
 //==============================================================================
 void Droptaver::renderMono(const double* in, double* out, int numSamples) noexcept
 {
-    PhaseLockedVocoder& vocoder = vocoders.acquire();
+    PhaseLockedVocoder& vocoder = *vocoders.acquire();
     vocoder.setRatio(pitchRatio.load(std::memory_order_relaxed));
     const double dry = dryLevel.load(std::memory_order_relaxed);
     const double wet = wetLevel.load(std::memory_order_relaxed);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace Ferrox
@@ -30,7 +31,8 @@ namespace Ferrox
 
     Threads: an algorithm, sample-rate or block-size change builds a new vocoder on the calling thread into a
     slot the audio thread does not hold and publishes it; the audio thread takes it over at the start of its
-    next block (the new vocoder starts from silence) and keeps playing the old one until then. A shift change
+    next block (the new vocoder starts from silence) and keeps playing the old one until then. The builder
+    frees the vocoder each publication hands back, so at most the playing one and one retired one are held. A shift change
     is stored atomically and reaches the vocoder in use at the start of the next block. Dry and wet levels are
     relaxed atomics read once per block. Processing never allocates or locks.
 
@@ -94,7 +96,7 @@ public:
     [[nodiscard]] int getNumVocoderBuilds() const noexcept { return numBuilds; }
 
     /** The vocoder the audio thread plays. Read it only from the audio thread or while no block runs. */
-    [[nodiscard]] const PhaseLockedVocoder& getCurrentVocoder() const noexcept { return vocoders.getReadable(); }
+    [[nodiscard]] const PhaseLockedVocoder& getCurrentVocoder() const noexcept { return *vocoders.getReadable(); }
 
     /** True while a built vocoder waits for the audio thread. @anyThread */
     [[nodiscard]] bool hasPendingVocoder() const noexcept { return vocoders.hasPending(); }
@@ -114,7 +116,7 @@ private:
     void rebuildVocoder();
     void updatePitchRatio() noexcept;
 
-    ConcurrentObject<PhaseLockedVocoder> vocoders;
+    ConcurrentObject<std::unique_ptr<PhaseLockedVocoder>> vocoders; // the reader's slot is never empty
     std::mutex buildLock; // serialises builders; never taken by the audio thread
     std::atomic<double> pitchRatio { 1.0 };
     std::atomic<double> dryLevel { 0.0 };
