@@ -184,6 +184,8 @@ TEST(ProcessorEntryPointsTest, AParameterOrAStateSaveThatFailsIsLoggedAndTheOthe
     auto* failing = processor.getParameters()[FailingParameterAndState::failingParameter];
     for (int again = 0; again < 3; ++again)
         ASSERT_NO_THROW(failing->setValueNotifyingHost(0.9f));
+    // A value that found the worker still building what the prepare posted is stored when the worker is free.
+    ASSERT_TRUE(processor.applyPendingParameterChanges());
     EXPECT_EQ(log.count("parameter 80 was not applied"), 1) << log.lines.joinIntoString("\n");
     processor.getParameters()[P::outputLevel]->setValueNotifyingHost(0.25f);
     EXPECT_FLOAT_EQ(processor.getHostValue(P::outputLevel), 0.25f);
