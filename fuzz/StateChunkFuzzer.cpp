@@ -47,7 +47,10 @@ public:
         ProgramBank factory("Factory", prototype, descriptor());
         factory.addOrReplaceProgram(Program("Clean", prototype), false);
         factory.setCurrentProgramIndex(1);
-        getProgramBankAggregator().addOrReplaceProgramBank(factory, true);
+        {
+            const juce_ext::ProgramWriteScope writer(*this);
+            getProgramBankAggregator(writer).addOrReplaceProgramBank(factory, true);
+        }
         applyCurrentProgram();
     }
 
@@ -56,7 +59,7 @@ public:
     bool hasEditor() const override { return false; }
     void processAudio(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
-    Program& current() { return *findCurrentProgram(); }
+    const Program& current() const { return *findCurrentProgram(); }
 };
 
 struct Snapshot

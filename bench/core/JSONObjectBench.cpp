@@ -130,7 +130,10 @@ public:
         (void)juce;
         registerParameters(makePrototype());
         ProgramBank factory("Factory", makePrototype(), descriptor());
-        getProgramBankAggregator().addOrReplaceProgramBank(factory, true);
+        {
+            const juce_ext::ProgramWriteScope writer(*this);
+            getProgramBankAggregator(writer).addOrReplaceProgramBank(factory, true);
+        }
         applyCurrentProgram();
     }
 

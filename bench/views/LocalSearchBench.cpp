@@ -1,6 +1,7 @@
 #include "views/programs/LocalSearchProvider.h"
 
 #include "views/programs/FakeProgramViewsProcessor.h"
+#include "support/SetUpBanks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,7 @@ struct Catalogue
                                            .toLowerCase());
             }
         }
-        auto& banks = processor.application.getProgramBankAggregator();
+        auto& banks = Ferrox::testing::setUpBanks(processor.application);
         for (int b = 0; b < numBanks; ++b)
         {
             std::vector<Ferrox::Program> programs;
