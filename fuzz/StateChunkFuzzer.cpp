@@ -48,7 +48,7 @@ public:
         factory.addOrReplaceProgram(Program("Clean", prototype), false);
         factory.setCurrentProgramIndex(1);
         {
-            const juce_ext::ProgramWriteScope writer(*this);
+            juce_ext::ProgramWriteScope writer(*this);
             getProgramBankAggregator(writer).addOrReplaceProgramBank(factory, true);
         }
         applyCurrentProgram();

@@ -157,10 +157,18 @@ NeuralTraceManager::NeuralTraceManager()
 {
 }
 
+NeuralTraceManager::NeuralTraceManager(Ferrox::juce_ext::AudioApplication& banksWriter)
+    : NeuralTraceManager(PluginProperties::getInstance().getTracerTracesFolder(),
+                         PluginProperties::getInstance().getUserTracesFolder(), std::make_shared<OfflineAccount>(),
+                         &banksWriter)
+{
+}
+
 NeuralTraceManager::NeuralTraceManager(const juce::File& traces, const juce::File& legacy,
-                                       std::shared_ptr<OnlineAccount> onlineAccount)
+                                       std::shared_ptr<OnlineAccount> onlineAccount,
+                                       Ferrox::juce_ext::AudioApplication* banksWriter)
     : ProgramManager(traceBanks, traces, "qrvtrc", "Trace")
-    , traceBanks(PluginProperties::getInstance())
+    , traceBanks(PluginProperties::getInstance(), banksWriter)
     , fullTemplate("Default", 201, fullModel)
     , traceTemplate("Default", (int)std::size(traceParameters), {})
     , tracesFolder(traces)
@@ -205,7 +213,7 @@ void NeuralTraceManager::initDefaultBank(const Ferrox::Program& processorProgram
            &StateIds::TracerAmpExternalCabIR1, &StateIds::TracerAmpExternalCabIR2 })
         fullTemplate.setMetadata(*key, Ferrox::Variant(Ferrox::String("")));
     fullTemplate.setMetadata(StateIds::MidiBindings, Ferrox::Variant());
-    const auto scope = traceBanks.lock();
+    auto scope = traceBanks.lock();
     auto& banks = traceBanks.write(scope);
     banks.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", fullTemplate, PluginProperties::getInstance()), true);
     banks.setCurrentProgramBankIndex(banks.indexOfProgramBank("Default"));
@@ -259,7 +267,7 @@ void NeuralTraceManager::registerUserTraces()
     // The recorded selection is applied before the banks are published, under the lock that the name forms of
     // selection take, so no selection from the message thread overlaps it. The writer scope comes first: a
     // selection on the message thread takes the pending lock inside one.
-    const auto scope = traceBanks.lock();
+    auto scope = traceBanks.lock();
     const juce::ScopedLock scoped(pendingLock);
     if (pendingBankName.isNotEmpty())
     {
@@ -319,7 +327,7 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
             loaded.setCurrentProgramBankIndex(index);
     }
     {
-        const auto scope = traceBanks.lock();
+        auto scope = traceBanks.lock();
         traceBanks.write(scope) = loaded;
     }
     if (folder.isDirectory())
@@ -555,7 +563,7 @@ void NeuralTraceManager::selectProgram(const juce::String& name, bool force)
 
 void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool force)
 {
-    const auto scope = traceBanks.lock();
+    auto scope = traceBanks.lock();
     const auto* bank = traceBanks.read().getCurrentProgramBank();
     if (bank == nullptr)
         return;

@@ -43,11 +43,16 @@ public:
 
     /** Uses the product's traces folders and an offline account. */
     NeuralTraceManager();
+    /** The same, for the application whose parameter worker stores into the current trace program: every change
+        of the banks then holds its writer scope, for the manager's life. */
+    explicit NeuralTraceManager(Ferrox::juce_ext::AudioApplication& banksWriter);
     /** @param tracesFolder holds one folder per bank
         @param legacyFolder the older folder of user traces, moved into place once
-        @param account the signed-in user; never null */
+        @param account the signed-in user; never null
+        @param banksWriter as above; null: no worker writes these banks */
     NeuralTraceManager(const juce::File& tracesFolder, const juce::File& legacyFolder,
-                       std::shared_ptr<OnlineAccount> account);
+                       std::shared_ptr<OnlineAccount> account,
+                       Ferrox::juce_ext::AudioApplication* banksWriter = nullptr);
     ~NeuralTraceManager() override;
 
     /** The signed-in user that claims and stamps the traces: the owner's online account once it exists. Set it
@@ -55,10 +60,6 @@ public:
         @param newAccount never null */
     void setAccount(std::shared_ptr<OnlineAccount> newAccount);
     [[nodiscard]] const std::shared_ptr<OnlineAccount>& getAccount() const noexcept { return account; }
-
-    /** The application whose parameter worker stores into the current trace program: every change of the banks
-        then holds its writer scope. Set before registration starts. @messageThread */
-    void setBanksWriter(Ferrox::juce_ext::AudioApplication* owner) noexcept { traceBanks.setWriter(owner); }
 
     /** Once, with the processor's program: the full template and the in-memory bank "Default". */
     void initDefaultBank(const Ferrox::Program& processorProgram);

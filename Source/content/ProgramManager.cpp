@@ -70,7 +70,7 @@ void ProgramManager::prepareProgramForStorage(Ferrox::Program&) {}
 
 void ProgramManager::selectProgramBank(int index, bool)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     if (aggregator.getCurrentProgramBankIndex() != index)
         aggregator.setCurrentProgramBankIndex(index);
@@ -78,7 +78,7 @@ void ProgramManager::selectProgramBank(int index, bool)
 
 void ProgramManager::selectProgramBank(const juce::String& name, bool force)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     const int index = aggregator.indexOfProgramBank(Ferrox::String(name));
     if (index >= 0)
@@ -87,7 +87,7 @@ void ProgramManager::selectProgramBank(const juce::String& name, bool force)
 
 void ProgramManager::selectProgram(int index, bool force)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getCurrentProgramBank();
     if (bank == nullptr || (!force && bank->getCurrentProgramIndex() == index))
@@ -97,7 +97,7 @@ void ProgramManager::selectProgram(int index, bool force)
 
 void ProgramManager::selectProgram(const juce::String& name, bool force)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getCurrentProgramBank();
     if (bank == nullptr)
@@ -144,7 +144,7 @@ const Ferrox::Program* ProgramManager::getCurrentProgram() const
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }
 
-Ferrox::Program* ProgramManager::getCurrentProgram(const Ferrox::juce_ext::ProgramWriteScope& scope)
+Ferrox::Program* ProgramManager::getCurrentProgram(Ferrox::juce_ext::ProgramWriteScope& scope)
 {
     auto* bank = banks.write(scope).getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
@@ -228,7 +228,7 @@ void ProgramManager::postChangeMessage(int mode, int selectBank, int selectProgr
 //==============================================================================
 juce::Result ProgramManager::createFolder(const juce::String& name, int mode)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     if (name.isEmpty())
         return juce::Result::fail("Folder name cannot be empty");
@@ -262,7 +262,7 @@ juce::Result ProgramManager::createFolder(const juce::String& name, int mode)
 
 juce::Result ProgramManager::renameFolder(int b, const juce::String& newName)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(b);
     if (bank == nullptr)
@@ -308,7 +308,7 @@ juce::Result ProgramManager::renameFolder(int b, const juce::String& newName)
 
 juce::Result ProgramManager::deleteFolder(int a)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     const auto* bank = aggregator.getProgramBank(a);
     if (bank == nullptr)
@@ -337,7 +337,7 @@ juce::Result ProgramManager::deleteFolder(int a)
 juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const juce::String& name, int a,
                                          bool replaceCurrent, int mode)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     if (name.isEmpty())
         return juce::Result::fail(itemKind + " name cannot be empty");
@@ -387,7 +387,7 @@ juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const ju
 juce::Result ProgramManager::saveCurrentProgramAs(const juce::String& name, int a, bool replaceCurrent, int mode)
 {
     // One scope for the copy and the save: nothing posted after the copy lands in the program being replaced.
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     const auto* current = getCurrentProgram();
     if (current == nullptr)
         return juce::Result::fail(itemKind + " not found");
@@ -397,7 +397,7 @@ juce::Result ProgramManager::saveCurrentProgramAs(const juce::String& name, int 
 
 juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
@@ -424,7 +424,7 @@ juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
 
 juce::Result ProgramManager::storeFavouriteFlag(int a, int j, bool favourite, int mode)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
@@ -455,7 +455,7 @@ juce::Result ProgramManager::storeFavouriteFlag(int a, int j, bool favourite, in
 
 juce::Result ProgramManager::renameItem(int a, int j, const juce::String& newName, int mode)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
@@ -491,7 +491,7 @@ juce::Result ProgramManager::renameItem(int a, int j, const juce::String& newNam
 
 juce::Result ProgramManager::moveItem(int s, int j, int d, int mode)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* source = aggregator.getProgramBank(s);
     auto* destination = aggregator.getProgramBank(d);
@@ -538,7 +538,7 @@ juce::Result ProgramManager::moveItem(int s, int j, int d, int mode)
 
 juce::Result ProgramManager::deleteProgram(int a, int j)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* bank = aggregator.getProgramBank(a);
     auto* stored = bank != nullptr ? bank->getProgram(j) : nullptr;
@@ -569,7 +569,7 @@ juce::Result ProgramManager::deleteProgram(int a, int j)
 //==============================================================================
 void ProgramManager::setCurrentFolder(const juce::String& bankName)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     const auto* bank = aggregator.getCurrentProgramBank();
     if (bank != nullptr && toJuce(bank->getName()) == bankName)
@@ -581,7 +581,7 @@ void ProgramManager::setCurrentFolder(const juce::String& bankName)
 
 void ProgramManager::revertCurrentProgram()
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* current = getCurrentProgram(scope);
     if (current == nullptr)
@@ -592,7 +592,7 @@ void ProgramManager::revertCurrentProgram()
 
 void ProgramManager::copySettings(Clipboard& holder)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     const auto* current = getCurrentProgram(scope);
     if (current == nullptr)
         return;
@@ -604,7 +604,7 @@ void ProgramManager::copySettings(Clipboard& holder)
 
 void ProgramManager::pasteSettings(Clipboard& holder)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     auto& aggregator = banks.write(scope);
     auto* current = getCurrentProgram(scope);
     if (holder == nullptr || current == nullptr)

@@ -148,10 +148,11 @@ public:
     /** The banks, for reading. */
     [[nodiscard]] const Ferrox::ProgramBankAggregator& getAggregator() const noexcept { return banks.read(); }
     /** The banks, for changing while `scope` (from lockBanks()) is held. */
-    [[nodiscard]] Ferrox::ProgramBankAggregator& getAggregator(const Ferrox::juce_ext::ProgramWriteScope& scope) noexcept
+    [[nodiscard]] Ferrox::ProgramBankAggregator& getAggregator(Ferrox::juce_ext::ProgramWriteScope& scope)
     {
         return banks.write(scope);
     }
+    Ferrox::ProgramBankAggregator& getAggregator(const Ferrox::juce_ext::ProgramWriteScope& scope) = delete;
     /** The banks' writer scope: the owner application's writer lock, every value posted before it stored. */
     [[nodiscard]] Ferrox::juce_ext::ProgramWriteScope lockBanks() const { return banks.lock(); }
     [[nodiscard]] const juce::File& getRootFolder() const noexcept { return rootFolder; }
@@ -167,7 +168,7 @@ protected:
 
 private:
     [[nodiscard]] const Ferrox::Program* getCurrentProgram() const;
-    [[nodiscard]] Ferrox::Program* getCurrentProgram(const Ferrox::juce_ext::ProgramWriteScope& scope);
+    [[nodiscard]] Ferrox::Program* getCurrentProgram(Ferrox::juce_ext::ProgramWriteScope& scope);
     [[nodiscard]] bool isCurrent(int bankIndex, int programIndex) const;
     [[nodiscard]] juce::File getBankFolder(int bankIndex) const;
     [[nodiscard]] juce::File programFileIn(const juce::File& folder, const juce::String& name) const;

@@ -22,7 +22,7 @@ ApplicationBanks::ApplicationBanks(GuardedProgramBanks& aggregator) noexcept
 void ApplicationBanks::loadBankFiles(const File& folder, const String& extension, const String& defaultBankName,
                                      const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     ProgramFiles::loadProgramBanks(banks.write(scope), folder, extension, defaultBankName, templateProgram,
                                    unknownMetadata);
 }
@@ -30,7 +30,7 @@ void ApplicationBanks::loadBankFiles(const File& folder, const String& extension
 void ApplicationBanks::loadProgramFiles(const File& folder, const String& extension, const String& defaultBankName,
                                         const Program& templateProgram, UnknownMetadataHandler* unknownMetadata)
 {
-    const auto scope = banks.lock();
+    auto scope = banks.lock();
     ProgramFiles::loadProgramFiles(banks.write(scope), folder, extension, defaultBankName, templateProgram,
                                    unknownMetadata);
 }
@@ -58,7 +58,7 @@ bool ApplicationBanks::isDefaultName(const String& name)
     return name == defaultName;
 }
 
-void ApplicationBanks::store(Program& p, const ProgramWriteScope& writer)
+void ApplicationBanks::store(Program& p, ProgramWriteScope& writer)
 {
     auto& aggregator = banks.write(writer);
 

@@ -48,7 +48,7 @@ public:
         the current bank, replacing a program of its name only when that is the current one; a clash with
         another program renames it with the first free " 2", " 3" ... suffix. Nothing without a current bank.
         It may delete the current program: only a holder of the writer scope calls it. */
-    void store(Program& program, const ProgramWriteScope& writer);
+    void store(Program& program, ProgramWriteScope& writer);
 
     /** Renames the "Default" bank and program to the first user bank and preset. */
     static void resolveDefaultNames(String& bankName, String& programName);

@@ -71,12 +71,11 @@ AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
     , undoRedoHandler(*this)
     , applicationDescriptor(descriptor)
     , positionInfo()
-    , programBanks(*descriptor)
+    , programBanks(*descriptor, this)
     , stateEncryptor(std::make_unique<DummyAudioApplicationStateEncryptor>())
     , dispatcher(std::make_unique<Dispatcher>(*this))
 {
     jassert(descriptor != nullptr);
-    programBanks.setWriter(this);
     positionInfo.resetToDefault();
     positionInfo.bpm = 0.0;
     positionInfo.timeSigNumerator = 0;
@@ -150,7 +149,7 @@ void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
         },
         [&]
         {
-            const ProgramWriteScope writer(*this);
+            ProgramWriteScope writer(*this);
             // What was staged before is built for the old rate now, before the rate changes and forgets it: else
             // it could land after the change, as one more hand-over, or not, as the worker's timing falls.
             if (parameterWorker != nullptr)
@@ -174,7 +173,7 @@ void AudioApplication::releaseResources()
     (void)runCatching([] { return juce::String("releasing the resources failed"); },
                       [this]
                       {
-                          const ProgramWriteScope writer(*this);
+                          ProgramWriteScope writer(*this);
                           onReleaseResources();
                       });
 }
@@ -230,7 +229,7 @@ const Program* AudioApplication::findCurrentProgram() const noexcept
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }
 
-Program* AudioApplication::findCurrentProgram(const ProgramWriteScope& writer) noexcept
+Program* AudioApplication::findCurrentProgram(ProgramWriteScope& writer)
 {
     auto* bank = programBanks.write(writer).getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
@@ -251,7 +250,7 @@ void AudioApplication::selectProgram(const String& name, bool force)
 
 void AudioApplication::selectProgram(int index, bool force)
 {
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     auto* bank = programBanks.write(writer).getCurrentProgramBank();
 
     if (bank == nullptr || (!force && index == bank->getCurrentProgramIndex()))
@@ -270,7 +269,7 @@ void AudioApplication::selectProgramBank(const String& name, bool apply)
 
 void AudioApplication::selectProgramBank(int index, bool apply)
 {
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     auto& aggregator = programBanks.write(writer);
     if (index == aggregator.getCurrentProgramBankIndex())
         return;
@@ -296,7 +295,7 @@ Result AudioApplication::setProgramMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
-        const ProgramWriteScope writer(*this);
+        ProgramWriteScope writer(*this);
         if (auto* program = findCurrentProgram(writer))
             program->setMetadata(key, value);
 
@@ -328,7 +327,7 @@ Result AudioApplication::setSessionMetadata(const String& key, const Variant& va
 
     if (result.ok)
     {
-        const ProgramWriteScope writer(*this);
+        ProgramWriteScope writer(*this);
         putSessionMetadata(key, value);
         onSessionMetadataChanged(key, value);
     }
@@ -367,7 +366,7 @@ void AudioApplication::putApplicationMetadata(const String& key, const Variant& 
 int AudioApplication::checkAllProgramBanks()
 {
     // A check may upgrade the programs in place.
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     auto& aggregator = programBanks.write(writer);
     const auto count = aggregator.getNumProgramBanks();
 
@@ -435,7 +434,7 @@ void AudioApplication::storeParameterValue(int index, float posted)
                       [&]
                       {
                           // Inner: the caller holds the writer lock, so this stores nothing else first.
-                          const ProgramWriteScope writer(*this);
+                          ProgramWriteScope writer(*this);
                           auto* parameter = getHostParameter(index);
                           // A program applied after this value was posted, or automation after the program was
                           // applied, set the parameter last: whichever did, host, chain and program take that
@@ -517,7 +516,7 @@ void AudioApplication::setHostParameterValue(int index, float value)
 
     // As setValueNotifyingHost would, less the listeners: this application's own one is applyNow(), which hands
     // the value to the chain and the program.
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     const auto kept = clampHostValue(value);
     parameter->setValue(kept);
     setNewestValue(index, kept);
@@ -634,14 +633,15 @@ void AudioApplication::stopParameterWorker()
         parameterWorker->stop();
 }
 
-ProgramWriteScope::ProgramWriteScope(AudioApplication& application)
-    : ProgramWriteScope(&application)
+ProgramWriteScope::ProgramWriteScope() noexcept
+    : owner(nullptr)
+    , worker(nullptr)
 {
 }
 
-ProgramWriteScope::ProgramWriteScope(AudioApplication* application)
-    : owner(application)
-    , worker(application != nullptr ? application->parameterWorker.get() : nullptr)
+ProgramWriteScope::ProgramWriteScope(AudioApplication& application)
+    : owner(&application)
+    , worker(application.parameterWorker.get())
 {
     if (worker == nullptr)
         return;
@@ -651,6 +651,11 @@ ProgramWriteScope::ProgramWriteScope(AudioApplication* application)
     // since for the end of the outermost one: stored now, it could land in a program the operation is leaving.
     if (outermost)
         worker->applyPending();
+}
+
+bool ProgramWriteScope::isHeldByCurrentThread() const noexcept
+{
+    return worker == nullptr || worker->isWriterLockHeldByCurrentThread();
 }
 
 ProgramWriteScope::~ProgramWriteScope()
@@ -669,7 +674,7 @@ void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureI
 //==============================================================================
 void AudioApplication::applyCurrentProgram()
 {
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     auto* program = findCurrentProgram(writer);
 
     if (program == nullptr)
@@ -709,7 +714,7 @@ void AudioApplication::applyCurrentProgram()
     undoRedoHandler.clear();
 }
 
-void AudioApplication::storeProgram(Program& p, const ProgramWriteScope& writer)
+void AudioApplication::storeProgram(Program& p, ProgramWriteScope& writer)
 {
     banks.store(p, writer);
 }
@@ -784,7 +789,7 @@ void AudioApplication::writeState(juce::MemoryBlock& destData)
     if (parameterWorker != nullptr)
         parameterWorker->applyPending();
     // Every value set before the save is in the program, and no other writer changes it while it is written.
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     const auto* program = findCurrentProgram(writer);
 
     if (program == nullptr)
@@ -838,7 +843,7 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
         for (const auto& member : session.getObjectReference())
             (void)setSessionMetadata(member.name, member.value);
 
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     storeProgram(restored, writer);
     applyCurrentProgram();
     lastStateRestore = Result::success();
@@ -901,7 +906,7 @@ void AudioApplication::midiCCBindingsChanged(MidiBindingChangeBroadcaster* broad
 {
     if (midiLearnHandler == nullptr || broadcaster != midiLearnHandler.get())
         return;
-    const ProgramWriteScope writer(*this);
+    ProgramWriteScope writer(*this);
     if (auto* program = findCurrentProgram(writer))
         midiLearnHandler->storeProgramBindings(*program);
 }
@@ -1035,7 +1040,7 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, s
     {
         // Taken before anything changes: a value set before the action reaches the program being left (whose
         // unsaved edits the switch then drops), never the one selected.
-        const ProgramWriteScope writer(*this);
+        ProgramWriteScope writer(*this);
         if (auto* current = findCurrentProgram(writer))
             current->resetToDefaults(true);
 

@@ -152,14 +152,18 @@ public:
     /** The banks, for reading. @messageThread */
     [[nodiscard]] const ProgramBankAggregator& getProgramBankAggregator() const noexcept { return programBanks.read(); }
     /** The banks, for changing while `writer` is held. */
-    [[nodiscard]] ProgramBankAggregator& getProgramBankAggregator(const ProgramWriteScope& writer) noexcept
+    [[nodiscard]] ProgramBankAggregator& getProgramBankAggregator(ProgramWriteScope& writer)
     {
         return programBanks.write(writer);
     }
+    ProgramBankAggregator& getProgramBankAggregator(const ProgramWriteScope& writer) = delete;
     /** The guarded banks themselves, whose scopes are this application's: for a program manager over them. */
     [[nodiscard]] GuardedProgramBanks& getProgramBanks() noexcept { return programBanks; }
-    [[nodiscard]] virtual Result checkProgram(const Program& program) { return validateProgram(program); }
-    [[nodiscard]] virtual Result checkProgramBank(const ProgramBank& bank) { return validateProgramBank(bank); }
+    /** Checks a program the caller owns (a restored state, a loaded file) and upgrades it in place: never a const
+        one, nor the banks' own, which change only under a ProgramWriteScope (checkAllProgramBanks()). */
+    [[nodiscard]] virtual Result checkProgram(Program& program) { return validateProgram(program); }
+    /** The same for a bank the caller may change: its own, or one of the banks' under a held scope. */
+    [[nodiscard]] virtual Result checkProgramBank(ProgramBank& bank) { return validateProgramBank(bank); }
     [[nodiscard]] virtual UnknownMetadataHandler* getUnknownMetadataHandler() { return nullptr; }
     virtual void resetProcessing() { onReset(); }
     /** Asks for the processing state to be cleared before the next block. The default clears it at once
@@ -198,7 +202,7 @@ public:
     virtual void applyCurrentProgram();
 
     /** Files a program from outside (the host state) into the banks and makes it current; applies nothing. */
-    virtual void storeProgram(Program& program, const ProgramWriteScope& writer);
+    virtual void storeProgram(Program& program, ProgramWriteScope& writer);
 
     virtual const juce::AudioPlayHead::CurrentPositionInfo& getCurrentPositionInfo();
 
@@ -210,7 +214,7 @@ public:
     /** A host parameter's value reached the current program (or a program is applied): for what belongs with
         the program. Under the writer lock (`writer`), on the message thread or the parameter worker, never the
         audio thread. */
-    virtual void onParameterStored(int, float, const ProgramWriteScope& writer) { (void)writer; }
+    virtual void onParameterStored(int, float, ProgramWriteScope& writer) { (void)writer; }
     /** Staging posted with postParameterStaging() runs here, on the parameter worker under the writer lock, with
         the newest value posted for that parameter. @worker */
     virtual void onParameterStaged(int, float) {}
@@ -251,8 +255,9 @@ public:
         else (a - min) / (max - min). @messageThread */
     virtual void applyTap(std::int64_t timeMs, int target, float minimumMs, float maximumMs);
 
-    [[nodiscard]] virtual Result validateProgram(const Program&) { return Result::success(); }
-    [[nodiscard]] virtual Result validateProgramBank(const ProgramBank&) { return Result::success(); }
+    /** The product's check of a program or bank the caller may change (checkProgram()); it may upgrade it. */
+    [[nodiscard]] virtual Result validateProgram(Program&) { return Result::success(); }
+    [[nodiscard]] virtual Result validateProgramBank(ProgramBank&) { return Result::success(); }
     [[nodiscard]] virtual Result handleEvent(const Event& event);
 
     //==============================================================================
@@ -283,7 +288,8 @@ public:
         thread. */
     [[nodiscard]] const Program* findCurrentProgram() const noexcept;
     /** The same, for changing while `writer` is held. @anyThread (not the audio thread) */
-    [[nodiscard]] Program* findCurrentProgram(const ProgramWriteScope& writer) noexcept;
+    [[nodiscard]] Program* findCurrentProgram(ProgramWriteScope& writer);
+    Program* findCurrentProgram(const ProgramWriteScope& writer) = delete;
 
     /** How the last setStateInformation() ended. */
     [[nodiscard]] const Result& getLastStateRestoreResult() const noexcept { return lastStateRestore; }

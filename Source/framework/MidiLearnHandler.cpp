@@ -192,11 +192,18 @@ void MidiLearnHandler::releaseTable() const noexcept
 void MidiLearnHandler::publish()
 {
     auto fresh = std::make_unique<MidiBindingTable>(working);
+    const std::lock_guard<std::mutex> lock(retiredLock);
     retired.emplace_back(live.exchange(fresh.release()));
-    collectRetiredTables();
+    collectRetired();
 }
 
 void MidiLearnHandler::collectRetiredTables()
+{
+    const std::lock_guard<std::mutex> lock(retiredLock);
+    collectRetired();
+}
+
+void MidiLearnHandler::collectRetired()
 {
     const auto* reading = inUse.load();
     std::erase_if(retired, [reading](const auto& table) { return table.get() != reading; });

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -151,7 +152,7 @@ public:
     void notifyBindingChanged(const MidiBinding& binding, MidiBindingChangeListener::Change change);
 
     //==============================================================================
-    /** Frees replaced tables the audio thread has left. @messageThread */
+    /** Frees replaced tables the audio thread has left. @anyThread (not the audio thread) */
     void collectRetiredTables();
 
     [[nodiscard]] const String& getMetadataKey() const noexcept { return metadataKey; }
@@ -161,7 +162,10 @@ public:
 private:
     [[nodiscard]] const MidiBindingTable& acquireTable() const noexcept;
     void releaseTable() const noexcept;
+    /** Makes the working table the live one; a restore publishes on the host's thread while the message thread
+        collects, so the retired tables are handed over under retiredLock. */
     void publish();
+    void collectRetired();
 
     [[nodiscard]] int resolveTarget(const String& name) const;
     [[nodiscard]] String targetName(int target) const;
@@ -180,6 +184,7 @@ private:
     MidiBindingTable working;
     std::atomic<MidiBindingTable*> live;
     mutable std::atomic<const MidiBindingTable*> inUse { nullptr };
+    std::mutex retiredLock;
     std::vector<std::unique_ptr<MidiBindingTable>> retired;
     Result lastGlobalSave { Result::success() };
 };

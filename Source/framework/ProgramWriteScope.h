@@ -3,6 +3,7 @@
 namespace Ferrox::juce_ext
 {
 class AudioApplication;
+class GuardedProgramBanks;
 class ParameterChangeWorker;
 
 /** The writer lock of an application held by the calling thread, with every parameter value posted before it was
@@ -14,11 +15,15 @@ class ParameterChangeWorker;
     from another thread lands in the program it was meant for and nothing deletes a program another writer is
     storing into. The audio thread never makes one: it reads host parameters, never programs.
 
+    A scope is a named local that is neither const nor copied: what hands out mutable banks or programs takes it
+    as `ProgramWriteScope&`, so a temporary (which ends before the banks are used) does not compile, and checks
+    on every use, in every build, that it is the writer's and held by the calling thread.
+
     Recursive: an operation may make one inside another's. Only the outermost one stores what is pending, so that
     a value arriving while an operation runs waits for its end and lands in the program current then, never in
     one the operation is about to leave or has just reverted.
     @code
-    const ProgramWriteScope scope(application);
+    ProgramWriteScope scope(application);
     application.storeProgram(restored, scope);
     @endcode
     @anyThread (not the audio thread) */
@@ -26,10 +31,6 @@ class ProgramWriteScope
 {
 public:
     explicit ProgramWriteScope(AudioApplication& application);
-
-    /** The same; null stands for banks no parameter worker writes (a detached view's, a manager of its own), for
-        which the scope locks nothing. */
-    explicit ProgramWriteScope(AudioApplication* application);
     ~ProgramWriteScope();
 
     ProgramWriteScope(const ProgramWriteScope&) = delete;
@@ -38,7 +39,17 @@ public:
     /** Whether this is the scope of that application (null: of no application). */
     [[nodiscard]] bool isOf(const AudioApplication* application) const noexcept { return owner == application; }
 
+    /** Whether the calling thread holds the writer lock this scope took (always, for a scope of no application or
+        of one whose worker does not run yet). */
+    [[nodiscard]] bool isHeldByCurrentThread() const noexcept;
+
 private:
+    friend class GuardedProgramBanks;
+
+    /** A scope of no application, for banks no parameter worker writes (a view's own, a tool's): it locks
+        nothing. Only such banks make one (GuardedProgramBanks::lock()). */
+    ProgramWriteScope() noexcept;
+
     AudioApplication* owner;
     ParameterChangeWorker* worker;
 };

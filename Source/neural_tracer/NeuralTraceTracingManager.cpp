@@ -545,24 +545,32 @@ juce::Result NeuralTraceTracingManager::buildTraceProgram(int index, int changeK
     return traceManager.saveProgram(stored, stored.getName().toJuceString(), bank, false, changeKind);
 }
 
-Ferrox::Program* NeuralTraceTracingManager::findStoredTrace(int bankIndex, int programIndex) const
+bool NeuralTraceTracingManager::withStoredTrace(int bankIndex, int programIndex,
+                                                const std::function<void(Ferrox::Program&)>& use) const
 {
-    // Found under the banks' writer scope; the caller edits the trace's metadata, which no worker writes.
-    const auto scope = traceManager.lockBanks();
+    // The worker mirrors host values into the current trace under the same scope.
+    auto scope = traceManager.lockBanks();
     auto* bank = traceManager.getAggregator(scope).getProgramBank(bankIndex);
     if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
-        return nullptr;
-    return bank->getProgram(programIndex);
+        return false;
+    use(*bank->getProgram(programIndex));
+    return true;
 }
 
 juce::Result NeuralTraceTracingManager::loadTraceForEditing(int bankIndex, int programIndex)
 {
-    const auto* found = findStoredTrace(bankIndex, programIndex);
-    if (found == nullptr)
+    std::optional<Ferrox::Program> copy;
+    juce::String bankName;
+    if (!withStoredTrace(bankIndex, programIndex,
+                         [&](Ferrox::Program& found)
+                         {
+                             copy.emplace(found);
+                             bankName =
+                                 traceManager.getAggregator().getProgramBank(bankIndex)->getName().toJuceString();
+                         }))
         return juce::Result::fail("Trace " + juce::String(programIndex) + " of folder " + juce::String(bankIndex) +
                                   " not found");
-    const Ferrox::Program stored(*found);
-    const auto bankName = traceManager.getAggregator().getProgramBank(bankIndex)->getName().toJuceString();
+    const Ferrox::Program& stored = *copy;
 
     resetTracerProgram();
     const auto type = textOf(stored.getMetadata(key(Ids::Trace::TraceType)));
@@ -586,13 +594,13 @@ juce::Result NeuralTraceTracingManager::loadTraceForEditing(int bankIndex, int p
 
 juce::Result NeuralTraceTracingManager::storeTracerProgramInTrace(int bankIndex, int programIndex)
 {
-    auto* stored = findStoredTrace(bankIndex, programIndex);
-    if (stored == nullptr)
-        return juce::Result::fail("Trace " + juce::String(programIndex) + " of folder " + juce::String(bankIndex) +
-                                  " not found");
     Ferrox::Variant json(Ferrox::Variant::Type::object);
     traceProgram.writeToJSON(json);
-    stored->setMetadata(Ferrox::MetadataKeys::tracerAmpTrace, json);
+    if (!withStoredTrace(bankIndex, programIndex,
+                         [&json](Ferrox::Program& stored)
+                         { stored.setMetadata(Ferrox::MetadataKeys::tracerAmpTrace, json); }))
+        return juce::Result::fail("Trace " + juce::String(programIndex) + " of folder " + juce::String(bankIndex) +
+                                  " not found");
     return juce::Result::ok();
 }
 

@@ -182,7 +182,9 @@ private:
     void tellMetadata(const Ferrox::String& key, const Ferrox::Variant& value);
     void stopBatchThread();
     [[nodiscard]] std::optional<BatchFile> copyEntry(int index) const;
-    [[nodiscard]] Ferrox::Program* findStoredTrace(int bankIndex, int programIndex) const;
+    /** Runs `use` on a stored trace while the banks' writer scope is held; false (and `use` not run) when there
+        is no such trace. What `use` found is not kept past it. */
+    bool withStoredTrace(int bankIndex, int programIndex, const std::function<void(Ferrox::Program&)>& use) const;
     /** Matches and saves recording `index` after its training finished; the error text, empty on success. */
     [[nodiscard]] juce::String matchAndSave(int index, float base, float share, int count);
 

@@ -81,6 +81,9 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mProfilesManager(BrevantProfilesManager::getShared())
     , mProgram(String("Default"), P::numParameters, String(""))
     , mDefaultsProgram(String("Default"), P::numParameters, String(""))
+    // The parameter worker mirrors values into the current trace program: the trace banks change under this
+    // processor's writer scope.
+    , mTraceManager(*this)
     , mOnlineManager(ProcessorServices::makeOnlineManager({ *this, *this, mTraceManager }))
     , mTracingManager(
           [this]
@@ -98,9 +101,6 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     , mCurrentAmpType(StateIds::BrevantAmp)
     , mCurrentDelayModel(StateIds::DelayModelDigital)
 {
-    // The parameter worker mirrors values into the current trace program: the trace banks change under this
-    // processor's writer scope.
-    mTraceManager.setBanksWriter(this);
     mPreviewFadesReady = true;
     mStandalone =
         wrapperType == wrapperType_Standalone || juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone;
@@ -262,7 +262,7 @@ void BrevantProfilerAudioProcessor::fillSectionTable()
 
 void BrevantProfilerAudioProcessor::fillEmbeddedTraceMetadata()
 {
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     auto& banks = getProgramBankAggregator(writer);
     for (int b = 0; b < banks.getNumProgramBanks(); ++b)
     {
@@ -661,8 +661,16 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 void BrevantProfilerAudioProcessor::refreshUsageReport()
 {
+    // The record has one writer, the message thread: a change on another thread (a host's restore) asks it.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        triggerAsyncUpdate();
+        return;
+    }
     if (mOnlineManager == nullptr)
         return;
+    // The metadata and the trace slots it reads change under the writer scope, on whatever thread restores.
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     const auto text = [this](const String& key)
     { return textOf(getProgramMetadata(key)).toJuceString().toStdString(); };
     const auto slotText = [](const Program& slot, const juce::String& key)

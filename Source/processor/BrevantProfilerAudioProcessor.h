@@ -91,7 +91,7 @@ public:
     Clipboard& getSettingsClipboard() override;
 
     void onParameterChanged(int index, float value) noexcept override;
-    void onParameterStored(int index, float value, const Ferrox::juce_ext::ProgramWriteScope& writer) override;
+    void onParameterStored(int index, float value, Ferrox::juce_ext::ProgramWriteScope& writer) override;
     void onParameterStaged(int index, float value) override;
     void onProgramMetadataChanged(const String& key, const Variant& value) override;
     void onSessionMetadataChanged(const String& key, const Variant& value) override;
@@ -162,9 +162,9 @@ public:
     /** "ProfileReference" must hold exactly one "|" unless a user trace plays (amp mode above 1). */
     [[nodiscard]] Ferrox::Result validateProgramMetadata(const String& key, const Variant& value) override;
     /** upgradeProgram() to the application's version, in place; always "OK". */
-    [[nodiscard]] Ferrox::Result validateProgram(const Program& program) override;
+    [[nodiscard]] Ferrox::Result validateProgram(Program& program) override;
     /** Upgrades every program of the bank; always "OK". */
-    [[nodiscard]] Ferrox::Result validateProgramBank(const Ferrox::ProgramBank& bank) override;
+    [[nodiscard]] Ferrox::Result validateProgramBank(Ferrox::ProgramBank& bank) override;
 
     //==============================================================================
     /** Fills the amp slot from an embedded trace and feeds the amp player; an empty or undecodable text empties
@@ -308,7 +308,7 @@ public:
 
     /** Rebuilds the content of the per-block usage record (pack preset, traces, content bits, account, editor)
         and publishes it to the audio thread. Runs whenever program metadata, trace slots, parameters 40, 162,
-        168, 174 or the account change. @messageThread */
+        168, 174 or the account change. On another thread it asks the message thread to. @anyThread */
     void refreshUsageReport();
 
     /** Stamps the block's time, rate and size into the preallocated record and hands it to the report handler;
@@ -365,7 +365,7 @@ private:
     /** Removes the current program of the current bank when it is a new entry that was never saved to its file,
         so switching away from it drops it; `keep` (the program being switched to) is never removed. */
     static void removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks, const Program* keep,
-                                            const Ferrox::juce_ext::ProgramWriteScope& writer);
+                                            Ferrox::juce_ext::ProgramWriteScope& writer);
     /** A slot program from an embedded text; false (the slot emptied) when the text does not decode. */
     bool fillTraceSlot(Program& slot, const String& text);
     void startTracerFade() noexcept;
@@ -373,7 +373,7 @@ private:
     /** An open editor re-reads the current program (one that cannot is repainted). @messageThread */
     void updateEditorForCurrentProgram();
     /** The trace manager's current program once its banks are registered, else null. */
-    [[nodiscard]] Program* currentTraceProgram(const Ferrox::juce_ext::ProgramWriteScope& scope) noexcept;
+    [[nodiscard]] Program* currentTraceProgram(Ferrox::juce_ext::ProgramWriteScope& scope);
 
     /** True when the dispatch hands the index to the amp chain (which takes its values on the calling thread). */
     [[nodiscard]] bool isTracerBound(int index) const noexcept;
@@ -387,7 +387,7 @@ private:
     void applyTremoloModel();
     void applyChorusModel();
     [[nodiscard]] bool isLoading() const noexcept;
-    void mirrorParameter(int index, float value, const Ferrox::juce_ext::ProgramWriteScope& writer);
+    void mirrorParameter(int index, float value, Ferrox::juce_ext::ProgramWriteScope& writer);
     void setHostValue(int index, float value);
 
     void followHostTempo() noexcept;

@@ -61,8 +61,7 @@ const char* multimodeChorusModel(const String& model)
 } // namespace
 
 //==============================================================================
-void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value,
-                                                    const Ferrox::juce_ext::ProgramWriteScope& writer)
+void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value, Ferrox::juce_ext::ProgramWriteScope& writer)
 {
     if (mApplyingTrace || P::isMirrorExcluded(index))
         return;
@@ -104,7 +103,7 @@ void BrevantProfilerAudioProcessor::onParameterStaged(int index, float value)
 }
 
 void BrevantProfilerAudioProcessor::onParameterStored(int index, float value,
-                                                      const Ferrox::juce_ext::ProgramWriteScope& writer)
+                                                      Ferrox::juce_ext::ProgramWriteScope& writer)
 {
     if (index < 0 || index >= P::numParameters)
         return;
@@ -112,12 +111,7 @@ void BrevantProfilerAudioProcessor::onParameterStored(int index, float value,
     // The switches of the trace slots decide which traces the usage record counts.
     if (index == P::ampStatus || index == P::tracerStomp1Status || index == P::tracerStomp2Status ||
         index == P::tracerStomp3Status)
-    {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            refreshUsageReport();
-        else
-            triggerAsyncUpdate();
-    }
+        refreshUsageReport();
 
     if (P::isStompSwitch(index))
         switchOnStompsSection(value);
@@ -313,7 +307,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     // Mirror into the trace program.
     if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
     {
-        const auto scope = mTraceManager.lockBanks();
+        auto scope = mTraceManager.lockBanks();
         if (auto* program = currentTraceProgram(scope))
             program->setMetadata(key, value);
     }

@@ -27,7 +27,7 @@ namespace Trace = Ferrox::TracerIds::Trace;
 //==============================================================================
 void BrevantProfilerAudioProcessor::applyCurrentProgram()
 {
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     const auto* program = findCurrentProgram(writer);
     if (program == nullptr)
         return;
@@ -225,11 +225,10 @@ void BrevantProfilerAudioProcessor::upgradeProgram(Program& program, int applica
     program.setBank(program.getBankName(), applicationVersion);
 }
 
-Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& program)
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(Program& program)
 {
-    // The framework hands over programs it owns (restored states, bank entries) for checking; the upgrade
-    // rewrites them in place so that they are converted once.
-    upgradeProgram(const_cast<Program&>(program), getApplicationDescriptor()->getVersionNumber());
+    // The caller's own program (a restored state's) is upgraded in place, so that it is converted once.
+    upgradeProgram(program, getApplicationDescriptor()->getVersionNumber());
 
     // Applying a program replaces the trace slots' models and compensation responses: a model that does not
     // build or plays non-finite output, or a response the convolvers cannot take, refuses the program before
@@ -255,13 +254,13 @@ Ferrox::Result BrevantProfilerAudioProcessor::validateProgram(const Program& pro
     return Ferrox::Result::success();
 }
 
-Ferrox::Result BrevantProfilerAudioProcessor::validateProgramBank(const Ferrox::ProgramBank& bank)
+Ferrox::Result BrevantProfilerAudioProcessor::validateProgramBank(Ferrox::ProgramBank& bank)
 {
     // Bank entries are only upgraded here: their traces are checked when one is restored.
     const int version = getApplicationDescriptor()->getVersionNumber();
     for (int i = 0; i < bank.getNumPrograms(); ++i)
         if (auto* program = bank.getProgram(i))
-            upgradeProgram(const_cast<Program&>(*program), version);
+            upgradeProgram(*program, version);
     return Ferrox::Result::success();
 }
 
@@ -291,7 +290,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     // Processing is held off before the writer lock is taken: an offline block waits for the worker, which needs
     // that lock.
     suspendProcessing(true);
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     mLoadingProgram = true;
 
     // An amp-only trace carries no cabinet: keep the cabinet settings it plays with.
@@ -427,7 +426,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
 
 void BrevantProfilerAudioProcessor::removeUnsavedCurrentProgram(Ferrox::ProgramBankAggregator& banks,
                                                                 const Program* keep,
-                                                                const Ferrox::juce_ext::ProgramWriteScope&)
+                                                                Ferrox::juce_ext::ProgramWriteScope&)
 {
     auto* bank = banks.getCurrentProgramBank();
     const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
@@ -437,7 +436,7 @@ void BrevantProfilerAudioProcessor::removeUnsavedCurrentProgram(Ferrox::ProgramB
 
 void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIndex)
 {
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     auto& banks = getProgramBankAggregator(writer);
     auto* bank = banks.getProgramBank(bankIndex);
     auto* target = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
@@ -472,7 +471,7 @@ void BrevantProfilerAudioProcessor::loadBankProgram(int bankIndex, int programIn
 
 void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
 {
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     result = mProgram;
     if (const auto* current = findCurrentProgram())
     {

@@ -132,7 +132,7 @@ void BrevantProfilerAudioProcessor::forwardPreviewMetadata(const String& key, co
 
 void BrevantProfilerAudioProcessor::storeTraceInCurrentProgram(const String& key, const Variant* trace)
 {
-    const auto scope = mTraceManager.lockBanks();
+    auto scope = mTraceManager.lockBanks();
     auto* program = currentTraceProgram(scope);
     if (program == nullptr)
         return;
@@ -253,7 +253,7 @@ const std::array<const String*, 12>& describingTraceKeys()
 
 void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bool recordCurrentTrace, bool ignoreLocks)
 {
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     const auto meta = [&trace](const String& key) { return Variant(textOf(trace.getMetadata(key))); };
     const String traceType = textOf(trace.getMetadata(StateIds::TraceType));
 
@@ -434,7 +434,7 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
 {
     if (mTraceManager.getRegistrationState() != 2)
         return;
-    const Ferrox::juce_ext::ProgramWriteScope writer(*this);
+    Ferrox::juce_ext::ProgramWriteScope writer(*this);
     auto& banks = mTraceManager.getAggregator(writer);
     auto* bank = banks.getProgramBank(banks.indexOfProgramBank(bankName));
     const int index = bank != nullptr ? bank->indexOfProgram(programName) : -1;
@@ -466,7 +466,7 @@ void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, co
     loadTrace(trace, slot, false, false);
 }
 
-Program* BrevantProfilerAudioProcessor::currentTraceProgram(const Ferrox::juce_ext::ProgramWriteScope& scope) noexcept
+Program* BrevantProfilerAudioProcessor::currentTraceProgram(Ferrox::juce_ext::ProgramWriteScope& scope)
 {
     // The registration thread owns the trace banks until it has finished.
     if (mTraceManager.getRegistrationState() != 2)

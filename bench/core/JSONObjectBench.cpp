@@ -131,7 +131,7 @@ public:
         registerParameters(makePrototype());
         ProgramBank factory("Factory", makePrototype(), descriptor());
         {
-            const juce_ext::ProgramWriteScope writer(*this);
+            juce_ext::ProgramWriteScope writer(*this);
             getProgramBankAggregator(writer).addOrReplaceProgramBank(factory, true);
         }
         applyCurrentProgram();

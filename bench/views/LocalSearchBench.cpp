@@ -36,7 +36,8 @@ struct Catalogue
                                            .toLowerCase());
             }
         }
-        auto& banks = Ferrox::testing::setUpBanks(processor.application);
+        auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+        auto& banks = *heldBanks;
         for (int b = 0; b < numBanks; ++b)
         {
             std::vector<Ferrox::Program> programs;

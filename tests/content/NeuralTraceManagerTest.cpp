@@ -11,6 +11,13 @@
 
 namespace
 {
+/** The trace banks' writer is the manager's for its life: nothing detaches or replaces it. */
+template <typename Manager>
+concept BanksWriterCanBeReplaced = requires(Manager& manager)
+{
+    manager.setBanksWriter(nullptr);
+};
+static_assert(!BanksWriterCanBeReplaced<NeuralTraceManager>);
 
 template <typename Condition>
 bool waitUntil(Condition condition, int timeoutMs = 5000)
@@ -202,7 +209,9 @@ TEST_F(NeuralTraceManagerTest, StampsTheOwnerAndANewIdentity)
     EXPECT_EQ(embedded.getMetadata("UserId").getStringReference(), Ferrox::String("42"));
     EXPECT_EQ(embedded.getMetadata("PluginSavedWith").getStringReference(), Ferrox::String("Qorvane Brevant"));
 
-    auto& banks = Ferrox::testing::setUpBanks(*manager);
+    auto heldBanks = Ferrox::testing::setUpBanks(*manager);
+
+    auto& banks = *heldBanks;
     const int mine = banks.indexOfProgramBank("Mine");
     const auto* source = banks.getProgramBank(mine)->getProgram(banks.getProgramBank(mine)->indexOfProgram("Unowned"));
     ASSERT_TRUE(manager->saveProgram(*source, "Copy", mine, false, 0).wasOk());
@@ -271,7 +280,8 @@ TEST_F(NeuralTraceManagerTest, DeletingTheCurrentTraceSelectsDefault)
     auto manager = makeManager();
     registerTraces(*manager);
     ASSERT_TRUE(manager->createFolder("Mine", 0).wasOk());
-    auto& banks = Ferrox::testing::setUpBanks(*manager);
+    auto heldBanks = Ferrox::testing::setUpBanks(*manager);
+    auto& banks = *heldBanks;
     const int mine = banks.indexOfProgramBank("Mine");
     ASSERT_TRUE(manager->saveProgram(manager->getFullTemplate(), "A", mine, false, 0).wasOk());
     ASSERT_TRUE(manager->saveProgram(manager->getFullTemplate(), "B", mine, true, 0).wasOk());

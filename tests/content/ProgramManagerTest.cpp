@@ -14,6 +14,13 @@
 
 namespace
 {
+/** A scope that ends before the banks it handed out are used does not compile. */
+template <typename Manager>
+concept HandsOutBanksUnderATemporaryScope = requires(Manager& manager)
+{
+    manager.getAggregator(manager.lockBanks());
+};
+static_assert(!HandsOutBanksUnderATemporaryScope<ProgramManager>);
 
 using Ferrox::Program;
 using Ferrox::ProgramBank;
@@ -48,7 +55,7 @@ class ProgramManagerTest : public ::testing::Test
 protected:
     ProgramManagerTest()
         : guarded(Ferrox::testing::testDescriptor())
-        , aggregator(Ferrox::testing::setUpBanks(guarded))
+        , aggregator(Ferrox::testing::ownBanks(guarded))
         , root(juce::File(juce::String(folder.child("Presets"))))
         , manager(guarded, root, "bvup", "Preset")
     {

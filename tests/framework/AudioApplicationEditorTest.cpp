@@ -36,7 +36,7 @@ public:
         : AudioApplication(&testDescriptor())
     {
         registerParameters(makePrototype());
-        Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(
+        Ferrox::testing::setUpBanks(*this)->addOrReplaceProgramBank(
             Ferrox::ProgramBank("Factory", makePrototype(), testDescriptor()), true);
         applyCurrentProgram();
     }

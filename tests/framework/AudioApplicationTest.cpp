@@ -82,10 +82,10 @@ public:
         factory.addOrReplaceProgram(clean, false);
         factory.addOrReplaceProgram(Program("Lead", prototype), false);
         factory.setCurrentProgramIndex(1);
-        Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(factory, true);
+        Ferrox::testing::setUpBanks(*this)->addOrReplaceProgramBank(factory, true);
 
         ProgramBank user("User Presets 1", Program("User Preset 1", prototype), testDescriptor());
-        Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(user, false);
+        Ferrox::testing::setUpBanks(*this)->addOrReplaceProgramBank(user, false);
         applyCurrentProgram();
     }
 
@@ -128,7 +128,7 @@ public:
                    : Result::success();
     }
 
-    Result validateProgram(const Program& program) override
+    Result validateProgram(Program& program) override
     {
         return program.getName() == String("Forbidden") ? Result::failure("forbidden") : Result::success();
     }
@@ -157,7 +157,7 @@ public:
 
     [[nodiscard]] float hostValue(int index) const { return getParameters()[index]->getValue(); }
 
-    Program& current() { return *Ferrox::testing::setUpBanks(*this).getCurrentProgramBank()->getCurrentProgram(); }
+    Program& current() { return *Ferrox::testing::setUpBanks(*this)->getCurrentProgramBank()->getCurrentProgram(); }
 
     int numApplies = 0;
     int numProgramChanges = 0;
@@ -286,7 +286,7 @@ TEST(AudioApplicationParametersTest, StartsWithoutPositionOrBanks)
     EXPECT_EQ(position.bpm, 0.0);
     EXPECT_EQ(position.timeSigNumerator, 0);
     EXPECT_EQ(position.timeSigDenominator, 0);
-    EXPECT_EQ(Ferrox::testing::setUpBanks(app).getCurrentProgramBankIndex(), -1);
+    EXPECT_EQ(Ferrox::testing::setUpBanks(app)->getCurrentProgramBankIndex(), -1);
 
     juce::MemoryBlock block;
     app.getStateInformation(block);
@@ -509,7 +509,8 @@ TEST_P(AudioApplicationMalformedStateTest, IsIgnoredAndReportedWithoutTouchingTh
 
     EXPECT_FALSE(app.getLastStateRestoreResult().ok);
     EXPECT_EQ(app.numApplies, applies);
-    auto& banks = Ferrox::testing::setUpBanks(app);
+    auto heldBanks = Ferrox::testing::setUpBanks(app);
+    auto& banks = *heldBanks;
     ASSERT_EQ(banks.getNumProgramBanks(), 2);
     EXPECT_EQ(banks.getProgramBank(0)->getName(), String("Factory"));
     EXPECT_EQ(banks.getProgramBank(0)->getNumPrograms(), 3);
@@ -539,21 +540,27 @@ TEST_F(AudioApplicationTest, StoringADefaultProgramLandsInUserPresets)
 {
     Program incoming("Default", makePrototype(), "Default", 20704);
     incoming.setValue(1, 0.9f);
-    app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
+    {
+        Ferrox::juce_ext::ProgramWriteScope writer(app);
+        app.storeProgram(incoming, writer);
+    }
 
-    EXPECT_EQ(Ferrox::testing::setUpBanks(app).getCurrentProgramBank()->getName(), String("User Presets 1"));
+    EXPECT_EQ(Ferrox::testing::setUpBanks(app)->getCurrentProgramBank()->getName(), String("User Presets 1"));
     EXPECT_EQ(app.current().getName(), String("User Preset 1"));
     EXPECT_FLOAT_EQ(app.current().getParameterValue(1), 0.9f) << "values copied into the existing program";
 }
 
 TEST_F(AudioApplicationTest, StoringIntoAMissingBankAddsAnUnsavedRenamedProgram)
 {
-    Ferrox::testing::setUpBanks(app).removeProgramBank(1);
-    auto& factory = *Ferrox::testing::setUpBanks(app).getCurrentProgramBank();
+    Ferrox::testing::setUpBanks(app)->removeProgramBank(1);
+    auto& factory = *Ferrox::testing::setUpBanks(app)->getCurrentProgramBank();
     factory.addOrReplaceProgram(Program("User Preset 1", makePrototype()), false);
 
     Program incoming("Default", makePrototype(), "Default", 20704);
-    app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
+    {
+        Ferrox::juce_ext::ProgramWriteScope writer(app);
+        app.storeProgram(incoming, writer);
+    }
 
     EXPECT_EQ(app.current().getName(), String("User Preset 1 2"));
     EXPECT_TRUE(app.current().isUnsaved());
@@ -562,14 +569,17 @@ TEST_F(AudioApplicationTest, StoringIntoAMissingBankAddsAnUnsavedRenamedProgram)
 
 TEST_F(AudioApplicationTest, StoringTheSameOutsideProgramAgainReplacesItInPlace)
 {
-    auto& factory = *Ferrox::testing::setUpBanks(app).getCurrentProgramBank();
+    auto& factory = *Ferrox::testing::setUpBanks(app)->getCurrentProgramBank();
     const auto before = factory.getNumPrograms();
 
     for (int i = 0; i < 50; ++i)
     {
         Program incoming("Lead", makePrototype(), "Elsewhere", 1);
         incoming.setValue(1, 0.01f * float(i));
-        app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
+        {
+            Ferrox::juce_ext::ProgramWriteScope writer(app);
+            app.storeProgram(incoming, writer);
+        }
     }
 
     EXPECT_EQ(app.current().getName(), String("Lead 2")) << "renamed once, away from the factory's own Lead";
@@ -582,15 +592,21 @@ TEST_F(AudioApplicationTest, StoringTheSameOutsideProgramAgainReplacesItInPlace)
 
 TEST_F(AudioApplicationTest, StoringAnOutsideProgramWhoseRenameIsTakenTooTakesTheNextNumber)
 {
-    auto& factory = *Ferrox::testing::setUpBanks(app).getCurrentProgramBank();
+    auto& factory = *Ferrox::testing::setUpBanks(app)->getCurrentProgramBank();
     factory.addOrReplaceProgram(Program("Lead 2", makePrototype()), false);
 
     Program incoming("Lead", makePrototype(), "Elsewhere", 1);
-    app.storeProgram(incoming, Ferrox::juce_ext::ProgramWriteScope(app));
+    {
+        Ferrox::juce_ext::ProgramWriteScope writer(app);
+        app.storeProgram(incoming, writer);
+    }
     EXPECT_EQ(app.current().getName(), String("Lead 3"));
 
     Program again("Lead", makePrototype(), "Elsewhere", 1);
-    app.storeProgram(again, Ferrox::juce_ext::ProgramWriteScope(app));
+    {
+        Ferrox::juce_ext::ProgramWriteScope writer(app);
+        app.storeProgram(again, writer);
+    }
     EXPECT_EQ(app.current().getName(), String("Lead 3"));
     EXPECT_TRUE(factory.containsProgram(String("Lead 2")));
 }
@@ -857,7 +873,7 @@ TEST_F(AudioApplicationTest, UserSelectedPresetReadsDefaultAsTheUserPreset)
 
     send(juce::MidiMessage::controllerEvent(1, 30, 127));
     ASSERT_TRUE(pumpUntil([this] { return app.numSpecialActions == 2; }));
-    EXPECT_EQ(Ferrox::testing::setUpBanks(app).getCurrentProgramBank()->getName(), String("User Presets 1"));
+    EXPECT_EQ(Ferrox::testing::setUpBanks(app)->getCurrentProgramBank()->getName(), String("User Presets 1"));
     EXPECT_EQ(app.current().getName(), String("User Preset 1"));
 }
 

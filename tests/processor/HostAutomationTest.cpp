@@ -172,7 +172,7 @@ TEST(OfflinePreparationTest, AnInstancePreparedBeforeItsWorkerRanRendersTheSameB
         }
         else
         {
-            const Ferrox::juce_ext::ProgramWriteScope writer(*processor); // the worker waits
+            Ferrox::juce_ext::ProgramWriteScope writer(*processor); // the worker waits
             micX->setValueNotifyingHost(0.25f);
             processor->prepareToPlay(sampleRate, blockSize);
         }
@@ -271,7 +271,7 @@ TEST(RealtimeAutomationTest, TheAmpSectionsSwitchesPlayInTheBlockTheyArriveBefor
                                 : 0.25f;
         ASSERT_FALSE(row.plays(tracer, value));
 
-        const Ferrox::juce_ext::ProgramWriteScope writer(*processor);
+        Ferrox::juce_ext::ProgramWriteScope writer(*processor);
         std::thread audio(
             [&]
             {

@@ -167,7 +167,7 @@ TEST(ProcessorEntryPointsTest, APrepareThatFailsIsLoggedOnceAndPassesSilenceUnti
 struct FailingParameterAndState : BrevantProfilerAudioProcessor
 {
     static constexpr int failingParameter = 80;
-    void onParameterStored(int index, float value, const Ferrox::juce_ext::ProgramWriteScope& writer) override
+    void onParameterStored(int index, float value, Ferrox::juce_ext::ProgramWriteScope& writer) override
     {
         if (index == failingParameter && value > 0.5f)
             throw std::bad_alloc();

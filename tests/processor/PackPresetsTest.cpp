@@ -113,7 +113,7 @@ protected:
 
     Ferrox::Program& current()
     {
-        return *Ferrox::testing::setUpBanks(*processor).getCurrentProgramBank()->getCurrentProgram();
+        return *Ferrox::testing::setUpBanks(*processor)->getCurrentProgramBank()->getCurrentProgram();
     }
 
     void setReference(const juce::String& ampType, const juce::String& reference)
@@ -332,9 +332,9 @@ TEST(ProcessorHooksTest, ProfileReferenceNeedsExactlyOneBarUnlessAUserTracePlays
               String("ProfileReference is not valid"));
     EXPECT_TRUE(processor.validateProgramMetadata(StateIds::ProfileName, Variant(3)).ok);
 
-    Ferrox::testing::setUpBanks(processor).getCurrentProgramBank()->getCurrentProgram()->setMetadata(
+    Ferrox::testing::setUpBanks(processor)->getCurrentProgramBank()->getCurrentProgram()->setMetadata(
         StateIds::AmpType, Variant(StateIds::TracerAmp));
-    Ferrox::testing::setUpBanks(processor).getCurrentProgramBank()->getCurrentProgram()->setMetadata(
+    Ferrox::testing::setUpBanks(processor)->getCurrentProgramBank()->getCurrentProgram()->setMetadata(
         StateIds::ProfileReference, Variant(String("")));
     processor.applyCurrentProgram();
     ASSERT_EQ(processor.getAmpMode(), 3);

@@ -292,7 +292,7 @@ TEST_F(TraceLoadingTest, AnEmbeddedTraceRoundTripsIntoItsSlot)
 
 TEST_F(TraceLoadingTest, AnAmpCabTraceLeavesThePackPresetAndSwitchesTheAmpOn)
 {
-    auto* program = Ferrox::testing::setUpBanks(*processor).getCurrentProgramBank()->getCurrentProgram();
+    auto* program = Ferrox::testing::setUpBanks(*processor)->getCurrentProgramBank()->getCurrentProgram();
     program->setMetadata(StateIds::AmpType, Variant(StateIds::BrevantAmp));
     program->setMetadata(StateIds::ProfileReference,
                          Variant(String(TraceSlotTables::encodeProfileReference("A", "B"))));

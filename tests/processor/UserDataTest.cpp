@@ -272,7 +272,8 @@ class UnsavedProgramTest : public testing::TestWithParam<UnsavedCase>
 TEST_P(UnsavedProgramTest, SwitchingAwayDropsANewProgramThatWasNeverSaved)
 {
     BrevantProfilerAudioProcessor processor;
-    auto& banks = Ferrox::testing::setUpBanks(processor);
+    auto heldBanks = Ferrox::testing::setUpBanks(processor);
+    auto& banks = *heldBanks;
     auto* bank = banks.getCurrentProgramBank();
     ASSERT_NE(bank, nullptr);
     const int before = bank->getNumPrograms();
@@ -282,7 +283,10 @@ TEST_P(UnsavedProgramTest, SwitchingAwayDropsANewProgramThatWasNeverSaved)
     Ferrox::Program fresh(processor.getProgramTemplate());
     fresh.setName(String("Fresh Idea"));
     fresh.setBankName(String("No Such Bank"));
-    processor.storeProgram(fresh, Ferrox::juce_ext::ProgramWriteScope(processor)); // filed into the current bank as a new, unsaved entry, made current
+    {
+        Ferrox::juce_ext::ProgramWriteScope writer(processor);
+        processor.storeProgram(fresh, writer); // filed into the current bank as a new, unsaved entry, made current
+    }
     ASSERT_EQ(bank->getNumPrograms(), before + 1);
     bank->getCurrentProgram()->setUnsaved(GetParam().unsaved);
 
@@ -327,7 +331,8 @@ TEST(UnsavedTraceTest, LoadingABankTraceDropsTheUnsavedCurrentTrace)
     Ferrox::ProgramBank bank(String("My Traces"), PluginProperties::getInstance());
     (void)bank.addOrReplaceProgram(keeper, false);
     (void)bank.addOrReplaceProgram(fresh, true);
-    auto& banks = Ferrox::testing::setUpBanks(traces);
+    auto heldBanks = Ferrox::testing::setUpBanks(traces);
+    auto& banks = *heldBanks;
     (void)banks.addOrReplaceProgramBank(bank, true);
     ASSERT_TRUE(banks.getCurrentProgramBank()->getCurrentProgram()->isUnsaved());
 

@@ -548,7 +548,7 @@ bool NeuralTracerComponent::findFirstSelected(int& folder, int& trace)
     }
     folder = folderOf(selectedTraces.getFirst());
     trace = traceOf(selectedTraces.getFirst());
-    if (host.getStoredTrace(folder, trace) == nullptr)
+    if (!host.withStoredTrace(folder, trace, [](Ferrox::Program&) {}))
     {
         showError(notFoundMessage);
         return false;
@@ -599,11 +599,22 @@ void NeuralTracerComponent::saveEditedTrace()
         return;
 
     host.clearInapplicableMetadata();
-    const auto* stored = host.getStoredTrace(folder, trace);
-    const bool merged = NeuralTraceManager::isMergedTraceType(textOf(stored->getMetadata(key(Ids::TraceType))));
+    bool merged = false;
+    juce::String storedName;
+    if (!host.withStoredTrace(folder, trace,
+                              [&](Ferrox::Program& stored)
+                              {
+                                  merged = NeuralTraceManager::isMergedTraceType(
+                                      textOf(stored.getMetadata(key(Ids::TraceType))));
+                                  storedName = stored.getName().toJuceString();
+                              }))
+    {
+        showError(notFoundMessage);
+        return;
+    }
     const auto newName = host.getTraceName();
 
-    if (newName != stored->getName().toJuceString())
+    if (newName != storedName)
     {
         if (const auto renamed = host.renameTrace(folder, trace, newName); renamed.failed())
         {
@@ -660,16 +671,18 @@ void NeuralTracerComponent::saveEditedTrace()
             return;
         }
 
-    auto* record = host.getStoredTrace(folder, trace);
-    if (record == nullptr)
+    if (!host.withStoredTrace(folder, trace,
+                              [&](Ferrox::Program& record)
+                              {
+                                  if (!merged)
+                                      setRecordText(record, Ids::TraceType, host.getTraceText(Ids::TraceType));
+                                  for (const auto& field : informationFields)
+                                      setRecordText(record, field.recordKey, host.getTraceText(field.traceKey));
+                              }))
     {
         showError(notFoundMessage);
         return;
     }
-    if (!merged)
-        setRecordText(*record, Ids::TraceType, host.getTraceText(Ids::TraceType));
-    for (const auto& field : informationFields)
-        setRecordText(*record, field.recordKey, host.getTraceText(field.traceKey));
 
     if (const auto updated = host.updateTrace(folder, trace, 3); updated.failed())
     {
@@ -694,32 +707,38 @@ void NeuralTracerComponent::saveSeveralTraces()
     {
         const int folder = folderOf(entry);
         const int trace = traceOf(entry);
-        auto* record = host.getStoredTrace(folder, trace);
-        if (record == nullptr)
+        juce::String recordName;
+        const bool found = host.withStoredTrace(
+            folder, trace,
+            [&](Ferrox::Program& record)
+            {
+                recordName = record.getName().toJuceString();
+                Ferrox::Program payload(record.getMetadata(key(tracerAmpTraceKey)));
+                const auto payloadType = textOf(payload.getMetadata(key(Ids::TraceType)));
+                for (const auto& field : informationFields)
+                {
+                    const auto value = host.getTraceText(field.traceKey);
+                    if (value.isEmpty())
+                        continue;
+                    if (field.gear && !Ferrox::TracerIds::traceTypeCarriesField(payloadType, field.traceKey))
+                        continue;
+                    payload.setMetadata(key(field.traceKey), Ferrox::Variant(Ferrox::String(value)));
+                    setRecordText(record, field.recordKey, value);
+                }
+                if (!NeuralTraceManager::isMergedTraceType(textOf(record.getMetadata(key(Ids::TraceType)))))
+                {
+                    Ferrox::Variant json(Ferrox::Variant::Type::object);
+                    payload.writeToJSON(json);
+                    record.setMetadata(key(tracerAmpTraceKey), json);
+                }
+            });
+        if (!found)
         {
             failures.add(notFoundMessage);
             continue;
         }
-        Ferrox::Program payload(record->getMetadata(key(tracerAmpTraceKey)));
-        const auto payloadType = textOf(payload.getMetadata(key(Ids::TraceType)));
-        for (const auto& field : informationFields)
-        {
-            const auto value = host.getTraceText(field.traceKey);
-            if (value.isEmpty())
-                continue;
-            if (field.gear && !Ferrox::TracerIds::traceTypeCarriesField(payloadType, field.traceKey))
-                continue;
-            payload.setMetadata(key(field.traceKey), Ferrox::Variant(Ferrox::String(value)));
-            setRecordText(*record, field.recordKey, value);
-        }
-        if (!NeuralTraceManager::isMergedTraceType(textOf(record->getMetadata(key(Ids::TraceType)))))
-        {
-            Ferrox::Variant json(Ferrox::Variant::Type::object);
-            payload.writeToJSON(json);
-            record->setMetadata(key(tracerAmpTraceKey), json);
-        }
         if (const auto updated = host.updateTrace(folder, trace, 0); updated.failed())
-            failures.add(record->getName().toJuceString() + ": " + updated.getErrorMessage());
+            failures.add(recordName + ": " + updated.getErrorMessage());
     }
     host.broadcastTraceChange(1, -1, -1);
     if (failures.isEmpty())

@@ -146,8 +146,9 @@ public:
     [[nodiscard]] virtual int findTrace(int folder, const juce::String& name) const = 0;
     /** The name of a folder, empty for a bad index. */
     [[nodiscard]] virtual juce::String getFolderName(int folder) const = 0;
-    /** The stored trace record, or null for bad indices. */
-    [[nodiscard]] virtual Ferrox::Program* getStoredTrace(int folder, int trace) = 0;
+    /** Runs `use` on the stored trace record while the trace banks' writer scope is held; false (and `use` not
+        run) for bad indices. What `use` found is not kept past it. */
+    virtual bool withStoredTrace(int folder, int trace, const std::function<void(Ferrox::Program&)>& use) = 0;
     [[nodiscard]] virtual juce::Result renameTrace(int folder, int trace, const juce::String& newName) = 0;
     [[nodiscard]] virtual juce::Result createFolder(const juce::String& name) = 0;
     [[nodiscard]] virtual juce::Result moveTrace(int folder, int trace, int targetFolder) = 0;

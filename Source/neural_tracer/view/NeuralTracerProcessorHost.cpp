@@ -300,13 +300,16 @@ juce::String NeuralTracerProcessorHost::getFolderName(int folder) const
     const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
     return bank != nullptr ? bank->getName().toJuceString() : juce::String();
 }
-Ferrox::Program* NeuralTracerProcessorHost::getStoredTrace(int folder, int trace)
+bool NeuralTracerProcessorHost::withStoredTrace(int folder, int trace, const std::function<void(Ferrox::Program&)>& use)
 {
-    // Found under the banks' writer scope; the tracer view edits the trace's metadata, which no worker writes.
+    // The worker mirrors host values into the current trace under the same scope.
     auto& manager = tracingManager.getTraceManager();
-    const auto scope = manager.lockBanks();
+    auto scope = manager.lockBanks();
     auto* bank = manager.getAggregator(scope).getProgramBank(folder);
-    return bank != nullptr && trace >= 0 && trace < bank->getNumPrograms() ? bank->getProgram(trace) : nullptr;
+    if (bank == nullptr || trace < 0 || trace >= bank->getNumPrograms())
+        return false;
+    use(*bank->getProgram(trace));
+    return true;
 }
 juce::Result NeuralTracerProcessorHost::renameTrace(int folder, int trace, const juce::String& newName)
 {

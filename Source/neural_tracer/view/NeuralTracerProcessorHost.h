@@ -90,7 +90,7 @@ public:
     int findFolder(const juce::String& name) const override;
     int findTrace(int folder, const juce::String& name) const override;
     juce::String getFolderName(int folder) const override;
-    Ferrox::Program* getStoredTrace(int folder, int trace) override;
+    bool withStoredTrace(int folder, int trace, const std::function<void(Ferrox::Program&)>& use) override;
     juce::Result renameTrace(int folder, int trace, const juce::String& newName) override;
     juce::Result createFolder(const juce::String& name) override;
     juce::Result moveTrace(int folder, int trace, int targetFolder) override;

@@ -109,7 +109,8 @@ TEST_F(EditorOnProcessorTest, TheLibraryViewsWorkOnTheProcessorsBanksAndTheUserP
 void saveTrace(NeuralTraceManager& traces, const juce::String& folder, const juce::String& name,
                const juce::String& type, bool favourite)
 {
-    auto& banks = Ferrox::testing::setUpBanks(traces);
+    auto heldBanks = Ferrox::testing::setUpBanks(traces);
+    auto& banks = *heldBanks;
     // The folder is added to the banks directly: its file folder is made by the first save.
     if (banks.indexOfProgramBank(Ferrox::String(folder)) < 0)
         banks.addOrReplaceProgramBank(Ferrox::ProgramBank(Ferrox::String(folder), banks.getApplicationDescriptor()),

@@ -270,6 +270,15 @@ Ferrox::Program* FakeTracerHost::getStoredTrace(int folder, int trace)
     return trace >= 0 && trace < (int)traces.size() ? traces[(size_t)trace].get() : nullptr;
 }
 
+bool FakeTracerHost::withStoredTrace(int folder, int trace, const std::function<void(Ferrox::Program&)>& use)
+{
+    auto* record = getStoredTrace(folder, trace);
+    if (record == nullptr)
+        return false;
+    use(*record);
+    return true;
+}
+
 juce::Result FakeTracerHost::renameTrace(int folder, int trace, const juce::String& newName)
 {
     if (findTrace(folder, newName) >= 0)

@@ -11,6 +11,15 @@ namespace Ferrox::test
 {
 namespace
 {
+/** A stored trace is reached only inside the banks' writer scope: no host hands out the record to keep. */
+template <typename Host>
+concept HandsOutAStoredTrace = requires(Host& host)
+{
+    host.getStoredTrace(0, 0);
+};
+static_assert(!HandsOutAStoredTrace<NeuralTracerHost>);
+static_assert(!HandsOutAStoredTrace<NeuralTracerProcessorHost>);
+
 /** The product host over a real tracing manager and trace manager in a temporary folder. */
 class NeuralTracerProcessorHostTest : public TracingFixture
 {
@@ -110,14 +119,15 @@ TEST_F(NeuralTracerProcessorHostTest, FindsStoredTracesAndRefusesBadIndices)
     ASSERT_TRUE(traceManager->saveProgram(stored, "Stored", folder, false, 3).wasOk());
     const int trace = tracerHost.findTrace(folder, "Stored");
     ASSERT_GE(trace, 0);
-    ASSERT_NE(tracerHost.getStoredTrace(folder, trace), nullptr);
+    const auto none = [](Ferrox::Program&) {};
+    ASSERT_TRUE(tracerHost.withStoredTrace(folder, trace, none));
     EXPECT_TRUE(tracerHost.updateTrace(folder, trace, 0).wasOk());
 
     EXPECT_EQ(tracerHost.findFolder("Missing"), -1);
     EXPECT_EQ(tracerHost.findTrace(-1, "Stored"), -1);
-    EXPECT_EQ(tracerHost.getStoredTrace(-1, 0), nullptr);
-    EXPECT_EQ(tracerHost.getStoredTrace(folder, -1), nullptr);
-    EXPECT_EQ(tracerHost.getStoredTrace(folder, 99), nullptr);
+    EXPECT_FALSE(tracerHost.withStoredTrace(-1, 0, none));
+    EXPECT_FALSE(tracerHost.withStoredTrace(folder, -1, none));
+    EXPECT_FALSE(tracerHost.withStoredTrace(folder, 99, none));
     EXPECT_TRUE(tracerHost.getFolderName(99).isEmpty());
     EXPECT_TRUE(tracerHost.storeTracerProgramInTrace(folder, 99).failed());
 

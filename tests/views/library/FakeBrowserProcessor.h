@@ -221,8 +221,8 @@ public:
     TemporaryFolder folder;
     Ferrox::juce_ext::GuardedProgramBanks guardedTraceBanks { Ferrox::testing::testDescriptor() };
     Ferrox::juce_ext::GuardedProgramBanks guardedUserBanks { Ferrox::testing::testDescriptor() };
-    ProgramBankAggregator& traceBanks = Ferrox::testing::setUpBanks(guardedTraceBanks);
-    ProgramBankAggregator& userBanks = Ferrox::testing::setUpBanks(guardedUserBanks);
+    ProgramBankAggregator& traceBanks = Ferrox::testing::ownBanks(guardedTraceBanks);
+    ProgramBankAggregator& userBanks = Ferrox::testing::ownBanks(guardedUserBanks);
     juce::File tracesRoot { juce::File(juce::String(folder.child("Traces"))) };
     juce::File presetsRoot { juce::File(juce::String(folder.child("Presets"))) };
     ProgramManager traceManager { guardedTraceBanks, tracesRoot, "qrvtrc", "Trace" };

@@ -73,7 +73,8 @@ class FakeLibraryProcessor : public LibraryProcessor
 public:
     FakeLibraryProcessor()
     {
-        auto& banks = Ferrox::testing::setUpBanks(app);
+        auto heldBanks = Ferrox::testing::setUpBanks(app);
+        auto& banks = *heldBanks;
         while (banks.getNumProgramBanks() > 0)
             banks.removeProgramBank(0);
     }
@@ -82,7 +83,7 @@ public:
     Program& addPreset(const juce::String& bank, const juce::String& name,
                        std::vector<std::pair<const char*, juce::String>> metadata = {})
     {
-        return addTo(Ferrox::testing::setUpBanks(app), presets, bank, name, std::move(metadata));
+        return addTo(*Ferrox::testing::setUpBanks(app), presets, bank, name, std::move(metadata));
     }
     Program& addTrace(const juce::String& bank, const juce::String& name,
                       std::vector<std::pair<const char*, juce::String>> metadata = {})
@@ -107,7 +108,8 @@ public:
 
     void setCurrent(const juce::String& bank, const juce::String& program)
     {
-        auto& banks = Ferrox::testing::setUpBanks(app);
+        auto heldBanks = Ferrox::testing::setUpBanks(app);
+        auto& banks = *heldBanks;
         const int b = banks.indexOfProgramBank(String(bank));
         banks.setCurrentProgramBankIndex(b);
         banks.getProgramBank(b)->setCurrentProgramIndex(banks.getProgramBank(b)->indexOfProgram(String(program)));
@@ -120,7 +122,8 @@ public:
     void loadBankProgram(int b, int p) override
     {
         loads.emplace_back(b, p);
-        auto& banks = Ferrox::testing::setUpBanks(app);
+        auto heldBanks = Ferrox::testing::setUpBanks(app);
+        auto& banks = *heldBanks;
         if (auto* bank = banks.getProgramBank(b); bank != nullptr && p >= 0 && p < bank->getNumPrograms())
         {
             banks.setCurrentProgramBankIndex(b);
@@ -161,7 +164,7 @@ public:
     juce::File traceRoot { juce::File(juce::String(folder.child("Traces"))) };
     ProgramManager presets { app.getProgramBanks(), presetRoot, "bvup", "Preset" };
     Ferrox::juce_ext::GuardedProgramBanks guardedTraceBanks { Ferrox::testing::testDescriptor() };
-    ProgramBankAggregator& traceBanks = Ferrox::testing::setUpBanks(guardedTraceBanks);
+    ProgramBankAggregator& traceBanks = Ferrox::testing::ownBanks(guardedTraceBanks);
     ProgramManager traces { guardedTraceBanks, traceRoot, "bvtr", "Trace" };
     FakeLibraryTracer tracer;
     FakeLibraryUploader uploader;

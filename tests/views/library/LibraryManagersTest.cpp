@@ -28,16 +28,16 @@ protected:
     }
     ~UserPresetsManagerTest() override { pumpFor(10); }
 
-    int bank(const juce::String& name) { return banks().indexOfProgramBank(Ferrox::String(name)); }
+    int bank(const juce::String& name) { return banks()->indexOfProgramBank(Ferrox::String(name)); }
     int program(const juce::String& b, const juce::String& name)
     {
-        return banks().getProgramBank(bank(b))->indexOfProgram(Ferrox::String(name));
+        return banks()->getProgramBank(bank(b))->indexOfProgram(Ferrox::String(name));
     }
     Program& preset(const juce::String& b, const juce::String& name)
     {
-        return *banks().getProgramBank(bank(b))->getProgram(program(b, name));
+        return *banks()->getProgramBank(bank(b))->getProgram(program(b, name));
     }
-    Ferrox::ProgramBankAggregator& banks() { return Ferrox::testing::setUpBanks(processor.app); }
+    Ferrox::testing::HeldBanks banks() { return Ferrox::testing::setUpBanks(processor.app); }
     juce::File file(const juce::String& b, const juce::String& name)
     {
         return processor.presetRoot.getChildFile(b).getChildFile(name + ".bvup");
@@ -77,7 +77,7 @@ TEST_F(UserPresetsManagerTest, RowsCarryTheMyPresetsColumnsWithoutAFolder)
 
     juce::XmlElement none("data");
     panel.fillRows(bank("Default"), none);
-    panel.fillRows(banks().getNumProgramBanks(), none);
+    panel.fillRows(banks()->getNumProgramBanks(), none);
     panel.fillRows(-1, none);
     EXPECT_EQ(none.getNumChildElements(), 0);
     EXPECT_EQ(panel.getColumnTitles()[4], "Artist / User Preset");

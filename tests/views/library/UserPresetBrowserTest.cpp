@@ -83,7 +83,8 @@ protected:
     }
     Program& preset(const juce::String& b, const juce::String& name)
     {
-        auto& banks = Ferrox::testing::setUpBanks(processor.app);
+        auto heldBanks = Ferrox::testing::setUpBanks(processor.app);
+        auto& banks = *heldBanks;
         auto* bank = banks.getProgramBank(banks.indexOfProgramBank(Ferrox::String(b)));
         return *bank->getProgram(bank->indexOfProgram(Ferrox::String(name)));
     }

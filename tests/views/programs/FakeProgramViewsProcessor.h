@@ -46,7 +46,7 @@ public:
     FakeProgramViewsProcessor()
     {
         // The views read the user banks without the fake's "Factory" bank.
-        Ferrox::testing::setUpBanks(application).clearProgramBanks();
+        Ferrox::testing::setUpBanks(application)->clearProgramBanks();
     }
 
     juce_ext::AudioApplication& getAudioApplication() override { return application; }

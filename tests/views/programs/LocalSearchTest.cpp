@@ -113,7 +113,8 @@ class LocalSearchProviderTest : public ::testing::Test
 protected:
     LocalSearchProviderTest()
     {
-        auto& banks = Ferrox::testing::setUpBanks(processor.application);
+        auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+        auto& banks = *heldBanks;
         banks.addOrReplaceProgramBank(makeViewsBank("Default", { makeViewsProgram("Hidden") }), false);
         banks.addOrReplaceProgramBank(
             makeViewsBank("Rock",
@@ -239,7 +240,8 @@ TEST_F(LocalSearchProviderTest, PresetItemOfAVanishedPresetDoesNothing)
     const auto rows = presets("crunch");
     ASSERT_FALSE(rows.empty());
     const auto& item = rows[0].children[0];
-    auto& banks = Ferrox::testing::setUpBanks(processor.application);
+    auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+    auto& banks = *heldBanks;
     auto* rock = banks.getProgramBank(banks.indexOfProgramBank(Ferrox::String("Rock")));
     rock->removeProgram(rock->indexOfProgram(Ferrox::String("Crunch")));
     item.action();

@@ -42,11 +42,12 @@ protected:
     bool setUpProcessor()
     {
         // The current user program names its pack preset; its keys exist so the test can change them.
-        Ferrox::testing::setUpBanks(processor.application).addOrReplaceProgramBank(
-            makeViewsBank("Rock",
-                          { makeViewsProgram("Current", { { "ProfilePack", "Alpha" }, { "ProfileName", "lead" } }) }),
-            true);
-        auto& bank = *Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank();
+        Ferrox::testing::setUpBanks(processor.application)
+            ->addOrReplaceProgramBank(
+                makeViewsBank(
+                    "Rock", { makeViewsProgram("Current", { { "ProfilePack", "Alpha" }, { "ProfileName", "lead" } }) }),
+                true);
+        auto& bank = *Ferrox::testing::setUpBanks(processor.application)->getCurrentProgramBank();
         bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Current")));
         processor.addPack("Alpha", { makeViewsProgram("Lead", { { "TraceAmplifier", "\"  Twin Reverb '" },
                                                                 { "TraceCabinet", "'2x12'" },
@@ -58,7 +59,8 @@ protected:
 
     void setCurrent(const juce::String& pack, const juce::String& name)
     {
-        auto* program = Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank()->getCurrentProgram();
+        auto* program =
+            Ferrox::testing::setUpBanks(processor.application)->getCurrentProgramBank()->getCurrentProgram();
         program->setMetadata(Ferrox::String("ProfilePack"), Ferrox::Variant(Ferrox::String(pack)));
         program->setMetadata(Ferrox::String("ProfileName"), Ferrox::Variant(Ferrox::String(name)));
     }

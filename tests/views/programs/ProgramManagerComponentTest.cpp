@@ -130,7 +130,7 @@ protected:
 
     Ferrox::test::TemporaryFolder folder;
     Ferrox::juce_ext::GuardedProgramBanks guardedBanks { Ferrox::testing::testDescriptor() };
-    ProgramBankAggregator& banks = Ferrox::testing::setUpBanks(guardedBanks);
+    ProgramBankAggregator& banks = Ferrox::testing::ownBanks(guardedBanks);
     juce::File root { juce::File(juce::String(folder.child("Presets"))) };
     ProgramManager manager { guardedBanks, root, "bvup", "Preset" };
     std::unique_ptr<TestPanel> panel;
@@ -188,7 +188,7 @@ TEST_F(ProgramManagerComponentTest, PasteWaitsForACopyAndTheSlotIsShared)
 
     panel->handleMenuResult(0x4008, rock, crunch);
     Ferrox::juce_ext::GuardedProgramBanks guardedOtherBanks { Ferrox::testing::testDescriptor() };
-    ProgramBankAggregator& otherBanks = Ferrox::testing::setUpBanks(guardedOtherBanks);
+    ProgramBankAggregator& otherBanks = Ferrox::testing::ownBanks(guardedOtherBanks);
     ProgramManager otherManager { guardedOtherBanks, root.getSiblingFile("Other"), "bvup", "Preset" };
     EXPECT_TRUE(ProgramManager::hasCopiedSettings(otherManager.getSettingsClipboard()));
     EXPECT_TRUE(entries(panel->createPopupMenuForItem(rock, crunch, false, true))["Paste Settings"].enabled);

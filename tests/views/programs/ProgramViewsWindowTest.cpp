@@ -34,7 +34,8 @@ class LocalSearchQuestionTest : public ::testing::Test
 protected:
     LocalSearchQuestionTest()
     {
-        auto& banks = Ferrox::testing::setUpBanks(processor.application);
+        auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+        auto& banks = *heldBanks;
         banks.addOrReplaceProgramBank(makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
         Ferrox::test::putOnDesktop(parent, 400, 300);
         editor.alertParent = &parent;
@@ -47,7 +48,8 @@ protected:
 
 TEST_F(LocalSearchQuestionTest, UnsavedCurrentPresetAsksFirstAndCancelLoadsNothing)
 {
-    auto& banks = Ferrox::testing::setUpBanks(processor.application);
+    auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+    auto& banks = *heldBanks;
     banks.getCurrentProgramBank()->getCurrentProgram()->setUnsaved(true);
     const auto rows = getUserPresetsSearchResults("crunch", processor, editor);
     const auto& item = rows[0].children[0];
@@ -89,8 +91,8 @@ protected:
     SidebarQuestionTest()
     {
         Ferrox::online::PluginVersionChecker::setServiceAddress("http://127.0.0.1:9");
-        Ferrox::testing::setUpBanks(processor.application).addOrReplaceProgramBank(
-            makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
+        Ferrox::testing::setUpBanks(processor.application)
+            ->addOrReplaceProgramBank(makeViewsBank("Rock", { makeViewsProgram("Crunch") }), true);
         Ferrox::test::putOnDesktop(editor.component, 800, 600);
         sidebar = std::make_unique<SidebarComponent>(processor, editor, "Sidebar");
     }
@@ -206,7 +208,8 @@ TEST_F(SidebarQuestionTest, ClosingTheSidebarWithTheQuestionOpenDoesNothing)
 }
 TEST_F(SidebarQuestionTest, TheNewPresetNameTakesTheFocusAfterTheMenuOrQuestionCloses)
 {
-    auto& banks = Ferrox::testing::setUpBanks(processor.application);
+    auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+    auto& banks = *heldBanks;
     auto& bank = *banks.getCurrentProgramBank();
     bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Crunch")));
     Ferrox::test::TemporaryFolder folder;

@@ -54,16 +54,17 @@ class SidebarComponentTest : public ::testing::Test
 protected:
     bool setUpProcessor()
     {
-        Ferrox::testing::setUpBanks(processor.application).addOrReplaceProgramBank(
-            makeViewsBank("Rock", { makeViewsProgram("Crunch", { { "ProfilePack", "Alpha" } }) }), true);
-        auto& bank = *Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank();
+        Ferrox::testing::setUpBanks(processor.application)
+            ->addOrReplaceProgramBank(
+                makeViewsBank("Rock", { makeViewsProgram("Crunch", { { "ProfilePack", "Alpha" } }) }), true);
+        auto& bank = *Ferrox::testing::setUpBanks(processor.application)->getCurrentProgramBank();
         bank.setCurrentProgramIndex(bank.indexOfProgram(Ferrox::String("Crunch")));
         return offlineUpdateChecks();
     }
 
     Ferrox::Program& current()
     {
-        return *Ferrox::testing::setUpBanks(processor.application).getCurrentProgramBank()->getCurrentProgram();
+        return *Ferrox::testing::setUpBanks(processor.application)->getCurrentProgramBank()->getCurrentProgram();
     }
 
     void fullRefresh()
@@ -241,7 +242,8 @@ TEST_F(SidebarComponentTest, SaveMenuAsksTheUserPresetsManagerAfterShowingMyPres
 {
     Ferrox::test::TemporaryFolder folder;
     const juce::File root(juce::String(folder.child("Presets")));
-    auto& banks = Ferrox::testing::setUpBanks(processor.application);
+    auto heldBanks = Ferrox::testing::setUpBanks(processor.application);
+    auto& banks = *heldBanks;
     ProgramManager programs(processor.application.getProgramBanks(), root, "bvup", "Preset");
     Ferrox::test::UserPresetsPanel manager;
     manager.setBaseSize(600, 400);

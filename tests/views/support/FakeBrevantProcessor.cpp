@@ -264,7 +264,8 @@ FakeBrevantProcessor::FakeBrevantProcessor()
     , tuner(std::make_unique<GuitarTuner>("Tuner", 48000.0f))
 {
     registerParameters(makePrototype());
-    Ferrox::testing::setUpBanks(*this).addOrReplaceProgramBank(ProgramBank("Factory", makePrototype(), descriptor()), true);
+    Ferrox::testing::setUpBanks(*this)->addOrReplaceProgramBank(ProgramBank("Factory", makePrototype(), descriptor()),
+                                                                true);
     applyCurrentProgram();
 }
 

@@ -1,0 +1,97 @@
+#include "processor/BrevantProfilerAudioProcessor.h"
+
+#include "core/JSON.h"
+#include "framework/StateIds.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+using Ferrox::String;
+using Ferrox::Variant;
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BREVANT_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define BREVANT_UNDER_TSAN 1
+#endif
+
+/** The processor's saved state, with program MIDI bindings and metadata the usage record reads changed. */
+std::string alteredState(BrevantProfilerAudioProcessor& processor, const char* name, int controller)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    Variant json;
+    const std::string text(static_cast<const char*>(saved.getData()), saved.getSize() - 1);
+    if (!Ferrox::JSON::parse(String(text.c_str()), json).ok)
+        return {};
+    auto& object = json.getObjectReference();
+    object.setValue("Name", Variant(String(name)));
+    Variant bindings;
+    const std::string cc = R"({ "CC": [ { ")" + std::to_string(controller) +
+                           R"(": "Noise Gate Threshold", "Min": 0.1, "Max": 0.9, "Data": null, "Tap": false } ] })";
+    if (!Ferrox::JSON::parse(String(cc.c_str()), bindings).ok)
+        return {};
+    auto metadata = object.getValue("Metadata");
+    if (!metadata.isObject())
+        metadata = Variant(Variant::Type::object);
+    metadata.getObjectReference().setValue(StateIds::MidiBindings, bindings);
+    metadata.getObjectReference().setValue(StateIds::ProfileName, Variant(String(name)));
+    object.setValue("Metadata", metadata);
+    return Ferrox::JSON::toString(json).toJuceString().toStdString();
+}
+
+/** As a Linux host restores from its own thread while JUCE's wrapper serves messages on the message thread: every
+    restore succeeds, and nothing the restore changes is written or read by both threads unguarded. */
+TEST(HostThreadRestoreTest, RestoresOnAHostThreadWhileTheMessageThreadRunsItsLoop)
+{
+#if BREVANT_UNDER_TSAN
+    constexpr int restores = 300; // each restore applies the whole chain, many times slower under the sanitizer
+#else
+    constexpr int restores = 1000;
+#endif
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    ASSERT_NE(processor, nullptr);
+    processor->setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+    const std::string states[] = { alteredState(*processor, "First", 7), alteredState(*processor, "Second", 9) };
+    ASSERT_FALSE(states[0].empty());
+    ASSERT_FALSE(states[1].empty());
+
+    std::atomic<int> restored { 0 };
+    std::atomic<int> failed { 0 };
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < restores; ++i)
+            {
+                const auto& state = states[size_t(i % 2)];
+                processor->setStateInformation(state.c_str(), int(state.size() + 1));
+                if (!processor->getLastStateRestoreResult().ok)
+                    ++failed;
+                ++restored;
+            }
+        });
+    // The message thread serves its queue (the usage record, the host notifications, the retired tables) meanwhile.
+    const bool finished = Ferrox::test::pumpUntil([&] { return restored.load() == restores; }, 400000);
+    host.join();
+    Ferrox::test::pumpFor(50);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(failed.load(), 0);
+    const auto* program = processor->findCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->getName(), String(restores % 2 == 0 ? "Second" : "First"));
+}
+} // namespace
