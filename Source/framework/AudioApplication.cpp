@@ -439,11 +439,14 @@ void AudioApplication::storeParameterValue(int index, float posted)
                           // A program applied after this value was posted, or automation after the program was
                           // applied, set the parameter last: whichever did, host, chain and program take that
                           // value, so they agree however the two interleave. The last store follows the last
-                          // set, since every set from another thread posts after it.
+                          // set, since every set from another thread posts after it. A set from another thread
+                          // handed its value to the chain before it posted: when the chain holds the newest value,
+                          // handing it over again would only repeat it, at a block that depends on when this runs.
                           const auto value = parameter != nullptr ? newestValue(index) : posted;
                           if (parameter != nullptr && parameter->getValue() != value)
                               parameter->setValue(value);
-                          onParameterChanged(index, value);
+                          if (index == storeSendingToChain || !chainHoldsValue(index, value))
+                              onParameterChanged(index, value);
 
                           if (auto* program = findCurrentProgram(writer))
                               program->setValue(index, value);
@@ -469,6 +472,11 @@ void AudioApplication::postParameterStaging(int index, float value) noexcept
         parameterWorker->postStaging(index, value);
     else
         onParameterStaged(index, value);
+}
+
+bool AudioApplication::isStagingPosted(int index, float value) const noexcept
+{
+    return parameterWorker != nullptr && parameterWorker->isStagingPosted(index, value);
 }
 
 void AudioApplication::parameterValueChanged(int parameterIndex, float newValue)
@@ -520,6 +528,9 @@ void AudioApplication::setHostParameterValue(int index, float value)
     const auto kept = clampHostValue(value);
     parameter->setValue(kept);
     setNewestValue(index, kept);
+    // The chain takes the value from the store even where it seems to hold it: the product may have set its
+    // elements by other routes (a trace, a pack) that its hand-over does not see.
+    const juce::ScopedValueSetter<int> sending(storeSendingToChain, index);
     if (parameterWorker != nullptr)
         parameterWorker->applyNow(index, kept);
     else

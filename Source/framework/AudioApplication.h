@@ -54,8 +54,10 @@ namespace Ferrox::juce_ext
     The banks and the current program are mutable only against a held ProgramWriteScope
     (getProgramBankAggregator(scope), findCurrentProgram(scope)); readers get them const. Whatever stores a value
     into the program stores the newest value the host parameter was set to, by the host or by a program
-    application, and hands it to the chain again: however a program switch and automation of the same parameter
-    interleave, the host, the chain and the program end on one value.
+    application, and hands it to the chain again unless the chain already holds it (chainHoldsValue()): however a
+    program switch and automation of the same parameter interleave, the host, the chain and the program end on one
+    value, and a change the chain took before its block is not handed over a second time at a block that depends
+    on when the store ran.
 
     The host hears from the application only on the message thread (each call that reaches it takes a
     MessageThreadToken), and only as a host expects: a user's edit (a MIDI-learned move, a tap, a section switched
@@ -211,6 +213,10 @@ public:
         may be the audio thread before the block it belongs to, and by program applications. Plain stores and
         non-allocating setters only; what builds goes to postParameterStaging(). @realtime */
     virtual void onParameterChanged(int, float) noexcept {}
+    /** True when what onParameterChanged() last handed the chain for the parameter is this value (taken, or
+        waiting for the next block): a store of the newest value then leaves the chain alone. The default, false,
+        hands every stored value over again. @anyThread */
+    [[nodiscard]] virtual bool chainHoldsValue(int, float) const noexcept { return false; }
     /** A host parameter's value reached the current program (or a program is applied): for what belongs with
         the program. Under the writer lock (`writer`), on the message thread or the parameter worker, never the
         audio thread. */
@@ -306,6 +312,10 @@ protected:
         @realtime once the worker runs */
     void postParameterStaging(int index, float value) noexcept;
 
+    /** True when the staging last posted for the parameter (built or still waiting) carries this value; false
+        without a worker. @anyThread */
+    [[nodiscard]] bool isStagingPosted(int index, float value) const noexcept;
+
     /** Sets a host parameter as part of a program, preset or trace the product applies by itself: under the
         writer lock, at once (JUCE's parameter, onParameterChanged and the program value), with no listener told,
         neither the host nor another. The host hears of the whole application as one program change on the
@@ -390,6 +400,9 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t>[]> hostNotificationPending;
     std::unique_ptr<std::atomic<float>[]> requestedGestureValues;
     std::unique_ptr<std::atomic<float>[]> newestValues;
+    // The parameter whose store hands its value to the chain whatever the chain holds (setHostParameterValue()
+    // sends nothing itself); written and read under the writer lock.
+    int storeSendingToChain = -1;
     int numNotificationSlots = 0;
     std::atomic<bool> anyHostNotificationPending { false };
     std::atomic<bool> anyMidiMovePending { false };

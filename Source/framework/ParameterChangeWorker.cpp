@@ -85,6 +85,12 @@ void ParameterChangeWorker::postStaging(int index, float value) noexcept
     wakeWorker();
 }
 
+bool ParameterChangeWorker::isStagingPosted(int index, float value) const noexcept
+{
+    return index >= 0 && index < numSlots &&
+           stagingSlots[static_cast<size_t>(index)].value.load(std::memory_order_relaxed) == value;
+}
+
 void ParameterChangeWorker::applyNow(int index, float value)
 {
     const ScopedWriter writer(*this);

@@ -63,6 +63,9 @@ public:
     /** Leaves staging for the worker, replacing an older value of the same parameter not yet staged. @realtime */
     void postStaging(int index, float value) noexcept;
 
+    /** True when the staging last posted for the parameter, staged or not, carries this value. @anyThread */
+    [[nodiscard]] bool isStagingPosted(int index, float value) const noexcept;
+
     /** Stores the value on the calling thread under the writer lock, dropping an older posted store. @anyThread
         (not the audio thread) */
     void applyNow(int index, float value);

@@ -91,6 +91,7 @@ public:
     Clipboard& getSettingsClipboard() override;
 
     void onParameterChanged(int index, float value) noexcept override;
+    [[nodiscard]] bool chainHoldsValue(int index, float value) const noexcept override;
     void onParameterStored(int index, float value, Ferrox::juce_ext::ProgramWriteScope& writer) override;
     void onParameterStaged(int index, float value) override;
     void onProgramMetadataChanged(const String& key, const Variant& value) override;

@@ -97,6 +97,19 @@ void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value) n
     }
 }
 
+bool BrevantProfilerAudioProcessor::chainHoldsValue(int index, float value) const noexcept
+{
+    // Where onParameterChanged() hands a value: an inert switch reaches nothing, the output gain is stored again
+    // at no cost.
+    if (index < 0 || index >= P::numParameters || P::isInertSwitch(index))
+        return true;
+    if (index == P::outputLevel)
+        return false;
+    if (index == P::ampStatus || isStagedParameter(index))
+        return isStagingPosted(index, value);
+    return mHandover.holds(index, value);
+}
+
 void BrevantProfilerAudioProcessor::onParameterStaged(int index, float value)
 {
     mChain.tracer.setParameterValue(mBinders[ProcessorBinders::tracer].getTargetIndex(index), value);

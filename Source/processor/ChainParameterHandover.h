@@ -71,6 +71,12 @@ public:
 
     /** Stores a value for parameter slot `slot` (0 to numSlots - 1) and marks it pending. @anyThread */
     void post(int slot, float value) noexcept;
+    /** True when the value last posted for parameter slot `slot` (applied or still pending) is `value`.
+        @anyThread */
+    [[nodiscard]] bool holds(int slot, float value) const noexcept
+    {
+        return slots[size_t(slot)].value.load(std::memory_order_relaxed) == value;
+    }
     /** post() for element work. @anyThread */
     void postExtra(ExtraSlot slot, float value) noexcept { post(ProgramParameters::numParameters + slot, value); }
     /** Asks for a reset of the groups (ResetGroup bits) at the next block. @anyThread */

@@ -16,6 +16,8 @@
 //             response resampled on every move of a control)
 //   "defer"   (and "defer-state") parameter changes are applied on a thread of its own some time after they
 //             arrive: automation lands late by a varying amount, and a state saved at once lacks the change
+//   "repeat"  the gain glides to a new value over a ramp that a thread of its own starts again, with the same value,
+//             whenever it gets to run after the change: where the ramp is heard twice depends on that thread
 //   "atoms"   the display's window-manager atoms are left missing: under an X server without a window manager
 //             its editor's window sets and reads properties with atom 0
 //   "notify"  each prepare has a loader thread move the gain notifying the host, as a preset applied where it
@@ -110,6 +112,11 @@ public:
             mix->addListener(this);
             applier = std::thread([this] { applyDeferred(); });
         }
+        if (mode == "repeat")
+        {
+            gain->addListener(this);
+            repeater = std::thread([this] { repeatRamps(); });
+        }
         if (mode == "gesture")
             startTimer(50);
     }
@@ -134,6 +141,16 @@ public:
             }
             deferredChanged.notify_all();
             applier.join();
+        }
+        if (mode == "repeat")
+        {
+            gain->removeListener(this);
+            {
+                const std::lock_guard<std::mutex> lock(deferredLock);
+                stopping = true;
+            }
+            deferredChanged.notify_all();
+            repeater.join();
         }
     }
 
@@ -179,8 +196,14 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         const auto gainAtStart = gain->get();
-        const auto g = deferring() ? appliedGain.load() * 2.0f * appliedMix.load() : gain->get() * 2.0f * mix->get();
-        buffer.applyGain(g * 0.5f);
+        if (mode == "repeat")
+            playRamp(buffer);
+        else
+        {
+            const auto g = deferring() ? appliedGain.load() * 2.0f * appliedMix.load()
+                                       : gain->get() * 2.0f * mix->get();
+            buffer.applyGain(g * 0.5f);
+        }
         playEcho(buffer);
 
         if (mode == "thread")
@@ -274,6 +297,42 @@ private:
         echoPosition = position;
     }
 
+    /** The gain's ramp: each start, the repeated one included, glides from the gain the last change left over
+        256 samples to the target. */
+    void playRamp(juce::AudioBuffer<float>& buffer)
+    {
+        if (rampRestart.exchange(false))
+        {
+            const float target = rampTarget.load();
+            if (target != rampTo)
+                rampFrom = std::exchange(rampTo, target);
+            rampPosition = 0;
+        }
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float t = float(std::min(rampPosition, rampLength)) / float(rampLength);
+            const float g = rampFrom + (rampTo - rampFrom) * t;
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.getWritePointer(ch)[i] *= g;
+            rampPosition = std::min(rampPosition + 1, rampLength);
+        }
+    }
+
+    // The repeating thread: a little after a change, whenever it gets to run, it starts the ramp again.
+    void repeatRamps()
+    {
+        std::unique_lock<std::mutex> lock(deferredLock);
+        while (!stopping)
+        {
+            deferredChanged.wait(lock, [this] { return stopping || repeatPending; });
+            repeatPending = false;
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            rampRestart = true;
+            lock.lock();
+        }
+    }
+
     /** A new gain, away from the current one, announced to the host as the plug-in's own change. */
     void moveGainNotifyingHost() { gain->setValueNotifyingHost(std::fmod(gain->get() + 0.25f, 1.0f)); }
 
@@ -297,6 +356,17 @@ private:
             {
                 const std::lock_guard<std::mutex> lock(deferredLock);
                 (index == gain->getParameterIndex() ? pendingGain : pendingMix) = value;
+            }
+            deferredChanged.notify_all();
+            return;
+        }
+        if (mode == "repeat")
+        {
+            rampTarget = value;
+            rampRestart = true;
+            {
+                const std::lock_guard<std::mutex> lock(deferredLock);
+                repeatPending = true;
             }
             deferredChanged.notify_all();
             return;
@@ -352,6 +422,15 @@ private:
     float pendingMix = -1.0f;
     bool stopping = false;
     std::thread applier;
+
+    static constexpr int rampLength = 256;
+    std::atomic<float> rampTarget { 0.5f };
+    std::atomic<bool> rampRestart { false };
+    float rampFrom = 0.5f;
+    float rampTo = 0.5f;
+    int rampPosition = rampLength;
+    bool repeatPending = false;
+    std::thread repeater;
 };
 } // namespace
 

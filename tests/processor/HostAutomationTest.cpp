@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,63 @@ INSTANTIATE_TEST_SUITE_P(Parameters, OfflineAutomation,
                          ::testing::Values(AutomatedParameter { "Output Level", "OutputLevel" },
                                            AutomatedParameter { "Amp Gain", "AmpGain" },
                                            AutomatedParameter { "Cab1 Mic X Position", "Cab1MicX" }),
+                         [](const auto& row) { return std::string(row.param.rowName); });
+
+/** Where the parameter worker stores a host's change into the program depends on when it runs. Offline, with the
+    render thread holding the writer lock so that the worker runs only where the render lets it, the same automation
+    (one parameter switched between 0 and 1 at the start of every fourth block) renders the same bits whether the
+    stores run before the block the change belongs to or one, two or three blocks later. */
+class WorkerStoreTiming : public ::testing::TestWithParam<AutomatedParameter>
+{
+};
+
+TEST_P(WorkerStoreTiming, TheBlockTheStoreRunsAtChangesNoSample)
+{
+    constexpr int numBlocks = 32;
+    const auto render = [](int storeDelayBlocks)
+    {
+        auto processor = makeHosted(true);
+        const int index = indexOfHostParameter(*processor, GetParam().name);
+        EXPECT_GE(index, 0) << GetParam().name;
+        std::vector<float> out;
+        std::thread audio(
+            [&]
+            {
+                std::optional<Ferrox::juce_ext::ProgramWriteScope> writer(std::in_place, *processor);
+                out = renderSine(*processor, numBlocks,
+                                 [&](int block)
+                                 {
+                                     if (block % 4 == 0)
+                                         deliverFromHost(*processor, index, (block / 4) % 2 == 0 ? 1.0f : 0.0f);
+                                     // A new outermost scope stores what is pending, here, on this thread.
+                                     if (block % 4 == storeDelayBlocks)
+                                     {
+                                         writer.reset();
+                                         writer.emplace(*processor);
+                                     }
+                                 });
+            });
+        audio.join();
+        return out;
+    };
+
+    const auto storedAtOnce = render(0);
+    for (const int delay : { 1, 2, 3 })
+    {
+        const auto storedLater = render(delay);
+        ASSERT_EQ(storedLater.size(), storedAtOnce.size());
+        int differing = 0;
+        for (size_t i = 0; i < storedAtOnce.size(); ++i)
+            differing += storedLater[i] != storedAtOnce[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "stored " << delay << " blocks late, of " << storedAtOnce.size() << " samples";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, WorkerStoreTiming,
+                         ::testing::Values(AutomatedParameter { "Amp Gain", "AmpGain" },
+                                           AutomatedParameter { "Amp Treble", "AmpTreble" },
+                                           AutomatedParameter { "Delay Status", "DelayStatus" },
+                                           AutomatedParameter { "Output Level", "OutputLevel" }),
                          [](const auto& row) { return std::string(row.param.rowName); });
 
 /** What was staged before a preparation is built before it changes the rate, whether the parameter worker got to it

@@ -12,6 +12,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -578,68 +580,163 @@ std::vector<juce::AudioProcessorParameter*> automatedParameters(juce::AudioPlugi
 }
 } // namespace
 
+namespace
+{
+/** Threads that keep every core busy while they live, so that what another thread of the plug-in does runs late,
+    early or in between, as on a loaded machine. */
+class BusyCores
+{
+public:
+    BusyCores()
+    {
+        const auto count = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < count; ++i)
+            spinners.emplace_back(
+                [this]
+                {
+                    std::uint32_t x = 1;
+                    while (!stop.load(std::memory_order_relaxed))
+                        x = x * 1664525u + 1013904223u;
+                    sink.fetch_add(x, std::memory_order_relaxed);
+                });
+    }
+    ~BusyCores()
+    {
+        stop.store(true);
+        for (auto& spinner : spinners)
+            spinner.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> stop { false };
+    std::atomic<std::uint32_t> sink { 0 };
+    std::vector<std::thread> spinners;
+};
+
+/** The values one parameter's visit of the offline check sets, block by block and slice by slice (a slice is a
+    quarter of a host block): many points inside a block, the ends and values between, across blocks. The visit
+    ends at the parameter's default; its quiet blocks are where a change applied again late would be heard. */
+constexpr int offlineSlices = 4;
+constexpr float noChange = -1.0f;
+constexpr float itsDefault = 2.0f;
+constexpr float offlineVisit[][offlineSlices] = {
+    { 1.0f, 0.0f, 0.3f, 0.7f },
+    { 0.0f, noChange, noChange, noChange },
+    { noChange, noChange, noChange, noChange },
+    { 1.0f, noChange, 0.45f, noChange },
+    { 0.55f, noChange, noChange, noChange },
+    { noChange, noChange, noChange, noChange },
+    { itsDefault, noChange, noChange, noChange },
+    { noChange, noChange, noChange, noChange },
+};
+constexpr int offlineVisitBlocks = int(std::size(offlineVisit));
+} // namespace
+
 CheckResult PluginValidator::checkOfflineAutomationReproducible()
 {
     CheckResult result;
     constexpr int hostBlock = 512;
+    constexpr int slice = hostBlock / offlineSlices;
     constexpr int numInstances = 3;
-    const int numBlocks = offlineRenderBlocks;
-    std::vector<std::vector<float>> renders(numInstances);
 
-    // As a host bouncing a session offline, three times on fresh instances: the same input and, at the start of
-    // every fourth block, one parameter (each in turn) switched to 0 or 1 in that block's input queue. Blocks run
-    // back to back on a render thread; the bounces must be the same to the bit.
-    for (auto& render : renders)
+    // As a host bouncing a session offline, three times on fresh instances, while the machine is busy: the same
+    // input, and every automatable parameter in turn moved at several points inside blocks and across them (the
+    // host block delivered in slices, each slice's change in its input queue), then left alone for a while.
+    // Blocks run back to back on a render thread; the bounces must be the same to the bit, which they are only
+    // if no change lands at a block that depends on when one of the plug-in's own threads runs.
+    juce::String error;
+    auto probe = createInstance(error);
+    if (probe == nullptr)
+        return cannotCreate(error);
+    // Names the parameter of the first differing block.
+    const auto named = automatedParameters(*probe);
+    const int numParameters = int(named.size());
+    if (numParameters == 0)
+        return result;
+    const int numBlocks = std::max(offlineRenderBlocks, numParameters * offlineVisitBlocks);
+
+    std::vector<std::vector<float>> renders(numInstances);
+    int channels = 1;
     {
-        juce::String error;
-        auto plugin = createInstance(error);
-        if (plugin == nullptr)
-            return cannotCreate(error);
-        const auto automated = automatedParameters(*plugin);
-        plugin->setNonRealtime(true);
-        Session session(*plugin);
-        session.prepare(48000.0, hostBlock);
-        std::thread renderThread(
-            [&]
-            {
-                for (int b = 0; b < numBlocks && result.passed; ++b)
+        const BusyCores busy;
+        for (auto& render : renders)
+        {
+            auto plugin = createInstance(error);
+            if (plugin == nullptr)
+                return cannotCreate(error);
+            const auto automated = automatedParameters(*plugin);
+            plugin->setNonRealtime(true);
+            Session session(*plugin);
+            session.prepare(48000.0, hostBlock);
+            channels = std::max(1, plugin->getTotalNumOutputChannels());
+            std::thread renderThread(
+                [&]
                 {
-                    // Each parameter goes to 0 and 1 in turn on its visits, neighbours to opposite ends.
-                    const int k = b / 4, n = int(automated.size());
-                    if (b % 4 == 0 && n > 0)
-                        automated[size_t(k % n)]->setValue(float((k / n + k) % 2));
-                    session.process(hostBlock, Session::Signal::noise, result);
-                    for (int ch = 0; ch < plugin->getTotalNumOutputChannels(); ++ch)
-                        render.insert(render.end(), session.buffer.getReadPointer(ch),
-                                      session.buffer.getReadPointer(ch) + hostBlock);
-                }
-            });
-        renderThread.join();
-        plugin->releaseResources();
-        if (!result.passed)
-            return result;
+                    for (int b = 0; b < numBlocks && result.passed; ++b)
+                    {
+                        auto& parameter = *automated[size_t((b / offlineVisitBlocks) % numParameters)];
+                        for (int s = 0; s < offlineSlices && result.passed; ++s)
+                        {
+                            const float value = offlineVisit[b % offlineVisitBlocks][s];
+                            if (value != noChange)
+                                parameter.setValue(value == itsDefault ? parameter.getDefaultValue() : value);
+                            session.process(slice, Session::Signal::noise, result);
+                            for (int ch = 0; ch < channels; ++ch)
+                                render.insert(render.end(), session.buffer.getReadPointer(ch),
+                                              session.buffer.getReadPointer(ch) + slice);
+                        }
+                    }
+                });
+            renderThread.join();
+            plugin->releaseResources();
+            if (!result.passed)
+                return result;
+        }
     }
 
-    int worst = 0;
+    const auto perBlock = size_t(channels * hostBlock);
+    int worstBlocks = 0, worstSamples = 0, firstBlock = -1;
+    float largest = 0.0f;
     for (int instance = 1; instance < numInstances; ++instance)
     {
-        if (renders[size_t(instance)].size() != renders[0].size())
+        const auto& other = renders[size_t(instance)];
+        if (other.size() != renders[0].size())
         {
             result.fail("the renders have different lengths");
             return result;
         }
-        const auto perBlock = renders[0].size() / size_t(numBlocks);
-        int differing = 0;
-        for (size_t b = 0; b < size_t(numBlocks); ++b)
-            if (!std::equal(renders[0].begin() + long(b * perBlock), renders[0].begin() + long((b + 1) * perBlock),
-                            renders[size_t(instance)].begin() + long(b * perBlock)))
-                ++differing;
-        worst = std::max(worst, differing);
+        int blocks = 0, samples = 0, lastBlock = -1;
+        for (size_t i = 0; i < other.size(); ++i)
+            if (other[i] != renders[0][i])
+            {
+                ++samples;
+                largest = std::max(largest, std::abs(other[i] - renders[0][i]));
+                const int block = int(i / perBlock);
+                if (block != lastBlock)
+                {
+                    ++blocks;
+                    lastBlock = block;
+                    if (firstBlock < 0 || block < firstBlock)
+                        firstBlock = block;
+                }
+            }
+        worstBlocks = std::max(worstBlocks, blocks);
+        worstSamples = std::max(worstSamples, samples);
     }
-    result.measured = juce::String(worst) + " of " + juce::String(numBlocks) + " blocks differ";
-    if (worst > 0)
-        result.fail(juce::String(worst) + " of " + juce::String(numBlocks) +
-                    " blocks differ between offline renders of the same automation");
+
+    result.measured = juce::String(worstBlocks) + " of " + juce::String(numBlocks) + " blocks, "
+                      + juce::String(worstSamples) + " of " + juce::String(int(renders[0].size()))
+                      + " samples differ (by up to " + juce::String(largest, 9) + "), "
+                      + juce::String(numParameters) + " parameters";
+    if (worstBlocks > 0)
+    {
+        const auto* first = named[size_t((firstBlock / offlineVisitBlocks) % numParameters)];
+        result.fail(juce::String(worstBlocks) + " of " + juce::String(numBlocks)
+                    + " blocks differ between offline renders of the same automation under load, from block "
+                    + juce::String(firstBlock) + " (\"" + first->getName(64) + "\")");
+    }
     return result;
 }
 

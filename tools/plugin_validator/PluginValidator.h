@@ -62,7 +62,8 @@ public:
         point for every parameter), and the time the sweep and its blocks may take together. */
     int sweepRounds = 500;
     double sweepLimitSeconds = 4.0;
-    /** Blocks of each offline render, and saves in the check of states saved during automation. */
+    /** Blocks of each offline render at least (a render visits every automatable parameter, eight blocks each,
+        and goes round again until it has this many), and saves in the check of states saved during automation. */
     int offlineRenderBlocks = 200;
     int savesDuringAutomation = 100;
     /** Create, play, idle and destroy cycles of the check of the calls a plug-in makes to its host's handler. */
