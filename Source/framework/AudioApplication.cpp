@@ -841,6 +841,9 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     const ProgramWriteScope writer(*this);
     storeProgram(restored, writer);
     applyCurrentProgram();
+    // A restored state plays as an instance given it before its prepare would, whenever the host restores it:
+    // nothing of what played before carries over.
+    requestReset();
     lastStateRestore = Result::success();
 }
 
