@@ -5,9 +5,8 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "framework/PluginProperties.h"
-#include "framework/StateIds.h"
 
-#include "models/NeuralTraceFixtures.h"
+#include "processor/HostSessionFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 namespace
 {
 namespace P = ProgramParameters;
-using Ferrox::String;
-using Ferrox::Variant;
+using Ferrox::test::everySwitchOn;
+using Ferrox::test::neuralTraceAmp;
+using Ferrox::test::setHost;
 
 constexpr int blockSize = 512;
 constexpr int numBlocks = 24;
@@ -34,40 +34,11 @@ constexpr int numBlocks = 24;
 using Settings = std::function<void(BrevantProfilerAudioProcessor&)>;
 using Instance = std::unique_ptr<BrevantProfilerAudioProcessor>;
 
-void setHost(BrevantProfilerAudioProcessor& processor, int index, float value)
-{
-    processor.getHostParameter(index)->setValueNotifyingHost(value);
-}
-
-void everySwitchOn(BrevantProfilerAudioProcessor& processor)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getText(0.0f, 16) == "Off" && parameter->getText(1.0f, 16) == "On")
-            parameter->setValueNotifyingHost(1.0f);
-}
-
 void outputLevelAndDelay(BrevantProfilerAudioProcessor& processor)
 {
     setHost(processor, P::outputLevel, 0.8f);
     setHost(processor, P::effectsStatus, 1.0f);
     setHost(processor, P::delayStatus, 1.0f);
-}
-
-/** The amp slot playing a small neural trace with a short compensation response. */
-void neuralTraceAmp(BrevantProfilerAudioProcessor& processor)
-{
-    const auto model = Ferrox::test::smallModelText(7);
-    const float compensation[] = { 44100.0f, 0.5f, 0.25f, 0.0f, 0.0f };
-    Ferrox::Program trace(processor.getTraceManager().getTraceTemplate());
-    trace.setName(String("Small"));
-    trace.setMetadata(String("TraceType"), Variant(String("Amp")));
-    trace.setMetadata(String("TraceData"), Variant(String(juce::Base64::toBase64(model.data(), model.size()))));
-    trace.setMetadata(String("CompensationSpectrum"),
-                      Variant(String(juce::Base64::toBase64(compensation, sizeof(compensation)))));
-    (void)processor.setProgramMetadataUndoable(StateIds::AmpType, Variant(StateIds::TracerAmp));
-    (void)processor.setProgramMetadataUndoable(StateIds::TracerAmpTrace,
-                                               Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace)));
-    setHost(processor, P::ampStatus, 1.0f);
 }
 
 /** A fresh instance as a host makes one for an offline render. */
@@ -85,26 +56,9 @@ void prepare(BrevantProfilerAudioProcessor& processor, double rate)
     EXPECT_TRUE(processor.applyPendingParameterChanges());
 }
 
-/** Blocks of noise from `seed` with a 220 Hz tone under it, both channels of every block in turn. */
 std::vector<float> render(juce::AudioProcessor& processor, double rate, int seed)
 {
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random(seed);
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample(c, i,
-                                 0.2f * (random.nextFloat() - 0.5f) +
-                                     0.3f * std::sin(2.0f * juce::MathConstants<float>::pi * 220.0f *
-                                                     float(block * blockSize + i) / float(rate)));
-        processor.processBlock(buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            out.insert(out.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
-    }
-    return out;
+    return Ferrox::test::renderNoiseAndTone(processor, numBlocks, seed, rate, blockSize);
 }
 
 double rms(const std::vector<float>& x)
