@@ -857,6 +857,9 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     ProgramWriteScope writer(*this);
     storeProgram(restored, writer);
     applyCurrentProgram();
+    // A restored state plays as an instance given it before its prepare would, whenever the host restores it:
+    // nothing of what played before carries over.
+    requestReset();
     lastStateRestore = Result::success();
 }
 

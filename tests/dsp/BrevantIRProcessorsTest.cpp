@@ -131,25 +131,48 @@ TEST(BrevantIRConvolverTest, RateChangeDerivesAMinimumPhaseIRWithTheLevelKept)
     }
 }
 
-TEST(BrevantIRConvolverTest, EveryRateChangeDerivesTheMinimumPhaseCopyAlsoBackAtTheIRRate)
+TEST(BrevantIRConvolverTest, WhatPlaysAtARateIsTheSameWhateverRatesCameBefore)
 {
     // A late IR: a minimum-phase copy moves its energy to the front, the stored form does not.
     std::vector<float> late(1024, 0.0f);
     late[300] = 1.0f;
     late[301] = -0.5f;
 
-    BrevantIRConvolver<float> convolver(44100.0f, false);
-    convolver.setMaximumBlockSize(64);
-    convolver.loadImpulseResponse(late.data(), 1024, 44100.0f);
-    EXPECT_EQ(convolver.getPlayedImpulseResponse(), late) << "loaded at its own rate it plays as given";
+    /** The IR played after running at `before`, then loading `late` at 44.1 kHz (or clearing), then `after`. */
+    const auto played =
+        [&late](bool matchLevel, bool clear, std::initializer_list<float> before, std::initializer_list<float> after)
+    {
+        BrevantIRConvolver<float> convolver(44100.0f, matchLevel);
+        convolver.setMaximumBlockSize(64);
+        for (const float rate : before)
+            convolver.setSampleRate(rate);
+        if (clear)
+            convolver.clearImpulseResponse();
+        else
+            convolver.loadImpulseResponse(late.data(), 1024, 44100.0f);
+        for (const float rate : after)
+            convolver.setSampleRate(rate);
+        return convolver.getPlayedImpulseResponse();
+    };
 
-    convolver.setSampleRate(48000.0f);
-    convolver.setSampleRate(44100.0f);
-    const auto& played = convolver.getPlayedImpulseResponse();
-    ASSERT_EQ(played.size(), 1024u);
-    const auto peak =
-        std::max_element(played.begin(), played.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
-    EXPECT_LT(peak - played.begin(), 20);
+    for (const bool matchLevel : { true, false })
+    {
+        SCOPED_TRACE(matchLevel ? "level matched at 440 Hz" : "sum of magnitudes");
+        EXPECT_EQ(played(matchLevel, false, {}, { 48000.0f, 44100.0f }), late) << "back at its own rate, as given";
+        EXPECT_EQ(played(matchLevel, false, {}, { 22050.0f, 96000.0f, 44100.0f }), late);
+        EXPECT_EQ(played(matchLevel, false, { 96000.0f }, { 44100.0f }), late);
+
+        const auto at48 = played(matchLevel, false, {}, { 48000.0f });
+        ASSERT_EQ(at48.size(), 1115u); // ceilf(1024 x 48000 / 44100)
+        EXPECT_EQ(played(matchLevel, false, {}, { 96000.0f, 44100.0f, 48000.0f }), at48);
+        EXPECT_EQ(played(matchLevel, false, { 22050.0f }, { 48000.0f }), at48);
+
+        // A clear goes back to the impulse the convolver was built with, whatever rate runs at the time.
+        const auto clearedAt48 = played(matchLevel, true, {}, { 48000.0f });
+        EXPECT_EQ(played(matchLevel, true, { 48000.0f }, {}), clearedAt48);
+        EXPECT_EQ(played(matchLevel, true, { 96000.0f }, { 48000.0f }), clearedAt48);
+        EXPECT_EQ(played(matchLevel, true, { 48000.0f }, { 44100.0f }), played(matchLevel, true, {}, {}));
+    }
 }
 
 TEST(BrevantIRConvolverTest, BlockSizeChangeIsHandedOverAtTheNextBlockWithoutAllocating)

@@ -25,6 +25,10 @@
 //   "gesture" a timer moves the gain notifying the host on the message thread, unasked and outside a gesture
 //   "reset"   reset() and a new prepare keep the echo's line: after a host's reset the echo of what played before
 //             still sounds
+//   "rate-history" its level follows the rate of its first prepare: prepared again at another rate it plays at the
+//             level of the first
+//   "restore-prepared" a state restored into a prepared instance sets the gain on another scale (0.8 of it), as a
+//             restore that misses what a prepare derives
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -167,6 +171,11 @@ public:
 
     void prepareToPlay(double sampleRate, int) override
     {
+        // A level that depends on the rate; a sound plug-in derives it at every prepare.
+        if (mode != "rate-history" || !rateLevelDerived)
+            rateLevel = sampleRate >= 48000.0 ? 1.0f : 0.5f;
+        rateLevelDerived = true;
+        prepared = true;
         staleTable = mode == "reprepare" && sampleRate != lastRate &&
                      std::find(preparedRates.begin(), preparedRates.end(), sampleRate) != preparedRates.end();
         if (std::find(preparedRates.begin(), preparedRates.end(), sampleRate) == preparedRates.end())
@@ -182,7 +191,7 @@ public:
         if (mode == "notify")
             notifyFromLoaderThread();
     }
-    void releaseResources() override {}
+    void releaseResources() override { prepared = false; }
 
     void reset() override
     {
@@ -196,13 +205,16 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         const auto gainAtStart = gain->get();
+        // A restored state starts afresh, as a fresh instance given it would: nothing of what played before sounds.
+        if (restoreClearsEcho.exchange(false))
+            reset();
         if (mode == "repeat")
             playRamp(buffer);
         else
         {
             const auto g = deferring() ? appliedGain.load() * 2.0f * appliedMix.load()
                                        : gain->get() * 2.0f * mix->get();
-            buffer.applyGain(g * 0.5f);
+            buffer.applyGain(g * 0.5f * rateLevel);
         }
         playEcho(buffer);
 
@@ -264,9 +276,11 @@ public:
             return;
         if (const auto state = getXmlFromBinary(data, size))
         {
-            *gain = float(state->getDoubleAttribute("gain", gain->get()));
+            const float scale = mode == "restore-prepared" && prepared ? 0.8f : 1.0f;
+            *gain = scale * float(state->getDoubleAttribute("gain", gain->get()));
             *mix = float(state->getDoubleAttribute("mix", mix->get()));
             *echo = float(state->getDoubleAttribute("echo", echo->get()));
+            restoreClearsEcho = true;
         }
     }
 
@@ -413,6 +427,10 @@ private:
     std::vector<double> preparedRates;
     double lastRate = 0.0;
     bool staleTable = false;
+    float rateLevel = 1.0f;
+    bool rateLevelDerived = false;
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> restoreClearsEcho { false };
 
     std::atomic<float> appliedGain { 0.5f };
     std::atomic<float> appliedMix { 1.0f };

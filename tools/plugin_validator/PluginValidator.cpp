@@ -207,6 +207,10 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "no allocation while processing", [this] { return checkNoAllocationWhileProcessing(); } },
         { "handler calls only on the message thread, inside gestures", [this] { return checkHandlerCalls(); } },
         { "after a reset or a re-activation it plays as a fresh instance", [this] { return checkResetPlaysAsFresh(); } },
+        { "a restore after setup plays as a fresh instance given the state before setup",
+          [this] { return checkRestoreAfterSetupPlaysAsFresh(); } },
+        { "a re-prepare at every rate plays as a fresh instance at that rate",
+          [this] { return checkRePrepareAtEveryRatePlaysAsFresh(); } },
     };
 }
 
@@ -1266,6 +1270,323 @@ CheckResult PluginValidator::checkResetPlaysAsFresh()
                         + " samples differ from a fresh instance's, by up to " + juce::String(largest, 9));
     }
     result.measured = measured + ", " + juce::String(switches) + " switches on";
+    return result;
+}
+
+namespace
+{
+/** An offline render: blocks of noise from `seed`, every output channel of each block in turn. */
+std::vector<float> renderNoise(Session& session, int seed, int numBlocks, int blockSize, CheckResult& audio)
+{
+    session.random.setSeed(seed);
+    std::vector<float> out;
+    for (int b = 0; b < numBlocks && audio.passed; ++b)
+    {
+        session.process(blockSize, Session::Signal::noise, audio);
+        for (int ch = 0; ch < session.plugin.getTotalNumOutputChannels(); ++ch)
+            out.insert(out.end(), session.buffer.getReadPointer(ch), session.buffer.getReadPointer(ch) + blockSize);
+    }
+    return out;
+}
+
+/** How a render differs from a fresh instance's: the samples that differ, by how much, and both levels. */
+struct RenderDifference
+{
+    RenderDifference(const std::vector<float>& played, const std::vector<float>& fresh)
+        : sameLength(played.size() == fresh.size())
+        , numSamples(int(std::min(played.size(), fresh.size())))
+    {
+        double sum = 0.0, freshSum = 0.0;
+        for (size_t i = 0; i < size_t(numSamples); ++i)
+        {
+            peak = std::max(peak, std::abs(played[i]));
+            freshPeak = std::max(freshPeak, std::abs(fresh[i]));
+            sum += double(played[i]) * played[i];
+            freshSum += double(fresh[i]) * fresh[i];
+            if (played[i] != fresh[i])
+            {
+                ++differing;
+                largest = std::max(largest, std::abs(played[i] - fresh[i]));
+            }
+        }
+        rms = numSamples > 0 ? std::sqrt(sum / numSamples) : 0.0;
+        freshRms = numSamples > 0 ? std::sqrt(freshSum / numSamples) : 0.0;
+    }
+
+    [[nodiscard]] bool same() const noexcept { return sameLength && differing == 0; }
+
+    [[nodiscard]] juce::String describe() const
+    {
+        if (!sameLength)
+            return "the output has another length than a fresh instance's";
+        return juce::String(differing) + " of " + juce::String(numSamples) + " samples differ, by up to "
+               + juce::String(largest, 6) + " (peak " + juce::String(peak, 4) + " against " + juce::String(freshPeak, 4)
+               + ", RMS " + juce::String(rms, 4) + " against " + juce::String(freshRms, 4) + ")";
+    }
+
+    bool sameLength;
+    int numSamples;
+    int differing = 0;
+    float largest = 0.0f, peak = 0.0f, freshPeak = 0.0f;
+    double rms = 0.0, freshRms = 0.0;
+};
+
+/** The hosted plug-in's VST3 component, or null. */
+Steinberg::Vst::IComponent* componentOf(juce::AudioPluginInstance& plugin)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    return visitor.component;
+}
+
+/** When a host restores a state into an instance it has set up. */
+enum class RestoreMoment
+{
+    processingOff, // between IAudioProcessor::setProcessing(false) and (true)
+    inactive, // between IComponent::setActive(false) and (true)
+    whilePlaying, // between two blocks
+    beforeFirstBlock // after the prepare, before any block
+};
+
+/** Restores `state` at `moment` as a host's own calls do; false when the component refuses a call. */
+bool restoreHosted(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, RestoreMoment moment)
+{
+    const auto restore = [&] { plugin.setStateInformation(state.getData(), int(state.getSize())); };
+    if (moment == RestoreMoment::whilePlaying || moment == RestoreMoment::beforeFirstBlock)
+    {
+        restore();
+        return true;
+    }
+    auto* component = componentOf(plugin);
+    if (component == nullptr)
+        return false;
+    if (moment == RestoreMoment::inactive)
+    {
+        if (component->setActive(false) != Steinberg::kResultOk)
+            return false;
+        restore();
+        return component->setActive(true) == Steinberg::kResultOk;
+    }
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (component->queryInterface(Steinberg::Vst::IAudioProcessor_iid, reinterpret_cast<void**>(&processor))
+            != Steinberg::kResultOk
+        || processor == nullptr)
+        return false;
+    // A plug-in may answer kNotImplemented for a call it needs no work for; that is no failure.
+    processor->setProcessing(false);
+    restore();
+    processor->setProcessing(true);
+    processor->release();
+    return true;
+}
+
+juce::String describe(RestoreMoment moment)
+{
+    switch (moment)
+    {
+        case RestoreMoment::processingOff:
+            return "while processing is off";
+        case RestoreMoment::inactive:
+            return "while inactive";
+        case RestoreMoment::whilePlaying:
+            return "while playing";
+        case RestoreMoment::beforeFirstBlock:
+            return "before the first block";
+    }
+    return {};
+}
+
+/** Every switch on, and every other parameter a host automates away from its default. */
+void changeEveryParameter(juce::AudioPluginInstance& plugin)
+{
+    juce::Random random(57);
+    for (auto* parameter : automatedParameters(plugin))
+    {
+        const float away = std::fmod(parameter->getDefaultValue() + 0.25f + 0.5f * random.nextFloat(), 1.0f);
+        parameter->setValue(isSwitch(plugin, *parameter) ? 1.0f : away);
+    }
+}
+
+/** Each rate after each other: a walk through every ordered pair of distinct rates, each pair once (an Euler
+    circuit of the complete directed graph), as indices into the rates; it starts and ends at the first. */
+std::vector<int> everyRateAfterEveryOther(int numRates)
+{
+    std::vector<std::vector<int>> unused(size_t(std::max(0, numRates)));
+    for (int from = 0; from < numRates; ++from)
+        for (int to = numRates - 1; to >= 0; --to)
+            if (to != from)
+                unused[size_t(from)].push_back(to);
+    std::vector<int> stack { 0 }, walk;
+    while (!stack.empty())
+    {
+        auto& next = unused[size_t(stack.back())];
+        if (next.empty())
+        {
+            walk.push_back(stack.back());
+            stack.pop_back();
+        }
+        else
+        {
+            stack.push_back(next.back());
+            next.pop_back();
+        }
+    }
+    std::reverse(walk.begin(), walk.end());
+    return walk;
+}
+} // namespace
+
+CheckResult PluginValidator::checkRestoreAfterSetupPlaysAsFresh()
+{
+    // As a host loading a session restores each plug-in after it set the plug-in up: while processing is off, while
+    // inactive, between two blocks or before the first. From then on the instance must play, to the bit offline, as
+    // a fresh instance given the same state before its setup: the default state, and one with every parameter
+    // changed.
+    constexpr int hostBlock = 512;
+    constexpr double rate = 48000.0;
+    constexpr int inputSeed = 8642;
+    CheckResult result;
+
+    juce::String error;
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> states;
+    {
+        auto source = createInstance(error);
+        if (source == nullptr)
+            return cannotCreate(error);
+        source->getStateInformation(states.emplace_back("the default state", juce::MemoryBlock()).second);
+        changeEveryParameter(*source);
+        // The component hears the host's values in its blocks.
+        Session session(*source);
+        session.prepare(rate, hostBlock);
+        processFor(session, 4 * hostBlock, hostBlock, Session::Signal::noise, result);
+        source->releaseResources();
+        pumpMessages(20);
+        source->getStateInformation(states.emplace_back("a changed state", juce::MemoryBlock()).second);
+    }
+
+    CheckResult audio;
+    juce::String measured;
+    for (const auto& [what, state] : states)
+    {
+        auto fresh = createInstance(error);
+        if (fresh == nullptr)
+            return cannotCreate(error);
+        fresh->setNonRealtime(true);
+        fresh->setStateInformation(state.getData(), int(state.getSize()));
+        Session freshSession(*fresh);
+        freshSession.prepare(rate, hostBlock);
+        const auto freshOutput = renderNoise(freshSession, inputSeed, restoreRenderBlocks, hostBlock, audio);
+        fresh->releaseResources();
+
+        for (const auto moment : { RestoreMoment::processingOff, RestoreMoment::inactive, RestoreMoment::whilePlaying,
+                                   RestoreMoment::beforeFirstBlock })
+        {
+            auto restored = createInstance(error);
+            if (restored == nullptr)
+                return cannotCreate(error);
+            restored->setNonRealtime(true);
+            Session session(*restored);
+            session.prepare(rate, hostBlock);
+            if (moment != RestoreMoment::beforeFirstBlock)
+                (void)renderNoise(session, 1357, 8, hostBlock, audio);
+            if (!restoreHosted(*restored, state, moment))
+            {
+                result.fail("the plug-in refused a host's call around a restore " + describe(moment));
+                return result;
+            }
+            const auto output = renderNoise(session, inputSeed, restoreRenderBlocks, hostBlock, audio);
+            restored->releaseResources();
+            if (!audio.passed)
+                return audio;
+
+            const RenderDifference difference(output, freshOutput);
+            if (!difference.same())
+            {
+                measured << (measured.isEmpty() ? "" : "; ") << what << " restored " << describe(moment) << ": "
+                         << difference.describe();
+                result.fail(what + " restored " + describe(moment) + ": " + difference.describe());
+            }
+        }
+    }
+    result.measured = measured.isEmpty() ? juce::String("every restore plays as a fresh instance") : measured;
+    return result;
+}
+
+CheckResult PluginValidator::checkRePrepareAtEveryRatePlaysAsFresh()
+{
+    // As a host whose device changes rate: one instance is released and prepared at each rate of the rate check
+    // after each other, and plays there. Each time it must play, to the bit offline, as a fresh instance prepared
+    // at that rate only, with its defaults and with every switch on.
+    constexpr int hostBlock = 512;
+    constexpr int inputSeed = 9753;
+    CheckResult result, audio;
+    const auto numRates = int(std::size(validatedRates));
+    const auto walk = everyRateAfterEveryOther(numRates);
+    int compared = 0, differing = 0;
+    juce::String firstDifference;
+
+    for (const bool switchesOn : { false, true })
+    {
+        const auto makeSetUp = [this, switchesOn](juce::String& error)
+        {
+            auto plugin = createInstance(error);
+            if (plugin == nullptr)
+                return plugin;
+            plugin->setNonRealtime(true);
+            if (switchesOn)
+                for (auto* parameter : plugin->getParameters())
+                    if (isSwitch(*plugin, *parameter))
+                        parameter->setValue(1.0f);
+            return plugin;
+        };
+
+        juce::String error;
+        std::vector<std::vector<float>> freshOutputs;
+        for (const auto& rate : validatedRates)
+        {
+            auto fresh = makeSetUp(error);
+            if (fresh == nullptr)
+                return cannotCreate(error);
+            Session session(*fresh);
+            session.prepare(rate.rateHz, hostBlock);
+            freshOutputs.push_back(renderNoise(session, inputSeed, reprepareRenderBlocks, hostBlock, audio));
+            fresh->releaseResources();
+        }
+
+        auto moved = makeSetUp(error);
+        if (moved == nullptr)
+            return cannotCreate(error);
+        Session session(*moved);
+        for (size_t step = 0; step < walk.size(); ++step)
+        {
+            const auto to = size_t(walk[step]);
+            if (step > 0)
+                moved->releaseResources();
+            session.prepare(validatedRates[to].rateHz, hostBlock);
+            const auto output = renderNoise(session, inputSeed, reprepareRenderBlocks, hostBlock, audio);
+            if (!audio.passed)
+                return audio;
+            if (step == 0)
+                continue;
+            ++compared;
+            const RenderDifference difference(output, freshOutputs[to]);
+            if (!difference.same() && differing++ == 0)
+                firstDifference = "at " + juce::String(validatedRates[to].rateHz) + " Hz after "
+                                  + juce::String(validatedRates[size_t(walk[step - 1])].rateHz) + " Hz"
+                                  + (switchesOn ? " with every switch on" : "") + ", " + difference.describe();
+        }
+        moved->releaseResources();
+    }
+
+    result.measured = juce::String(differing) + " of " + juce::String(compared) + " re-prepares differ from a fresh "
+                      "instance" + (firstDifference.isEmpty() ? juce::String() : " (first " + firstDifference + ")");
+    if (differing > 0)
+        result.fail(juce::String(differing) + " of " + juce::String(compared) + " re-prepares differ from a fresh "
+                    "instance at their rate; first " + firstDifference);
     return result;
 }
 

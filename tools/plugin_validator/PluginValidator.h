@@ -70,6 +70,9 @@ public:
     int handlerCycles = 50;
     /** Blocks played before a host's reset, and compared with a fresh instance's after it. */
     int resetRenderBlocks = 50;
+    /** Blocks compared with a fresh instance's after each re-prepare at another rate, and after each restore. */
+    int reprepareRenderBlocks = 6;
+    int restoreRenderBlocks = 40;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -93,6 +96,8 @@ private:
     CheckResult checkNoAllocationWhileProcessing();
     CheckResult checkHandlerCalls();
     CheckResult checkResetPlaysAsFresh();
+    CheckResult checkRestoreAfterSetupPlaysAsFresh();
+    CheckResult checkRePrepareAtEveryRatePlaysAsFresh();
 
     juce::File bundle;
     juce::VST3PluginFormat format;

@@ -18,6 +18,7 @@ BrevantIRConvolver<T>::BrevantIRConvolver(float sampleRate, bool matchLevelAt440
     : SpecializedAudioProcessor<T>(1, 1, sampleRate)
     , impulseResponse(static_cast<std::size_t>(defaultLength), T(0))
     , impulseResponseRate(sampleRate)
+    , constructionRate(sampleRate)
     , matchLevel(matchLevelAt440)
 {
     impulseResponse[0] = T(1);
@@ -90,10 +91,12 @@ void BrevantIRConvolver<T>::loadImpulseResponse(const T* newResponse, int length
 template <typename T>
 void BrevantIRConvolver<T>::clearImpulseResponse()
 {
+    // At the construction rate, not the running one: a clear then plays the same however many rate changes came
+    // before it, as a load of any other IR does.
     impulseResponse.assign(static_cast<std::size_t>(FFTConvolver<T>::defaultLength), T(0));
     impulseResponse[0] = T(1);
-    impulseResponseRate = this->getSampleRate();
-    rebuildForRate(impulseResponseRate, false);
+    impulseResponseRate = constructionRate;
+    rebuildForRate(this->getSampleRate(), this->getSampleRate() != impulseResponseRate);
 }
 
 template <typename T>
@@ -158,7 +161,9 @@ void BrevantIRConvolver<T>::renderMono(const T* in, T* out, int numSamples) noex
 template <typename T>
 void BrevantIRConvolver<T>::onSampleRateChanged(float, float newRate)
 {
-    rebuildForRate(newRate, true);
+    // As a load does: what plays is a function of the stored IR and the running rate alone, whatever rates came
+    // before.
+    rebuildForRate(newRate, newRate != impulseResponseRate);
 }
 
 template <typename T>

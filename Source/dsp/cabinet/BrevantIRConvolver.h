@@ -48,12 +48,12 @@ public:
 
     /** Stores a copy of the IR (length samples at irSampleRate) and installs it at the current rate: as given
         when the rates are equal, else as a minimum-phase copy resampled to the current rate. Every later rate
-        change derives the minimum-phase copy, whatever the new rate. Nothing for an IR that
-        checkImpulseResponse() refuses. @messageThread */
+        change does the same from the stored IR, so what plays depends on the stored IR and the running rate
+        alone, never on the rates before. Nothing for an IR that checkImpulseResponse() refuses. @messageThread */
     void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
 
-    /** Installs the 64-sample unit impulse; the stored IR becomes that impulse at the current rate.
-        @messageThread */
+    /** Back to the IR the convolver was built with: the stored IR becomes the unit impulse at the construction
+        rate, installed at the running rate as a load would install it. @messageThread */
     void clearImpulseResponse();
 
     /** Loads an IR from the Base64 text of little-endian 32-bit floats whose first value is the IR's rate (the
@@ -90,6 +90,7 @@ private:
     std::vector<T> impulseResponse;
     std::vector<T> playedResponse;
     float impulseResponseRate;
+    float constructionRate;
     bool matchLevel;
     T outputGain = T(1);
 };

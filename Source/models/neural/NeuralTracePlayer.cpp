@@ -582,10 +582,11 @@ void NeuralTracePlayer::applyCompensation(const Variant& value)
 
     if (text.isNullOrEmpty())
     {
-        // Back to the identity response the convolvers start with.
+        // Back to the identity response the convolvers start with, at the rate they were built at: at the
+        // running rate it would play otherwise after a rate change than before one.
         const float unitImpulse = 1.0f;
         for (auto& convolver : compensation)
-            convolver->loadImpulseResponse(&unitImpulse, 1, convolver->getSampleRate());
+            convolver->loadImpulseResponse(&unitImpulse, 1, matchingSampleRate);
         return;
     }
 
