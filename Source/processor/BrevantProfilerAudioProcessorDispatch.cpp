@@ -84,7 +84,8 @@ void BrevantProfilerAudioProcessor::mirrorMetadata(const String& key, const Vari
     if (mTraceManager.getRegistrationState() != 2)
     {
         auto& kept = mKeptTraceValues.metadata;
-        const auto same = std::find_if(kept.begin(), kept.end(), [&key](const auto& entry) { return entry.first == key; });
+        const auto same =
+            std::find_if(kept.begin(), kept.end(), [&key](const auto& entry) { return entry.first == key; });
         if (same != kept.end())
             same->second = value;
         else

@@ -352,7 +352,9 @@ TEST(LegacyBanksTest, TheOldBanksFolderGoesOnlyOnceItIsCopied)
         if (copyFails)
             ASSERT_TRUE(banks.getChildFile("nothing").createSymbolicLink(banks.getChildFile("Gone.bank"), true));
 
-        { BrevantProfilerAudioProcessor processor; }
+        {
+            BrevantProfilerAudioProcessor processor;
+        }
 
         if (copyFails)
         {
@@ -366,8 +368,8 @@ TEST(LegacyBanksTest, TheOldBanksFolderGoesOnlyOnceItIsCopied)
             EXPECT_TRUE(legacy.getChildFile("Notes").getChildFile("old.txt").existsAsFile());
         }
         (void)banks.deleteRecursively();
-        for (const auto& copy : banks.getParentDirectory().findChildFiles(juce::File::findDirectories, false,
-                                                                          "Banks (Legacy)*"))
+        for (const auto& copy :
+             banks.getParentDirectory().findChildFiles(juce::File::findDirectories, false, "Banks (Legacy)*"))
             (void)copy.deleteRecursively();
     }
 }

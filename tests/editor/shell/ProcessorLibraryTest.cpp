@@ -157,8 +157,8 @@ TEST(ProcessorProgramViewsTest, PacksTracesAndLoadsAreTheProcessors)
     EXPECT_EQ(views.getAmpMode(), processor.getAmpMode());
     EXPECT_EQ(&views.getTraceBanks(), &processor.getTraceManager().getAggregator());
     // Read once registration has ended: it may end between two reads.
-    ASSERT_TRUE(Ferrox::test::pumpUntil([&processor] { return processor.getTraceManager().getRegistrationState() == 2; },
-                                        30000));
+    ASSERT_TRUE(Ferrox::test::pumpUntil(
+        [&processor] { return processor.getTraceManager().getRegistrationState() == 2; }, 30000));
     EXPECT_TRUE(views.areUserTracesRegistered());
 
     const juce::String name("Views Pack");

@@ -151,7 +151,7 @@ TEST_F(MarivoItemBaseThreadTest, MouseEventsReachTilesAndPopupsWhileTheirJobsRun
         ASSERT_NE(popup, nullptr);
         mouseAt(popup->mBookmarkButton, true);
         for (int part = 0; part < 3 && popup != nullptr; ++part)
-            mouseAt(part == 0 ? (juce::Component&)popup->mNameLabel
+            mouseAt(part == 0   ? (juce::Component&)popup->mNameLabel
                     : part == 1 ? (juce::Component&)popup->mDetailsEditor
                                 : (juce::Component&)*popup,
                     false);
