@@ -268,6 +268,10 @@ void NeuralTraceManager::registerUserTraces()
     // selection take, so no selection from the message thread overlaps it. The writer scope comes first: a
     // selection on the message thread takes the pending lock inside one.
     auto scope = traceBanks.lock();
+    // What a writer kept meanwhile goes into the program current before the selection, as it would have had
+    // registration ended before it arrived.
+    if (onBanksPublished)
+        onBanksPublished(scope);
     const juce::ScopedLock scoped(pendingLock);
     if (pendingBankName.isNotEmpty())
     {
@@ -327,8 +331,11 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
             loaded.setCurrentProgramBankIndex(index);
     }
     {
+        // Swapped in rather than assigned: an assignment destroys every bank before it copies the new ones in.
         auto scope = traceBanks.lock();
-        traceBanks.write(scope) = loaded;
+        traceBanks.write(scope).swap(loaded);
+        replacedBanks = std::make_unique<Ferrox::ProgramBankAggregator>(descriptor);
+        replacedBanks->swap(loaded);
     }
     if (folder.isDirectory())
         claimUserTraces();

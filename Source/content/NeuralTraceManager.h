@@ -4,7 +4,9 @@
 #include "content/ProgramManager.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace Ferrox::TracerIds
 {
@@ -64,12 +66,23 @@ public:
     /** Once, with the processor's program: the full template and the in-memory bank "Default". */
     void initDefaultBank(const Ferrox::Program& processorProgram);
 
+    /** Runs on the registration thread once the loaded banks are published, before the recorded selection is
+        applied, inside the writer scope and before getRegistrationState() gives 2: what a writer kept for the
+        current trace program while the banks belonged to registration goes into it there, and nothing it keeps
+        after misses the banks. Set before registration starts. @messageThread */
+    void setOnBanksPublished(std::function<void(Ferrox::juce_ext::ProgramWriteScope&)> callback)
+    {
+        onBanksPublished = std::move(callback);
+    }
+
     void startRegisterTraces();
     void stopRegisterTraces();
     void registerUserTraces();
     [[nodiscard]] int getRegistrationState() const noexcept { return registrationState.load(); }
 
-    /** Rebuilds the banks from a folder; `extension` is compared exactly (with its dot). */
+    /** Rebuilds the banks from a folder; `extension` is compared exactly (with its dot). The new banks replace
+        the old ones at once under the writer scope, so a reader never finds no bank; the replaced ones are kept
+        (a pointer taken into them stays valid) until the next rebuild or the manager's end. */
     void loadTraceBanks(const juce::File& folder, const juce::String& extension, const juce::String& bankName,
                         const Ferrox::Program& defaultProgram);
     /** Rewrites every trace whose owner fields need stamping. */
@@ -116,6 +129,8 @@ private:
     [[nodiscard]] Ferrox::Program rebuiltEmbeddedTrace(const Ferrox::Program& program, bool& valid) const;
 
     Ferrox::juce_ext::GuardedProgramBanks traceBanks;
+    std::unique_ptr<Ferrox::ProgramBankAggregator> replacedBanks;
+    std::function<void(Ferrox::juce_ext::ProgramWriteScope&)> onBanksPublished;
     Ferrox::Program fullTemplate;
     Ferrox::Program traceTemplate;
     juce::StringArray nonMirroredKeys;

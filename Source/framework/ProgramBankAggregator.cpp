@@ -1,5 +1,7 @@
 #include "framework/ProgramBankAggregator.h"
 
+#include <utility>
+
 namespace Ferrox
 {
 namespace
@@ -33,6 +35,15 @@ ProgramBankAggregator& ProgramBankAggregator::operator=(const ProgramBankAggrega
 }
 
 ProgramBankAggregator::~ProgramBankAggregator() = default;
+
+void ProgramBankAggregator::swap(ProgramBankAggregator& other) noexcept
+{
+    Set<ProgramBank> held(std::move(banks));
+    banks = std::move(other.banks);
+    other.banks = std::move(held);
+    std::swap(currentBankIndex, other.currentBankIndex);
+    std::swap(descriptor, other.descriptor);
+}
 
 //==============================================================================
 void ProgramBankAggregator::toJSON(Variant& object) const

@@ -28,6 +28,10 @@ public:
     ProgramBankAggregator& operator=(const ProgramBankAggregator& other);
     ~ProgramBankAggregator() override;
 
+    /** Exchanges the banks, current index and descriptor with other's: no bank is copied or destroyed, so a
+        pointer into either keeps pointing at the same bank, now held by the other aggregator. */
+    void swap(ProgramBankAggregator& other) noexcept;
+
     void toJSON(Variant& object) const override;
 
     /** Replaces every bank with those of an aggregator object. Each bank is read on the descriptor's template

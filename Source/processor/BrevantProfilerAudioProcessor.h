@@ -25,9 +25,11 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /** The product's audio processor: the whole signal chain (ProcessorSignalChain), the 201 host parameters, the
@@ -389,6 +391,9 @@ private:
     void applyChorusModel();
     [[nodiscard]] bool isLoading() const noexcept;
     void mirrorParameter(int index, float value, Ferrox::juce_ext::ProgramWriteScope& writer);
+    void mirrorMetadata(const String& key, const Variant& value, Ferrox::juce_ext::ProgramWriteScope& writer);
+    /** Writes what was kept while the trace banks belonged to registration into the current trace program. */
+    void mirrorKeptTraceValues(Ferrox::juce_ext::ProgramWriteScope& writer);
     void setHostValue(int index, float value);
 
     void followHostTempo() noexcept;
@@ -418,6 +423,15 @@ private:
     std::atomic<bool> mLoadingProgram { false };
     std::atomic<bool> mApplyingProgram { false };
     std::atomic<bool> mApplyingTrace { false };
+    /** Values and metadata mirrored before registration handed the trace banks over, for the current trace
+        program once it has (changed under the writer scope). */
+    struct KeptTraceValues
+    {
+        std::array<float, ProgramParameters::numParameters> values {};
+        std::bitset<ProgramParameters::numParameters> kept;
+        std::vector<std::pair<String, Variant>> metadata;
+    };
+    KeptTraceValues mKeptTraceValues;
     bool mProgramApplied = false;
     int mLastDeviceView = 1;
 

@@ -5,6 +5,7 @@
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/MetadataValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The dispatch of parameter, program-metadata and session-metadata changes to the chain and its hand-over.
@@ -65,9 +66,49 @@ void BrevantProfilerAudioProcessor::mirrorParameter(int index, float value, Ferr
 {
     if (mApplyingTrace || P::isMirrorExcluded(index))
         return;
+    if (mTraceManager.getRegistrationState() != 2)
+    {
+        mKeptTraceValues.values[(size_t)index] = value;
+        mKeptTraceValues.kept.set((size_t)index);
+        return;
+    }
     if (auto* program = currentTraceProgram(writer))
         if (program->isValidParameterIndex(index))
             program->setValue(index, value);
+}
+
+void BrevantProfilerAudioProcessor::mirrorMetadata(const String& key, const Variant& value,
+                                                   Ferrox::juce_ext::ProgramWriteScope& writer)
+{
+    if (mTraceManager.getRegistrationState() != 2)
+    {
+        auto& kept = mKeptTraceValues.metadata;
+        const auto same =
+            std::find_if(kept.begin(), kept.end(), [&key](const auto& entry) { return entry.first == key; });
+        if (same != kept.end())
+            same->second = value;
+        else
+            kept.emplace_back(key, value);
+        return;
+    }
+    if (auto* program = currentTraceProgram(writer))
+        program->setMetadata(key, value);
+}
+
+void BrevantProfilerAudioProcessor::mirrorKeptTraceValues(Ferrox::juce_ext::ProgramWriteScope& writer)
+{
+    // Called before the registration state turns 2, so the bank is reached without currentTraceProgram().
+    auto* bank = mTraceManager.getAggregator(writer).getCurrentProgramBank();
+    auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+    if (program != nullptr)
+    {
+        for (int i = 0; i < P::numParameters; ++i)
+            if (mKeptTraceValues.kept.test((size_t)i) && program->isValidParameterIndex(i))
+                program->setValue(i, mKeptTraceValues.values[(size_t)i]);
+        for (const auto& [key, value] : mKeptTraceValues.metadata)
+            program->setMetadata(key, value);
+    }
+    mKeptTraceValues = {};
 }
 
 void BrevantProfilerAudioProcessor::onParameterChanged(int index, float value) noexcept
@@ -321,8 +362,7 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     if (!mApplyingTrace && !mTraceManager.getNonMirroredKeys().contains(key.toJuceString()))
     {
         auto scope = mTraceManager.lockBanks();
-        if (auto* program = currentTraceProgram(scope))
-            program->setMetadata(key, value);
+        mirrorMetadata(key, value, scope);
     }
     refreshUsageReport();
 }

@@ -6,6 +6,7 @@
 #include "framework/StateIds.h"
 
 #include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,13 @@ using Ferrox::Variant;
 namespace P = ProgramParameters;
 
 constexpr int blockSize = 128;
+
+/** Waits (generously) until the processor's trace registration has ended and the trace banks are its own. */
+bool traceRegistrationEnds(BrevantProfilerAudioProcessor& processor)
+{
+    return Ferrox::test::pumpUntil([&processor] { return processor.getTraceManager().getRegistrationState() == 2; },
+                                   30000);
+}
 
 /** A processor built headless with the stand-in services, prepared at 48 kHz. */
 class ProcessorTest : public testing::Test
@@ -470,6 +478,8 @@ TEST_F(ProcessorTest, SwitchingAnEffectOnSwitchesItsSectionOnButNotOff)
 
 TEST_F(ProcessorTest, MirrorSkipsTheExcludedIndexes)
 {
+    // Registration replaces the trace banks: what is read of them is taken once it has ended.
+    ASSERT_TRUE(traceRegistrationEnds(*processor));
     auto* bank = processor->getTraceManager().getAggregator().getCurrentProgramBank();
     ASSERT_NE(bank, nullptr);
     auto* trace = bank->getCurrentProgram();
@@ -479,6 +489,40 @@ TEST_F(ProcessorTest, MirrorSkipsTheExcludedIndexes)
     setHost(80, 0.3f); // "Delay Mix"
     EXPECT_EQ(trace->getParameterValue(P::outputLevel), outputBefore);
     EXPECT_FLOAT_EQ(trace->getParameterValue(80), 0.3f);
+}
+
+// Values and metadata that arrive while registration still owns the trace banks reach the current trace program
+// once it has published them; the excluded indexes stay out, and a pointer taken before still points at a bank.
+TEST(ProcessorTraceRegistrationTest, WhatArrivesBeforeRegistrationEndsReachesTheTraceProgram)
+{
+    BrevantProfilerAudioProcessor processor;
+    auto& traces = processor.getTraceManager();
+    const Ferrox::ProgramBank* earlyBank = nullptr;
+    float outputBefore = 0.0f;
+    {
+        // Held, the writer scope keeps registration from publishing its banks until the values are in.
+        const auto writer = traces.lockBanks();
+        const bool registrationPending = traces.getRegistrationState() != 2;
+        earlyBank = traces.getAggregator().getCurrentProgramBank();
+        ASSERT_NE(earlyBank, nullptr);
+        outputBefore = earlyBank->getCurrentProgram()->getParameterValue(P::outputLevel);
+        processor.getHostParameter(80)->setValueNotifyingHost(0.3f); // "Delay Mix"
+        processor.getHostParameter(P::outputLevel)->setValueNotifyingHost(0.9f);
+        ASSERT_TRUE(processor.applyPendingParameterChanges());
+        (void)processor.setProgramMetadataUndoable(StateIds::ReverbAlgorithm, Variant(StateIds::Hall));
+        EXPECT_TRUE(registrationPending) << "registration ended before the values were set";
+    }
+    ASSERT_TRUE(traceRegistrationEnds(processor));
+    EXPECT_GE(earlyBank->getNumPrograms(), 1) << "the bank read before registration ended is still alive";
+
+    const auto writer = traces.lockBanks();
+    const auto* bank = traces.getAggregator().getCurrentProgramBank();
+    ASSERT_NE(bank, nullptr);
+    const auto* trace = bank->getCurrentProgram();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_FLOAT_EQ(trace->getParameterValue(80), 0.3f);
+    EXPECT_EQ(trace->getParameterValue(P::outputLevel), outputBefore);
+    EXPECT_EQ(trace->getMetadata(StateIds::ReverbAlgorithm), Variant(StateIds::Hall));
 }
 
 TEST_F(ProcessorTest, LockedRoutingOverridesTheProgramRouting)

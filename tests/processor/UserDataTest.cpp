@@ -343,6 +343,42 @@ TEST(UnsavedTraceTest, LoadingABankTraceDropsTheUnsavedCurrentTrace)
     EXPECT_TRUE(mine->containsProgram(String("Keeper")));
 }
 
+// The old banks folder is kept whole as "Banks (Legacy)" before it goes; when that copy fails (a link to a file
+// that is gone cannot be copied), the old folder stays where it is.
+TEST(LegacyBanksTest, TheOldBanksFolderGoesOnlyOnceItIsCopied)
+{
+    const juce::File banks = PluginProperties::getInstance().getProgramBanksFolder().toJuceFile();
+    const juce::File legacy = banks.getSiblingFile("Banks (Legacy)");
+    for (const bool copyFails : { false, true })
+    {
+        SCOPED_TRACE(copyFails ? "the copy fails" : "the copy succeeds");
+        ASSERT_TRUE(banks.getChildFile("Live.bank").replaceWithText("{ \"not\": \"a bank\" }"));
+        ASSERT_TRUE(banks.getChildFile("Notes").getChildFile("old.txt").create().wasOk());
+        if (copyFails)
+            ASSERT_TRUE(banks.getChildFile("nothing").createSymbolicLink(banks.getChildFile("Gone.bank"), true));
+
+        {
+            BrevantProfilerAudioProcessor processor;
+        }
+
+        if (copyFails)
+        {
+            EXPECT_EQ(banks.getChildFile("Live.bank").loadFileAsString(), "{ \"not\": \"a bank\" }");
+            EXPECT_TRUE(banks.getChildFile("Notes").getChildFile("old.txt").existsAsFile());
+        }
+        else
+        {
+            EXPECT_FALSE(banks.exists());
+            EXPECT_EQ(legacy.getChildFile("Live.bank").loadFileAsString(), "{ \"not\": \"a bank\" }");
+            EXPECT_TRUE(legacy.getChildFile("Notes").getChildFile("old.txt").existsAsFile());
+        }
+        (void)banks.deleteRecursively();
+        for (const auto& copy :
+             banks.getParentDirectory().findChildFiles(juce::File::findDirectories, false, "Banks (Legacy)*"))
+            (void)copy.deleteRecursively();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, UnsavedProgramTest,
                          testing::Values(UnsavedCase { "Unsaved", true, false }, UnsavedCase { "Saved", false, true }),
                          [](const testing::TestParamInfo<UnsavedCase>& row) { return std::string(row.param.name); });

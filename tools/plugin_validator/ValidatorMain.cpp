@@ -1,11 +1,13 @@
 // Command-line VST3 validator: loads a bundle by path, runs every check on fresh instances and reports each by
 // name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
 //
-//   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--skip-editor] [--only TEXT]
+//   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--automation-blocks N] [--sweep-rounds N]
+//       [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] [--skip-editor] [--only TEXT]
 //       /absolute/path/Plugin.vst3
 //
 // --only runs just the checks whose names contain TEXT (it may be given several times); --handler-cycles sets the
-// create/play/idle/destroy cycles of the handler-call check (50).
+// create/play/idle/destroy cycles of the handler-call check (50). The other counts are PluginValidator's knobs of
+// the same names: fewer rounds for a slow (instrumented) build, a longer sweep time for one.
 //
 // X errors reach Xlib's default handler, as in a host: an editor that causes one (say, a property set with atom 0
 // under an X server without a window manager) ends the validator with "X Error of failed request", and it fails.
@@ -13,21 +15,37 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     juce::String path;
-    int editorCycles = 5;
-    int handlerCycles = 50;
+    using Validator = Ferrox::validator::PluginValidator;
+    const std::pair<const char*, int Validator::*> countOptions[] = {
+        { "--editor-cycles", &Validator::editorCycles },
+        { "--handler-cycles", &Validator::handlerCycles },
+        { "--automation-blocks", &Validator::threadedAutomationBlocks },
+        { "--sweep-rounds", &Validator::sweepRounds },
+        { "--offline-blocks", &Validator::offlineRenderBlocks },
+        { "--saves", &Validator::savesDuringAutomation },
+        { "--reset-blocks", &Validator::resetRenderBlocks },
+    };
+    std::vector<std::pair<int Validator::*, int>> counts;
+    std::optional<double> sweepSeconds;
     bool skipEditor = false;
     juce::StringArray only;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
-        if (arg == "--editor-cycles" && i + 1 < argc)
-            editorCycles = juce::String(argv[++i]).getIntValue();
-        else if (arg == "--handler-cycles" && i + 1 < argc)
-            handlerCycles = juce::String(argv[++i]).getIntValue();
+        const auto count = std::find_if(std::begin(countOptions), std::end(countOptions),
+                                        [&arg](const auto& option) { return arg == option.first; });
+        if (count != std::end(countOptions) && i + 1 < argc)
+            counts.emplace_back(count->second, juce::String(argv[++i]).getIntValue());
+        else if (arg == "--sweep-seconds" && i + 1 < argc)
+            sweepSeconds = juce::String(argv[++i]).getDoubleValue();
         else if (arg == "--skip-editor")
             skipEditor = true;
         else if (arg == "--only" && i + 1 < argc)
@@ -37,16 +55,19 @@ int main(int argc, char** argv)
     }
     if (path.isEmpty())
     {
-        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--skip-editor] [--only TEXT] "
-                     "Plugin.vst3\n";
+        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--automation-blocks N] "
+                     "[--sweep-rounds N] [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] "
+                     "[--skip-editor] [--only TEXT] Plugin.vst3\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     Ferrox::validator::PluginValidator validator(bundle);
-    validator.editorCycles = editorCycles;
-    validator.handlerCycles = handlerCycles;
+    for (const auto& [member, value] : counts)
+        validator.*member = value;
+    if (sweepSeconds)
+        validator.sweepLimitSeconds = *sweepSeconds;
     validator.openEditors = !skipEditor;
 
     juce::String error;

@@ -156,7 +156,10 @@ TEST(ProcessorProgramViewsTest, PacksTracesAndLoadsAreTheProcessors)
     EXPECT_EQ(&views.getAudioApplication(), &processor.getAudioApplication());
     EXPECT_EQ(views.getAmpMode(), processor.getAmpMode());
     EXPECT_EQ(&views.getTraceBanks(), &processor.getTraceManager().getAggregator());
-    EXPECT_EQ(views.areUserTracesRegistered(), processor.getTraceManager().getRegistrationState() == 2);
+    // Read once registration has ended: it may end between two reads.
+    ASSERT_TRUE(Ferrox::test::pumpUntil(
+        [&processor] { return processor.getTraceManager().getRegistrationState() == 2; }, 30000));
+    EXPECT_TRUE(views.areUserTracesRegistered());
 
     const juce::String name("Views Pack");
     const auto file = Ferrox::test::writePack(juce::File(folder.child("packs")), name,

@@ -144,22 +144,27 @@ TEST_F(MarivoItemBaseThreadTest, MouseEventsReachTilesAndPopupsWhileTheirJobsRun
         // The popup's bookmark job runs while the mouse goes over it and clicks outside it.
         tile->openDetails();
         pumpMessagesFor(10);
-        auto* popup = dynamic_cast<MarivoItemDetailsView*>(juce::Component::getCurrentlyModalComponent());
+        // The modal manager deletes the popup once it closes, which any event or message may do (a click that
+        // lands outside it, wherever it was placed near the mouse): every use re-checks it.
+        juce::Component::SafePointer<MarivoItemDetailsView> popup(
+            dynamic_cast<MarivoItemDetailsView*>(juce::Component::getCurrentlyModalComponent()));
         ASSERT_NE(popup, nullptr);
-        juce::Component::SafePointer<juce::Component> popupAlive(popup);
         mouseAt(popup->mBookmarkButton, true);
-        for (juce::Component* part : { (juce::Component*)&popup->mNameLabel, (juce::Component*)&popup->mDetailsEditor,
-                                       (juce::Component*)popup })
-            mouseAt(*part, false);
+        for (int part = 0; part < 3 && popup != nullptr; ++part)
+            mouseAt(part == 0   ? (juce::Component&)popup->mNameLabel
+                    : part == 1 ? (juce::Component&)popup->mDetailsEditor
+                                : (juce::Component&)*popup,
+                    false);
         mouseAtEditorPoint({ 880.0f, 680.0f }, true);
 
         // The popup's save job starts; the tile, then (for every other one) the popup, go while it runs.
         ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
                                       20000));
-        if (popupAlive == nullptr)
+        if (popup == nullptr)
             continue; // the click outside closed it
         popup->initiateSave(nullptr);
         pumpMessagesFor(10);
+        ASSERT_NE(popup, nullptr);
         ASSERT_NE(popup->mSaveDialog, nullptr);
         ++popupsThatSaved;
         popup->mSaveDialog->getTextEditor("BankName")->setText("Folder", true);
@@ -167,14 +172,14 @@ TEST_F(MarivoItemBaseThreadTest, MouseEventsReachTilesAndPopupsWhileTheirJobsRun
         pumpMessagesFor(5);
         tile.reset();
         mouseAtEditorPoint({ 100.0f, 100.0f }, true);
-        if (i % 2 == 1 && popupAlive != nullptr)
+        if (i % 2 == 1 && popup != nullptr)
             popup->closeView();
         ASSERT_TRUE(pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; },
                                       20000));
         pumpMessagesFor(20);
         while (findAnswerableAlert() != nullptr)
             answerModalAlert(0);
-        if (popupAlive != nullptr)
+        if (popup != nullptr)
         {
             EXPECT_EQ(popup->mEntity.downloadCount, 1) << "the popup that stayed counts its download";
             popup->closeView();
