@@ -271,6 +271,29 @@ ProgramManagerDialog* waitForNameDialog(BrevantMainEditor& editor, const char* t
     return dialog;
 }
 
+/** Waits for the My Presets dialog `title` to show with `typed` in its field; the failure says what it reads. */
+testing::AssertionResult nameDialogReads(BrevantMainEditor& editor, const juce::String& title, const char* field,
+                                         const juce::String& typed)
+{
+    auto* manager = editor.getUserPresetsManager();
+    if (manager == nullptr)
+        return testing::AssertionFailure() << "no My Presets manager";
+    if (Ferrox::test::pumpUntil(
+            [&]
+            {
+                auto* dialog = manager->getCurrentDialog();
+                return dialog != nullptr && dialog->isShowing() && dialog->getName() == title &&
+                       dialog->getTextEditorContents(field) == typed;
+            },
+            2000))
+        return testing::AssertionSuccess();
+    auto* dialog = manager->getCurrentDialog();
+    return testing::AssertionFailure() << "the field reads \""
+                                       << (dialog != nullptr ? dialog->getTextEditorContents(field)
+                                                             : juce::String("(no dialog)"))
+                                       << "\"";
+}
+
 TEST_F(HostedPopupsTest, TheSaveMenusNameDialogsTakeTheTypingAtOnce)
 {
     auto& sidebar = editor->getSidebar();
@@ -335,20 +358,7 @@ TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheMenuChoiceReachesTheNameDialog)
             << "the save menu did not open";
         pressKeys(row.choice);
         pressKeys({ "r", "i", "f", "f", "s" });
-        auto* manager = editor->getUserPresetsManager();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(Ferrox::test::pumpUntil(
-            [&]
-            {
-                auto* dialog = manager->getCurrentDialog();
-                return dialog != nullptr && dialog->isShowing() && dialog->getName() == row.title &&
-                       dialog->getTextEditorContents(row.field) == "riffs";
-            },
-            2000))
-            << "the field reads \""
-            << (manager->getCurrentDialog() != nullptr ? manager->getCurrentDialog()->getTextEditorContents(row.field)
-                                                       : juce::String("(no dialog)"))
-            << "\"";
+        ASSERT_TRUE(nameDialogReads(*editor, row.title, row.field, "riffs"));
         pressKeys({ row.answer });
         ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
     }
@@ -374,21 +384,7 @@ TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheSaveQuestionsButtonReachesTheNa
         mouse->press(*button);
         mouse->release(*button);
         pressKeys({ "r", "i", "f", "f", "s" });
-        auto* manager = editor->getUserPresetsManager();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(Ferrox::test::pumpUntil(
-            [&]
-            {
-                auto* dialog = manager->getCurrentDialog();
-                return dialog != nullptr && dialog->isShowing() && dialog->getName() == "Add New Preset" &&
-                       dialog->getTextEditorContents("ProgramName") == "riffs";
-            },
-            2000))
-            << "the field reads \""
-            << (manager->getCurrentDialog() != nullptr
-                    ? manager->getCurrentDialog()->getTextEditorContents("ProgramName")
-                    : juce::String("(no dialog)"))
-            << "\"";
+        ASSERT_TRUE(nameDialogReads(*editor, "Add New Preset", "ProgramName", "riffs"));
         pressKeys({ "Escape" });
         ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
     }
