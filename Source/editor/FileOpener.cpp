@@ -23,6 +23,14 @@ void FileOpener::reveal(const juce::File& file, std::function<void()> whenRefuse
     start(file, Ferrox::platform::DocumentLaunch::Kind::reveal, std::move(whenRefused));
 }
 
+juce::String FileOpener::notShownMessage(const juce::File& file)
+{
+    if (!file.exists())
+        return "\"" + file.getFullPathName() + "\" does not exist.";
+    return "No file manager could be opened to show \"" + file.getFileName() + "\". It is here:\n" +
+           file.getFullPathName();
+}
+
 void FileOpener::start(const juce::File& file, Ferrox::platform::DocumentLaunch::Kind kind,
                        std::function<void()> whenRefused)
 {

@@ -23,6 +23,10 @@ public:
     /** Shows `file` in the file manager. */
     void reveal(const juce::File& file, std::function<void()> whenRefused);
 
+    /** The text for a file that no program showed: what happened and where the file is, or that it does not
+        exist. */
+    [[nodiscard]] static juce::String notShownMessage(const juce::File& file);
+
     /** True while a launch waits for its verdict. */
     [[nodiscard]] bool isWaiting() const noexcept { return isTimerRunning(); }
 

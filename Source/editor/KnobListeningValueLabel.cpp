@@ -88,14 +88,33 @@ juce::TextEditor* KnobListeningValueLabel::createEditorComponent()
     return editor;
 }
 
+namespace
+{
+/** Sets a slider's value as a drag would, so that whatever is bound to its drags (a host parameter's change
+    gesture) sees one change inside one gesture. */
+void setInOneDrag(juce::Slider& slider, double value)
+{
+    const juce::Slider::ScopedDragNotification drag(slider);
+    slider.setValue(value, juce::sendNotificationSync);
+}
+} // namespace
+
 void KnobListeningValueLabel::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
     const auto typed = editor.getText();
+    // Closed first: the drag below shows and hides this label, which would take the focus from an open editor.
+    closeEditor();
     if (followed != nullptr && typed.isNotEmpty())
     {
         if (textToValue)
         {
-            followed->setValue(textToValue(typed), juce::sendNotificationAsync);
+            // The change arrives a message later, as an asynchronous notification would, inside its own drag.
+            juce::MessageManager::callAsync(
+                [slider = followed, value = textToValue(typed)]
+                {
+                    if (slider != nullptr)
+                        setInOneDrag(*slider, value);
+                });
         }
         else
         {
@@ -104,11 +123,10 @@ void KnobListeningValueLabel::textEditorReturnKeyPressed(juce::TextEditor& edito
             {
                 const auto minimum = (float)followed->getMinimum();
                 const auto maximum = (float)followed->getMaximum();
-                followed->setValue(minimum + (maximum - minimum) * normalised, juce::sendNotificationSync);
+                setInOneDrag(*followed, minimum + (maximum - minimum) * normalised);
             }
         }
     }
-    closeEditor();
 }
 
 void KnobListeningValueLabel::textEditorEscapeKeyPressed(juce::TextEditor&)

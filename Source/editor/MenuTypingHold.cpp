@@ -62,6 +62,18 @@ void MenuTypingHold::showMenu(juce::PopupMenu menu, const juce::PopupMenu::Optio
                        });
 }
 
+void MenuTypingHold::holdFromClicks(juce::Button& button)
+{
+    juce::Component::SafePointer<juce::Component> alive(this);
+    button.onClick = [alive, this, click = std::move(button.onClick)]
+    {
+        if (click)
+            click();
+        if (alive != nullptr)
+            hold();
+    };
+}
+
 void MenuTypingHold::hold()
 {
     if (isCurrentlyModal(false))

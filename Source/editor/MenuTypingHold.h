@@ -25,9 +25,16 @@ public:
         onResult has run for it. A dismissed menu holds nothing. */
     void showMenu(juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void(int)> onResult);
 
+    /** The same hold for a button whose click reaches its callback a message later (an alert window's button): a
+        click starts it, and the owner calls release() once the callback has run. Call after the button's own
+        onClick is set: the hold runs after it. */
+    void holdFromClicks(juce::Button& button);
+
+    /** Ends a hold and hands the kept keys on; nothing when none is held. */
+    void release();
+
 private:
     void hold();
-    void release();
 
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;

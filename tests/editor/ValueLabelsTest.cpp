@@ -88,6 +88,60 @@ TEST_F(ValueLabelTest, TextToValueGetsTheTypedTextUnchanged)
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.75);
 }
 
+/** How a one-shot change reaches the knob: typed into its label (through the mapper or through textToValue), or
+    a double-click back to its default. */
+enum class OneShot
+{
+    typedThroughTheMapper,
+    typedThroughTextToValue,
+    doubleClick
+};
+
+class ValueLabelGestureTest : public ValueLabelTest, public testing::WithParamInterface<OneShot>
+{
+};
+
+TEST_P(ValueLabelGestureTest, TheChangeReachesTheBindingInsideOneDrag)
+{
+    // The callbacks a parameter binding sets: a drag is a host's change gesture.
+    juce::StringArray seen;
+    knob.onDragStart = [&] { seen.add("begin"); };
+    knob.onValueChange = [&] { seen.add(String(knob.getValue())); };
+    knob.onDragEnd = [&] { seen.add("end"); };
+    knob.setSize(40, 40);
+    knob.setRange(0.0, 10.0);
+    knob.setDoubleClickReturnValue(true, 2.5);
+    knob.setValue(7.0, dontSendNotification);
+    knob.setValueLabelAndMapper(&label, mapper(0.0f, 1.0f, 2, ""));
+    if (GetParam() == OneShot::typedThroughTextToValue)
+        label.textToValue = [](const String&) { return 2.5f; };
+
+    if (GetParam() == OneShot::doubleClick)
+        knob.mouseDoubleClick(Ferrox::test::mouseEventOn(knob, {}, 2));
+    else
+        type("0.25");
+    Ferrox::test::pumpUntil([&] { return seen.contains("end"); });
+    EXPECT_EQ(seen.joinIntoString(","), "begin,2.5,end");
+    EXPECT_FALSE(label.isVisible());
+    EXPECT_FALSE(label.isBeingEdited());
+}
+
+INSTANTIATE_TEST_SUITE_P(OneShots, ValueLabelGestureTest,
+                         testing::Values(OneShot::typedThroughTheMapper, OneShot::typedThroughTextToValue,
+                                         OneShot::doubleClick),
+                         [](const auto& row)
+                         {
+                             switch (row.param)
+                             {
+                                 case OneShot::typedThroughTheMapper:
+                                     return "TypedThroughTheMapper";
+                                 case OneShot::typedThroughTextToValue:
+                                     return "TypedThroughTextToValue";
+                                 default:
+                                     return "DoubleClick";
+                             }
+                         });
+
 TEST_F(ValueLabelTest, FollowsOneSliderShowsWhileDraggedAndRefreshes)
 {
     SliderMidiAware other { Slider::RotaryVerticalDrag, {} };

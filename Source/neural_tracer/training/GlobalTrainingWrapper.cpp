@@ -1,5 +1,7 @@
 #include "neural_tracer/training/GlobalTrainingWrapper.h"
 
+#include "platform/FreeHeapRelease.h"
+
 #include <juce_events/juce_events.h>
 
 namespace Ferrox
@@ -119,7 +121,11 @@ void GlobalTrainingWrapper::releaseTrainer()
         session = std::move(state->session);
         state->statusText = {};
     }
-    session.reset();
+    if (session != nullptr)
+    {
+        session.reset();
+        Ferrox::platform::releaseFreeHeapMemory();
+    }
     state->progress = 0.0;
     state->running = false;
     state->finished = false;
@@ -156,9 +162,6 @@ void GlobalTrainingWrapper::onStatus(TrainingSession* session, std::uint64_t id,
         if (!(session->isFinished() || session->hasStopped() || session->isIdle()))
             return;
         state->finished = session->isFinished();
-        // A cancelled run leaves nothing to show: its bar starts again from zero.
-        if (state->cancelled.load())
-            state->progress = 0.0;
         state->cancelled = false;
         state->running = false;
     }
@@ -180,7 +183,12 @@ void GlobalTrainingWrapper::releaseSession(std::uint64_t id)
         if (state->sessionId == id)
             released = std::move(state->session);
     }
-    released.reset();
+    if (released != nullptr)
+    {
+        released.reset();
+        // The run's threads freed its buffers into allocator arenas that keep them resident until trimmed.
+        Ferrox::platform::releaseFreeHeapMemory();
+    }
 }
 
 } // namespace Ferrox

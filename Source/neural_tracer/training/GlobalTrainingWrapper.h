@@ -58,8 +58,8 @@ public:
     TrainingDataReport checkTrainingFiles(const juce::String& referencePath, const juce::String& processedPath,
                                           int sampleRate);
 
-    /** Asks the running session to stop before the next batch; nothing without a run. When the run has ended its
-        progress reads 0 and its session is released as after a finished run. */
+    /** Asks the running session to stop after its current epoch, which still completes and reports; nothing
+        without a run. Once the run has ended its session is released as after a finished run. */
     void cancelTraining();
 
     /** Releases the session and clears progress, status and the run marks (the model JSON stays). */

@@ -280,13 +280,6 @@ void TrainingSession::runEpoch()
     const auto decay = static_cast<float>(std::pow(static_cast<double>(0.993f), static_cast<double>(done)));
     for (std::uint64_t i = 0; i < batches; ++i)
     {
-        // A cancel gives the epoch in progress up: its result would be thrown away, and finishing it could hold the
-        // training memory for minutes on a slow machine. The worker loop then reports the end of the run.
-        if (cancelled.load())
-        {
-            progressInEpoch = 0.0;
-            return;
-        }
         ggml_graph_set_adam_params(core->trainingGraph.get(), decay, 0.004f, 0.9f, 0.999f, 1e-8f,
                                    static_cast<int>(batches * done + i + 1), 1.0f / core->gradientScale);
         for (std::uint64_t j = 0; j < batchSize; ++j)

@@ -94,9 +94,9 @@ public:
     int runEpochs(int count);
 
     /**
-        Ends the run: the epoch in progress is given up before its next batch (it neither counts nor reports a
-        model), and the worker reports the status once more, so a run always ends with a status callback.
-        Returns the previous count.
+        Stops after the epoch in progress (which still completes and reports); returns the previous count.
+        Without an epoch in progress the worker reports the status once more, so a run always ends with a
+        status callback.
     */
     int cancel();
 

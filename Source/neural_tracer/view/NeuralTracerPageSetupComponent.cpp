@@ -2,6 +2,7 @@
 
 #include "editor/BrevantFonts.h"
 #include "editor/BrevantVariantLookAndFeels.h"
+#include "editor/FileOpener.h"
 
 namespace
 {
@@ -94,13 +95,15 @@ void NeuralTracerPageSetupComponent::locateTracerTone()
 {
     if (!checkTracerToneExists())
         return;
-    // A tone no file manager can show gets the same box as a missing one.
+    // An installed tone that no file manager shows is no reason to reinstall: the box says where it is.
     juce::Component::SafePointer<NeuralTracerPageSetupComponent> safe(this);
-    host.revealFile(host.getTracerToneFile(),
-                    [safe]
+    const auto tone = host.getTracerToneFile();
+    host.revealFile(tone,
+                    [safe, tone]
                     {
                         if (safe != nullptr)
-                            NeuralTracerAlerts::showError(*safe, missingTracerToneMessage);
+                            NeuralTracerAlerts::showError(*safe, tone.existsAsFile() ? FileOpener::notShownMessage(tone)
+                                                                                     : missingTracerToneMessage);
                     });
 }
 

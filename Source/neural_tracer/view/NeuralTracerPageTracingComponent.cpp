@@ -176,6 +176,7 @@ void NeuralTracerPageTracingComponent::refreshAll()
     labelStatus.setText(juce::translate(status), juce::dontSendNotification);
     iconTracingFinished.setVisible(tick);
     progressBarBusy.setVisible(running);
+    placeStatusMarks();
 }
 
 void NeuralTracerPageTracingComponent::onVisibilityChanged()
@@ -302,8 +303,22 @@ void NeuralTracerPageTracingComponent::onResized()
     placeCentred(buttonStartTracing, cx, 410);
     placeCentred(progressBarTraining, cx, 455);
     placeCentred(labelStatus, cx, 510);
+    placeStatusMarks();
+}
+
+void NeuralTracerPageTracingComponent::placeStatusMarks()
+{
     placeCentred(progressBarBusy, 474, 493);
     placeCentred(iconTracingFinished, 474, 493);
+    // The centred status text starts where the label draws it; a long one (the CPU note) starts left of the marks.
+    const auto textArea = labelStatus.getBorderSize().subtractedFrom(labelStatus.getBounds());
+    const auto textWidth = juce::GlyphArrangement::getStringWidth(labelStatus.getFont(), labelStatus.getText());
+    const int textLeft = textArea.getX() + (int)std::floor(((float)textArea.getWidth() - textWidth) / 2.0f);
+    const int gap = juce::roundToInt(6.0 * (double)getWidth() / (double)baseWidth);
+    for (auto* mark :
+         { static_cast<juce::Component*>(&progressBarBusy), static_cast<juce::Component*>(&iconTracingFinished) })
+        if (mark->getRight() + gap > textLeft)
+            mark->setTopLeftPosition(textLeft - gap - mark->getWidth(), mark->getY());
 }
 
 void NeuralTracerPageTracingComponent::paint(juce::Graphics& g)

@@ -71,6 +71,9 @@ public:
 private:
     void start();
     void selectModeLabel(int index);
+    /** Places the busy indicator and the tick at their place left of the status line, or further left when the
+        status text would run under them. */
+    void placeStatusMarks();
 
     double busyValue = 100.0;
     double shownProgress = 0.0;

@@ -1,5 +1,9 @@
 #include "views/devices/FileDialogs.h"
 
+#include "editor/FileOpener.h"
+
+#include <memory>
+
 FileDialogs FileDialogs::native()
 {
     FileDialogs dialogs;
@@ -13,7 +17,6 @@ FileDialogs FileDialogs::native()
         chooser->launchAsync(flags,
                              [chooser, done = std::move(done)](const juce::FileChooser& fc) { done(fc.getResult()); });
     };
-    dialogs.reveal = [](const juce::File& file) { file.revealToUser(); };
     dialogs.showMessage = [](const juce::String& title, const juce::String& message)
     {
         juce::AlertWindow::showAsync(juce::MessageBoxOptions()
@@ -23,5 +26,8 @@ FileDialogs FileDialogs::native()
                                          .withButton("OK"),
                                      nullptr);
     };
+    // The opener is shared by the copies of these dialogs and lives as long as the last of them.
+    dialogs.reveal = [opener = std::make_shared<FileOpener>(), show = dialogs.showMessage](const juce::File& file)
+    { opener->reveal(file, [show, file] { show("Error", FileOpener::notShownMessage(file)); }); };
     return dialogs;
 }

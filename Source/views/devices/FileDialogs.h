@@ -19,11 +19,11 @@ struct FileDialogs
 
     /** Calls back with the chosen file, or with an empty File when cancelled. */
     std::function<void(const ChooserRequest&, std::function<void(const juce::File&)>)> choose;
-    /** Shows the file in the system's file browser. */
+    /** Shows the file in the system's file browser, or says in a message where it is when no program does. */
     std::function<void(const juce::File&)> reveal;
     /** An asynchronous message box without icon with one "OK" button. */
     std::function<void(const juce::String& title, const juce::String& message)> showMessage;
 
-    /** JUCE's native chooser, File::revealToUser and an alert window. */
+    /** JUCE's native chooser, the system's file manager and an alert window. */
     [[nodiscard]] static FileDialogs native();
 };

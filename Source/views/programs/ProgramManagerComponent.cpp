@@ -521,8 +521,8 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
         if (newProgramFromScratch || current != nullptr)
         {
             const auto scratch = newProgramFromScratch ? std::optional(createNewProgram()) : std::nullopt;
-            saveProgramToFolder(scratch ? &*scratch : nullptr, result - saveToFolderBaseId,
-                                getCurrentProgramName(), true, newProgramFromScratch, false, true);
+            saveProgramToFolder(scratch ? &*scratch : nullptr, result - saveToFolderBaseId, getCurrentProgramName(),
+                                true, newProgramFromScratch, false, true);
         }
     }
     else if (result >= moveToFolderBaseId)
@@ -550,7 +550,7 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
                     saveProgramToFolder(program, b, toJuce(program->getName()), true, false, false, false);
                 break;
             case revealId:
-                getItemFile(b, p).revealToUser();
+                revealItem(getItemFile(b, p));
                 break;
             case saveId:
                 saveCurrentProgram();
@@ -607,6 +607,12 @@ void ProgramManagerComponent::showDialog(std::unique_ptr<ProgramManagerDialog> w
                                     onFinish(result);
                                 }),
                             false);
+}
+
+void ProgramManagerComponent::revealItem(const juce::File& file)
+{
+    // The opener is a member: its answer never comes after this panel has gone.
+    revealOpener.reveal(file, [this, file] { showErrorBox(FileOpener::notShownMessage(file)); });
 }
 
 void ProgramManagerComponent::showErrorBox(const juce::String& message)
@@ -794,9 +800,8 @@ bool ProgramManagerComponent::saveProgramToFolder(const Ferrox::Program* program
     }
 
     const auto result =
-        program != nullptr
-            ? programManager->saveProgram(*program, suggestedName, bankIndex, makeCurrent, notifyRebuild)
-            : programManager->saveCurrentProgramAs(suggestedName, bankIndex, makeCurrent, notifyRebuild);
+        program != nullptr ? programManager->saveProgram(*program, suggestedName, bankIndex, makeCurrent, notifyRebuild)
+                           : programManager->saveCurrentProgramAs(suggestedName, bankIndex, makeCurrent, notifyRebuild);
     showErrorBox(result.getErrorMessage());
     if (result.wasOk() && loadAfterSave)
         loadProgram(bankIndex, getProgramIndex(bankIndex, suggestedName));

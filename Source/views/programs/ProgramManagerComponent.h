@@ -2,6 +2,7 @@
 
 #include "content/ProgramManager.h"
 #include "editor/AutoScalingMixin.h"
+#include "editor/FileOpener.h"
 #include "editor/MenuTypingHold.h"
 #include "views/programs/ProgramManagerDialog.h"
 #include "views/programs/ProgramManagerTreeView.h"
@@ -50,9 +51,9 @@ public:
     ProgramManagerComponent();
     ~ProgramManagerComponent() override;
 
-    void initialiseTree(ProgramManager* manager, const Ferrox::ProgramBankAggregator* bankList, const juce::File& rootFolder,
-                        const juce::String& programFileExtension, const juce::String& kindName,
-                        const juce::String& treeName);
+    void initialiseTree(ProgramManager* manager, const Ferrox::ProgramBankAggregator* bankList,
+                        const juce::File& rootFolder, const juce::String& programFileExtension,
+                        const juce::String& kindName, const juce::String& treeName);
 
     /** The context menu of a row, as showPopupMenuForItem shows it. */
     [[nodiscard]] juce::PopupMenu createPopupMenuForItem(int bankIndex, int programIndex, bool withInfoHeader,
@@ -105,6 +106,9 @@ public:
 
     /** Shows a non-empty error text in the "Error" box; nothing for an empty one. */
     void showErrorBox(const juce::String& message);
+
+    /** Shows a file or folder in the file manager; the "Error" box says where it is when no program shows it. */
+    void revealItem(const juce::File& file);
 
     //==============================================================================
     // ProgramManagerTreeViewTableItemDataInterface (the columns and rows are the subclasses' part)
@@ -194,6 +198,8 @@ private:
     std::unique_ptr<ProgramManagerDialog> dialog;
     std::unique_ptr<ProgramManagerDialog> errorBox;
     juce::String lastBoxMessage;
+    /** Shows items in the file manager; says so in the error box when none does. */
+    FileOpener revealOpener;
     /** Keeps what is typed after a menu choice for the name dialog the choice opens. */
     MenuTypingHold menuTyping { *this };
     bool initialised = false;

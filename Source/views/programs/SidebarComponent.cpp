@@ -443,8 +443,12 @@ void SidebarComponent::askToSave()
                                                 {
                                                     sidebar->saveAsNewPreset();
                                                 }
+                                                sidebar->menuTyping.release();
                                             }),
                                         &saveQuestionLookAndFeel());
+    // The answer comes a message after the click: what is typed meanwhile belongs to the name dialog it opens.
+    if (auto* saveAsNew = saveQuestion != nullptr ? saveQuestion->getButton("Save As New Preset") : nullptr)
+        menuTyping.holdFromClicks(*saveAsNew);
 }
 
 void SidebarComponent::showLibraryTabUnlessShown()

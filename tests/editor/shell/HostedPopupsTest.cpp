@@ -271,6 +271,29 @@ ProgramManagerDialog* waitForNameDialog(BrevantMainEditor& editor, const char* t
     return dialog;
 }
 
+/** Waits for the My Presets dialog `title` to show with `typed` in its field; the failure says what it reads. */
+testing::AssertionResult nameDialogReads(BrevantMainEditor& editor, const juce::String& title, const char* field,
+                                         const juce::String& typed)
+{
+    auto* manager = editor.getUserPresetsManager();
+    if (manager == nullptr)
+        return testing::AssertionFailure() << "no My Presets manager";
+    if (Ferrox::test::pumpUntil(
+            [&]
+            {
+                auto* dialog = manager->getCurrentDialog();
+                return dialog != nullptr && dialog->isShowing() && dialog->getName() == title &&
+                       dialog->getTextEditorContents(field) == typed;
+            },
+            2000))
+        return testing::AssertionSuccess();
+    auto* dialog = manager->getCurrentDialog();
+    return testing::AssertionFailure() << "the field reads \""
+                                       << (dialog != nullptr ? dialog->getTextEditorContents(field)
+                                                             : juce::String("(no dialog)"))
+                                       << "\"";
+}
+
 TEST_F(HostedPopupsTest, TheSaveMenusNameDialogsTakeTheTypingAtOnce)
 {
     auto& sidebar = editor->getSidebar();
@@ -335,24 +358,36 @@ TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheMenuChoiceReachesTheNameDialog)
             << "the save menu did not open";
         pressKeys(row.choice);
         pressKeys({ "r", "i", "f", "f", "s" });
-        auto* manager = editor->getUserPresetsManager();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(Ferrox::test::pumpUntil(
-            [&]
-            {
-                auto* dialog = manager->getCurrentDialog();
-                return dialog != nullptr && dialog->isShowing() && dialog->getName() == row.title &&
-                       dialog->getTextEditorContents(row.field) == "riffs";
-            },
-            2000))
-            << "the field reads \""
-            << (manager->getCurrentDialog() != nullptr ? manager->getCurrentDialog()->getTextEditorContents(row.field)
-                                                       : juce::String("(no dialog)"))
-            << "\"";
+        ASSERT_TRUE(nameDialogReads(*editor, row.title, row.field, "riffs"));
         pressKeys({ row.answer });
         ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
     }
     EXPECT_TRUE(PluginProperties::getInstance().getUserPresetsFolder().getChildFile("riffs").isDirectory());
+}
+
+TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheSaveQuestionsButtonReachesTheNameDialog)
+{
+    // The question's answer reaches its callback a message after the click; the name is typed before the editor
+    // runs again, as on a busy machine.
+    auto& sidebar = editor->getSidebar();
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(testing::Message() << "opening " << opening);
+        ASSERT_TRUE(focusEditorWindow());
+        sidebar.handleSaveMenuResult(SidebarComponent::saveId);
+        auto* question = sidebar.getSaveQuestion();
+        ASSERT_NE(question, nullptr);
+        auto* button = question->getButton("Save As New Preset");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return button->isShowing(); }, 2000));
+        mouse->moveTo(*button);
+        mouse->press(*button);
+        mouse->release(*button);
+        pressKeys({ "r", "i", "f", "f", "s" });
+        ASSERT_TRUE(nameDialogReads(*editor, "Add New Preset", "ProgramName", "riffs"));
+        pressKeys({ "Escape" });
+        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
+    }
 }
 
 TEST_F(HostedPopupsTest, TheMidiLearnAlertTakesTheFocusAndEscapeCancelsTheLearn)

@@ -462,12 +462,14 @@ TEST_F(PageTest, SetupLocateRevealsTheTracerTone)
     EXPECT_TRUE(NeuralTracerPageSetupComponent::locateText().contains(" new Explorer window."));
 }
 
-TEST_F(PageTest, SetupLocateSaysSoWhenTheToneCannotBeShown)
+TEST_F(PageTest, SetupLocateSaysWhereAnInstalledToneIsAndThatAMissingOneIsMissing)
 {
     NeuralTracerPageSetupComponent page(processor, host, 0);
     putOnDesktop(page, 1089, 517);
-    // No program shows the file, then the file is gone: the same error, and nothing is asked of the system
-    // for a missing file.
+    // No program shows the installed file: the box says where it is. Then the file is gone: it says to reinstall,
+    // and nothing is asked of the system for a missing file.
+    const auto installed = host.tracerTone;
+    ASSERT_TRUE(installed.existsAsFile());
     for (const bool missing : { false, true })
     {
         host.fileManagerShowsFiles = false;
@@ -478,7 +480,10 @@ TEST_F(PageTest, SetupLocateSaysSoWhenTheToneCannotBeShown)
         const auto alert = waitForModalAlert();
         ASSERT_TRUE(alert.has_value()) << "missing " << missing;
         EXPECT_EQ(alert->title, "Error");
-        EXPECT_EQ(alert->message, "TracerTone.wav does not exist. Please reinstall Brevant.");
+        EXPECT_EQ(alert->message, missing
+                                      ? juce::String("TracerTone.wav does not exist. Please reinstall Brevant.")
+                                      : "No file manager could be opened to show \"TracerTone.wav\". It is here:\n" +
+                                            installed.getFullPathName());
         EXPECT_TRUE(answerModalAlert(0));
         EXPECT_EQ(host.revealed.size(), missing ? 0 : 1);
     }

@@ -80,6 +80,44 @@ TEST_F(TracingPageTest, ARunAskedForTheGpuSaysWhenItTrainsOnTheCpu)
     EXPECT_EQ(page.getStatusLabel().getText(), "Tracing in progress on the CPU (no hardware GPU found)...");
 }
 
+/** The first column, in the page, where the status line paints its text; -1 for no text. */
+int firstTextColumn(const juce::Component& label)
+{
+    const auto image = const_cast<juce::Component&>(label).createComponentSnapshot(label.getLocalBounds(), true, 1.0f);
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+                return label.getX() + x;
+    return -1;
+}
+
+TEST_F(TracingPageTest, TheBusyIndicatorAndTheTickStayLeftOfTheStatusText)
+{
+    host.allFilesValid = true;
+    NeuralTracerPageTracingComponent page(processor, host, 0);
+    page.setVisible(true);
+    for (const int width : { 1089, 1634 })
+        for (const bool cpu : { false, true })
+            for (const bool finished : { false, true })
+            {
+                SCOPED_TRACE(testing::Message() << "width " << width << (cpu ? ", on the CPU" : "")
+                                                << (finished ? ", finished" : ", running"));
+                page.setSize(width, width * 637 / 1089);
+                host.tracingRunning = !finished;
+                host.tracingFinished = finished;
+                host.cpuInsteadOfGpu = cpu;
+                page.refreshAll();
+                const auto& mark = finished ? page.getFinishedTick() : page.getBusyIndicator();
+                ASSERT_TRUE(mark.isVisible());
+                const int textLeft = firstTextColumn(page.getStatusLabel());
+                ASSERT_GE(textLeft, 0);
+                EXPECT_LT(mark.getRight(), textLeft) << "the mark covers the status text";
+                EXPECT_GT(mark.getX(), 0);
+                EXPECT_TRUE(mark.getBounds().getVerticalRange().intersects(
+                    page.getStatusLabel().getBounds().getVerticalRange()));
+            }
+}
+
 TEST_F(TracingPageTest, StartNeedsValidFilesEvenWhenFinished)
 {
     host.allFilesValid = true;

@@ -1,12 +1,12 @@
 #include "views/programs/ProgramManagerComponent.h"
 #include "support/SetUpBanks.h"
 
+#include "../devices/ReferencePictures.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/EditorFixtures.h"
 #include "editor/ThemeImageSource.h"
 #include "framework/TestDescriptor.h"
 #include "support/TemporaryFolder.h"
-#include "../devices/ReferencePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +422,42 @@ TEST_F(ProgramManagerComponentTest, ClosingThePanelWithADialogOpenDoesNothing)
     EXPECT_GE(bankIndex("Rock"), 0);
     EXPECT_LT(bankIndex("Gone"), 0);
 }
+
+/** "Show in Explorer" on a machine where no program shows the folder: no opener on the PATH, or one that finds
+    no program for it (its exit status). */
+class ProgramManagerRevealTest : public ProgramManagerComponentTest, public testing::WithParamInterface<int>
+{
+protected:
+    ProgramManagerRevealTest()
+    {
+        (void)juce::File(juce::String(bin.child("."))).createDirectory();
+        if (GetParam() >= 0)
+        {
+            const juce::File opener(juce::String(bin.child("xdg-open")));
+            (void)opener.replaceWithText("#!/bin/sh\nexit " + juce::String(GetParam()) + "\n", false, false, "\n");
+            (void)opener.setExecutePermission(true);
+        }
+    }
+
+    Ferrox::test::TemporaryFolder bin;
+    Ferrox::test::ScopedEnvironmentVariable path { "PATH", bin.child(".") };
+};
+
+TEST_P(ProgramManagerRevealTest, TheErrorBoxSaysWhereTheFolderIs)
+{
+    const int rock = bankIndex("Rock");
+    const auto shown = panel->getItemFile(rock, -1);
+    ASSERT_TRUE(shown.isDirectory());
+    panel->handleMenuResult(ProgramManagerComponent::revealId, rock, -1);
+    ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return panel->getLastBoxMessage().isNotEmpty(); }, 5000));
+    EXPECT_EQ(panel->getLastBoxMessage(),
+              "No file manager could be opened to show \"Rock\". It is here:\n" + shown.getFullPathName());
+    ASSERT_NE(panel->getErrorBox(), nullptr);
+    EXPECT_EQ(panel->getErrorBox()->getName(), "Error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ProgramManagerRevealTest, testing::Values(-1, 3),
+                         [](const auto& row) { return row.param < 0 ? "NoOpener" : "OpenerFindsNoProgram"; });
 
 TEST_F(ProgramManagerComponentTest, DoubleClickLoadsAndSelectionReachesTheTables)
 {

@@ -95,8 +95,8 @@ TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
         GlobalTrainingWrapper wrapper(shortRun(1));
         webgpu::setLibraryPath("/nonexistent/libwebgpu_wrapper.so");
         testing::internal::CaptureStderr();
-        const auto started =
-            wrapper.initiateNewTraining(referencePath(), processedPath(), rate, "QMT_STANDARD", backend, "ESC_SCENARIO_1");
+        const auto started = wrapper.initiateNewTraining(referencePath(), processedPath(), rate, "QMT_STANDARD",
+                                                         backend, "ESC_SCENARIO_1");
         (void)testing::internal::GetCapturedStderr();
         webgpu::setLibraryPath("");
         ASSERT_TRUE(started.wasOk()) << started.getErrorMessage();
@@ -105,7 +105,7 @@ TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
     }
 }
 
-TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAndItsProgress)
+TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 {
     GlobalTrainingWrapper wrapper(shortRun(1000));
     wrapper.cancelTraining(); // no run: nothing changes
@@ -115,6 +115,8 @@ TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAndItsProgress)
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     while (wrapper.getModelJson().is_null() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    ASSERT_FALSE(wrapper.getModelJson().is_null());
+    const auto epochsBeforeCancel = wrapper.getModelJson().at("epochs").get<double>();
     wrapper.cancelTraining();
     if (wrapper.isTrainingRunning())
     {
@@ -122,10 +124,12 @@ TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAndItsProgress)
     }
     ASSERT_TRUE(pollUntilEnded(wrapper));
 
+    // The epoch in progress completed and reported: its model and its progress stay.
     EXPECT_FALSE(wrapper.isCancelled());
     EXPECT_FALSE(wrapper.isTrainingFinished());
-    EXPECT_GE(wrapper.getModelJson().at("epochs").get<double>(), 1.0) << "the last whole epoch's model stays";
-    EXPECT_EQ(wrapper.getProgress(), 0.0) << "a cancelled run's bar starts again";
+    const auto epochs = wrapper.getModelJson().at("epochs").get<double>();
+    EXPECT_GT(epochs, epochsBeforeCancel);
+    EXPECT_NEAR(wrapper.getProgress(), epochs / 1000.0, 1e-12);
 
     // The ended run was released; a new one starts.
     ASSERT_TRUE(start(wrapper).wasOk());

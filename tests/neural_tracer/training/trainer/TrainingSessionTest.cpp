@@ -273,7 +273,7 @@ TEST_F(TrainingSessionTest, NonFiniteLossEndsTheRunWithoutAModel)
     EXPECT_TRUE(reports.models.empty());
 }
 
-TEST_F(TrainingSessionTest, CancelDuringAnEpochGivesItUpAndRunsNoOther)
+TEST_F(TrainingSessionTest, CancelDuringTheFirstEpochLetsItCompleteAndRunsNoOther)
 {
     auto session = TrainingSession::create();
     Reports reports;
@@ -288,14 +288,13 @@ TEST_F(TrainingSessionTest, CancelDuringAnEpochGivesItUpAndRunsNoOther)
     EXPECT_TRUE(session->isCancelled());
     ASSERT_TRUE(reports.waitForEnd(*session));
 
-    // The epoch in progress stops at its next batch: it neither counts nor reports a model, and the run ends with
-    // one status report.
-    EXPECT_EQ(session->getEpochsDone(), 0u);
+    // The first epoch still completes and reports its model; the run then counts as stopped.
+    EXPECT_EQ(session->getEpochsDone(), 1u);
     EXPECT_EQ(reports.statuses.size(), 1u);
-    EXPECT_TRUE(reports.models.empty());
-    EXPECT_EQ(session->getProgressInEpoch(), 0.0);
+    ASSERT_EQ(reports.models.size(), 1u);
+    EXPECT_EQ(reports.models[0].at("epochs"), 1u);
     EXPECT_FALSE(session->isCancelled());
-    EXPECT_TRUE(session->isIdle());
+    EXPECT_TRUE(session->hasStopped());
     EXPECT_FALSE(session->isFinished());
 }
 

@@ -1,0 +1,9 @@
+#include "platform/FreeHeapRelease.h"
+
+namespace Ferrox::platform
+{
+
+// The Windows and macOS heaps give large freed blocks back by themselves.
+void releaseFreeHeapMemory() noexcept {}
+
+} // namespace Ferrox::platform
