@@ -69,6 +69,8 @@ public:
     int handlerCycles = 50;
     /** Blocks played before a host's reset, and compared with a fresh instance's after it. */
     int resetRenderBlocks = 50;
+    /** Blocks compared with a fresh instance's after a reset in the middle of what a parameter's move started. */
+    int fadeResetRenderBlocks = 12;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -92,6 +94,7 @@ private:
     CheckResult checkNoAllocationWhileProcessing();
     CheckResult checkHandlerCalls();
     CheckResult checkResetPlaysAsFresh();
+    CheckResult checkResetDuringFades();
 
     juce::File bundle;
     juce::VST3PluginFormat format;
