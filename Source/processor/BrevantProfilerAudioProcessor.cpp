@@ -157,7 +157,7 @@ BrevantProfilerAudioProcessor::BrevantProfilerAudioProcessor()
     mProductEntity = UsageReportBuilder::productEntity();
     refreshUsageReport();
     mProfilesManager->startLoadAllProfilePacks();
-    mTraceManager.setOnBanksPublished([this](const auto& writer) { mirrorKeptTraceValues(writer); });
+    mTraceManager.setOnBanksPublished([this](auto& writer) { mirrorKeptTraceValues(writer); });
     mTraceManager.startRegisterTraces();
 }
 

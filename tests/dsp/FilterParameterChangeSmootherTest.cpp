@@ -178,7 +178,7 @@ TEST(FilterParameterChangeSmootherTest, ATargetChangedDuringARampRedirectsIt)
     EXPECT_NEAR(smoother.getFilter().getParameter(0), 0.2f, 0.001f);
 }
 
-TEST(FilterParameterChangeSmootherTest, ResetAndRateChangesKeepTheRampGoing)
+TEST(FilterParameterChangeSmootherTest, ARateChangeKeepsTheRampGoing)
 {
     auto smoother = makeSmoother<1>(44100.0f, { 0.0f });
     smoother.setTarget(0, 1.0f);
@@ -186,7 +186,6 @@ TEST(FilterParameterChangeSmootherTest, ResetAndRateChangesKeepTheRampGoing)
     for (int i = 0; i < 10; ++i)
         smoother.processSample(1.0);
 
-    smoother.reset();
     smoother.setSampleRate(88200.0f);
     EXPECT_TRUE(smoother.isActive());
     EXPECT_EQ(smoother.getSampleRate(), 88200.0f);
@@ -196,6 +195,28 @@ TEST(FilterParameterChangeSmootherTest, ResetAndRateChangesKeepTheRampGoing)
 
     runRamp(smoother);
     EXPECT_NEAR(smoother.getFilter().getParameter(0), 1.0f, 0.001f);
+}
+
+TEST(FilterParameterChangeSmootherTest, AResetEndsARunningOrWaitingRampOnItsTarget)
+{
+    for (int samplesIntoRamp : { 0, 10, 400 })
+    {
+        auto smoother = makeSmoother<2>(44100.0f, { 0.0f, 0.5f });
+        smoother.setTarget(0, 1.0f);
+        smoother.setTarget(1, 0.25f);
+        for (int i = 0; i < samplesIntoRamp; ++i)
+            smoother.processSample(1.0);
+        smoother.reset();
+        EXPECT_FALSE(smoother.isActive()) << samplesIntoRamp;
+
+        // As a smoother at the targets from the start: the same output, to the bit.
+        auto placed = makeSmoother<2>(44100.0f, { 1.0f, 0.25f });
+        for (int i = 0; i < 64; ++i)
+        {
+            const double x = std::sin(0.1 * i);
+            ASSERT_EQ(smoother.processSample(x), placed.processSample(x)) << samplesIntoRamp << ", sample " << i;
+        }
+    }
 }
 
 TEST(FilterParameterChangeSmootherTest, SmoothedFilterDesignsFromItsCurrentParameters)

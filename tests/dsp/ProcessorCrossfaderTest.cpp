@@ -257,15 +257,23 @@ TEST_F(CrossfaderFixture, UnregisteredParameterReachesBothEnginesAtOnce)
     EXPECT_EQ(fader.getStandby().gain, 0.5f);
 }
 
-TEST_F(CrossfaderFixture, ResetDuringAFadeRestartsIt)
+TEST_F(CrossfaderFixture, AResetSettlesOnTheNewestValueAsAFreshCrossfaderStarts)
 {
+    // In the middle of a fade: the incoming value plays at once.
     fader.setParameter(0, 1.0f);
     run(60);
     fader.reset();
-    EXPECT_TRUE(fader.isFading());
-    const auto out = run(10);
-    EXPECT_FLOAT_EQ(out[0], 0.0f);
-    EXPECT_FLOAT_EQ(out[9], 0.09f);
+    EXPECT_FALSE(fader.isFading());
+    for (float y : run(10))
+        ASSERT_EQ(y, 1.0f);
+
+    // Published but not yet taken over: both engines take it, with no fade.
+    fader.setParameter(0, 0.25f);
+    fader.reset();
+    EXPECT_EQ(fader.getStandby().gain, 0.25f);
+    for (float y : run(10))
+        ASSERT_EQ(y, 0.25f);
+    EXPECT_FALSE(fader.isFading());
 }
 
 TEST_F(CrossfaderFixture, StateCopyOnFadeGivesTheStandbyTheActiveState)

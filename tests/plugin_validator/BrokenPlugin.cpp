@@ -29,6 +29,8 @@
 //             level of the first
 //   "restore-prepared" a state restored into a prepared instance sets the gain on another scale (0.8 of it), as a
 //             restore that misses what a prepare derives
+//   "fade"    reset() during the echo switch's fade ends the fade where it got to: the echo keeps that level for
+//             good, though the switch has moved
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -188,6 +190,8 @@ public:
                 line.assign(length, 0.0f);
         if (mode != "reset")
             reset();
+        // A prepare starts the echo where the switch is, whatever the mode.
+        settleEcho(echoTarget());
         if (mode == "notify")
             notifyFromLoaderThread();
     }
@@ -200,6 +204,8 @@ public:
         for (auto& line : echoLines)
             std::fill(line.begin(), line.end(), 0.0f);
         echoPosition = 0;
+        // Settled on the switch's value, as a fresh instance starts.
+        settleEcho(mode == "fade" ? echoLevel : echoTarget());
     }
 
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
@@ -287,11 +293,30 @@ public:
 private:
     [[nodiscard]] bool deferring() const { return mode.startsWith("defer"); }
 
-    /** A feedback echo (0.5) on every channel, heard while the switch is on; its line runs either way. */
+    [[nodiscard]] float echoTarget() const { return echo->get() >= 0.5f ? 1.0f : 0.0f; }
+
+    /** Ends the echo's fade with the echo at `level`, the switch's value taken as the fade's target. */
+    void settleEcho(float level)
+    {
+        echoFadeFrom = echoFadeTo = echoTarget();
+        echoLevel = level;
+        echoFadePosition = echoFadeLength;
+    }
+
+    /** A feedback echo (0.5) on every channel, heard while the switch is on; its line runs either way. A move of
+        the switch fades the echo's level over echoFadeLength samples. */
     void playEcho(juce::AudioBuffer<float>& buffer)
     {
-        const bool heard = echo->get() >= 0.5f;
+        if (echoTarget() != echoFadeTo)
+        {
+            echoFadeFrom = echoLevel;
+            echoFadeTo = echoTarget();
+            echoFadePosition = 0;
+        }
+        // Past a fade's end the level is its target; with no fade running, the level held.
+        const float after = echoFadePosition < echoFadeLength ? echoFadeTo : echoLevel;
         size_t position = echoPosition;
+        int fadePosition = echoFadePosition;
         for (int ch = 0; ch < buffer.getNumChannels() && size_t(ch) < echoLines.size(); ++ch)
         {
             auto& line = echoLines[size_t(ch)];
@@ -299,16 +324,27 @@ private:
                 continue;
             auto* data = buffer.getWritePointer(ch);
             position = echoPosition;
+            fadePosition = echoFadePosition;
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
+                const float level = fadePosition >= echoFadeLength
+                                        ? after
+                                        : echoFadeFrom
+                                              + (echoFadeTo - echoFadeFrom) * float(fadePosition) / float(echoFadeLength);
+                fadePosition = std::min(echoFadeLength, fadePosition + 1);
                 const float delayed = line[position];
                 line[position] = data[i] + 0.5f * delayed;
-                if (heard)
-                    data[i] += 0.5f * delayed;
+                if (level != 0.0f)
+                    data[i] += 0.5f * level * delayed;
                 position = (position + 1) % line.size();
             }
         }
         echoPosition = position;
+        if (echoFadePosition < echoFadeLength && fadePosition >= echoFadeLength)
+            echoLevel = echoFadeTo;
+        else if (fadePosition < echoFadeLength)
+            echoLevel = echoFadeFrom + (echoFadeTo - echoFadeFrom) * float(fadePosition) / float(echoFadeLength);
+        echoFadePosition = fadePosition;
     }
 
     /** The gain's ramp: each start, the repeated one included, glides from the gain the last change left over
@@ -421,6 +457,12 @@ private:
     juce::AudioParameterFloat* echo = nullptr;
     std::array<std::vector<float>, 2> echoLines;
     size_t echoPosition = 0;
+    // The echo's level and its fade (50 ms at 48 kHz).
+    static constexpr int echoFadeLength = 2400;
+    float echoLevel = 0.0f;
+    float echoFadeFrom = 0.0f;
+    float echoFadeTo = 0.0f;
+    int echoFadePosition = echoFadeLength;
     std::unique_ptr<std::vector<float>> scratch;
     std::atomic<int> blocks { 0 };
     int program = 0;

@@ -211,6 +211,8 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
           [this] { return checkRestoreAfterSetupPlaysAsFresh(); } },
         { "a re-prepare at every rate plays as a fresh instance at that rate",
           [this] { return checkRePrepareAtEveryRatePlaysAsFresh(); } },
+        { "a reset during what a parameter's move started plays as a fresh instance at the new value",
+          [this] { return checkResetDuringFades(); } },
     };
 }
 
@@ -1587,6 +1589,165 @@ CheckResult PluginValidator::checkRePrepareAtEveryRatePlaysAsFresh()
     if (differing > 0)
         result.fail(juce::String(differing) + " of " + juce::String(compared) + " re-prepares differ from a fresh "
                     "instance at their rate; first " + firstDifference);
+    return result;
+}
+
+namespace
+{
+/** A value well away from `value`: the other end for a switch, else 0.4 up or down. */
+float movedValue(juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter, float value)
+{
+    if (isSwitch(plugin, parameter))
+        return value >= 0.5f ? 0.0f : 1.0f;
+    return value < 0.5f ? value + 0.4f : value - 0.4f;
+}
+
+/** How many samples of two renders differ, by how much at most, and from which block. */
+struct ResetDifference
+{
+    int differing = 0;
+    float largest = 0.0f;
+    int firstBlock = -1;
+};
+
+ResetDifference compareRenders(const std::vector<float>& a, const std::vector<float>& b, size_t samplesPerBlock)
+{
+    ResetDifference difference;
+    if (a.size() != b.size())
+        difference.differing = int(std::max(a.size(), b.size()));
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+        {
+            if (difference.differing++ == 0)
+                difference.firstBlock = int(i / samplesPerBlock);
+            difference.largest = std::max(difference.largest, std::abs(a[i] - b[i]));
+        }
+    return difference;
+}
+} // namespace
+
+CheckResult PluginValidator::checkResetDuringFades()
+{
+    // As a host that moves a control and then resets the plug-in (an export started, the transport relocated)
+    // while what the move started still runs: a crossfade to a new response, a ramp, a switch's fade. Every
+    // switch is on; each parameter in turn moves, with the plug-in reset after a zero-sample block (a host's
+    // parameter flush: the move is taken but nothing played) or after 1, 2 or 8 blocks. After the reset the
+    // plug-in must play, to the bit, as a fresh instance given the new value before it was set up.
+    constexpr int hostBlock = 512;
+    constexpr double rate = 48000.0;
+    constexpr int inputSeed = 8765;
+    constexpr int blocksIntoMove[] { 0, 1, 2, 8 };
+    CheckResult result;
+
+    // An instance as the host loads it, every switch on and the parameter at `index` (if any) at `value`.
+    const auto makeSetUp = [this](juce::String& error, int index, float value)
+    {
+        auto plugin = createInstance(error);
+        if (plugin == nullptr)
+            return plugin;
+        plugin->setNonRealtime(true);
+        const auto& parameters = plugin->getParameters();
+        for (auto* parameter : parameters)
+            if (isSwitch(*plugin, *parameter))
+                parameter->setValue(1.0f);
+        if (index >= 0)
+            parameters[index]->setValue(value);
+        return plugin;
+    };
+    CheckResult audio;
+    const auto play = [&](Session& session, int numBlocks, std::vector<float>* out)
+    {
+        for (int b = 0; b < numBlocks && audio.passed; ++b)
+        {
+            session.process(hostBlock, Session::Signal::noise, audio);
+            if (out != nullptr)
+                for (int ch = 0; ch < session.plugin.getTotalNumOutputChannels(); ++ch)
+                    out->insert(out->end(), session.buffer.getReadPointer(ch),
+                                session.buffer.getReadPointer(ch) + hostBlock);
+        }
+    };
+
+    juce::String error;
+    auto probe = makeSetUp(error, -1, 0.0f);
+    if (probe == nullptr)
+        return cannotCreate(error);
+    std::vector<float> startValues = parameterValues(*probe);
+    std::vector<int> moved;
+    for (int i = 0; i < probe->getParameters().size(); ++i)
+        if (!isHostKeptParameter(*probe, *probe->getParameters()[i]))
+            moved.push_back(i);
+
+    int resets = 0, failedParameters = 0;
+    ResetDifference worst;
+    juce::StringArray failures;
+    for (const int index : moved)
+    {
+        auto& probeParameter = *probe->getParameters()[index];
+        const float target = movedValue(*probe, probeParameter, startValues[size_t(index)]);
+        const auto name = probeParameter.getName(64);
+
+        auto fresh = makeSetUp(error, index, target);
+        if (fresh == nullptr)
+            return cannotCreate(error);
+        Session freshSession(*fresh);
+        freshSession.prepare(rate, hostBlock);
+        freshSession.random.setSeed(inputSeed);
+        std::vector<float> freshOutput;
+        play(freshSession, fadeResetRenderBlocks, &freshOutput);
+        fresh->releaseResources();
+        fresh = nullptr;
+
+        ResetDifference parameterWorst;
+        juce::String failedAt;
+        for (const int blocks : blocksIntoMove)
+        {
+            auto played = makeSetUp(error, -1, 0.0f);
+            if (played == nullptr)
+                return cannotCreate(error);
+            Session session(*played);
+            session.prepare(rate, hostBlock);
+            play(session, 4, nullptr);
+            played->getParameters()[index]->setValue(target);
+            if (blocks == 0)
+                (void)session.process(0, Session::Signal::noise, audio);
+            play(session, blocks, nullptr);
+            const auto how = blocks % 2 == 0 ? HostReset::processingOffAndOn : HostReset::deactivateAndActivate;
+            if (!resetHosted(*played, how))
+            {
+                result.fail("the plug-in refused a reset");
+                return result;
+            }
+            ++resets;
+            session.random.setSeed(inputSeed);
+            std::vector<float> afterReset;
+            play(session, fadeResetRenderBlocks, &afterReset);
+            played->releaseResources();
+            if (!audio.passed)
+                return audio;
+
+            const auto channels = size_t(std::max(1, played->getTotalNumOutputChannels()));
+            const auto difference = compareRenders(afterReset, freshOutput, channels * hostBlock);
+            if (difference.differing > 0 && failedAt.isEmpty())
+                failedAt = juce::String(blocks) + " blocks into the move";
+            if (difference.largest > parameterWorst.largest || (parameterWorst.differing == 0 && difference.differing > 0))
+                parameterWorst = difference;
+        }
+        if (parameterWorst.differing == 0)
+            continue;
+        ++failedParameters;
+        if (failures.size() < 6)
+            failures.add(name + " to " + juce::String(target, 2) + " (" + failedAt + ", "
+                         + juce::String(parameterWorst.differing) + " samples, by up to "
+                         + juce::String(parameterWorst.largest, 9) + ")");
+        if (parameterWorst.largest >= worst.largest)
+            worst = parameterWorst;
+    }
+
+    result.measured = juce::String(int(moved.size())) + " parameters moved, " + juce::String(resets)
+                      + " resets; largest difference from a fresh instance " + juce::String(worst.largest, 9);
+    if (failedParameters > 0)
+        result.fail(juce::String(failedParameters) + " parameters play otherwise than a fresh instance after a reset "
+                    "in their move: " + failures.joinIntoString("; "));
     return result;
 }
 

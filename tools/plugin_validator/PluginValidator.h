@@ -73,6 +73,8 @@ public:
     /** Blocks compared with a fresh instance's after each re-prepare at another rate, and after each restore. */
     int reprepareRenderBlocks = 6;
     int restoreRenderBlocks = 40;
+    /** Blocks compared with a fresh instance's after a reset in the middle of what a parameter's move started. */
+    int fadeResetRenderBlocks = 12;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -98,6 +100,7 @@ private:
     CheckResult checkResetPlaysAsFresh();
     CheckResult checkRestoreAfterSetupPlaysAsFresh();
     CheckResult checkRePrepareAtEveryRatePlaysAsFresh();
+    CheckResult checkResetDuringFades();
 
     juce::File bundle;
     juce::VST3PluginFormat format;

@@ -75,8 +75,19 @@ public:
         updateStepInterval();
     }
 
-    /** Clears the filter's signal state; a running ramp goes on. @realtime */
-    void reset() noexcept override { filter->reset(); }
+    /** Clears the filter's signal state on the targets: a running or waiting ramp ends there at once, as in a
+        smoother given those targets before its first sample. @realtime */
+    void reset() noexcept override
+    {
+        const auto pending = requests.load(std::memory_order_acquire);
+        for (int i = 0; i < numParameters; ++i)
+            filter->setParameter(i, targets[static_cast<std::size_t>(i)].load(std::memory_order_relaxed), false);
+        filter->computeCoefficients();
+        seenRequests.store(pending, std::memory_order_relaxed);
+        active.store(false, std::memory_order_relaxed);
+        sampleCounter = 0;
+        filter->reset();
+    }
 
     /** Takes over the other smoother's ramp (the smoothed knob positions and their design, the step phase and the
         requests it has taken) and its filter's state; the targets stay this smoother's own, so a target the

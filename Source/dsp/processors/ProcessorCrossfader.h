@@ -95,12 +95,21 @@ public:
         }
     }
 
-    /** Clears both engines and restarts a running fade from its beginning. @realtime */
+    /** Clears both engines on the newest values: a running fade ends on its incoming engine and published changes
+        reach both engines at once, so the crossfader then plays as one given those values before its first
+        block. @realtime */
     void reset() noexcept
     {
+        if (fade.fading)
+            finishCrossfade();
+        fade.changes.takeOver(
+            [this](int index, float value)
+            {
+                active().setParameter(index, value);
+                standby().setParameter(index, value);
+            });
         active().clear();
         standby().clear();
-        fade.restartFade();
     }
 
     //==============================================================================

@@ -21,7 +21,9 @@ namespace Ferrox
     blended, converted and partitioned into a convolver and staged here. At the next block without a fade, the
     audio thread swaps that convolver into the idle core (nothing is built or freed there), and the output fades
     linearly from the active core to it over 200 ms; at the first block boundary after the fade the cores swap
-    roles and the retired one is reset. Moves staged during a fade wait for its end (the newest one wins).
+    roles and the retired one is reset. Moves staged during a fade wait for its end (the newest one wins). A reset
+    or a restart settles on the newest position at once, as a fresh instance starts there: a running fade ends on
+    its incoming core, and a reset takes a staged move without a fade.
 
     Only the audio thread touches the fade state and the cores' roles; every other set-up of the cores comes
     from the thread that sets parameters and reaches the audio thread through their own hand-overs.
@@ -70,12 +72,12 @@ public:
         requests.publish();
     }
 
-    /** Forgets staged moves (their rate or block size is gone) and any running fade. While no block runs. */
+    /** Forgets staged moves (their rate or block size is gone); a running fade ends on its incoming core. While no
+        block runs. */
     void restart() noexcept
     {
         generation.fetch_add(1, std::memory_order_relaxed);
-        fade.fading = false;
-        fade.fadePosition = 0;
+        settleFade();
     }
 
     void setSampleRate(float oldRate, float newRate) noexcept { fade.rescaleFadeLength(oldRate, newRate); }
@@ -119,13 +121,15 @@ public:
             { core.process(in + offset, left, count); });
     }
 
-    /** Resets both cores and ends a fade. @realtime */
+    /** Resets both cores on the newest position: a running fade ends on its incoming core, then a staged move
+        becomes the active core without a fade. @realtime */
     void reset() noexcept
     {
+        settleFade();
+        startPendingMove();
+        settleFade();
         for (auto& core : cores)
             core->reset();
-        fade.fading = false;
-        fade.fadePosition = 0;
     }
 
     /** Runs render(core, offset, count, left, right) for the active core into the outputs and, while fading,
@@ -178,6 +182,15 @@ private:
         float inputGain = 1.0f;
         int generation = -1;
     };
+
+    /** A running fade ends as if it had run out: the incoming core becomes the active one. */
+    void settleFade() noexcept
+    {
+        if (!fade.fading)
+            return;
+        active = 1 - active;
+        fade.endFade();
+    }
 
     void startPendingMove() noexcept
     {
