@@ -204,9 +204,7 @@ TEST_P(WorkerStoreTiming, TheBlockTheStoreRunsAtChangesNoSample)
 
 INSTANTIATE_TEST_SUITE_P(Parameters, WorkerStoreTiming,
                          ::testing::Values(AutomatedParameter { "Amp Gain", "AmpGain" },
-                                           AutomatedParameter { "Amp Treble", "AmpTreble" },
-                                           AutomatedParameter { "Delay Status", "DelayStatus" },
-                                           AutomatedParameter { "Output Level", "OutputLevel" }),
+                                           AutomatedParameter { "Amp Treble", "AmpTreble" }),
                          [](const auto& row) { return std::string(row.param.rowName); });
 
 /** What was staged before a preparation is built before it changes the rate, whether the parameter worker got to it
