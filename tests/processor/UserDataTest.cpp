@@ -352,6 +352,7 @@ TEST(LegacyBanksTest, TheOldBanksFolderGoesOnlyOnceItIsCopied)
     for (const bool copyFails : { false, true })
     {
         SCOPED_TRACE(copyFails ? "the copy fails" : "the copy succeeds");
+        ASSERT_TRUE(banks.createDirectory().wasOk());
         ASSERT_TRUE(banks.getChildFile("Live.bank").replaceWithText("{ \"not\": \"a bank\" }"));
         ASSERT_TRUE(banks.getChildFile("Notes").getChildFile("old.txt").create().wasOk());
         if (copyFails)
