@@ -236,7 +236,7 @@ TEST_F(ProgramBankTest, ReadingKeepsEveryProgramOfARepeatedName)
     std::string programs;
     const char* programNames[] = { "Lead", "lead", "Clean", "LEAD", "Lead" };
     for (const char* name : programNames)
-        programs += std::string(programs.empty() ? "" : ", ") + "{ \"Name\" : \"" + name + "\" }";
+        programs += std::string(programs.empty() ? "" : ", ") + "{ \"Name\" : \"" + name + "\", \"Parameters\" : [] }";
 
     ProgramBank read("Default", descriptor);
     ASSERT_TRUE(read.readFromJSON(parse(R"({ "Name" : "b", "Application" : { "Name" : "Qorvane Brevant" }, )"
