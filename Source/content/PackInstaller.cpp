@@ -77,8 +77,15 @@ juce::String stage(const juce::File& archiveFile, const juce::File& packFolder, 
     {
         const auto* entry = zip.getEntry(i);
         const juce::String name = entry->name.toJuceString();
-        if (!Ferrox::ZipFile::isSafeEntryName(entry->name) || !staysInside(packFolder.getChildFile(name), packFolder))
-            return unzipFailed + "unsafe entry name " + name;
+        const juce::String shown = Ferrox::abbreviateForMessage(entry->name).toJuceString();
+        if (!Ferrox::ZipFile::isSafeEntryName(entry->name))
+            return unzipFailed + "unsafe entry name " + shown;
+        // Checked before the folder test, which cannot resolve a path the system refuses for its length.
+        if (const char* tooLong = Ferrox::ZipFile::describeLengthProblem(
+                entry->name, Ferrox::File(Ferrox::String(packFolder.getFullPathName()))))
+            return unzipFailed + "\"" + shown + "\": " + tooLong;
+        if (!staysInside(packFolder.getChildFile(name), packFolder))
+            return unzipFailed + "unsafe entry name " + shown;
         total += entry->uncompressedSize;
     }
     if (total > maxBytes)

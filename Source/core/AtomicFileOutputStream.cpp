@@ -2,14 +2,69 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ctime>
+
 namespace Ferrox
 {
 namespace
 {
-File makeTemporarySibling(const File& target)
+/** A save that stopped midway (a crash, a kill) leaves its temporary behind. One whose writer's lock is free
+    and which has not changed for this long is such a leftover; the delay also covers the moment between a
+    writer's creating its temporary and locking it. */
+constexpr std::int64_t abandonedAfterSeconds = 60;
+
+/** The target's name as temporaries carry it, cut (on a character boundary) so that ".name.<16 digits>.tmp"
+    stays within the system's limit for a name: a target of a long but legal name can still be replaced. */
+String namePart(const File& target)
 {
-    const auto suffix = juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
-    return target.getSiblingFile(String(".") + target.getFileName() + "." + String(suffix) + ".tmp");
+    constexpr std::size_t decorationBytes = 1 + 1 + 16 + 4;
+    auto name = target.getFileName().toStdString();
+    if (const auto limit = (std::size_t)platform::maximumNameBytes - decorationBytes; name.size() > limit)
+    {
+        auto cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return String(name);
+}
+
+/** The temporary every save of `target` tries first, so that the next save finds what a killed one left. */
+File usualTemporary(const File& target)
+{
+    return target.getSiblingFile(String(".") + namePart(target) + ".tmp");
+}
+
+/** The temporary of a save that runs while another writes the usual one. */
+File spareTemporary(const File& target)
+{
+    const auto suffix = juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).paddedLeft('0', 16);
+    return target.getSiblingFile(String(".") + namePart(target) + "." + String(suffix) + ".tmp");
+}
+
+/** Deletes `temporary` when it is a leftover: unchanged for abandonedAfterSeconds and no writer holds its
+    lock. True when it was deleted. */
+bool removeIfAbandoned(const File& temporary)
+{
+    const auto path = temporary.getFullPathName();
+    const auto attributes = platform::getAttributes(path.toUTF8());
+    if (!attributes.exists || attributes.isDirectory ||
+        (std::int64_t)std::time(nullptr) - attributes.modifiedSeconds < abandonedAfterSeconds)
+        return false;
+
+    platform::NativeFile probe;
+    if (probe.open(path.toUTF8(), platform::NativeFile::Mode::read) != 0 || probe.tryLock() != 0)
+        return false;
+    return platform::deleteFile(path.toUTF8()) == 0;
+}
+
+/** Opens `temporary` for a save, locked so that no other save takes it for a leftover. */
+std::unique_ptr<FileOutputStream> openLocked(const File& temporary, std::int64_t bufferSize)
+{
+    auto stream = std::make_unique<FileOutputStream>(temporary, bufferSize, true);
+    if (stream->getStatus().ok)
+        (void)stream->tryLock();
+    return stream;
 }
 } // namespace
 
@@ -24,16 +79,26 @@ AtomicFileOutputStream::AtomicFileOutputStream(const File& targetFile, std::int6
     }
     if (target.existsAsDirectory())
     {
-        setFailure(Result(false, String("Cannot replace a directory with a file: ") + target.getFullPathName()));
+        setFailure(Result(false, String("Cannot replace a directory with a file: ") +
+                                     abbreviateForMessage(target.getFullPathName())));
         finished = true;
         return;
     }
 
-    temporary = makeTemporarySibling(target);
-    stream = std::make_unique<FileOutputStream>(temporary, bufferSize, true);
+    temporary = usualTemporary(target);
+    stream = openLocked(temporary, bufferSize);
+    if (stream->getErrorCode() != 0 && platform::getAttributes(temporary.getFullPathName().toUTF8()).exists)
+    {
+        stream = removeIfAbandoned(temporary) ? openLocked(temporary, bufferSize) : nullptr;
+        if (stream == nullptr || !stream->getStatus().ok)
+        {
+            temporary = spareTemporary(target);
+            stream = openLocked(temporary, bufferSize);
+        }
+    }
     if (!stream->getStatus().ok)
     {
-        setFailure(stream->getStatus());
+        takeFailureOf(*stream);
         stream.reset();
         finished = true;
     }
@@ -51,7 +116,7 @@ bool AtomicFileOutputStream::write(const void* data, std::int64_t count)
         return false;
     const bool written = stream->write(data, count);
     if (!stream->getStatus().ok)
-        setFailure(stream->getStatus());
+        takeFailureOf(*stream);
     return written;
 }
 
@@ -61,7 +126,7 @@ void AtomicFileOutputStream::flush()
         return;
     stream->flush();
     if (!stream->getStatus().ok)
-        setFailure(stream->getStatus());
+        takeFailureOf(*stream);
 }
 
 std::int64_t AtomicFileOutputStream::getPosition()
@@ -81,7 +146,7 @@ Result AtomicFileOutputStream::close()
 
     if (auto closed = stream->close(); !closed.ok)
     {
-        setFailure(closed);
+        takeFailureOf(*stream);
         discard();
         return status;
     }
@@ -91,12 +156,16 @@ Result AtomicFileOutputStream::close()
         return status;
     }
 
+    // A replaced file keeps its access rights (a preset made read-only stays so).
+    if (platform::getAttributes(target.getFullPathName().toUTF8()).exists)
+        (void)platform::copyPermissions(target.getFullPathName().toUTF8(), temporary.getFullPathName().toUTF8());
+
     if (const int error =
             platform::replaceFile(temporary.getFullPathName().toUTF8(), target.getFullPathName().toUTF8());
         error != 0)
     {
-        setFailure(
-            Result(false, String(platform::describeError(error)) + " (replace " + target.getFullPathName() + ")"));
+        recordError(error);
+        setFailure(describeFailure(error, "replace"));
         discard();
         return status;
     }
@@ -105,6 +174,26 @@ Result AtomicFileOutputStream::close()
     stream.reset();
     finished = true;
     return status;
+}
+
+Result AtomicFileOutputStream::describeFailure(int errorCode, const char* operation) const
+{
+    return Result(false, String(platform::describeError(errorCode)) + " (" + operation + " " +
+                             abbreviateForMessage(target.getFullPathName()) + ")");
+}
+
+void AtomicFileOutputStream::takeFailureOf(const FileOutputStream& failed)
+{
+    recordError(failed.getErrorCode());
+    // The stream's own text names the hidden temporary, which means nothing to the user.
+    setFailure(failed.getErrorCode() != 0 ? describeFailure(failed.getErrorCode(), failed.getFailedOperation())
+                                          : failed.getStatus());
+}
+
+void AtomicFileOutputStream::recordError(int errorCode) noexcept
+{
+    if (firstError == 0)
+        firstError = errorCode;
 }
 
 void AtomicFileOutputStream::discard()

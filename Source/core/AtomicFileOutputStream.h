@@ -13,7 +13,12 @@ namespace Ferrox
     volume). close() forces them to the storage device, closes the temporary file and renames it over the
     target; only when all of that worked is the Result a success. Until then the old file is untouched, so a
     crash, a full disk or a failed write never leaves a truncated settings, preset or bank file. Destroying the
-    stream without close() discards what was written.
+    stream without close() discards what was written. The new file takes the access rights of the one it
+    replaces.
+
+    The temporary is ".name.tmp", locked while it is written; a save that finds one unchanged for a minute and
+    unlocked (left by a save that was killed) deletes it and takes its place, and one that finds it in use
+    writes to ".name.<16 hex digits>.tmp" instead. Failure texts name the target, never the temporary.
     @code
     Ferrox::AtomicFileOutputStream out (settingsFile);
     out.writeString (json);
@@ -37,13 +42,20 @@ public:
 
     [[nodiscard]] const File& getTarget() const noexcept { return target; }
 
+    /** The system error number of the first failure (see platform::classifyError), 0 while there was none. */
+    [[nodiscard]] int getErrorCode() const noexcept { return firstError; }
+
 private:
     void discard();
+    [[nodiscard]] Result describeFailure(int errorCode, const char* operation) const;
+    void takeFailureOf(const FileOutputStream& failed);
+    void recordError(int errorCode) noexcept;
 
     File target;
     File temporary;
     std::unique_ptr<FileOutputStream> stream;
     bool finished = false;
+    int firstError = 0;
 };
 
 } // namespace Ferrox

@@ -76,6 +76,15 @@ Result Result::fromLastError()
 #endif
 }
 
+String abbreviateForMessage(const String& text)
+{
+    if (text.length() <= longestShownName)
+        return text;
+    constexpr int shownStart = 40;
+    constexpr int shownEnd = longestShownName - shownStart - 3;
+    return text.substring(0, shownStart) + "..." + text.substring(text.length() - shownEnd);
+}
+
 String describeTooLarge(std::int64_t numBytes, std::int64_t maxBytes)
 {
     return String(std::to_string(numBytes) + " bytes, over the limit of " + std::to_string(maxBytes) + " bytes");

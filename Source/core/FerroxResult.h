@@ -41,4 +41,11 @@ public:
 /** The reason given for an input refused by its size cap: "<numBytes> bytes, over the limit of <maxBytes> bytes". */
 [[nodiscard]] String describeTooLarge(std::int64_t numBytes, std::int64_t maxBytes);
 
+/** The longest name or path a message shows whole, in code points. */
+inline constexpr int longestShownName = 120;
+
+/** `text` as a message shows it: whole up to longestShownName code points, else its start and its end (where a
+    path keeps the file's name) joined by "...", longestShownName code points in all. */
+[[nodiscard]] String abbreviateForMessage(const String& text);
+
 } // namespace Ferrox

@@ -41,6 +41,11 @@ FileOutputStream::~FileOutputStream()
 
 void FileOutputStream::recordFailure(int errorCode, const char* operation)
 {
+    if (firstError == 0)
+    {
+        firstError = errorCode;
+        failedOperation = operation;
+    }
     setFailure(Result(false, String(platform::describeError(errorCode)) + " (" + operation + " " +
                                  file.getFullPathName() + ")"));
 }

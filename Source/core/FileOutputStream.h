@@ -52,6 +52,16 @@ public:
     [[nodiscard]] const File& getFile() const noexcept { return file; }
     [[nodiscard]] bool isOpen() const noexcept { return handle.isOpen(); }
 
+    /** The system error number of the first failure, 0 while there was none. */
+    [[nodiscard]] int getErrorCode() const noexcept { return firstError; }
+
+    /** The operation that failed first ("open", "write to", ...), empty while none did. */
+    [[nodiscard]] const char* getFailedOperation() const noexcept { return failedOperation; }
+
+    /** Takes an exclusive lock on the open file without waiting (platform::NativeFile::tryLock); it lasts until
+        the stream closes. 0 when taken. */
+    [[nodiscard]] int tryLock() { return handle.tryLock(); }
+
 private:
     bool flushBuffer();
     void recordFailure(int errorCode, const char* operation);
@@ -62,6 +72,8 @@ private:
     std::int64_t bufferSize;
     std::int64_t position = 0;
     std::int64_t bytesInBuffer = 0;
+    int firstError = 0;
+    const char* failedOperation = "";
 };
 
 } // namespace Ferrox

@@ -220,6 +220,24 @@ public:
     [[nodiscard]] int getThreshold() const noexcept { return threshold; }
     [[nodiscard]] float getLoadFactor() const noexcept { return loadFactor; }
 
+    /** The length of the longest chain: the most keys a look-up may compare. */
+    [[nodiscard]] int getLongestChain() const noexcept
+    {
+        int longest = 0;
+
+        for (int b = 0; b < getNumBuckets(); ++b)
+        {
+            int length = 0;
+
+            for (auto* entry = getBucketHead(b); entry != nullptr; entry = entry->next)
+                ++length;
+
+            longest = std::max(longest, length);
+        }
+
+        return longest;
+    }
+
     /** The first entry of a bucket's chain, or null. */
     [[nodiscard]] Entry* getBucketHead(int bucket) const noexcept
     {

@@ -1,6 +1,7 @@
 #include "core/JSON.h"
 
 #include "core/NumberParsing.h"
+#include "core/SeededHash.h"
 #include "core/StringBuilder.h"
 #include "core/Unicode.h"
 
@@ -214,14 +215,15 @@ String intakeText(const std::string& bytes)
 class ObjectMembers
 {
 public:
-    explicit ObjectMembers(Array<NamedVariant>& objectMembers) noexcept
+    ObjectMembers(Array<NamedVariant>& objectMembers, std::int64_t& slotsExamined) noexcept
         : members(objectMembers)
+        , probes(slotsExamined)
     {
     }
 
-    /** Sets `name` to `value`, taking the value (left null). A null name, which equals no other, is always
-        added. */
-    void set(const String& name, Variant& value)
+    /** Sets `name` to `value`, taking the value (left null); true when the name was added, false when it was
+        already there. A null name, which equals no other, is always added. */
+    bool set(const String& name, Variant& value)
     {
         const bool indexing = !name.isNull() && members.size() >= smallObjectSize;
 
@@ -233,11 +235,11 @@ public:
         if (auto* existing = name.isNull() ? nullptr : indexing ? findIndexed(name, hash) : findInPlace(name))
         {
             existing->value.swapWith(value);
-            return;
+            return false;
         }
 
         if (!members.add(NamedVariant(name, Variant())))
-            return;
+            return false;
 
         members.getReference(members.size() - 1).value.swapWith(value);
 
@@ -247,6 +249,8 @@ public:
                 grow();
             insert(hash, members.size() - 1);
         }
+
+        return true;
     }
 
 private:
@@ -259,10 +263,7 @@ private:
     };
 
     /** The bytes up to the first NUL, as String's operator== compares them. */
-    static std::size_t hashOf(const String& name) noexcept
-    {
-        return std::hash<std::string_view> {}(std::string_view(name.toUTF8()));
-    }
+    static std::size_t hashOf(const String& name) noexcept { return static_cast<std::size_t>(seededHash(name)); }
 
     NamedVariant* findInPlace(const String& name)
     {
@@ -278,6 +279,7 @@ private:
 
         for (auto at = hash & mask;; at = (at + 1) & mask)
         {
+            ++probes;
             const auto& slot = slots[at];
 
             if (slot.index < 0)
@@ -293,7 +295,7 @@ private:
         const auto mask = slots.size() - 1;
         auto at = hash & mask;
 
-        while (slots[at].index >= 0)
+        for (++probes; slots[at].index >= 0; ++probes)
             at = (at + 1) & mask;
 
         slots[at] = { hash, index };
@@ -325,6 +327,7 @@ private:
     }
 
     Array<NamedVariant>& members;
+    std::int64_t& probes;
     std::vector<Slot> slots;
     std::size_t numIndexed = 0;
 };
@@ -357,11 +360,15 @@ bool readSmallInteger(const char* start, const char* end, int& value) noexcept
 class Reader
 {
 public:
-    Reader(const char* text, std::int64_t numBytes) noexcept
+    Reader(const char* text, std::int64_t numBytes, int maximumMembers) noexcept
         : cursor(text)
         , end(text + numBytes)
+        , membersLeft(maximumMembers)
     {
     }
+
+    /** The member-index slots examined so far. */
+    [[nodiscard]] std::int64_t getIndexProbes() const noexcept { return indexProbes; }
 
     Result parseRoot(Variant& result)
     {
@@ -547,7 +554,7 @@ private:
         }
 
         target = Variant(Variant::Type::object);
-        ObjectMembers members(target.getObjectReference());
+        ObjectMembers members(target.getObjectReference(), indexProbes);
 
         for (;;)
         {
@@ -595,7 +602,11 @@ private:
             if (auto result = parseValue(value); !result.ok)
                 return result;
 
-            members.set(name, value);
+            if (members.set(name, value) && --membersLeft < 0)
+            {
+                target = Variant();
+                return failure(tooManyMembersMessage);
+            }
 
             skipWhitespace();
             const char separator = atEnd() ? 0 : *cursor;
@@ -732,6 +743,8 @@ private:
     const char* cursor;
     const char* const end;
     int depth = 0;
+    int membersLeft;
+    std::int64_t indexProbes = 0;
 };
 
 //==============================================================================
@@ -872,6 +885,11 @@ void write(StringBuilder& out, const Variant& value)
 //==============================================================================
 Result parse(const String& text, Variant& result)
 {
+    return parse(text, result, ParseOptions {});
+}
+
+Result parse(const String& text, Variant& result, const ParseOptions& options)
+{
     // Held for the whole parse: `text` may be the string that `result` holds, which the parse replaces.
     const String source(text);
 
@@ -881,7 +899,13 @@ Result parse(const String& text, Variant& result)
         return Result::success();
     }
 
-    return Reader(source.toUTF8(), source.getNumBytes(false)).parseRoot(result);
+    Reader reader(source.toUTF8(), source.getNumBytes(false), options.maximumMembers);
+    auto outcome = reader.parseRoot(result);
+
+    if (options.indexProbes != nullptr)
+        *options.indexProbes = reader.getIndexProbes();
+
+    return outcome;
 }
 
 String toString(const Variant& value)

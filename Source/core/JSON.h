@@ -4,6 +4,9 @@
 #include "core/FerroxString.h"
 #include "core/Variant.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace Ferrox::JSON
 {
 
@@ -38,6 +41,25 @@ inline constexpr const char* nestingTooDeepMessage = "Maximum nesting depth of 5
     nestingTooDeepMessage.
 */
 [[nodiscard]] Result parse(const String& text, Variant& result);
+
+/** The failure text for a document with more named members than ParseOptions::maximumMembers. */
+inline constexpr const char* tooManyMembersMessage = "Too many object members.";
+
+/** Limits of a parse, and what it reports of its work. */
+struct ParseOptions
+{
+    /** The most named members, counted over all objects (a repeated name once), that the parse reads; the
+        member past it fails the parse with tooManyMembersMessage at once, so a huge document costs no more
+        than this many members. */
+    int maximumMembers = std::numeric_limits<int>::max();
+
+    /** When set, receives the number of member-index slots the parse examined: a few per member whatever the
+        names, since they are placed by a keyed hash. */
+    std::int64_t* indexProbes = nullptr;
+};
+
+/** parse() within the limits of `options`. */
+[[nodiscard]] Result parse(const String& text, Variant& result, const ParseOptions& options);
 
 /** Writes a Variant as JSON text on one line: "null", "true"/"false", ints with "%i", doubles with "%f" (zero, and
     any value that "%f" prints as "0.000000" or "-0.000000", as "0"; NaN and infinities, which have no JSON form,

@@ -50,29 +50,6 @@ juce::var toVar(const Variant& value)
     }
     return {};
 }
-/** Counts named members until the count passes `limit`, so a huge document stops the walk early. */
-int countMembers(const Variant& value, int limit)
-{
-    int count = 0;
-    const auto visit = [&](const auto& self, const Variant& node) -> void
-    {
-        if (count > limit)
-            return;
-        if (node.isObject())
-        {
-            count += node.getObjectReference().size();
-            for (const auto& member : node.getObjectReference())
-                self(self, member.value);
-        }
-        else if (node.isArray())
-        {
-            for (const auto& item : node.getArrayReference())
-                self(self, item);
-        }
-    };
-    visit(visit, value);
-    return count;
-}
 } // namespace
 
 bool parseToVar(const void* data, std::size_t size, juce::var& result)
@@ -82,9 +59,9 @@ bool parseToVar(const void* data, std::size_t size, juce::var& result)
         return false;
     Variant parsed;
     const auto text = String::fromByteRange(static_cast<const char*>(data), 0, static_cast<std::int64_t>(size));
-    if (!parse(text, parsed).ok || !(parsed.isObject() || parsed.isArray()))
-        return false;
-    if (countMembers(parsed, maximumVarMembers) > maximumVarMembers)
+    ParseOptions options;
+    options.maximumMembers = maximumVarMembers;
+    if (!parse(text, parsed, options).ok || !(parsed.isObject() || parsed.isArray()))
         return false;
     dropControlCharacters(parsed);
     result = toVar(parsed);

@@ -10,7 +10,8 @@ namespace Ferrox::JSON
 /** The most named members, counted over all objects, that parseToVar() converts. A juce::var object finds each
     new member by scanning the earlier ones and pools every name process-wide, so a conversion costs time
     quadratic in the member count: this many take a fraction of a second, while a reply of a million members
-    would hold its thread for over an hour. No reply the product reads comes near it. */
+    would hold its thread for over an hour. No reply the product reads comes near it. The parse stops at the
+    member past it, so a longer reply costs no more than this many. */
 inline constexpr int maximumVarMembers = 50000;
 
 /** Reads JSON bytes from outside the program (service replies, downloaded documents) into a juce::var through

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/Array.h"
+#include "core/SeededHash.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <unordered_set>
 
 namespace Ferrox
 {
@@ -13,6 +16,9 @@ namespace Ferrox
     Every operation that could bring in a duplicate refuses an element equal to one already held and reports it
     through its result. Elements that equal nothing (a null String) are therefore always accepted. The other
     operations are the array's.
+
+    A single insertion scans the set. addArray() of a set of pointers checks the whole batch against a hashed
+    copy of the addresses instead, so filling a set of n pointers that way costs time linear in n.
 */
 template <typename T>
 class Set : public Array<T>
@@ -78,10 +84,35 @@ public:
             return addArray(snapshot);
         }
 
+        if constexpr (std::is_pointer_v<T>)
+            return addPointers(other);
+
         bool allAdded = true;
 
         for (int i = 0; i < other.size(); ++i)
             allAdded = this->addLast(other.getReference(i)) && allAdded;
+
+        return allAdded;
+    }
+
+private:
+    /** addArray() for pointers: the refusals of add() (an address already held, or met earlier in the batch),
+        found in a table keyed by the process's seeded hash. */
+    bool addPointers(const Array<T>& other)
+    {
+        std::unordered_set<const void*, SeededPointerHash> held;
+        held.reserve(static_cast<std::size_t>(this->size()) + static_cast<std::size_t>(other.size()));
+
+        for (int i = 0; i < this->size(); ++i)
+            held.insert(this->getReference(i));
+
+        bool allAdded = true;
+
+        for (int i = 0; i < other.size(); ++i)
+        {
+            const auto& element = other.getReference(i);
+            allAdded = held.insert(element).second && Array<T>::insert(this->size(), element) && allAdded;
+        }
 
         return allAdded;
     }

@@ -1,6 +1,7 @@
 #include "core/ZipFile.h"
 
 #include "core/AtomicFileOutputStream.h"
+#include "platform/NativeFile.h"
 
 #include <zip.h>
 
@@ -35,6 +36,29 @@ std::filesystem::path pathOf(const String& text)
 {
     const std::string utf8 = text.toStdString();
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+/** The reason an entry could not be written, from the system's error. */
+const char* describeWriteFailure(int errorCode)
+{
+    switch (platform::classifyError(errorCode))
+    {
+        case platform::ErrorKind::nameTooLong:
+            return "its name is too long";
+        case platform::ErrorKind::noSpace:
+            return "the disk is full";
+        case platform::ErrorKind::readOnly:
+            return "its folder is read-only";
+        case platform::ErrorKind::timedOut:
+        case platform::ErrorKind::other:
+            break;
+    }
+    return "it cannot be written";
+}
+
+Result unsafeName(const String& name)
+{
+    return Result(false, String("Unsafe entry name in archive: ") + abbreviateForMessage(name));
 }
 
 /** True when `path` or one of its folders up to `root` is a file (not a folder): nothing can be made below it. */
@@ -223,6 +247,21 @@ bool ZipFile::isSafeEntryName(const String& name)
     }
 }
 
+const char* ZipFile::describeLengthProblem(const String& name, const File& folder)
+{
+    const std::string text = name.toStdString();
+    for (std::size_t start = 0; start <= text.size();)
+    {
+        const auto end = std::min(text.find_first_of("/\\", start), text.size());
+        if (end - start > (std::size_t)platform::maximumNameBytes)
+            return "its name is too long";
+        start = end + 1;
+    }
+    if (folder.getChildFile(name).getFullPathName().getNumBytes() > platform::maximumPathBytes)
+        return "its path is too long";
+    return nullptr;
+}
+
 bool ZipFile::staysInsideFolder(const File& target, const File& folder)
 {
     namespace fs = std::filesystem;
@@ -252,15 +291,18 @@ Result ZipFile::extractEntry(int index, const File& folder)
     if (entry == nullptr)
         return failed();
     if (!isSafeEntryName(entry->name))
-        return Result(false, String("Unsafe entry name in archive: ") + entry->name);
-
-    const File target = folder.getChildFile(entry->name);
-    if (!staysInsideFolder(target, folder))
-        return Result(false, String("Entry leaves the target folder: ") + entry->name);
+        return unsafeName(entry->name);
 
     // Failures name the entry, never the folder's path: the texts reach the user.
     const auto cannotExtract = [entry](const char* reason)
-    { return Result(false, String("Cannot extract \"") + entry->name + "\": " + reason); };
+    { return Result(false, String("Cannot extract \"") + abbreviateForMessage(entry->name) + "\": " + reason); };
+    if (const char* tooLong = describeLengthProblem(entry->name, folder))
+        return cannotExtract(tooLong);
+
+    const File target = folder.getChildFile(entry->name);
+    if (!staysInsideFolder(target, folder))
+        return Result(false, String("Entry leaves the target folder: ") + abbreviateForMessage(entry->name));
+
     const bool isFolder = entry->name.endsWithChar('/');
     const File entryFolder = isFolder ? target : target.getParentDirectory();
 
@@ -277,9 +319,10 @@ Result ZipFile::extractEntry(int index, const File& folder)
     if (auto result = readEntry(index, [&out](const char* data, std::size_t count)
                                 { return out.write(data, (std::int64_t)count); });
         !result.ok)
-        return cannotExtract(result.message.toUTF8());
+        return cannotExtract(out.getErrorCode() != 0 ? describeWriteFailure(out.getErrorCode())
+                                                     : result.message.toUTF8());
     if (!out.close().ok)
-        return cannotExtract("it cannot be written");
+        return cannotExtract(describeWriteFailure(out.getErrorCode()));
     return Result::success();
 }
 
@@ -287,7 +330,7 @@ Result ZipFile::extractAll(const File& folder)
 {
     for (const auto* entry : entries)
         if (!isSafeEntryName(entry->name))
-            return Result(false, String("Unsafe entry name in archive: ") + entry->name);
+            return unsafeName(entry->name);
 
     if (!folder.createDirectory().ok)
         return Result::failure("The folder to extract into cannot be made");

@@ -94,6 +94,11 @@ public:
         without control characters. */
     [[nodiscard]] static bool isSafeEntryName(const String& name);
 
+    /** Why an entry of that (safe) name cannot be made below `folder` for its length alone: "its name is too
+        long" when one of its names is longer than the system takes, "its path is too long" when the whole path
+        is; null when neither. Such a name is harmless, only too long. */
+    [[nodiscard]] static const char* describeLengthProblem(const String& name, const File& folder);
+
     /** True when `target` lies below `folder` by its path and the deepest folder of its path that exists
         resolves (links followed) inside `folder` too. */
     [[nodiscard]] static bool staysInsideFolder(const File& target, const File& folder);

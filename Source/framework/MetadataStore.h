@@ -1,11 +1,8 @@
 #pragma once
 
 #include "core/LinkedHashMap.h"
+#include "core/SeededHash.h"
 #include "core/Variant.h"
-
-#include <cstddef>
-#include <functional>
-#include <string_view>
 
 namespace Ferrox::juce_ext
 {
@@ -31,19 +28,14 @@ public:
     /** Every key and value as the members of a JSON object, in the store's order. */
     [[nodiscard]] Variant toObject() const;
 
-private:
-    /** Buckets by a hash of every byte of the key. The keys come from restored states, and the String hash
-        code is easily steered: many keys of one hash code would make every look-up walk them all. */
-    struct KeyHash
-    {
-        [[nodiscard]] int getBucketIndex(const String& key, int numBuckets) const noexcept
-        {
-            const std::string_view bytes(key.toUTF8(), static_cast<std::size_t>(key.getNumBytes(false)));
-            return static_cast<int>(std::hash<std::string_view> {}(bytes) & static_cast<std::size_t>(numBuckets - 1));
-        }
-    };
+    /** The most keys one bucket holds, which bounds the walk of a look-up. */
+    [[nodiscard]] int getLongestChain() const { return values.getLongestChain(); }
 
-    LinkedHashMap<String, Variant, KeyHash> values { 16, 0.75f };
+private:
+    /** Buckets by the process's keyed hash: the keys come from restored states, and a fixed hash (the String
+        hash code, std::hash) is easily steered, so that many keys of one bucket would make every look-up walk
+        them all. */
+    LinkedHashMap<String, Variant, SeededStringHash> values { 16, 0.75f };
 };
 
 } // namespace Ferrox::juce_ext

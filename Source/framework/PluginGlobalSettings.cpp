@@ -19,6 +19,26 @@ namespace
 constexpr const char* parseErrorMessage = "Error parsing global settings file";
 constexpr const char* missingFileMessage = "Global settings file does not exist";
 constexpr const char* notAnObjectMessage = "JSON root is not an Object";
+
+/** The lock file cannot be opened where the folder does not allow writing: that is no other process's doing. */
+Result describeLockFailure(int error)
+{
+    switch (Ferrox::platform::classifyError(error))
+    {
+        case Ferrox::platform::ErrorKind::timedOut:
+            return Result::failure(String("Global settings file is locked by another process: ") +
+                                   String(Ferrox::platform::describeError(error)));
+        case Ferrox::platform::ErrorKind::readOnly:
+            return Result::failure(String("Global settings file cannot be written: its folder is read-only"));
+        case Ferrox::platform::ErrorKind::noSpace:
+            return Result::failure(String("Global settings file cannot be written: the disk is full"));
+        case Ferrox::platform::ErrorKind::nameTooLong:
+        case Ferrox::platform::ErrorKind::other:
+            break;
+    }
+    return Result::failure(String("Global settings file cannot be locked: ") +
+                           String(Ferrox::platform::describeError(error)));
+}
 } // namespace
 
 //==============================================================================
@@ -214,9 +234,8 @@ Result PluginGlobalSettings::rewrite(bool replaceDamaged, const std::function<Re
     // The lock file lives beside the settings: a deleted folder would otherwise fail every save from now on.
     (void)settingsFile.getParentDirectory().createDirectory();
     const Ferrox::platform::ScopedFileLock lock(fileLock, lockTimeoutMs);
-    if (lock.getError() != 0)
-        return Result::failure(String("Global settings file is locked by another process: ") +
-                               String(Ferrox::platform::describeError(lock.getError())));
+    if (const int error = lock.getError(); error != 0)
+        return describeLockFailure(error);
 
     Variant root;
     if (auto read = readRoot(root); read.message == String(missingFileMessage))

@@ -92,8 +92,18 @@ Program* ProgramBank::makeMember(const Program& p) const
 void ProgramBank::copyProgramsFrom(const ProgramBank& other)
 {
     programs.clear();
+    Array<Program*> copies;
+    copies.ensureStorageAllocated(other.programs.size());
     for (const auto* program : other.programs)
-        programs.add(makeMember(*program));
+        copies.add(makeMember(*program));
+    addMembers(copies);
+}
+
+void ProgramBank::addMembers(const Array<Program*>& members)
+{
+    const bool allAdded = programs.addArray(members);
+    jassert(allAdded);
+    (void)allAdded;
 }
 
 //==============================================================================
@@ -244,14 +254,16 @@ Result ProgramBank::readFromJSON(const Variant& root, UnknownMetadataHandler* ha
     if (!programsValue.isArray())
         return Result::success();
 
+    Array<Program*> read;
     for (const auto& element : programsValue.getArrayReference())
     {
         if (!element.isObject() || !element.getObjectReference().contains("Name"))
             continue;
         Program program(defaultProgram);
         if (program.readFromJSON(element, handler).ok)
-            programs.add(makeMember(program));
+            read.add(makeMember(program));
     }
+    addMembers(read);
 
     if (!programs.isEmpty())
     {
@@ -287,7 +299,7 @@ void ProgramBank::writeToJSON(Variant& object) const
     if (metadata.size() > 0)
     {
         Variant metadataObject(Variant::Type::object);
-        metadata.forEachEntry([&metadataObject](const HashMap<String, Variant>::Entry& entry)
+        metadata.forEachEntry([&metadataObject](const MetadataMap::Entry& entry)
                               { metadataObject.getObjectReference().addNewValue(entry.key, entry.value); });
         members.setValue("Metadata", metadataObject);
     }

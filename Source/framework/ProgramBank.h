@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/AbstractComparator.h"
-#include "core/HashMap.h"
+#include "core/LinkedHashMap.h"
 #include "core/OwnedPointersSet.h"
+#include "core/SeededHash.h"
 #include "framework/Program.h"
 
 namespace Ferrox
@@ -95,19 +96,25 @@ public:
     /** Sorts by name ignoring case, keeping the current program current. */
     void sortPrograms();
 
-    [[nodiscard]] const HashMap<String, Variant>& getMetadata() const noexcept { return metadata; }
+    /** Metadata by key, in the order the keys arrived (the order the bank writes them). Keys are placed by the
+        process's keyed hash: they come from files, where names of one String hash code are cheap to make. */
+    using MetadataMap = LinkedHashMap<String, Variant, SeededStringHash>;
+
+    [[nodiscard]] const MetadataMap& getMetadata() const noexcept { return metadata; }
     void setMetadata(const String& key, const Variant& value);
 
 private:
     void copyProgramsFrom(const ProgramBank& other);
     Program* makeMember(const Program& p) const;
+    /** Appends new members in one pass of the set's duplicate check; the set takes them all (each is new). */
+    void addMembers(const Array<Program*>& members);
 
     String name;
     int version = 0;
     OwnedPointersSet<Program> programs;
     Program defaultProgram;
     int currentProgramIndex = -1;
-    HashMap<String, Variant> metadata;
+    MetadataMap metadata;
     const ApplicationDescriptor* descriptor = nullptr;
     bool readOnly = false;
 };

@@ -35,6 +35,36 @@ inline constexpr PathStyle pathStyle { '/', '\\', false, false };
 /** The system's text for an error number (without a trailing line break). */
 [[nodiscard]] std::string describeError(int errorCode);
 
+/** What an error number means to someone saving a file, for the texts that tell them. */
+enum class ErrorKind
+{
+    other,
+    /** A wait ran out: another holder kept the lock. */
+    timedOut,
+    /** The volume or folder does not allow writing. */
+    readOnly,
+    /** A name of the path, or the whole path, is longer than the system takes. */
+    nameTooLong,
+    /** The volume (or the user's quota) is full. */
+    noSpace
+};
+
+[[nodiscard]] ErrorKind classifyError(int errorCode) noexcept;
+
+#if defined(_WIN32)
+/** The longest name of one folder or file, in bytes of UTF-8 (the system counts UTF-16 units; a byte count is
+    never below it). */
+inline constexpr int maximumNameBytes = 255;
+/** The longest whole path the system opens. */
+inline constexpr int maximumPathBytes = 32767;
+#elif defined(__APPLE__)
+inline constexpr int maximumNameBytes = 255;
+inline constexpr int maximumPathBytes = 1023;
+#else
+inline constexpr int maximumNameBytes = 255;
+inline constexpr int maximumPathBytes = 4095;
+#endif
+
 /** Attributes of a path; everything false or 0 when it cannot be read. */
 struct FileAttributes
 {
@@ -42,6 +72,8 @@ struct FileAttributes
     bool isDirectory = false;
     bool isHidden = false;
     std::int64_t size = 0;
+    /** The last change of the contents, in seconds since 1970. */
+    std::int64_t modifiedSeconds = 0;
 };
 
 [[nodiscard]] FileAttributes getAttributes(const char* path);
@@ -54,6 +86,10 @@ struct FileAttributes
 
 /** Renames a file over another in one step: readers see either the old or the new file, never a mix. */
 [[nodiscard]] int replaceFile(const char* source, const char* target);
+
+/** Gives `target` the access rights of `source` (the permission bits on POSIX; nothing on Windows, whose
+    read-only attribute would refuse the replacing rename). */
+[[nodiscard]] int copyPermissions(const char* source, const char* target);
 
 /** Makes a completed rename inside a folder durable (no-op where the system does not need it). */
 void syncDirectory(const char* folder) noexcept;
@@ -102,6 +138,11 @@ public:
 
     /** Cuts the file at the current position. */
     [[nodiscard]] int truncateHere();
+
+    /** Takes an exclusive lock on the open file without waiting; it lasts until the handle closes. 0 when taken,
+        else a system error number (another handle holds it). On Windows a handle open for writing already
+        shuts out every other writer, so this always succeeds there. */
+    [[nodiscard]] int tryLock();
 
     /** Closes the handle; an error here can mean that written data was lost. */
     [[nodiscard]] int close();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -39,6 +40,26 @@ std::string describeError(int errorCode)
     return text != nullptr ? std::string(text) : std::string("Unknown error ") + std::to_string(errorCode);
 }
 
+ErrorKind classifyError(int errorCode) noexcept
+{
+    switch (errorCode)
+    {
+        case ETIMEDOUT:
+            return ErrorKind::timedOut;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return ErrorKind::readOnly;
+        case ENAMETOOLONG:
+            return ErrorKind::nameTooLong;
+        case ENOSPC:
+        case EDQUOT:
+            return ErrorKind::noSpace;
+        default:
+            return ErrorKind::other;
+    }
+}
+
 FileAttributes getAttributes(const char* path)
 {
     FileAttributes attributes;
@@ -52,6 +73,7 @@ FileAttributes getAttributes(const char* path)
     attributes.isDirectory = S_ISDIR(info.st_mode);
     attributes.isHidden = baseName(path)[0] == '.';
     attributes.size = attributes.isDirectory ? 0 : (std::int64_t)info.st_size;
+    attributes.modifiedSeconds = (std::int64_t)info.st_mtime;
     return attributes;
 }
 
@@ -68,6 +90,16 @@ int deleteFile(const char* path)
 int replaceFile(const char* source, const char* target)
 {
     return ::rename(source, target) == 0 ? 0 : lastError();
+}
+
+int copyPermissions(const char* source, const char* target)
+{
+    struct stat info
+    {
+    };
+    if (::stat(source, &info) != 0)
+        return lastError();
+    return ::chmod(target, info.st_mode & 07777) == 0 ? 0 : lastError();
 }
 
 void syncDirectory(const char* folder) noexcept
@@ -253,6 +285,16 @@ int NativeFile::flushToDisk()
     // Character devices and pipes cannot be synchronised; that is not a write failure.
     if (::fsync(fd(handle)) != 0 && errno != EINVAL && errno != EROFS)
         return lastError();
+    return 0;
+}
+
+int NativeFile::tryLock()
+{
+    if (!isOpen())
+        return EBADF;
+    while (::flock(fd(handle), LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return lastError();
     return 0;
 }
 

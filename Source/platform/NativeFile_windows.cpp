@@ -48,6 +48,26 @@ std::string describeError(int errorCode)
     return text;
 }
 
+ErrorKind classifyError(int errorCode) noexcept
+{
+    switch (errorCode)
+    {
+        case WAIT_TIMEOUT:
+            return ErrorKind::timedOut;
+        case ERROR_WRITE_PROTECT:
+        case ERROR_ACCESS_DENIED:
+            return ErrorKind::readOnly;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return ErrorKind::nameTooLong;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ErrorKind::noSpace;
+        default:
+            return ErrorKind::other;
+    }
+}
+
 FileAttributes getAttributes(const char* path)
 {
     FileAttributes attributes;
@@ -59,6 +79,10 @@ FileAttributes getAttributes(const char* path)
     attributes.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     attributes.isHidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     attributes.size = ((std::int64_t)data.nFileSizeHigh << 32) | (std::int64_t)data.nFileSizeLow;
+    // File times count 100 ns steps from 1601; 11644473600 s separate 1601 from 1970.
+    const auto ticks = ((std::int64_t)data.ftLastWriteTime.dwHighDateTime << 32) |
+                       (std::int64_t)data.ftLastWriteTime.dwLowDateTime;
+    attributes.modifiedSeconds = ticks / 10000000 - 11644473600LL;
     return attributes;
 }
 
@@ -77,6 +101,11 @@ int replaceFile(const char* source, const char* target)
     return MoveFileExW(widen(source).c_str(), widen(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : lastError();
+}
+
+int copyPermissions(const char*, const char*)
+{
+    return 0;
 }
 
 void syncDirectory(const char*) noexcept {}
@@ -224,6 +253,11 @@ int NativeFile::flushToDisk()
     if (!isOpen())
         return ERROR_INVALID_HANDLE;
     return FlushFileBuffers(toHandle(handle)) ? 0 : lastError();
+}
+
+int NativeFile::tryLock()
+{
+    return isOpen() ? 0 : ERROR_INVALID_HANDLE;
 }
 
 int NativeFile::truncateHere()

@@ -6,13 +6,16 @@
 #include "framework/ProgramBank.h"
 
 #include "../../tests/framework/TestDescriptor.h"
+#include "../../tests/support/CollidingNames.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 // Large JSON objects on the readers' paths: a service reply or a settings file (one object of n members), a
 // program file (n parameter entries) and a state chunk whose "Session Metadata" holds n undeclared keys, restored
@@ -158,9 +161,9 @@ juce::MemoryBlock chunkWithSessionKeys(int numKeys)
     return chunk;
 }
 
-void BM_StateChunk_Restore(benchmark::State& state)
+/** Restores `chunk` into a fresh application per iteration, timing only the restore. */
+void restoreEachIteration(benchmark::State& state, const juce::MemoryBlock& chunk)
 {
-    const auto chunk = chunkWithSessionKeys(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -173,6 +176,12 @@ void BM_StateChunk_Restore(benchmark::State& state)
         application.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_StateChunk_Restore(benchmark::State& state)
+{
+    const auto chunk = chunkWithSessionKeys(static_cast<int>(state.range(0)));
+    restoreEachIteration(state, chunk);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chunk.getSize()));
 }
@@ -189,6 +198,66 @@ void BM_StateChunk_Save(benchmark::State& state)
         benchmark::DoNotOptimize(saved.getData());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+/** `n` names that share few slots under a fixed hash: for std::hash the first 32 slots of a 2^17-slot table
+    (about 4,000 tries a name), which the member index and the session store placed by std::hash; for the
+    String hash code "Aa"/"BB" names of one hash code, which the bank metadata placed by it. */
+std::vector<std::string> hostileNames(int n, bool forHashCode)
+{
+    return forHashCode ? testing::namesOfOneHashCode(n) : testing::namesOfFewStdHashSlots(n, 17, 32);
+}
+
+/** A state chunk whose program "Metadata" (range(1) 0) or "Session Metadata" (1) holds n names that collide
+    under std::hash. */
+void BM_StateChunk_RestoreCollidingNames(benchmark::State& state)
+{
+    const auto numNames = static_cast<int>(state.range(0));
+    Application source;
+    juce::MemoryBlock plain;
+    source.getStateInformation(plain);
+    Variant root;
+    (void)JSON::parse(String::fromByteRange(static_cast<const char*>(plain.getData()), 0,
+                                            static_cast<std::int64_t>(std::strlen(static_cast<const char*>(plain.getData())))),
+                      root);
+    Variant names(Variant::Type::object);
+    for (const auto& name : hostileNames(numNames, false))
+        names.getObjectReference().addNewValue(String(name.c_str()), Variant(1));
+    root.getObjectReference().setValue(state.range(1) == 0 ? "Metadata" : "Session Metadata", names);
+    const auto text = JSON::toString(root);
+    juce::MemoryBlock chunk(text.toUTF8(), static_cast<std::size_t>(text.getNumBytes(true)));
+
+    restoreEachIteration(state, chunk);
+    state.SetItemsProcessed(state.iterations() * numNames);
+}
+
+/** A bank file of range(0) programs (range(1) 0), or of one program and range(0) metadata names of one String
+    hash code (1), read from its parsed JSON. */
+void BM_Bank_Read(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    const bool collidingMetadata = state.range(1) == 1;
+    ProgramBank source("Factory", makePrototype(), descriptor());
+    Program program = makePrototype();
+    for (int i = 1; i < (collidingMetadata ? 1 : count); ++i)
+    {
+        program.setName(String("Program ") + String(i));
+        source.addOrReplaceProgram(program, false);
+    }
+    if (collidingMetadata)
+        for (const auto& name : hostileNames(count, true))
+            source.setMetadata(String(name.c_str()), Variant(1));
+    Variant json;
+    source.writeToJSON(json);
+
+    for (auto _ : state)
+    {
+        ProgramBank bank("Default", makePrototype(), descriptor());
+        if (!bank.readFromJSON(json, nullptr).ok)
+            state.SkipWithError("the bank did not read");
+        benchmark::DoNotOptimize(bank);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 /** 10 k, 40 k, 100 k and 1 M members; BREVANT_BENCH_MAX_MEMBERS leaves out the larger sizes (a run of a
@@ -212,3 +281,14 @@ BENCHMARK(BM_JSON_WriteObject)->Apply(memberCounts);
 BENCHMARK(BM_Program_ReadParameters)->Apply(memberCounts);
 BENCHMARK(BM_StateChunk_Restore)->Apply(memberCounts);
 BENCHMARK(BM_StateChunk_Save)->Apply(memberCounts);
+// Colliding names: 10 k and 40 k (100 k on a build that reads them in linear time).
+BENCHMARK(BM_StateChunk_RestoreCollidingNames)
+    ->ArgsProduct({ { 10000, 40000, 100000 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_Bank_Read)
+    ->ArgsProduct({ { 10000, 40000, 100000 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -343,6 +345,65 @@ TEST(AtomicFileOutputStreamTest, AFullDiskLeavesTheOldFileIntact)
     EXPECT_FALSE(closed.ok);
     EXPECT_EQ(readBytes(path), original);
     EXPECT_EQ(namesIn(folder), std::vector<std::string> { "preset.bvup" });
+    const auto message = closed.message.toStdString();
+    EXPECT_NE(message.find(path), std::string::npos) << "the text names the target: " << message;
+    EXPECT_EQ(message.find(".tmp"), std::string::npos) << "and never the hidden temporary: " << message;
+}
+
+TEST(AtomicFileOutputStreamTest, AReplacedFileKeepsItsMode)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("Factory.bvup");
+    writeBytes(path, "old");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+
+    Ferrox::AtomicFileOutputStream out(fileAt(path));
+    out.writeString(String("new"));
+    ASSERT_TRUE(out.close().ok);
+    EXPECT_EQ(readBytes(path), "new");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
+}
+
+// A save killed midway leaves its temporary; the next save of that file removes it, unless it is recent or a
+// writer still holds it.
+TEST(AtomicFileOutputStreamTest, TheNextSaveRemovesTheTemporaryAKilledSaveLeft)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("bank.json");
+    const auto leftover = folder.child(".bank.json.tmp");
+    const auto age = [&leftover](std::chrono::minutes minutes)
+    {
+        std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - minutes);
+    };
+
+    writeBytes(leftover, std::string(4096, 'x'));
+    {
+        Ferrox::AtomicFileOutputStream out(fileAt(path));
+        out.writeString(String("fresh leftover: may be a running save"));
+        ASSERT_TRUE(out.close().ok);
+    }
+    EXPECT_TRUE(std::filesystem::exists(leftover));
+
+    age(std::chrono::minutes(5));
+    {
+        Ferrox::platform::NativeFile writer;
+        ASSERT_EQ(writer.open(leftover.c_str(), Ferrox::platform::NativeFile::Mode::write), 0);
+        ASSERT_EQ(writer.tryLock(), 0);
+        Ferrox::AtomicFileOutputStream out(fileAt(path));
+        out.writeString(String("locked leftover: a running save"));
+        ASSERT_TRUE(out.close().ok);
+        EXPECT_TRUE(std::filesystem::exists(leftover));
+    }
+
+    age(std::chrono::minutes(5));
+    Ferrox::AtomicFileOutputStream out(fileAt(path));
+    out.writeString(String("last"));
+    ASSERT_TRUE(out.close().ok);
+    EXPECT_EQ(readBytes(path), "last");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string> { "bank.json" });
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "core/JSON.h"
 
+#include "support/CollidingNames.h"
 #include "support/TableRows.h"
 
 #include "support/VariantBuilders.h"
@@ -119,6 +120,40 @@ TEST(JSONReadTest, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastValueInObjectsO
         EXPECT_EQ(members.getReference(numMembers).value.getInt(), 2) << numMembers;
         EXPECT_EQ(members.getValue(String("m1")).getInt(), 1);
     }
+}
+
+// Names that a fixed hash puts in one slot: 1,000 of them probe about 500,000 slots under std::hash, while a
+// keyed hash keeps every member at a few probes.
+TEST(JSONReadTest, NamesOfOneFixedHashSlotCostAFewIndexProbesEach)
+{
+    constexpr int numMembers = 1000;
+    std::string text = "{ ";
+    for (const auto& name : Ferrox::testing::namesOfFewStdHashSlots(numMembers, 11))
+        text += "\"" + name + "\" : 1, ";
+    text += "}";
+
+    std::int64_t probes = 0;
+    Ferrox::JSON::ParseOptions options;
+    options.indexProbes = &probes;
+    Variant parsed;
+    ASSERT_TRUE(Ferrox::JSON::parse(String(text.c_str()), parsed, options).ok);
+    EXPECT_EQ(parsed.getObjectReference().size(), numMembers);
+    EXPECT_LT(probes, 20 * numMembers);
+}
+
+// The member cap counts while reading: the member past it ends the parse, before any later syntax error, and a
+// repeated name counts once.
+TEST(JSONReadTest, TheMemberCapStopsTheParseAtTheMemberPastIt)
+{
+    Ferrox::JSON::ParseOptions options;
+    options.maximumMembers = 3;
+    Variant parsed;
+    EXPECT_TRUE(Ferrox::JSON::parse(String(R"({ "a" : 1, "b" : { "c" : 2 }, "a" : 3 })"), parsed, options).ok);
+
+    const auto refused = Ferrox::JSON::parse(String(R"([ { "a" : 1, "b" : 2 }, { "c" : 3, "d" : 4 }, ?)"), parsed,
+                                             options);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, String(Ferrox::JSON::tooManyMembersMessage));
 }
 
 TEST(JSONReadTest, NumbersKeepTheirKind)

@@ -242,6 +242,34 @@ TEST(ZipFileTest, ExtractsAnArchiveIntoAFolder)
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "pack/empty"));
 }
 
+// Names too long for the system are harmless and said to be too long; no text prints kilobytes of a name.
+TEST(ZipFileTest, SaysWhichNamesAreTooLongAndShortensThem)
+{
+    std::string deep;
+    for (int i = 0; i < 3000; ++i)
+        deep += "d/";
+    const struct
+    {
+        std::string name;
+        const char* says;
+    } rows[] = {
+        { std::string(300, 'n') + ".json", "its name is too long" },
+        { deep + "x.json", "its path is too long" },
+        { "../" + deep + "x.json", "Unsafe entry name" },
+    };
+    for (const auto& row : rows)
+    {
+        Ferrox::test::TemporaryFolder folder;
+        ZipFile zip(makeArchive({ { row.name, "x" } }));
+        ASSERT_EQ(zip.getNumEntries(), 1);
+        const auto message = zip.extractAll(Ferrox::File(String(folder.child("pack")))).message.toStdString();
+        EXPECT_NE(message.find(row.says), std::string::npos) << message.substr(0, 300);
+        EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
+        if (row.name.find("..") == std::string::npos)
+            EXPECT_EQ(message.find("nsafe"), std::string::npos) << message.substr(0, 300);
+    }
+}
+
 TEST(ZipFileTest, RefusesToWriteOutsideTheTargetFolder)
 {
     Ferrox::test::TemporaryFolder folder;

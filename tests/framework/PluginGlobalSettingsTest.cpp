@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <juce_core/juce_core.h>
 
 #include <chrono>
@@ -287,6 +293,32 @@ TEST_F(PluginGlobalSettingsTest, ASaveFailsWithoutWritingWhileAnotherProcessHold
     otherProcess.release();
     EXPECT_TRUE(settings.getGuiTheme()->save().ok);
 }
+
+#if !defined(_WIN32)
+// A folder that does not allow writing is no other process's doing. Root writes anywhere, so the test then saves
+// as an unprivileged user.
+TEST_F(PluginGlobalSettingsTest, ASaveInAReadOnlyFolderSaysSo)
+{
+    PluginGlobalSettings settings(settingsFile);
+    const auto settingsFolder = std::filesystem::path(settingsFile.getFullPathName().toStdString()).parent_path();
+    (void)std::filesystem::remove(settingsFolder / "Settings.json.lock");
+    std::filesystem::permissions(settingsFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(settingsFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_TRUE(!asRoot || ::seteuid(65534) == 0);
+    settings.getGuiTheme()->setValue(3);
+    const auto saved = settings.getGuiTheme()->save();
+    ASSERT_TRUE(!asRoot || ::seteuid(0) == 0);
+    std::filesystem::permissions(settingsFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.message, String("Global settings file cannot be written: its folder is read-only"));
+}
+#endif
 
 // Two instances stand for two processes: only the lock file orders their saves (each has its own mutex).
 TEST_F(PluginGlobalSettingsTest, ConcurrentSavesOfTwoInstancesLoseNothingAndNeverCorrupt)

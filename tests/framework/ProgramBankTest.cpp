@@ -2,6 +2,8 @@
 
 #include "framework/ApplicationDescriptor.h"
 
+#include "support/CollidingNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -201,6 +203,56 @@ TEST_F(ProgramBankTest, RoundTripsThroughJSONText)
     EXPECT_EQ(read.getProgram(1)->getName(), String("Lead"));
     EXPECT_EQ(read.getProgram(1)->getParameterValue(2), 0.125f);
     EXPECT_EQ(read.getMetadata().findEntry("Cover")->value.getStringReference(), String("live.png"));
+}
+
+// Metadata names of one String hash code (2,048 "Aa"/"BB" names) spread over the buckets, and the bank writes
+// them back in the order of its file.
+TEST_F(ProgramBankTest, MetadataNamesOfOneHashCodeSpreadAndKeepTheFileOrder)
+{
+    const auto names = Ferrox::testing::namesOfOneHashCode(2048);
+    std::string metadata;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        metadata += (i > 0 ? ", \"" : "\"") + names[names.size() - 1 - i] + "\" : " + std::to_string(i);
+
+    ProgramBank read("Default", descriptor);
+    ASSERT_TRUE(read.readFromJSON(parse(R"({ "Name" : "b", "Application" : { "Name" : "Qorvane Brevant" }, )"
+                                        R"("Metadata" : { )" + metadata + " } }"),
+                                  nullptr)
+                    .ok);
+    EXPECT_EQ(read.getMetadata().size(), 2048);
+    EXPECT_LE(read.getMetadata().getLongestChain(), 12);
+
+    Variant written;
+    read.writeToJSON(written);
+    const auto& members = written.getObjectReference().getValue("Metadata").getObjectReference();
+    ASSERT_EQ(members.size(), 2048);
+    EXPECT_EQ(members.getReference(0).name, String(names.back().c_str()));
+    EXPECT_EQ(members.getReference(2047).name, String(names.front().c_str()));
+}
+
+// Programs of one name, in any case, are all kept in the file's order, and "Default Program" picks among them.
+TEST_F(ProgramBankTest, ReadingKeepsEveryProgramOfARepeatedName)
+{
+    std::string programs;
+    const char* programNames[] = { "Lead", "lead", "Clean", "LEAD", "Lead" };
+    for (const char* name : programNames)
+        programs += std::string(programs.empty() ? "" : ", ") + "{ \"Name\" : \"" + name + "\", \"Parameters\" : [] }";
+
+    ProgramBank read("Default", descriptor);
+    ASSERT_TRUE(read.readFromJSON(parse(R"({ "Name" : "b", "Application" : { "Name" : "Qorvane Brevant" }, )"
+                                        R"("Default Program" : 3, "Programs" : [ )" + programs + " ] }"),
+                                  nullptr)
+                    .ok);
+    ASSERT_EQ(read.getNumPrograms(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(read.getProgram(i)->getName(), String(programNames[i])) << i;
+    EXPECT_EQ(read.getCurrentProgram(), read.getProgram(3));
+    EXPECT_EQ(read.indexOfProgram("LEAD"), 0);
+
+    const ProgramBank copy(read);
+    ASSERT_EQ(copy.getNumPrograms(), 5);
+    EXPECT_EQ(copy.getProgram(4)->getName(), String("Lead"));
+    EXPECT_NE(copy.getProgram(4), read.getProgram(4));
 }
 
 struct BankFailure
