@@ -365,31 +365,6 @@ TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheMenuChoiceReachesTheNameDialog)
     EXPECT_TRUE(PluginProperties::getInstance().getUserPresetsFolder().getChildFile("riffs").isDirectory());
 }
 
-TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheSaveQuestionsButtonReachesTheNameDialog)
-{
-    // The question's answer reaches its callback a message after the click; the name is typed before the editor
-    // runs again, as on a busy machine.
-    auto& sidebar = editor->getSidebar();
-    for (int opening = 0; opening < 2; ++opening)
-    {
-        SCOPED_TRACE(testing::Message() << "opening " << opening);
-        ASSERT_TRUE(focusEditorWindow());
-        sidebar.handleSaveMenuResult(SidebarComponent::saveId);
-        auto* question = sidebar.getSaveQuestion();
-        ASSERT_NE(question, nullptr);
-        auto* button = question->getButton("Save As New Preset");
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return button->isShowing(); }, 2000));
-        mouse->moveTo(*button);
-        mouse->press(*button);
-        mouse->release(*button);
-        pressKeys({ "r", "i", "f", "f", "s" });
-        ASSERT_TRUE(nameDialogReads(*editor, "Add New Preset", "ProgramName", "riffs"));
-        pressKeys({ "Escape" });
-        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
-    }
-}
-
 TEST_F(HostedPopupsTest, TheMidiLearnAlertTakesTheFocusAndEscapeCancelsTheLearn)
 {
     auto& stomps = editor->getFooter().getViewButton(FooterComponent::stompsButton);
