@@ -240,6 +240,8 @@ void NeuralTracePlayer::renderMono(const double* in, double* out, int numSamples
         std::fill(out, out + numSamples, 0.0);
         return;
     }
+    if (toneStacksResetPending.exchange(false, std::memory_order_relaxed))
+        resetToneStacks();
     modelStage.process(0, in, out, numSamples);
     renderToneSection(0, out, numSamples);
 }
@@ -254,6 +256,8 @@ void NeuralTracePlayer::renderStereo(const double* inL, const double* inR, doubl
         std::fill(outR, outR + numSamples, 0.0);
         return;
     }
+    if (toneStacksResetPending.exchange(false, std::memory_order_relaxed))
+        resetToneStacks();
     modelStage.process(0, inL, outL, numSamples);
     modelStage.process(1, inR, outR, numSamples);
     renderToneSection(0, outL, numSamples);
@@ -332,12 +336,24 @@ void NeuralTracePlayer::onMaximumBlockSizeChanged(int newSize)
         player->setMaximumBlockSize(newSize);
 }
 
-void NeuralTracePlayer::onReset()
+void NeuralTracePlayer::resetToneStacks() noexcept
 {
-    modelStage.reset();
     for (int slot = 0; slot < NeuralTraceTonestackTable::numSlots; ++slot)
         for (auto& list : toneStacks)
             list[static_cast<std::size_t>(slot)]->reset();
+}
+
+void NeuralTracePlayer::onReset()
+{
+    modelStage.reset();
+    // A reset lands the stacks' designs on their targets, which reads the component values a redesign writes
+    // under the player's lock; while one runs, the stacks are reset at the next block that holds the lock.
+    {
+        const std::unique_lock<std::mutex> lock(playerLock, std::try_to_lock);
+        if (lock.owns_lock())
+            resetToneStacks();
+        toneStacksResetPending.store(!lock.owns_lock(), std::memory_order_relaxed);
+    }
     for (auto& filter : stompFilters)
         filter.reset();
     for (auto& list : powerAmps)

@@ -144,6 +144,8 @@ protected:
     void onSampleRateChanged(float newRate) override;
     void onMaximumBlockSizeChanged(int newSize) override;
     void onReset() override;
+    /** Resets every tone stack; the caller holds the player's lock. @realtime */
+    void resetToneStacks() noexcept;
     void onParameterValueChanged(int index, float value) override;
     void onMetadataChanged(const String& key, const Variant& value) override;
 
@@ -194,6 +196,7 @@ private:
     Result lastModelResult = Result::success();
 
     std::mutex playerLock; // held by block processing (try-lock) and by matching
+    std::atomic<bool> toneStacksResetPending { false };
 };
 
 } // namespace Ferrox
