@@ -19,8 +19,13 @@ inline std::vector<std::string> namesOfFewStdHashSlots(int count, int bits, std:
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(count));
     for (std::uint64_t candidate = 0; static_cast<int>(names.size()) < count; ++candidate)
-        if (auto name = "n" + std::to_string(candidate); (std::hash<std::string_view> {}(name) & mask) < window)
+    {
+        // Appended rather than "n" + ..., which g++ 12 warns about (-Wrestrict) in Release.
+        std::string name(1, 'n');
+        name += std::to_string(candidate);
+        if ((std::hash<std::string_view> {}(name) & mask) < window)
             names.push_back(std::move(name));
+    }
     return names;
 }
 
