@@ -4,15 +4,14 @@
 // the prepare. Offline, to the bit.
 #include "processor/BrevantProfilerAudioProcessor.h"
 
-#include "framework/PluginProperties.h"
 
 #include "processor/HostSessionFixtures.h"
+#include "support/SharedContent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -99,21 +98,6 @@ testing::AssertionResult sameRender(const std::vector<float>& played, const std:
                                        << 20.0 * std::log10(rms(played) / rms(fresh)) << " dB)";
 }
 
-/** The shared content in the folders the test main points at a fresh home: the core pack and the cabinets. */
-class WithSharedContent
-{
-protected:
-    static void installSharedContent()
-    {
-        const char* source = std::getenv("BREVANT_TEST_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        const juce::File resources = juce::File(source).getChildFile("resources");
-        auto& folders = PluginProperties::getInstance();
-        ASSERT_TRUE(resources.getChildFile("Traces").copyDirectoryTo(folders.getTracesFolder().toJuceFile()));
-        ASSERT_TRUE(resources.getChildFile("Cabinets").copyDirectoryTo(folders.getCabinetsFolder()));
-    }
-};
-
 struct SettingsRow
 {
     const char* name;
@@ -143,10 +127,10 @@ struct RateRow
     double rate;
 };
 
-class RePrepareTest : public WithSharedContent, public testing::TestWithParam<std::tuple<SettingsRow, RateRow>>
+class RePrepareTest : public testing::TestWithParam<std::tuple<SettingsRow, RateRow>>
 {
 protected:
-    void SetUp() override { installSharedContent(); }
+    void SetUp() override { ASSERT_TRUE(Ferrox::test::installShippedContent()); }
 };
 
 /** A host moves an instance to another rate (a release and a prepare, as at a device change): it plays what a
@@ -191,11 +175,10 @@ void PrintTo(Restore when, std::ostream* os)
     *os << (when == Restore::afterPrepare ? "after the prepare" : "after blocks played");
 }
 
-class RestoreAfterPrepareTest : public WithSharedContent,
-                                public testing::TestWithParam<std::tuple<SettingsRow, Restore>>
+class RestoreAfterPrepareTest : public testing::TestWithParam<std::tuple<SettingsRow, Restore>>
 {
 protected:
-    void SetUp() override { installSharedContent(); }
+    void SetUp() override { ASSERT_TRUE(Ferrox::test::installShippedContent()); }
 };
 
 /** A host restores a state into an instance it has prepared (as at a session load): from the next block on it
