@@ -150,6 +150,16 @@ Ferrox::Program* ProgramManager::getCurrentProgram(Ferrox::juce_ext::ProgramWrit
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
 }
 
+std::optional<Ferrox::Program> ProgramManager::copyProgram(int bankIndex, int programIndex) const
+{
+    const auto scope = banks.lock();
+    const auto* bank = banks.read().getProgramBank(bankIndex);
+    const auto* program = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
+    if (program == nullptr)
+        return std::nullopt;
+    return *program;
+}
+
 bool ProgramManager::isCurrent(int bankIndex, int programIndex) const
 {
     const auto* bank = banks.read().getCurrentProgramBank();

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
 
 /** Keeps the banks of a program bank aggregator in step with a folder tree: one sub-folder of the root folder
     per bank, one file "<program name>.<extension>" of program JSON (UTF-8) per program. Bank index -1 stands for
@@ -144,6 +145,10 @@ public:
 
     void addListener(Listener* listener) { listeners.add(listener); }
     void removeListener(Listener* listener) { listeners.remove(listener); }
+
+    /** A copy of a program made under the banks' writer scope, none when there is no such program. Read the
+        values of a program the parameter worker may be writing (the current one) only through such a copy. */
+    [[nodiscard]] std::optional<Ferrox::Program> copyProgram(int bankIndex, int programIndex) const;
 
     /** The banks, for reading. */
     [[nodiscard]] const Ferrox::ProgramBankAggregator& getAggregator() const noexcept { return banks.read(); }

@@ -217,9 +217,10 @@ void BM_StateChunk_RestoreCollidingNames(benchmark::State& state)
     juce::MemoryBlock plain;
     source.getStateInformation(plain);
     Variant root;
-    (void)JSON::parse(String::fromByteRange(static_cast<const char*>(plain.getData()), 0,
-                                            static_cast<std::int64_t>(std::strlen(static_cast<const char*>(plain.getData())))),
-                      root);
+    (void)JSON::parse(
+        String::fromByteRange(static_cast<const char*>(plain.getData()), 0,
+                              static_cast<std::int64_t>(std::strlen(static_cast<const char*>(plain.getData())))),
+        root);
     Variant names(Variant::Type::object);
     for (const auto& name : hostileNames(numNames, false))
         names.getObjectReference().addNewValue(String(name.c_str()), Variant(1));
@@ -238,17 +239,22 @@ void BM_Bank_Read(benchmark::State& state)
     const auto count = static_cast<int>(state.range(0));
     const bool collidingMetadata = state.range(1) == 1;
     ProgramBank source("Factory", makePrototype(), descriptor());
-    Program program = makePrototype();
-    for (int i = 1; i < (collidingMetadata ? 1 : count); ++i)
-    {
-        program.setName(String("Program ") + String(i));
-        source.addOrReplaceProgram(program, false);
-    }
     if (collidingMetadata)
         for (const auto& name : hostileNames(count, true))
             source.setMetadata(String(name.c_str()), Variant(1));
     Variant json;
     source.writeToJSON(json);
+    // The file's program objects are written out directly: adding them to a bank one by one would search the
+    // bank for each name, and the set-up would take longer than the read.
+    Variant programs = json.getObjectReference().getValue("Programs");
+    const Variant first = programs.getArrayReference()[0];
+    for (int i = 1; i < (collidingMetadata ? 1 : count); ++i)
+    {
+        Variant program = first;
+        program.getObjectReference().setValue("Name", Variant(String("Program ") + String(i)));
+        programs.getArrayReference().add(program);
+    }
+    json.getObjectReference().setValue("Programs", programs);
 
     for (auto _ : state)
     {

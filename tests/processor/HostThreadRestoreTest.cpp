@@ -18,17 +18,9 @@ namespace
 using Ferrox::String;
 using Ferrox::Variant;
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define BREVANT_UNDER_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define BREVANT_UNDER_TSAN 1
-#endif
-
 /** The processor's saved state, with program MIDI bindings and metadata the usage record reads changed. */
-std::string alteredState(BrevantProfilerAudioProcessor& processor, const char* name, int controller)
+std::string alteredState(BrevantProfilerAudioProcessor& processor, const char* name, int controller,
+                         const char* profile)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation(saved);
@@ -47,7 +39,7 @@ std::string alteredState(BrevantProfilerAudioProcessor& processor, const char* n
     if (!metadata.isObject())
         metadata = Variant(Variant::Type::object);
     metadata.getObjectReference().setValue(StateIds::MidiBindings, bindings);
-    metadata.getObjectReference().setValue(StateIds::ProfileName, Variant(String(name)));
+    metadata.getObjectReference().setValue(StateIds::ProfileName, Variant(String(profile)));
     object.setValue("Metadata", metadata);
     return Ferrox::JSON::toString(json).toJuceString().toStdString();
 }
@@ -56,18 +48,15 @@ std::string alteredState(BrevantProfilerAudioProcessor& processor, const char* n
     restore succeeds, and nothing the restore changes is written or read by both threads unguarded. */
 TEST(HostThreadRestoreTest, RestoresOnAHostThreadWhileTheMessageThreadRunsItsLoop)
 {
-#if BREVANT_UNDER_TSAN
-    constexpr int restores = 30; // each restore applies the whole chain, many times slower under the sanitizer
-#else
-    // Each restore adds an entry to the bank, which every later restore searches: far fewer than a host makes.
-    constexpr int restores = 100;
-#endif
+    constexpr int restores = 1000;
     std::unique_ptr<BrevantProfilerAudioProcessor> processor(
         dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
     ASSERT_NE(processor, nullptr);
     processor->setPlayConfigDetails(2, 2, 48000.0, 64);
     processor->prepareToPlay(48000.0, 64);
-    const std::string states[] = { alteredState(*processor, "First", 7), alteredState(*processor, "Second", 9) };
+    // One name, so each restore replaces the program it restored before; the bindings and metadata differ.
+    const std::string states[] = { alteredState(*processor, "Restored", 7, "First"),
+                                   alteredState(*processor, "Restored", 9, "Second") };
     ASSERT_FALSE(states[0].empty());
     ASSERT_FALSE(states[1].empty());
 
@@ -93,7 +82,8 @@ TEST(HostThreadRestoreTest, RestoresOnAHostThreadWhileTheMessageThreadRunsItsLoo
     EXPECT_EQ(failed.load(), 0);
     const auto* program = processor->findCurrentProgram();
     ASSERT_NE(program, nullptr);
-    // Each restore files its program as a new entry of the current bank ("Second 2", …).
-    EXPECT_TRUE(program->getName().toJuceString().startsWith(restores % 2 == 0 ? "Second" : "First"));
+    EXPECT_EQ(program->getName().toJuceString(), "Restored");
+    EXPECT_EQ(program->getMetadata(StateIds::ProfileName).toString().toJuceString(),
+              restores % 2 == 0 ? "Second" : "First");
 }
 } // namespace

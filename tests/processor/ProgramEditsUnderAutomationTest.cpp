@@ -122,13 +122,11 @@ protected:
 
     static float storedLevel(int k) { return 0.1f + 0.2f * float(k); }
 
-    [[nodiscard]] int indexOf(const juce::String& name) const
-    {
-        return bank().indexOfProgram(String(name));
-    }
+    [[nodiscard]] int indexOf(const juce::String& name) const { return bank().indexOfProgram(String(name)); }
     [[nodiscard]] const Ferrox::ProgramBank& bank() const
     {
-        return *processor->getAggregator().getProgramBank(processor->getAggregator().indexOfProgramBank(String(folderName)));
+        return *processor->getAggregator().getProgramBank(
+            processor->getAggregator().indexOfProgramBank(String(folderName)));
     }
     [[nodiscard]] const Ferrox::Program& current() const { return *processor->findCurrentProgram(); }
 
@@ -265,3 +263,20 @@ TEST_F(ProgramEditsUnderAutomationTest, SwitchesDuringAutomationOfTheSameParamet
     }
 }
 } // namespace
+
+/** The views' copies of the current program while the audio thread automates it: each copy holds one of the
+    values the host set, and none reads what the worker is writing (ThreadSanitizer). */
+TEST_F(ProgramEditsUnderAutomationTest, CopiesOfTheCurrentProgramHoldAValueTheHostSet)
+{
+    audio->automate(0.25f);
+    audio->alternate(1 << 30);
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto copy = processor->copyProgram(folder, bank().getCurrentProgramIndex());
+        ASSERT_TRUE(copy.has_value());
+        const float value = copy->getParameterValue(automated);
+        EXPECT_TRUE(std::abs(value - 0.25f) < 1e-6f || std::abs(value - 0.75f) < 1e-6f) << value;
+    }
+    EXPECT_FALSE(processor->copyProgram(folder, bank().getNumPrograms()).has_value());
+    audio->stop();
+}

@@ -4,6 +4,7 @@
 #include "dsp/fft/IRTools.h"
 #include "dsp/processors/VectorOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -83,6 +84,10 @@ void BrevantIRConvolver<T>::loadImpulseResponse(const T* newResponse, int length
     if (!checkImpulseResponse(length, irSampleRate).ok)
         return;
 
+    if (irSampleRate == impulseResponseRate && installedRate == this->getSampleRate() &&
+        std::equal(newResponse, newResponse + length, impulseResponse.begin(), impulseResponse.end()))
+        return;
+
     impulseResponse.assign(newResponse, newResponse + length);
     impulseResponseRate = irSampleRate;
     rebuildForRate(this->getSampleRate(), this->getSampleRate() != irSampleRate);
@@ -117,6 +122,7 @@ template <typename T>
 void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
 {
     const int length = static_cast<int>(impulseResponse.size());
+    installedRate = 0.0f;
 
     if (!derive)
     {
@@ -149,6 +155,7 @@ void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
     }
 
     convolvers.loadImpulseResponse(playedResponse.data(), static_cast<int>(playedResponse.size()), tailThreshold);
+    installedRate = rate;
 }
 
 template <typename T>

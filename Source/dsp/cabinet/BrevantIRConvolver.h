@@ -49,7 +49,9 @@ public:
     /** Stores a copy of the IR (length samples at irSampleRate) and installs it at the current rate: as given
         when the rates are equal, else as a minimum-phase copy resampled to the current rate. Every later rate
         change does the same from the stored IR, so what plays depends on the stored IR and the running rate
-        alone, never on the rates before. Nothing for an IR that checkImpulseResponse() refuses. @messageThread */
+        alone, never on the rates before. Nothing for an IR that checkImpulseResponse() refuses, or for the
+        stored IR again while it plays at the current rate (a restore re-applies every trace's settings).
+        @messageThread */
     void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
 
     /** Back to the IR the convolver was built with: the stored IR becomes the unit impulse at the construction
@@ -91,6 +93,7 @@ private:
     std::vector<T> playedResponse;
     float impulseResponseRate;
     float constructionRate;
+    float installedRate = 0.0f; // the rate playedResponse was made for; 0 while none was made from the stored IR
     bool matchLevel;
     T outputGain = T(1);
 };

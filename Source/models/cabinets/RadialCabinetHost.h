@@ -58,11 +58,18 @@ protected:
     /** Restarts the crossfader and moves both cores to the current position. */
     virtual void refreshCores() = 0;
 
+    void onParameterValueChanging(int index, float value) override
+    {
+        // A position set to the value it holds moves nothing: a restore sets every parameter again, and a blend
+        // and a fade per set would only cost time.
+        positionKept = isPositionParameter(index) && value == getParameterValue(index);
+    }
+
     void onParameterValueChanged(int index, float value) override
     {
         if (isPositionParameter(index))
         {
-            if (!constructing)
+            if (!constructing && !positionKept)
                 stage();
             return;
         }
@@ -92,6 +99,7 @@ protected:
 
 private:
     bool constructing = true;
+    bool positionKept = false;
 };
 
 } // namespace Ferrox

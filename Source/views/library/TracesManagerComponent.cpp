@@ -94,7 +94,7 @@ const LibraryBrowserTable& TracesManagerComponent::getColumns()
 
 //==============================================================================
 const Ferrox::Program* TracesManagerComponent::findTrace(const juce::String& folderName, const juce::String& traceName,
-                                                   int& folderIndex, int& traceIndex)
+                                                         int& folderIndex, int& traceIndex)
 {
     return LibraryBrowserTable::findProgram(getBankList(), folderName, traceName, folderIndex, traceIndex);
 }
@@ -159,9 +159,9 @@ void TracesManagerComponent::loadProgram(int folderIndex, int traceIndex)
     const auto* trace = bank != nullptr ? bank->getProgram(traceIndex) : nullptr;
     if (trace == nullptr || editor == nullptr)
         return;
-    const Ferrox::Program copy(*trace);
-    const int kind = traceType(copy) == "Stomp" ? 1 : 4;
-    editor->loadProgramWithConfirmation(bank->getName().toJuceString(), copy.getName().toJuceString(), kind);
+    // Only the name and type are read: the parameter worker writes the current trace's values.
+    const int kind = traceType(*trace) == "Stomp" ? 1 : 4;
+    editor->loadProgramWithConfirmation(bank->getName().toJuceString(), trace->getName().toJuceString(), kind);
 }
 
 void TracesManagerComponent::openFullBrowser()

@@ -546,8 +546,10 @@ void ProgramManagerComponent::handleMenuResult(int result, int b, int p)
                 isProgram ? deleteProgram(b, p) : deleteFolder(b);
                 break;
             case duplicateId:
-                if (auto* program = getProgram(b, p); isProgram && program != nullptr)
-                    saveProgramToFolder(program, b, toJuce(program->getName()), true, false, false, false);
+                // A copy under the writer scope: the row may be the current program, which the worker writes.
+                if (const auto program = programManager != nullptr ? programManager->copyProgram(b, p) : std::nullopt;
+                    isProgram && program.has_value())
+                    saveProgramToFolder(&*program, b, toJuce(program->getName()), true, false, false, false);
                 break;
             case revealId:
                 revealItem(getItemFile(b, p));
@@ -819,16 +821,17 @@ void ProgramManagerComponent::saveCurrentProgram()
 
 void ProgramManagerComponent::saveProgram(int bankIndex, int programIndex)
 {
-    auto* source = getProgram(bankIndex, programIndex);
-    if (bankIndex == -1 || programIndex == -1 || source == nullptr || programManager == nullptr)
+    const auto source = bankIndex == -1 || programIndex == -1 || programManager == nullptr
+                            ? std::nullopt
+                            : programManager->copyProgram(bankIndex, programIndex);
+    if (!source.has_value())
     {
         showErrorBox(tr(kindName + " not found"));
         return;
     }
-    const auto copy = *source;
-    if (mustSaveAsNew(bankIndex, programIndex) || isPlaceholder(&copy) || getBankName(bankIndex) == "Default")
+    if (mustSaveAsNew(bankIndex, programIndex) || isPlaceholder(&*source) || getBankName(bankIndex) == "Default")
     {
-        const auto program = newProgramFromScratch ? createNewProgram() : copy;
+        const auto program = newProgramFromScratch ? createNewProgram() : *source;
         const auto word = newProgramFromScratch ? displayKindName : kindName;
         // The current program is saved as it is when the name is confirmed, not as it was when the dialog opened.
         const bool saveCurrent = !newProgramFromScratch && isCurrentProgram(bankIndex, programIndex);
