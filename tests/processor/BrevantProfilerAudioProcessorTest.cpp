@@ -495,26 +495,33 @@ TEST_F(ProcessorTest, MirrorSkipsTheExcludedIndexes)
 // once it has published them; the excluded indexes stay out, and a pointer taken before still points at a bank.
 TEST(ProcessorTraceRegistrationTest, WhatArrivesBeforeRegistrationEndsReachesTheTraceProgram)
 {
-    BrevantProfilerAudioProcessor processor;
-    auto& traces = processor.getTraceManager();
+    // Registration ends some 100 ms after construction; on a busy machine this thread may first take the writer
+    // scope after that, so a new processor is made until one is caught with registration still pending.
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor;
     const Ferrox::ProgramBank* earlyBank = nullptr;
     float outputBefore = 0.0f;
+    for (int attempt = 0; attempt < 20 && earlyBank == nullptr; ++attempt)
     {
+        processor = std::make_unique<BrevantProfilerAudioProcessor>();
+        auto& traces = processor->getTraceManager();
         // Held, the writer scope keeps registration from publishing its banks until the values are in.
         const auto writer = traces.lockBanks();
-        const bool registrationPending = traces.getRegistrationState() != 2;
+        if (traces.getRegistrationState() == 2)
+            continue;
         earlyBank = traces.getAggregator().getCurrentProgramBank();
         ASSERT_NE(earlyBank, nullptr);
         outputBefore = earlyBank->getCurrentProgram()->getParameterValue(P::outputLevel);
-        processor.getHostParameter(80)->setValueNotifyingHost(0.3f); // "Delay Mix"
-        processor.getHostParameter(P::outputLevel)->setValueNotifyingHost(0.9f);
-        ASSERT_TRUE(processor.applyPendingParameterChanges());
-        (void)processor.setProgramMetadataUndoable(StateIds::ReverbAlgorithm, Variant(StateIds::Hall));
-        EXPECT_TRUE(registrationPending) << "registration ended before the values were set";
+        processor->getHostParameter(80)->setValueNotifyingHost(0.3f); // "Delay Mix"
+        processor->getHostParameter(P::outputLevel)->setValueNotifyingHost(0.9f);
+        ASSERT_TRUE(processor->applyPendingParameterChanges());
+        (void)processor->setProgramMetadataUndoable(StateIds::ReverbAlgorithm, Variant(StateIds::Hall));
+        EXPECT_NE(traces.getRegistrationState(), 2) << "registration ended while the writer scope was held";
     }
-    ASSERT_TRUE(traceRegistrationEnds(processor));
+    ASSERT_NE(earlyBank, nullptr) << "registration ended before this thread held the writer scope, 20 times";
+    ASSERT_TRUE(traceRegistrationEnds(*processor));
     EXPECT_GE(earlyBank->getNumPrograms(), 1) << "the bank read before registration ended is still alive";
 
+    auto& traces = processor->getTraceManager();
     const auto writer = traces.lockBanks();
     const auto* bank = traces.getAggregator().getCurrentProgramBank();
     ASSERT_NE(bank, nullptr);

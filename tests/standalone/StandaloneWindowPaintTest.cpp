@@ -123,7 +123,9 @@ protected:
         return mismatch;
     }
 
-    /** Lets the window work for up to two seconds, as a user who keeps the pointer still; the last comparison. */
+    /** Lets the window work, as a user who keeps the pointer still, until the screen matches; the last comparison.
+        Stale pixels stay until something repaints them, so the wait can be long: a sanitizer build on a busy
+        machine takes seconds to paint the largest size. */
     Mismatch waitForScreenToMatch() const
     {
         Mismatch last;
@@ -133,7 +135,7 @@ protected:
                 last = compareScreenWithEditor();
                 return last.none();
             },
-            2000);
+            15000);
         return last;
     }
 

@@ -4,6 +4,7 @@
 #include "models/cabinets/MicrophoneCrossfader.h"
 
 #include <memory>
+#include <utility>
 
 namespace Ferrox
 {
@@ -67,9 +68,11 @@ protected:
 
     void onParameterValueChanged(int index, float value) override
     {
+        // Taken once: a call not preceded by onParameterValueChanging (notifyAll) stages as before.
+        const bool kept = std::exchange(positionKept, false);
         if (isPositionParameter(index))
         {
-            if (!constructing && !positionKept)
+            if (!constructing && !kept)
                 stage();
             return;
         }
