@@ -186,6 +186,8 @@ private:
     // Control thread.
     float writerSampleRate = 0.0f;
     int writerFadeLength = 0;
+    float builtSampleRate = 0.0f;
+    int builtFadeLength = 0;
 };
 
 /** The factoriser of the fuzz pedal's tone and volume network. */

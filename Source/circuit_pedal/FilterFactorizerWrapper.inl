@@ -69,6 +69,8 @@ FilterFactorizerWrapper<T, Filter, N>::FilterFactorizerWrapper(std::unique_ptr<F
     , coefficientSets(FactorizerDetail::coefficientSetOf<CoefficientSet>(*filter, fadeLength))
     , writerSampleRate(filter->getSampleRate())
     , writerFadeLength(fadeLength)
+    , builtSampleRate(writerSampleRate)
+    , builtFadeLength(fadeLength)
 {
     gainSection.digitalNumerator()[0] = T(1);
     zeroToPole.fill(-1);
@@ -108,7 +110,8 @@ template <typename T, typename Filter, int N>
 void FilterFactorizerWrapper<T, Filter, N>::setSampleRate(float newSampleRate) noexcept
 {
     filter->setSampleRate(newSampleRate);
-    writerFadeLength = FactorizerDetail::rescaledFadeLength(writerFadeLength, writerSampleRate, newSampleRate);
+    // From the construction's length and rate: rescaling the previous rate's would round up at each change.
+    writerFadeLength = FactorizerDetail::rescaledFadeLength(builtFadeLength, builtSampleRate, newSampleRate);
     writerSampleRate = newSampleRate;
     publish();
 }

@@ -197,7 +197,9 @@ TEST(FilterFactorizerTest, RateChangeRescalesTheFadeAndAlwaysRefactorises)
     auto& f = *scripted.factorizer;
     EXPECT_EQ(f.getFadeLength(), 441);
 
-    f.setSampleRate(48000.0f);
+    // Through rates that would each round the length up, back to what one change gives.
+    for (const float rate : { 22050.0f, 7000.0f, 96000.0f, 48000.0f })
+        f.setSampleRate(rate);
     EXPECT_EQ(f.getPublishedFadeLength(), 480);
     const int before = f.getNumFactorisations();
     f.processBlock(nullptr, nullptr, 0);

@@ -2,6 +2,7 @@
 #include "effects/reverb/DelayPitchShifter.h"
 #include "effects/reverb/FractionalTappedDelayLine.h"
 #include "effects/reverb/NestedAllPassFilterChain.h"
+#include "effects/reverb/ReverbLines.h"
 
 #include "effects/ReverbTestSignals.h"
 
@@ -101,15 +102,18 @@ TEST(NestedAllPassFilterChainTest, ElementAddedLastIsOutermostAndNestsTheEarlier
         ASSERT_EQ(chain.processSample(0.0), 0.0);
 }
 
-TEST(NestedAllPassFilterChainTest, ModulatedElementRescalesBaseAndExcursionByTruncation)
+TEST(NestedAllPassFilterChainTest, ModulatedElementTakesBaseAndExcursionFromTheirMsAtEveryRate)
 {
-    Chain::ModulatedAllPassElement element(1212.0 / 34.125, 121.0 / 34.125, 44100.0f, 0.25, 0.938);
-    const int base = element.getBase();
-    const int excursion = element.getExcursion();
-    EXPECT_EQ(base, int(std::ceil(44.1 * (1212.0 / 34.125))));
-    element.setSampleRate(48000.0f);
-    EXPECT_EQ(element.getBase(), int(base * 48000.0 / 44100.0));
-    EXPECT_EQ(element.getExcursion(), int(excursion * 48000.0 / 44100.0));
+    const double baseMs = 1212.0 / 34.125, excursionMs = 121.0 / 34.125;
+    Chain::ModulatedAllPassElement element(baseMs, excursionMs, 44100.0f, 0.25, 0.938);
+    EXPECT_EQ(element.getBase(), int(std::ceil(44.1 * baseMs)));
+    // Through rates whose counts a rescale from the previous rate would truncate differently.
+    for (const float rate : { 22050.0f, 48000.0f, 96000.0f, 11025.0f, 48000.0f })
+    {
+        element.setSampleRate(rate);
+        EXPECT_EQ(element.getBase(), reverb::samplesForMs(rate, baseMs)) << rate;
+        EXPECT_EQ(element.getExcursion(), reverb::samplesForMs(rate, excursionMs)) << rate;
+    }
 
     Chain chain;
     chain.addElement(new Chain::ModulatedAllPassElement(1212.0 / 34.125, 121.0 / 34.125, 44100.0f, 0.25, 0.938));

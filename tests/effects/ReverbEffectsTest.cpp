@@ -248,6 +248,65 @@ TEST_P(EveryReverb, ProcessingAndParameterChangesAllocateNothing)
     EXPECT_EQ(counter.getNumAllocations(), 0);
 }
 
+/** How many samples of two renders differ, and by how much at most. */
+testing::AssertionResult sameSamples(const std::vector<double>& a, const std::vector<double>& b)
+{
+    int differing = 0;
+    double largest = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+        {
+            ++differing;
+            largest = std::max(largest, std::abs(a[i] - b[i]));
+        }
+    if (differing == 0 && a.size() == b.size())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differing << " of " << a.size() << " samples differ, by up to " << largest;
+}
+
+/** Moved to another rate after playing (a rate change and a reset, as a host's release and prepare do), a reverb
+    plays as one prepared at that rate only, to the bit. The settings come before the first prepare, and a block
+    takes them over at the rate it runs at; those a reverb lacks are skipped. */
+TEST_P(EveryReverb, AtARateAfterAnotherPlaysAsOnePreparedThereOnly)
+{
+    constexpr int block = 512;
+    const auto prepare = [](Processor& p, float rate)
+    {
+        p.setSampleRate(rate);
+        p.setMaximumBlockSize(block);
+        p.reset();
+    };
+    const auto makeSet = []
+    {
+        auto p = GetParam().make();
+        for (const auto& [name, value] :
+             { std::pair { "Pre Delay", 0.0f }, { "Time", 0.5f }, { "Damping", 0.3f }, { "Shim. Pre Delay", 0.5f } })
+            if (const int index = p->indexOfParameter(name); index >= 0)
+                p->setParameterValue(index, value);
+        return p;
+    };
+    const auto play = [](Processor& p, float rate, std::uint32_t seed)
+    {
+        const int n = int(rate) / 2;
+        std::vector<double> l = test::makeNoise(n, 0.3, seed), r = test::makeNoise(n, 0.3, seed + 1u);
+        processInBlocks(p, Layout::stereo, l, r, block);
+        l.insert(l.end(), r.begin(), r.end());
+        return l;
+    };
+    for (const auto& [earlier, rate] :
+         { std::pair { 22050.0f, 44100.0f }, { 48000.0f, 44100.0f }, { 44100.0f, 96000.0f } })
+    {
+        SCOPED_TRACE(testing::Message() << rate << " Hz after " << earlier << " Hz");
+        auto moved = makeSet();
+        prepare(*moved, earlier);
+        (void)play(*moved, earlier, 1u);
+        prepare(*moved, rate);
+        auto fresh = makeSet();
+        prepare(*fresh, rate);
+        EXPECT_TRUE(sameSamples(play(*moved, rate, 2u), play(*fresh, rate, 2u)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FourReverbs, EveryReverb, testing::ValuesIn(reverbRows), rowName);
 
 //==============================================================================

@@ -211,6 +211,14 @@ TEST(ReverbEngineCrossfaderTest, RateChangeKeepsTheFadeDuration)
     EXPECT_EQ(pair->getFadeLength(), 24000);
     EXPECT_EQ(pair->getActive().getSampleRate(), 48000.0f);
     EXPECT_EQ(pair->getStandby().getSampleRate(), 48000.0f);
+
+    // Through rates that would each round the count up, back to a length one rate change gives.
+    auto straight = std::make_unique<Pair>(makeEngine(), makeEngine(), 22051, 1);
+    straight->setSampleRate(44100.0f);
+    auto moved = std::make_unique<Pair>(makeEngine(), makeEngine(), 22051, 1);
+    for (const float rate : { 22050.0f, 7000.0f, 96000.0f, 44100.0f })
+        moved->setSampleRate(rate);
+    EXPECT_EQ(moved->getFadeLength(), straight->getFadeLength());
 }
 
 } // namespace

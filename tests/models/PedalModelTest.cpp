@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,6 +43,44 @@ TEST(PedalModelTest, OnePolesKeepTheirCutoffAcrossRateChanges)
     l.setSampleRate(44100.0f);
     EXPECT_NEAR(h.getCutoff(), 716.0, 716.0 * 1e-5);
     EXPECT_NEAR(l.getCutoff(), 7270.0, 7270.0 * 1e-5);
+}
+
+// Whatever rates came between, a one-pole lands on the coefficients of one moved straight to the last rate: a
+// cut-off on setCutoff's there, weights set directly on themselves back at their own rate.
+TEST(PedalModelTest, OnePolesForgetTheRatesBetween)
+{
+    const auto settled = [](const std::vector<float>& rates, auto set)
+    {
+        OnePoleLowpass l;
+        OnePoleHighpass h;
+        set(l, h);
+        for (const float rate : rates)
+        {
+            l.setSampleRate(rate);
+            h.setSampleRate(rate);
+        }
+        return std::array { l.a, l.b, h.r };
+    };
+    const auto cutoffs = [](OnePoleLowpass& l, OnePoleHighpass& h)
+    {
+        l.setCutoff(7270.0);
+        h.setCutoff(716.0);
+    };
+    const auto weights = [](OnePoleLowpass& l, OnePoleHighpass& h)
+    {
+        l.a = 0.3;
+        l.b = 0.7;
+        h.r = 0.99;
+    };
+    const std::vector<float> between { 22050.0f, 96000.0f, 11025.0f, 48000.0f };
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        auto path = between;
+        path.push_back(rate);
+        EXPECT_EQ(settled(path, cutoffs), settled({ rate }, cutoffs)) << rate;
+        EXPECT_EQ(settled(path, weights), settled({ rate }, weights)) << rate;
+    }
+    EXPECT_EQ(settled({ 48000.0f, 44100.0f }, weights), (std::array { 0.3, 0.7, 0.99 }));
 }
 
 TEST(PedalModelTest, DS1LowpassFollowsDriveAboveTheMiddleAndDefaultsClipAtTheirKnees)
@@ -254,6 +295,44 @@ TEST_P(EveryPedal, BlockLengthsDoNotChangeTheOutput)
         }
 
         EXPECT_EQ(actual, expected) << rate;
+    }
+}
+
+/** Moved to another rate after playing (a rate change and a reset, as a host's release and prepare do), a pedal
+    plays as one prepared at that rate only, to the bit: its filters and networks come from the knobs and the new
+    rate, not from the earlier rate's coefficients. */
+TEST_P(EveryPedal, AtARateAfterAnotherPlaysAsOnePreparedThereOnly)
+{
+    using Pedal = ProgrammableSpecializedAudioProcessor<double>;
+    const auto makeTurned = []
+    {
+        auto pedal = GetParam().make(44100.0f);
+        for (int index = 1; index < pedal->getNumParameters(); ++index)
+            pedal->setParameterValue(index, 0.3f + 0.05f * static_cast<float>(index));
+        return pedal;
+    };
+    const auto prepareAndPlay = [](Pedal& pedal, float rate)
+    {
+        pedal.setSampleRate(rate);
+        pedal.setMaximumBlockSize(512);
+        pedal.reset();
+        const auto x = sine(8192, 220.0, rate, 2.0);
+        std::vector<double> y(x.size());
+        for (int position = 0; position < 8192; position += 512)
+            pedal.process(x.data() + position, y.data() + position, 512);
+        return y;
+    };
+    for (const auto& [earlier, rate] :
+         { std::pair { 22050.0f, 44100.0f }, { 48000.0f, 44100.0f }, { 44100.0f, 96000.0f }, { 96000.0f, 48000.0f } })
+    {
+        auto moved = makeTurned();
+        (void)prepareAndPlay(*moved, earlier);
+        const auto played = prepareAndPlay(*moved, rate);
+        const auto fresh = prepareAndPlay(*makeTurned(), rate);
+        double largest = 0.0;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            largest = std::max(largest, std::abs(played[i] - fresh[i]));
+        EXPECT_EQ(largest, 0.0) << rate << " Hz after " << earlier << " Hz";
     }
 }
 

@@ -210,6 +210,9 @@ public:
 
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
+        // Output channels without an input (mono in, stereo out) come as the host left them.
+        for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+            buffer.clear(ch, 0, buffer.getNumSamples());
         const auto gainAtStart = gain->get();
         // A restored state starts afresh, as a fresh instance given it would: nothing of what played before sounds.
         if (restoreClearsEcho.exchange(false))

@@ -111,10 +111,6 @@ const SettingsRow settingsRows[] = {
     { "EverySwitchOn", everySwitchOn },
 };
 
-// The reverb, the Rirodiviz pedal and overdrives 1, 2 and 6 still keep something of an earlier rate, so every
-// switch on is left out of the rate rows until they do.
-const SettingsRow rateSettingsRows[] = { settingsRows[0], settingsRows[1], settingsRows[2] };
-
 std::string rowName(const SettingsRow& row)
 {
     return row.name;
@@ -152,7 +148,7 @@ TEST_P(RePrepareTest, PlaysAsAFreshInstanceAtTheNewRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RePrepareTest,
-                         testing::Combine(testing::ValuesIn(rateSettingsRows),
+                         testing::Combine(testing::ValuesIn(settingsRows),
                                           testing::Values(RateRow { 48000.0, 44100.0 }, RateRow { 22050.0, 44100.0 },
                                                           RateRow { 44100.0, 96000.0 })),
                          [](const auto& testInfo)

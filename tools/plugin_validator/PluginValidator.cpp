@@ -1522,8 +1522,7 @@ CheckResult PluginValidator::checkRePrepareAtEveryRatePlaysAsFresh()
 {
     // As a host whose device changes rate: one instance is released and prepared at each rate of the rate check
     // after each other, and plays there. Each time it must play, to the bit offline, as a fresh instance prepared
-    // at that rate only, with its defaults. (With every switch on, the reverb and some pedals still keep something
-    // of an earlier rate.)
+    // at that rate only, with its defaults and with every switch on.
     constexpr int hostBlock = 512;
     constexpr int inputSeed = 9753;
     CheckResult result, audio;
@@ -1532,7 +1531,7 @@ CheckResult PluginValidator::checkRePrepareAtEveryRatePlaysAsFresh()
     int compared = 0, differing = 0;
     juce::String firstDifference;
 
-    for (const bool switchesOn : { false })
+    for (const bool switchesOn : { false, true })
     {
         const auto makeSetUp = [this, switchesOn](juce::String& error)
         {

@@ -26,9 +26,9 @@ public:
     /** Fade length in samples; at least one sample is used (a zero-length fade would need an infinite step). */
     void setFadeLength(int numSamples) noexcept
     {
-        fadeLength = std::max(1, numSamples);
-        fadeStep = 1.0f / float(fadeLength);
-        fadePosition = 0;
+        applyFadeLength(numSamples);
+        lengthAsSet = fadeLength;
+        rateAsSet = 0.0f;
     }
 
     /** ceil(rate x ms / 1000), with 0 for results that are negative or do not fit an int. */
@@ -38,11 +38,14 @@ public:
         return samples >= 0.0 && samples <= double(std::numeric_limits<int>::max()) ? int(samples) : 0;
     }
 
-    /** Keeps the fade's duration in milliseconds across a rate change. */
+    /** Keeps the fade's duration in milliseconds across a rate change: the length as last set, at the rate it was
+        set at (the old rate of the first change since), so the rates between round nothing in. */
     void rescaleFadeLength(float oldRate, float newRate) noexcept
     {
-        const double ms = oldRate > 0.0f ? std::max(0.0, double(fadeLength) / double(oldRate) * 1000.0) : 0.0;
-        setFadeLength(samplesFor(newRate, ms));
+        if (rateAsSet <= 0.0f)
+            rateAsSet = oldRate;
+        const double ms = rateAsSet > 0.0f ? std::max(0.0, double(lengthAsSet) / double(rateAsSet) * 1000.0) : 0.0;
+        applyFadeLength(samplesFor(newRate, ms));
     }
 
     /** Takes over published values when idle: a value that differs from the active instance's (NaN counts as
@@ -94,6 +97,13 @@ public:
 
     void restartFade() noexcept { fadePosition = 0; }
 
+    void applyFadeLength(int numSamples) noexcept
+    {
+        fadeLength = std::max(1, numSamples);
+        fadeStep = 1.0f / float(fadeLength);
+        fadePosition = 0;
+    }
+
     ParameterChangeList changes;
     bool crossfadeOnChange = true;
     bool fading = false;
@@ -102,6 +112,8 @@ public:
     int fadeLength = 1;
     int fadePosition = 0;
     float fadeStep = 1.0f;
+    int lengthAsSet = 1;
+    float rateAsSet = 0.0f; // 0 until the first rate change after setFadeLength
 };
 
 } // namespace Ferrox

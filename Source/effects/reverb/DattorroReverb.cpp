@@ -116,10 +116,8 @@ void DattorroReverb<T>::setParameter(int type, double x) noexcept
     switch (type)
     {
         case preDelayType:
-            if (x > 0.0)
-                preDelayMs = x;
-            else
-                preDelayMs = 1000.0 / double(sampleRate); // one sample
+            oneSamplePreDelay = !(x > 0.0);
+            preDelayMs = oneSamplePreDelay ? 1000.0 / double(sampleRate) : x;
             applyPreDelay();
             break;
         case earlyReflectionLevelType:
@@ -233,6 +231,9 @@ void DattorroReverb<T>::setSampleRate(float newRate)
         filter->setSampleRate(newRate);
 
     sampleRate = newRate;
+    // One sample stays one sample at every rate.
+    if (oneSamplePreDelay)
+        preDelayMs = 1000.0 / double(sampleRate);
     reverb::reserveDelay(preDelay, reverb::samplesForMs(newRate, maximumPreDelayMs));
     applyPreDelay();
     updateSizeDependents();

@@ -168,6 +168,7 @@ private:
     double dryLevel = 1.0;
     double wetLevel = 0.5;
     double preDelayMs = 10.0;
+    bool oneSamplePreDelay = false; // a pre-delay of 0 or below, held at one sample whatever the rate
     double earlyReflectionLevel = 0.0;
     double decay = 0.5;
     double bandwidth = 0.9995;

@@ -49,6 +49,18 @@ void FerroxSpaceReverbV1<T>::reserveShifters()
 }
 
 template <typename T>
+void FerroxSpaceReverbV1<T>::applyShimmerWindows() noexcept
+{
+    for (size_t side = 0; side < 2; ++side)
+    {
+        const int window =
+            std::max(minimumShimmerWindow, reverb::samplesForMs(this->sampleRate, shimmerWindowMs[side]));
+        if (window != shifters[side].getWindow())
+            shifters[side].setWindow(window);
+    }
+}
+
+template <typename T>
 void FerroxSpaceReverbV1<T>::setParameter(int type, double x) noexcept
 {
     if (this->setSharedParameter(type, x))
@@ -60,15 +72,9 @@ void FerroxSpaceReverbV1<T>::setParameter(int type, double x) noexcept
             shimmerFactor = x;
             break;
         case shimmerWindowType:
-        {
-            const float rate = this->sampleRate;
-            const int windows[2] = { std::max(minimumShimmerWindow, reverb::samplesForMs(rate, x)),
-                                     std::max(minimumShimmerWindow, reverb::samplesForMs(rate, 0.9 * x)) };
-            for (size_t side = 0; side < 2; ++side)
-                if (windows[side] != shifters[side].getWindow())
-                    shifters[side].setWindow(windows[side]);
+            shimmerWindowMs = { x, 0.9 * x };
+            applyShimmerWindows();
             break;
-        }
         case shimmerModeType:
             shifters[0].setSpeed(x < 0.5 ? 2.0 : 3.0);
             break;
@@ -93,6 +99,7 @@ void FerroxSpaceReverbV1<T>::setSampleRate(float newRate)
     for (auto& blocker : dcBlockers)
         blocker.setSampleRate(newRate);
     reserveShifters();
+    applyShimmerWindows();
     reset();
 }
 

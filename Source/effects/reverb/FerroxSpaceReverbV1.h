@@ -14,7 +14,8 @@ namespace Ferrox
     d' = DC(d) + shimmer factor x shifter(d).
 
     Setting types beyond the hall's 0 to 15: 16 shimmer factor (0.15), 17 shimmer window ms (left
-    max(128, ceil(rate x ms / 1000)) samples, right 0.9 times that; a changed shifter is reset), 18 shimmer
+    max(128, ceil(rate x ms / 1000)) samples, right the same of 0.9 times the ms, both kept in ms across rate
+    changes; a changed shifter is reset), 18 shimmer
     mode (left ratio 2 below 0.5, 3 from 0.5; the right one stays at 2), 19 output-node mode, 20 dry level (0),
     21 wet level (1). The shifters are sized for windows of up to maximumShimmerWindowMs, so no setting
     allocates.
@@ -50,7 +51,7 @@ public:
     /** Types 0 to 21; others are ignored. @realtime */
     void setParameter(int type, double x) noexcept;
 
-    /** The hall's rate change; the shimmer windows keep their sample counts. Allocates. */
+    /** The hall's rate change; the shimmer windows keep their ms. Allocates. */
     void setSampleRate(float newRate);
 
     /** @realtime */
@@ -72,10 +73,13 @@ private:
     }
 
     void reserveShifters();
+    /** Each shifter's window from its ms at the current rate; a changed shifter is reset. @realtime */
+    void applyShimmerWindows() noexcept;
 
     std::array<OnePoleHighpass, 2> dcBlockers;
     std::array<DelayPitchShifter<T>, 2> shifters;
     double shimmerFactor = double(0.15f);
+    std::array<double, 2> shimmerWindowMs { maximumShimmerWindowMs, maximumShimmerWindowMs };
 };
 
 extern template class FigureEightReverb<double, FerroxSpaceReverbV1<double>>;

@@ -8,6 +8,7 @@
 #include "dsp/filters/OnePoleFilters.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace Ferrox
@@ -148,7 +149,8 @@ public:
     /** Types 0 to 15; false (nothing done) for others. @realtime */
     bool setSharedParameter(int type, double x) noexcept;
 
-    /** Keeps every time in ms at the new rate, then resets. Allocates. */
+    /** Keeps every time in ms and every filter's cut-off at the new rate (a damping set by type 8 keeps its
+        weights), then resets. Allocates. */
     void setSampleRate(float newRate);
     [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
 
@@ -216,6 +218,8 @@ private:
     void prepareModulation(int numSamples) noexcept;
     void computeOutputTaps() noexcept;
     void applyPreDelay() noexcept;
+    /** Both damping filters take the weights of the damping setting. */
+    void applyDamping() noexcept;
 
     using Chain = NestedAllPassFilterChain<T>;
 
@@ -249,6 +253,7 @@ private:
     typename Chain::FeedforwardCombElement *combA2 = nullptr, *combB2 = nullptr;
     std::array<AllPassFilter<T>*, 4> allPassesInOrder {};
     std::array<double, numOutputTaps> outputTaps {};
+    double damping = std::numeric_limits<double>::quiet_NaN(); // type 8, NaN until set
 };
 
 } // namespace Ferrox

@@ -122,6 +122,16 @@ void FigureEightReverb<T, Derived>::applyPreDelay() noexcept
 }
 
 template <typename T, typename Derived>
+void FigureEightReverb<T, Derived>::applyDamping() noexcept
+{
+    for (auto* filter : { &dampingLeft, &dampingRight })
+    {
+        filter->a = 1.0 - damping;
+        filter->b = damping;
+    }
+}
+
+template <typename T, typename Derived>
 void FigureEightReverb<T, Derived>::setOutputNodeModeFrom(double x) noexcept
 {
     // truncate(2x), with 1 for x = 1 (and anything above).
@@ -172,11 +182,8 @@ bool FigureEightReverb<T, Derived>::setSharedParameter(int type, double x) noexc
             outerB2->setG(-x);
             return true;
         case dampingType:
-            for (auto* filter : { &dampingLeft, &dampingRight })
-            {
-                filter->a = 1.0 - x;
-                filter->b = x;
-            }
+            damping = x;
+            applyDamping();
             return true;
         case diffusion1Type:
             apA2.setG(-x);
@@ -225,6 +232,9 @@ void FigureEightReverb<T, Derived>::setSampleRate(float newRate)
     for (auto* filter :
          { &dampingLeft, &dampingRight, &feedbackLeft, &feedbackRight, &earlyFilterLeft, &earlyFilterRight })
         filter->setSampleRate(newRate);
+    // A damping that was set is the weight pair at every rate, as in an engine given it after its rate change.
+    if (!std::isnan(damping))
+        applyDamping();
 
     if (newRate != sampleRate)
         for (auto* line : { &delayA1, &delayA2, &delayA3, &delayA4, &delayB1, &delayB2, &delayB3, &delayB4 })

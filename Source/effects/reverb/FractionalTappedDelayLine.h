@@ -38,7 +38,7 @@ public:
         return y;
     }
 
-    /** Rescales the tap positions (ms kept) and the line. */
+    /** Derives the tap positions from their ms at the new rate again and rescales the line. */
     void setTapsSampleRate(float newRate);
 
     [[nodiscard]] int getNumTaps() const noexcept { return numTaps; }
@@ -47,9 +47,12 @@ public:
     [[nodiscard]] double getTapGain(int i) const noexcept { return gains[size_t(i)]; }
 
 private:
+    /** The position of a tap at ms at the current rate. */
+    [[nodiscard]] double positionFor(double ms) const noexcept;
     /** The positions split for the current length. */
     void splitPositions() noexcept;
 
+    std::vector<double> tapMs;
     std::vector<double> positions;
     std::vector<double> gains;
     std::vector<typename DelayLine<T>::SplitPosition> splitTaps;

@@ -35,6 +35,8 @@ NestedAllPassFilterChain<T>::ModulatedAllPassElement::ModulatedAllPassElement(do
                        sampleRate, g, k)
     , base(reverb::samplesForMs(sampleRate, baseMs))
     , excursion(reverb::samplesForMs(sampleRate, excursionMs))
+    , nominalBaseMs(baseMs)
+    , nominalExcursionMs(excursionMs)
     , lfo(Oscillator<double>::sine, 0.1, sampleRate, 1.0, 0.5, 0.0)
 {
 }
@@ -56,9 +58,10 @@ void NestedAllPassFilterChain<T>::ModulatedAllPassElement::prepareModulation(int
 template <typename T>
 void NestedAllPassFilterChain<T>::ModulatedAllPassElement::setSampleRate(float newRate)
 {
-    const double ratio = double(newRate) / double(this->sampleRate);
-    base = std::max(0, int(double(base) * ratio));
-    excursion = std::max(0, int(double(excursion) * ratio));
+    // From the nominal times, as at construction: counts scaled from the previous rate's would depend on the
+    // rates between.
+    base = reverb::samplesForMs(newRate, nominalBaseMs);
+    excursion = reverb::samplesForMs(newRate, nominalExcursionMs);
     AllPassFilter<T>::setSampleRate(newRate);
     // The swing reaches base + 1.5 excursion; the ring must hold it even when truncation and the ms rounding
     // of the line disagree.

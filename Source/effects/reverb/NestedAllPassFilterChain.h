@@ -108,7 +108,8 @@ public:
         {
             Element::processBlock(in, out, numSamples);
         }
-        /** Base and excursion scale by new rate / old rate (truncated), then the line follows. */
+        /** Base and excursion become ceil(rate x ms / 1000) of their nominal ms again, then the line
+            follows. */
         void setSampleRate(float newRate) override;
         void reset() noexcept override;
 
@@ -127,6 +128,8 @@ public:
     private:
         int base;
         int excursion;
+        double nominalBaseMs;
+        double nominalExcursionMs;
         LFO<double> lfo;
         std::array<double, maximumPrepared> prepared {};
         int numPrepared = 0;
