@@ -42,20 +42,8 @@ private:
 class FileDialogsRevealTest : public testing::TestWithParam<int>
 {
 protected:
-    FileDialogsRevealTest()
-    {
-        (void)juce::File(juce::String(bin.child("."))).createDirectory();
-        if (GetParam() >= 0)
-        {
-            const juce::File opener(juce::String(bin.child("xdg-open")));
-            (void)opener.replaceWithText("#!/bin/sh\nexit " + juce::String(GetParam()) + "\n", false, false, "\n");
-            (void)opener.setExecutePermission(true);
-        }
-    }
-
     Ferrox::test::TemporaryFolder folder;
-    Ferrox::test::TemporaryFolder bin;
-    Ferrox::test::ScopedEnvironmentVariable path { "PATH", bin.child(".") };
+    Ferrox::test::ScopedOpenerPath machine { GetParam() };
 };
 
 TEST_P(FileDialogsRevealTest, TheErrorBoxSaysWhereTheFileIs)
