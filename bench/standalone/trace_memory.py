@@ -2,11 +2,13 @@
 """Resident memory of the Standalone application around the Tracer's runs, as a user makes them: the application
 as installed (the shared data in a fresh home, as idle_memory.sh installs it), driven through its window with the
 X server's own pointer and key events (XTest). A processed recording is made from the installed TracerTone.wav
-(a soft clipper), imported on the Setup page and traced in the Default mode on the CPU. VmRSS is read from
-/proc before the first run, after a cancelled run, after a second cancelled run and, with --finish, after a run
-left to end on its own (at least 50 epochs of the 190 s tone: some ten minutes on eight cores).
+(a soft clipper), imported on the Setup page and traced in the Default mode on the CPU. VmRSS and its private part
+RssAnon are read from /proc before the first run, after a cancelled run, after a second cancelled run and, with
+--finish, after a run left to end on its own (at least 50 epochs of the 190 s tone: some ten minutes on eight
+cores).
 
-A cancel lets the epoch in progress complete, so each cancelled run lasts an epoch. Needs a display; on a machine
+A cancel lets the epoch in progress complete, so each cancelled run lasts an epoch. The application allows one
+instance on the machine (a lock in /var/tmp), so nothing else may run it meanwhile. Needs a display; on a machine
 without one:
     tests/editor/with_display.sh bench/standalone/trace_memory.py [--build build/release] [--app PATH] [--finish]
         [--keep-free-heap]
@@ -155,12 +157,15 @@ class Standalone:
         self.step = 0
         deadline = time.time() + 60
         self.origin = None
-        while self.origin is None and time.time() < deadline:
+        while self.origin is None and time.time() < deadline and self.process.poll() is None:
             time.sleep(0.5)
             self.origin = window_origin("Qorvane Brevant")
         if self.origin is None:
+            ended = self.process.poll() is not None
             self.close()
-            sys.exit("the application's window did not show")
+            # The application allows one instance on the machine: a second one quits at once.
+            raise RuntimeError("the application ended before its window showed (is it running already?)" if ended
+                               else "the application's window did not show")
         self.wait_until_idle()
 
     def click(self, point, settle=1.0):
@@ -235,9 +240,10 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
 
-    app = Standalone(apps[0], home, args.shots, build_trim_stub(work) if args.keep_free_heap else None)
     figures = []
+    app = None
     try:
+        app = Standalone(apps[0], home, args.shots, build_trim_stub(work) if args.keep_free_heap else None)
         app.click(CAPTURE_MY_GEAR)
         app.click(PROCEED)
         app.click(AMP_TYPE)
@@ -275,7 +281,8 @@ def main():
         if args.finish:
             figures.append(("after a finished run", run(False)))
     finally:
-        app.close()
+        if app:
+            app.close()
         shutil.rmtree(work, ignore_errors=True)
     for name, (resident, private) in figures:
         print("%-30s VmRSS %7.1f MB  RssAnon %7.1f MB" % (name, resident, private))
