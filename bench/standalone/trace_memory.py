@@ -4,8 +4,8 @@ as installed (the shared data in a fresh home, as idle_memory.sh installs it), d
 X server's own pointer and key events (XTest). A processed recording is made from the installed TracerTone.wav
 (a soft clipper), imported on the Setup page and traced in the Default mode on the CPU. VmRSS and its private part
 RssAnon are read from /proc before the first run, after a cancelled run, after a second cancelled run and, with
---finish, after a run left to end on its own (at least 50 epochs of the 190 s tone: some ten minutes on eight
-cores).
+--finish, after a run left to end on its own (at least 50 epochs of the 190 s tone: 16-17 minutes on eight cores
+shared with other builds).
 
 A cancel lets the epoch in progress complete, so each cancelled run lasts an epoch. The application allows one
 instance on the machine (a lock in /var/tmp), so nothing else may run it meanwhile. Needs a display; on a machine
