@@ -1,18 +1,20 @@
 #include "platform/FreeHeapRelease.h"
 
-#if defined(__GLIBC__)
+// Included before __GLIBC__ is tested: the C library's own headers define it.
 #include <malloc.h>
-#endif
 
 namespace Ferrox::platform
 {
 
-void releaseFreeHeapMemory() noexcept
+bool releaseFreeHeapMemory() noexcept
 {
 #if defined(__GLIBC__)
     // glibc keeps freed memory in its arenas, one per thread that allocated, until it is trimmed; the trim covers
     // all arenas and the free pages inside them, not only the top of the main heap.
     (void)::malloc_trim(0);
+    return true;
+#else
+    return false;
 #endif
 }
 

@@ -4,6 +4,9 @@ namespace Ferrox::platform
 {
 
 // The Windows and macOS heaps give large freed blocks back by themselves.
-void releaseFreeHeapMemory() noexcept {}
+bool releaseFreeHeapMemory() noexcept
+{
+    return false;
+}
 
 } // namespace Ferrox::platform

@@ -1,6 +1,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -114,6 +115,16 @@ TemporaryFolder::~TemporaryFolder()
 std::string TemporaryFolder::child(const std::string& relativePath) const
 {
     return (folder / relativePath).string();
+}
+
+ScopedOpenerPath::ScopedOpenerPath(int openerStatus)
+    : path("PATH", bin.path().string())
+{
+    if (openerStatus < 0)
+        return;
+    const auto opener = bin.path() / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit " << openerStatus << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
 }
 
 } // namespace Ferrox::test

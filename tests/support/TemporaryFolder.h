@@ -39,6 +39,18 @@ private:
     bool hadValue;
 };
 
+/** For its lifetime, PATH is one folder that holds no program (`openerStatus` below 0) or only an `xdg-open` that
+    ends with `openerStatus` (3: it finds no program for the file): a machine where no program shows a file. */
+class ScopedOpenerPath
+{
+public:
+    explicit ScopedOpenerPath(int openerStatus);
+
+private:
+    TemporaryFolder bin;
+    ScopedEnvironmentVariable path;
+};
+
 /** Points every per-user root of the product (and HOME and the XDG folders) at a new temporary folder, so no
     test touches the real profile. The test main calls it once before any test runs. */
 void redirectUserFolders();

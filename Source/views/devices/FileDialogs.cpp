@@ -19,12 +19,13 @@ FileDialogs FileDialogs::native()
     };
     dialogs.showMessage = [](const juce::String& title, const juce::String& message)
     {
+        // With no callback, JUCE runs the box in a modal loop of its own and returns only once it is closed.
         juce::AlertWindow::showAsync(juce::MessageBoxOptions()
                                          .withIconType(juce::MessageBoxIconType::NoIcon)
                                          .withTitle(title)
                                          .withMessage(message)
                                          .withButton("OK"),
-                                     nullptr);
+                                     juce::ModalCallbackFunction::create([](int) {}));
     };
     // The opener is shared by the copies of these dialogs and lives as long as the last of them.
     dialogs.reveal = [opener = std::make_shared<FileOpener>(), show = dialogs.showMessage](const juce::File& file)

@@ -365,6 +365,45 @@ TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheMenuChoiceReachesTheNameDialog)
     EXPECT_TRUE(PluginProperties::getInstance().getUserPresetsFolder().getChildFile("riffs").isDirectory());
 }
 
+TEST_F(HostedPopupsTest, TypingThatWaitsBehindTheSaveQuestionsButtonReachesTheNameDialog)
+{
+    // The Save question asks about a changed user preset: one is saved into a folder of its own, made current and
+    // changed. (Without a folder "Save As New Preset" has nowhere to save and opens no name dialog.)
+    auto& sidebar = editor->getSidebar();
+    chooseFromMenu(sidebar.getSaveButton(), { "Create Preset Folder" });
+    ASSERT_NE(waitForNameDialog(*editor, "Create New Folder", "BankName", "New Folder"), nullptr);
+    pressKeys({ "r", "i", "f", "f", "s", "Return" });
+    ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
+    chooseFromMenu(sidebar.getSaveButton(), { "Save As New Preset" });
+    ASSERT_NE(waitForNameDialog(*editor, "Add New Preset", "ProgramName", "New Preset"), nullptr);
+    pressKeys({ "l", "e", "a", "d", "Return" });
+    ASSERT_TRUE(Ferrox::test::pumpUntil(
+        [&] { return nothingModal() && editor->getUserPresetsManager()->getCurrentProgramName() == "lead"; }, 2000));
+
+    // The question's answer reaches its callback a message after the click; the name is typed before the editor
+    // runs again, as on a busy machine.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(testing::Message() << "opening " << opening);
+        auto* gain = hosted->getParameters()[0];
+        gain->setValueNotifyingHost(gain->getValue() < 0.5f ? 0.75f : 0.25f);
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return sidebar.canSaveCurrentProgram(); }, 2000));
+        chooseFromMenu(sidebar.getSaveButton(), { "Save" });
+        auto* question = sidebar.getSaveQuestion();
+        ASSERT_NE(question, nullptr);
+        auto* button = question->getButton("Save As New Preset");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(Ferrox::test::pumpUntil([&] { return button->isShowing(); }, 2000));
+        mouse->moveTo(*button);
+        mouse->press(*button);
+        mouse->release(*button);
+        pressKeys({ "r", "i", "f", "f", "s" });
+        ASSERT_TRUE(nameDialogReads(*editor, "Add New Preset", "ProgramName", "riffs"));
+        pressKeys({ "Escape" });
+        ASSERT_TRUE(Ferrox::test::pumpUntil(nothingModal, 2000));
+    }
+}
+
 TEST_F(HostedPopupsTest, TheMidiLearnAlertTakesTheFocusAndEscapeCancelsTheLearn)
 {
     auto& stomps = editor->getFooter().getViewButton(FooterComponent::stompsButton);

@@ -428,19 +428,7 @@ TEST_F(ProgramManagerComponentTest, ClosingThePanelWithADialogOpenDoesNothing)
 class ProgramManagerRevealTest : public ProgramManagerComponentTest, public testing::WithParamInterface<int>
 {
 protected:
-    ProgramManagerRevealTest()
-    {
-        (void)juce::File(juce::String(bin.child("."))).createDirectory();
-        if (GetParam() >= 0)
-        {
-            const juce::File opener(juce::String(bin.child("xdg-open")));
-            (void)opener.replaceWithText("#!/bin/sh\nexit " + juce::String(GetParam()) + "\n", false, false, "\n");
-            (void)opener.setExecutePermission(true);
-        }
-    }
-
-    Ferrox::test::TemporaryFolder bin;
-    Ferrox::test::ScopedEnvironmentVariable path { "PATH", bin.child(".") };
+    Ferrox::test::ScopedOpenerPath machine { GetParam() };
 };
 
 TEST_P(ProgramManagerRevealTest, TheErrorBoxSaysWhereTheFolderIs)
