@@ -107,34 +107,58 @@ TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
 
 TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 {
-    GlobalTrainingWrapper wrapper(shortRun(1000));
-    wrapper.cancelTraining(); // no run: nothing changes
-    EXPECT_FALSE(wrapper.isCancelled());
-
-    ASSERT_TRUE(start(wrapper).wasOk());
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (wrapper.getModelJson().is_null() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_FALSE(wrapper.getModelJson().is_null());
-    const auto epochsBeforeCancel = wrapper.getModelJson().at("epochs").get<double>();
-    wrapper.cancelTraining();
-    if (wrapper.isTrainingRunning())
+    const auto runMessagesUntil = [](auto&& condition)
     {
-        EXPECT_TRUE(wrapper.isCancelled());
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (!condition() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        return condition();
+    };
+
+    // A cancel that lands between two epochs has no epoch to let finish; a run is started again until one
+    // lands inside an epoch. Every cancel ends the run with the last reported model and its progress.
+    bool caughtAnEpochInProgress = false;
+    for (int attempt = 0; attempt < 20 && !caughtAnEpochInProgress; ++attempt)
+    {
+        GlobalTrainingWrapper wrapper(shortRun(1000));
+        wrapper.cancelTraining(); // no run: nothing changes
+        EXPECT_FALSE(wrapper.isCancelled());
+
+        ASSERT_TRUE(start(wrapper).wasOk());
+        // An epoch reports its model, then its status; a little after the status the next epoch is under way.
+        const auto reportedEpochs = [&] { return wrapper.getModelJson().at("epochs").get<int>(); };
+        ASSERT_TRUE(runMessagesUntil(
+            [&]
+            {
+                return !wrapper.getModelJson().is_null()
+                       && wrapper.getStatusText().endsWith("steps: " + juce::String(reportedEpochs()));
+            }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+
+        const double epochsBeforeCancel = reportedEpochs();
+        wrapper.cancelTraining();
+        if (wrapper.isTrainingRunning())
+        {
+            EXPECT_TRUE(wrapper.isCancelled());
+        }
+        ASSERT_TRUE(pollUntilEnded(wrapper));
+
+        EXPECT_FALSE(wrapper.isCancelled());
+        EXPECT_FALSE(wrapper.isTrainingFinished());
+        const auto epochs = wrapper.getModelJson().at("epochs").get<double>();
+        EXPECT_GE(epochs, epochsBeforeCancel);
+        // At most the epoch in progress, and one that may have ended between the reading and the cancel.
+        EXPECT_LE(epochs, epochsBeforeCancel + 2);
+        EXPECT_NEAR(wrapper.getProgress(), epochs / 1000.0, 1e-12);
+        caughtAnEpochInProgress = epochs > epochsBeforeCancel;
+
+        // The ended run was released; a new one starts.
+        ASSERT_TRUE(start(wrapper).wasOk());
+        wrapper.cancelTraining();
+        ASSERT_TRUE(pollUntilEnded(wrapper));
     }
-    ASSERT_TRUE(pollUntilEnded(wrapper));
-
-    // The epoch in progress completed and reported: its model and its progress stay.
-    EXPECT_FALSE(wrapper.isCancelled());
-    EXPECT_FALSE(wrapper.isTrainingFinished());
-    const auto epochs = wrapper.getModelJson().at("epochs").get<double>();
-    EXPECT_GT(epochs, epochsBeforeCancel);
-    EXPECT_NEAR(wrapper.getProgress(), epochs / 1000.0, 1e-12);
-
-    // The ended run was released; a new one starts.
-    ASSERT_TRUE(start(wrapper).wasOk());
-    wrapper.cancelTraining();
-    ASSERT_TRUE(pollUntilEnded(wrapper));
+    // The epoch in progress completed and reported.
+    EXPECT_TRUE(caughtAnEpochInProgress);
 }
 
 TEST_F(GlobalTrainingWrapperTest, FailedLoadReturnsTheLoadersMessageAndStaysIdle)
