@@ -262,7 +262,6 @@ TEST_F(ProgramEditsUnderAutomationTest, SwitchesDuringAutomationOfTheSameParamet
         (void)expectAgreement("switch", round);
     }
 }
-} // namespace
 
 /** The views' copies of the current program while the audio thread automates it: each copy holds one of the
     values the host set, and none reads what the worker is writing (ThreadSanitizer). */
@@ -280,3 +279,4 @@ TEST_F(ProgramEditsUnderAutomationTest, CopiesOfTheCurrentProgramHoldAValueTheHo
     EXPECT_FALSE(processor->copyProgram(folder, bank().getNumPrograms()).has_value());
     audio->stop();
 }
+} // namespace

@@ -1,6 +1,7 @@
 #include "neural_tracer/training/GlobalTrainingWrapper.h"
 
 #include "platform/webgpu/WebGpuLibrary.h"
+#include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
 
 #include "TrainerTestSupport.h"
@@ -48,10 +49,8 @@ protected:
     // Runs the message loop until the run has ended (and its release has been delivered).
     static bool pollUntilEnded(GlobalTrainingWrapper& wrapper)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-        while (wrapper.isTrainingRunning() && juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        (void)test::pumpUntil([&] { return !wrapper.isTrainingRunning(); }, 60000);
+        test::pumpFor(20);
         return !wrapper.isTrainingRunning();
     }
 
@@ -107,14 +106,6 @@ TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
 
 TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 {
-    const auto runMessagesUntil = [](auto&& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-        while (!condition() && juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-        return condition();
-    };
-
     // A cancel that lands between two epochs has no epoch to let finish; a run is started again until one
     // lands inside an epoch. Every cancel ends the run with the last reported model and its progress.
     bool caughtAnEpochInProgress = false;
@@ -127,13 +118,14 @@ TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
         ASSERT_TRUE(start(wrapper).wasOk());
         // An epoch reports its model, then its status; a little after the status the next epoch is under way.
         const auto reportedEpochs = [&] { return wrapper.getModelJson().at("epochs").get<int>(); };
-        ASSERT_TRUE(runMessagesUntil(
+        ASSERT_TRUE(test::pumpUntil(
             [&]
             {
                 return !wrapper.getModelJson().is_null()
                        && wrapper.getStatusText().endsWith("steps: " + juce::String(reportedEpochs()));
-            }));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+            },
+            60000));
+        test::pumpFor(10);
 
         const double epochsBeforeCancel = reportedEpochs();
         wrapper.cancelTraining();
