@@ -420,6 +420,11 @@ int AudioFile::openFromMemory(const char* bytes, unsigned length, unsigned start
     return result;
 }
 
+void AudioFile::unload() noexcept
+{
+    store(Decoded {});
+}
+
 void AudioFile::store(Decoded&& decoded) noexcept
 {
     // Withdraw the old samples first, then wait until no reader holds them.

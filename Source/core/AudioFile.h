@@ -71,6 +71,10 @@ public:
     /** Same as open() on bytes held in memory, which are only read during the call. */
     int openFromMemory(const char* bytes, unsigned length, unsigned startFrame, unsigned maxFrames, bool headerOnly);
 
+    /** Frees the samples and clears the header fields, withdrawing them from a reader first as a load does.
+        @worker */
+    void unload() noexcept;
+
     [[nodiscard]] unsigned getNumChannels() const noexcept { return numChannels; }
     [[nodiscard]] unsigned getSampleRate() const noexcept { return sampleRate; }
     /** Frames per channel of the last load. */

@@ -127,6 +127,15 @@ TEST_F(NeuralTracePlayerMatchingTest, CabinetMatchingRunsTheModelAndCombinesBoth
     // Matching moved the model stage to 44.1 kHz and back; the model keeps its gate setting.
     EXPECT_EQ(player.getModelStage().getHostRate(), 44100.0);
     EXPECT_FALSE(player.getModelStage().isGateEnabled());
+
+    // The recordings are freed once matched, and read again by the next match.
+    EXPECT_EQ(player.getMatchingSamplesHeld(), 0);
+    const auto again = match(tone, processed, unprocessed);
+    ASSERT_TRUE(again.ok) << again.message.toUTF8();
+    const auto rematched = decode<float>(get("CompensationSpectrum"));
+    ASSERT_EQ(rematched.size(), 2049u);
+    EXPECT_TRUE(std::all_of(rematched.begin(), rematched.end(), [](float v) { return std::isfinite(v); }));
+    EXPECT_EQ(player.getMatchingSamplesHeld(), 0);
 }
 
 TEST_F(NeuralTracePlayerMatchingTest, AStoredSpectrumAtAnotherRateIsRegriddedAndMayCarrySpareBytes)
@@ -195,6 +204,7 @@ TEST_P(NeuralTracePlayerMatchingFailures, ReportTheStepAndKeepThePreviousCompens
     EXPECT_EQ(printed.find("finished"), std::string::npos);
     EXPECT_TRUE(get("CompensationSpectrum").getStringReference() == previous);
     EXPECT_EQ(player.getState(), Ferrox::AudioProcessor::Active);
+    EXPECT_EQ(player.getMatchingSamplesHeld(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

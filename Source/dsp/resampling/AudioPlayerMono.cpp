@@ -112,6 +112,17 @@ void AudioPlayerMono<T>::setLengthMs(double ms)
 }
 
 template <typename T>
+void AudioPlayerMono<T>::unload() noexcept
+{
+    reader.unload();
+    std::vector<T>().swap(converted);
+    lengthSamples = 0;
+    startSamples.store(0, std::memory_order_relaxed);
+    endSamples.store(0, std::memory_order_relaxed);
+    players.forEachSlot([](SamplePlayer<T>& player) { player.setLength(0); });
+}
+
+template <typename T>
 void AudioPlayerMono<T>::setStartMs(double ms) noexcept
 {
     const int samples = msToSamples(ms);

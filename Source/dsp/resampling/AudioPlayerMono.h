@@ -65,6 +65,11 @@ public:
     void setStartMs(double ms) noexcept;
     void setEndMs(double ms) noexcept;
 
+    /** Frees the recording, its conversion and every play buffer: the player is as made, with a length, start
+        and end of 0, until the next setLengthMs() and load. Call it while the audio thread leaves this player
+        alone. @messageThread */
+    void unload() noexcept;
+
     /** @realtime Takes over a new buffer or region, then writes numSamples samples. */
     void render(T* output, int numSamples) noexcept;
 

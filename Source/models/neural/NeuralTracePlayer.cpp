@@ -619,6 +619,15 @@ void NeuralTracePlayer::applyCompensation(const Variant& value)
 }
 
 //==============================================================================
+std::int64_t NeuralTracePlayer::getMatchingSamplesHeld() const noexcept
+{
+    std::int64_t held = 0;
+    for (const auto& player : audioPlayers)
+        held += static_cast<std::int64_t>(player->getReader().getNumSamples()) * player->getReader().getNumChannels() +
+                player->getNumConvertedSamples() + player->getLengthSamples();
+    return held;
+}
+
 int NeuralTracePlayer::getMatchingBlockSize() const noexcept
 {
     return getMaximumBlockSize() > 0 ? getMaximumBlockSize() : modelStage.getBlockSize();
@@ -711,6 +720,10 @@ Result NeuralTracePlayer::match(const String& toneMatchingPath, const String& pr
     };
 
     auto result = run();
+    // Each recording is read again by the next match: kept, the two (about 190 s each, read, converted and
+    // in play) would hold hundreds of MB for as long as the player lives.
+    for (auto& player : audioPlayers)
+        player->unload();
     if (result.ok && !allFinite(compensationIr.data(), compensationIr.size()))
         result = Result::failure(String("Matching produced an invalid compensation response"));
 

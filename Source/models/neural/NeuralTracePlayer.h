@@ -102,6 +102,10 @@ public:
     [[nodiscard]] Result match(const String& toneMatchingPath, const String& processedPath,
                                const String& unprocessedPath);
 
+    /** Samples that matching's recordings hold in memory (read, converted and in play): 0 after a match, which
+        frees them whatever its outcome. Call it while no match runs. */
+    [[nodiscard]] std::int64_t getMatchingSamplesHeld() const noexcept;
+
     /** The outcome of the last model installation ("OK" when it succeeded or nothing was installed yet). */
     [[nodiscard]] Result getLastModelResult() const;
 
