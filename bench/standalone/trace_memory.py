@@ -5,7 +5,9 @@ X server's own pointer and key events (XTest). A processed recording is made fro
 (a soft clipper), imported on the Setup page and traced in the Default mode on the CPU. VmRSS and its private part
 RssAnon are read from /proc before the first run, after a cancelled run, after a second cancelled run and, with
 --finish, after a run left to end on its own (at least 50 epochs of the 190 s tone: 16-17 minutes on eight cores
-shared with other builds).
+shared with other builds), after its Proceed (the match against the recordings), on the Save page, and after its Save
+(named, with the first instrument and gain type, into a new folder), which resets the Tracer. Memory the system
+swapped out still counts: each figure adds VmSwap to VmRSS and to RssAnon.
 
 A cancel lets the epoch in progress complete, so each cancelled run lasts an epoch. The application allows one
 instance on the machine (a lock in /var/tmp), so nothing else may run it meanwhile. Needs a display; on a machine
@@ -93,14 +95,16 @@ def window_origin(title):
 
 
 def resident_mb(pid):
-    """VmRSS (all resident memory) and RssAnon (its private part: heap, stacks) in MB."""
+    """VmRSS (all resident memory) and RssAnon (its private part: heap, stacks) in MB, each with what the system
+    swapped out (VmSwap, private memory), so that a machine short of memory gives the same figures."""
     figures = {}
     with open("/proc/%d/status" % pid) as status:
         for line in status:
             name, _, value = line.partition(":")
-            if name in ("VmRSS", "RssAnon"):
+            if name in ("VmRSS", "RssAnon", "VmSwap"):
                 figures[name] = int(value.split()[0]) / 1024.0
-    return figures.get("VmRSS", 0.0), figures.get("RssAnon", 0.0)
+    swapped = figures.get("VmSwap", 0.0)
+    return figures.get("VmRSS", 0.0) + swapped, figures.get("RssAnon", 0.0) + swapped
 
 
 def build_trim_stub(folder):
@@ -141,6 +145,11 @@ BACKEND_BOX = (692, 434)
 BACKEND_CPU = (601, 457)
 START_OR_CANCEL = (692, 554)
 WARNING_OK = (559, 483)
+# The Save page's fields; its Save button is where Proceed is.
+SAVE_TRACE_NAME = (541, 258)
+SAVE_NEW_FOLDER_NAME = (902, 258)
+SAVE_INSTRUMENT = (541, 322)
+SAVE_GAIN_TYPE = (844, 322)
 
 
 class Standalone:
@@ -280,6 +289,25 @@ def main():
         figures.append(("after a second cancelled run", run(True)))
         if args.finish:
             figures.append(("after a finished run", run(False)))
+            app.click(PROCEED)
+            app.wait_until_idle()
+            figures.append(("after its Proceed (match)", app.resident()))
+            app.click(PROCEED)
+            app.wait_until_idle()
+            figures.append(("on the Save page", app.resident()))
+            app.click(SAVE_TRACE_NAME)
+            app.display.type("memory-trace")
+            app.click(SAVE_NEW_FOLDER_NAME)
+            app.display.type("memory-folder")
+            for box in (SAVE_INSTRUMENT, SAVE_GAIN_TYPE):
+                app.click(box)
+                app.display.key("Down")
+                time.sleep(0.5)
+                app.display.key("Return")
+                time.sleep(1.0)
+            app.click(PROCEED)
+            app.wait_until_idle()
+            figures.append(("after its Save and reset", app.resident()))
     finally:
         if app:
             app.close()
