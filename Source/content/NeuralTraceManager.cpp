@@ -437,21 +437,23 @@ bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                       { return std::strcmp(a->key.toUTF8(), b->key.toUTF8()) < 0; });
             const auto current = std::find(order.begin(), order.end(), &traces.front());
 
-            Ferrox::ProgramBank bank(folderName, defaultProgram, descriptor);
-            if (!bank.readFromJSON(bankOfNames(folderName, order, (int)(current - order.begin()), descriptor),
-                                   nullptr)
+            // Read in place: a bank added to the aggregator is copied, and this one holds a program per trace.
+            const int added =
+                loaded.addOrReplaceProgramBank(Ferrox::ProgramBank(folderName, defaultProgram, descriptor), false);
+            auto* stored = loaded.getProgramBank(added);
+            if (stored == nullptr ||
+                !stored->readFromJSON(bankOfNames(folderName, order, (int)(current - order.begin()), descriptor),
+                                      nullptr)
                      .ok)
                 continue;
-            const int added = loaded.addOrReplaceProgramBank(bank, false);
             // Each trace keeps the version its file gave; the template takes the bank's.
-            if (auto* stored = loaded.getProgramBank(added); stored != nullptr)
-                for (int i = 0; i < (int)order.size(); ++i)
-                    if (auto* p = stored->getProgram(i))
-                    {
-                        const ReadTrace& trace = *order[(size_t)i];
-                        *p = trace.program;
-                        p->setBank(folderName, trace.fromFile ? trace.program.getVersion() : stored->getVersion());
-                    }
+            for (int i = 0; i < (int)order.size(); ++i)
+                if (auto* p = stored->getProgram(i))
+                {
+                    const ReadTrace& trace = *order[(size_t)i];
+                    *p = trace.program;
+                    p->setBank(folderName, trace.fromFile ? trace.program.getVersion() : stored->getVersion());
+                }
         }
 
         if (const int index = loaded.indexOfProgramBank(Ferrox::String(bankName)); index >= 0)

@@ -46,9 +46,13 @@ void BM_NeuralTraceManager_RegisterTraces(benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const int numTraces = (int)state.range(0);
     const TraceLibrary library(numTraces);
-    // Registration runs once per manager: one iteration. The processor's program has about 200 parameters.
+    // Registration runs once per manager: one iteration. The processor's program has about 200 parameters and
+    // the owner's metadata.
     NeuralTraceManager manager(library.traces(), library.legacy(), std::make_shared<OfflineAccount>());
-    manager.initDefaultBank(Ferrox::Program("Default", 200, "Brevant"));
+    Ferrox::Program processorProgram("Default", 200, "Brevant");
+    for (const char* key : { "TraceUserId", "TraceUserName" })
+        processorProgram.addMetadata(key, Ferrox::Variant(Ferrox::String("")));
+    manager.initDefaultBank(processorProgram);
     for (auto _ : state)
     {
         manager.startRegisterTraces();
