@@ -56,8 +56,9 @@ void BM_NeuralTraceManager_RegisterTraces(benchmark::State& state)
     for (auto _ : state)
     {
         manager.startRegisterTraces();
+        // Polled with sleeps: a spinning wait would take a core from the registration on a busy machine.
         while (manager.getRegistrationState() != 2)
-            juce::Thread::yield();
+            juce::Thread::sleep(1);
         manager.stopRegisterTraces();
     }
     benchmark::DoNotOptimize(manager.getAggregator().getNumProgramBanks());
