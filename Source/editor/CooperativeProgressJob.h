@@ -34,10 +34,11 @@ public:
     /** A stop with a time-out would kill the thread when it runs out. */
     bool stopThread(int timeOutMilliseconds) = delete;
 
-    /** Asks run() to return and waits until it has. */
+    /** Asks run() to return (waking a wait() in it) and waits until it has. */
     void stopJob()
     {
         signalThreadShouldExit();
+        notify();
         (void)waitForThreadToExit(waitWithoutLimit);
     }
 
