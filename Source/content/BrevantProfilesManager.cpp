@@ -39,18 +39,18 @@ juce::String textOf(const Ferrox::Variant& value)
 } // namespace
 
 /** Runs one download off the message thread and hands its result back there. */
-class BrevantProfilesManager::PackDownloadThread : public juce::Thread
+class BrevantProfilesManager::PackDownloadThread : public Ferrox::Thread
 {
 public:
     PackDownloadThread(BrevantProfilesManager& m, const PackAnnouncement& a)
-        : juce::Thread("Pack Download Thread")
+        : Ferrox::Thread(Ferrox::String("Pack Download Thread"), nullptr)
         , manager(m)
         , announcement(a)
         , self(m.self)
     {
     }
 
-    ~PackDownloadThread() override { stopThread(-1); }
+    ~PackDownloadThread() override { (void)stopThread(-1); }
 
     void run() override
     {
@@ -91,14 +91,14 @@ const BrevantProfilesManager::ApplicationDescriptor& BrevantProfilesManager::App
 
 //==============================================================================
 BrevantProfilesManager::LoadAllProfilePacksThread::LoadAllProfilePacksThread(BrevantProfilesManager& m)
-    : juce::Thread("LoadAllProfilePacksThread")
+    : Ferrox::Thread(Ferrox::String("LoadAllProfilePacksThread"), nullptr)
     , manager(m)
 {
 }
 
 BrevantProfilesManager::LoadAllProfilePacksThread::~LoadAllProfilePacksThread()
 {
-    stopThread(-1);
+    (void)stopThread(-1);
 }
 
 void BrevantProfilesManager::LoadAllProfilePacksThread::run()
@@ -135,7 +135,15 @@ BrevantProfilesManager::ProfilePackIndexesLoadTask::ProfilePackIndexesLoadTask(B
 void BrevantProfilesManager::ProfilePackIndexesLoadTask::run()
 {
     manager.indexLoadingState.store(1);
-    (void)manager.loadAllPackIndexes();
+    for (int i = 0; i < manager.getNumPacks(); ++i)
+    {
+        if (manager.indexThread->threadShouldExit())
+        {
+            manager.indexLoadingState.store(0);
+            return;
+        }
+        (void)manager.loadPackIndex(i);
+    }
     manager.indexLoadingState.store(2);
     done.store(true, std::memory_order_release);
 }
@@ -173,18 +181,17 @@ BrevantProfilesManager::~BrevantProfilesManager()
     if (account != nullptr)
         account->getBroadcaster().removeActionListener(this);
     queuedInstalls.clear();
+    // Every worker is asked to stop and waited for, never killed: one cut short would leave a pack, its lock or
+    // the manager's lists half changed. The loops stop between two packs; the download between two reads.
     if (currentDownload != nullptr)
-        currentDownload->stopThread(threadStopTimeoutMs);
+        (void)currentDownload->stopThread(-1);
     currentDownload.reset();
-    for (auto& thread : packThreads)
-        if (thread->isThreadRunning())
-            thread->stopThread(threadStopTimeoutMs);
-    if (indexThread->isThreadRunning())
-        indexThread->stopThread(threadStopTimeoutMs);
     if (loadAllThread != nullptr)
-        loadAllThread->stopThread(threadStopTimeoutMs);
-    // Members go in reverse order; a thread that outlived its time-out is waited for by its destructor, and the
-    // threads are declared after what they use.
+        (void)loadAllThread->stopThread(-1);
+    (void)indexThread->stopThread(-1);
+    for (auto& thread : packThreads)
+        (void)thread->stopThread(-1);
+    // The threads are declared after what they use, so members that go in reverse order outlive them anyway.
     loadAllThread.reset();
     indexThread.reset();
     packThreads.clear();
@@ -488,8 +495,7 @@ void BrevantProfilesManager::stopLoadAllProfilePacks()
 {
     if (loadAllThread == nullptr)
         return;
-    loadAllThread->signalThreadShouldExit();
-    loadAllThread->waitForThreadToExit(threadStopTimeoutMs);
+    (void)loadAllThread->stopThread(-1);
     loadAllThread.reset();
 }
 
@@ -636,7 +642,7 @@ void BrevantProfilesManager::finishInstall(const PackAnnouncement& announcement,
     const juce::String& name = announcement.title;
     if (currentDownload != nullptr && currentDownloadName == name)
     {
-        currentDownload->stopThread(threadStopTimeoutMs); // it has posted its result and is ending
+        (void)currentDownload->stopThread(-1); // it has posted its result and is ending
         currentDownload.reset();
         currentDownloadName = {};
     }

@@ -44,8 +44,8 @@ public:
     };
 
     /** Loads every registered pack in state 0, in index order, then sets the load-all state to 2 (0 when asked
-        to exit early, which it checks between packs). */
-    class LoadAllProfilePacksThread : public juce::Thread
+        to exit early, which it checks between packs). Never killed: a stop waits for the pack in hand. */
+    class LoadAllProfilePacksThread : public Ferrox::Thread
     {
     public:
         explicit LoadAllProfilePacksThread(BrevantProfilesManager& manager);
@@ -68,7 +68,8 @@ public:
         const int packIndex;
     };
 
-    /** Reads the index file of every pack, once per manager. */
+    /** Reads the index file of every pack, once per manager, stopping between two packs when its thread is
+        asked to (the loading state then goes back to 0). */
     class ProfilePackIndexesLoadTask : public Ferrox::Runnable
     {
     public:
@@ -80,9 +81,6 @@ public:
         BrevantProfilesManager& manager;
         std::atomic<bool> done { false };
     };
-
-    /** Time given to each worker to end when the manager or the load-all loading stops. */
-    static constexpr int threadStopTimeoutMs = 5000;
 
     /** Uses the product's user ("Content") and system ("Traces") profiles folders. */
     BrevantProfilesManager();

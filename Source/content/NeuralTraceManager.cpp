@@ -2,6 +2,7 @@
 
 #include "core/JSON.h"
 #include "core/OutsideText.h"
+#include "core/SeededHash.h"
 #include "core/WholeFile.h"
 #include "framework/MetadataKeys.h"
 #include "framework/ParameterRange.h"
@@ -10,6 +11,9 @@
 #include "neural_tracer/identifiers/TracerIds.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -118,24 +122,110 @@ juce::File freeChild(const juce::File& parent, const juce::String& name)
             return next;
 }
 
-juce::Array<juce::File> sortedChildren(const juce::File& folder)
+/** A folder's children, folders first, each group by name ignoring case; every child's kind is read once. */
+std::vector<juce::File> sortedChildren(const juce::File& folder)
 {
-    auto children = folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*");
+    struct Child
+    {
+        juce::File file;
+        juce::String name;
+        bool isFolder;
+    };
+    std::vector<Child> children;
+    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+        children.push_back({ file, file.getFileName(), file.isDirectory() });
     std::sort(children.begin(), children.end(),
-              [](const juce::File& a, const juce::File& b)
+              [](const Child& a, const Child& b)
               {
-                  if (a.isDirectory() != b.isDirectory())
-                      return a.isDirectory();
-                  return a.getFileName().compareIgnoreCase(b.getFileName()) < 0;
+                  if (a.isFolder != b.isFolder)
+                      return a.isFolder;
+                  return a.name.compareIgnoreCase(b.name) < 0;
               });
-    return children;
+    std::vector<juce::File> files;
+    files.reserve(children.size());
+    for (auto& child : children)
+        files.push_back(std::move(child.file));
+    return files;
+}
+
+/** Positions by name key (a lower-cased name: String::equalsIgnoreCase's rule), placed by the process's keyed
+    hash so that names from files cannot be made to collide. Counts the key comparisons it makes. */
+class NameIndex
+{
+public:
+    explicit NameIndex(std::int64_t& probeCount)
+        : table(16, Hash {}, Equal { &probeCount })
+    {
+    }
+
+    /** The position already stored for `key`; -1 after storing `position` for it. */
+    int findOrAdd(const Ferrox::String& key, int position)
+    {
+        const auto [entry, added] = table.try_emplace(key, position);
+        return added ? -1 : entry->second;
+    }
+
+private:
+    struct Hash
+    {
+        std::size_t operator()(const Ferrox::String& key) const noexcept
+        {
+            return static_cast<std::size_t>(Ferrox::seededHash(key));
+        }
+    };
+    struct Equal
+    {
+        std::int64_t* probes;
+        bool operator()(const Ferrox::String& a, const Ferrox::String& b) const noexcept
+        {
+            ++*probes;
+            return a == b;
+        }
+    };
+    std::unordered_map<Ferrox::String, int, Hash, Equal> table;
+};
+
+/** One trace of a folder being read: the program, its name key and whether a file gave it (its version kept). */
+struct ReadTrace
+{
+    Ferrox::Program program;
+    Ferrox::String key;
+    bool fromFile;
+};
+
+/** A bank object of one stand-in program per name, in order: a bank read from an object takes all its members
+    in one batch, where adding them one by one would look every name up among those before it. */
+Ferrox::Variant bankOfNames(const Ferrox::String& bankName, const std::vector<const ReadTrace*>& traces,
+                            int currentIndex, const Ferrox::ApplicationDescriptor& descriptor)
+{
+    Ferrox::Variant application(Ferrox::Variant::Type::object);
+    application.getObjectReference().setValue("Name", Ferrox::Variant(descriptor.getDisplayName()));
+    Ferrox::Variant attributes(Ferrox::Variant::Type::object);
+    attributes.getObjectReference().setValue("Version", Ferrox::Variant(descriptor.getVersionNumber()));
+    Ferrox::Variant programs(Ferrox::Variant::Type::array);
+    programs.getArrayReference().ensureStorageAllocated((int)traces.size());
+    for (const auto* trace : traces)
+    {
+        Ferrox::Variant program(Ferrox::Variant::Type::object);
+        program.getObjectReference().setValue("Name", Ferrox::Variant(trace->program.getName()));
+        program.getObjectReference().setValue("Parameters", Ferrox::Variant(Ferrox::Variant::Type::array));
+        programs.getArrayReference().add(program);
+    }
+    Ferrox::Variant bank(Ferrox::Variant::Type::object);
+    auto& members = bank.getObjectReference();
+    members.setValue("Name", Ferrox::Variant(bankName));
+    members.setValue("Application", std::move(application));
+    members.setValue("Attributes", std::move(attributes));
+    members.setValue("Programs", std::move(programs));
+    members.setValue("Default Program", Ferrox::Variant(currentIndex));
+    return bank;
 }
 
 } // namespace
 
 //==============================================================================
 NeuralTraceManager::RegisterTracesThread::RegisterTracesThread(NeuralTraceManager& m)
-    : juce::Thread("RegisterUserTracesThread")
+    : Ferrox::Thread(Ferrox::String("RegisterUserTracesThread"), nullptr)
     , manager(m)
 {
 }
@@ -147,7 +237,7 @@ NeuralTraceManager::RegisterTracesThread::~RegisterTracesThread()
 
 void NeuralTraceManager::RegisterTracesThread::run()
 {
-    manager.registerUserTraces();
+    manager.registerUserTraces([this] { return threadShouldExit(); });
 }
 
 //==============================================================================
@@ -231,7 +321,8 @@ void NeuralTraceManager::stopRegisterTraces()
 {
     if (registrationThread == nullptr)
         return;
-    registrationThread->stopThread(registrationStopTimeoutMs);
+    // Never killed: a thread cut short in a file would leave the banks and the writer scope half changed.
+    (void)registrationThread->stopThread(-1);
     registrationThread.reset();
 }
 
@@ -255,14 +346,18 @@ void NeuralTraceManager::migrateLegacyFolder()
     }
 }
 
-void NeuralTraceManager::registerUserTraces()
+void NeuralTraceManager::registerUserTraces(const ShouldStop& shouldStop)
 {
     int expected = 0;
     if (!registrationState.compare_exchange_strong(expected, 1))
         return;
 
     migrateLegacyFolder();
-    loadTraceBanks(tracesFolder, "." + traceExtension, defaultName, fullTemplate);
+    if (!loadTraceBanks(tracesFolder, "." + traceExtension, defaultName, fullTemplate, shouldStop))
+    {
+        registrationState.store(0);
+        return;
+    }
 
     // The recorded selection is applied before the banks are published, under the lock that the name forms of
     // selection take, so no selection from the message thread overlaps it. The writer scope comes first: a
@@ -281,10 +376,13 @@ void NeuralTraceManager::registerUserTraces()
     registrationState.store(2);
 }
 
-void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::String& extension,
-                                        const juce::String& bankName, const Ferrox::Program& defaultProgram)
+bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::String& extension,
+                                        const juce::String& bankName, const Ferrox::Program& defaultProgram,
+                                        const ShouldStop& shouldStop)
 {
+    const auto stopping = [&shouldStop] { return shouldStop && shouldStop(); };
     const auto& descriptor = PluginProperties::getInstance();
+    std::int64_t probes = 0;
     // Read off the writer lock into banks of its own, then published whole under it.
     Ferrox::ProgramBankAggregator loaded(descriptor);
     loaded.addOrReplaceProgramBank(Ferrox::ProgramBank("Default", defaultProgram, descriptor), true);
@@ -293,14 +391,22 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
     {
         for (const auto& bankFolder : sortedChildren(folder))
         {
+            if (stopping())
+                return false;
             if (!bankFolder.isDirectory() || bankFolder.isHidden() || bankFolder.getFileName().startsWithChar('.'))
                 continue;
             const Ferrox::String folderName(bankFolder.getFileName());
-            Ferrox::ProgramBank bank(folderName, defaultProgram, descriptor);
-            std::vector<std::pair<Ferrox::String, int>> versions;
+
+            // The bank's template is its first member until a file of its name replaces it in place.
+            std::vector<ReadTrace> traces;
+            traces.push_back({ defaultProgram, defaultProgram.getName().toLowerCase(), false });
+            NameIndex byName(probes);
+            (void)byName.findOrAdd(traces.front().key, 0);
             for (const auto& file : sortedChildren(bankFolder))
             {
-                if (!file.existsAsFile() || file.getFileExtension() != extension)
+                if (stopping())
+                    return false;
+                if (file.getFileExtension() != extension || !file.existsAsFile())
                     continue;
                 const juce::String text = Ferrox::readOutsideText(file, maxTraceFileBytes);
                 Ferrox::Variant json;
@@ -315,21 +421,47 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                     program.setName(fileName);
                 if (!(program.getBankName() == folderName))
                     program.setBankName(folderName);
-                versions.emplace_back(program.getName(), program.getVersion());
-                bank.addOrReplaceProgram(program, false);
+                Ferrox::String key = fileName.toLowerCase();
+                if (const int earlier = byName.findOrAdd(key, (int)traces.size()); earlier >= 0)
+                    traces[(size_t)earlier] = { std::move(program), std::move(key), true };
+                else
+                    traces.push_back({ std::move(program), std::move(key), true });
             }
-            bank.sortPrograms();
-            const int added = loaded.addOrReplaceProgramBank(bank, false);
-            // Adding a program stamps the bank's version; each keeps the one its file gave.
-            if (auto* stored = loaded.getProgramBank(added))
-                for (const auto& [name, version] : versions)
-                    if (auto* p = stored->getProgram(stored->indexOfProgram(name)))
-                        p->setBank(p->getBankName(), version);
+
+            // The keys are unique, so this is the order of sortPrograms() (names compared ignoring case).
+            std::vector<const ReadTrace*> order;
+            order.reserve(traces.size());
+            for (const auto& trace : traces)
+                order.push_back(&trace);
+            std::sort(order.begin(), order.end(), [](const ReadTrace* a, const ReadTrace* b)
+                      { return std::strcmp(a->key.toUTF8(), b->key.toUTF8()) < 0; });
+            const auto current = std::find(order.begin(), order.end(), &traces.front());
+
+            // Read in place: a bank added to the aggregator is copied, and this one holds a program per trace.
+            const int added =
+                loaded.addOrReplaceProgramBank(Ferrox::ProgramBank(folderName, defaultProgram, descriptor), false);
+            auto* stored = loaded.getProgramBank(added);
+            if (stored == nullptr ||
+                !stored->readFromJSON(bankOfNames(folderName, order, (int)(current - order.begin()), descriptor),
+                                      nullptr)
+                     .ok)
+                continue;
+            // Each trace keeps the version its file gave; the template takes the bank's.
+            for (int i = 0; i < (int)order.size(); ++i)
+                if (auto* p = stored->getProgram(i))
+                {
+                    const ReadTrace& trace = *order[(size_t)i];
+                    *p = trace.program;
+                    p->setBank(folderName, trace.fromFile ? trace.program.getVersion() : stored->getVersion());
+                }
         }
 
         if (const int index = loaded.indexOfProgramBank(Ferrox::String(bankName)); index >= 0)
             loaded.setCurrentProgramBankIndex(index);
     }
+    lastLoadNameProbes.store(probes);
+    if (stopping())
+        return false;
     {
         // Swapped in rather than assigned: an assignment destroys every bank before it copies the new ones in.
         auto scope = traceBanks.lock();
@@ -338,8 +470,9 @@ void NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
         replacedBanks->swap(loaded);
     }
     if (folder.isDirectory())
-        claimUserTraces();
+        claimUserTraces(shouldStop);
     postChangeMessage(2, -1, -1, -1, -1, -1);
+    return true;
 }
 
 void NeuralTraceManager::setAccount(std::shared_ptr<OnlineAccount> newAccount)
@@ -349,7 +482,7 @@ void NeuralTraceManager::setAccount(std::shared_ptr<OnlineAccount> newAccount)
         account = std::move(newAccount);
 }
 
-void NeuralTraceManager::claimUserTraces()
+void NeuralTraceManager::claimUserTraces(const ShouldStop& shouldStop)
 {
     const juce::String id = account->getLoggedUserId();
     const juce::String name = account->getLoggedUserName();
@@ -360,6 +493,8 @@ void NeuralTraceManager::claimUserTraces()
             continue;
         for (int j = 0; j < bank->getNumPrograms(); ++j)
         {
+            if (shouldStop && shouldStop())
+                return;
             const auto* program = bank->getProgram(j);
             if (program->getName() == Ferrox::String(defaultName))
                 continue;

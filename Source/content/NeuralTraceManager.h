@@ -2,8 +2,10 @@
 
 #include "content/OnlineAccount.h"
 #include "content/ProgramManager.h"
+#include "core/FerroxThread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -19,7 +21,9 @@ struct TonestackModelInfo;
     Registration ("RegisterUserTracesThread", once) moves an older trace folder into place (once: a marker
     beside the traces folder records it), then rebuilds the banks from the folder, upgrading single-trace files
     to full programs, and stamps the signed-in owner into traces that lack one. Until registration is done the
-    banks belong to that thread: selections by name are only recorded and applied at its end.
+    banks belong to that thread: selections by name are only recorded and applied at its end. Registration costs
+    time and memory in proportion to the traces read (names are found by hash), and it stops between two files
+    when asked: stopRegisterTraces() waits for it, so the manager can go at any moment.
     Saving stamps a new identity (new items) and the owner (every write) into the trace and its embedded trace.
 
     Threading: @messageThread, except registerUserTraces() on the registration thread.
@@ -27,8 +31,8 @@ struct TonestackModelInfo;
 class NeuralTraceManager : public ProgramManager
 {
 public:
-    /** Runs registerUserTraces() once. */
-    class RegisterTracesThread : public juce::Thread
+    /** Runs registerUserTraces() once, stopping when asked; it is never killed, a stop waits for it. */
+    class RegisterTracesThread : public Ferrox::Thread
     {
     public:
         explicit RegisterTracesThread(NeuralTraceManager& manager);
@@ -39,7 +43,9 @@ public:
         NeuralTraceManager& manager;
     };
 
-    static constexpr int registrationStopTimeoutMs = 2000;
+    /** Asked between two items of a long task: true when it should return at once. */
+    using ShouldStop = std::function<bool()>;
+
     /** The file beside the traces folder that records a finished migration of the older folder. */
     static constexpr const char* migrationMarkerName = ".legacy-traces-migrated";
 
@@ -75,18 +81,29 @@ public:
         onBanksPublished = std::move(callback);
     }
 
+    /** Starts registration on its thread (after stopping one that runs). @messageThread */
     void startRegisterTraces();
+    /** Asks registration to stop and waits for its thread to end, however long the file in hand takes; a
+        registration stopped before the banks were published leaves the state at 0. @messageThread */
     void stopRegisterTraces();
-    void registerUserTraces();
+    /** Registers once (state 0 → 1 → 2); when `shouldStop` turns true before the banks are published, nothing is
+        published and the state goes back to 0. */
+    void registerUserTraces(const ShouldStop& shouldStop = {});
     [[nodiscard]] int getRegistrationState() const noexcept { return registrationState.load(); }
 
-    /** Rebuilds the banks from a folder; `extension` is compared exactly (with its dot). The new banks replace
-        the old ones at once under the writer scope, so a reader never finds no bank; the replaced ones are kept
-        (a pointer taken into them stays valid) until the next rebuild or the manager's end. */
-    void loadTraceBanks(const juce::File& folder, const juce::String& extension, const juce::String& bankName,
-                        const Ferrox::Program& defaultProgram);
-    /** Rewrites every trace whose owner fields need stamping. */
-    void claimUserTraces();
+    /** Rebuilds the banks from a folder; `extension` is compared exactly (with its dot). Within a folder a file
+        replaces an earlier one of the same name ignoring case; each folder's traces are sorted by name ignoring
+        case. The new banks replace the old ones at once under the writer scope, so a reader never finds no bank;
+        the replaced ones are kept (a pointer taken into them stays valid) until the next rebuild or the
+        manager's end. `shouldStop` is asked between files.
+        @returns false, changing nothing, when it was stopped before the banks were published */
+    bool loadTraceBanks(const juce::File& folder, const juce::String& extension, const juce::String& bankName,
+                        const Ferrox::Program& defaultProgram, const ShouldStop& shouldStop = {});
+    /** Rewrites every trace whose owner fields need stamping; `shouldStop` is asked between traces. */
+    void claimUserTraces(const ShouldStop& shouldStop = {});
+    /** Name comparisons the last loadTraceBanks() made to find a trace's earlier file: a measure of its cost
+        that does not depend on the machine's speed. */
+    [[nodiscard]] std::int64_t getLastLoadNameProbes() const noexcept { return lastLoadNameProbes.load(); }
 
     /** A legacy trace object (a "Model" member that is null) becomes a full program object; any other value
         is returned as it is. */
@@ -142,5 +159,6 @@ private:
     juce::String pendingProgramName;
     juce::CriticalSection pendingLock; // the pending names are set on the message thread, read by registration
     std::atomic<int> registrationState { 0 };
+    std::atomic<std::int64_t> lastLoadNameProbes { 0 };
     std::unique_ptr<RegisterTracesThread> registrationThread;
 };

@@ -33,8 +33,10 @@ MyThreadWithProgressWindowSelfDestruct::MyThreadWithProgressWindowSelfDestruct(c
 MyThreadWithProgressWindowSelfDestruct::~MyThreadWithProgressWindowSelfDestruct()
 {
     stopTimer();
-    // Only reached once the thread has ended (timer or requestStop), so this join returns at once.
-    stopThread(stopTimeoutMs);
+    // Only reached once the thread has ended (timer or requestStop), so this wait returns at once; it has no
+    // time-out, since JUCE kills a thread that outlives one.
+    signalThreadShouldExit();
+    (void)waitForThreadToExit(-1);
     job = nullptr;
     alertWindow.reset();
     progressComponent.reset();

@@ -39,8 +39,11 @@ public:
     /** Objects alive in the process (for tests and leak checks). @anyThread */
     [[nodiscard]] static int getNumLiveInstances() noexcept { return liveInstances.load(); }
 
-    /** How long requestStop() waits for the thread (5000 ms by default). */
+    /** How long requestStop() waits for the thread (5000 ms by default) before leaving it to finish. */
     void setStopTimeoutMs(int ms) noexcept { stopTimeoutMs = ms; }
+
+    /** JUCE kills a thread that outlives a stop's time-out; requestStop() asks and never kills. */
+    bool stopThread(int timeOutMilliseconds) = delete;
 
 private:
     ~MyThreadWithProgressWindowSelfDestruct() override;

@@ -151,6 +151,102 @@ TEST_F(NeuralTraceManagerTest, RegistersTraceFilesByFolderAndFileName)
     EXPECT_EQ(Ferrox::Program(embedded).getMetadata("TraceData").getStringReference(), Ferrox::String("abc"));
 }
 
+TEST_F(NeuralTraceManagerTest, AFolderHoldsOneTracePerNameIgnoringCaseInNameOrder)
+{
+    auto manager = makeManager();
+    const auto write = [&](const juce::String& fileName, int version)
+    {
+        Ferrox::Program trace(manager->getFullTemplate());
+        trace.setBank("Elsewhere", version);
+        (void)traces.getChildFile("Mixed/" + fileName + ".qrvtrc").create();
+        (void)traces.getChildFile("Mixed/" + fileName + ".qrvtrc").replaceWithText(toText(trace));
+    };
+    write("b", 3);
+    write("B", 3); // the same trace as "b" ignoring case: one of the two is kept
+    write("c", 5);
+    write("A", 4);
+    write("default", 7); // replaces the folder's template
+    ASSERT_TRUE(manager->loadTraceBanks(traces, ".qrvtrc", "Mixed", manager->getFullTemplate()));
+
+    const auto* bank = manager->getAggregator().getCurrentProgramBank();
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->getName(), Ferrox::String("Mixed"));
+    ASSERT_EQ(bank->getNumPrograms(), 4);
+    const char* const expectedNames[] = { "a", "b", "c", "default" };
+    const int expectedVersions[] = { 4, 3, 5, 7 };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(bank->getProgram(i)->getName().toLowerCase(), Ferrox::String(expectedNames[i])) << i;
+        EXPECT_EQ(bank->getProgram(i)->getBankName(), Ferrox::String("Mixed"));
+        EXPECT_EQ(bank->getProgram(i)->getVersion(), expectedVersions[i]) << i;
+    }
+    EXPECT_EQ(bank->getCurrentProgramIndex(), 3) << "the program that took the template's place stays current";
+}
+
+TEST_F(NeuralTraceManagerTest, FindingEarlierTracesCostsABoundedNumberOfProbesPerFile)
+{
+    // Owned traces: the load alone is measured, no file is rewritten.
+    account->userId = "42";
+    account->userName = "Jane";
+    auto manager = makeManager();
+    Ferrox::Program trace(manager->getFullTemplate());
+    trace.setMetadata("TraceUserId", Ferrox::Variant(Ferrox::String("42")));
+    trace.setMetadata("TraceUserName", Ferrox::Variant(Ferrox::String("Jane")));
+    const juce::String text = toText(trace);
+    ASSERT_TRUE(traces.getChildFile("Many").createDirectory());
+    constexpr int numNames = 1000;
+    int numFiles = 0;
+    for (int i = 0; i < numNames; ++i)
+    {
+        const juce::String name = "Trace " + juce::String(i);
+        for (const auto& fileName : { name, name.toUpperCase() })
+        {
+            if (fileName != name && i % 3 != 0)
+                continue;
+            ASSERT_TRUE(traces.getChildFile("Many/" + fileName + ".qrvtrc").replaceWithText(text));
+            ++numFiles;
+        }
+    }
+    ASSERT_TRUE(manager->loadTraceBanks(traces, ".qrvtrc", "Many", manager->getFullTemplate()));
+
+    EXPECT_EQ(manager->getAggregator().getCurrentProgramBank()->getNumPrograms(), numNames + 1);
+    // A look-up per file among all earlier names would make about numFiles² / 2 comparisons.
+    EXPECT_LE(manager->getLastLoadNameProbes(), 2 * numFiles);
+}
+
+TEST_F(NeuralTraceManagerTest, ALoadAskedToStopBetweenFilesPublishesNothing)
+{
+    auto manager = makeManager();
+    Ferrox::Program trace(manager->getFullTemplate());
+    constexpr int numFiles = 40;
+    ASSERT_TRUE(traces.getChildFile("Bank").createDirectory());
+    for (int i = 0; i < numFiles; ++i)
+        ASSERT_TRUE(traces.getChildFile("Bank/T" + juce::String(i) + ".qrvtrc").replaceWithText(toText(trace)));
+
+    int asked = 0;
+    const auto countAsks = [&asked]
+    {
+        ++asked;
+        return false;
+    };
+    ASSERT_TRUE(manager->loadTraceBanks(traces, ".qrvtrc", "Default", manager->getFullTemplate(), countAsks));
+    EXPECT_GE(asked, numFiles) << "asked before every file";
+
+    auto fresh = makeManager();
+    int left = numFiles / 2;
+    EXPECT_FALSE(fresh->loadTraceBanks(traces, ".qrvtrc", "Default", fresh->getFullTemplate(),
+                                       [&left] { return --left < 0; }));
+    EXPECT_TRUE(fresh->getFolderNames().isEmpty());
+
+    // Stopped registration can run again later, and then registers everything.
+    fresh->registerUserTraces([] { return true; });
+    EXPECT_EQ(fresh->getRegistrationState(), 0);
+    fresh->registerUserTraces();
+    EXPECT_EQ(fresh->getRegistrationState(), 2);
+    EXPECT_EQ(fresh->getAggregator().getProgramBank(fresh->getAggregator().indexOfProgramBank("Bank"))->getNumPrograms(),
+              numFiles + 1);
+}
+
 TEST_F(NeuralTraceManagerTest, SelectionsDuringRegistrationApplyAfterIt)
 {
     auto manager = makeManager();

@@ -1,6 +1,7 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "core/JSON.h"
+#include "framework/PluginProperties.h"
 #include "framework/StateIds.h"
 
 #include <gtest/gtest.h>
@@ -485,4 +486,30 @@ TEST(ProcessorThreadTest, StatesSavedWhileAutomationRunsHoldWhatWasSetBeforeThem
     host.join();
     EXPECT_EQ(lost, 0);
 }
+/** What every plug-in scan does, with a library of thousands of traces: create the instance and destroy it at
+    once, while the traces register. The registration thread stops between two files and is waited for, never
+    killed; each file is left whole. */
+TEST(ProcessorThreadTest, AnInstanceDestroyedWhileThousandsOfTracesRegisterEndsCleanly)
+{
+    const juce::File bank = PluginProperties::getInstance().getTracerTracesFolder().getChildFile("Scanned Library");
+    constexpr int numTraces = 3000;
+    const juce::String text = R"({"Name":"T","Model":"FullNeuralTraceModel","Parameters":[],"Metadata":{}})";
+    ASSERT_TRUE(bank.createDirectory());
+    for (int i = 0; i < numTraces; ++i)
+        ASSERT_TRUE(bank.getChildFile("Trace " + juce::String(i) + ".qrvtrc").replaceWithText(text));
+
+    for (int run = 0; run < 2; ++run)
+    {
+        std::unique_ptr<juce::AudioProcessor> instance(createPluginFilter());
+        ASSERT_NE(instance, nullptr);
+        instance.reset();
+    }
+
+    int whole = 0;
+    for (const auto& file : bank.findChildFiles(juce::File::findFiles, false, "*.qrvtrc"))
+        whole += file.loadFileAsString().startsWithChar('{') ? 1 : 0;
+    EXPECT_EQ(whole, numTraces);
+    (void)bank.deleteRecursively();
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 #include "neural_tracer/view/MatchJob.h"
 
 MatchJob::MatchJob(NeuralTracerHost& tracerHost, const juce::String& title, Finished whenFinished)
-    : juce::ThreadWithProgressWindow(juce::translate(title), false, false, 10000, {}, nullptr)
+    : CooperativeProgressJob(juce::translate(title), false, nullptr)
     , host(tracerHost)
     , finished(std::move(whenFinished))
     , result(juce::Result::fail("Thread never called"))
@@ -10,7 +10,7 @@ MatchJob::MatchJob(NeuralTracerHost& tracerHost, const juce::String& title, Fini
 
 MatchJob::~MatchJob()
 {
-    stopThread(10000);
+    stopJob();
 }
 
 void MatchJob::launch()
@@ -24,6 +24,8 @@ void MatchJob::launch()
 
 void MatchJob::run()
 {
+    if (threadShouldExit())
+        return;
     result = host.match(whiteNoise, recording, tracerTone);
 }
 

@@ -9,7 +9,7 @@
 //==============================================================================
 AddFilesToBatchTracingJob::AddFilesToBatchTracingJob(juce::StringArray filesToAdd, NeuralTracerHost& tracerHost,
                                                      juce::Component* centreOn, Finished whenFinished)
-    : juce::ThreadWithProgressWindow(juce::translate("Adding Files..."), true, false, 10000, {}, centreOn)
+    : CooperativeProgressJob(juce::translate("Adding Files..."), true, centreOn)
     , files(std::move(filesToAdd))
     , host(tracerHost)
     , finished(std::move(whenFinished))
@@ -21,7 +21,7 @@ AddFilesToBatchTracingJob::AddFilesToBatchTracingJob(juce::StringArray filesToAd
 
 AddFilesToBatchTracingJob::~AddFilesToBatchTracingJob()
 {
-    stopThread(10000);
+    stopJob();
     // The window outlives this member: it must not keep pointing at it.
     if (auto* window = getAlertWindow())
         window->setLookAndFeel(nullptr);
@@ -34,7 +34,14 @@ void AddFilesToBatchTracingJob::launch()
 
 void AddFilesToBatchTracingJob::run()
 {
-    message = host.addFiles(files);
+    // A file is checked once, when it joins the list, so adding them one by one costs what adding all does.
+    for (const auto& path : files)
+    {
+        if (threadShouldExit())
+            return;
+        if (const auto notice = host.addFiles(juce::StringArray(path)); notice.isNotEmpty())
+            message = notice;
+    }
     ran = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BrevantLookAndFeel.h"
+#include "editor/CooperativeProgressJob.h"
 #include "neural_tracer/view/NeuralTracerPageBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,10 +10,11 @@
 #include <memory>
 
 /** Adds recordings to the batch behind a small progress window with a spinning circle: the host appends the
-    files not listed yet and checks each against the tracer tone on the job's thread. launch() returns at once;
-    `finished` runs on the message thread once the thread has ended, with the host's message (the duplicate notice
-    or empty) and whether the thread ran to its end. @messageThread, except run() (@worker) */
-class AddFilesToBatchTracingJob : public juce::ThreadWithProgressWindow
+    files not listed yet and checks each against the tracer tone on the job's thread, one file at a time so that a
+    stop (the page going) lands between two files. launch() returns at once; `finished` runs on the message thread
+    once the thread has ended, with the host's message (the duplicate notice or empty) and whether the thread ran
+    to its end. @messageThread, except run() (@worker) */
+class AddFilesToBatchTracingJob : public CooperativeProgressJob
 {
 public:
     using Finished = std::function<void(bool completed, const juce::String& message)>;

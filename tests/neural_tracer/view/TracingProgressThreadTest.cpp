@@ -79,5 +79,44 @@ TEST(TracingProgressThreadTest, AddedFilesAreHandedOverWhenTheJobHasEnded)
     EXPECT_NE(host.addFilesThread.load(), juce::Thread::getCurrentThreadId());
     EXPECT_EQ(page.getNumRows(), 2);
 }
+/** Adds like the fake, but holds the first call until the job is asked to stop. */
+class StoppedWhileAddingHost : public FakeTracerHost
+{
+public:
+    juce::String addFiles(const juce::StringArray& paths) override
+    {
+        if (calls++ == 0)
+        {
+            entered = true;
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+            while (!juce::Thread::currentThreadShouldExit() && juce::Time::getMillisecondCounter() < deadline)
+                (void)juce::Thread::getCurrentThread()->wait(100);
+        }
+        return FakeTracerHost::addFiles(paths);
+    }
+
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> entered { false };
+};
+
+TEST(TracingProgressThreadTest, APageClosedWhileFilesAreAddedStopsTheJobBetweenTwoFiles)
+{
+    TemporaryFolder folder;
+    FakeBrevantProcessor processor;
+    StoppedWhileAddingHost host;
+    host.tracerTone = juce::File(juce::String(folder.child("TracerTone.wav")));
+    host.tracerTone.replaceWithText("x");
+    juce::Array<juce::File> chosen;
+    for (int i = 0; i < 200; ++i)
+        chosen.add(juce::File("/r/take " + juce::String(i) + ".wav"));
+    auto page = std::make_unique<NeuralTracerPageBatchSetupComponent>(processor, host, 0);
+    putOnDesktop(*page, 1089, 517);
+    page->addFiles();
+    ASSERT_TRUE(host.answerMultipleChooser(chosen));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return host.entered.load(); }, 5000));
+
+    page.reset(); // waits for the job's thread, which ends after the file in hand
+    EXPECT_EQ(host.calls.load(), 1);
+}
 } // namespace
 } // namespace Ferrox::test
