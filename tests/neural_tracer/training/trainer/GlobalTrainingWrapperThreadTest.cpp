@@ -34,9 +34,12 @@ GlobalTrainingWrapper::RequestHook shortRun(int epochs)
 class GlobalTrainingWrapperTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { writeRecordings(13); }
+
+    // 13 s train one batch an epoch (after the 9 s of validation), 22 s three.
+    void writeRecordings(int seconds)
     {
-        const auto reference = test::pluckedString(rate * 13, rate, 2000, rate / 4);
+        const auto reference = test::pluckedString(rate * seconds, rate, 2000, rate / 4);
         test::writeFloatWav(referencePath().toStdString(), reference, rate);
         test::writeFloatWav(processedPath().toStdString(), test::tanhDistortion(reference), rate);
     }
@@ -112,6 +115,7 @@ TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 {
     // The worker holds after the first batch of the third epoch until the cancel has been asked for, so the
     // cancel lands inside that epoch, with batches of it still to train.
+    writeRecordings(22);
     std::promise<std::uint64_t> reached;
     std::promise<void> cancelled;
     auto proceed = cancelled.get_future().share();
