@@ -42,4 +42,7 @@ endif()
 if(BREVANT_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
+    # GCC warns at every std::atomic_thread_fence that ThreadSanitizer does not model fences: a limit of the tool,
+    # not a fault of the code (the fences order the lock-free hand-overs that the TSan tests exercise).
+    target_compile_options(ferrox_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
 endif()
