@@ -8,6 +8,11 @@ target_compile_options(ferrox_options INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>
     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wnon-virtual-dtor -Wno-missing-field-initializers>)
+# The builds CI makes turn our warnings into errors; JUCE's module sources, compiled in the shared-code target
+# without these options, are not ours to fix (the Release build's log is checked for those).
+if(BREVANT_WARNINGS_AS_ERRORS)
+    target_compile_options(ferrox_options INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+endif()
 
 if(BREVANT_SANITIZE AND BREVANT_SANITIZE_THREAD)
     message(FATAL_ERROR "BREVANT_SANITIZE and BREVANT_SANITIZE_THREAD cannot be combined")
@@ -37,4 +42,7 @@ endif()
 if(BREVANT_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
+    # GCC warns at every std::atomic_thread_fence that ThreadSanitizer does not model fences: a limit of the tool,
+    # not a fault of the code (the fences order the lock-free hand-overs that the TSan tests exercise).
+    target_compile_options(ferrox_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
 endif()

@@ -266,7 +266,9 @@ TEST(ZipFileTest, SaysWhichNamesAreTooLongAndShortensThem)
         EXPECT_NE(message.find(row.says), std::string::npos) << message.substr(0, 300);
         EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
         if (row.name.find("..") == std::string::npos)
+        {
             EXPECT_EQ(message.find("nsafe"), std::string::npos) << message.substr(0, 300);
+        }
     }
 }
 

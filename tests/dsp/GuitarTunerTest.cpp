@@ -87,6 +87,30 @@ TEST(PitchDetectorLookAheadTest, FirstClearPeakGivesWayToAClearerOneWithinFivePe
     EXPECT_NEAR(1.0 / detector.detect(frame.data()).frequency, 100.0, 0.05);
 }
 
+TEST(PitchDetectorCumulativeMeanTest, AMinimumBelowATenthEndsTheSearchAFifthOfItsLagLater)
+{
+    // A period of 100 samples that is nearly one of 50: the minimum at lag 50 is shallow and the one at lag 100
+    // the deepest. Below the threshold the one at 50 stops the search at lag 61, so it stands; above, the
+    // search goes on to 100.
+    struct Row
+    {
+        double subOctave;
+        double period;
+        double clarity;
+    };
+    for (const Row row : { Row { 0.2, 50.0, 0.92 }, Row { 0.25, 100.0, 1.0 } })
+    {
+        std::vector<double> frame(4096);
+        for (int i = 0; i < 4096; ++i)
+            frame[size_t(i)] = std::sin(2.0 * std::numbers::pi * i / 50.0) +
+                               row.subOctave * std::sin(2.0 * std::numbers::pi * i / 100.0);
+        PitchDetector<double> detector(4096, 3);
+        const PitchEstimate estimate = detector.detect(frame.data());
+        EXPECT_NEAR(1.0 / estimate.frequency, row.period, 0.05) << row.subOctave;
+        EXPECT_NEAR(estimate.clarity, row.clarity, 0.015) << row.subOctave;
+    }
+}
+
 TEST(PitchDetectorSilenceTest, FindsNoPitchInSilence)
 {
     for (const int method : { 0, 1, 2, 3 })

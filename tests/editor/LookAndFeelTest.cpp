@@ -190,8 +190,8 @@ TEST_F(LookAndFeelTest, ThemeImagesComeFromTheArchiveAndAMissingOneIsNull)
     EXPECT_TRUE(product().getKnobFooterImage().isNull());
 }
 
-// Each test runs in a process of its own, so no provider was installed before this one.
-TEST(ThemeImageSourceTest, ServesTheArchiveOfTheSharedDataFolderUntilAProviderIsInstalled)
+// Runs in a child process of its own (see below), where no test has installed a provider before it.
+TEST(ThemeImageSourceFirstUseTest, DISABLED_InChildProcess)
 {
     const auto installed =
         PluginProperties::getInstance().getResourcesFolder().toJuceFile().getChildFile("Brevant.rsc");
@@ -201,6 +201,20 @@ TEST(ThemeImageSourceTest, ServesTheArchiveOfTheSharedDataFolderUntilAProviderIs
     EXPECT_TRUE(ThemeImageSource::getImage("BackgroundDarkMode.jpg").isValid());
     ThemeImageSource::setProvider({});
     EXPECT_TRUE(ThemeImageSource::getImage("BackgroundDarkMode.jpg").isNull());
+}
+
+// The provider is process-wide and other tests of this executable install their own; a fresh process shows
+// what a first use sees.
+TEST(ThemeImageSourceTest, ServesTheArchiveOfTheSharedDataFolderUntilAProviderIsInstalled)
+{
+    ChildProcess child;
+    const auto self = File::getSpecialLocation(File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE(child.start(StringArray { self, "--gtest_also_run_disabled_tests",
+                                          "--gtest_filter=ThemeImageSourceFirstUseTest.DISABLED_InChildProcess" }));
+    const auto output = child.readAllProcessOutput();
+    EXPECT_TRUE(child.waitForProcessToFinish(30000));
+    EXPECT_EQ(child.getExitCode(), 0u) << output;
+    EXPECT_TRUE(output.contains("1 test")) << output;
 }
 
 struct CountingListener : ChangeListener

@@ -1,10 +1,13 @@
 #include "models/amps/Ac30Preamp.h"
 #include "models/amps/AmpSection.h"
 #include "models/amps/CalvexPreamp.h"
+#include "models/amps/CouplingNetworks.h"
 #include "models/amps/DefaultPoweramp.h"
 #include "models/amps/Evh5153Preamp.h"
 #include "models/amps/PotTaper.h"
 #include "models/amps/PreampModels.h"
+#include "models/amps/PreampStages.h"
+#include "models/amps/SvtPreamp.h"
 #include "models/amps/TCrownPreamp.h"
 #include "models/amps/TubeStageRecords.h"
 #include "models/amps/WizardPreamp.h"
@@ -13,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -306,6 +311,77 @@ TEST(CalvexPreampTest, ResetRestoresTheQuiescentGridValuesExactly)
     EXPECT_EQ(preamp.getStage(4).gridCurrent, 2.24976e-12);
     EXPECT_EQ(preamp.getStage(4).gridVoltage, -2.391691e-08);
     EXPECT_EQ(preamp.getStage(3).cathodeVoltage, 1.5995639629043092);
+}
+
+/** The SVT's sections assembled from their parts, with the fixed gains around stage 2 and before stage 3 given. */
+struct SvtSections
+{
+    explicit SvtSections(float rate)
+        : lowEq(3, 270.0f, 2.3f, 8.5f, 3.0f, rate)
+        , highCutEq(3, 4000.0f, 0.55f, -6.0f, 0.0f, rate)
+        , filter1(5000.0, rate, CouplingNetworks::svtFilter1)
+        , gain(std::make_unique<SvtFilter2>(TubeStages::svtV1.outputResistance, rate), 0.001f, 0.01f)
+        , mid(std::make_unique<SvtFilter3>(rate), 0.001f, 0.01f)
+        , outputEq1(3, 5800.0f, 0.08f, 12.8f, 0.0f, rate)
+        , outputEq2(3, 170.0f, 0.19f, -12.64f, 0.0f, rate)
+        , outputEq3(3, 400.0f, 4.2f, 6.8f, 0.0f, rate)
+        , outputEq4(3, 1775.0f, 0.8f, -9.0f, 0.0f, rate)
+    {
+        v1.initialise(TubeStages::svtV1, rate);
+        v2.initialise(TubeStages::svtV2, rate);
+        v3.initialise(TubeStages::svtV3, rate);
+    }
+
+    void process(std::vector<double>& x, double beforeSecond, double afterSecond, double beforeThird)
+    {
+        const int n = static_cast<int>(x.size());
+        PreampStages::process(x.data(), x.data(), n, lowEq, highCutEq, filter1, v1, gain);
+        for (double& v : x)
+            v *= beforeSecond;
+        v2.process(x.data(), x.data(), n);
+        for (double& v : x)
+            v *= afterSecond;
+        mid.processBlock(x.data(), x.data(), n);
+        for (double& v : x)
+            v *= beforeThird;
+        PreampStages::process(x.data(), x.data(), n, v3, outputEq1, outputEq2, outputEq3, outputEq4);
+    }
+
+    StaticTriodeStage v1, v2, v3;
+    VicanekFilter<double> lowEq, highCutEq;
+    FixedNetworkFilter<2> filter1;
+    FilterParameterChangeSmoother<double, SvtFilter2> gain;
+    FilterParameterChangeSmoother<double, SvtFilter3> mid;
+    VicanekFilter<double> outputEq1, outputEq2, outputEq3, outputEq4;
+};
+
+TEST(SvtPreampTest, StageTwoSitsBetweenGainsOfTwoAndAHalfAndStageThreeAfterOneAndAHalf)
+{
+    // Both sections, with the tone stack left out, at full gain so that the stages are driven into their curves.
+    const auto signal = loudGuitar(48000.0, 9600);
+    SvtPreamp preamp(48000.0f);
+    preamp.setParameter(0, 1.0f);
+    std::vector<double> played = signal;
+    preamp.process(played.data(), played.data(), 9600);
+    preamp.processAfterTonestack(played.data(), played.data(), 9600);
+
+    SvtSections sections(48000.0f);
+    sections.gain.setTarget(0, 1.0f);
+    std::vector<double> expected = signal;
+    sections.process(expected, 2.0, 0.5, 1.5);
+    ASSERT_GT(rms(expected), 0.01);
+    for (size_t i = 0; i < played.size(); ++i)
+        ASSERT_NEAR(played[i], expected[i], 1e-12 * std::max(1.0, std::abs(expected[i]))) << i;
+
+    // Stage 2 bends the signal: gains of 2 and 0.5 around it are not one of 1.
+    SvtSections unity(48000.0f);
+    unity.gain.setTarget(0, 1.0f);
+    std::vector<double> ungained = signal;
+    unity.process(ungained, 1.0, 1.0, 1.5);
+    double difference = 0.0;
+    for (size_t i = 0; i < played.size(); ++i)
+        difference = std::max(difference, std::abs(played[i] - ungained[i]));
+    EXPECT_GT(difference, 0.01 * peak(expected));
 }
 
 TEST(AmpSectionTest, CompensationTableRowsAndEdges)

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Ferrox::Result result = Ferrox::Result::success();
                           (void)p.loadPackPreset(result, String("SLDN S100"), String("Gamma"), false, true);
                       } }),
-    [](const testing::TestParamInfo<SelfApplied>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SelfApplied>& row) { return std::string(row.param.name); });
 
 /** A host whose thread is not the plug-in's message thread (one that gives a VST3 wrapper no run loop, so that JUCE
     serves its messages on a thread of its own) makes the processor there and listens to it at once: the program

@@ -172,9 +172,9 @@ const ResetRow resetRows[] = {
 INSTANTIATE_TEST_SUITE_P(Settings, HostResetTest,
                          ::testing::Combine(::testing::ValuesIn(resetRows),
                                             ::testing::Values(HostReset::reset, HostReset::prepareAgain)),
-                         [](const auto& info)
+                         [](const auto& row)
                          {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == HostReset::reset ? "Reset" : "PrepareAgain");
+                             return std::string(std::get<0>(row.param).name) +
+                                    (std::get<1>(row.param) == HostReset::reset ? "Reset" : "PrepareAgain");
                          });
 } // namespace

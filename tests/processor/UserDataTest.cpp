@@ -356,7 +356,9 @@ TEST(LegacyBanksTest, TheOldBanksFolderGoesOnlyOnceItIsCopied)
         ASSERT_TRUE(banks.getChildFile("Live.bank").replaceWithText("{ \"not\": \"a bank\" }"));
         ASSERT_TRUE(banks.getChildFile("Notes").getChildFile("old.txt").create().wasOk());
         if (copyFails)
+        {
             ASSERT_TRUE(banks.getChildFile("nothing").createSymbolicLink(banks.getChildFile("Gone.bank"), true));
+        }
 
         {
             BrevantProfilerAudioProcessor processor;

@@ -7,8 +7,9 @@
 namespace Ferrox
 {
 
-GlobalTrainingWrapper::GlobalTrainingWrapper(RequestHook requestHook)
+GlobalTrainingWrapper::GlobalTrainingWrapper(RequestHook requestHook, SessionHook newSessionHook)
     : hook(std::move(requestHook))
+    , sessionHook(std::move(newSessionHook))
     , state(std::make_unique<State>())
     , releaseToken(std::make_shared<ReleaseToken>())
 {
@@ -50,6 +51,8 @@ TrainingSession* GlobalTrainingWrapper::replaceSession(std::uint64_t& id)
 {
     auto fresh = TrainingSession::create();
     TrainingSession* const session = fresh.get();
+    if (sessionHook)
+        sessionHook(*session);
     {
         const std::lock_guard<std::mutex> guard(lock);
         std::swap(fresh, state->session);

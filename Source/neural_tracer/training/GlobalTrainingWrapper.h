@@ -38,8 +38,10 @@ public:
 
     /** Adjusts a training request before it is applied (none in the product). */
     using RequestHook = std::function<void(nlohmann::json&)>;
+    /** Adjusts every new session before it loads data (none in the product). */
+    using SessionHook = std::function<void(TrainingSession&)>;
 
-    explicit GlobalTrainingWrapper(RequestHook requestHook = {});
+    explicit GlobalTrainingWrapper(RequestHook requestHook = {}, SessionHook sessionHook = {});
     ~GlobalTrainingWrapper();
 
     GlobalTrainingWrapper(const GlobalTrainingWrapper&) = delete;
@@ -110,6 +112,7 @@ private:
     void releaseSession(std::uint64_t id);
 
     RequestHook hook;
+    SessionHook sessionHook;
     std::unique_ptr<State> state;
     mutable std::mutex lock; // statusText, modelJson and the session pointer
     std::shared_ptr<ReleaseToken> releaseToken;

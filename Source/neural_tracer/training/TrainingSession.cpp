@@ -288,6 +288,8 @@ void TrainingSession::runEpoch()
         ggml_backend_set_tensor(core->computeBackend, core->target);
         core->compute(core->trainingGraph.get());
         progressInEpoch = (static_cast<double>(i) + 0.99) / static_cast<double>(batches);
+        if (batchCallback)
+            batchCallback(done, i, batches);
     }
 
     const double loss = computeValidationLoss();

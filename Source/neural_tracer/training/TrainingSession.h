@@ -52,6 +52,8 @@ class TrainingSession
 public:
     using ModelCallback = std::function<void(const nlohmann::json&)>;
     using StatusCallback = std::function<void(const juce::String&)>;
+    /** Told (epochs done before this epoch, batch index, batches in the epoch) after each training batch. */
+    using BatchCallback = std::function<void(std::uint64_t epoch, std::uint64_t batch, std::uint64_t batches)>;
 
     static constexpr double initialValidationLoss = 999999999.0;
 
@@ -83,6 +85,9 @@ public:
 
     void setModelCallback(ModelCallback callback);
     void setStatusCallback(StatusCallback callback);
+    /** Called on the worker after every training batch, so that a test can act at a known point of an epoch
+        (none in the product). Set while idle. */
+    void setBatchCallback(BatchCallback callback) { batchCallback = std::move(callback); }
 
     /** CPU backend threads of the next configure (0: the backend's default of 4). */
     void setCpuThreadCount(int threads) noexcept { cpuThreads = threads; }
@@ -163,6 +168,7 @@ private:
     std::mutex callbackLock;
     ModelCallback modelCallback;
     StatusCallback statusCallback;
+    BatchCallback batchCallback;
 
     std::mutex wakeLock;
     std::condition_variable wake;

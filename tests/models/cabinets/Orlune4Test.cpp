@@ -195,6 +195,36 @@ TEST(Orlune4Test, MovesFadeWithoutClicksAndBalanceSplitsTheOutput)
     EXPECT_FALSE(engine.getCrossfader().isFading());
 }
 
+TEST(Orlune4Test, StatusBelowHalfBypassesEveryOutputRatherThanSilencingIt)
+{
+    const auto x = test::sineWave(1024, 440.0f, 48000.0f);
+    for (const float status : { 0.0f, 0.49f, 0.5f })
+    {
+        SCOPED_TRACE(status);
+        Orlune4 engine(makeGrid(), 48000.0f);
+        engine.setMaximumBlockSize(128);
+        (void)engine.setParameterValue(Orlune4::statusParameter, status);
+        std::vector<float> mono(x.size()), left(x.size()), right(x.size());
+        for (int start = 0; start < int(x.size()); start += 128)
+        {
+            engine.process(x.data() + start, mono.data() + start, 128);
+            engine.processMonoToStereo(x.data() + start, left.data() + start, right.data() + start, 128);
+        }
+        if (status < 0.5f)
+        {
+            EXPECT_EQ(mono, x);
+            EXPECT_EQ(left, x);
+            EXPECT_EQ(right, x);
+        }
+        else
+        {
+            // Active: the grid's tones colour the signal.
+            EXPECT_NE(mono, x);
+            EXPECT_GT(test::largestStep(left, 0, 1024), 0.01);
+        }
+    }
+}
+
 TEST(BrevantIRPostProcessorV2ModelTest, BothPathsAreBuiltOnTheProcessCabinetAndMixed)
 {
     EXPECT_EQ(std::string(Orlune4CabinetHandler::getInstance().getStatus().message.toUTF8()), "Transparent Cabinet");

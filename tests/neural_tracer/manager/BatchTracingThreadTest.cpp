@@ -49,7 +49,8 @@ TEST_F(BatchTracingThreadTest, PollingAndResetDuringABatch)
     EXPECT_TRUE(pumpWhile([&] { return tracing.isThreadRunning(); }));
     EXPECT_EQ(tracing.getBatchState(), 3);
 
-    // Second batch is reset while its first training runs.
+    // Second batch is reset while its first training runs (one far too long to end meanwhile).
+    trainingEpochs = 100000;
     tracing.setClock([] { return juce::Time(2025, 0, 1, 10, 0, 1); });
     ASSERT_TRUE(tracing.startBatchTracing().wasOk());
     EXPECT_TRUE(

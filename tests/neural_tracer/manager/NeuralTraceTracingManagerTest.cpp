@@ -143,4 +143,35 @@ TEST_F(NeuralTraceTracingManagerTest, StateQueriesFollowTheMode)
     EXPECT_FALSE(tracing.isCancelling());
 }
 
+TEST_F(NeuralTraceTracingManagerTest, TheAdvancedModeTrainsToEpoch170AndEveryOtherModeToEpoch50)
+{
+    // Each run resumes after epoch 167, so it ends after one epoch (past 50) or after three (at 170).
+    std::string scenario;
+    auto& tracing = makeManagerWith(
+        [&](nlohmann::json& request)
+        {
+            scenario = request.at("predefined_stopping_criteria").get<std::string>();
+            request["config"] = Ferrox::test::tinyConfig();
+            request["epochs"] = 167;
+        });
+    tracing.setProcessedFile(path("Amp One.wav"));
+    struct Row
+    {
+        int mode;
+        const char* scenario;
+        unsigned endsAfter;
+    };
+    for (const Row row : { Row { 0, "ESC_SCENARIO_ALWAYS_50", 168 }, Row { 1, "ESC_SCENARIO_ALWAYS_170", 170 },
+                           Row { 2, "ESC_SCENARIO_ALWAYS_50", 168 } })
+    {
+        SCOPED_TRACE(row.mode);
+        tracing.setTrainingMode(row.mode);
+        ASSERT_TRUE(tracing.startTracing(0).wasOk());
+        EXPECT_EQ(scenario, row.scenario);
+        ASSERT_TRUE(pumpWhile([&] { return tracing.getTrainingWrapper().isTrainingRunning(); }));
+        EXPECT_TRUE(tracing.isTracingFinished());
+        EXPECT_EQ(tracing.getTrainingWrapper().getModelJson().at("epochs"), row.endsAfter);
+    }
+}
+
 } // namespace

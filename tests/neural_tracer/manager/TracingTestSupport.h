@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 #include <utility>
@@ -66,8 +67,22 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
 
-    /** A manager whose trainings run `epochs` epochs of a tiny model on the CPU at 8 kHz. */
+    /** A manager whose trainings run `epochs` epochs (trainingEpochs, which a test may change between runs) of a
+        tiny model on the CPU at 8 kHz. */
     NeuralTraceTracingManager& makeManager(int epochs = 2)
+    {
+        trainingEpochs = epochs;
+        return makeManagerWith(
+            [this](nlohmann::json& request)
+            {
+                const int count = trainingEpochs;
+                request["config"] = tinyConfig();
+                request["override_stopping_criteria"] = { { "minimum_epochs", count }, { "maximum_epochs", count } };
+            });
+    }
+
+    /** A manager whose training requests `hook` adjusts, on the CPU at 8 kHz. */
+    NeuralTraceTracingManager& makeManagerWith(GlobalTrainingWrapper::RequestHook hook)
     {
         manager = std::make_unique<NeuralTraceTracingManager>(
             [this](int index, float value)
@@ -80,12 +95,7 @@ protected:
                 log.metadata.emplace_back(key.toJuceString(), value.toString().toJuceString());
                 log.onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
             },
-            *traceManager,
-            [epochs](nlohmann::json& request)
-            {
-                request["config"] = tinyConfig();
-                request["override_stopping_criteria"] = { { "minimum_epochs", epochs }, { "maximum_epochs", epochs } };
-            });
+            *traceManager, std::move(hook));
         manager->setReferenceFile(juce::File(folder.child("TracerTone.wav")));
         manager->setWhiteNoiseFile(juce::File(folder.child("WhiteNoise.wav")));
         manager->setBackend(0);
@@ -97,15 +107,21 @@ protected:
     juce::String path(const char* name) const { return folder.child(name); }
     juce::File tracesFolder() const { return juce::File(folder.child("Tracer Traces")); }
 
-    /** Runs the message loop while `busy` holds (at most a minute); true when it ended. */
+    /** Runs the message loop while `busy` holds (at most a minute), then 20 ms more for what was posted as it
+        ended; true when it ended. The condition is not read again after it turned false: a state it waits for
+        (a training under way) may have passed by then. */
     template <typename Condition>
     static bool pumpWhile(Condition busy)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-        while (busy() && juce::Time::getMillisecondCounter() < deadline)
+        bool ended = !busy();
+        while (!ended && juce::Time::getMillisecondCounter() < deadline)
+        {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            ended = !busy();
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        return !busy();
+        return ended;
     }
 
     static Ferrox::Program processorProgram()
@@ -125,6 +141,7 @@ protected:
     std::vector<float> processed;
     std::unique_ptr<NeuralTraceManager> traceManager;
     ListenerLog log;
+    std::atomic<int> trainingEpochs { 2 };
     std::unique_ptr<NeuralTraceTracingManager> manager;
 };
 

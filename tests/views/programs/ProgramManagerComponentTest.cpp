@@ -188,7 +188,6 @@ TEST_F(ProgramManagerComponentTest, PasteWaitsForACopyAndTheSlotIsShared)
 
     panel->handleMenuResult(0x4008, rock, crunch);
     Ferrox::juce_ext::GuardedProgramBanks guardedOtherBanks { Ferrox::testing::testDescriptor() };
-    ProgramBankAggregator& otherBanks = Ferrox::testing::ownBanks(guardedOtherBanks);
     ProgramManager otherManager { guardedOtherBanks, root.getSiblingFile("Other"), "bvup", "Preset" };
     EXPECT_TRUE(ProgramManager::hasCopiedSettings(otherManager.getSettingsClipboard()));
     EXPECT_TRUE(entries(panel->createPopupMenuForItem(rock, crunch, false, true))["Paste Settings"].enabled);

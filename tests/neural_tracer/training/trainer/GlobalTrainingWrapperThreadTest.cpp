@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 namespace
 {
 using namespace Ferrox;
@@ -30,9 +34,12 @@ GlobalTrainingWrapper::RequestHook shortRun(int epochs)
 class GlobalTrainingWrapperTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { writeRecordings(13); }
+
+    // 13 s train one batch an epoch (after the 9 s of validation), 22 s three.
+    void writeRecordings(int seconds)
     {
-        const auto reference = test::pluckedString(rate * 13, rate, 2000, rate / 4);
+        const auto reference = test::pluckedString(rate * seconds, rate, 2000, rate / 4);
         test::writeFloatWav(referencePath().toStdString(), reference, rate);
         test::writeFloatWav(processedPath().toStdString(), test::tanhDistortion(reference), rate);
     }
@@ -106,51 +113,76 @@ TEST_F(GlobalTrainingWrapperTest, AGpuRunWithoutAGpuSaysItTrainsOnTheCpu)
 
 TEST_F(GlobalTrainingWrapperTest, CancelEndsTheRunAfterTheEpochInProgress)
 {
-    // A cancel that lands between two epochs has no epoch to let finish; a run is started again until one
-    // lands inside an epoch. Every cancel ends the run with the last reported model and its progress.
-    bool caughtAnEpochInProgress = false;
-    for (int attempt = 0; attempt < 20 && !caughtAnEpochInProgress; ++attempt)
+    // The worker holds after the first batch of the third epoch until the cancel has been asked for, so the
+    // cancel lands inside that epoch, with batches of it still to train.
+    writeRecordings(22);
+    std::promise<std::uint64_t> reached;
+    std::promise<void> cancelled;
+    auto proceed = cancelled.get_future().share();
+    std::atomic<bool> held { false }; // only the first run holds
+    GlobalTrainingWrapper wrapper(shortRun(1000),
+                                  [&](TrainingSession& session)
+                                  {
+                                      session.setBatchCallback(
+                                          [&, proceed](std::uint64_t epoch, std::uint64_t batch, std::uint64_t batches)
+                                          {
+                                              if (epoch != 2 || batch != 0 || held.exchange(true))
+                                                  return;
+                                              reached.set_value(batches);
+                                              (void)proceed.wait_for(std::chrono::seconds(60));
+                                          });
+                                  });
+    wrapper.cancelTraining(); // no run: nothing changes
+    EXPECT_FALSE(wrapper.isCancelled());
+
+    ASSERT_TRUE(start(wrapper).wasOk());
+    auto atBatch = reached.get_future();
+    ASSERT_EQ(atBatch.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_GT(atBatch.get(), 1u);
+    wrapper.cancelTraining();
+    EXPECT_TRUE(wrapper.isTrainingRunning());
+    EXPECT_TRUE(wrapper.isCancelled());
+    EXPECT_EQ(wrapper.getModelJson().at("epochs"), 2u);
+    cancelled.set_value();
+    ASSERT_TRUE(pollUntilEnded(wrapper));
+
+    // The third epoch trained all its batches and reported; the run ended there.
+    EXPECT_FALSE(wrapper.isCancelled());
+    EXPECT_FALSE(wrapper.isTrainingFinished());
+    EXPECT_EQ(wrapper.getModelJson().at("epochs"), 3u);
+    EXPECT_EQ(wrapper.getProgress(), 3.0 / 1000.0);
+    EXPECT_TRUE(wrapper.getStatusText().endsWith(", steps: 3")) << wrapper.getStatusText();
+
+    // The ended run was released; a new one starts.
+    ASSERT_TRUE(start(wrapper).wasOk());
+    wrapper.cancelTraining();
+    ASSERT_TRUE(pollUntilEnded(wrapper));
+}
+
+TEST_F(GlobalTrainingWrapperTest, EachFixedScenarioEndsTheRunAfterItsEpoch)
+{
+    // Runs resumed a few epochs before their end train only the last few.
+    struct Row
     {
-        GlobalTrainingWrapper wrapper(shortRun(1000));
-        wrapper.cancelTraining(); // no run: nothing changes
-        EXPECT_FALSE(wrapper.isCancelled());
-
-        ASSERT_TRUE(start(wrapper).wasOk());
-        // An epoch reports its model, then its status; a little after the status the next epoch is under way.
-        const auto reportedEpochs = [&] { return wrapper.getModelJson().at("epochs").get<int>(); };
-        ASSERT_TRUE(test::pumpUntil(
-            [&]
+        const char* scenario;
+        int resumedAfter;
+        unsigned endsAfter;
+    };
+    for (const Row row : { Row { "ESC_SCENARIO_ALWAYS_50", 47, 50 }, Row { "ESC_SCENARIO_ALWAYS_170", 167, 170 } })
+    {
+        SCOPED_TRACE(row.scenario);
+        GlobalTrainingWrapper wrapper(
+            [&](nlohmann::json& request)
             {
-                return !wrapper.getModelJson().is_null()
-                       && wrapper.getStatusText().endsWith("steps: " + juce::String(reportedEpochs()));
-            },
-            60000));
-        test::pumpFor(10);
-
-        const double epochsBeforeCancel = reportedEpochs();
-        wrapper.cancelTraining();
-        if (wrapper.isTrainingRunning())
-        {
-            EXPECT_TRUE(wrapper.isCancelled());
-        }
+                request["config"] = test::tinyConfig();
+                request["epochs"] = row.resumedAfter;
+            });
+        ASSERT_TRUE(start(wrapper, row.scenario).wasOk());
         ASSERT_TRUE(pollUntilEnded(wrapper));
-
-        EXPECT_FALSE(wrapper.isCancelled());
-        EXPECT_FALSE(wrapper.isTrainingFinished());
-        const auto epochs = wrapper.getModelJson().at("epochs").get<double>();
-        EXPECT_GE(epochs, epochsBeforeCancel);
-        // At most the epoch in progress, and one that may have ended between the reading and the cancel.
-        EXPECT_LE(epochs, epochsBeforeCancel + 2);
-        EXPECT_NEAR(wrapper.getProgress(), epochs / 1000.0, 1e-12);
-        caughtAnEpochInProgress = epochs > epochsBeforeCancel;
-
-        // The ended run was released; a new one starts.
-        ASSERT_TRUE(start(wrapper).wasOk());
-        wrapper.cancelTraining();
-        ASSERT_TRUE(pollUntilEnded(wrapper));
+        EXPECT_TRUE(wrapper.isTrainingFinished());
+        EXPECT_EQ(wrapper.getProgress(), 1.0);
+        EXPECT_EQ(wrapper.getModelJson().at("epochs"), row.endsAfter);
     }
-    // The epoch in progress completed and reported.
-    EXPECT_TRUE(caughtAnEpochInProgress);
 }
 
 TEST_F(GlobalTrainingWrapperTest, FailedLoadReturnsTheLoadersMessageAndStaysIdle)

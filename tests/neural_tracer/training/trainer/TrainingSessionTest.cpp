@@ -215,6 +215,27 @@ TEST_F(TrainingSessionTest, AlwaysFiftyStopsAtFiftyEvenWithAMaximumOfTen)
     }
 }
 
+TEST_F(TrainingSessionTest, EachNamedScenarioSetsItsCriteriaAndAnUnknownOneKeepsTheDefaults)
+{
+    struct Row
+    {
+        const char* scenario;
+        std::uint64_t minimumEpochs, maximumEpochs;
+    };
+    for (const Row row : { Row { "ESC_SCENARIO_1", 50, 170 }, Row { "ESC_SCENARIO_ALWAYS_50", 50, 50 },
+                           Row { "ESC_SCENARIO_ALWAYS_170", 170, 170 }, Row { "ESC_SCENARIO_ALWAYS_99", 50, 170 } })
+    {
+        auto session = TrainingSession::create();
+        auto request = tinyRequest();
+        request["predefined_stopping_criteria"] = row.scenario;
+        ASSERT_TRUE(session->configure(request, false).wasOk());
+        const auto criteria = session->getStoppingCriteria();
+        EXPECT_EQ(criteria.minimumEpochs, row.minimumEpochs) << row.scenario;
+        EXPECT_EQ(criteria.maximumEpochs, row.maximumEpochs) << row.scenario;
+        EXPECT_EQ(criteria.minimumValidationLoss, 0.012) << row.scenario;
+    }
+}
+
 TEST_F(TrainingSessionTest, LossBelowTheCriterionStopsOnlyOnceTheMinimumIsReached)
 {
     auto session = TrainingSession::create();
