@@ -80,8 +80,8 @@ TEST(HostThreadRestoreTest, RestoresOnAHostThreadWhileTheMessageThreadRunsItsLoo
     Ferrox::test::pumpFor(50);
     EXPECT_TRUE(finished);
     EXPECT_EQ(failed.load(), 0);
-    const auto* program = processor->findCurrentProgram();
-    ASSERT_NE(program, nullptr);
+    const auto program = processor->copyCurrentProgram();
+    ASSERT_TRUE(program.has_value());
     EXPECT_EQ(program->getName().toJuceString(), "Restored");
     EXPECT_EQ(program->getMetadata(StateIds::ProfileName).toString().toJuceString(),
               restores % 2 == 0 ? "Second" : "First");
@@ -140,8 +140,7 @@ TEST(HostThreadRestoreTest, RestoresRaceNothingTheMessageThreadChangesOrReads)
                 processor->selectProgram(round % 2, true);
                 break;
             case 1:
-                (void)processor->setProgramMetadataUndoable(StateIds::ProfileName,
-                                                            Variant(String(juce::String(round))));
+                (void)processor->setProgramMetadata(StateIds::ProfileName, Variant(String(juce::String(round))));
                 break;
             case 2:
                 processor->pasteSettings(clipboard);
