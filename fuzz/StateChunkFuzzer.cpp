@@ -59,7 +59,7 @@ public:
     bool hasEditor() const override { return false; }
     void processAudio(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
-    const Program& current() const { return *findCurrentProgram(); }
+    Program current() const { return *copyCurrentProgram(); }
 };
 
 struct Snapshot

@@ -463,11 +463,12 @@ bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
     if (stopping())
         return false;
     {
-        // Swapped in rather than assigned: an assignment destroys every bank before it copies the new ones in.
+        // Published whole rather than assigned or swapped in place: a reader on another thread finds the old banks
+        // or the new ones, never none, and a reference it took into the old ones stays valid.
+        auto published = std::make_unique<Ferrox::ProgramBankAggregator>(descriptor);
+        published->swap(loaded);
         auto scope = traceBanks.lock();
-        traceBanks.write(scope).swap(loaded);
-        replacedBanks = std::make_unique<Ferrox::ProgramBankAggregator>(descriptor);
-        replacedBanks->swap(loaded);
+        replacedBanks = traceBanks.publish(std::move(published), scope);
     }
     if (folder.isDirectory())
         claimUserTraces(shouldStop);

@@ -223,10 +223,18 @@ bool AudioApplication::isBusesLayoutSupported(const BusesLayout& layouts) const
 }
 
 //==============================================================================
-const Program* AudioApplication::findCurrentProgram() const noexcept
+const Program* AudioApplication::findCurrentProgram(const ProgramReadScope& reader) const
 {
-    const auto* bank = programBanks.read().getCurrentProgramBank();
+    const auto* bank = programBanks.read(reader).getCurrentProgramBank();
     return bank != nullptr ? bank->getCurrentProgram() : nullptr;
+}
+
+std::optional<Program> AudioApplication::copyCurrentProgram() const
+{
+    const ProgramReadScope reader(*this);
+    if (const auto* program = findCurrentProgram(reader))
+        return *program;
+    return std::nullopt;
 }
 
 Program* AudioApplication::findCurrentProgram(ProgramWriteScope& writer)
@@ -243,7 +251,9 @@ juce::AudioProcessorParameter* AudioApplication::getHostParameter(int index) con
 
 void AudioApplication::selectProgram(const String& name, bool force)
 {
-    if (const auto* bank = programBanks.read().getCurrentProgramBank())
+    // Looked up and selected under one scope: a restore in between may replace the bank's programs.
+    ProgramWriteScope writer(*this);
+    if (const auto* bank = programBanks.write(writer).getCurrentProgramBank())
         if (const auto index = name.isNullOrEmpty() ? -1 : bank->indexOfProgram(name); index >= 0)
             selectProgram(index, force);
 }
@@ -263,7 +273,9 @@ void AudioApplication::selectProgram(int index, bool force)
 
 void AudioApplication::selectProgramBank(const String& name, bool apply)
 {
-    if (const auto index = name.isNullOrEmpty() ? -1 : programBanks.read().indexOfProgramBank(name); index >= 0)
+    ProgramWriteScope writer(*this);
+    if (const auto index = name.isNullOrEmpty() ? -1 : programBanks.write(writer).indexOfProgramBank(name);
+        index >= 0)
         selectProgramBank(index, apply);
 }
 
@@ -283,10 +295,11 @@ void AudioApplication::selectProgramBank(int index, bool apply)
 }
 
 //==============================================================================
-const Variant& AudioApplication::getProgramMetadata(const String& key)
+Variant AudioApplication::getProgramMetadata(const String& key)
 {
-    auto* program = findCurrentProgram();
-    return program != nullptr ? program->getMetadata(key) : Variant::null;
+    const ProgramReadScope reader(*this);
+    const auto* program = findCurrentProgram(reader);
+    return program != nullptr ? program->getMetadata(key) : Variant();
 }
 
 Result AudioApplication::setProgramMetadata(const String& key, const Variant& value)
@@ -316,8 +329,9 @@ Result AudioApplication::setProgramMetadataUndoable(const String& key, const Var
     return result;
 }
 
-const Variant& AudioApplication::getSessionMetadata(const String& key)
+Variant AudioApplication::getSessionMetadata(const String& key)
 {
+    const ProgramReadScope reader(*this);
     return sessionMetadata.get(key);
 }
 
@@ -400,7 +414,8 @@ bool AudioApplication::convertBankFilesToProgramFiles(const File& oldFolder, con
 //==============================================================================
 int AudioApplication::registerParameters(const Program& prototype)
 {
-    auto* currentProgram = findCurrentProgram();
+    const ProgramReadScope reader(*this);
+    const auto* currentProgram = findCurrentProgram(reader);
 
     for (int i = 0; i < prototype.getNumParameters(); ++i)
     {
@@ -675,6 +690,25 @@ ProgramWriteScope::~ProgramWriteScope()
         worker->unlockWriter();
 }
 
+ProgramReadScope::ProgramReadScope(const AudioApplication& application)
+    : owner(&application)
+    , worker(application.parameterWorker.get())
+{
+    if (worker != nullptr)
+        worker->lockWriter();
+}
+
+bool ProgramReadScope::isHeldByCurrentThread() const noexcept
+{
+    return worker == nullptr || worker->isWriterLockHeldByCurrentThread();
+}
+
+ProgramReadScope::~ProgramReadScope()
+{
+    if (worker != nullptr)
+        worker->unlockWriter();
+}
+
 void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
 {
     if (parameterIndex == forwardedParameter)
@@ -834,18 +868,23 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
     if (const auto result = StateChunk::read(data, sizeInBytes, *stateEncryptor, json); !result.ok)
         return failStateRestore(result.message);
 
-    const auto* bank = programBanks.read().getCurrentProgramBank();
+    // The default program is copied under the scope (a folder made or a program stored on the message thread
+    // meanwhile moves or frees the bank it lives in); the chunk is read into the copy and checked off the lock.
+    std::optional<Program> restored;
+    {
+        const ProgramReadScope reader(*this);
+        if (const auto* bank = programBanks.read(reader).getCurrentProgramBank())
+            restored.emplace(bank->getDefaultProgram());
+    }
 
-    if (bank == nullptr)
+    if (!restored.has_value())
         return failStateRestore("no current bank");
 
     // The whole chunk is checked before anything changes, so a rejected program leaves the session alone too.
-    Program restored(bank->getDefaultProgram());
-
-    if (const auto result = restored.readFromJSON(json, getUnknownMetadataHandler()); !result.ok)
+    if (const auto result = restored->readFromJSON(json, getUnknownMetadataHandler()); !result.ok)
         return failStateRestore(result.message);
 
-    if (const auto result = checkProgram(restored); !result.ok)
+    if (const auto result = checkProgram(*restored); !result.ok)
         return failStateRestore(result.message);
 
     const auto& session = json.getObjectReference().getValue("Session Metadata");
@@ -855,7 +894,7 @@ void AudioApplication::setStateInformation(const void* data, int sizeInBytes)
             (void)setSessionMetadata(member.name, member.value);
 
     ProgramWriteScope writer(*this);
-    storeProgram(restored, writer);
+    storeProgram(*restored, writer);
     applyCurrentProgram();
     // A restored state plays as an instance given it before its prepare would, whenever the host restores it:
     // nothing of what played before carries over.

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace Ferrox::juce_ext
 {
@@ -52,7 +53,9 @@ namespace Ferrox::juce_ext
     while the writer lock is held (the host's changes take the listener lock first).
 
     The banks and the current program are mutable only against a held ProgramWriteScope
-    (getProgramBankAggregator(scope), findCurrentProgram(scope)); readers get them const. Whatever stores a value
+    (getProgramBankAggregator(scope), findCurrentProgram(scope)); readers get the current program const and only
+    against a held ProgramReadScope (findCurrentProgram(reader)), and its metadata as copies
+    (getProgramMetadata()), since a host may restore a state, which replaces the program, on a thread of its own. Whatever stores a value
     into the program stores the newest value the host parameter was set to, by the host or by a program
     application, and hands it to the chain again unless the chain already holds it (chainHoldsValue()): however a
     program switch and automation of the same parameter interleave, the host, the chain and the program end on one
@@ -144,10 +147,13 @@ public:
         is the current bank. */
     virtual void selectProgramBank(int index, bool apply);
 
-    [[nodiscard]] virtual const Variant& getProgramMetadata(const String& key);
+    /** A copy of the current program's metadata value (null without a current program), taken under a
+        ProgramReadScope: a restore on a host's thread may replace the program the moment the read ends. */
+    [[nodiscard]] virtual Variant getProgramMetadata(const String& key);
     /** setProgramMetadata() that records an undo action on success. */
     virtual Result setProgramMetadataUndoable(const String& key, const Variant& value);
-    [[nodiscard]] virtual const Variant& getSessionMetadata(const String& key);
+    /** A copy of a session metadata value, taken under a ProgramReadScope (a restore writes the session). */
+    [[nodiscard]] virtual Variant getSessionMetadata(const String& key);
     virtual Result setSessionMetadata(const String& key, const Variant& value);
     [[nodiscard]] virtual const Variant& getApplicationMetadata(const String& key);
     virtual Result setApplicationMetadata(const String& key, const Variant& value);
@@ -290,9 +296,13 @@ public:
         staging posted before the call; false on a time-out. @messageThread */
     bool applyPendingParameterChanges(int timeoutMs = 10000);
 
-    /** The current program of the current bank, or null before any bank is loaded: for reading, on the message
-        thread. */
-    [[nodiscard]] const Program* findCurrentProgram() const noexcept;
+    /** The current program of the current bank, or null before any bank is loaded: for reading while `reader`
+        is held (a restore on another thread may replace it once it ends). */
+    [[nodiscard]] const Program* findCurrentProgram(const ProgramReadScope& reader) const;
+    const Program* findCurrentProgram(const ProgramReadScope&& reader) const = delete;
+    /** A copy of the current program taken under a ProgramReadScope, none before any bank is loaded: for a
+        reader that keeps what it read past the scope. */
+    [[nodiscard]] std::optional<Program> copyCurrentProgram() const;
     /** The same, for changing while `writer` is held. @anyThread (not the audio thread) */
     [[nodiscard]] Program* findCurrentProgram(ProgramWriteScope& writer);
     Program* findCurrentProgram(const ProgramWriteScope& writer) = delete;
@@ -340,6 +350,7 @@ protected:
 
 private:
     friend class ProgramWriteScope;
+    friend class ProgramReadScope;
     class Dispatcher;
 
     /** What a host parameter still owes the host and the other listeners, as bits. */

@@ -6,7 +6,8 @@ namespace Ferrox::juce_ext
 {
 
 GuardedProgramBanks::GuardedProgramBanks(const ApplicationDescriptor& descriptor, AudioApplication* owner)
-    : banks(descriptor)
+    : banks(std::make_unique<ProgramBankAggregator>(descriptor))
+    , published(banks.get())
     , writer(owner)
 {
 }
@@ -21,10 +22,36 @@ void GuardedProgramBanks::checkScope(const ProgramWriteScope& scope, const Audio
         throw std::logic_error("the program banks were changed under a scope another thread holds");
 }
 
+void GuardedProgramBanks::checkScope(const ProgramReadScope& scope, const AudioApplication* owner)
+{
+    if (!scope.isOf(owner))
+        throw std::logic_error("the program banks were read under a scope of another application");
+    if (!scope.isHeldByCurrentThread())
+        throw std::logic_error("the program banks were read under a scope another thread holds");
+}
+
+const ProgramBankAggregator& GuardedProgramBanks::read(const ProgramReadScope& scope) const
+{
+    checkScope(scope, writer);
+    return *banks;
+}
+
 ProgramBankAggregator& GuardedProgramBanks::write(ProgramWriteScope& scope)
 {
     checkScope(scope, writer);
-    return banks;
+    return *banks;
+}
+
+std::unique_ptr<ProgramBankAggregator> GuardedProgramBanks::publish(std::unique_ptr<ProgramBankAggregator> replacement,
+                                                                    ProgramWriteScope& scope)
+{
+    checkScope(scope, writer);
+    if (replacement == nullptr)
+        throw std::logic_error("no program banks were published");
+    // Built before, stored through one release: a reader on another thread sees all of the new banks or the old.
+    published.store(replacement.get(), std::memory_order_release);
+    std::swap(banks, replacement);
+    return replacement;
 }
 
 ProgramWriteScope GuardedProgramBanks::lock() const

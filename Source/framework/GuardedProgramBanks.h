@@ -3,6 +3,9 @@
 #include "framework/ProgramBankAggregator.h"
 #include "framework/ProgramWriteScope.h"
 
+#include <atomic>
+#include <memory>
+
 namespace Ferrox::juce_ext
 {
 class AudioApplication;
@@ -10,7 +13,9 @@ class AudioApplication;
 /** Program banks whose current program the parameter worker of an application writes into: read freely, changed
     only against a held ProgramWriteScope of that application (the writer), so that a caller who forgets the
     scope, or passes a temporary one, does not compile, and one who passes a scope of another application, or
-    one another thread holds, fails at once (std::logic_error) in every build.
+    one another thread holds, fails at once (std::logic_error) in every build. A reader on a thread other than
+    the one that changes them (a host restores on a thread of its own) holds a ProgramReadScope of the writer
+    (read(scope)); a rebuild replaces them whole (publish()), so even an unscoped reader finds old banks or new.
 
     The writer is fixed when the banks are made. Banks without a writer (a view's own, a tool's) take the scope
     of no application that lock() gives, which locks nothing.
@@ -28,14 +33,30 @@ public:
     GuardedProgramBanks(const GuardedProgramBanks&) = delete;
     GuardedProgramBanks& operator=(const GuardedProgramBanks&) = delete;
 
-    /** The banks, for reading. */
-    [[nodiscard]] const ProgramBankAggregator& read() const noexcept { return banks; }
+    /** The banks, for reading: the ones published last (publish()). */
+    [[nodiscard]] const ProgramBankAggregator& read() const noexcept
+    {
+        return *published.load(std::memory_order_acquire);
+    }
+
+    /** The banks, for reading while `scope` (a reader's scope of the writer, held by the calling thread) is
+        held, which no writer changes meanwhile; throws std::logic_error for any other scope. */
+    [[nodiscard]] const ProgramBankAggregator& read(const ProgramReadScope& scope) const;
+    const ProgramBankAggregator& read(const ProgramReadScope&& scope) const = delete;
 
     /** The banks, for changing, while `scope` (a scope of the writer, held by the calling thread) is held; throws
         std::logic_error for any other scope. */
     [[nodiscard]] ProgramBankAggregator& write(ProgramWriteScope& scope);
     /** A temporary or const scope may end before the banks are used. */
     ProgramBankAggregator& write(const ProgramWriteScope& scope) = delete;
+
+    /** Replaces the banks whole with `banks`, built off the lock, while `scope` (as for write()) is held, and
+        returns the replaced ones. A reader finds either the old banks or the new ones, never none: nothing is
+        changed in place. Keep what is returned for as long as a reader may hold a reference taken into it. */
+    [[nodiscard]] std::unique_ptr<ProgramBankAggregator> publish(std::unique_ptr<ProgramBankAggregator> banks,
+                                                                 ProgramWriteScope& scope);
+    std::unique_ptr<ProgramBankAggregator> publish(std::unique_ptr<ProgramBankAggregator> banks,
+                                                   const ProgramWriteScope& scope) = delete;
 
     /** A scope of the writer: its writer lock, with every value posted before it stored. */
     [[nodiscard]] ProgramWriteScope lock() const;
@@ -45,9 +66,12 @@ public:
 
     /** Throws std::logic_error unless `scope` is a scope of `writer` held by the calling thread. */
     static void checkScope(const ProgramWriteScope& scope, const AudioApplication* writer);
+    /** The same for a reader's scope. */
+    static void checkScope(const ProgramReadScope& scope, const AudioApplication* writer);
 
 private:
-    ProgramBankAggregator banks;
+    std::unique_ptr<ProgramBankAggregator> banks;
+    std::atomic<ProgramBankAggregator*> published;
     AudioApplication* const writer;
 };
 

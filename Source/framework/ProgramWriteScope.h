@@ -54,4 +54,40 @@ private:
     ParameterChangeWorker* worker;
 };
 
+/** The writer lock of an application held by the calling thread for reading: while it is held no writer adds,
+    removes, replaces or switches a program or a bank, nor changes the current program, so what is read through
+    it (the application's findCurrentProgram(reader)) stays what it was until the scope ends. A restore on a
+    host's thread replaces the current program; only a reader holding one of these may keep a pointer or a
+    reference into it, and only for the scope's life.
+
+    It takes the same lock as a ProgramWriteScope (recursive, so it nests inside one and one inside it) but stores
+    nothing pending: a read is no writer. Made only as a named local: what hands out programs against it takes
+    `const ProgramReadScope&` and refuses a temporary, which would end before the program is used.
+    @code
+    const ProgramReadScope reader(application);
+    if (const auto* program = application.findCurrentProgram(reader))
+        show(program->getName());
+    @endcode
+    @anyThread (not the audio thread) */
+class ProgramReadScope
+{
+public:
+    explicit ProgramReadScope(const AudioApplication& application);
+    ~ProgramReadScope();
+
+    ProgramReadScope(const ProgramReadScope&) = delete;
+    ProgramReadScope& operator=(const ProgramReadScope&) = delete;
+
+    /** Whether this is the scope of that application. */
+    [[nodiscard]] bool isOf(const AudioApplication* application) const noexcept { return owner == application; }
+
+    /** Whether the calling thread holds the lock this scope took (always, for an application whose worker does
+        not run yet). */
+    [[nodiscard]] bool isHeldByCurrentThread() const noexcept;
+
+private:
+    const AudioApplication* owner;
+    ParameterChangeWorker* worker;
+};
+
 } // namespace Ferrox::juce_ext

@@ -522,8 +522,11 @@ juce::Result NeuralTraceTracingManager::buildTraceProgram(int index, int changeK
     if (!isModelHeld(model))
         return juce::Result::fail("There is no traced model to save");
 
+    // The folder is found (or made) and the trace saved into it under one scope: a folder made or deleted in
+    // between would move the index onto another folder.
+    auto scope = traceManager.lockBanks();
     // Names reach the file system: one plain name each, never a path out of the traces folder.
-    if (traceManager.getAggregator().indexOfProgramBank(key(batchName)) < 0)
+    if (traceManager.getAggregator(scope).indexOfProgramBank(key(batchName)) < 0)
     {
         if (auto created = traceManager.createFolder(batchName, 3); created.failed())
             return created;
@@ -541,7 +544,7 @@ juce::Result NeuralTraceTracingManager::buildTraceProgram(int index, int changeK
     clearInapplicableMetadata();
 
     const auto stored = traceManager.makeFullProgramFromTrace(traceProgram);
-    const int bank = traceManager.getAggregator().indexOfProgramBank(key(batchName));
+    const int bank = traceManager.getAggregator(scope).indexOfProgramBank(key(batchName));
     return traceManager.saveProgram(stored, stored.getName().toJuceString(), bank, false, changeKind);
 }
 

@@ -473,7 +473,7 @@ void BrevantProfilerAudioProcessor::createProgramToSave(Program& result)
 {
     Ferrox::juce_ext::ProgramWriteScope writer(*this);
     result = mProgram;
-    if (const auto* current = findCurrentProgram())
+    if (const auto* current = findCurrentProgram(writer))
     {
         for (int i = 0; i < current->getNumParameters(); ++i)
         {

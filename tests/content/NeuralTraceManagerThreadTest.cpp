@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace
 {
 
@@ -61,6 +63,38 @@ TEST(NeuralTraceManagerThreadTest, AManagerDestroyedWhileThousandsOfTracesRegist
     for (const auto& file : traces.findChildFiles(juce::File::findFiles, true, "*.qrvtrc"))
         whole += file.loadFileAsString().startsWithChar('{') ? 1 : 0;
     EXPECT_EQ(whole, numTraces);
+}
+
+/** An unscoped reader on the message thread while registration publishes the banks it loaded: every poll finds a
+    current bank, the in-memory "Default" before the publication and a loaded one after it. */
+TEST(NeuralTraceManagerThreadTest, AReaderDuringRegistrationAlwaysFindsABank)
+{
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File traces(juce::String(folder.child("Brevant/Tracer Traces")));
+    for (int b = 0; b < 20; ++b)
+        (void)traces.getChildFile("Bank " + juce::String(b)).createDirectory();
+    auto account = std::make_shared<Ferrox::test::FakeAccount>();
+
+    constexpr int registrations = 8;
+    int polls = 0;
+    int pollsWithoutABank = 0;
+    for (int run = 0; run < registrations; ++run)
+    {
+        NeuralTraceManager manager(traces, juce::File(juce::String(folder.child("Brevant/User Traces"))), account);
+        manager.initDefaultBank(Ferrox::Program("Default", 2, "Brevant"));
+        manager.startRegisterTraces();
+        // A stop ends a registration early, so the polls go on until it has published, within a bound far beyond
+        // any machine's.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (; manager.getRegistrationState() != 2 && std::chrono::steady_clock::now() < deadline; ++polls)
+            if (manager.getAggregator().getCurrentProgramBank() == nullptr)
+                ++pollsWithoutABank;
+        manager.stopRegisterTraces();
+        ASSERT_EQ(manager.getRegistrationState(), 2);
+        ASSERT_NE(manager.getAggregator().getCurrentProgramBank(), nullptr);
+    }
+    EXPECT_GT(polls, 0);
+    EXPECT_EQ(pollsWithoutABank, 0) << "of " << polls << " polls";
 }
 
 } // namespace

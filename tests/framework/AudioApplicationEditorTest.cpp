@@ -106,7 +106,7 @@ class AudioApplicationEditorTest : public testing::Test
 {
 protected:
     juce::AudioProcessorParameter& parameter(int index) { return *application.getParameters()[index]; }
-    float programValue(int index) { return application.findCurrentProgram()->getParameterValue(index); }
+    float programValue(int index) { return application.copyCurrentProgram()->getParameterValue(index); }
 
     TestApplication application;
     ProbeEditor editor { application };

@@ -601,7 +601,7 @@ TEST_F(ProcessorTest, LoadingAPackPresetPushesValuesAndRemembersItsOrigin)
     EXPECT_TRUE(result.ok);
     EXPECT_FLOAT_EQ(processor->getHostValue(87), 0.8f);
 
-    const auto reference = processor->findCurrentProgram()->getMetadata(StateIds::ProfileReference).getString();
+    const auto reference = processor->copyCurrentProgram()->getMetadata(StateIds::ProfileReference).getString();
     const auto parts = juce::StringArray::fromTokens(reference.toJuceString(), "|", "");
     ASSERT_EQ(parts.size(), 2);
     juce::MemoryOutputStream pack;
@@ -724,7 +724,7 @@ TEST_F(ProcessorTest, ARestoredProgramReachesTheHostWholeAsOneProgramChange)
                 return;
             ++programChanges;
             outputLevelSeen = processor.getHostValue(P::outputLevel);
-            programOutputLevelSeen = processor.findCurrentProgram()->getParameterValue(P::outputLevel);
+            programOutputLevelSeen = processor.copyCurrentProgram()->getParameterValue(P::outputLevel);
         }
 
         BrevantProfilerAudioProcessor& processor;
@@ -839,7 +839,7 @@ TEST_F(ProcessorTest, AutomationDeliveredOnTheAudioThreadAllocatesNothingThere)
 
     // The worker applied them: the program holds the last values.
     processor->applyPendingParameterChanges();
-    EXPECT_FLOAT_EQ(processor->findCurrentProgram()->getParameterValue(P::cabMicXPosition), 0.37f);
+    EXPECT_FLOAT_EQ(processor->copyCurrentProgram()->getParameterValue(P::cabMicXPosition), 0.37f);
 }
 
 TEST_F(ProcessorTest, ATappedTremoloRateReachesTheEnginesAtTheNextBlockWithoutAllocating)

@@ -210,7 +210,7 @@ juce::MemoryBlock stateWithAmpTrace(BrevantProfilerAudioProcessor& source, const
     if (!model.empty())
         trace.setMetadata(String("TraceData"), Variant(String(juce::Base64::toBase64(model.data(), model.size()))));
 
-    Ferrox::Program program(*source.findCurrentProgram());
+    Ferrox::Program program(*source.copyCurrentProgram());
     program.setMetadata(StateIds::TracerAmpTrace, Variant(BrevantProfilerAudioProcessor::encodeEmbeddedProgram(trace)));
     program.setValue(P::outputLevel, 0.9f);
     Variant json(Variant::Type::object);

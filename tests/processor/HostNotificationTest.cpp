@@ -138,8 +138,8 @@ TEST_P(HostNotificationTest, AProgramTheProcessorAppliesByItselfReachesTheHostAs
     const auto faults = recorder.takeFaults();
     EXPECT_TRUE(faults.empty()) << faults.size() << " host calls broke the rules, first: " << faults.front();
     EXPECT_GE(recorder.programChanges.load(), 1);
-    const auto* program = processor->findCurrentProgram();
-    ASSERT_NE(program, nullptr);
+    const auto program = processor->copyCurrentProgram();
+    ASSERT_TRUE(program.has_value());
     for (int index = 0; index < P::numParameters; ++index)
         ASSERT_FLOAT_EQ(processor->getHostValue(index), program->getParameterValue(index)) << "parameter " << index;
 }

@@ -80,10 +80,91 @@ TEST(HostThreadRestoreTest, RestoresOnAHostThreadWhileTheMessageThreadRunsItsLoo
     Ferrox::test::pumpFor(50);
     EXPECT_TRUE(finished);
     EXPECT_EQ(failed.load(), 0);
-    const auto* program = processor->findCurrentProgram();
-    ASSERT_NE(program, nullptr);
+    const auto program = processor->copyCurrentProgram();
+    ASSERT_TRUE(program.has_value());
     EXPECT_EQ(program->getName().toJuceString(), "Restored");
     EXPECT_EQ(program->getMetadata(StateIds::ProfileName).toString().toJuceString(),
               restores % 2 == 0 ? "Second" : "First");
+}
+} // namespace
+
+namespace
+{
+/** A host restoring on its own thread while the user works in the editor: every read the message thread makes of
+    the program, its metadata and the banks is one no restore changes under it (under ThreadSanitizer a report
+    fails the run), and every restore succeeds. */
+TEST(HostThreadRestoreTest, RestoresRaceNothingTheMessageThreadChangesOrReads)
+{
+    constexpr int restores = 150;
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    ASSERT_NE(processor, nullptr);
+    processor->setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+    // Two replace the program restored before them in place (the replaced one is deleted), the third adds one.
+    const std::string states[] = { alteredState(*processor, "Restored", 7, "First"),
+                                   alteredState(*processor, "Restored", 9, "Second"),
+                                   alteredState(*processor, "Restored Too", 11, "Third") };
+    for (const auto& state : states)
+        ASSERT_FALSE(state.empty());
+    const juce::String folderName = "Race " + juce::String(juce::Random::getSystemRandom().nextInt64());
+    // Looked up under the scope the delete takes: a restore meanwhile changes the banks.
+    const auto deleteFolder = [&]
+    {
+        auto scope = processor->lockBanks();
+        (void)processor->deleteFolder(processor->getAggregator(scope).indexOfProgramBank(String(folderName)));
+    };
+    auto& clipboard = processor->getSettingsClipboard();
+    processor->copySettings(clipboard);
+
+    std::atomic<int> restored { 0 };
+    std::atomic<int> failed { 0 };
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < restores; ++i)
+            {
+                const auto& state = states[size_t(i % 3)];
+                processor->setStateInformation(state.c_str(), int(state.size() + 1));
+                if (!processor->getLastStateRestoreResult().ok)
+                    ++failed;
+                ++restored;
+            }
+        });
+
+    for (int round = 0; restored.load() < restores; ++round)
+    {
+        switch (round % 6)
+        {
+            case 0:
+                processor->selectProgram(round % 2, true);
+                break;
+            case 1:
+                (void)processor->setProgramMetadata(StateIds::ProfileName, Variant(String(juce::String(round))));
+                break;
+            case 2:
+                processor->pasteSettings(clipboard);
+                break;
+            case 3:
+                processor->revertCurrentProgram();
+                break;
+            case 4:
+                (void)processor->createFolder(folderName, 0);
+                break;
+            default:
+                deleteFolder();
+                break;
+        }
+        // What the views and the usage record ask after each change.
+        (void)processor->isTracerAmpSelected();
+        (void)processor->hasAnyTraceLoaded();
+        (void)processor->getProgramMetadata(StateIds::AmpType).toString();
+        (void)processor->getSessionMetadata(StateIds::SectionLockStomps).getBool();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    host.join();
+    Ferrox::test::pumpFor(50);
+    deleteFolder();
+    EXPECT_EQ(failed.load(), 0);
 }
 } // namespace

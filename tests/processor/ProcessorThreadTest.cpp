@@ -183,8 +183,8 @@ TEST(ProcessorThreadTest, ParameterChangesFromThreeThreadsAtOnceKeepTheLastValue
 
     processor.applyPendingParameterChanges();
     EXPECT_TRUE(finite.load());
-    auto* program = processor.findCurrentProgram();
-    ASSERT_NE(program, nullptr);
+    const auto program = processor.copyCurrentProgram();
+    ASSERT_TRUE(program.has_value());
     EXPECT_FLOAT_EQ(program->getParameterValue(41), 0.25f);
     EXPECT_FLOAT_EQ(program->getParameterValue(42), 0.75f);
     EXPECT_FLOAT_EQ(program->getParameterValue(43), 0.5f);

@@ -128,7 +128,7 @@ protected:
         return *processor->getAggregator().getProgramBank(
             processor->getAggregator().indexOfProgramBank(String(folderName)));
     }
-    [[nodiscard]] const Ferrox::Program& current() const { return *processor->findCurrentProgram(); }
+    [[nodiscard]] Ferrox::Program current() const { return *processor->copyCurrentProgram(); }
 
     /** After the worker is done: host, chain (the output gain) and program hold one value, which is returned. */
     float expectAgreement(const char* what, int round)

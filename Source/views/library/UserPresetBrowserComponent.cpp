@@ -287,8 +287,14 @@ void UserPresetBrowserComponent::loadRow(int row)
         afterLoad();
     };
 
-    const auto* current = processor.getAudioApplication().findCurrentProgram();
-    if (current == nullptr || !current->isUnsaved())
+    const auto unsaved = [this]
+    {
+        auto& application = processor.getAudioApplication();
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        const auto* current = application.findCurrentProgram(reader);
+        return current != nullptr && current->isUnsaved();
+    }();
+    if (!unsaved)
     {
         load();
         return;

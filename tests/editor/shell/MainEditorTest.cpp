@@ -315,7 +315,7 @@ protected:
     MidiTablesEditorTest()
     {
         processor.setMidiLearnHandler(
-            std::make_unique<Ferrox::MidiLearnHandler>(*processor.findCurrentProgram(), Ferrox::File()));
+            std::make_unique<Ferrox::MidiLearnHandler>(*processor.copyCurrentProgram(), Ferrox::File()));
     }
     Ferrox::MidiLearnHandler& handler() { return *processor.getMidiLearnHandler(); }
     /** Binds one more controller in the preset scope (the handler changes without telling the tables). */

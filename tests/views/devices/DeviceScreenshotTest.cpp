@@ -89,7 +89,7 @@ TEST(DeviceScreenshotTest, RackTunerCabinetsAndMidiPages)
             const auto bindings = File::getSpecialLocation(File::tempDirectory).getChildFile("brevant_shot.bvmb");
             bindings.deleteFile();
             processor.setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(
-                *processor.findCurrentProgram(), Ferrox::File(Ferrox::String(bindings.getFullPathName()))));
+                *processor.copyCurrentProgram(), Ferrox::File(Ferrox::String(bindings.getFullPathName()))));
             Ferrox::Variant json;
             ASSERT_TRUE(
                 Ferrox::JSON::parse(Ferrox::String(R"({ "CC": [ { "7": "Noise Gate Threshold", "Min": 0.1, "Max": 0.9,

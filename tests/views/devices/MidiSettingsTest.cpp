@@ -22,7 +22,7 @@ protected:
     {
         bindingsFile.deleteFile();
         processor.setMidiLearnHandler(std::make_unique<Ferrox::MidiLearnHandler>(
-            *processor.findCurrentProgram(), Ferrox::File(Ferrox::String(bindingsFile.getFullPathName()))));
+            *processor.copyCurrentProgram(), Ferrox::File(Ferrox::String(bindingsFile.getFullPathName()))));
     }
     ~MidiTablesTest() override { bindingsFile.deleteFile(); }
 
