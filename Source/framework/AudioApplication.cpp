@@ -3,6 +3,7 @@
 #include "core/JSON.h"
 #include "framework/ApplicationBanks.h"
 #include "framework/StateChunk.h"
+#include "framework/HostCallToken.h"
 #include "framework/HostParameterFactory.h"
 #include "framework/MidiActionRouter.h"
 #include "framework/TapTempoDetector.h"
@@ -86,6 +87,8 @@ AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
 AudioApplication::~AudioApplication()
 {
     stopParameterWorker();
+    if (valueForwarder != nullptr)
+        valueForwarder->stop();
     dispatcher.reset();
 
     if (midiLearnHandler != nullptr)
@@ -424,6 +427,9 @@ int AudioApplication::registerParameters(const Program& prototype)
                                   [&] { onParameterStaged(index, value); });
             },
             [this] { writerLockReleased(); });
+    if (valueForwarder == nullptr)
+        valueForwarder = std::make_unique<ParameterValueForwarder>(numNotificationSlots,
+                                                                   [this](int index) { tellListenersOffMessageThread(index); });
     return prototype.getNumParameters();
 }
 
@@ -552,25 +558,54 @@ void AudioApplication::requestHostGesture(int index, float value)
     markHostNotification(index, setAsGesture);
 }
 
-void AudioApplication::editHostParameter(int index, float value, const MessageThreadToken&)
+void AudioApplication::editHostParameter(int index, float value, const MessageThreadToken& messageThread)
 {
     jassert(!isWriterLockHeldByCurrentThread());
-    if (auto* parameter = getHostParameter(index))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(value);
-        parameter->endChangeGesture();
-    }
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr)
+        return;
+    if (HostCallToken::run(messageThread, [&](const HostCallToken&)
+                           {
+                               parameter->beginChangeGesture();
+                               parameter->setValueNotifyingHost(value);
+                               parameter->endChangeGesture();
+                           }))
+        return;
+
+    // The wrapper would call the host from a thread of its own: the edit is this application's here, one undo
+    // step as a gesture makes, and the other listeners, the wrapper among them, hear of the value off this
+    // thread.
+    undoRedoHandler.gestureChanged(index, true);
+    parameterValueChanged(index, value);
+    undoRedoHandler.gestureChanged(index, false);
+    valueForwarder->post(index);
 }
 
 void AudioApplication::forwardAppliedValue(juce::AudioProcessorParameter& parameter, int index,
-                                           const MessageThreadToken&)
+                                           const MessageThreadToken& messageThread)
 {
-    // Already applied: this application's own listener skips it, and its gesture makes no undo step.
-    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
-    parameter.beginChangeGesture();
-    parameter.sendValueChangedMessageToListeners(parameter.getValue());
-    parameter.endChangeGesture();
+    if (HostCallToken::run(messageThread, [&](const HostCallToken&)
+                           {
+                               // Already applied: this application's own listener skips it, and its gesture
+                               // makes no undo step.
+                               const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
+                               parameter.beginChangeGesture();
+                               parameter.sendValueChangedMessageToListeners(parameter.getValue());
+                               parameter.endChangeGesture();
+                           }))
+        return;
+    valueForwarder->post(index);
+}
+
+void AudioApplication::tellListenersOffMessageThread(int index)
+{
+    // Already applied: this application's own listener skips it. No gesture: the host hears a value the
+    // plug-in set, not an edit.
+    if (auto* parameter = getHostParameter(index))
+    {
+        const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
 }
 
 void AudioApplication::markProgramChange() noexcept
@@ -621,8 +656,17 @@ void AudioApplication::dispatchHostNotifications(bool withMidiMoves, const Messa
 
         // One program change for every value the product applied by itself since the last: the host re-reads
         // them all rather than taking each as an edit.
-        if (programChangePending.exchange(false, std::memory_order_acq_rel))
-            updateHostDisplay(ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+        if (programChangePending.exchange(false, std::memory_order_acq_rel)
+            && !HostCallToken::run(messageThread, [this](const HostCallToken&)
+                                   {
+                                       updateHostDisplay(
+                                           ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+                                   }))
+        {
+            // Without the host's thread no restart can reach it: it hears every value instead.
+            for (int i = 0; i < numNotificationSlots; ++i)
+                valueForwarder->post(i);
+        }
     }
 }
 
@@ -642,6 +686,9 @@ void AudioApplication::stopParameterWorker()
 {
     if (parameterWorker != nullptr)
         parameterWorker->stop();
+    // The forwarder reaches the parameters' listeners, the product's among them.
+    if (valueForwarder != nullptr)
+        valueForwarder->stop();
 }
 
 ProgramWriteScope::ProgramWriteScope() noexcept
