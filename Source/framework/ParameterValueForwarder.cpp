@@ -36,15 +36,9 @@ void ParameterValueForwarder::stop()
     thread.stopThread(-1);
 }
 
-bool ParameterValueForwarder::isForwarderThread() const noexcept
-{
-    return threadId.load(std::memory_order_relaxed) == std::this_thread::get_id();
-}
-
 void ParameterValueForwarder::run()
 {
     using namespace std::chrono_literals;
-    threadId.store(std::this_thread::get_id(), std::memory_order_relaxed);
 
     while (!thread.threadShouldExit())
     {

@@ -42,9 +42,6 @@ public:
         objects that `tell` reaches go. */
     void stop();
 
-    /** True on the forwarder's own thread. */
-    [[nodiscard]] bool isForwarderThread() const noexcept;
-
 private:
     void run() override;
 
@@ -53,7 +50,6 @@ private:
     const Tell tell;
     std::atomic<bool> stopped { false };
     std::binary_semaphore wake { 0 };
-    std::atomic<std::thread::id> threadId {};
     Thread thread;
 };
 

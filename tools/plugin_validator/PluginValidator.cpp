@@ -11,6 +11,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -1156,6 +1157,8 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
     NoRunLoopHost::HandlerCalls calls;
     int untold = 0, compared = 0, reported = 0, reportedByEdits = 0;
     juce::String firstUntold;
+    // Calls off the host's thread by phase: switches, other parameters, MIDI controllers.
+    std::array<int, 3> offByPhase {};
 
     for (int cycle = 0; cycle < noRunLoopCycles; ++cycle)
     {
@@ -1175,6 +1178,8 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
         std::binary_semaphore paused { 0 }, resumed { 0 };
         std::atomic<bool> played { false };
         juce::String pausedAfter;
+        size_t pausedPhase = 0;
+        int offBefore = 0;
         std::thread audio(
             [&]
             {
@@ -1186,8 +1191,9 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
                         std::this_thread::sleep_for(blockPause);
                     }
                 };
-                const auto pauseForResync = [&](const juce::String& after)
+                const auto pauseForResync = [&](size_t phase, const juce::String& after)
                 {
+                    pausedPhase = phase;
                     pausedAfter = after;
                     paused.release();
                     resumed.acquire();
@@ -1199,7 +1205,7 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
                     play(1);
                     host.setParameter(on, 1.0);
                     play(settleBlocks);
-                    pauseForResync("\"" + parameters[size_t(on)].title + "\" switched on");
+                    pauseForResync(0, "\"" + parameters[size_t(on)].title + "\" switched on");
                 }
                 for (const int i : others)
                 {
@@ -1208,7 +1214,7 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
                     play(1);
                 }
                 play(settleBlocks);
-                pauseForResync("every parameter moved");
+                pauseForResync(1, "every parameter moved");
                 // A controller the plug-in learned moves what it is bound to, by itself.
                 for (const int i : controllers)
                 {
@@ -1216,7 +1222,7 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
                     play(1);
                 }
                 play(settleBlocks);
-                pauseForResync("every MIDI controller of channel 1 moved");
+                pauseForResync(2, "every MIDI controller of channel 1 moved");
                 played.store(true);
             });
 
@@ -1224,6 +1230,8 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
         {
             if (!paused.try_acquire_for(std::chrono::milliseconds(5)))
                 continue;
+            const auto offNow = host.getHandlerCalls().offHostThread;
+            offByPhase[pausedPhase] += offNow - offBefore;
             const auto values = host.resync();
             for (size_t i = 0; i < values.size(); ++i)
             {
@@ -1238,6 +1246,7 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
             // A host re-reads every value after a restore.
             for (size_t i = 0; i < values.size(); ++i)
                 host.setViewValue(int(i), values[i]);
+            offBefore = host.getHandlerCalls().offHostThread;
             resumed.release();
         }
         audio.join();
@@ -1252,7 +1261,9 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
     }
 
     result.measured = juce::String(calls.calls) + " handler calls, " + juce::String(calls.offHostThread)
-                      + " off the host's thread; " + juce::String(reported) + " values reported in output parameter "
+                      + " off the host's thread (" + juce::String(offByPhase[0]) + " with the switches, "
+                      + juce::String(offByPhase[1]) + " with the other parameters, " + juce::String(offByPhase[2])
+                      + " with the MIDI controllers); " + juce::String(reported) + " values reported in output parameter "
                       "changes, " + juce::String(reportedByEdits) + " by performEdit; " + juce::String(untold) + " of "
                       + juce::String(compared) + " values compared not in the host's view ("
                       + juce::String(noRunLoopCycles) + " cycles)";
