@@ -532,6 +532,7 @@ void AudioApplication::setHostParameterValue(int index, float value)
     // the value to the chain and the program.
     ProgramWriteScope writer(*this);
     const auto kept = clampHostValue(value);
+    const bool changed = parameter->getValue() != kept;
     parameter->setValue(kept);
     setNewestValue(index, kept);
     // The chain takes the value from the store even where it seems to hold it: the product may have set its
@@ -541,6 +542,8 @@ void AudioApplication::setHostParameterValue(int index, float value)
         parameterWorker->applyNow(index, kept);
     else
         storeParameterValue(index, kept);
+    if (changed)
+        markHostNotification(index, appliedByProduct);
     markProgramChange();
 }
 
@@ -632,6 +635,7 @@ void AudioApplication::dispatchHostNotifications(bool withMidiMoves, const Messa
         return;
     const juce::ScopedValueSetter<bool> dispatching(dispatchingHostNotifications, true);
     const std::uint8_t mask = withMidiMoves ? std::uint8_t(0xff) : std::uint8_t(~notifyMidiMove);
+    const bool onHostsThread = HostCallToken::isMessageThreadTheHosts(messageThread);
 
     for (;;)
     {
@@ -650,23 +654,21 @@ void AudioApplication::dispatchHostNotifications(bool withMidiMoves, const Messa
             if ((bits & setAsGesture) != 0)
                 editHostParameter(i, requestedGestureValues[static_cast<size_t>(i)].load(std::memory_order_relaxed),
                                   messageThread);
-            else
+            else if ((bits & notifyMidiMove) != 0)
                 forwardAppliedValue(*parameter, i, messageThread);
+            // The host's thread hears of these as the program change below; otherwise each value is told.
+            if ((bits & appliedByProduct) != 0 && !onHostsThread)
+                valueForwarder->post(i);
         }
 
         // One program change for every value the product applied by itself since the last: the host re-reads
         // them all rather than taking each as an edit.
-        if (programChangePending.exchange(false, std::memory_order_acq_rel)
-            && !HostCallToken::run(messageThread, [this](const HostCallToken&)
-                                   {
-                                       updateHostDisplay(
-                                           ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
-                                   }))
-        {
-            // Without the host's thread no restart can reach it: it hears every value instead.
-            for (int i = 0; i < numNotificationSlots; ++i)
-                valueForwarder->post(i);
-        }
+        if (programChangePending.exchange(false, std::memory_order_acq_rel))
+            (void)HostCallToken::run(messageThread, [this](const HostCallToken&)
+                                     {
+                                         updateHostDisplay(
+                                             ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+                                     });
     }
 }
 

@@ -69,7 +69,7 @@ namespace Ferrox::juce_ext
     dispatcher's next tick. Where the message thread is a plug-in wrapper's own (no run loop from the host), the
     edit is the application's on the message thread (its undo step) and the listeners hear of the value from the
     ParameterValueForwarder's thread: the wrapper then hands it to the host with its next process call. A
-    program change is then every value told that way, since no restart can reach the host.
+    program change is then each value it changed told that way, since no restart can reach the host.
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */
@@ -354,7 +354,10 @@ private:
             tick does. */
         notifyMidiMove = 1u << 0,
         /** Set it to the requested value as a gesture (requestHostGesture()). */
-        setAsGesture = 1u << 1
+        setAsGesture = 1u << 1,
+        /** A program, preset or trace the product applied changed its value (setHostParameterValue()): a host
+            whose thread the message thread is not hears of it as a value, since no program change reaches it. */
+        appliedByProduct = 1u << 2
     };
 
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
