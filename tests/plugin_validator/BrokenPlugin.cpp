@@ -424,7 +424,7 @@ private:
         const float moved = std::fmod(gain->get() + 0.25f, 1.0f);
         if (mode == "untold")
         {
-            gain->setValue(moved);
+            static_cast<juce::AudioProcessorParameter*>(gain)->setValue(moved);
             return;
         }
         gain->beginChangeGesture();

@@ -42,8 +42,8 @@ juce::String describeThread()
 {
     char name[32] = {};
     if (pthread_getname_np(pthread_self(), name, sizeof(name)) == 0 && name[0] != 0)
-        return "on the thread \"" + juce::String(name) + "\"";
-    return "on another thread";
+        return "on the thread \"" + juce::String(name) + "\", not the host's";
+    return "on a thread not the host's";
 }
 
 template <typename Interface>
