@@ -87,8 +87,6 @@ AudioApplication::AudioApplication(AudioApplicationDescriptor* descriptor)
 AudioApplication::~AudioApplication()
 {
     stopParameterWorker();
-    if (valueForwarder != nullptr)
-        valueForwarder->stop();
     dispatcher.reset();
 
     if (midiLearnHandler != nullptr)
@@ -428,8 +426,8 @@ int AudioApplication::registerParameters(const Program& prototype)
             },
             [this] { writerLockReleased(); });
     if (valueForwarder == nullptr)
-        valueForwarder = std::make_unique<ParameterValueForwarder>(numNotificationSlots,
-                                                                   [this](int index) { tellListenersOffMessageThread(index); });
+        valueForwarder = std::make_unique<ParameterValueForwarder>(
+            numNotificationSlots, [this](int index) { tellListenersOffMessageThread(index); });
     return prototype.getNumParameters();
 }
 

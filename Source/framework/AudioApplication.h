@@ -61,15 +61,16 @@ namespace Ferrox::juce_ext
     on when the store ran.
 
     The host hears from the application only on the message thread (each call that reaches it takes a
-    MessageThreadToken) and only when that thread is the host's (a HostCallToken), and only as a host expects: a user's edit (a MIDI-learned move, a tap, a section switched
-    on with one of its effects) as a change gesture around the value (editHostParameter()); a program, preset or
-    trace the product applies by itself (a restore, a selection, a load) as values set without notifying anyone,
-    then one program change for the host to re-read (setHostParameterValue()). What arises on another thread or
-    under the writer lock waits for the message thread: the end of the writer's scope there, or the
-    dispatcher's next tick. Where the message thread is a plug-in wrapper's own (no run loop from the host), the
-    edit is the application's on the message thread (its undo step) and the listeners hear of the value from the
-    ParameterValueForwarder's thread: the wrapper then hands it to the host with its next process call. A
-    program change is then each value it changed told that way, since no restart can reach the host.
+    MessageThreadToken) and only when that thread is the host's (a HostCallToken), and only as a host expects: a
+    user's edit (a MIDI-learned move, a tap, a section switched on with one of its effects) as a change gesture
+    around the value (editHostParameter()); a program, preset or trace the product applies by itself (a restore, a
+    selection, a load) as values set without notifying anyone, then one program change for the host to re-read
+    (setHostParameterValue()). What arises on another thread or under the writer lock waits for the message thread:
+    the end of the writer's scope there, or the dispatcher's next tick. Where the message thread is a plug-in
+    wrapper's own (no run loop from the host), the edit is the application's on the message thread (its undo step)
+    and the listeners hear of the value from the ParameterValueForwarder's thread: the wrapper then hands it to the
+    host with its next process call. A program change is then each value it changed told that way, since no restart
+    can reach the host.
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */

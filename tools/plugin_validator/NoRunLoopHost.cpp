@@ -359,7 +359,8 @@ bool NoRunLoopHost::load(juce::String& error, int maxBlockSize)
         return false;
     }
     IPluginFactory3* factory3 = nullptr;
-    if (factory->queryInterface(IPluginFactory3_iid, reinterpret_cast<void**>(&factory3)) == kResultOk && factory3 != nullptr)
+    if (factory->queryInterface(IPluginFactory3_iid, reinterpret_cast<void**>(&factory3)) == kResultOk
+        && factory3 != nullptr)
     {
         factory3->setHostContext(static_cast<Vst::IHostApplication*>(context.get()));
         factory3->release();

@@ -210,7 +210,8 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "latency and tail stable", [this] { return checkLatencyAndTail(); } },
         { "no allocation while processing", [this] { return checkNoAllocationWhileProcessing(); } },
         { "handler calls only on the message thread, inside gestures", [this] { return checkHandlerCalls(); } },
-        { "with no run loop from its host, handler calls only on the host's thread, and what it changes reaches the host",
+        { "with no run loop from its host, handler calls only on the host's thread, and what it changes reaches "
+          "the host",
           [this] { return checkHostWithoutRunLoop(); } },
         { "after a reset or a re-activation it plays as a fresh instance", [this] { return checkResetPlaysAsFresh(); } },
         { "a restore after setup plays as a fresh instance given the state before setup",
@@ -1263,8 +1264,8 @@ CheckResult PluginValidator::checkHostWithoutRunLoop()
     result.measured = juce::String(calls.calls) + " handler calls, " + juce::String(calls.offHostThread)
                       + " off the host's thread (" + juce::String(offByPhase[0]) + " with the switches, "
                       + juce::String(offByPhase[1]) + " with the other parameters, " + juce::String(offByPhase[2])
-                      + " with the MIDI controllers); " + juce::String(reported) + " values reported in output parameter "
-                      "changes, " + juce::String(reportedByEdits) + " by performEdit; " + juce::String(untold) + " of "
+                      + " with the MIDI controllers); " + juce::String(reported)
+                      + " values reported in output parameter changes, " + juce::String(reportedByEdits) + " by performEdit; " + juce::String(untold) + " of "
                       + juce::String(compared) + " values compared not in the host's view ("
                       + juce::String(noRunLoopCycles) + " cycles)";
     if (calls.offHostThread > 0)
