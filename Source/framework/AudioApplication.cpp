@@ -3,6 +3,7 @@
 #include "core/JSON.h"
 #include "framework/ApplicationBanks.h"
 #include "framework/StateChunk.h"
+#include "framework/HostCallToken.h"
 #include "framework/HostParameterFactory.h"
 #include "framework/MidiActionRouter.h"
 #include "framework/TapTempoDetector.h"
@@ -439,6 +440,9 @@ int AudioApplication::registerParameters(const Program& prototype)
                                   [&] { onParameterStaged(index, value); });
             },
             [this] { writerLockReleased(); });
+    if (valueForwarder == nullptr)
+        valueForwarder = std::make_unique<ParameterValueForwarder>(
+            numNotificationSlots, [this](int index) { tellListenersOffMessageThread(index); });
     return prototype.getNumParameters();
 }
 
@@ -541,6 +545,7 @@ void AudioApplication::setHostParameterValue(int index, float value)
     // the value to the chain and the program.
     ProgramWriteScope writer(*this);
     const auto kept = clampHostValue(value);
+    const bool changed = parameter->getValue() != kept;
     parameter->setValue(kept);
     setNewestValue(index, kept);
     // The chain takes the value from the store even where it seems to hold it: the product may have set its
@@ -550,6 +555,8 @@ void AudioApplication::setHostParameterValue(int index, float value)
         parameterWorker->applyNow(index, kept);
     else
         storeParameterValue(index, kept);
+    if (changed)
+        markHostNotification(index, appliedByProduct);
     markProgramChange();
 }
 
@@ -567,25 +574,54 @@ void AudioApplication::requestHostGesture(int index, float value)
     markHostNotification(index, setAsGesture);
 }
 
-void AudioApplication::editHostParameter(int index, float value, const MessageThreadToken&)
+void AudioApplication::editHostParameter(int index, float value, const MessageThreadToken& messageThread)
 {
     jassert(!isWriterLockHeldByCurrentThread());
-    if (auto* parameter = getHostParameter(index))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(value);
-        parameter->endChangeGesture();
-    }
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr)
+        return;
+    if (HostCallToken::run(messageThread, [&](const HostCallToken&)
+                           {
+                               parameter->beginChangeGesture();
+                               parameter->setValueNotifyingHost(value);
+                               parameter->endChangeGesture();
+                           }))
+        return;
+
+    // The wrapper would call the host from a thread of its own: the edit is this application's here, one undo
+    // step as a gesture makes, and the other listeners, the wrapper among them, hear of the value off this
+    // thread.
+    undoRedoHandler.gestureChanged(index, true);
+    parameterValueChanged(index, value);
+    undoRedoHandler.gestureChanged(index, false);
+    valueForwarder->post(index);
 }
 
 void AudioApplication::forwardAppliedValue(juce::AudioProcessorParameter& parameter, int index,
-                                           const MessageThreadToken&)
+                                           const MessageThreadToken& messageThread)
 {
-    // Already applied: this application's own listener skips it, and its gesture makes no undo step.
-    const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
-    parameter.beginChangeGesture();
-    parameter.sendValueChangedMessageToListeners(parameter.getValue());
-    parameter.endChangeGesture();
+    if (HostCallToken::run(messageThread, [&](const HostCallToken&)
+                           {
+                               // Already applied: this application's own listener skips it, and its gesture
+                               // makes no undo step.
+                               const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
+                               parameter.beginChangeGesture();
+                               parameter.sendValueChangedMessageToListeners(parameter.getValue());
+                               parameter.endChangeGesture();
+                           }))
+        return;
+    valueForwarder->post(index);
+}
+
+void AudioApplication::tellListenersOffMessageThread(int index)
+{
+    // Already applied: this application's own listener skips it. No gesture: the host hears a value the
+    // plug-in set, not an edit.
+    if (auto* parameter = getHostParameter(index))
+    {
+        const juce::ScopedValueSetter<int> forwarding(forwardedParameter, index);
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
 }
 
 void AudioApplication::markProgramChange() noexcept
@@ -612,6 +648,7 @@ void AudioApplication::dispatchHostNotifications(bool withMidiMoves, const Messa
         return;
     const juce::ScopedValueSetter<bool> dispatching(dispatchingHostNotifications, true);
     const std::uint8_t mask = withMidiMoves ? std::uint8_t(0xff) : std::uint8_t(~notifyMidiMove);
+    const bool onHostsThread = HostCallToken::isMessageThreadTheHosts(messageThread);
 
     for (;;)
     {
@@ -630,14 +667,21 @@ void AudioApplication::dispatchHostNotifications(bool withMidiMoves, const Messa
             if ((bits & setAsGesture) != 0)
                 editHostParameter(i, requestedGestureValues[static_cast<size_t>(i)].load(std::memory_order_relaxed),
                                   messageThread);
-            else
+            else if ((bits & notifyMidiMove) != 0)
                 forwardAppliedValue(*parameter, i, messageThread);
+            // The host's thread hears of these as the program change below; otherwise each value is told.
+            if ((bits & appliedByProduct) != 0 && !onHostsThread)
+                valueForwarder->post(i);
         }
 
         // One program change for every value the product applied by itself since the last: the host re-reads
         // them all rather than taking each as an edit.
         if (programChangePending.exchange(false, std::memory_order_acq_rel))
-            updateHostDisplay(ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+            (void)HostCallToken::run(messageThread, [this](const HostCallToken&)
+                                     {
+                                         updateHostDisplay(
+                                             ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+                                     });
     }
 }
 
@@ -657,6 +701,9 @@ void AudioApplication::stopParameterWorker()
 {
     if (parameterWorker != nullptr)
         parameterWorker->stop();
+    // The forwarder reaches the parameters' listeners, the product's among them.
+    if (valueForwarder != nullptr)
+        valueForwarder->stop();
 }
 
 ProgramWriteScope::ProgramWriteScope() noexcept

@@ -15,6 +15,7 @@
 #include "framework/MidiActionQueue.h"
 #include "framework/MidiLearnHandler.h"
 #include "framework/ParameterChangeWorker.h"
+#include "framework/ParameterValueForwarder.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/ProgramWriteScope.h"
 
@@ -63,12 +64,16 @@ namespace Ferrox::juce_ext
     on when the store ran.
 
     The host hears from the application only on the message thread (each call that reaches it takes a
-    MessageThreadToken), and only as a host expects: a user's edit (a MIDI-learned move, a tap, a section switched
-    on with one of its effects) as a change gesture around the value (editHostParameter()); a program, preset or
-    trace the product applies by itself (a restore, a selection, a load) as values set without notifying anyone,
-    then one program change for the host to re-read (setHostParameterValue()). What arises on another thread or
-    under the writer lock waits for the message thread: the end of the writer's scope there, or the
-    dispatcher's next tick.
+    MessageThreadToken) and only when that thread is the host's (a HostCallToken), and only as a host expects: a
+    user's edit (a MIDI-learned move, a tap, a section switched on with one of its effects) as a change gesture
+    around the value (editHostParameter()); a program, preset or trace the product applies by itself (a restore, a
+    selection, a load) as values set without notifying anyone, then one program change for the host to re-read
+    (setHostParameterValue()). What arises on another thread or under the writer lock waits for the message thread:
+    the end of the writer's scope there, or the dispatcher's next tick. Where the message thread is a plug-in
+    wrapper's own (no run loop from the host), the edit is the application's on the message thread (its undo step)
+    and the listeners hear of the value from the ParameterValueForwarder's thread: the wrapper then hands it to the
+    host with its next process call. A program change is then each value it changed told that way, since no restart
+    can reach the host.
 
     The AAX client extensions base is compiled only with BREVANT_AAX (it needs the AAX SDK).
 */
@@ -338,7 +343,8 @@ protected:
     void requestHostGesture(int index, float value);
 
     /** A user's edit: begin a change gesture, set the value notifying the host and the other listeners, end the
-        gesture. Not under the writer lock. */
+        gesture. Where the message thread is not the host's, the undo step and the value are taken here and the
+        listeners told from the forwarder. Not under the writer lock. */
     void editHostParameter(int index, float value, const MessageThreadToken& messageThread);
 
     /** The time stamp taps carry: wall-clock milliseconds since 1970. @realtime */
@@ -360,7 +366,10 @@ private:
             tick does. */
         notifyMidiMove = 1u << 0,
         /** Set it to the requested value as a gesture (requestHostGesture()). */
-        setAsGesture = 1u << 1
+        setAsGesture = 1u << 1,
+        /** A program, preset or trace the product applied changed its value (setHostParameterValue()): a host
+            whose thread the message thread is not hears of it as a value, since no program change reaches it. */
+        appliedByProduct = 1u << 2
     };
 
     void setParameterFromAudioThread(int index, float normalisedValue) noexcept;
@@ -375,8 +384,10 @@ private:
         program change owed to the host. Not under the writer lock. */
     void dispatchHostNotifications(bool withMidiMoves, const MessageThreadToken& messageThread);
     /** Tells the listeners of an already applied value inside a change gesture, this application's own listener
-        excepted. */
+        excepted; from the forwarder, with no gesture, where the message thread is not the host's. */
     void forwardAppliedValue(juce::AudioProcessorParameter& parameter, int index, const MessageThreadToken&);
+    /** The forwarder's call: the listeners, this application's own excepted, hear the parameter's value. */
+    void tellListenersOffMessageThread(int index);
     /** The writer lock was released on the calling thread. */
     void writerLockReleased();
     [[nodiscard]] bool isWriterLockHeldByCurrentThread() const noexcept;
@@ -428,6 +439,7 @@ private:
 
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<ParameterChangeWorker> parameterWorker;
+    std::unique_ptr<ParameterValueForwarder> valueForwarder;
 
     JUCE_DECLARE_NON_COPYABLE(AudioApplication)
 };

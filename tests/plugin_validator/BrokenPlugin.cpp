@@ -31,6 +31,9 @@
 //             restore that misses what a prepare derives
 //   "fade"    reset() during the echo switch's fade ends the fade where it got to: the echo keeps that level for
 //             good, though the switch has moved
+//   "loopless" the echo switched on moves the gain by itself a little later, as a gesture from a timer: a host
+//             that gives no run loop hears of it from the plug-in's own message thread
+//   "untold"  the echo switched on moves the gain by itself a little later, telling no one: the host never hears
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -125,6 +128,8 @@ public:
         }
         if (mode == "gesture")
             startTimer(50);
+        if (movesGainWithEcho())
+            startTimer(10);
     }
 
     ~BrokenPlugin() override
@@ -395,10 +400,36 @@ private:
         loader.join();
     }
 
+    [[nodiscard]] bool movesGainWithEcho() const { return mode == "loopless" || mode == "untold"; }
+
     void timerCallback() override
     {
+        if (movesGainWithEcho())
+        {
+            moveGainWithEcho();
+            return;
+        }
         stopTimer();
         moveGainNotifyingHost();
+    }
+
+    // Once per switch-on of the echo, on the message thread, whatever thread that is.
+    void moveGainWithEcho()
+    {
+        const bool on = echo->get() >= 0.5f;
+        const bool switchedOn = on && !echoWasOn;
+        echoWasOn = on;
+        if (!switchedOn)
+            return;
+        const float moved = std::fmod(gain->get() + 0.25f, 1.0f);
+        if (mode == "untold")
+        {
+            static_cast<juce::AudioProcessorParameter*>(gain)->setValue(moved);
+            return;
+        }
+        gain->beginChangeGesture();
+        gain->setValueNotifyingHost(moved);
+        gain->endChangeGesture();
     }
 
     // As a gain curve redesigned on every change: heavy work and allocation wherever the change arrives.
@@ -494,6 +525,8 @@ private:
     int rampPosition = rampLength;
     bool repeatPending = false;
     std::thread repeater;
+
+    bool echoWasOn = false;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "PluginValidator.h"
 
 #include "HandlerCallRecorder.h"
+#include "NoRunLoopHost.h"
 
 #include "support/AllocationCounter.h"
 
@@ -10,10 +11,13 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <chrono>
 #include <iterator>
+#include <semaphore>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -206,6 +210,9 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
         { "latency and tail stable", [this] { return checkLatencyAndTail(); } },
         { "no allocation while processing", [this] { return checkNoAllocationWhileProcessing(); } },
         { "handler calls only on the message thread, inside gestures", [this] { return checkHandlerCalls(); } },
+        { "with no run loop from its host, handler calls only on the host's thread, and what it changes reaches "
+          "the host",
+          [this] { return checkHostWithoutRunLoop(); } },
         { "after a reset or a re-activation it plays as a fresh instance", [this] { return checkResetPlaysAsFresh(); } },
         { "a restore after setup plays as a fresh instance given the state before setup",
           [this] { return checkRestoreAfterSetupPlaysAsFresh(); } },
@@ -1130,6 +1137,143 @@ CheckResult PluginValidator::checkHandlerCalls()
     if (total.faults() > 0)
         result.fail(juce::String(total.faults()) + " unprompted handler calls off the message thread or outside a "
                     "gesture (first: " + total.firstFault + ")");
+    return result;
+}
+
+CheckResult PluginValidator::checkHostWithoutRunLoop()
+{
+    // As a host that gives no run loop (Linux::IRunLoop), in its host context or anywhere: the plug-in serves its
+    // messages on a thread of its own, from which it must never call the host's component handler, which belongs
+    // to the host's UI thread (this one). Each cycle creates an instance and plays blocks on an audio thread,
+    // paced as a device would; the automation sets every switch off and then one on (a plug-in may switch on by
+    // itself what that switch needs), for each switch in turn, and then moves every other parameter to its far
+    // end, and then every MIDI controller of the first channel (through the parameters the plug-in maps them to).
+    // After each switch, and after each phase, the audio thread waits while the host asks the plug-in for its
+    // values as after a restore: a value that differs from the host's view (what it set, and what the plug-in
+    // reported by performEdit or in the output parameter changes of its blocks) is one the plug-in changed
+    // without the host hearing of it.
+    constexpr int hostBlock = 512, settleBlocks = 30;
+    constexpr auto blockPause = std::chrono::milliseconds(2);
+    CheckResult result;
+    NoRunLoopHost::HandlerCalls calls;
+    int untold = 0, compared = 0, reported = 0, reportedByEdits = 0;
+    juce::String firstUntold;
+    // Calls off the host's thread by phase: switches, other parameters, MIDI controllers.
+    std::array<int, 3> offByPhase {};
+
+    for (int cycle = 0; cycle < noRunLoopCycles; ++cycle)
+    {
+        NoRunLoopHost host(bundle);
+        juce::String error;
+        if (!host.load(error, hostBlock))
+            return cannotCreate(error);
+        const auto& parameters = host.getParameters();
+        std::vector<int> switches, others, controllers;
+        for (int i = 0; i < int(parameters.size()); ++i)
+            if (parameters[size_t(i)].automatable)
+                (parameters[size_t(i)].isSwitch ? switches : others).push_back(i);
+        for (int cc = 0; cc < 128; ++cc)
+            if (const auto index = host.findMidiControllerParameter(0, cc); index >= 0)
+                controllers.push_back(index);
+
+        std::binary_semaphore paused { 0 }, resumed { 0 };
+        std::atomic<bool> played { false };
+        juce::String pausedAfter;
+        size_t pausedPhase = 0;
+        int offBefore = 0;
+        std::thread audio(
+            [&]
+            {
+                const auto play = [&](int numBlocks)
+                {
+                    for (int b = 0; b < numBlocks; ++b)
+                    {
+                        host.process(hostBlock);
+                        std::this_thread::sleep_for(blockPause);
+                    }
+                };
+                const auto pauseForResync = [&](size_t phase, const juce::String& after)
+                {
+                    pausedPhase = phase;
+                    pausedAfter = after;
+                    paused.release();
+                    resumed.acquire();
+                };
+                for (const int on : switches)
+                {
+                    for (const int s : switches)
+                        host.setParameter(s, 0.0);
+                    play(1);
+                    host.setParameter(on, 1.0);
+                    play(settleBlocks);
+                    pauseForResync(0, "\"" + parameters[size_t(on)].title + "\" switched on");
+                }
+                for (const int i : others)
+                {
+                    const auto& parameter = parameters[size_t(i)];
+                    host.setParameter(i, parameter.defaultValue < 0.5 ? 1.0 : 0.0);
+                    play(1);
+                }
+                play(settleBlocks);
+                pauseForResync(1, "every parameter moved");
+                // A controller the plug-in learned moves what it is bound to, by itself.
+                for (const int i : controllers)
+                {
+                    host.setParameter(i, 0.75);
+                    play(1);
+                }
+                play(settleBlocks);
+                pauseForResync(2, "every MIDI controller of channel 1 moved");
+                played.store(true);
+            });
+
+        while (!played.load())
+        {
+            if (!paused.try_acquire_for(std::chrono::milliseconds(5)))
+                continue;
+            const auto offNow = host.getHandlerCalls().offHostThread;
+            offByPhase[pausedPhase] += offNow - offBefore;
+            const auto values = host.resync();
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                if (!parameters[i].automatable)
+                    continue;
+                ++compared;
+                if (std::abs(values[i] - host.viewValue(int(i))) > 1.0e-6 && untold++ == 0)
+                    firstUntold = "\"" + parameters[i].title + "\" is " + juce::String(values[i], 3)
+                                  + " in the plug-in, " + juce::String(host.viewValue(int(i)), 3)
+                                  + " in the host's view (after " + pausedAfter + ")";
+            }
+            // A host re-reads every value after a restore.
+            for (size_t i = 0; i < values.size(); ++i)
+                host.setViewValue(int(i), values[i]);
+            offBefore = host.getHandlerCalls().offHostThread;
+            resumed.release();
+        }
+        audio.join();
+        host.stopProcessing();
+        const auto cycleCalls = host.getHandlerCalls();
+        if (calls.firstOffHostThread.isEmpty())
+            calls.firstOffHostThread = cycleCalls.firstOffHostThread;
+        calls.calls += cycleCalls.calls;
+        calls.offHostThread += cycleCalls.offHostThread;
+        reported += host.reportedByProcess();
+        reportedByEdits += host.reportedByEdits();
+    }
+
+    result.measured = juce::String(calls.calls) + " handler calls, " + juce::String(calls.offHostThread)
+                      + " off the host's thread (" + juce::String(offByPhase[0]) + " with the switches, "
+                      + juce::String(offByPhase[1]) + " with the other parameters, " + juce::String(offByPhase[2])
+                      + " with the MIDI controllers); " + juce::String(reported)
+                      + " values reported in output parameter changes, " + juce::String(reportedByEdits) + " by performEdit; " + juce::String(untold) + " of "
+                      + juce::String(compared) + " values compared not in the host's view ("
+                      + juce::String(noRunLoopCycles) + " cycles)";
+    if (calls.offHostThread > 0)
+        result.fail(juce::String(calls.offHostThread) + " handler calls off the host's thread while it gives no run "
+                    "loop (first: " + calls.firstOffHostThread + ")");
+    if (untold > 0)
+        result.fail(juce::String(untold) + " values the plug-in changed by itself never reached the host (first: "
+                    + firstUntold + ")");
     return result;
 }
 

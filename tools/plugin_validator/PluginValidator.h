@@ -68,6 +68,8 @@ public:
     int savesDuringAutomation = 100;
     /** Create, play, idle and destroy cycles of the check of the calls a plug-in makes to its host's handler. */
     int handlerCycles = 50;
+    /** Create, automate and destroy cycles of the check with a host that gives no run loop. */
+    int noRunLoopCycles = 3;
     /** Blocks played before a host's reset, and compared with a fresh instance's after it. */
     int resetRenderBlocks = 50;
     /** Blocks compared with a fresh instance's after each re-prepare at another rate, and after each restore. */
@@ -97,6 +99,7 @@ private:
     CheckResult checkLatencyAndTail();
     CheckResult checkNoAllocationWhileProcessing();
     CheckResult checkHandlerCalls();
+    CheckResult checkHostWithoutRunLoop();
     CheckResult checkResetPlaysAsFresh();
     CheckResult checkRestoreAfterSetupPlaysAsFresh();
     CheckResult checkRePrepareAtEveryRatePlaysAsFresh();

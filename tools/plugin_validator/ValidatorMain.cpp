@@ -1,12 +1,14 @@
 // Command-line VST3 validator: loads a bundle by path, runs every check on fresh instances and reports each by
 // name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
 //
-//   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--automation-blocks N] [--sweep-rounds N]
+//   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--no-run-loop-cycles N]
+//       [--automation-blocks N] [--sweep-rounds N]
 //       [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] [--skip-editor] [--only TEXT]
 //       /absolute/path/Plugin.vst3
 //
 // --only runs just the checks whose names contain TEXT (it may be given several times); --handler-cycles sets the
-// create/play/idle/destroy cycles of the handler-call check (50). The other counts are PluginValidator's knobs of
+// create/play/idle/destroy cycles of the handler-call check (50), --no-run-loop-cycles those of the check with a
+// host that gives no run loop (3). The other counts are PluginValidator's knobs of
 // the same names: fewer rounds for a slow (instrumented) build, a longer sweep time for one.
 //
 // X errors reach Xlib's default handler, as in a host: an editor that causes one (say, a property set with atom 0
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, int Validator::*> countOptions[] = {
         { "--editor-cycles", &Validator::editorCycles },
         { "--handler-cycles", &Validator::handlerCycles },
+        { "--no-run-loop-cycles", &Validator::noRunLoopCycles },
         { "--automation-blocks", &Validator::threadedAutomationBlocks },
         { "--sweep-rounds", &Validator::sweepRounds },
         { "--offline-blocks", &Validator::offlineRenderBlocks },
@@ -55,7 +58,8 @@ int main(int argc, char** argv)
     }
     if (path.isEmpty())
     {
-        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--automation-blocks N] "
+        std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--no-run-loop-cycles N] "
+                     "[--automation-blocks N] "
                      "[--sweep-rounds N] [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] "
                      "[--skip-editor] [--only TEXT] Plugin.vst3\n";
         return 2;
