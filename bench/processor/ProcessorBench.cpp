@@ -300,6 +300,25 @@ void bothChannelCases(benchmark::internal::Benchmark* family)
 {
     family->ArgName("differentChannels")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
+/** A host restoring a session into a prepared instance: the default state, saved and restored at 48 kHz, the
+    matching EQs counted as they are rebuilt. */
+void BM_Processor_StateRestore(benchmark::State& state)
+{
+    environment();
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    const auto& tracer = processor->getSignalChain().tracer;
+    const int rebuildsBefore = tracer.getMatchingEq(0).getNumRebuilds();
+    for (auto _ : state)
+        processor->setStateInformation(saved.getData(), int(saved.getSize()));
+    state.counters["matchingEqRebuildsPerRestore"] = benchmark::Counter(
+        double(tracer.getMatchingEq(0).getNumRebuilds() - rebuildsBefore) / double(state.iterations()));
+    processor->releaseResources();
+}
 } // namespace
 
 /** What a strict validator's sweep costs the message thread: every host parameter set to a random value, 500
@@ -376,6 +395,7 @@ BENCHMARK(BM_Processor_FuzzAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_OctaverAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Processor_StateRestore)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Output Level, then the effects' switch, the delay's and the reverb's switches and positions, the stomps' switch
 // and the first cabinet's.
 BENCHMARK(BM_Processor_BlockWithSwitchChange)

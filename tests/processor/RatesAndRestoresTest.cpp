@@ -223,13 +223,13 @@ INSTANTIATE_TEST_SUITE_P(States, RestoreAfterPrepareTest,
 juce::MemoryBlock stateWithMatchingEq(const std::string& matchingEq)
 {
     auto source = make();
-    Variant json;
-    EXPECT_TRUE(Ferrox::JSON::parse(textOf(source->getSessionMetadata(StateIds::Profile)), json).ok);
-    Program profile(json);
-    profile.setMetadata(String(Ferrox::MetadataKeys::matchingEq), Variant(String(matchingEq)));
-    Variant edited;
+    Ferrox::Variant json;
+    EXPECT_TRUE(Ferrox::JSON::parse(MetadataValues::textOf(source->getSessionMetadata(StateIds::Profile)), json).ok);
+    Ferrox::Program profile(json);
+    profile.setMetadata(Ferrox::String(Ferrox::MetadataKeys::matchingEq), Ferrox::Variant(Ferrox::String(matchingEq)));
+    Ferrox::Variant edited;
     profile.writeToJSON(edited);
-    EXPECT_TRUE(source->setSessionMetadata(StateIds::Profile, Variant(Ferrox::JSON::toString(edited))).ok);
+    EXPECT_TRUE(source->setSessionMetadata(StateIds::Profile, Ferrox::Variant(Ferrox::JSON::toString(edited))).ok);
     juce::MemoryBlock state;
     source->getStateInformation(state);
     return state;
