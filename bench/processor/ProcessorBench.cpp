@@ -1,3 +1,4 @@
+#include "dsp/cabinet/BrevantIRConvolver.h"
 #include "framework/StateIds.h"
 #include "models/chains/BrevantTracer.h"
 #include "models/chains/BrevantTracerMetadata.h"

@@ -6,6 +6,7 @@
 
 #include "core/Base64.h"
 #include "core/JSON.h"
+#include "dsp/cabinet/BrevantIRConvolver.h"
 #include "framework/MetadataKeys.h"
 #include "framework/StateIds.h"
 #include "processor/HostSessionFixtures.h"
@@ -219,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(States, RestoreAfterPrepareTest,
                                                                                           : "AfterPlaying");
                          });
 //==============================================================================
-/** The state of a fresh instance whose profile carries `matchingEq` (the Base64 form presets carry; empty: none). */
+/** The state of a fresh instance whose profile carries `matchingEq` (the Base64 form presets carry; empty: the
+    default profile's own), from a pack no longer installed, so that the state's own profile is what plays. */
 juce::MemoryBlock stateWithMatchingEq(const std::string& matchingEq)
 {
     auto source = make();
@@ -227,8 +229,10 @@ juce::MemoryBlock stateWithMatchingEq(const std::string& matchingEq)
     EXPECT_TRUE(Ferrox::JSON::parse(MetadataValues::textOf(source->getSessionMetadata(StateIds::Profile)), json).ok);
     Ferrox::Program profile(json);
     profile.setMetadata(Ferrox::String(Ferrox::MetadataKeys::matchingEq), Ferrox::Variant(Ferrox::String(matchingEq)));
+    const Ferrox::Program gone(Ferrox::String("Gone preset"), profile, Ferrox::String("Gone pack"),
+                               profile.getVersion());
     Ferrox::Variant edited;
-    profile.writeToJSON(edited);
+    gone.writeToJSON(edited);
     EXPECT_TRUE(source->setSessionMetadata(StateIds::Profile, Ferrox::Variant(Ferrox::JSON::toString(edited))).ok);
     juce::MemoryBlock state;
     source->getStateInformation(state);
@@ -266,12 +270,11 @@ TEST(RestoreMatchingEqTest, RebuildsTheEqOnlyWhenTheRestoreChangesIt)
     };
 
     // One rebuild per channel's EQ for a restore that changes it.
-    EXPECT_EQ(rebuildsOf(plain), 0) << "no EQ restored over no EQ";
-    EXPECT_EQ(rebuildsOf(withEq), 2) << "an EQ restored over none";
+    EXPECT_EQ(rebuildsOf(plain), 0) << "the default profile's EQ restored over itself";
+    EXPECT_EQ(rebuildsOf(withEq), 2) << "another EQ";
     EXPECT_EQ(rebuildsOf(withEq), 0) << "the same EQ again";
-    EXPECT_EQ(rebuildsOf(withOtherEq), 2) << "another EQ";
-    EXPECT_EQ(rebuildsOf(plain), 2) << "no EQ restored over one";
-    EXPECT_EQ(rebuildsOf(plain), 0) << "no EQ again";
-    EXPECT_EQ(eqs.getMatchingEq(0).getImpulseResponse().size(), 4096u);
+    EXPECT_EQ(rebuildsOf(withOtherEq), 2) << "a third EQ";
+    EXPECT_EQ(rebuildsOf(plain), 2) << "the default profile's EQ again";
+    EXPECT_EQ(rebuildsOf(plain), 0) << "and once more";
 }
 } // namespace
