@@ -1943,6 +1943,7 @@ CheckResult PluginValidator::checkRealtimeResetAfterMoves()
     ResetDifference worst;
     juce::StringArray failures;
     std::vector<int> differingByParameter(moved.size(), 0);
+    int differingByBlocks[std::size(blocksIntoMove)] {};
     const BusyCore load;
     HostAudioThread audioThread;
     for (int round = 0; round < realtimeResetRounds; ++round)
@@ -1950,8 +1951,9 @@ CheckResult PluginValidator::checkRealtimeResetAfterMoves()
         {
             const int index = moved[m];
             const float target = movedValue(*probe, *probe->getParameters()[index], startValues[size_t(index)]);
-            for (const int blocks : blocksIntoMove)
+            for (size_t b = 0; b < std::size(blocksIntoMove); ++b)
             {
+                const int blocks = blocksIntoMove[b];
                 auto played = makeSetUp(error, -1, 0.0f, false);
                 if (played == nullptr)
                     return cannotCreate(error);
@@ -1984,6 +1986,7 @@ CheckResult PluginValidator::checkRealtimeResetAfterMoves()
                 if (difference.differing == 0)
                     continue;
                 ++differingResets;
+                ++differingByBlocks[b];
                 if (differingByParameter[m]++ == 0 && failures.size() < 6)
                     failures.add(probe->getParameters()[index]->getName(64) + " to " + juce::String(target, 2) + " ("
                                  + juce::String(blocks) + " blocks into the move, " + juce::String(difference.differing)
@@ -2003,7 +2006,9 @@ CheckResult PluginValidator::checkRealtimeResetAfterMoves()
     result.measured = juce::String(differingResets) + " of " + juce::String(resets) + " resets differ from a fresh "
                       "instance (" + juce::String(int(moved.size())) + " parameters, "
                       + (load.isPinned() ? "one busy core" : "a busy thread, unpinned") + "; largest difference "
-                      + juce::String(worst.largest, 9) + ")"
+                      + juce::String(worst.largest, 9) + "; after 0, 1 and 2 blocks: "
+                      + juce::String(differingByBlocks[0]) + ", " + juce::String(differingByBlocks[1]) + ", "
+                      + juce::String(differingByBlocks[2]) + ")"
                       + (perParameter.isEmpty() ? juce::String() : ": " + perParameter.joinIntoString(", "));
     if (differingResets > 0)
         result.fail(juce::String(differingResets) + " of " + juce::String(resets) + " resets right after a move play "
