@@ -7,6 +7,7 @@
 #include "framework/HostParameterFactory.h"
 #include "framework/MidiActionRouter.h"
 #include "framework/TapTempoDetector.h"
+#include "platform/ThreadScheduling.h"
 
 #include <cmath>
 #include <iostream>
@@ -166,6 +167,19 @@ void AudioApplication::prepareToPlay(double sampleRate, int maximumBlockSize)
 
 void AudioApplication::reset()
 {
+    // A move posted just before the reset may still wait for the worker (a busy machine): staged here, it is taken
+    // by the reset rather than faded in after it. A host may call this on the thread that runs the blocks, or on
+    // another real-time thread of its own; neither may wait for the worker.
+    const bool mayWait = juce::MessageManager::existsAndIsCurrentThread() ||
+                         (blockThread.load(std::memory_order_relaxed) != std::this_thread::get_id() &&
+                          !platform::isRealtimeScheduledThread());
+    if (mayWait && parameterWorker != nullptr)
+        (void)runCatching([] { return juce::String("staging the moves before a reset failed"); },
+                          [this]
+                          {
+                              ProgramWriteScope writer(*this);
+                              parameterWorker->applyPendingStaging();
+                          });
     requestReset();
 }
 
@@ -182,6 +196,7 @@ void AudioApplication::releaseResources()
 void AudioApplication::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
 
     if (!playable.load(std::memory_order_acquire))
     {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace Ferrox::juce_ext
 {
@@ -109,7 +110,10 @@ public:
 
     /** The host's reset (a VST3 wrapper calls it from setProcessing(false)): requestReset(). A successful prepare
         ends with the same request, so that what plays after a re-activation starts as a fresh instance does.
-        @anyThread */
+        Called on a thread that may wait (the message thread, or a host thread that neither ran the last block nor
+        runs at real-time priority), it first stages there every move still pending, as a prepare does, so that the
+        reset settles on all of them however far the worker got. Elsewhere nothing waits: the reset takes what is
+        staged, and a move still being built arrives later, as moves do. @anyThread */
     void reset() override;
 
     /** Flushes denormals, clears the outputs beyond the inputs and calls processAudio(). Silence while the
@@ -433,6 +437,8 @@ private:
 
     // False after a prepare that failed, or a block that threw, until the next successful prepare.
     std::atomic<bool> playable { true };
+    // The thread that ran the last block: a reset called there may not wait for staging.
+    std::atomic<std::thread::id> blockThread {};
     std::atomic<bool> blockFailed { false };
     std::mutex failureLock;
     juce::String lastFailure;

@@ -1,7 +1,11 @@
+#include "core/JSON.h"
+#include "dsp/cabinet/BrevantIRConvolver.h"
+#include "framework/MetadataKeys.h"
 #include "framework/StateIds.h"
 #include "models/chains/BrevantTracer.h"
 #include "models/chains/BrevantTracerMetadata.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
+#include "processor/MetadataValues.h"
 #include "processor/ProcessorBinders.h"
 #include "processor/ProgramParameters.h"
 
@@ -300,6 +304,40 @@ void bothChannelCases(benchmark::internal::Benchmark* family)
 {
     family->ArgName("differentChannels")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
+/** A host restoring a session into a prepared instance at 48 kHz: the state saved from it, with the default
+    profile (withoutEq:0) or with a profile that has no matching EQ (withoutEq:1), the matching EQs counted as they
+    are rebuilt. */
+void BM_Processor_StateRestore(benchmark::State& state)
+{
+    environment();
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    processor->setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    if (state.range(0) != 0)
+    {
+        Ferrox::Variant json;
+        if (!Ferrox::JSON::parse(MetadataValues::textOf(processor->getSessionMetadata(StateIds::Profile)), json).ok)
+        {
+            state.SkipWithError("the profile does not parse");
+            return;
+        }
+        Ferrox::Program profile(json);
+        profile.setMetadata(Ferrox::String(Ferrox::MetadataKeys::matchingEq), Ferrox::Variant(Ferrox::String("")));
+        Ferrox::Variant edited;
+        profile.writeToJSON(edited);
+        (void)processor->setSessionMetadata(StateIds::Profile, Ferrox::Variant(Ferrox::JSON::toString(edited)));
+    }
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    const auto& tracer = processor->getSignalChain().tracer;
+    const int rebuildsBefore = tracer.getMatchingEq(0).getNumRebuilds();
+    for (auto _ : state)
+        processor->setStateInformation(saved.getData(), int(saved.getSize()));
+    state.counters["matchingEqRebuildsPerRestore"] = benchmark::Counter(
+        double(tracer.getMatchingEq(0).getNumRebuilds() - rebuildsBefore) / double(state.iterations()));
+    processor->releaseResources();
+}
 } // namespace
 
 /** What a strict validator's sweep costs the message thread: every host parameter set to a random value, 500
@@ -376,6 +414,12 @@ BENCHMARK(BM_Processor_FuzzAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_Processor_OctaverAlone)->Apply(bothChannelCases);
 BENCHMARK(BM_BrevantTracer_Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrevantTracer_AloneHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Processor_StateRestore)
+    ->ArgName("withoutEq")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Output Level, then the effects' switch, the delay's and the reverb's switches and positions, the stomps' switch
 // and the first cabinet's.
 BENCHMARK(BM_Processor_BlockWithSwitchChange)

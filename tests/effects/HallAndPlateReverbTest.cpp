@@ -47,6 +47,26 @@ TEST(GriesingerHallReverbTest, LengthsAndTapsComeFromThe34125HertzDesign)
     EXPECT_DOUBLE_EQ(hall.getDampingFilter(1).b, 0.31200000000000006);
 }
 
+TEST(GriesingerHallReverbTest, ModulationCountsAreTheConstructionsRescaledToTheRunningRate)
+{
+    // Built at 44.1 kHz, as the reverb builds its engines: at 48 kHz chain A2 swings 170 samples and chain B2 sits
+    // at 2042 and swings 7 (the construction's 157, 1877 and 7 times 48000 / 44100, truncated), after a detour too.
+    for (const bool detour : { false, true })
+    {
+        Hall hall(44100.0f);
+        if (detour)
+            for (const float rate : { 96000.0f, 22050.0f, 88200.0f })
+                hall.setSampleRate(rate);
+        hall.setSampleRate(48000.0f);
+        EXPECT_EQ(hall.getModulatedElement(0).getExcursion(), 170) << detour;
+        EXPECT_EQ(hall.getModulatedElement(1).getBase(), 2042) << detour;
+        EXPECT_EQ(hall.getModulatedElement(1).getExcursion(), 7) << detour;
+        hall.setSampleRate(44100.0f);
+        EXPECT_EQ(hall.getModulatedElement(0).getExcursion(), 157) << detour;
+        EXPECT_EQ(hall.getModulatedElement(1).getBase(), 1877) << detour;
+    }
+}
+
 TEST(GriesingerHallReverbTest, ZeroPreDelayPassesTheSampleOfTheSameTick)
 {
     Hall delayed(44100.0f), direct(44100.0f);

@@ -102,17 +102,32 @@ TEST(NestedAllPassFilterChainTest, ElementAddedLastIsOutermostAndNestsTheEarlier
         ASSERT_EQ(chain.processSample(0.0), 0.0);
 }
 
-TEST(NestedAllPassFilterChainTest, ModulatedElementTakesBaseAndExcursionFromTheirMsAtEveryRate)
+TEST(NestedAllPassFilterChainTest, ModulatedElementRescalesTheConstructionCountsTruncatedAtEveryRate)
 {
-    const double baseMs = 1212.0 / 34.125, excursionMs = 121.0 / 34.125;
-    Chain::ModulatedAllPassElement element(baseMs, excursionMs, 44100.0f, 0.25, 0.938);
-    EXPECT_EQ(element.getBase(), int(std::ceil(44.1 * baseMs)));
-    // Through rates whose counts a rescale from the previous rate would truncate differently.
-    for (const float rate : { 22050.0f, 48000.0f, 96000.0f, 11025.0f, 48000.0f })
+    // The hall's chain A2 and B2 elements, built at 44.1 kHz: base 1212 and excursion 121, base 1452 and excursion
+    // 5 (34125 Hz samples), that is 1567 and 157, 1877 and 7 samples.
+    Chain::ModulatedAllPassElement a2(1212.0 / 34.125, 121.0 / 34.125, 44100.0f, 0.25, 0.938);
+    Chain::ModulatedAllPassElement b2(1452.0 / 34.125, 5.0 / 34.125, 44100.0f, 0.25, 0.938);
+    ASSERT_EQ(a2.getExcursion(), 157);
+    ASSERT_EQ(b2.getBase(), 1877);
+    ASSERT_EQ(b2.getExcursion(), 7);
+
+    // At 48 kHz, truncate(count x 48000 / 44100), not ceil(48 x ms): 170, 2042 and 7 rather than 171, 2043 and 8;
+    // the same after any rates between, and the construction's counts again at 44.1 kHz.
+    struct Row
     {
-        element.setSampleRate(rate);
-        EXPECT_EQ(element.getBase(), reverb::samplesForMs(rate, baseMs)) << rate;
-        EXPECT_EQ(element.getExcursion(), reverb::samplesForMs(rate, excursionMs)) << rate;
+        float rate;
+        int a2Excursion, b2Base, b2Excursion;
+    };
+    const Row rows[] = { { 48000.0f, 170, 2042, 7 }, { 22050.0f, 78, 938, 3 }, { 96000.0f, 341, 4085, 15 },
+                         { 11025.0f, 39, 469, 1 },   { 48000.0f, 170, 2042, 7 }, { 44100.0f, 157, 1877, 7 } };
+    for (const auto& row : rows)
+    {
+        a2.setSampleRate(row.rate);
+        b2.setSampleRate(row.rate);
+        EXPECT_EQ(a2.getExcursion(), row.a2Excursion) << row.rate;
+        EXPECT_EQ(b2.getBase(), row.b2Base) << row.rate;
+        EXPECT_EQ(b2.getExcursion(), row.b2Excursion) << row.rate;
     }
 
     Chain chain;

@@ -34,6 +34,8 @@
 //   "loopless" the echo switched on moves the gain by itself a little later, as a gesture from a timer: a host
 //             that gives no run loop hears of it from the plug-in's own message thread
 //   "untold"  the echo switched on moves the gain by itself a little later, telling no one: the host never hears
+//   "reset-move" parameter changes are built on a thread of its own 20 ms after they arrive, as a response is, and
+//             reset() leaves a change still waiting there: after a reset right after a move the old gain plays on
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -188,6 +190,9 @@ public:
         if (std::find(preparedRates.begin(), preparedRates.end(), sampleRate) == preparedRates.end())
             preparedRates.push_back(sampleRate);
         lastRate = sampleRate;
+        // A prepare takes the changes still waiting to be built, as a fresh instance starts with them.
+        if (mode == "reset-move")
+            applyWaitingChanges();
         // The echo's line, 50 ms at the rate; a sound plug-in starts it silent.
         const auto length = size_t(std::max(1.0, 0.05 * sampleRate));
         for (auto& line : echoLines)
@@ -299,7 +304,7 @@ public:
     }
 
 private:
-    [[nodiscard]] bool deferring() const { return mode.startsWith("defer"); }
+    [[nodiscard]] bool deferring() const { return mode.startsWith("defer") || mode == "reset-move"; }
 
     [[nodiscard]] float echoTarget() const { return echo->get() >= 0.5f ? 1.0f : 0.0f; }
 
@@ -465,6 +470,15 @@ private:
         table.assign(size_t(4096 + int(value * 16.0f)), value);
     }
 
+    void applyWaitingChanges()
+    {
+        const std::lock_guard<std::mutex> lock(deferredLock);
+        if (pendingGain >= 0.0f)
+            appliedGain = std::exchange(pendingGain, -1.0f);
+        if (pendingMix >= 0.0f)
+            appliedMix = std::exchange(pendingMix, -1.0f);
+    }
+
     // The applying thread: a change takes effect a millisecond or so after it arrives, whenever this thread runs.
     void applyDeferred()
     {
@@ -473,7 +487,7 @@ private:
         {
             deferredChanged.wait(lock, [this] { return stopping || pendingGain >= 0.0f || pendingMix >= 0.0f; });
             lock.unlock();
-            std::this_thread::sleep_for(std::chrono::microseconds(1500));
+            std::this_thread::sleep_for(std::chrono::microseconds(mode == "reset-move" ? 20000 : 1500));
             lock.lock();
             if (pendingGain >= 0.0f)
                 appliedGain = std::exchange(pendingGain, -1.0f);

@@ -4,8 +4,13 @@
 // the prepare. Offline, to the bit.
 #include "processor/BrevantProfilerAudioProcessor.h"
 
-
+#include "core/Base64.h"
+#include "core/JSON.h"
+#include "dsp/cabinet/BrevantIRConvolver.h"
+#include "framework/MetadataKeys.h"
+#include "framework/StateIds.h"
 #include "processor/HostSessionFixtures.h"
+#include "processor/MetadataValues.h"
 #include "support/SharedContent.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +219,62 @@ INSTANTIATE_TEST_SUITE_P(States, RestoreAfterPrepareTest,
                                     (std::get<1>(testInfo.param) == Restore::afterPrepare ? "AfterPrepare"
                                                                                           : "AfterPlaying");
                          });
+//==============================================================================
+/** The state of a fresh instance whose profile carries `matchingEq` (the Base64 form presets carry; empty: the
+    default profile's own), from a pack no longer installed, so that the state's own profile is what plays. */
+juce::MemoryBlock stateWithMatchingEq(const std::string& matchingEq)
+{
+    auto source = make();
+    Ferrox::Variant json;
+    EXPECT_TRUE(Ferrox::JSON::parse(MetadataValues::textOf(source->getSessionMetadata(StateIds::Profile)), json).ok);
+    Ferrox::Program profile(json);
+    profile.setMetadata(Ferrox::String(Ferrox::MetadataKeys::matchingEq), Ferrox::Variant(Ferrox::String(matchingEq)));
+    const Ferrox::Program gone(Ferrox::String("Gone preset"), profile, Ferrox::String("Gone pack"),
+                               profile.getVersion());
+    Ferrox::Variant edited;
+    gone.writeToJSON(edited);
+    EXPECT_TRUE(source->setSessionMetadata(StateIds::Profile, Ferrox::Variant(Ferrox::JSON::toString(edited))).ok);
+    juce::MemoryBlock state;
+    source->getStateInformation(state);
+    return state;
+}
+
+/** A response at 44.1 kHz, so that at 48 kHz it is derived (made minimum-phase and resampled) as it is rebuilt. */
+std::string matchingEqPayload(float scale)
+{
+    std::vector<float> payload { 44100.0f };
+    for (int i = 0; i < 256; ++i)
+        payload.push_back(scale * std::exp(-0.05f * float(i)) * (i % 2 == 0 ? 1.0f : -0.5f));
+    return Ferrox::Base64::encode(payload.data(), payload.size() * sizeof(float)).get();
+}
+
+/** Deriving the matching EQ for the running rate is most of what a restore costs: a restore rebuilds it once when
+    it changes it and not at all when it does not, however many routes carry the EQ to the tracer. */
+TEST(RestoreMatchingEqTest, RebuildsTheEqOnlyWhenTheRestoreChangesIt)
+{
+    ASSERT_TRUE(Ferrox::test::installShippedContent());
+    constexpr double rate = 48000.0;
+    const auto plain = stateWithMatchingEq({});
+    const auto withEq = stateWithMatchingEq(matchingEqPayload(1.0f));
+    const auto withOtherEq = stateWithMatchingEq(matchingEqPayload(0.5f));
+
+    auto processor = make();
+    prepare(*processor, rate);
+    const auto& eqs = processor->getSignalChain().tracer;
+    const auto rebuildsOf = [&](const juce::MemoryBlock& state)
+    {
+        const int before = eqs.getMatchingEq(0).getNumRebuilds() + eqs.getMatchingEq(1).getNumRebuilds();
+        processor->setStateInformation(state.getData(), int(state.getSize()));
+        EXPECT_TRUE(processor->applyPendingParameterChanges());
+        return eqs.getMatchingEq(0).getNumRebuilds() + eqs.getMatchingEq(1).getNumRebuilds() - before;
+    };
+
+    // One rebuild per channel's EQ for a restore that changes it.
+    EXPECT_EQ(rebuildsOf(plain), 0) << "the default profile's EQ restored over itself";
+    EXPECT_EQ(rebuildsOf(withEq), 2) << "another EQ";
+    EXPECT_EQ(rebuildsOf(withEq), 0) << "the same EQ again";
+    EXPECT_EQ(rebuildsOf(withOtherEq), 2) << "a third EQ";
+    EXPECT_EQ(rebuildsOf(plain), 2) << "the default profile's EQ again";
+    EXPECT_EQ(rebuildsOf(plain), 0) << "and once more";
+}
 } // namespace

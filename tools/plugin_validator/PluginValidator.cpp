@@ -10,12 +10,20 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor")
 #include <pluginterfaces/vst/ivstcomponent.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#if JUCE_LINUX
+    #include <pthread.h>
+    #include <sched.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <iterator>
 #include <semaphore>
 #include <thread>
@@ -220,6 +228,8 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
           [this] { return checkRePrepareAtEveryRatePlaysAsFresh(); } },
         { "a reset during what a parameter's move started plays as a fresh instance at the new value",
           [this] { return checkResetDuringFades(); } },
+        { "a reset in real time under load right after a move plays as a fresh instance at the new value",
+          [this] { return checkRealtimeResetAfterMoves(); } },
     };
 }
 
@@ -1892,6 +1902,261 @@ CheckResult PluginValidator::checkResetDuringFades()
     if (failedParameters > 0)
         result.fail(juce::String(failedParameters) + " parameters play otherwise than a fresh instance after a reset "
                     "in their move: " + failures.joinIntoString("; "));
+    return result;
+}
+
+namespace
+{
+/** A busy core, as a host's machine under load has: while it lives, the calling thread and every thread started
+    from it (a plug-in instance's workers among them) run on the CPU it was on, which a thread of its own keeps
+    busy. Where threads cannot be pinned, the busy thread still runs. */
+class BusyCore
+{
+public:
+    BusyCore()
+    {
+#if JUCE_LINUX
+        pinned = pthread_getaffinity_np(pthread_self(), sizeof(previous), &previous) == 0;
+        const int cpu = sched_getcpu();
+        if (pinned && cpu >= 0)
+        {
+            CPU_ZERO(&single);
+            CPU_SET(cpu, &single);
+            pinned = pthread_setaffinity_np(pthread_self(), sizeof(single), &single) == 0;
+        }
+        else
+            pinned = false;
+#endif
+        spinner = std::thread(
+            [this]
+            {
+                volatile std::uint64_t spins = 0;
+                while (!stop.load(std::memory_order_relaxed))
+                    spins = spins + 1;
+            });
+    }
+
+    ~BusyCore()
+    {
+        stop = true;
+        spinner.join();
+#if JUCE_LINUX
+        if (pinned)
+            pthread_setaffinity_np(pthread_self(), sizeof(previous), &previous);
+#endif
+    }
+
+    BusyCore(const BusyCore&) = delete;
+    BusyCore& operator=(const BusyCore&) = delete;
+
+    /** True when the threads share the one busy CPU. */
+    [[nodiscard]] bool isPinned() const noexcept { return pinned; }
+
+private:
+    bool pinned = false;
+#if JUCE_LINUX
+    cpu_set_t previous {}, single {};
+#endif
+    std::atomic<bool> stop { false };
+    std::thread spinner;
+};
+
+/** A host's audio thread: run() hands it a task (blocks to process) and waits until it is done, so that the
+    host's other calls come from the calling thread, between blocks. */
+class HostAudioThread
+{
+public:
+    HostAudioThread()
+        : thread([this] { serve(); })
+    {
+    }
+
+    ~HostAudioThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    HostAudioThread(const HostAudioThread&) = delete;
+    HostAudioThread& operator=(const HostAudioThread&) = delete;
+
+    void run(std::function<void()> task)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        pending = std::move(task);
+        changed.notify_all();
+        changed.wait(lock, [this] { return !pending; });
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            changed.wait(lock, [this] { return stopping || pending != nullptr; });
+            if (pending == nullptr)
+                return;
+            lock.unlock();
+            pending();
+            lock.lock();
+            pending = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool stopping = false;
+    std::thread thread;
+};
+} // namespace
+
+CheckResult PluginValidator::checkRealtimeResetAfterMoves()
+{
+    // As a host playing live on a loaded machine that moves a control and stops and restarts processing a block or
+    // two later (a transport relocated): what the move builds may not have been built yet when the reset comes.
+    // Every switch is on; each parameter in turn moves, and the plug-in, its blocks played in real time on the
+    // host's audio thread, is reset from the message thread with setProcessing(false/true) after a zero-sample
+    // block (the host's parameter flush) or after 1 or 2 blocks.
+    // From the reset on it must play, to the bit, as a fresh instance given the new value before it was set up.
+    constexpr int hostBlock = 512;
+    constexpr double rate = 48000.0;
+    constexpr int inputSeed = 2468;
+    constexpr int blocksIntoMove[] { 0, 1, 2 };
+    CheckResult result, audio;
+
+    const auto makeSetUp = [this](juce::String& error, int index, float value, bool offline)
+    {
+        auto plugin = createInstance(error);
+        if (plugin == nullptr)
+            return plugin;
+        plugin->setNonRealtime(offline);
+        const auto& parameters = plugin->getParameters();
+        for (auto* parameter : parameters)
+            if (isSwitch(*plugin, *parameter))
+                parameter->setValue(1.0f);
+        if (index >= 0)
+            parameters[index]->setValue(value);
+        return plugin;
+    };
+    const auto play = [&](Session& session, int numBlocks, std::vector<float>* out)
+    {
+        for (int b = 0; b < numBlocks && audio.passed; ++b)
+        {
+            session.process(hostBlock, Session::Signal::noise, audio);
+            if (out != nullptr)
+                for (int ch = 0; ch < session.plugin.getTotalNumOutputChannels(); ++ch)
+                    out->insert(out->end(), session.buffer.getReadPointer(ch),
+                                session.buffer.getReadPointer(ch) + hostBlock);
+        }
+    };
+
+    juce::String error;
+    auto probe = makeSetUp(error, -1, 0.0f, true);
+    if (probe == nullptr)
+        return cannotCreate(error);
+    const auto startValues = parameterValues(*probe);
+    std::vector<int> moved;
+    for (int i = 0; i < probe->getParameters().size(); ++i)
+        if (!isHostKeptParameter(*probe, *probe->getParameters()[i]))
+            moved.push_back(i);
+
+    // The fresh instances' renders, made before the load: a fresh instance builds what its set-up asks for in
+    // its prepare.
+    std::vector<std::vector<float>> freshOutputs;
+    for (const int index : moved)
+    {
+        const float target = movedValue(*probe, *probe->getParameters()[index], startValues[size_t(index)]);
+        auto fresh = makeSetUp(error, index, target, true);
+        if (fresh == nullptr)
+            return cannotCreate(error);
+        Session freshSession(*fresh);
+        freshSession.prepare(rate, hostBlock);
+        freshSession.random.setSeed(inputSeed);
+        play(freshSession, realtimeResetRenderBlocks, &freshOutputs.emplace_back());
+        fresh->releaseResources();
+    }
+
+    int resets = 0, differingResets = 0;
+    ResetDifference worst;
+    juce::StringArray failures;
+    std::vector<int> differingByParameter(moved.size(), 0);
+    int differingByBlocks[std::size(blocksIntoMove)] {};
+    const BusyCore load;
+    HostAudioThread audioThread;
+    for (int round = 0; round < realtimeResetRounds; ++round)
+        for (size_t m = 0; m < moved.size(); ++m)
+        {
+            const int index = moved[m];
+            const float target = movedValue(*probe, *probe->getParameters()[index], startValues[size_t(index)]);
+            for (size_t b = 0; b < std::size(blocksIntoMove); ++b)
+            {
+                const int blocks = blocksIntoMove[b];
+                auto played = makeSetUp(error, -1, 0.0f, false);
+                if (played == nullptr)
+                    return cannotCreate(error);
+                Session session(*played);
+                session.prepare(rate, hostBlock);
+                audioThread.run([&] { play(session, 4, nullptr); });
+                played->getParameters()[index]->setValue(target);
+                audioThread.run(
+                    [&]
+                    {
+                        if (blocks == 0)
+                            (void)session.process(0, Session::Signal::noise, audio);
+                        play(session, blocks, nullptr);
+                    });
+                if (!resetHosted(*played, HostReset::processingOffAndOn))
+                {
+                    result.fail("the plug-in refused setProcessing(false/true)");
+                    return result;
+                }
+                ++resets;
+                session.random.setSeed(inputSeed);
+                std::vector<float> afterReset;
+                audioThread.run([&] { play(session, realtimeResetRenderBlocks, &afterReset); });
+                played->releaseResources();
+                if (!audio.passed)
+                    return audio;
+
+                const auto channels = size_t(std::max(1, played->getTotalNumOutputChannels()));
+                const auto difference = compareRenders(afterReset, freshOutputs[m], channels * hostBlock);
+                if (difference.differing == 0)
+                    continue;
+                ++differingResets;
+                ++differingByBlocks[b];
+                if (differingByParameter[m]++ == 0 && failures.size() < 6)
+                    failures.add(probe->getParameters()[index]->getName(64) + " to " + juce::String(target, 2) + " ("
+                                 + juce::String(blocks) + " blocks into the move, " + juce::String(difference.differing)
+                                 + " samples from block " + juce::String(difference.firstBlock) + ", by up to "
+                                 + juce::String(difference.largest, 9) + ")");
+                if (difference.largest >= worst.largest)
+                    worst = difference;
+            }
+        }
+
+    juce::StringArray perParameter;
+    for (size_t m = 0; m < moved.size(); ++m)
+        if (differingByParameter[m] > 0)
+            perParameter.add(probe->getParameters()[moved[m]]->getName(64) + " "
+                             + juce::String(differingByParameter[m]) + " of "
+                             + juce::String(realtimeResetRounds * int(std::size(blocksIntoMove))));
+    result.measured = juce::String(differingResets) + " of " + juce::String(resets) + " resets differ from a fresh "
+                      "instance (" + juce::String(int(moved.size())) + " parameters, "
+                      + (load.isPinned() ? "one busy core" : "a busy thread, unpinned") + "; largest difference "
+                      + juce::String(worst.largest, 9) + "; after 0, 1 and 2 blocks: "
+                      + juce::String(differingByBlocks[0]) + ", " + juce::String(differingByBlocks[1]) + ", "
+                      + juce::String(differingByBlocks[2]) + ")"
+                      + (perParameter.isEmpty() ? juce::String() : ": " + perParameter.joinIntoString(", "));
+    if (differingResets > 0)
+        result.fail(juce::String(differingResets) + " of " + juce::String(resets) + " resets right after a move play "
+                    "otherwise than a fresh instance: " + failures.joinIntoString("; "));
     return result;
 }
 

@@ -77,6 +77,10 @@ public:
     int restoreRenderBlocks = 40;
     /** Blocks compared with a fresh instance's after a reset in the middle of what a parameter's move started. */
     int fadeResetRenderBlocks = 12;
+    /** Rounds of the check of a reset in real time, under load, right after a parameter's move (each round moves
+        every parameter and resets 0, 1 and 2 blocks after the move), and the blocks compared after each reset. */
+    int realtimeResetRounds = 1;
+    int realtimeResetRenderBlocks = 6;
 
 private:
     [[nodiscard]] std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error) const;
@@ -104,6 +108,7 @@ private:
     CheckResult checkRestoreAfterSetupPlaysAsFresh();
     CheckResult checkRePrepareAtEveryRatePlaysAsFresh();
     CheckResult checkResetDuringFades();
+    CheckResult checkRealtimeResetAfterMoves();
 
     juce::File bundle;
     juce::VST3PluginFormat format;

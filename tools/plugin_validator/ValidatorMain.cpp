@@ -2,8 +2,8 @@
 // name. Exit status 0 when all pass, 1 when any fails, 2 when the bundle cannot be loaded or the usage is wrong.
 //
 //   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--no-run-loop-cycles N]
-//       [--automation-blocks N] [--sweep-rounds N]
-//       [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] [--skip-editor] [--only TEXT]
+//       [--automation-blocks N] [--sweep-rounds N] [--sweep-seconds S] [--offline-blocks N] [--saves N]
+//       [--reset-blocks N] [--realtime-reset-rounds N] [--skip-editor] [--only TEXT]
 //       /absolute/path/Plugin.vst3
 //
 // --only runs just the checks whose names contain TEXT (it may be given several times); --handler-cycles sets the
@@ -35,6 +35,7 @@ int main(int argc, char** argv)
         { "--offline-blocks", &Validator::offlineRenderBlocks },
         { "--saves", &Validator::savesDuringAutomation },
         { "--reset-blocks", &Validator::resetRenderBlocks },
+        { "--realtime-reset-rounds", &Validator::realtimeResetRounds },
     };
     std::vector<std::pair<int Validator::*, int>> counts;
     std::optional<double> sweepSeconds;
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--no-run-loop-cycles N] "
                      "[--automation-blocks N] "
                      "[--sweep-rounds N] [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] "
-                     "[--skip-editor] [--only TEXT] Plugin.vst3\n";
+                     "[--realtime-reset-rounds N] [--skip-editor] [--only TEXT] Plugin.vst3\n";
         return 2;
     }
 

@@ -98,6 +98,14 @@ void BrevantIRConvolver<T>::clearImpulseResponse()
 {
     // At the construction rate, not the running one: a clear then plays the same however many rate changes came
     // before it, as a load of any other IR does.
+    const auto isUnitImpulse = [this]
+    {
+        return impulseResponse.size() == static_cast<std::size_t>(FFTConvolver<T>::defaultLength) &&
+               impulseResponse[0] == T(1) &&
+               std::all_of(impulseResponse.begin() + 1, impulseResponse.end(), [](T x) { return x == T(0); });
+    };
+    if (impulseResponseRate == constructionRate && installedRate == this->getSampleRate() && isUnitImpulse())
+        return;
     impulseResponse.assign(static_cast<std::size_t>(FFTConvolver<T>::defaultLength), T(0));
     impulseResponse[0] = T(1);
     impulseResponseRate = constructionRate;
@@ -123,6 +131,7 @@ void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
 {
     const int length = static_cast<int>(impulseResponse.size());
     installedRate = 0.0f;
+    ++numRebuilds;
 
     if (!derive)
     {

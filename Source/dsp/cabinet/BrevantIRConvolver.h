@@ -55,7 +55,8 @@ public:
     void loadImpulseResponse(const T* impulseResponse, int length, float irSampleRate);
 
     /** Back to the IR the convolver was built with: the stored IR becomes the unit impulse at the construction
-        rate, installed at the running rate as a load would install it. @messageThread */
+        rate, installed at the running rate as a load would install it. Nothing while that impulse already plays
+        at the running rate. @messageThread */
     void clearImpulseResponse();
 
     /** Loads an IR from the Base64 text of little-endian 32-bit floats whose first value is the IR's rate (the
@@ -73,6 +74,9 @@ public:
 
     /** The IR derived for the current rate, before trimming. */
     [[nodiscard]] const std::vector<T>& getPlayedImpulseResponse() const noexcept { return playedResponse; }
+
+    /** How many times the played IR was derived and its convolver rebuilt (loads, clears, rate changes). */
+    [[nodiscard]] int getNumRebuilds() const noexcept { return numRebuilds; }
 
     /** True while a rebuilt convolver waits for the next block. */
     [[nodiscard]] bool hasPendingConvolver() const noexcept { return convolvers.hasPending(); }
@@ -96,6 +100,7 @@ private:
     float installedRate = 0.0f; // the rate playedResponse was made for; 0 while none was made from the stored IR
     bool matchLevel;
     T outputGain = T(1);
+    int numRebuilds = 0;
 };
 
 extern template class BrevantIRConvolver<float>;

@@ -35,8 +35,9 @@ NestedAllPassFilterChain<T>::ModulatedAllPassElement::ModulatedAllPassElement(do
                        sampleRate, g, k)
     , base(reverb::samplesForMs(sampleRate, baseMs))
     , excursion(reverb::samplesForMs(sampleRate, excursionMs))
-    , nominalBaseMs(baseMs)
-    , nominalExcursionMs(excursionMs)
+    , constructionBase(base)
+    , constructionExcursion(excursion)
+    , constructionRate(sampleRate)
     , lfo(Oscillator<double>::sine, 0.1, sampleRate, 1.0, 0.5, 0.0)
 {
 }
@@ -58,10 +59,17 @@ void NestedAllPassFilterChain<T>::ModulatedAllPassElement::prepareModulation(int
 template <typename T>
 void NestedAllPassFilterChain<T>::ModulatedAllPassElement::setSampleRate(float newRate)
 {
-    // From the nominal times, as at construction: counts scaled from the previous rate's would depend on the
-    // rates between.
-    base = reverb::samplesForMs(newRate, nominalBaseMs);
-    excursion = reverb::samplesForMs(newRate, nominalExcursionMs);
+    // The construction's counts scaled by new rate / construction rate, truncated: at the construction rate they
+    // stay as built, and counts scaled from the previous rate's would depend on the rates between. The product
+    // is formed first, so that an exact ratio gives an exact count.
+    const auto rescale = [this, newRate](int count)
+    {
+        if (!(constructionRate > 0.0f && newRate > 0.0f))
+            return count;
+        return int(double(count) * double(newRate) / double(constructionRate));
+    };
+    base = rescale(constructionBase);
+    excursion = rescale(constructionExcursion);
     AllPassFilter<T>::setSampleRate(newRate);
     // The swing reaches base + 1.5 excursion; the ring must hold it even when truncation and the ms rounding
     // of the line disagree.

@@ -108,8 +108,8 @@ public:
         {
             Element::processBlock(in, out, numSamples);
         }
-        /** Base and excursion become ceil(rate x ms / 1000) of their nominal ms again, then the line
-            follows. */
+        /** Base and excursion become the construction's counts times new rate / construction rate, truncated
+            (the construction's counts again at its rate, whatever rates came between), then the line follows. */
         void setSampleRate(float newRate) override;
         void reset() noexcept override;
 
@@ -128,8 +128,9 @@ public:
     private:
         int base;
         int excursion;
-        double nominalBaseMs;
-        double nominalExcursionMs;
+        int constructionBase;
+        int constructionExcursion;
+        float constructionRate;
         LFO<double> lfo;
         std::array<double, maximumPrepared> prepared {};
         int numPrepared = 0;
