@@ -340,8 +340,9 @@ Result ProgramBank::readFromJSON(const Variant& root, UnknownMetadataHandler* ha
     if (!programsValue.isNull() && !programsValue.isArray())
         return Result::failure("Error parsing programs array.");
     if (programsValue.isArray() && programsValue.getArrayReference().size() > maximumPrograms)
-        return Result::failure(String(tooManyProgramsMessage) + " (" + String(programsValue.getArrayReference().size()) +
-                               ", at most " + String(maximumPrograms) + ").");
+        return Result::failure(String(tooManyProgramsMessage) + " (" +
+                               String(programsValue.getArrayReference().size()) + ", at most " +
+                               String(maximumPrograms) + ").");
 
     name = nameValue.getStringReference();
     version = readVersion;

@@ -66,16 +66,19 @@ void BM_ProgramFiles_LoadBankFile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 // Past ProgramBank::maximumPrograms the bank is refused: the last row is the cost of reading and refusing it.
-BENCHMARK(BM_ProgramFiles_LoadBankFile)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ProgramFiles_LoadBankFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 std::vector<std::unique_ptr<Program>> libraryPrograms(const bench::LibraryApplication& application, int count)
 {
     std::vector<std::unique_ptr<Program>> programs;
     programs.reserve(std::size_t(count));
     for (int i = count - 1; i >= 0; --i)
-        programs.push_back(
-            std::make_unique<Program>(String(bench::libraryName(i)), application.templateProgram));
+        programs.push_back(std::make_unique<Program>(String(bench::libraryName(i)), application.templateProgram));
     return programs;
 }
 
@@ -99,8 +102,12 @@ void BM_ProgramBank_AddInBulkAndSort(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ProgramBank_AddInBulkAndSort)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ProgramBank_AddInBulkAndSort)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 /** A restore of a program from another bank whose name, and its first N suffixes, are taken. */
 void BM_ApplicationBanks_StoreAfterNClashes(benchmark::State& state)
@@ -114,8 +121,7 @@ void BM_ApplicationBanks_StoreAfterNClashes(benchmark::State& state)
         std::vector<std::unique_ptr<Program>> programs;
         programs.push_back(std::make_unique<Program>(String("Lead"), application.templateProgram));
         for (int n = 2; n <= taken; ++n)
-            programs.push_back(
-                std::make_unique<Program>(String("Lead ") + String(n), application.templateProgram));
+            programs.push_back(std::make_unique<Program>(String("Lead ") + String(n), application.templateProgram));
         (void)bank.addOrReplacePrograms(std::move(programs));
         banks.write(scope).addOrReplaceProgramBank(bank, true);
     }
@@ -130,6 +136,10 @@ void BM_ApplicationBanks_StoreAfterNClashes(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * taken);
 }
-BENCHMARK(BM_ApplicationBanks_StoreAfterNClashes)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ApplicationBanks_StoreAfterNClashes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

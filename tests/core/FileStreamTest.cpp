@@ -366,8 +366,8 @@ TEST(AtomicFileOutputStreamTest, AReplacedFileKeepsItsMode)
     TemporaryFolder folder;
     const auto path = folder.child("Factory.bvup");
     writeBytes(path, "old");
-    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                      std::filesystem::perms::group_read;
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
     std::filesystem::permissions(path, mode);
 
     Ferrox::AtomicFileOutputStream out(fileAt(path));
@@ -384,8 +384,8 @@ TEST(AtomicFileOutputStreamTest, AReadOnlyFileIsRefusedAsAReadOnlyFolderIs)
     TemporaryFolder folder;
     const auto path = folder.child("Lead.bvup");
     writeBytes(path, "kept");
-    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                          std::filesystem::perms::others_read;
+    const auto readOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
     std::filesystem::permissions(path, readOnly);
 
     Ferrox::AtomicFileOutputStream out(fileAt(path));
@@ -452,7 +452,7 @@ TEST(AtomicFileOutputStreamTest, ALaterSaveRemovesLeftoverTemporariesOfEitherNam
     EXPECT_EQ(readBytes(path), "new");
     EXPECT_EQ(sortedNamesIn(folder.path().string()),
               (std::vector<std::string> { ".bank.json.0123.tmp", ".bank.json.fedcba9876543210.tmp",
-                                                           ".other.json.0123456789abcdef.tmp", "bank.json" }))
+                                          ".other.json.0123456789abcdef.tmp", "bank.json" }))
         << "a recent spare may be a running save; the others are not this file's";
 }
 

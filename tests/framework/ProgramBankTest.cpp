@@ -138,9 +138,9 @@ TEST_F(ProgramBankTest, BulkAddMatchesAddingOneByOne)
     ASSERT_EQ(bulk.getNumPrograms(), oneByOne.getNumPrograms());
     for (int i = 0; i < bulk.getNumPrograms(); ++i)
     {
-        EXPECT_TRUE(bulk.getProgram(i)->getName().isNull() ? oneByOne.getProgram(i)->getName().isNull()
-                                                           : bulk.getProgram(i)->getName() ==
-                                                                 oneByOne.getProgram(i)->getName())
+        EXPECT_TRUE(bulk.getProgram(i)->getName().isNull()
+                        ? oneByOne.getProgram(i)->getName().isNull()
+                        : bulk.getProgram(i)->getName() == oneByOne.getProgram(i)->getName())
             << i;
         EXPECT_EQ(bulk.getProgram(i)->getParameterValue(0), oneByOne.getProgram(i)->getParameterValue(0)) << i;
         EXPECT_EQ(bulk.getProgram(i)->getBankName(), String("Live")) << i;
