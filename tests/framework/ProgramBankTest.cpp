@@ -315,6 +315,8 @@ TEST_F(ProgramBankTest, ReadingKeepsEveryProgramOfARepeatedName)
         EXPECT_EQ(read.getProgram(i)->getName(), String(programNames[i])) << i;
     EXPECT_EQ(read.getCurrentProgram(), read.getProgram(3));
     EXPECT_EQ(read.indexOfProgram("LEAD"), 0);
+    EXPECT_EQ(ProgramBank::NameIndex(read).indexOf(String("LEAD")), 0) << "the index finds the first one too";
+    EXPECT_EQ(ProgramBank::NameIndex(read).indexOf(String("clean")), 2);
 
     const ProgramBank copy(read);
     ASSERT_EQ(copy.getNumPrograms(), 5);
