@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <ctime>
+#include <string>
 
 namespace Ferrox
 {
@@ -58,6 +60,33 @@ bool removeIfAbandoned(const File& temporary)
     return platform::deleteFile(path.toUTF8()) == 0;
 }
 
+/** Whether `name` is a temporary that a save of `target` makes: ".name.tmp" or ".name.<16 hex digits>.tmp". */
+bool isTemporaryName(const std::string& name, const std::string& usual)
+{
+    if (name == usual)
+        return true;
+    // The usual name less its ".tmp", a dot and 16 digits, then ".tmp".
+    const auto stem = usual.substr(0, usual.size() - 4);
+    constexpr std::size_t digits = 16;
+    if (name.size() != stem.size() + 1 + digits + 4 || name.compare(0, stem.size(), stem) != 0 ||
+        name[stem.size()] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    return std::all_of(name.begin() + (std::ptrdiff_t)stem.size() + 1, name.end() - 4,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+/** Deletes every temporary of `target` that a killed save left (see removeIfAbandoned), whichever name it has:
+    a spare-named one is never tried again, so only this sweep finds it. */
+void removeAbandonedTemporaries(const File& target)
+{
+    const auto usual = usualTemporary(target).getFileName().toStdString();
+    const auto folder = target.getParentDirectory();
+    platform::DirectoryLister lister(folder.getFullPathName().toUTF8());
+    for (std::string name; lister.next(name);)
+        if (isTemporaryName(name, usual))
+            (void)removeIfAbandoned(folder.getChildFile(String(name)));
+}
+
 /** Opens `temporary` for a save, locked so that no other save takes it for a leftover. */
 std::unique_ptr<FileOutputStream> openLocked(const File& temporary, std::int64_t bufferSize)
 {
@@ -85,14 +114,33 @@ AtomicFileOutputStream::AtomicFileOutputStream(const File& targetFile, std::int6
         return;
     }
 
-    temporary = usualTemporary(target);
+    // A link stays a link: the bytes go to the file it names, with the temporary beside that file.
+    destination = File(String(platform::resolveLinks(target.getFullPathName().toUTF8())));
+    const auto destinationPath = destination.getFullPathName();
+    if (platform::getAttributes(destinationPath.toUTF8()).exists)
+    {
+        // Renaming over a file its owner made read-only would succeed in a writable folder: refused as a
+        // read-only folder refuses the temporary.
+        if (const int error = platform::checkWritable(destinationPath.toUTF8()); error != 0)
+        {
+            recordError(error);
+            setFailure(describeFailure(error, "open"));
+            finished = true;
+            return;
+        }
+        // Only a file that was saved before can have temporaries left, and a first save needs no listing: so
+        // writing N new files into one folder (a bank converted into presets) stays linear.
+        removeAbandonedTemporaries(destination);
+    }
+
+    temporary = usualTemporary(destination);
     stream = openLocked(temporary, bufferSize);
     if (stream->getErrorCode() != 0 && platform::getAttributes(temporary.getFullPathName().toUTF8()).exists)
     {
         stream = removeIfAbandoned(temporary) ? openLocked(temporary, bufferSize) : nullptr;
         if (stream == nullptr || !stream->getStatus().ok)
         {
-            temporary = spareTemporary(target);
+            temporary = spareTemporary(destination);
             stream = openLocked(temporary, bufferSize);
         }
     }
@@ -156,12 +204,12 @@ Result AtomicFileOutputStream::close()
         return status;
     }
 
-    // A replaced file keeps its access rights (a preset made read-only stays so).
-    if (platform::getAttributes(target.getFullPathName().toUTF8()).exists)
-        (void)platform::copyPermissions(target.getFullPathName().toUTF8(), temporary.getFullPathName().toUTF8());
+    // A replaced file keeps its access rights.
+    const auto destinationPath = destination.getFullPathName();
+    if (platform::getAttributes(destinationPath.toUTF8()).exists)
+        (void)platform::copyPermissions(destinationPath.toUTF8(), temporary.getFullPathName().toUTF8());
 
-    if (const int error =
-            platform::replaceFile(temporary.getFullPathName().toUTF8(), target.getFullPathName().toUTF8());
+    if (const int error = platform::replaceFile(temporary.getFullPathName().toUTF8(), destinationPath.toUTF8());
         error != 0)
     {
         recordError(error);
@@ -170,7 +218,7 @@ Result AtomicFileOutputStream::close()
         return status;
     }
 
-    platform::syncDirectory(target.getParentDirectory().getFullPathName().toUTF8());
+    platform::syncDirectory(destination.getParentDirectory().getFullPathName().toUTF8());
     stream.reset();
     finished = true;
     return status;

@@ -14,11 +14,14 @@ namespace Ferrox
     target; only when all of that worked is the Result a success. Until then the old file is untouched, so a
     crash, a full disk or a failed write never leaves a truncated settings, preset or bank file. Destroying the
     stream without close() discards what was written. The new file takes the access rights of the one it
-    replaces.
+    replaces. A target without write permission (a preset its owner made read-only) is refused at once with the
+    text a read-only folder gives ("<system text> (open <target>)"), and a target that is a symbolic link is
+    written through: the file it names (link after link) is replaced and the link stays.
 
     The temporary is ".name.tmp", locked while it is written; a save that finds one unchanged for a minute and
     unlocked (left by a save that was killed) deletes it and takes its place, and one that finds it in use
-    writes to ".name.<16 hex digits>.tmp" instead. Failure texts name the target, never the temporary.
+    writes to ".name.<16 hex digits>.tmp" instead. A save over an existing file first deletes every such
+    leftover of either name. Failure texts name the target, never the temporary.
     @code
     Ferrox::AtomicFileOutputStream out (settingsFile);
     out.writeString (json);
@@ -52,6 +55,7 @@ private:
     void recordError(int errorCode) noexcept;
 
     File target;
+    File destination; ///< the target with its links followed: the file that is replaced
     File temporary;
     std::unique_ptr<FileOutputStream> stream;
     bool finished = false;

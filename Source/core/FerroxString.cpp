@@ -1,5 +1,7 @@
 #include "core/FerroxString.h"
 
+#include "core/CaseFoldCount.h"
+
 #include "core/Unicode.h"
 
 #include <juce_core/juce_core.h>
@@ -804,8 +806,19 @@ String String::trim(const String& other) const
     return adopt(copyBytes(begin, (size_t)(end - begin)));
 }
 
+namespace
+{
+thread_local std::uint64_t caseFoldsOnThisThread = 0;
+} // namespace
+
+std::uint64_t getNumCaseFoldsOnThisThread() noexcept
+{
+    return caseFoldsOnThisThread;
+}
+
 String String::toLowerCase() const
 {
+    ++caseFoldsOnThisThread;
     if (isNull())
         return *this;
 

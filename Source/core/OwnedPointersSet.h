@@ -21,7 +21,7 @@ class OwnedPointersSet : public PointersSet<T>, private Uncopyable
 public:
     using PointersSet<T>::PointersSet;
 
-    /** Removes and deletes the first object until the set is empty, then frees the storage. */
+    /** Deletes every object, first to last, then frees the storage. */
     ~OwnedPointersSet() override { deleteAll(); }
 
     /** Stores p at index and deletes the object it replaces. False, changing nothing, when p is already at that
@@ -80,7 +80,7 @@ public:
         }
     }
 
-    /** Removes and deletes the first object until the set is empty; the storage stays. */
+    /** Deletes every object, first to last; the storage stays. */
     void clear() override { deleteAll(); }
 
 private:
@@ -90,10 +90,13 @@ private:
             Deleter::destroy(object);
     }
 
+    /** Deletes the objects first to last, each taken out of its slot first, then empties the set at once:
+        removing the first element each time moved all the others, so clearing n objects cost n^2. */
     void deleteAll()
     {
-        while (this->size() > 0)
-            destroy(Array<T*>::removeAndReturn(0));
+        for (int i = 0; i < this->size(); ++i)
+            destroy(std::exchange(this->elements()[i], nullptr));
+        Array<T*>::truncate(0);
     }
 };
 

@@ -83,9 +83,12 @@ void ApplicationBanks::store(Program& p, ProgramWriteScope& writer)
         // A host restores the same state on every undo, preset recall or project reload: a program named like
         // the current one replaces it in place. Only a clash with another program renames, by one suffix, so
         // names never grow from one restore to the next.
-        const auto isFreeOrCurrent = [bank](const String& name)
+        // Each try is one hashed probe: restores alternating between states add an entry each time, so the
+        // suffixes to try grow with the bank.
+        const ProgramBank::NameIndex names(*bank);
+        const auto isFreeOrCurrent = [bank, &names](const String& name)
         {
-            const auto index = bank->indexOfProgram(name);
+            const auto index = names.indexOf(name);
             return index < 0 || index == bank->getCurrentProgramIndex();
         };
         const auto baseName = p.getName();

@@ -2,6 +2,9 @@
 
 #include "framework/ApplicationDescriptor.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Ferrox
 {
 
@@ -150,6 +153,70 @@ bool ProgramBank::containsProgram(const String& programName) const
     return indexOfProgram(programName) >= 0;
 }
 
+//==============================================================================
+std::size_t ProgramBank::NameIndex::FoldedHash::operator()(const String& folded) const noexcept
+{
+    return static_cast<std::size_t>(seededHash(folded));
+}
+
+ProgramBank::NameIndex::NameIndex(const ProgramBank& bank)
+{
+    firstIndexOfFolded.reserve(static_cast<std::size_t>(bank.getNumPrograms()));
+    for (int i = 0; i < bank.getNumPrograms(); ++i)
+        add(bank.programs.getReference(i)->getName(), i);
+}
+
+int ProgramBank::NameIndex::indexOf(const String& programName) const
+{
+    if (programName.isNull())
+        return -1;
+    const auto found = firstIndexOfFolded.find(programName.toLowerCase());
+    return found != firstIndexOfFolded.end() ? found->second : -1;
+}
+
+void ProgramBank::NameIndex::add(const String& programName, int index)
+{
+    if (!programName.isNull())
+        firstIndexOfFolded.emplace(programName.toLowerCase(), index);
+}
+
+std::vector<int> ProgramBank::addOrReplacePrograms(std::vector<std::unique_ptr<Program>> newPrograms)
+{
+    NameIndex index(*this);
+    const int held = programs.size();
+    // New members wait here and join the set in one batch: Set::add() scans the set for each pointer.
+    std::vector<std::unique_ptr<Program>> appended;
+    std::vector<int> indices;
+    indices.reserve(newPrograms.size());
+
+    for (auto& member : newPrograms)
+    {
+        if (member == nullptr)
+            continue;
+        member->setBank(name, version);
+        const String programName = member->getName();
+        int at = index.indexOf(programName);
+        if (at < 0)
+        {
+            at = held + static_cast<int>(appended.size());
+            index.add(programName, at);
+            appended.push_back(std::move(member));
+        }
+        else if (at >= held)
+            appended[static_cast<std::size_t>(at - held)] = std::move(member);
+        else
+            programs.set(at, member.release());
+        indices.push_back(at);
+    }
+
+    Array<Program*> members;
+    members.ensureStorageAllocated(static_cast<int>(appended.size()));
+    for (auto& member : appended)
+        members.add(member.release());
+    addMembers(members);
+    return indices;
+}
+
 int ProgramBank::addOrReplaceProgram(const Program& p, bool makeCurrent)
 {
     int index = indexOfProgram(p.getName());
@@ -193,10 +260,36 @@ void ProgramBank::rename(const String& newName)
 
 void ProgramBank::sortPrograms()
 {
-    Program* current = getCurrentProgram();
-    if (programs.size() > 1)
-        programs.quickSort(ProgramComparator::getInstance(), 0, programs.size() - 1, true);
-    currentProgramIndex = current != nullptr ? programs.indexOf(current) : -1;
+    const int count = programs.size();
+    if (count < 2)
+        return;
+
+    // ProgramComparator's order with each name folded once rather than twice per comparison. Equal names keep
+    // their order, and a merge sort has no input that makes it quadratic.
+    struct Key
+    {
+        String folded;
+        int index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys.push_back({ programs.getReference(i)->getName().toLowerCase(), i });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b) { return a.folded.compare(b.folded) < 0; });
+
+    std::vector<Program*> sorted;
+    sorted.reserve(keys.size());
+    int current = -1;
+    for (const auto& key : keys)
+    {
+        if (key.index == currentProgramIndex)
+            current = static_cast<int>(sorted.size());
+        sorted.push_back(programs.getReference(key.index));
+    }
+    // A permutation of the set's own pointers: written in place, nothing is deleted or checked again.
+    std::copy(sorted.begin(), sorted.end(), programs.begin());
+    currentProgramIndex = current;
 }
 
 void ProgramBank::setMetadata(const String& key, const Variant& value)
@@ -246,6 +339,10 @@ Result ProgramBank::readFromJSON(const Variant& root, UnknownMetadataHandler* ha
     const auto& programsValue = members.getValue("Programs");
     if (!programsValue.isNull() && !programsValue.isArray())
         return Result::failure("Error parsing programs array.");
+    if (programsValue.isArray() && programsValue.getArrayReference().size() > maximumPrograms)
+        return Result::failure(String(tooManyProgramsMessage) + " (" +
+                               String(programsValue.getArrayReference().size()) + ", at most " +
+                               String(maximumPrograms) + ").");
 
     name = nameValue.getStringReference();
     version = readVersion;

@@ -6,6 +6,10 @@
 #include "core/SeededHash.h"
 #include "framework/Program.h"
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace Ferrox
 {
 
@@ -95,6 +99,41 @@ public:
 
     /** Sorts by name ignoring case, keeping the current program current. */
     void sortPrograms();
+
+    /** addOrReplaceProgram() of each program in turn, none made current, in time linear in the bank and the new
+        programs whatever their names: each name is folded once and found by hash. The bank takes the objects
+        themselves as members (each takes the bank's name and version). Returns each one's index. */
+    std::vector<int> addOrReplacePrograms(std::vector<std::unique_ptr<Program>> newPrograms);
+
+    /** The most programs a bank read from JSON holds. Each one costs a few kilobytes in memory however little
+        of it the file spells out, so a bank of more is refused with tooManyProgramsMessage before any is made. */
+    static constexpr int maximumPrograms = 200000;
+
+    /** The failure of readFromJSON() for a bank of more than maximumPrograms programs. */
+    static constexpr const char* tooManyProgramsMessage = "Program bank holds too many programs to load";
+
+    /** The bank's names as indexOfProgram() matches them (equal ignoring case; null names match nothing), each
+        folded once into a table placed by the process's keyed hash, so a look-up costs one fold whatever the
+        bank holds. A snapshot: it sees later changes of the bank only through add(). */
+    class NameIndex
+    {
+    public:
+        explicit NameIndex(const ProgramBank& bank);
+
+        /** indexOfProgram(name) as it was when the index was made, with add()'s entries. */
+        [[nodiscard]] int indexOf(const String& programName) const;
+
+        /** Records `index` for `programName` unless the name has an index already (the first one counts). */
+        void add(const String& programName, int index);
+
+    private:
+        struct FoldedHash
+        {
+            [[nodiscard]] std::size_t operator()(const String& folded) const noexcept;
+        };
+
+        std::unordered_map<String, int, FoldedHash> firstIndexOfFolded;
+    };
 
     /** Metadata by key, in the order the keys arrived (the order the bank writes them). Keys are placed by the
         process's keyed hash: they come from files, where names of one String hash code are cheap to make. */

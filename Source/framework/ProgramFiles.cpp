@@ -1,7 +1,6 @@
 #include "framework/ProgramFiles.h"
 
 #include "core/DirectoryIterator.h"
-#include "core/FileComparators.h"
 #include "core/FileInputStream.h"
 #include "core/JSON.h"
 #include "core/WholeFile.h"
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -27,6 +27,31 @@ String withDot(const String& extension)
     return extension.startsWithChar('.') ? extension : String(".") + extension;
 }
 
+/** File::CaseInsensitiveTypeAndNameComparator's order (folders first, then names ignoring case), with each
+    entry's type read and name folded once rather than for every comparison. */
+void sortByTypeAndName(std::vector<File>& files)
+{
+    struct Key
+    {
+        bool isFile;
+        String folded;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        keys.push_back({ !files[i].existsAsDirectory(), files[i].getFileName().toLowerCase(), i });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b)
+                     { return a.isFile != b.isFile ? b.isFile : a.folded.compare(b.folded) < 0; });
+
+    std::vector<File> sorted;
+    sorted.reserve(files.size());
+    for (const auto& key : keys)
+        sorted.push_back(files[key.index]);
+    files.swap(sorted);
+}
+
 /** The folder's entries without "." and "..", sorted or in listing order. */
 std::vector<File> listFolder(const File& folder, bool sorted)
 {
@@ -40,11 +65,7 @@ std::vector<File> listFolder(const File& folder, bool sorted)
         files.push_back(file);
     }
     if (sorted)
-    {
-        const auto& comparator = File::CaseInsensitiveTypeAndNameComparator::getInstance();
-        std::stable_sort(files.begin(), files.end(),
-                         [&comparator](const File& a, const File& b) { return comparator.compare(a, b) < 0; });
-    }
+        sortByTypeAndName(files);
     return files;
 }
 
@@ -166,9 +187,18 @@ void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, con
             if (!file.existsAsFile() || !extensionMatches(file, extension))
                 continue;
             ProgramBank scratch(String("Default"), templateProgram, descriptor);
-            Variant root;
-            if (!readJSONFile(file, root, maxBankFileBytes) || !scratch.readFromJSON(root, handler).ok)
-                continue;
+            {
+                // The parsed file goes before the bank is copied: the two would be the peak of the load.
+                Variant root;
+                if (!readJSONFile(file, root, maxBankFileBytes))
+                    continue;
+                if (const auto read = scratch.readFromJSON(root, handler); !read.ok)
+                {
+                    std::cout << "Skipped bank file '" << file.getFullPathName().toUTF8()
+                              << "': " << read.message.toUTF8() << std::endl;
+                    continue;
+                }
+            }
             scratch.sortPrograms();
             aggregator.addOrReplaceProgramBank(scratch, false);
         }
@@ -190,13 +220,15 @@ void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, con
 
             const String bankName = bankFolder.getFileName(false);
             ProgramBank bank(folderName, templateProgram, descriptor);
-            HashMap<String, int> fileVersions;
+            std::vector<std::unique_ptr<Program>> programs;
+            std::vector<int> fileVersions;
 
             for (const auto& file : listFolder(bankFolder, true))
             {
                 if (!file.existsAsFile() || !extensionMatches(file, extension))
                     continue;
-                Program program(templateProgram);
+                auto loaded = std::make_unique<Program>(templateProgram);
+                auto& program = *loaded;
                 Variant root;
                 if (!readJSONFile(file, root, maxProgramFileBytes) || !program.readFromJSON(root, handler).ok)
                     continue;
@@ -215,20 +247,21 @@ void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, con
                               << "'. Correcting... " << std::endl;
                     program.setBankName(bankName);
                 }
-                const int index = bank.addOrReplaceProgram(program, false);
-                bank.getProgram(index)->setBank(program.getBankName(), program.getVersion());
-                fileVersions.put(program.getName().toLowerCase(), program.getVersion());
+                fileVersions.push_back(program.getVersion());
+                programs.push_back(std::move(loaded));
             }
+
+            // A later file of a name (ignoring case) replaces the earlier one, as adding them one by one would.
+            const auto indices = bank.addOrReplacePrograms(std::move(programs));
+            for (std::size_t i = 0; i < indices.size(); ++i)
+                bank.getProgram(indices[i])->setBank(bankName, fileVersions[i]);
             bank.sortPrograms();
 
+            // The bank takes a copy, which gives every program the bank's version: each takes its file's back.
             const int stored = aggregator.addOrReplaceProgramBank(bank, false);
             if (auto* storedBank = aggregator.getProgramBank(stored))
-                for (int i = 0; i < storedBank->getNumPrograms(); ++i)
-                {
-                    auto* program = storedBank->getProgram(i);
-                    if (auto* version = fileVersions.findEntry(program->getName().toLowerCase()))
-                        program->setBank(storedBank->getName(), version->value);
-                }
+                for (int i = 0; i < storedBank->getNumPrograms() && i < bank.getNumPrograms(); ++i)
+                    storedBank->getProgram(i)->setBank(storedBank->getName(), bank.getProgram(i)->getVersion());
         }
     }
     chooseCurrentBank(aggregator, defaultBankName, templateProgram);

@@ -42,14 +42,17 @@ inline constexpr std::int64_t maxBankFileBytes = std::int64_t(256) << 20;
 Result saveProgramFile(const Program& program, const File& presetsFolder, const String& extension);
 
 /** Adds one bank per bank file of `folder` (sorted: names ignoring case), replacing banks of the same name,
-    then makes `defaultBankName` current, or adds a "Default" bank holding the template and makes it current. */
+    then makes `defaultBankName` current, or adds a "Default" bank holding the template and makes it current. A
+    bank file that parses but does not read as a bank (one of more than ProgramBank::maximumPrograms programs)
+    is skipped with its reason on standard output. */
 void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, const String& extension,
                       const String& defaultBankName, const Program& templateProgram, UnknownMetadataHandler* handler);
 
 /** Adds one bank per visible sub-folder of `folder` (named like the folder, dots included), each holding a copy
     of the template and the programs of its files. A program is named after its file and carries the bank's name;
     a mismatch is corrected in memory and reported on standard output. Versions read from the files are kept.
-    Then chooses the current bank as loadProgramBanks() does. */
+    Of files whose names are equal ignoring case, the last one listed stays. Time is linear in the files,
+    whatever their names. Then chooses the current bank as loadProgramBanks() does. */
 void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, const String& extension,
                       const String& defaultBankName, const Program& templateProgram, UnknownMetadataHandler* handler);
 

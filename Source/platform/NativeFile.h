@@ -91,6 +91,16 @@ struct FileAttributes
     read-only attribute would refuse the replacing rename). */
 [[nodiscard]] int copyPermissions(const char* source, const char* target);
 
+/** 0 when the existing file at `path` may be written, else the error a write would meet: a file without any
+    write permission (mode 444 on POSIX, the read-only attribute on Windows) is refused even for a user whom
+    the system would let write it, since its owner made it read-only. A missing file gives its lookup's error. */
+[[nodiscard]] int checkWritable(const char* path);
+
+/** The file that `path` names once every symbolic link on the way to it is followed (a relative link from its
+    own folder): the path itself when it is no link. A link to a missing file resolves to that file; a chain too
+    long to be real (40 links) or a link that cannot be read leaves the path as it is. */
+[[nodiscard]] std::string resolveLinks(const char* path);
+
 /** Makes a completed rename inside a folder durable (no-op where the system does not need it). */
 void syncDirectory(const char* folder) noexcept;
 

@@ -102,6 +102,45 @@ int copyPermissions(const char* source, const char* target)
     return ::chmod(target, info.st_mode & 07777) == 0 ? 0 : lastError();
 }
 
+int checkWritable(const char* path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path, &info) != 0)
+        return lastError();
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return ::access(path, W_OK) == 0 ? 0 : lastError();
+}
+
+std::string resolveLinks(const char* path)
+{
+    std::string resolved = path != nullptr ? path : "";
+    constexpr int maximumLinks = 40;
+    for (int hop = 0; hop < maximumLinks; ++hop)
+    {
+        struct stat info
+        {
+        };
+        if (resolved.empty() || ::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return resolved;
+        std::vector<char> buffer((std::size_t)std::max<off_t>(info.st_size, PATH_MAX) + 1, '\0');
+        const auto length = ::readlink(resolved.c_str(), buffer.data(), buffer.size() - 1);
+        if (length <= 0)
+            return path;
+        const std::string target(buffer.data(), (std::size_t)length);
+        if (target.front() == '/')
+            resolved = target;
+        else
+        {
+            const auto slash = resolved.find_last_of('/');
+            resolved = (slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1)) + target;
+        }
+    }
+    return path;
+}
+
 void syncDirectory(const char* folder) noexcept
 {
     const int handle = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

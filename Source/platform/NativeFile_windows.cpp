@@ -108,6 +108,38 @@ int copyPermissions(const char*, const char*)
     return 0;
 }
 
+int checkWritable(const char* path)
+{
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return lastError();
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? (int)ERROR_ACCESS_DENIED : 0;
+}
+
+std::string resolveLinks(const char* path)
+{
+    const auto wide = widen(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return path;
+    const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::vector<wchar_t> buffer(32768, L'\0');
+    const DWORD units = GetFinalPathNameByHandleW(file, buffer.data(), (DWORD)buffer.size() - 1, FILE_NAME_NORMALIZED);
+    CloseHandle(file);
+    if (units == 0 || units >= buffer.size())
+        return path;
+    std::wstring resolved(buffer.data(), units);
+    // The final path comes in the long form: "\\?\C:\..." or "\\?\UNC\server\...".
+    if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        resolved = L"\\\\" + resolved.substr(8);
+    else if (resolved.rfind(L"\\\\?\\", 0) == 0)
+        resolved = resolved.substr(4);
+    return narrow(resolved.c_str());
+}
+
 void syncDirectory(const char*) noexcept {}
 
 std::string getCurrentWorkingDirectory()

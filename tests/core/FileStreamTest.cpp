@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,16 @@ std::vector<std::string> namesIn(const TemporaryFolder& folder)
     return names;
 }
 
+/** The names in a folder, sorted. */
+std::vector<std::string> sortedNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(AtomicFileOutputStreamTest, ReplacesTheWholeFileOnClose)
 {
     TemporaryFolder folder;
@@ -355,16 +366,94 @@ TEST(AtomicFileOutputStreamTest, AReplacedFileKeepsItsMode)
     TemporaryFolder folder;
     const auto path = folder.child("Factory.bvup");
     writeBytes(path, "old");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::others_read);
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
+    std::filesystem::permissions(path, mode);
 
     Ferrox::AtomicFileOutputStream out(fileAt(path));
     out.writeString(String("new"));
     ASSERT_TRUE(out.close().ok);
     EXPECT_EQ(readBytes(path), "new");
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                  std::filesystem::perms::others_read);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, mode);
+}
+
+// A writable folder would let the rename replace a file its owner made read-only (even for the superuser, who
+// may write anything): the save is refused with the text a read-only folder gives, and nothing changes.
+TEST(AtomicFileOutputStreamTest, AReadOnlyFileIsRefusedAsAReadOnlyFolderIs)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("Lead.bvup");
+    writeBytes(path, "kept");
+    const auto readOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    std::filesystem::permissions(path, readOnly);
+
+    Ferrox::AtomicFileOutputStream out(fileAt(path));
+    EXPECT_FALSE(out.write("new", 3));
+    const auto closed = out.close();
+
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ(Ferrox::platform::classifyError(out.getErrorCode()), Ferrox::platform::ErrorKind::readOnly);
+    // What FileOutputStream says of a temporary that a read-only folder refuses, with the target's name.
+    EXPECT_EQ(closed.message, String(Ferrox::platform::describeError(out.getErrorCode())) + " (open " +
+                                  Ferrox::abbreviateForMessage(String(path)) + ")");
+    EXPECT_EQ(readBytes(path), "kept");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, readOnly);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string> { "Lead.bvup" });
+}
+
+// A preset that is a link (to a library kept elsewhere, through a second link) is written where the link
+// leads; the links stay links and the temporary never lands beside them.
+TEST(AtomicFileOutputStreamTest, ASaveThroughALinkReplacesTheFileItNames)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "presets");
+    std::filesystem::create_directories(folder.path() / "library");
+    const auto real = folder.child("library/Lead.bvup");
+    writeBytes(real, "old");
+    std::filesystem::create_symlink("../library/Lead.bvup", folder.path() / "presets/Middle.bvup");
+    std::filesystem::create_symlink(folder.path() / "presets/Middle.bvup", folder.path() / "presets/Lead.bvup");
+
+    Ferrox::AtomicFileOutputStream out(fileAt(folder.child("presets/Lead.bvup")));
+    out.writeString(String("new"));
+    const auto closed = out.close();
+
+    ASSERT_TRUE(closed.ok) << closed.message;
+    EXPECT_EQ(readBytes(real), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "presets/Lead.bvup"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "presets/Middle.bvup"));
+    EXPECT_EQ(readBytes(folder.child("presets/Lead.bvup")), "new");
+    EXPECT_EQ(sortedNamesIn(folder.child("presets")), (std::vector<std::string> { "Lead.bvup", "Middle.bvup" }));
+    EXPECT_EQ(sortedNamesIn(folder.child("library")), std::vector<std::string> { "Lead.bvup" });
+}
+
+// A killed save leaves a temporary of either name: the usual one, or the spare one it took while another save
+// held the usual. A later save removes both once they are a minute old, and nothing that is not its own.
+TEST(AtomicFileOutputStreamTest, ALaterSaveRemovesLeftoverTemporariesOfEitherName)
+{
+    TemporaryFolder folder;
+    const auto path = folder.child("bank.json");
+    writeBytes(path, "old");
+    const auto plant = [&folder](const char* name, std::chrono::minutes age)
+    {
+        writeBytes(folder.child(name), "half");
+        std::filesystem::last_write_time(folder.child(name), std::filesystem::file_time_type::clock::now() - age);
+    };
+    plant(".bank.json.tmp", std::chrono::minutes(5));
+    plant(".bank.json.0123456789abcdef.tmp", std::chrono::minutes(5));
+    plant(".bank.json.fedcba9876543210.tmp", std::chrono::minutes(0));
+    plant(".bank.json.0123.tmp", std::chrono::minutes(5));
+    plant(".other.json.0123456789abcdef.tmp", std::chrono::minutes(5));
+
+    Ferrox::AtomicFileOutputStream out(fileAt(path));
+    out.writeString(String("new"));
+    ASSERT_TRUE(out.close().ok);
+
+    EXPECT_EQ(readBytes(path), "new");
+    EXPECT_EQ(sortedNamesIn(folder.path().string()),
+              (std::vector<std::string> { ".bank.json.0123.tmp", ".bank.json.fedcba9876543210.tmp",
+                                          ".other.json.0123456789abcdef.tmp", "bank.json" }))
+        << "a recent spare may be a running save; the others are not this file's";
 }
 
 // A save killed midway leaves its temporary; the next save of that file removes it, unless it is recent or a

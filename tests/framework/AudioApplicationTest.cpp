@@ -3,6 +3,7 @@
 #include "framework/ProgramWriteScope.h"
 
 #include "LockCounter.h"
+#include "core/CaseFoldCount.h"
 #include "core/JSON.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
@@ -609,6 +610,29 @@ TEST_F(AudioApplicationTest, StoringAnOutsideProgramWhoseRenameIsTakenTooTakesTh
     }
     EXPECT_EQ(app.current().getName(), String("Lead 3"));
     EXPECT_TRUE(factory.containsProgram(String("Lead 2")));
+}
+
+// States restored in turn each add an entry ("Lead 2", "Lead 3" ...): finding the next free suffix probes a
+// table of the bank's names once per try, where each try compared the name with every program.
+TEST_F(AudioApplicationTest, FindingAFreeSuffixFoldsEachNameABoundedNumberOfTimes)
+{
+    constexpr int taken = 400;
+    auto& factory = *Ferrox::testing::setUpBanks(app)->getCurrentProgramBank();
+    for (int n = 2; n <= taken; ++n)
+        factory.addOrReplaceProgram(Program(String("Lead ") + String(n), makePrototype()), false);
+    const auto held = std::uint64_t(factory.getNumPrograms());
+
+    Program incoming("Lead", makePrototype(), "Elsewhere", 1);
+    const auto before = Ferrox::getNumCaseFoldsOnThisThread();
+    {
+        Ferrox::juce_ext::ProgramWriteScope writer(app);
+        app.storeProgram(incoming, writer);
+    }
+    const auto folds = Ferrox::getNumCaseFoldsOnThisThread() - before;
+
+    EXPECT_EQ(app.current().getName(), String("Lead ") + String(taken + 1));
+    // The table (one fold a name), one probe a try and the final add's look-up.
+    EXPECT_LE(folds, 4 * (held + taken) + 64);
 }
 
 //==============================================================================

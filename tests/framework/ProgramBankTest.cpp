@@ -1,12 +1,15 @@
 #include "framework/ProgramBankAggregator.h"
 
+#include "core/CaseFoldCount.h"
 #include "framework/ApplicationDescriptor.h"
 
 #include "support/CollidingNames.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,6 +114,70 @@ TEST_F(ProgramBankTest, SortingKeepsTheCurrentProgramCurrent)
     EXPECT_EQ(bank.getProgram(1)->getName(), String("b"));
     EXPECT_EQ(bank.getProgram(2)->getName(), String("c"));
     EXPECT_EQ(bank.getCurrentProgramIndex(), 2);
+}
+
+// A bulk add is addOrReplaceProgram() one by one: a name met again (ignoring case) replaces in place, whether it
+// was in the bank or came earlier in the batch, and null names never match.
+TEST_F(ProgramBankTest, BulkAddMatchesAddingOneByOne)
+{
+    const std::vector<const char*> names { "Clean", "Lead", "CLEAN", "default", nullptr, "lead", nullptr, "Solo" };
+    ProgramBank oneByOne("Live", descriptor);
+    ProgramBank bulk("Live", descriptor);
+    std::vector<int> expected;
+    std::vector<std::unique_ptr<Program>> programs;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        auto program = named("x");
+        program.setName(names[i] != nullptr ? String(names[i]) : String());
+        program.setValue(0, 0.1f * float(i));
+        expected.push_back(oneByOne.addOrReplaceProgram(program, false));
+        programs.push_back(std::make_unique<Program>(program));
+    }
+
+    EXPECT_EQ(bulk.addOrReplacePrograms(std::move(programs)), expected);
+    ASSERT_EQ(bulk.getNumPrograms(), oneByOne.getNumPrograms());
+    for (int i = 0; i < bulk.getNumPrograms(); ++i)
+    {
+        EXPECT_TRUE(bulk.getProgram(i)->getName().isNull()
+                        ? oneByOne.getProgram(i)->getName().isNull()
+                        : bulk.getProgram(i)->getName() == oneByOne.getProgram(i)->getName())
+            << i;
+        EXPECT_EQ(bulk.getProgram(i)->getParameterValue(0), oneByOne.getProgram(i)->getParameterValue(0)) << i;
+        EXPECT_EQ(bulk.getProgram(i)->getBankName(), String("Live")) << i;
+    }
+    EXPECT_EQ(ProgramBank::NameIndex(bulk).indexOf(String("SOLO")), bulk.indexOfProgram(String("Solo")));
+    EXPECT_EQ(ProgramBank::NameIndex(bulk).indexOf(String()), -1);
+}
+
+// Names of one String hash code, in reverse order: adding them in bulk and sorting fold each name a bounded
+// number of times, where a look-up per program compared it with every program before it and a sort lower-cased
+// both names of every comparison.
+TEST_F(ProgramBankTest, BulkAddingAndSortingFoldEachNameABoundedNumberOfTimes)
+{
+    constexpr int count = 4000;
+    const auto names = Ferrox::testing::namesOfOneHashCode(count);
+    std::vector<std::unique_ptr<Program>> programs;
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        programs.push_back(std::make_unique<Program>(named(name->c_str())));
+    programs.push_back(std::make_unique<Program>(named("DEFAULT")));
+
+    ProgramBank bank("Live", descriptor);
+    const auto beforeAdd = Ferrox::getNumCaseFoldsOnThisThread();
+    (void)bank.addOrReplacePrograms(std::move(programs));
+    const auto addFolds = Ferrox::getNumCaseFoldsOnThisThread() - beforeAdd;
+    ASSERT_EQ(bank.getNumPrograms(), count + 1) << "DEFAULT replaced the template's Default";
+
+    bank.setCurrentProgramIndex(0);
+    const auto* current = bank.getCurrentProgram();
+    const auto beforeSort = Ferrox::getNumCaseFoldsOnThisThread();
+    bank.sortPrograms();
+    const auto sortFolds = Ferrox::getNumCaseFoldsOnThisThread() - beforeSort;
+
+    EXPECT_LE(addFolds, 2u * (count + 2)) << "one fold per name held and per name added";
+    EXPECT_LE(sortFolds, std::uint64_t(count + 1)) << "one fold per name";
+    EXPECT_EQ(bank.getCurrentProgram(), current);
+    for (int i = 1; i < bank.getNumPrograms(); ++i)
+        ASSERT_LE(bank.getProgram(i - 1)->getName().compareIgnoreCase(bank.getProgram(i)->getName()), 0) << i;
 }
 
 TEST_F(ProgramBankTest, RemovingProgramsKeepsTheCurrentIndexInsideTheList)
@@ -248,6 +315,8 @@ TEST_F(ProgramBankTest, ReadingKeepsEveryProgramOfARepeatedName)
         EXPECT_EQ(read.getProgram(i)->getName(), String(programNames[i])) << i;
     EXPECT_EQ(read.getCurrentProgram(), read.getProgram(3));
     EXPECT_EQ(read.indexOfProgram("LEAD"), 0);
+    EXPECT_EQ(ProgramBank::NameIndex(read).indexOf(String("LEAD")), 0) << "the index finds the first one too";
+    EXPECT_EQ(ProgramBank::NameIndex(read).indexOf(String("clean")), 2);
 
     const ProgramBank copy(read);
     ASSERT_EQ(copy.getNumPrograms(), 5);
@@ -291,6 +360,25 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({ "Name" : "b", "Application" : { "Name" : "Qorvane Brevant" }, "Programs" : {} })",
                       "Error parsing programs array." }),
     [](const testing::TestParamInfo<BankFailure>& row) { return std::string(row.param.name); });
+
+// Every program costs kilobytes however little of it the file spells out: a bank of more programs than a bank
+// holds is refused before any is made, and says why.
+TEST_F(ProgramBankTest, ABankOfTooManyProgramsIsRefusedWithItsText)
+{
+    Variant entries(Variant::Type::array);
+    entries.getArrayReference().ensureStorageAllocated(ProgramBank::maximumPrograms + 1);
+    for (int i = 0; i <= ProgramBank::maximumPrograms; ++i)
+        entries.getArrayReference().add(Variant());
+    auto root = parse(R"({ "Name" : "Huge", )" + applicationObject() + " }");
+    root.getObjectReference().setValue("Programs", entries);
+
+    ProgramBank bank("Default", descriptor);
+    const auto result = bank.readFromJSON(root, nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(String(ProgramBank::tooManyProgramsMessage))) << result.message;
+    EXPECT_EQ(bank.getName(), String("Default"));
+    EXPECT_EQ(bank.getNumPrograms(), 1);
+}
 
 TEST_F(ProgramBankTest, EmptyProgramListHasNoCurrentProgram)
 {

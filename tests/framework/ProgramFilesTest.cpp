@@ -1,8 +1,10 @@
 #include "framework/ProgramFiles.h"
 
+#include "core/CaseFoldCount.h"
 #include "core/JSON.h"
 #include "core/WholeFile.h"
 #include "framework/ApplicationDescriptor.h"
+#include "support/CollidingNames.h"
 #include "support/TableRows.h"
 #include "support/TemporaryFolder.h"
 
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -156,6 +159,53 @@ TEST_F(ProgramFilesTest, BankFoldersBecomeBanksOfTheirProgramFiles)
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("mismatched bank name 'Live'."), std::string::npos) << output;
+}
+
+// A folder of presets of one String hash code, half of them upper-cased: loading it folds each name a bounded
+// number of times, where adding each file compared it with every program before it. So does a bank file of the
+// same programs, which sorted by lower-casing both names of every comparison.
+TEST_F(ProgramFilesTest, LoadingNProgramsFoldsEachNameABoundedNumberOfTimes)
+{
+    constexpr int count = 600;
+    const auto names = Ferrox::testing::namesOfOneHashCode(count);
+    ProgramBank bank(String("Many"), templateProgram, descriptor);
+    std::vector<std::unique_ptr<Program>> programs;
+    for (int i = 0; i < count; ++i)
+    {
+        auto name = names[std::size_t(i)];
+        if (i % 2 == 1)
+            name = String(name).toJuceString().toUpperCase().toStdString();
+        programs.push_back(std::make_unique<Program>(program(name.c_str(), "Many", 1000 + i)));
+        writeProgram("Presets/Many/" + name + ".bvup", *programs.back());
+    }
+    (void)bank.addOrReplacePrograms(std::move(programs));
+    writeBank("Banks/Many.bvbk", bank);
+
+    testing::internal::CaptureStdout();
+    auto before = Ferrox::getNumCaseFoldsOnThisThread();
+    ProgramFiles::loadProgramFiles(aggregator, path("Presets"), String(".bvup"), String("Default"), templateProgram,
+                                   nullptr);
+    const auto programFolds = Ferrox::getNumCaseFoldsOnThisThread() - before;
+
+    ProgramBankAggregator fromBankFiles(descriptor);
+    before = Ferrox::getNumCaseFoldsOnThisThread();
+    ProgramFiles::loadProgramBanks(fromBankFiles, path("Banks"), String(".bvbk"), String("Default"), templateProgram,
+                                   nullptr);
+    const auto bankFolds = Ferrox::getNumCaseFoldsOnThisThread() - before;
+    (void)testing::internal::GetCapturedStdout();
+
+    // A listing sorts the files, the bank looks each name up once and sorts: about 3 folds a file.
+    EXPECT_LE(programFolds, std::uint64_t(4 * count + 64));
+    EXPECT_LE(bankFolds, std::uint64_t(2 * count + 64));
+    const auto& many = bankNamed("Many");
+    ASSERT_EQ(many.getNumPrograms(), count + 1);
+    for (int i = 1; i < many.getNumPrograms(); ++i)
+        ASSERT_LT(many.getProgram(i - 1)->getName().compareIgnoreCase(many.getProgram(i)->getName()), 0) << i;
+    const int index = many.indexOfProgram(String(names[7]));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(many.getProgram(index)->getVersion(), 1007) << "each program keeps its file's version";
+    EXPECT_EQ(fromBankFiles.getProgramBank(fromBankFiles.indexOfProgramBank(String("Many")))->getNumPrograms(),
+              count + 1);
 }
 
 TEST_F(ProgramFilesTest, AReadOnlyProgramKeepsItsOwnName)
