@@ -1705,7 +1705,7 @@ CheckResult PluginValidator::checkSameToneAtEveryRate()
     // switchedBandToleranceDb). Differences left are those between band-limited resamplings of the same responses
     // and of the same circuit, far below a level that follows the rate.
     constexpr int hostBlock = 512;
-    constexpr double seconds = 2.5, fromSeconds = 1.0;
+    constexpr double seconds = 2.5, fromSeconds = 1.0, quietBandDb = 40.0;
     CheckResult result, audio;
 
     juce::String error;
@@ -1747,6 +1747,9 @@ CheckResult PluginValidator::checkSameToneAtEveryRate()
             size_t worstBand = 0;
             for (size_t b = 0; b < std::size(toneBands); ++b)
             {
+                // A band the reference leaves (nearly) empty holds only rounding, whose level is no tone.
+                if (reference.bandDb[b] < reference.levelDb - quietBandDb)
+                    continue;
                 const double off = measures[r].bandDb[b] - reference.bandDb[b];
                 if (std::abs(off) > std::abs(worstBandOff))
                 {
