@@ -57,11 +57,6 @@ float sumOf(const std::vector<float>& x)
     return std::accumulate(x.begin(), x.end(), 0.0f);
 }
 
-float sumOfMagnitudes(const std::vector<float>& x)
-{
-    return std::accumulate(x.begin(), x.end(), 0.0f, [](float s, float v) { return s + std::abs(v); });
-}
-
 float levelAt(const std::vector<float>& x, float rate, float hz)
 {
     double re = 0.0, im = 0.0;
@@ -106,29 +101,54 @@ TEST(BrevantIRConvolverTest, StartsAsAUnitImpulseAndConvolvesALoadedIR)
     EXPECT_NEAR(out[3], 0.0f, 1.0e-6f);
 }
 
-TEST(BrevantIRConvolverTest, RateChangeDerivesAMinimumPhaseIRWithTheLevelKept)
+TEST(BrevantIRConvolverTest, RateChangeDerivesAMinimumPhaseIRThatKeepsTheResponseAtEveryRate)
 {
+    // The level and tone an IR has at its own rate, at every rate a host runs at, with either level rule.
     const auto ir = cabinetIR(4096);
     for (const bool matchLevel : { true, false })
-    {
-        BrevantIRConvolver<float> convolver(44100.0f, matchLevel);
-        convolver.setMaximumBlockSize(256);
-        convolver.loadImpulseResponse(ir.data(), 4096, 44100.0f);
-        convolver.setSampleRate(48000.0f);
+        for (const float rate : { 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
+        {
+            SCOPED_TRACE(std::string(matchLevel ? "level matched at 440 Hz at " : "unmatched at ") +
+                         std::to_string(int(rate)) + " Hz");
+            BrevantIRConvolver<float> convolver(44100.0f, matchLevel);
+            convolver.setMaximumBlockSize(256);
+            convolver.loadImpulseResponse(ir.data(), 4096, 44100.0f);
+            convolver.setSampleRate(rate);
 
-        const auto& played = convolver.getPlayedImpulseResponse();
-        ASSERT_EQ(played.size(), 4459u); // ceilf(4096 x 48000 / 44100)
-        if (matchLevel)
-            EXPECT_NEAR(levelAt(played, 48000.0f, 440.0f) / levelAt(ir, 44100.0f, 440.0f), 1.0, 0.02);
-        else
-            EXPECT_NEAR(sumOfMagnitudes(played), 4.0f, 1.0e-3f);
+            const auto& played = convolver.getPlayedImpulseResponse();
+            ASSERT_EQ(played.size(), size_t(std::ceil(4096.0f * rate / 44100.0f)));
+            // Within a quarter of a decibel: the minimum-phase step drops the DC bin, which moves the lowest
+            // frequencies a little.
+            for (const float hz : { 100.0f, 440.0f, 1323.0f, 3000.0f, 8000.0f })
+                EXPECT_NEAR(20.0 * std::log10(levelAt(played, rate, hz) / levelAt(ir, 44100.0f, hz)), 0.0, 0.25)
+                    << hz << " Hz";
 
-        // Minimum phase: the energy is at the front.
-        const auto energy = [](const std::vector<float>& x, size_t from, size_t to)
-        { return std::inner_product(x.begin() + long(from), x.begin() + long(to), x.begin() + long(from), 0.0); };
-        EXPECT_GT(energy(played, 0, 200), 0.5 * energy(played, 0, played.size()));
-        EXPECT_EQ(convolver.getImpulseResponse(), ir) << "the stored IR stays as given";
-    }
+            // Minimum phase: the energy is at the front.
+            const auto energy = [](const std::vector<float>& x, size_t from, size_t to)
+            { return std::inner_product(x.begin() + long(from), x.begin() + long(to), x.begin() + long(from), 0.0); };
+            EXPECT_GT(energy(played, 0, played.size() / 20), 0.5 * energy(played, 0, played.size()));
+            EXPECT_EQ(convolver.getImpulseResponse(), ir) << "the stored IR stays as given";
+        }
+}
+
+TEST(BrevantIRConvolverTest, APlainGainPlaysAsGivenAtEveryRate)
+{
+    // The cleared convolver (no matching EQ) and a one-sample IR are the same filter at every rate: resampled,
+    // the minimum-phase step would take their low end away and their level with it.
+    for (const bool matchLevel : { true, false })
+        for (const float rate : { 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
+        {
+            SCOPED_TRACE(std::to_string(int(rate)) + " Hz");
+            BrevantIRConvolver<float> convolver(44100.0f, matchLevel);
+            convolver.setMaximumBlockSize(64);
+            convolver.clearImpulseResponse();
+            convolver.setSampleRate(rate);
+            EXPECT_EQ(convolver.getPlayedImpulseResponse(), impulse(64));
+
+            const std::vector<float> half { 0.5f };
+            convolver.loadImpulseResponse(half.data(), 1, 44100.0f);
+            EXPECT_EQ(convolver.getPlayedImpulseResponse(), half);
+        }
 }
 
 TEST(BrevantIRConvolverTest, WhatPlaysAtARateIsTheSameWhateverRatesCameBefore)
@@ -157,7 +177,7 @@ TEST(BrevantIRConvolverTest, WhatPlaysAtARateIsTheSameWhateverRatesCameBefore)
 
     for (const bool matchLevel : { true, false })
     {
-        SCOPED_TRACE(matchLevel ? "level matched at 440 Hz" : "sum of magnitudes");
+        SCOPED_TRACE(matchLevel ? "level matched at 440 Hz" : "unmatched");
         EXPECT_EQ(played(matchLevel, false, {}, { 48000.0f, 44100.0f }), late) << "back at its own rate, as given";
         EXPECT_EQ(played(matchLevel, false, {}, { 22050.0f, 96000.0f, 44100.0f }), late);
         EXPECT_EQ(played(matchLevel, false, { 96000.0f }, { 44100.0f }), late);
@@ -211,10 +231,7 @@ TEST(BrevantIRConvolverTest, A2048SampleIRAt48kHzPlays1882SamplesAt44100WithEith
         convolver.loadImpulseResponse(ir.data(), 2048, 48000.0f);
         const auto& played = convolver.getPlayedImpulseResponse();
         ASSERT_EQ(played.size(), 1882u);
-        if (matchLevel)
-            EXPECT_NEAR(levelAt(played, 44100.0f, 440.0f) / levelAt(ir, 48000.0f, 440.0f), 1.0, 0.01);
-        else
-            EXPECT_NEAR(sumOfMagnitudes(played), 4.0f, 1.0e-3f);
+        EXPECT_NEAR(levelAt(played, 44100.0f, 440.0f) / levelAt(ir, 48000.0f, 440.0f), 1.0, 0.01);
     }
 }
 

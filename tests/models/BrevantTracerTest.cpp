@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -895,6 +896,36 @@ INSTANTIATE_TEST_SUITE_P(RatesAndModes, TracerSignalTest,
                                          ChainCase { "LoopDirect48000", 48000.0f, "LoopDirect" },
                                          ChainCase { "LoopDirect96000", 96000.0f, "LoopDirect" }),
                          rowName);
+
+//==============================================================================
+/** The chain's level in dB: RMS of its mono output for 0.25 x sine 220 Hz, from 0.3 s to 0.6 s. */
+double sineLevelDb(float rate)
+{
+    BrevantTracer chain("Brevant Tracer", 44100.0f);
+    chain.setSampleRate(rate);
+    chain.setMaximumBlockSize(512);
+    const int total = static_cast<int>(0.6f * rate) / 512 * 512;
+    std::vector<double> block(512);
+    double sum = 0.0;
+    for (int at = 0; at < total; at += 512)
+    {
+        for (int i = 0; i < 512; ++i)
+            block[std::size_t(i)] = 0.25 * std::sin(2.0 * std::numbers::pi * 220.0 * (at + i) / rate);
+        chain.process(block.data(), block.data(), 512);
+        if (at >= total / 2)
+            for (const double x : block)
+                sum += x * x;
+    }
+    return 10.0 * std::log10(sum / (total - total / 2));
+}
+
+TEST(TracerRateTest, TheDefaultsPlayAtOneLevelAtEveryRate)
+{
+    // The cores run at the same rate within each family, and every response the chain resamples keeps its level.
+    const double reference = sineLevelDb(48000.0f);
+    for (const float rate : { 44100.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
+        EXPECT_NEAR(sineLevelDb(rate), reference, 0.1) << rate << " Hz";
+}
 
 //==============================================================================
 struct AllocationCase

@@ -25,8 +25,10 @@
 //   "gesture" a timer moves the gain notifying the host on the message thread, unasked and outside a gesture
 //   "reset"   reset() and a new prepare keep the echo's line: after a host's reset the echo of what played before
 //             still sounds
-//   "rate-history" its level follows the rate of its first prepare: prepared again at another rate it plays at the
-//             level of the first
+//   "rate-history" its echo's line keeps the length of its first prepare: prepared again at another rate its echo
+//             comes after the first rate's count of samples
+//   "rate-level" its level follows the rate (x 48000 / rate, as a response resampled from 48 kHz without its level
+//             kept)
 //   "restore-prepared" a state restored into a prepared instance sets the gain on another scale (0.8 of it), as a
 //             restore that misses what a prepare derives
 //   "fade"    reset() during the echo switch's fade ends the fade where it got to: the echo keeps that level for
@@ -180,10 +182,10 @@ public:
 
     void prepareToPlay(double sampleRate, int) override
     {
-        // A level that depends on the rate; a sound plug-in derives it at every prepare.
-        if (mode != "rate-history" || !rateLevelDerived)
-            rateLevel = sampleRate >= 48000.0 ? 1.0f : 0.5f;
-        rateLevelDerived = true;
+        // A level derived from the rate at every prepare: the same at every rate, unless that is the fault.
+        rateLevel = mode == "rate-level" ? float(48000.0 / sampleRate) : 1.0f;
+        if (firstRate == 0.0)
+            firstRate = sampleRate;
         prepared = true;
         staleTable = mode == "reprepare" && sampleRate != lastRate &&
                      std::find(preparedRates.begin(), preparedRates.end(), sampleRate) != preparedRates.end();
@@ -193,8 +195,8 @@ public:
         // A prepare takes the changes still waiting to be built, as a fresh instance starts with them.
         if (mode == "reset-move")
             applyWaitingChanges();
-        // The echo's line, 50 ms at the rate; a sound plug-in starts it silent.
-        const auto length = size_t(std::max(1.0, 0.05 * sampleRate));
+        // The echo's line, 50 ms at the rate (sized at every prepare); a sound plug-in starts it silent.
+        const auto length = size_t(std::max(1.0, 0.05 * (mode == "rate-history" ? firstRate : sampleRate)));
         for (auto& line : echoLines)
             if (line.size() != length)
                 line.assign(length, 0.0f);
@@ -518,7 +520,7 @@ private:
     double lastRate = 0.0;
     bool staleTable = false;
     float rateLevel = 1.0f;
-    bool rateLevelDerived = false;
+    double firstRate = 0.0;
     std::atomic<bool> prepared { false };
     std::atomic<bool> restoreClearsEcho { false };
 

@@ -5,6 +5,8 @@
 
 #include "support/AllocationCounter.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor")
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -226,6 +228,7 @@ std::vector<PluginValidator::Check> PluginValidator::getChecks()
           [this] { return checkRestoreAfterSetupPlaysAsFresh(); } },
         { "a re-prepare at every rate plays as a fresh instance at that rate",
           [this] { return checkRePrepareAtEveryRatePlaysAsFresh(); } },
+        { "the same level and tone at every rate", [this] { return checkSameToneAtEveryRate(); } },
         { "a reset during what a parameter's move started plays as a fresh instance at the new value",
           [this] { return checkResetDuringFades(); } },
         { "a reset in real time under load right after a move plays as a fresh instance at the new value",
@@ -1743,6 +1746,187 @@ CheckResult PluginValidator::checkRePrepareAtEveryRatePlaysAsFresh()
     if (differing > 0)
         result.fail(juce::String(differing) + " of " + juce::String(compared) + " re-prepares differ from a fresh "
                     "instance at their rate; first " + firstDifference);
+    return result;
+}
+
+namespace
+{
+/** The rates of the tone check, the reference first: 44.1 and 48 kHz and their doubles and quadruples, the rates
+    hosts offer most. */
+constexpr double toneRates[] = { 48000.0, 44100.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+
+/** The bands of the tone measure, in Hz: the test tone's fundamental and the harmonics an amp adds, all within
+    what every rate carries. */
+struct ToneBand
+{
+    double lowHz, highHz;
+};
+constexpr ToneBand toneBands[] = { { 100.0, 400.0 }, { 400.0, 1500.0 }, { 1500.0, 5000.0 }, { 5000.0, 12000.0 } };
+
+/** A render's level and tone in dB: the RMS over every output channel, and the same in each band. */
+struct ToneMeasure
+{
+    double levelDb = 0.0;
+    std::array<double, std::size(toneBands)> bandDb {};
+};
+
+/** 20 log10 of the RMS of `sum` over `count` samples; -300 for silence. */
+double rmsDb(double sum, size_t count)
+{
+    const double rms = count > 0 ? std::sqrt(sum / double(count)) : 0.0;
+    return rms > 0.0 ? 20.0 * std::log10(rms) : -300.0;
+}
+
+/** Plays `seconds` of a test tone (0.25 x sine 220 Hz with 0.05 x sine 2750 Hz, the same in every input channel)
+    and measures the output from `fromSeconds` on. */
+ToneMeasure measureTone(Session& session, double seconds, double fromSeconds, int blockSize, CheckResult& audio)
+{
+    const auto rate = session.rate;
+    const auto channels = size_t(std::max(0, session.plugin.getTotalNumOutputChannels()));
+    std::vector<std::vector<float>> out(channels);
+    const auto total = std::int64_t(seconds * rate);
+    for (std::int64_t at = 0; at + blockSize <= total && audio.passed; at += blockSize)
+    {
+        juce::AudioBuffer<float> block(session.buffer.getArrayOfWritePointers(), session.buffer.getNumChannels(),
+                                       blockSize);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const double t = double(at + i) / rate;
+            const auto x = float(0.25 * std::sin(juce::MathConstants<double>::twoPi * 220.0 * t)
+                                 + 0.05 * std::sin(juce::MathConstants<double>::twoPi * 2750.0 * t));
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                block.setSample(ch, i, x);
+        }
+        session.midi.clear();
+        session.plugin.processBlock(block, session.midi);
+        if (!session.checkOutput(block, PluginValidator::maxAbsoluteOutput, audio))
+            break;
+        for (size_t ch = 0; ch < channels && int(ch) < block.getNumChannels(); ++ch)
+            out[ch].insert(out[ch].end(), block.getReadPointer(int(ch)), block.getReadPointer(int(ch)) + blockSize);
+    }
+
+    // Level: the RMS from fromSeconds on. Bands: the same window's power spectrum (the longest power of two that
+    // fits, Hann-windowed), its bins summed over each band and scaled by Parseval's theorem to a mean square, so
+    // that no filter of the measure's own changes with the rate.
+    const auto from = size_t(fromSeconds * rate);
+    ToneMeasure measure;
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto& channel : out)
+        for (size_t i = from; i < channel.size(); ++i, ++count)
+            sum += double(channel[i]) * channel[i];
+    measure.levelDb = rmsDb(sum, count);
+
+    const auto available = out.empty() || out[0].size() <= from ? size_t(0) : out[0].size() - from;
+    int order = 0;
+    while (order < 20 && (size_t(2) << order) <= available)
+        ++order;
+    const auto n = size_t(1) << order;
+    juce::dsp::FFT fft(order);
+    juce::dsp::WindowingFunction<float> window(n, juce::dsp::WindowingFunction<float>::hann, false);
+    std::vector<float> ones(n, 1.0f);
+    window.multiplyWithWindowingTable(ones.data(), n);
+    double windowPower = 0.0;
+    for (const float w : ones)
+        windowPower += double(w) * w;
+    std::array<double, std::size(toneBands)> bandPower {};
+    std::vector<float> spectrum(2 * n);
+    for (const auto& channel : out)
+    {
+        if (channel.size() < from + n)
+            continue;
+        std::fill(spectrum.begin(), spectrum.end(), 0.0f);
+        std::copy_n(channel.begin() + long(from), n, spectrum.begin());
+        window.multiplyWithWindowingTable(spectrum.data(), n);
+        fft.performFrequencyOnlyForwardTransform(spectrum.data(), true);
+        for (size_t b = 0; b < std::size(toneBands); ++b)
+            for (auto k = size_t(std::ceil(toneBands[b].lowHz * double(n) / rate));
+                 k < n / 2 && double(k) * rate / double(n) < toneBands[b].highHz; ++k)
+                bandPower[b] += 2.0 * double(spectrum[k]) * spectrum[k];
+    }
+    for (size_t b = 0; b < std::size(toneBands); ++b)
+        measure.bandDb[b] = rmsDb(bandPower[b] / (double(n) * windowPower), std::max<size_t>(1, out.size()));
+    return measure;
+}
+} // namespace
+
+CheckResult PluginValidator::checkSameToneAtEveryRate()
+{
+    // As a user who moves a session to another rate, or whose device runs at another rate: fresh instances at each
+    // rate, with their defaults and with every switch on, play a test tone offline. Level and band levels must
+    // stay within toneToleranceDb of the reference rate's (with every switch on the bands within
+    // switchedBandToleranceDb). Differences left are those between band-limited resamplings of the same responses
+    // and of the same circuit, far below a level that follows the rate.
+    constexpr int hostBlock = 512;
+    constexpr double seconds = 2.5, fromSeconds = 1.0, quietBandDb = 40.0;
+    CheckResult result, audio;
+
+    juce::String error;
+    juce::String measured, firstFailure;
+    int failing = 0;
+    for (const bool switchesOn : { false, true })
+    {
+        std::vector<ToneMeasure> measures;
+        for (const double rate : toneRates)
+        {
+            auto plugin = createInstance(error);
+            if (plugin == nullptr)
+                return cannotCreate(error);
+            if (plugin->getTotalNumInputChannels() == 0)
+            {
+                result.measured = "no input to play a tone into";
+                return result;
+            }
+            plugin->setNonRealtime(true);
+            if (switchesOn)
+                for (auto* parameter : plugin->getParameters())
+                    if (isSwitch(*plugin, *parameter))
+                        parameter->setValue(1.0f);
+            Session session(*plugin);
+            session.prepare(rate, hostBlock);
+            measures.push_back(measureTone(session, seconds, fromSeconds, hostBlock, audio));
+            plugin->releaseResources();
+            if (!audio.passed)
+                return audio;
+        }
+
+        const auto& reference = measures.front();
+        measured << (measured.isEmpty() ? "" : "; ") << (switchesOn ? "every switch on" : "defaults") << ": "
+                 << juce::String(reference.levelDb, 2) << " dB at " << juce::String(toneRates[0] / 1000.0) << " kHz";
+        for (size_t r = 1; r < measures.size(); ++r)
+        {
+            const double levelOff = measures[r].levelDb - reference.levelDb;
+            double worstBandOff = 0.0;
+            size_t worstBand = 0;
+            for (size_t b = 0; b < std::size(toneBands); ++b)
+            {
+                // A band the reference leaves (nearly) empty holds only rounding, whose level is no tone.
+                if (reference.bandDb[b] < reference.levelDb - quietBandDb)
+                    continue;
+                const double off = measures[r].bandDb[b] - reference.bandDb[b];
+                if (std::abs(off) > std::abs(worstBandOff))
+                {
+                    worstBandOff = off;
+                    worstBand = b;
+                }
+            }
+            const auto band = juce::String(toneBands[worstBand].lowHz) + "-" + juce::String(toneBands[worstBand].highHz)
+                              + " Hz";
+            measured << ", " << juce::String(toneRates[r] / 1000.0) << " kHz " << juce::String(levelOff, 2) << " dB ("
+                     << band << " " << juce::String(worstBandOff, 2) << ")";
+            const double bandTolerance = switchesOn ? switchedBandToleranceDb : toneToleranceDb;
+            if (std::abs(levelOff) > toneToleranceDb || std::abs(worstBandOff) > bandTolerance)
+                if (failing++ == 0)
+                    firstFailure = "at " + juce::String(toneRates[r]) + " Hz" + (switchesOn ? " with every switch on" : "")
+                                   + " the level is " + juce::String(levelOff, 2) + " dB and the " + band + " band "
+                                   + juce::String(worstBandOff, 2) + " dB from " + juce::String(toneRates[0])
+                                   + " Hz's";
+        }
+    }
+    result.measured = measured;
+    if (failing > 0)
+        result.fail(juce::String(failing) + " rates play at another level or tone than "
+                    + juce::String(toneRates[0]) + " Hz; first " + firstFailure);
     return result;
 }
 

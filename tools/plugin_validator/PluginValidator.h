@@ -75,6 +75,11 @@ public:
     /** Blocks compared with a fresh instance's after each re-prepare at another rate, and after each restore. */
     int reprepareRenderBlocks = 6;
     int restoreRenderBlocks = 40;
+    /** How far, in dB, the level and each band's level at one rate may be from 48 kHz's in the check of the same
+        tone at every rate; with every switch on the bands may be switchedBandToleranceDb away (the effects' filters
+        and delays are designed at each rate, and their treble moves by up to 2.5 dB between 48 and 176.4 kHz). */
+    double toneToleranceDb = 0.5;
+    double switchedBandToleranceDb = 3.0;
     /** Blocks compared with a fresh instance's after a reset in the middle of what a parameter's move started. */
     int fadeResetRenderBlocks = 12;
     /** Rounds of the check of a reset in real time, under load, right after a parameter's move (each round moves
@@ -107,6 +112,7 @@ private:
     CheckResult checkResetPlaysAsFresh();
     CheckResult checkRestoreAfterSetupPlaysAsFresh();
     CheckResult checkRePrepareAtEveryRatePlaysAsFresh();
+    CheckResult checkSameToneAtEveryRate();
     CheckResult checkResetDuringFades();
     CheckResult checkRealtimeResetAfterMoves();
 

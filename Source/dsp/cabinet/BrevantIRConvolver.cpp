@@ -126,6 +126,16 @@ void BrevantIRConvolver<T>::loadImpulseResponseFromBase64(const char* text, int 
     loadImpulseResponse(samples.data(), decoded.length(), decoded.rate());
 }
 
+namespace
+{
+/** True when only the first sample is non-zero: a plain gain, the same filter at every rate. */
+template <typename T>
+bool isPlainGain(const std::vector<T>& ir) noexcept
+{
+    return !ir.empty() && std::all_of(ir.begin() + 1, ir.end(), [](T x) { return x == T(0); });
+}
+} // namespace
+
 template <typename T>
 void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
 {
@@ -133,7 +143,9 @@ void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
     installedRate = 0.0f;
     ++numRebuilds;
 
-    if (!derive)
+    // A resampled gain would only lose its low end: the minimum-phase step drops the DC bin, which for a short
+    // IR spans hundreds of hertz.
+    if (!derive || isPlainGain(impulseResponse))
     {
         playedResponse = impulseResponse;
     }
@@ -154,11 +166,15 @@ void BrevantIRConvolver<T>::rebuildForRate(float rate, bool derive)
                                                                   derived.data(), count, rate)
                                        : 0.0f;
 
-        // An IR with no level at 440 Hz cannot be matched there; it is normalised like the unmatched ones.
+        // Resampling keeps the samples' height, so at a higher rate more samples add up to a louder response:
+        // scaled by the ratio of the rates, the derived IR has the stored one's response over their common band,
+        // the level and tone it plays at its own rate. (A sum of magnitudes is no such measure: the band edge's
+        // ringing at the new rate adds to it, more the shorter the IR.) An IR with no level at 440 Hz cannot be
+        // matched there and takes the same scaling.
         if (matchLevel && std::isfinite(ratio) && ratio > 0.0f)
             VectorOps::multiply(derived.data(), ratio, count);
         else
-            (void)VectorOps::normaliseSumOfMagnitudes(derived.data(), count, sumOfMagnitudesTarget);
+            VectorOps::multiply(derived.data(), static_cast<T>(impulseResponseRate / rate), count);
 
         playedResponse = std::move(derived);
     }

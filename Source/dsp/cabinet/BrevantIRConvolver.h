@@ -12,8 +12,10 @@ namespace Ferrox
 
     The IR is kept as given, with its own rate; at any other processing rate the convolver plays its
     minimum-phase form resampled to that rate, ceilf(length x rate / IR rate) samples long, and brought to the
-    original's level: with level matching, to the same level at 440 Hz, otherwise to a sum of magnitudes of 4.
-    A new IR starts as a unit impulse of 4096 samples at the construction rate.
+    original's level: with level matching, to the same level at 440 Hz, otherwise scaled by IR rate / rate, which
+    keeps the original's response up to the lower rate's band edge. So an IR plays at the same level and tone at
+    every rate. An IR whose samples after the first are all 0 (a plain gain) plays as given at every rate. A new
+    IR starts as a unit impulse of 4096 samples at the construction rate.
 
     Rebuilds (new IR, rate or block size) run off the audio thread and are handed over lock-free: the audio
     thread takes the newest convolver at the start of its next block and never frees one. Trailing IR
@@ -24,7 +26,6 @@ class BrevantIRConvolver : public SpecializedAudioProcessor<T>
 public:
     static constexpr int defaultLength = 4096;
     static constexpr T tailThreshold = T(1.0e-6);
-    static constexpr T sumOfMagnitudesTarget = T(4);
 
     /** The rates an IR may carry, in Hz: those a host may run at. Further out, one IR sample would stretch
         over thousands of samples at the running rate, or shrink to nothing. */
