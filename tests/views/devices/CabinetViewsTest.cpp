@@ -486,7 +486,7 @@ TEST_P(CabinetV2BrokenIRTest, IsRefusedWithItsReasonAndTheSlotKeepsWhatItPlayed)
     view->refreshAll();
     auto& slot = view->getSlot(0);
     auto& box = slot.externalBox;
-    const bool couldUndo = processor.undoRedoHandler.canUndo();
+    bool couldUndo = processor.undoRedoHandler.canUndo();
 
     const auto expectRefused = [&](const char* how)
     {
@@ -511,6 +511,7 @@ TEST_P(CabinetV2BrokenIRTest, IsRefusedWithItsReasonAndTheSlotKeepsWhatItPlayed)
     EXPECT_EQ(slot.externalError.getText(), "") << "a file that plays clears the reason";
     setText(StateIds::TracerAmpExternalCabIR1, good);
     view->refreshAll();
+    couldUndo = processor.undoRedoHandler.canUndo();
 
     box.setSelectedId(1, sendNotificationSync);
     ASSERT_TRUE(pending);
@@ -524,7 +525,7 @@ TEST_P(CabinetV2BrokenIRTest, IsRefusedWithItsReasonAndTheSlotKeepsWhatItPlayed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CabinetV2BrokenIRTest, testing::ValuesIn(brokenIRs),
-                         [](const testing::TestParamInfo<BrokenIR>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BrokenIR>& row) { return std::string(row.param.name); });
 
 TEST_F(CabinetV2ViewTest, PadGesturesOfTheSecondSlot)
 {
