@@ -282,7 +282,6 @@ public:
     [[nodiscard]] static String encodeEmbeddedProgram(const Program& program);
     [[nodiscard]] static Variant decodeEmbeddedProgram(const String& text);
 
-
     /** The chain's non-finite guard of one channel (ProcessorSignalChain::guardNonFinite). @realtime */
     [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept
     {

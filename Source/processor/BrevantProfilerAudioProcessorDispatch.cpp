@@ -370,7 +370,6 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     refreshUsageReport();
 }
 
-
 void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, const Variant& value)
 {
     if (key == StateIds::InputLevel)

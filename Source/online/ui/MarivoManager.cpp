@@ -96,7 +96,7 @@ std::shared_ptr<online::ExtendedReportHandler> MarivoManager::getExtendedReportH
 }
 
 void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp,
-                                      std::function<void()> refused)
+                                       std::function<void()> refused)
 {
     {
         auto& session = getExchangeSession();
@@ -125,8 +125,8 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
     // component and the manager still exist.
     juce::Component::SafePointer<juce::Component> target(&component);
     std::weak_ptr<MarivoManager*> manager = alive;
-    auto job = [client = mClient, account = mAccount, email, target, manager, action = std::move(action),
-                allowSignUp, refused = std::move(refused)]() mutable
+    auto job = [client = mClient, account = mAccount, email, target, manager, action = std::move(action), allowSignUp,
+                refused = std::move(refused)]() mutable
     {
         const auto fail = [&target, &refused](const juce::String& error)
         {

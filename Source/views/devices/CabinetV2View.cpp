@@ -271,10 +271,8 @@ void CabinetV2View::rebuildExternalIRMenu(int s)
         wavs.removeIf([](const juce::File& f) { return !f.getFileExtension().equalsIgnoreCase(".wav"); });
         slot.externalFiles.assign(wavs.begin(), wavs.end());
         std::stable_sort(slot.externalFiles.begin(), slot.externalFiles.end(),
-                         [](const juce::File& a, const juce::File& b)
-                         {
-                             return a.getFileNameWithoutExtension().compareNatural(
-                                        b.getFileNameWithoutExtension()) < 0;
+                         [](const juce::File& a, const juce::File& b) {
+                             return a.getFileNameWithoutExtension().compareNatural(b.getFileNameWithoutExtension()) < 0;
                          });
         int id = 4;
         for (const auto& f : slot.externalFiles)

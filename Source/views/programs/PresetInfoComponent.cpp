@@ -48,9 +48,8 @@ juce::String withoutQuotes(juce::String text)
     ("4x12 Brit 1960A") and microphone ("Rib 121") from its cabinet name, an external slot's impulse-response file
     name when `plays` (slot, path) says that file can play; distinct texts in slot order joined by " / ", empty
     when no slot plays. */
-std::pair<juce::String, juce::String>
-slotCabinetTexts(Ferrox::juce_ext::AudioApplication& application,
-                 const std::function<bool(int, const juce::String&)>& plays)
+std::pair<juce::String, juce::String> slotCabinetTexts(Ferrox::juce_ext::AudioApplication& application,
+                                                       const std::function<bool(int, const juce::String&)>& plays)
 {
     struct SlotKeys
     {
@@ -266,11 +265,10 @@ void PresetInfoComponent::refreshTracePath()
 
     const auto traceId = value(Ferrox::MetadataKeys::traceUuid, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUuid);
     // A trace without a cabinet of its own plays through the cabinet slots: those name what plays.
-    const auto slotTexts =
-        processor.ampTraceIncludesAmp()
-            ? slotCabinetTexts(application, [this](int slot, const juce::String& path)
-                               { return impulseResponsePlays(slot, path); })
-            : std::pair<juce::String, juce::String>();
+    const auto slotTexts = processor.ampTraceIncludesAmp()
+                               ? slotCabinetTexts(application, [this](int slot, const juce::String& path)
+                                                  { return impulseResponsePlays(slot, path); })
+                               : std::pair<juce::String, juce::String>();
     const auto slotKey = slotTexts.first + "\n" + slotTexts.second;
     if (traceId == shownTraceId && slotKey == shownSlotCabinets && shownKind == traceKind)
         return;

@@ -3,12 +3,12 @@
 
 #include "content/NeuralTraceManager.h"
 #include "editor/CabinetWidgets.h"
-#include "framework/PluginProperties.h"
-#include "framework/StateIds.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "framework/PluginProperties.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
+#include "framework/StateIds.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
@@ -330,11 +330,13 @@ TEST_F(InstalledEditorTest, AnExternalIRPlaysUnderItsOwnNameAndOneThatCannotPlay
     // Slot 1 alone, on the external impulse response beside the others.
     setParameterInGesture(*processor, 60, 0.0f);
     setParameterInGesture(*processor, 50, 1.0f);
-    ASSERT_TRUE(processor->setProgramMetadataUndoable(StateIds::TracerAmpCabIRMode1,
-                                                      Ferrox::Variant(StateIds::TracerAmpCabIRModeExternal))
+    ASSERT_TRUE(processor
+                    ->setProgramMetadataUndoable(StateIds::TracerAmpCabIRMode1,
+                                                 Ferrox::Variant(StateIds::TracerAmpCabIRModeExternal))
                     .ok);
-    ASSERT_TRUE(processor->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1,
-                                                      Ferrox::Variant(Ferrox::String(loaded.getFullPathName())))
+    ASSERT_TRUE(processor
+                    ->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1,
+                                                 Ferrox::Variant(Ferrox::String(loaded.getFullPathName())))
                     .ok);
     refresh();
     auto& slot = cabinets->getSlot(0);
@@ -389,12 +391,11 @@ TEST_F(InstalledEditorTest, AnExternalIRPlaysUnderItsOwnNameAndOneThatCannotPlay
            std::pair { juce::String(folder.child("Cut.wav")), "Error: selected external IR is damaged or cut short" } })
     {
         ASSERT_TRUE(
-            processor->setProgramMetadata(StateIds::TracerAmpExternalCabIR1, Ferrox::Variant(Ferrox::String(path)))
-                .ok);
+            processor->setProgramMetadata(StateIds::TracerAmpExternalCabIR1, Ferrox::Variant(Ferrox::String(path))).ok);
         refresh();
         EXPECT_EQ(playing(), "") << path;
         const auto shown = slot.externalBox.getNumItems() == 1 ? slot.externalBox.getTextWhenNothingSelected()
-                                                                : slot.externalError.getText();
+                                                               : slot.externalError.getText();
         EXPECT_EQ(shown, message) << path;
         const auto name = juce::File(path).getFileNameWithoutExtension();
         EXPECT_FALSE(info.getValueLabel(2).getText().contains(name))
