@@ -282,13 +282,6 @@ public:
     [[nodiscard]] static String encodeEmbeddedProgram(const Program& program);
     [[nodiscard]] static Variant decodeEmbeddedProgram(const String& text);
 
-    /** The most an external impulse-response file may hold (64 MiB). */
-    static constexpr juce::int64 maxImpulseResponseBytes = juce::int64(64) << 20;
-
-    /** True when a path from preset metadata names an existing, non-empty regular WAV or AIFF file of at most
-        maxImpulseResponseBytes, given as an absolute path; anything else is not handed to the amp chain. */
-    [[nodiscard]] static bool isUsableImpulseResponseFile(const String& path);
-
     /** The chain's non-finite guard of one channel (ProcessorSignalChain::guardNonFinite). @realtime */
     [[nodiscard]] static bool guardNonFinite(float* samples, int n) noexcept
     {

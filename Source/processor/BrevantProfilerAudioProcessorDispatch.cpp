@@ -1,6 +1,7 @@
 #include "processor/BrevantProfilerAudioProcessor.h"
 
 #include "core/JSON.h"
+#include "framework/ImpulseResponseFileCheck.h"
 #include "framework/StateIds.h"
 #include "neural_tracer/identifiers/TracerIds.h"
 #include "processor/MetadataValues.h"
@@ -335,14 +336,16 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
     {
         const String& tracerKey = key == StateIds::TracerAmpExternalCabIR1 ? Chain::NeuralTracerAmpExternalCabIR1
                                                                            : Chain::NeuralTracerAmpExternalCabIR2;
+        // Only what can play reaches the chain; the views check the same before they write.
         const String path = textOf(value);
-        if (isUsableImpulseResponseFile(path))
+        const auto why = path.isNullOrEmpty() ? juce::String() : whyImpulseResponseCannotPlay(path.toJuceString());
+        if (!path.isNullOrEmpty() && why.isEmpty())
             (void)mChain.tracer.setMetadata(tracerKey, Variant(path));
         else
         {
             if (!path.isNullOrEmpty())
                 juce::Logger::writeToLog("Brevant: ignored the impulse response \"" + path.toJuceString() +
-                                         "\": not an existing WAV or AIFF file of bounded size");
+                                         "\": " + why.fromFirstOccurrenceOf("Error: ", false, false));
             (void)mChain.tracer.setMetadata(tracerKey, Variant(String("")));
         }
     }
@@ -365,20 +368,6 @@ void BrevantProfilerAudioProcessor::onProgramMetadataChanged(const String& key, 
         mirrorMetadata(key, value, scope);
     }
     refreshUsageReport();
-}
-
-bool BrevantProfilerAudioProcessor::isUsableImpulseResponseFile(const String& path)
-{
-    if (path.isNullOrEmpty())
-        return false;
-    const juce::String text = path.toJuceString();
-    if (!juce::File::isAbsolutePath(text))
-        return false;
-    const juce::File file(text);
-    if (!file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxImpulseResponseBytes)
-        return false;
-    const auto extension = file.getFileExtension().toLowerCase();
-    return extension == ".wav" || extension == ".aif" || extension == ".aiff";
 }
 
 void BrevantProfilerAudioProcessor::onSessionMetadataChanged(const String& key, const Variant& value)

@@ -8,6 +8,7 @@
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryFolder.h"
+#include "support/WavBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -568,13 +569,22 @@ TEST_F(ProcessorTest, AmpTypeBrevantResetsTheTraceSessionKeys)
     EXPECT_EQ(processor->getSessionMetadata(StateIds::CurrentlyLoadedTraceBankName).getString(), String("Default"));
 }
 
-TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameABoundedAudioFile)
+TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameAnAudioFileThatReads)
 {
     Ferrox::test::TemporaryFolder folder;
     const juce::File wav(folder.child("cab.wav"));
-    ASSERT_TRUE(wav.replaceWithText("RIFF...."));
+    ASSERT_TRUE(Ferrox::test::writeImpulseWav(wav));
+    const juce::File upper(folder.child("Upper Case.WAV"));
+    ASSERT_TRUE(Ferrox::test::writeImpulseWav(upper));
     const juce::File text(folder.child("notes.txt"));
     ASSERT_TRUE(text.replaceWithText("hello"));
+    const juce::File textWav(folder.child("notes.wav"));
+    ASSERT_TRUE(textWav.replaceWithText("RIFF...."));
+    const juce::File empty(folder.child("empty.wav"));
+    ASSERT_TRUE(empty.create());
+    const auto whole = Ferrox::test::makeImpulseWav(4800);
+    const juce::File cut(folder.child("cut.wav"));
+    ASSERT_TRUE(cut.replaceWithData(whole.getData(), whole.getSize() / 2));
 
     const auto tracerPathAfter = [&](const juce::String& path)
     {
@@ -582,6 +592,9 @@ TEST_F(ProcessorTest, ExternalImpulseResponsePathsMustNameABoundedAudioFile)
         return processor->getSignalChain().tracer.getMetadata(String("NeuralTracerAmpExternalCabIR1")).getString().toJuceString();
     };
     EXPECT_EQ(tracerPathAfter(wav.getFullPathName()), wav.getFullPathName());
+    EXPECT_EQ(tracerPathAfter(upper.getFullPathName()), upper.getFullPathName());
+    for (const auto& broken : { textWav, empty, cut })
+        EXPECT_EQ(tracerPathAfter(broken.getFullPathName()), juce::String()) << broken.getFileName();
     EXPECT_EQ(tracerPathAfter(text.getFullPathName()), juce::String());
     EXPECT_EQ(tracerPathAfter(folder.child("missing.wav")), juce::String());
     EXPECT_EQ(tracerPathAfter(juce::String(folder.path().string())), juce::String());

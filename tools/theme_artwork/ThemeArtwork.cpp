@@ -330,7 +330,9 @@ void drawAmpCab(juce::Graphics& g, const Palette& p, int tracerVariant)
     }
     else
     {
-        g.setColour(bayColour);
+        // The two-slot view prints its captions and readouts in the theme's text colour, and its side readouts
+        // straddle this bay's edges: here the bay is the theme's panel in the light theme.
+        g.setColour(p.text == juce::Colours::black ? p.panel : bayColour);
         g.fillRoundedRectangle(juce::Rectangle<float>(40.0f, 330.0f, 1009.0f, 330.0f), 12.0f);
     }
     for (int v = 0; v < tracerVariant; ++v)

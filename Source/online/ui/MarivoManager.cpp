@@ -95,7 +95,8 @@ std::shared_ptr<online::ExtendedReportHandler> MarivoManager::getExtendedReportH
     return mReportHandler;
 }
 
-void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp)
+void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp,
+                                       std::function<void()> refused)
 {
     {
         auto& session = getExchangeSession();
@@ -115,6 +116,8 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
     if (email.isEmpty())
     {
         showErrorAlert(component, "Please log-in through the account section first.");
+        if (refused)
+            refused();
         return;
     }
 
@@ -122,18 +125,25 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
     // component and the manager still exist.
     juce::Component::SafePointer<juce::Component> target(&component);
     std::weak_ptr<MarivoManager*> manager = alive;
-    auto job = [client = mClient, account = mAccount, email, target, manager, action = std::move(action),
-                allowSignUp]() mutable
+    auto job = [client = mClient, account = mAccount, email, target, manager, action = std::move(action), allowSignUp,
+                refused = std::move(refused)]() mutable
     {
+        const auto fail = [&target, &refused](const juce::String& error)
+        {
+            juce::MessageManager::callAsync(
+                [target, error, refused]
+                {
+                    if (target == nullptr)
+                        return;
+                    showErrorAlert(*target, error);
+                    if (refused)
+                        refused();
+                });
+        };
         const auto credentialError = account->checkCredentials(true);
         if (credentialError.isNotEmpty())
         {
-            juce::MessageManager::callAsync(
-                [target, credentialError]
-                {
-                    if (target != nullptr)
-                        showErrorAlert(*target, credentialError);
-                });
+            fail(credentialError);
             return;
         }
 
@@ -160,14 +170,16 @@ void MarivoManager::ensureUserIsLogged(juce::Component& component, std::function
                         if (target != nullptr && owner != nullptr)
                             (*owner)->showUsernameSignUp(*target, std::move(action));
                     });
+            else if (refused)
+                juce::MessageManager::callAsync(
+                    [target, refused]
+                    {
+                        if (target != nullptr)
+                            refused();
+                    });
             return;
         }
-        juce::MessageManager::callAsync(
-            [target, error = result.getErrorMessage()]
-            {
-                if (target != nullptr)
-                    showErrorAlert(*target, error);
-            });
+        fail(result.getErrorMessage());
     };
     (new MyThreadWithProgressWindowSelfDestruct("Authenticating", std::move(job), true, &component, true))
         ->launch(juce::Thread::Priority::normal);

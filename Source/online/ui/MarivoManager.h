@@ -47,8 +47,12 @@ public:
         With a session valid for more than 3 more minutes the action runs before this returns. Otherwise the
         account is signed in again under an "Authenticating" progress window (child of `component`) and the
         action runs from the message loop; nothing runs and no alert shows if the component is gone by then.
-        An account that the service does not know leads to the username sign-up only with allowSignUp. */
-    void ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp);
+        An account that the service does not know leads to the username sign-up only with allowSignUp.
+        `refused` runs on the message thread, after the alert, when the action will not run: no account, its
+        credentials or the sign-in failed, or an unknown account without the sign-up (not when the component is
+        gone). */
+    void ensureUserIsLogged(juce::Component& component, std::function<void()> action, bool allowSignUp,
+                            std::function<void()> refused = {});
 
     using ProgramPtr = std::shared_ptr<MarivoPluginInterface::ProgramInterface>;
     using RequestPtr = std::shared_ptr<MarivoClient::PostPresetRequest>;

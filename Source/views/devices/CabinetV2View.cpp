@@ -6,6 +6,7 @@
 #include "editor/ThemeImageSource.h"
 #include "framework/AudioApplication.h"
 #include "framework/GenericParameter.h"
+#include "framework/ImpulseResponseFileCheck.h"
 #include "framework/StateIds.h"
 #include "processor/BrevantProcessorInterface.h"
 #include "views/devices/CentredPlacement.h"
@@ -134,6 +135,11 @@ CabinetV2View::CabinetV2View(BrevantProcessorInterface& p, InternalCabIRComboBox
         addAndMakeVisible(slot.externalBox);
         addAndMakeVisible(slot.internalCycle);
         addAndMakeVisible(slot.externalCycle);
+        slot.externalError.setSize(250, 16);
+        slot.externalError.setFontAndHeightProportion(makeFont(getInterRegularTypeface(), 16.0f), 0.75f);
+        slot.externalError.setJustificationType(juce::Justification::centred);
+        slot.externalError.setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(slot.externalError);
         slot.internalBox.onChange = [this, s]
         {
             auto& box = slots[(size_t)s]->internalBox;
@@ -253,20 +259,24 @@ void CabinetV2View::rebuildExternalIRMenu(int s)
     const auto path = metadataText(externalKey(s));
     box.clear(juce::dontSendNotification);
     box.addItem("Load...", 1);
+    slot.externalFiles.clear();
+    juce::String error;
     if (path.isEmpty())
         box.setTextWhenNothingSelected("No external IR selected");
     else if (const juce::File file(path); juce::File::isAbsolutePath(path) && isWavFile(file))
     {
         box.addSeparator();
+        // The files themselves are kept: a name rebuilt from its item's text loses the extension's case.
         auto wavs = file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*");
         wavs.removeIf([](const juce::File& f) { return !f.getFileExtension().equalsIgnoreCase(".wav"); });
-        juce::StringArray names;
-        for (const auto& f : wavs)
-            names.add(f.getFileNameWithoutExtension());
-        names.sortNatural();
+        slot.externalFiles.assign(wavs.begin(), wavs.end());
+        std::stable_sort(slot.externalFiles.begin(), slot.externalFiles.end(),
+                         [](const juce::File& a, const juce::File& b) {
+                             return a.getFileNameWithoutExtension().compareNatural(b.getFileNameWithoutExtension()) < 0;
+                         });
         int id = 4;
-        for (const auto& name : names)
-            box.addItem(name, id++);
+        for (const auto& f : slot.externalFiles)
+            box.addItem(f.getFileNameWithoutExtension(), id++);
         box.addSeparator();
         box.addItem("Remove", 2);
 #if JUCE_MAC
@@ -274,17 +284,34 @@ void CabinetV2View::rebuildExternalIRMenu(int s)
 #else
         box.addItem("Show in Explorer", 3);
 #endif
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemId(i) >= 4 && box.getItemText(i) == file.getFileNameWithoutExtension())
+        for (size_t i = 0; i < slot.externalFiles.size(); ++i)
+            if (slot.externalFiles[i] == file)
             {
-                box.setSelectedItemIndex(i, juce::dontSendNotification);
+                box.setSelectedId(4 + (int)i, juce::dontSendNotification);
                 break;
             }
+        error = whyImpulseResponseCannotPlay(path);
     }
     else
         box.setTextWhenNothingSelected("Error: selected external IR doesn't exist");
+    slot.externalError.setText(error, juce::dontSendNotification);
     slot.lastExternalPath = path;
     slot.externalCycle.setCycleRange(1, box.getNumItems() - 3);
+}
+
+void CabinetV2View::chooseExternalIR(int s, const juce::File& file)
+{
+    auto why = whyImpulseResponseCannotPlay(file.getFullPathName());
+    if (why.isEmpty())
+    {
+        const auto written = processor.getAudioApplication().setProgramMetadataUndoable(
+            externalKey(s), Ferrox::String(file.getFullPathName()));
+        if (!written.ok)
+            why = "Error: " + written.message.toJuceString();
+    }
+    // Also when nothing was written: the box then shows the stored file again, not the refused one.
+    rebuildExternalIRMenu(s);
+    slots[(size_t)s]->externalError.setText(why, juce::dontSendNotification);
 }
 
 void CabinetV2View::handleExternalIRChoice(int s)
@@ -307,9 +334,9 @@ void CabinetV2View::handleExternalIRChoice(int s)
                            if (safe == nullptr)
                                return;
                            if (chosen != juce::File())
-                               (void)safe->processor.getAudioApplication().setProgramMetadataUndoable(
-                                   externalKey(s), Ferrox::String(chosen.getFullPathName()));
-                           safe->rebuildExternalIRMenu(s);
+                               safe->chooseExternalIR(s, chosen);
+                           else
+                               safe->rebuildExternalIRMenu(s);
                        });
     }
     else if (id == 2)
@@ -323,12 +350,8 @@ void CabinetV2View::handleExternalIRChoice(int s)
             dialogs.reveal(juce::File(stored));
         rebuildExternalIRMenu(s);
     }
-    else if (id >= 4 && juce::File::isAbsolutePath(stored))
-    {
-        const auto folder = juce::File(stored).getParentDirectory().getFullPathName();
-        (void)app.setProgramMetadataUndoable(externalKey(s), Ferrox::String(folder + juce::File::getSeparatorString() +
-                                                                            slot.externalBox.getText() + ".wav"));
-    }
+    else if (id >= 4 && (size_t)(id - 4) < slot.externalFiles.size())
+        chooseExternalIR(s, slot.externalFiles[(size_t)(id - 4)]);
 }
 
 void CabinetV2View::statusClicked(Slot& slot, bool internal)
@@ -483,6 +506,7 @@ void CabinetV2View::onResized()
         CentredPlacement::setScaledBounds(*helper, slot.externalStatus, toggleX, 389);
         CentredPlacement::setScaledBounds(*helper, slot.externalCycle, cycleX, 389);
         CentredPlacement::setScaledBounds(*helper, slot.externalBox, boxX, 389);
+        CentredPlacement::setScaledBounds(*helper, slot.externalError, boxX, 409);
 
         const auto image = slot.speaker.getImage();
         if (image.isValid() && helper->findRecordedSize(slot.speaker) == nullptr)
@@ -549,6 +573,7 @@ void CabinetV2View::updateTheme()
         styleToggle(slot->internalStatus, "IconPower.svg");
         styleToggle(slot->externalStatus, "IconPower.svg");
         slot->levelText.setColour(juce::Label::textColourId, text);
+        slot->externalError.setColour(juce::Label::textColourId, text);
         for (auto* slider : { (juce::Slider*)&slot->level })
         {
             slider->setColour(juce::Slider::thumbColourId, laf.getAccentColour());

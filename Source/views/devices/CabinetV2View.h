@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class BrevantProcessorInterface;
 
@@ -19,7 +20,8 @@ class BrevantProcessorInterface;
 
     A slot's two status toggles choose internal or external; clicking the lit one switches the slot off. The
     external menu lists the WAV files beside the stored file, or reports a stored path that is not an existing
-    ".wav" file and then offers only "Load...". Base size 1089 x 637, not opaque. Message thread only. */
+    ".wav" file and then offers only "Load...". A file that cannot play is never written: the slot keeps what it
+    played, and the reason shows under the box. Base size 1089 x 637, not opaque. Message thread only. */
 class CabinetV2View : public Ferrox::juce_ext::AudioApplicationEditor
 {
 public:
@@ -60,6 +62,11 @@ public:
         double startAngle = 0.0;
         double lastX = -1.0, lastY = -1.0, lastDistance = -1.0;
         juce::String lastExternalPath;
+        /** The files the external menu lists, in its order: item id 4 + i is files[i]. */
+        std::vector<juce::File> externalFiles;
+        /** Why the stored or the last chosen impulse response cannot play, under the external box; empty when it
+            plays. */
+        AutoResizableLabel externalError;
 
         [[nodiscard]] int parameter(int offset) const noexcept { return firstParameter + offset; }
         [[nodiscard]] int statusParameter() const noexcept { return firstParameter + 9; }
@@ -112,6 +119,8 @@ private:
     [[nodiscard]] static const Ferrox::String& modeKey(int slot);
     [[nodiscard]] static const Ferrox::String& internalKey(int slot);
     [[nodiscard]] static const Ferrox::String& externalKey(int slot);
+    /** Writes `file` as the slot's impulse response when it can play, else keeps the stored one; shows why not. */
+    void chooseExternalIR(int slot, const juce::File& file);
     void placePointer(Slot& slot);
     void statusClicked(Slot& slot, bool internal);
     [[nodiscard]] Slot* slotAt(juce::Point<int> position);

@@ -157,7 +157,13 @@ void CollectionFeaturesContainer::requestItemsUpdate()
             (new MyThreadWithProgressWindowSelfDestruct("Loading", std::move(job), true, self.getComponent(), true))
                 ->launch(juce::Thread::Priority::normal);
         },
-        true);
+        true,
+        // Not signed in, no request runs: it is over, with nothing brought.
+        [self]
+        {
+            if (self != nullptr && self->onRequestFinished)
+                self->onRequestFinished();
+        });
 }
 
 void CollectionFeaturesContainer::distributeReply(MarivoDiscoverData reply)

@@ -56,8 +56,8 @@ public:
 
     /** The landing items of a successful reply that holds any (the "New releases" row takes them). */
     std::function<void(const std::vector<DiscoverItemEntity>&)> onDiscoverItems;
-    /** Runs after every finished landing request, failed or not (the page then shows its content or its
-        offline text). */
+    /** Runs after every finished landing request, failed or not, and when none can start because the user is
+        not signed in (the page then shows its content or its offline text). */
     std::function<void()> onRequestFinished;
 
     /** The clock whose day number orders the expansions (tests step it); the system clock by default. */

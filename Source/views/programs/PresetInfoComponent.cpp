@@ -7,12 +7,15 @@
 #include "editor/InterfaceConstants.h"
 #include "framework/AudioApplication.h"
 #include "framework/ComponentResizeHelper.h"
+#include "framework/ImpulseResponseFileCheck.h"
 #include "framework/MetadataKeys.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
 #include "framework/StateIds.h"
 #include "views/programs/ProgramViewsProcessor.h"
+
+#include <functional>
 
 namespace
 {
@@ -43,8 +46,10 @@ juce::String withoutQuotes(juce::String text)
 
 /** What the two cabinet slots play: for each slot that is on (parameter 50, 60), an internal slot's cabinet
     ("4x12 Brit 1960A") and microphone ("Rib 121") from its cabinet name, an external slot's impulse-response file
-    name; distinct texts in slot order joined by " / ", empty when no slot plays. */
-std::pair<juce::String, juce::String> slotCabinetTexts(Ferrox::juce_ext::AudioApplication& application)
+    name when `plays` (slot, path) says that file can play; distinct texts in slot order joined by " / ", empty
+    when no slot plays. */
+std::pair<juce::String, juce::String> slotCabinetTexts(Ferrox::juce_ext::AudioApplication& application,
+                                                       const std::function<bool(int, const juce::String&)>& plays)
 {
     struct SlotKeys
     {
@@ -59,8 +64,9 @@ std::pair<juce::String, juce::String> slotCabinetTexts(Ferrox::juce_ext::AudioAp
     };
     juce::StringArray cabinets, microphones;
     auto& parameters = application.getParameters();
-    for (const auto& slot : slots)
+    for (int index = 0; index < 2; ++index)
     {
+        const auto& slot = slots[index];
         if (slot.statusParameter >= parameters.size() || parameters[slot.statusParameter]->getValue() < 0.5f)
             continue;
         if (heldString(application.getProgramMetadata(slot.mode)) == StateIds::TracerAmpCabIRModeInternal.toJuceString())
@@ -72,7 +78,8 @@ std::pair<juce::String, juce::String> slotCabinetTexts(Ferrox::juce_ext::AudioAp
             if (dash >= 0)
                 microphones.addIfNotAlreadyThere(name.substring(dash + 1).trim());
         }
-        else if (const auto path = heldString(application.getProgramMetadata(slot.external)); path.isNotEmpty())
+        else if (const auto path = heldString(application.getProgramMetadata(slot.external));
+                 path.isNotEmpty() && plays(index, path))
         {
             cabinets.addIfNotAlreadyThere(juce::File::createFileWithoutCheckingPath(path).getFileNameWithoutExtension());
         }
@@ -108,6 +115,17 @@ void applyBrowserButtonColours(juce::TextButton& button)
     button.setColour(juce::TextButton::buttonColourId, BrevantLookAndFeel::getInstance().getTransparentColour());
 }
 } // namespace
+
+bool PresetInfoComponent::impulseResponsePlays(int slot, const juce::String& path)
+{
+    auto& [checkedPath, plays] = checkedImpulseResponses[(size_t)slot];
+    if (path != checkedPath)
+    {
+        checkedPath = path;
+        plays = whyImpulseResponseCannotPlay(path).isEmpty();
+    }
+    return plays;
+}
 
 PresetInfoComponent::PresetInfoComponent(ProgramViewsProcessor& p, const juce::String& componentName)
     : AudioApplicationEditor(p.getAudioApplication(), componentName)
@@ -247,8 +265,10 @@ void PresetInfoComponent::refreshTracePath()
 
     const auto traceId = value(Ferrox::MetadataKeys::traceUuid, Ferrox::MetadataKeys::currentlyLoadedNeuralTraceUuid);
     // A trace without a cabinet of its own plays through the cabinet slots: those name what plays.
-    const auto slotTexts = processor.ampTraceIncludesAmp() ? slotCabinetTexts(application)
-                                                           : std::pair<juce::String, juce::String>();
+    const auto slotTexts = processor.ampTraceIncludesAmp()
+                               ? slotCabinetTexts(application, [this](int slot, const juce::String& path)
+                                                  { return impulseResponsePlays(slot, path); })
+                               : std::pair<juce::String, juce::String>();
     const auto slotKey = slotTexts.first + "\n" + slotTexts.second;
     if (traceId == shownTraceId && slotKey == shownSlotCabinets && shownKind == traceKind)
         return;

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <utility>
 
 class ProgramViewsProcessor;
 
@@ -60,7 +61,13 @@ private:
     void stepClicked(bool next);
     void browserClicked();
 
+    /** Whether the external impulse response at `path` can play in cabinet slot `slot` (0, 1); a file's header is
+        read again only when the slot's path changes. */
+    [[nodiscard]] bool impulseResponsePlays(int slot, const juce::String& path);
+
     ProgramViewsProcessor& processor;
+    /** Per cabinet slot, the last external path checked and whether it plays. */
+    std::array<std::pair<juce::String, bool>, 2> checkedImpulseResponses;
     juce::String shownKind, shownPack, shownProgram, shownTraceId, shownSlotCabinets;
     juce::TextButton browserButton;
     std::array<AutoResizableLabel, numColumns> titleLabels;

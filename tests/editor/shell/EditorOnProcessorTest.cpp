@@ -3,14 +3,16 @@
 
 #include "content/NeuralTraceManager.h"
 #include "editor/CabinetWidgets.h"
-#include "framework/PluginProperties.h"
-#include "framework/StateIds.h"
 #include "editor/shell/BrevantMainEditor.h"
+#include "framework/PluginProperties.h"
 #include "framework/Program.h"
 #include "framework/ProgramBank.h"
 #include "framework/ProgramBankAggregator.h"
+#include "framework/StateIds.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/MessagePump.h"
+#include "support/TemporaryFolder.h"
+#include "support/WavBytes.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetV2View.h"
 #include "views/devices/MidiSettingsComponent.h"
@@ -289,4 +291,116 @@ TEST_F(InstalledEditorTest, AfterAnAmpTraceTheCabinetSlotsAndTheHeaderNameWhatPl
     EXPECT_EQ(info.getValueLabel(2).getText(), "4x12 Brit 1960A");
     EXPECT_EQ(info.getValueLabel(3).getText(), "Rib 121") << "the header follows the slot that plays";
 }
+TEST_F(InstalledEditorTest, AnExternalIRPlaysUnderItsOwnNameAndOneThatCannotPlayIsRefusedWithItsReason)
+{
+    Ferrox::Result result(true, Ferrox::String("OK"));
+    ASSERT_TRUE(processor
+                    ->loadPackPreset(result, Ferrox::String("Brevant Core Vol 01"),
+                                     Ferrox::String("00 Welcome to Brevant"), true, false)
+                    .ok)
+        << result.message;
+    auto* e = dynamic_cast<BrevantMainEditor*>(processor->createEditorIfNeeded());
+    ASSERT_NE(e, nullptr);
+    e->showDeviceView(1);
+    e->refreshAll();
+    processor->loadTrace(ampTrace(), 4, true, true);
+    ASSERT_TRUE(processor->ampTraceIncludesAmp());
+    auto* amp = findChild<AmplifierComponent>(*e);
+    auto* cabinets = findChild<CabinetV2View>(*e);
+    ASSERT_NE(amp, nullptr);
+    ASSERT_NE(cabinets, nullptr);
+    auto& info = e->getPresetInfo();
+    info.resetDisplayedProgram();
+    const auto refresh = [&]
+    {
+        amp->refreshAll();
+        cabinets->refreshAll();
+        info.refreshAll();
+    };
+
+    Ferrox::test::TemporaryFolder folder;
+    const juce::File loaded(folder.child("Loaded.wav")), upper(folder.child("Upper Case.WAV"));
+    ASSERT_TRUE(Ferrox::test::writeImpulseWav(loaded));
+    ASSERT_TRUE(Ferrox::test::writeImpulseWav(upper));
+    ASSERT_TRUE(juce::File(folder.child("Empty.wav")).create());
+    ASSERT_TRUE(juce::File(folder.child("Notes.wav")).replaceWithText("these are notes, not a sound"));
+    const auto whole = Ferrox::test::makeImpulseWav(4800);
+    ASSERT_TRUE(juce::File(folder.child("Cut.wav")).replaceWithData(whole.getData(), whole.getSize() / 2));
+
+    // Slot 1 alone, on the external impulse response beside the others.
+    setParameterInGesture(*processor, 60, 0.0f);
+    setParameterInGesture(*processor, 50, 1.0f);
+    ASSERT_TRUE(processor
+                    ->setProgramMetadataUndoable(StateIds::TracerAmpCabIRMode1,
+                                                 Ferrox::Variant(StateIds::TracerAmpCabIRModeExternal))
+                    .ok);
+    ASSERT_TRUE(processor
+                    ->setProgramMetadataUndoable(StateIds::TracerAmpExternalCabIR1,
+                                                 Ferrox::Variant(Ferrox::String(loaded.getFullPathName())))
+                    .ok);
+    refresh();
+    auto& slot = cabinets->getSlot(0);
+    const auto playing = [&]
+    {
+        return processor->getSignalChain()
+            .tracer.getMetadata(Ferrox::String("NeuralTracerAmpExternalCabIR1"))
+            .getString()
+            .toJuceString();
+    };
+    const auto stored = [&]
+    { return processor->getProgramMetadata(StateIds::TracerAmpExternalCabIR1).getString().toJuceString(); };
+    const auto choose = [&](const juce::String& name)
+    {
+        for (int i = 0; i < slot.externalBox.getNumItems(); ++i)
+            if (slot.externalBox.getItemText(i) == name)
+            {
+                slot.externalBox.setSelectedId(slot.externalBox.getItemId(i), juce::sendNotificationSync);
+                refresh();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_EQ(playing(), loaded.getFullPathName());
+    EXPECT_EQ(info.getValueLabel(2).getText(), "Loaded");
+
+    ASSERT_TRUE(choose("Upper Case"));
+    EXPECT_EQ(stored(), upper.getFullPathName());
+    EXPECT_EQ(playing(), upper.getFullPathName()) << "the file the list found plays";
+    EXPECT_EQ(slot.externalBox.getText(), "Upper Case");
+    EXPECT_EQ(slot.externalError.getText(), "");
+    EXPECT_EQ(info.getValueLabel(2).getText(), "Upper Case");
+
+    const std::pair<const char*, const char*> refusals[] = {
+        { "Empty", "Error: selected external IR is an empty file" },
+        { "Notes", "Error: selected external IR is not a WAV or AIFF file" },
+        { "Cut", "Error: selected external IR is damaged or cut short" },
+    };
+    for (const auto& [name, message] : refusals)
+    {
+        ASSERT_TRUE(choose(name)) << name;
+        EXPECT_EQ(slot.externalError.getText(), message) << name;
+        EXPECT_EQ(stored(), upper.getFullPathName()) << name;
+        EXPECT_EQ(playing(), upper.getFullPathName()) << name << ": what played before still plays";
+        EXPECT_EQ(slot.externalBox.getText(), "Upper Case") << name;
+        EXPECT_EQ(info.getValueLabel(2).getText(), "Upper Case") << name;
+    }
+
+    // A program that names a file which went away or broke since (a restart): nothing plays, the header says so.
+    for (const auto& [path, message] :
+         { std::pair { juce::String(folder.child("Moved Away.wav")), "Error: selected external IR doesn't exist" },
+           std::pair { juce::String(folder.child("Cut.wav")), "Error: selected external IR is damaged or cut short" } })
+    {
+        ASSERT_TRUE(
+            processor->setProgramMetadata(StateIds::TracerAmpExternalCabIR1, Ferrox::Variant(Ferrox::String(path))).ok);
+        refresh();
+        EXPECT_EQ(playing(), "") << path;
+        const auto shown = slot.externalBox.getNumItems() == 1 ? slot.externalBox.getTextWhenNothingSelected()
+                                                               : slot.externalError.getText();
+        EXPECT_EQ(shown, message) << path;
+        const auto name = juce::File(path).getFileNameWithoutExtension();
+        EXPECT_FALSE(info.getValueLabel(2).getText().contains(name))
+            << path << ": the header names " << info.getValueLabel(2).getText();
+    }
+}
+
 } // namespace

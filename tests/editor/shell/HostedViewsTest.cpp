@@ -2,13 +2,17 @@
 // size changes, refresh ticks and gestures a user makes. The theme archive is installed by HostedEditorTest.cpp's
 // environment.
 #include "ReferencePictures.h"
+#include "content/NeuralTraceManager.h"
 #include "editor/BrevantLookAndFeel.h"
 #include "editor/shell/BrevantMainEditor.h"
 #include "framework/PluginProperties.h"
+#include "framework/Program.h"
+#include "framework/StateIds.h"
 #include "processor/BrevantProfilerAudioProcessor.h"
 #include "support/ColourContrast.h"
 #include "views/devices/AmplifierComponent.h"
 #include "views/devices/CabinetV1View.h"
+#include "views/devices/CabinetV2View.h"
 #include "views/devices/FooterComponent.h"
 #include "views/devices/MidiSettingsComponent.h"
 #include "views/devices/TunerComponent.h"
@@ -82,6 +86,30 @@ double legibility(const juce::Image& picture, juce::Rectangle<int> area)
     for (const auto& [argb, count] : counts)
         best = std::max(best, Ferrox::test::contrastRatio(juce::Colour(argb), ground));
     return best;
+}
+
+/** The weakest contrast of `label`'s lettering with what lies under it: over every pixel its text changes in a
+    picture of `parent`, that pixel without the text against the text's colour. 0 when no text is painted. */
+double weakestLetteringContrast(juce::Component& parent, juce::Label& label)
+{
+    const auto area = parent.getLocalArea(&label, label.getLocalBounds());
+    const auto with = parent.createComponentSnapshot(area, true, 1.0f);
+    const auto text = label.getText();
+    label.setText({}, juce::dontSendNotification);
+    const auto without = parent.createComponentSnapshot(area, true, 1.0f);
+    label.setText(text, juce::dontSendNotification);
+    const auto ink = label.findColour(juce::Label::textColourId);
+    double weakest = 0.0;
+    bool any = false;
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            if (with.getPixelAt(x, y) != without.getPixelAt(x, y))
+            {
+                const double c = Ferrox::test::contrastRatio(ink, without.getPixelAt(x, y));
+                weakest = any ? std::min(weakest, c) : c;
+                any = true;
+            }
+    return weakest;
 }
 
 /** The editor on the desktop, showing `view`; closed before the processor goes, as a host does. */
@@ -296,6 +324,43 @@ TEST_F(HostedViewsTest, TheMidiTabsAndTheFootersViewButtonsReadAtFourAndAHalfToO
             const auto inside = shown.reduced(shown.getHeight() / 2, shown.getHeight() / 4);
             EXPECT_GE(legibility(picture, inside), 4.5)
                 << "view button " << i << (button.getToggleState() ? ", on" : ", off");
+        }
+    }
+}
+
+TEST_F(HostedViewsTest, TheTwoSlotCabinetLevelReadoutsReadAtFourAndAHalfToOneInBothThemes)
+{
+    // An amp-only trace: it plays through the two cabinet slots, which the two-slot view shows.
+    Ferrox::Program slotProgram(processor->getTraceManager().getTraceTemplate());
+    slotProgram.setMetadata(Ferrox::String("TraceType"), Ferrox::Variant(Ferrox::String("Amp")));
+    Ferrox::Variant object;
+    slotProgram.writeToJSON(object);
+    Ferrox::Program trace(processor->getProgramTemplate());
+    trace.setName(Ferrox::String("Amp trace"));
+    trace.setMetadata(StateIds::TracerAmpTrace, object);
+    trace.setMetadata(StateIds::TraceType, Ferrox::Variant(Ferrox::String("Amp")));
+    processor->loadTrace(trace, 4, true, true);
+    ASSERT_TRUE(processor->ampTraceIncludesAmp());
+    for (const int status : { 50, 60 })
+        processor->getParameters()[status]->setValueNotifyingHost(1.0f);
+
+    editor->showDeviceView(BrevantMainEditor::ampIndex);
+    auto* amp = dynamic_cast<AmplifierComponent*>(editor->getDeviceView(BrevantMainEditor::ampIndex));
+    ASSERT_NE(amp, nullptr);
+    auto* cabinets = dynamic_cast<CabinetV2View*>(&amp->getDualCabinetView());
+    ASSERT_NE(cabinets, nullptr);
+    for (const int theme : { SidebarComponent::lightThemeId, SidebarComponent::darkThemeId })
+    {
+        SCOPED_TRACE(testing::Message() << "theme item " << theme);
+        editor->getSidebar().handleSettingsMenuResult(theme);
+        BrevantLookAndFeel::getInstance().dispatchPendingMessages();
+        tick(2);
+        ASSERT_TRUE(cabinets->isShowing());
+        for (int s = 0; s < 2; ++s)
+        {
+            auto& readout = cabinets->getSlot(s).levelText;
+            ASSERT_TRUE(readout.getText().contains("dB")) << readout.getText();
+            EXPECT_GE(weakestLetteringContrast(*amp, readout), 4.5) << "slot " << s << ": " << readout.getText();
         }
     }
 }

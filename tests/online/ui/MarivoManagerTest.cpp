@@ -76,13 +76,16 @@ TEST_P(EnsureUserIsLoggedTest, RunsTheActionOrExplainsWhyNot)
             signUp = true;
         });
 
+    int refusals = 0;
     mm.ensureUserIsLogged(
-        view, [&] { ++actions; }, row.allowSignUp);
+        view, [&] { ++actions; }, row.allowSignUp, [&] { ++refusals; });
     EXPECT_EQ(actions, row.actionRunsAtOnce ? 1 : 0) << "before returning";
 
     pumpMessagesUntil([] { return MyThreadWithProgressWindowSelfDestruct::getNumLiveInstances() == 0; }, 10000);
     pumpMessagesFor(30);
     EXPECT_EQ(actions, row.actionRunsAtOnce || row.actionRunsLater ? 1 : 0);
+    // The caller hears of every end without the action, so that it does not wait for good.
+    EXPECT_EQ(refusals, actions == 0 && !row.signUpStarted ? 1 : 0);
     EXPECT_EQ(signUp, row.signUpStarted);
     EXPECT_EQ(server.getNumRequests() - requestsBefore, row.loginRequests);
 

@@ -3,9 +3,12 @@
 
 #include "editor/CabinetWidgets.h"
 #include "framework/MidiLearnHandler.h"
+#include "support/WavBytes.h"
 #include "views/devices/CabinetV1View.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace juce;
 using Ferrox::test::FakeBrevantProcessor;
@@ -363,7 +366,7 @@ public:
     {
         folder.createDirectory();
         for (const char* name : { "b.wav", "a.WAV", "c10.wav", "c9.wav", "d.wav" })
-            folder.getChildFile(name).replaceWithText("RIFF");
+            Ferrox::test::writeImpulseWav(folder.getChildFile(name));
         folder.getChildFile("notes.txt").replaceWithText("x");
         folder.getChildFile("sub.wav").createDirectory();
     }
@@ -391,8 +394,11 @@ TEST_F(CabinetV2ViewTest, ExternalMenuListsTheFolderOfAnExistingWavOnly)
     EXPECT_EQ(cycle.getLastIndex(), 5);
     box.setSelectedItemIndex(5, dontSendNotification);
     cycle.buttonClicked(&cycle.buttonNext);
-    EXPECT_EQ(text(StateIds::TracerAmpExternalCabIR1), irs.folder.getChildFile("a.wav").getFullPathName())
-        << "wraps to the first WAV and writes it";
+    EXPECT_EQ(text(StateIds::TracerAmpExternalCabIR1), irs.folder.getChildFile("a.WAV").getFullPathName())
+        << "wraps to the first WAV and writes the file it lists, extension as it is";
+    view->refreshAll();
+    EXPECT_EQ(box.getText(), "a");
+    EXPECT_EQ(view->getSlot(0).externalError.getText(), "");
 
     for (const String& bad : { irs.folder.getChildFile("missing.wav").getFullPathName(),
                                irs.folder.getChildFile("notes.txt").getFullPathName(),
@@ -444,6 +450,82 @@ TEST_F(CabinetV2ViewTest, ChooserCancelWritesNothingRemoveWritesEmptyAndRevealGo
     pending(irs.folder.getChildFile("a.wav"));
     EXPECT_EQ(text(StateIds::TracerAmpExternalCabIR1), "") << "a chooser answered after the view closed writes nothing";
 }
+
+/** Files named as impulse responses that cannot play, with what the view says of each. */
+struct BrokenIR
+{
+    const char* name;
+    std::function<void(const File&)> write;
+    const char* message;
+};
+
+const BrokenIR brokenIRs[] = {
+    { "empty", [](const File& f) { f.create(); }, "Error: selected external IR is an empty file" },
+    { "text", [](const File& f) { f.replaceWithText("these are notes, not a sound"); },
+      "Error: selected external IR is not a WAV or AIFF file" },
+    { "cut",
+      [](const File& f)
+      {
+          const auto whole = Ferrox::test::makeImpulseWav(4800);
+          f.replaceWithData(whole.getData(), whole.getSize() / 2);
+      },
+      "Error: selected external IR is damaged or cut short" },
+};
+
+class CabinetV2BrokenIRTest : public CabinetV2ViewTest, public testing::WithParamInterface<BrokenIR>
+{
+};
+
+TEST_P(CabinetV2BrokenIRTest, IsRefusedWithItsReasonAndTheSlotKeepsWhatItPlayed)
+{
+    ExternalIRFolder irs;
+    const auto broken = irs.folder.getChildFile(String(GetParam().name) + ".wav");
+    GetParam().write(broken);
+    const auto good = irs.folder.getChildFile("b.wav").getFullPathName();
+    setText(StateIds::TracerAmpExternalCabIR1, good);
+    view->refreshAll();
+    auto& slot = view->getSlot(0);
+    auto& box = slot.externalBox;
+    bool couldUndo = processor.undoRedoHandler.canUndo();
+
+    const auto expectRefused = [&](const char* how)
+    {
+        EXPECT_EQ(text(StateIds::TracerAmpExternalCabIR1), good) << how << ": nothing written";
+        EXPECT_EQ(processor.undoRedoHandler.canUndo(), couldUndo) << how;
+        EXPECT_EQ(box.getText(), "b") << how << ": the box names what plays";
+        EXPECT_EQ(slot.externalError.getText(), GetParam().message) << how;
+        view->refreshAll();
+        EXPECT_EQ(slot.externalError.getText(), GetParam().message) << how << ": the reason stays after a refresh";
+    };
+
+    int id = 0;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == GetParam().name)
+            id = box.getItemId(i);
+    ASSERT_NE(id, 0) << "listed beside the others";
+    box.setSelectedId(id, sendNotificationSync);
+    expectRefused("from the list");
+
+    box.setSelectedId(4, sendNotificationSync);
+    EXPECT_EQ(text(StateIds::TracerAmpExternalCabIR1), irs.folder.getChildFile("a.WAV").getFullPathName());
+    EXPECT_EQ(slot.externalError.getText(), "") << "a file that plays clears the reason";
+    setText(StateIds::TracerAmpExternalCabIR1, good);
+    view->refreshAll();
+    couldUndo = processor.undoRedoHandler.canUndo();
+
+    box.setSelectedId(1, sendNotificationSync);
+    ASSERT_TRUE(pending);
+    pending(broken);
+    expectRefused("from the chooser");
+
+    // Stored by a program (a restart after the file broke): the view says why it is silent.
+    setText(StateIds::TracerAmpExternalCabIR1, broken.getFullPathName());
+    view->refreshAll();
+    EXPECT_EQ(slot.externalError.getText(), GetParam().message) << "stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CabinetV2BrokenIRTest, testing::ValuesIn(brokenIRs),
+                         [](const testing::TestParamInfo<BrokenIR>& row) { return std::string(row.param.name); });
 
 TEST_F(CabinetV2ViewTest, PadGesturesOfTheSecondSlot)
 {

@@ -234,6 +234,38 @@ TEST_F(LandingPageTest, AFailedRequestAlertsAndShowsTheOfflineText)
     EXPECT_TRUE(landing().mOfflineLabel.isVisible());
 }
 
+TEST_F(LandingPageTest, WithoutASignInTheAlertIsFollowedByTheOfflineTextNotAnEndlessLoad)
+{
+    const struct
+    {
+        const char* name;
+        juce::String email;
+        const char* alert;
+    } cases[] = {
+        { "no account", {}, "Please log-in through the account section first." },
+        { "a failed sign-in", "user@example.org", "Sign-in failed" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fillExchangeSession(0); // expired
+        account.script(c.email, "token");
+        account.setRenewedToken({});
+        makeMain();
+        main->showLandingPage();
+        const auto alert = waitForModalAlert(8000);
+        ASSERT_TRUE(alert.has_value());
+        EXPECT_EQ(alert->message, c.alert);
+        ASSERT_FALSE(alert->buttons.isEmpty());
+        EXPECT_TRUE(clickModalAlertButton(alert->buttons[0]));
+        settle();
+        EXPECT_EQ(landingRequests(), 0u);
+        EXPECT_TRUE(landing().isOffline());
+        EXPECT_TRUE(landing().mOfflineLabel.isVisible());
+        EXPECT_FALSE(landing().getViewport().isVisible()) << "\"Loading...\" is not left showing";
+    }
+}
+
 TEST_F(LandingPageTest, TheOfflineTextHoversPressesAndLeavesForThePackBrowser)
 {
     server.setReply("POST", discoverPath, jsonReply(200, landingReply(0)));
