@@ -264,8 +264,9 @@ TEST_F(MarivoMainComponentTest, DiscoverPageScreenshot)
         for (int i = 0; i < 36; ++i)
         {
             MarivoEntity entity;
-            entity.id = "t" + std::to_string(i);
-            entity.name = "Tone " + std::to_string(i + 1);
+            // Built as juce::String: GCC 12 at -O3 warns falsely (stringop-overflow) on "t" + std::to_string(i).
+            entity.id = ("t" + juce::String(i)).toStdString();
+            entity.name = ("Tone " + juce::String(i + 1)).toStdString();
             entity.userName = "maker";
             entity.entityType = "entity_type_0";
             entity.downloadCount = 37 * i * i;
