@@ -14,6 +14,11 @@ OnlineUiFixture::OnlineUiFixture()
     config.texts.set(MarivoClientConfig::databasePath, folder.child("db/usage.dbmv"));
     account.script("user@example.org", makeToken("acct", nowSeconds() + 3600));
     account.setRenewedToken(makeToken("acct", nowSeconds() + 3600));
+    // The display's own pointer goes off the editor (which opens at the screen's top left): the X server reports
+    // it whenever a window appears or takes the focus, and a report from where an earlier test left it would move
+    // the mouse off the components that the test's own mouse events point at.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition(display->totalArea.getBottomRight() - juce::Point<int>(1, 1));
     putOnDesktop(*editor, 900, 700);
 }
 

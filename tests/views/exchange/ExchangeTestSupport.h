@@ -35,7 +35,12 @@ inline MarivoEntity makeSavablePack(const std::vector<std::string>& children, co
     MarivoEntity entity = makeSavableTrace("Heavy Pack", "folder_type");
     entity.id = "pack";
     for (size_t i = 0; i < children.size(); ++i)
-        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], childType });
+    {
+        // Appended rather than "c" + std::to_string(i): GCC 12 at -O3 warns falsely (stringop-overflow) on that.
+        std::string id = "c";
+        id += std::to_string(i);
+        entity.childrenPresets.push_back({ id, children[i], childType });
+    }
     return entity;
 }
 
@@ -103,7 +108,13 @@ inline std::string serveItemFiles(LoopbackHttpServer& server, const std::string&
     {
         const auto path = "/files/" + itemId + "_" + std::to_string(i);
         server.setReply(juce::String(path), 200, juce::MemoryBlock(files[i].data(), files[i].size()));
-        addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (stringop-overflow) on a literal + a temporary.
+        if (i > 0)
+            addresses += ',';
+        addresses += '"';
+        addresses += server.baseUrl();
+        addresses += path;
+        addresses += '"';
     }
     return addresses;
 }

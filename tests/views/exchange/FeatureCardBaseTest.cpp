@@ -330,7 +330,9 @@ TEST_F(FeatureCardBaseTest, DownloadedTurnsOnOnlyWhenEveryTraceIsStored)
             const auto bytes = i < (int)row.files.size() ? row.files[(size_t)i] : std::string("TRACE x");
             server.setReply(juce::String(path), bytes == "404" ? 404 : 200,
                             juce::MemoryBlock(bytes.data(), bytes.size()));
-            addresses += (i > 0 ? "," : "") + ("\"" + server.baseUrl() + path + "\"");
+            if (i > 0)
+                addresses += ',';
+            addresses += '"' + server.baseUrl() + path + '"';
         }
         server.setReply("POST", "/v1/actions/download/pack", jsonReply(200, "{\"urls\":[" + addresses + "]}"));
         auto& card = addCard(makeCardPack({ "a", "b" }));

@@ -113,7 +113,11 @@ inline MarivoEntity makeCardPack(const std::vector<std::string>& children)
     MarivoEntity entity = makeCardTrace("pack", "folder_type");
     entity.name = "Heavy Pack";
     for (size_t i = 0; i < children.size(); ++i)
-        entity.childrenPresets.push_back({ "c" + std::to_string(i), children[i], "preset_type" });
+    {
+        std::string id = "c"; // appended: GCC 12 at -O3 warns falsely (stringop-overflow) on "c" + a temporary
+        id += std::to_string(i);
+        entity.childrenPresets.push_back({ id, children[i], "preset_type" });
+    }
     return entity;
 }
 

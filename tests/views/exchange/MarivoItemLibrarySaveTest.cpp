@@ -311,7 +311,9 @@ TEST_F(MarivoItemLibrarySaveTest, FailuresStoreNothingPartialAndSayWhy)
                     address = server.baseUrl() + "/files/pack_" + std::to_string(i);
                 else if (address.front() == '/')
                     address = server.baseUrl() + address;
-                list += (i > 0 ? "," : "") + ("\"" + address + "\"");
+                if (i > 0)
+                    list += ',';
+                list += '"' + address + '"';
             }
             serveAddresses("pack", "{\"urls\":[" + list + "]}");
         }

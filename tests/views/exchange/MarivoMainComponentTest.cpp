@@ -6,6 +6,7 @@
 #include "ExchangeTestSupport.h"
 #include "views/exchange/ArtistPackItems.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -162,9 +163,12 @@ TEST_F(MarivoMainComponentTest, BackFromAProfileRequestsTheListWithAllTypesAndNo
     auto queries = listQueries();
     ASSERT_EQ(queries.size(), 3u);
     EXPECT_TRUE(has(queries[0], "sort=desc_bookmarked&search=lead")) << queries[0];
-    EXPECT_TRUE(has(queries[2], "sort=desc_datetime")) << queries[2];
-    EXPECT_TRUE(has(queries[2], "user_name=other")) << queries[2];
-    EXPECT_FALSE(has(queries[2], "search=")) << queries[2];
+    // The filter's list and the profile's list load on threads of their own: either may reach the server first.
+    const auto profile = std::find_if(queries.begin() + 1, queries.end(),
+                                      [](const std::string& query) { return has(query, "user_name=other"); });
+    ASSERT_NE(profile, queries.end()) << queries[1] << "\n" << queries[2];
+    EXPECT_TRUE(has(*profile, "sort=desc_datetime")) << *profile;
+    EXPECT_FALSE(has(*profile, "search=")) << *profile;
 
     main->goBack();
     queries = listQueries();
@@ -264,8 +268,9 @@ TEST_F(MarivoMainComponentTest, DiscoverPageScreenshot)
         for (int i = 0; i < 36; ++i)
         {
             MarivoEntity entity;
-            entity.id = "t" + std::to_string(i);
-            entity.name = "Tone " + std::to_string(i + 1);
+            // Built as juce::String: GCC 12 at -O3 warns falsely (stringop-overflow) on "t" + std::to_string(i).
+            entity.id = ("t" + juce::String(i)).toStdString();
+            entity.name = ("Tone " + juce::String(i + 1)).toStdString();
             entity.userName = "maker";
             entity.entityType = "entity_type_0";
             entity.downloadCount = 37 * i * i;

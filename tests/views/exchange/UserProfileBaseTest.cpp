@@ -41,8 +41,13 @@ std::string usersJson(const std::vector<std::string>& names)
 {
     std::string json = "[";
     for (size_t i = 0; i < names.size(); ++i)
-        json += (i > 0 ? "," : "") + std::string("{\"name\":\"") + names[i] +
-                "\",\"num_followers\":1,\"num_followees\":2,\"user_checkmark\":" + (i == 0 ? "10" : "0") + "}";
+    {
+        // Appended in two steps: GCC 12 at -O3 warns falsely (stringop-overflow) on a literal + a temporary.
+        if (i > 0)
+            json += ',';
+        json += "{\"name\":\"" + names[i] + "\",\"num_followers\":1,\"num_followees\":2,\"user_checkmark\":" +
+                (i == 0 ? "10" : "0") + "}";
+    }
     return json + "]";
 }
 
