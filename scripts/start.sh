@@ -18,7 +18,9 @@ for arg in "$@"; do
 done
 
 bash scripts/setup.sh
-cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks"
+# Warnings stop CI's builds, not this one: GCC 12 warns falsely on some string code in the tests at -O3.
+cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks" \
+    -DBREVANT_WARNINGS_AS_ERRORS=OFF
 
 # Tests and benchmarks, when asked for, are part of "all".
 targets=(brevant_plugin_Standalone brevant_plugin_VST3 brevant_shared_data)
