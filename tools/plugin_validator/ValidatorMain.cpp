@@ -3,14 +3,19 @@
 //
 //   ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--automation-blocks N] [--sweep-rounds N]
 //       [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] [--skip-editor] [--only TEXT]
-//       /absolute/path/Plugin.vst3
+//       [--library-check [--library-cycles N]] /absolute/path/Plugin.vst3
 //
 // --only runs just the checks whose names contain TEXT (it may be given several times); --handler-cycles sets the
 // create/play/idle/destroy cycles of the handler-call check (50). The other counts are PluginValidator's knobs of
 // the same names: fewer rounds for a slow (instrumented) build, a longer sweep time for one.
 //
+// --library-check runs only the check of instances created and destroyed with a user's library installed (6 cycles,
+// --library-cycles N to change): the library is written into fresh documents before the bundle is loaded, since
+// the product fixes its folders for the process, and removed afterwards.
+//
 // X errors reach Xlib's default handler, as in a host: an editor that causes one (say, a property set with atom 0
 // under an X server without a window manager) ends the validator with "X Error of failed request", and it fails.
+#include "LibraryCheck.h"
 #include "PluginValidator.h"
 
 #include <algorithm>
@@ -19,6 +24,43 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace
+{
+int runLibraryCheck(const juce::File& bundle, int cycles)
+{
+    using namespace Ferrox::validator;
+    const LibrarySize size;
+    juce::String error;
+    const auto library = installLibrary(size, error);
+    if (library == juce::File())
+    {
+        std::cout << "FAIL  " << libraryCheckName << "  " << error << std::endl;
+        return 1;
+    }
+    // Loading lists the bundle and makes an instance: already one created and destroyed at once on the library.
+    PluginValidator validator(bundle);
+    int status = 2;
+    if (!validator.load(error))
+    {
+        std::cout << "FAIL  load  " << error << std::endl;
+    }
+    else
+    {
+        std::cout << "PASS  load" << std::endl;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        // Generous: a cycle takes well under a second in Release and a few in an instrumented build.
+        const auto result = checkInstancesWithLibrary(bundle, size, cycles, 60.0 + 20.0 * cycles);
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        std::cout << (result.passed ? "PASS  " : "FAIL  ") << libraryCheckName << "  (" << juce::String(seconds, 2)
+                  << " s)" << (result.passed ? "" : "  ") << result.detail << "  [" << result.measured << "]"
+                  << std::endl;
+        status = result.passed ? 0 : 1;
+    }
+    (void)library.deleteRecursively();
+    return status;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,6 +78,8 @@ int main(int argc, char** argv)
     std::vector<std::pair<int Validator::*, int>> counts;
     std::optional<double> sweepSeconds;
     bool skipEditor = false;
+    bool libraryCheck = false;
+    int libraryCycles = 6;
     juce::StringArray only;
     for (int i = 1; i < argc; ++i)
     {
@@ -48,6 +92,10 @@ int main(int argc, char** argv)
             sweepSeconds = juce::String(argv[++i]).getDoubleValue();
         else if (arg == "--skip-editor")
             skipEditor = true;
+        else if (arg == "--library-check")
+            libraryCheck = true;
+        else if (arg == "--library-cycles" && i + 1 < argc)
+            libraryCycles = juce::String(argv[++i]).getIntValue();
         else if (arg == "--only" && i + 1 < argc)
             only.add(argv[++i]);
         else
@@ -57,12 +105,14 @@ int main(int argc, char** argv)
     {
         std::cerr << "usage: ferrox_plugin_validator [--editor-cycles N] [--handler-cycles N] [--automation-blocks N] "
                      "[--sweep-rounds N] [--sweep-seconds S] [--offline-blocks N] [--saves N] [--reset-blocks N] "
-                     "[--skip-editor] [--only TEXT] Plugin.vst3\n";
+                     "[--skip-editor] [--only TEXT] [--library-check [--library-cycles N]] Plugin.vst3\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    if (libraryCheck)
+        return runLibraryCheck(bundle, libraryCycles);
     Ferrox::validator::PluginValidator validator(bundle);
     for (const auto& [member, value] : counts)
         validator.*member = value;
