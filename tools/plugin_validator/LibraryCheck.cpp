@@ -99,7 +99,12 @@ int countWholeFiles(const juce::File& folder, const juce::String& pattern)
 
 juce::File installLibrary(const LibrarySize& size, juce::String& error)
 {
-    const auto root = juce::File::createTempFile("brevant-library");
+    // Inside a redirected home, whoever removes the home removes the library too, even after an abort.
+    const char* home = std::getenv("BREVANT_HOME_DIR");
+    const bool homeRedirected = home != nullptr && *home != '\0';
+    const auto root = (homeRedirected ? juce::File(juce::String::fromUTF8(home))
+                                      : juce::File::getSpecialLocation(juce::File::tempDirectory))
+                          .getNonexistentChildFile("brevant-library", "");
     if (!root.createDirectory())
     {
         error = "cannot make " + root.getFullPathName();
@@ -112,8 +117,7 @@ juce::File installLibrary(const LibrarySize& size, juce::String& error)
     };
     // A home the caller redirected (say, one with the shared data installed) is kept; the documents, where the
     // library lives, are always fresh.
-    const char* home = std::getenv("BREVANT_HOME_DIR");
-    if (home == nullptr || *home == '\0')
+    if (!homeRedirected)
     {
         for (const char* name : { "BREVANT_USER_DATA_DIR", "BREVANT_COMMON_DATA_DIR", "BREVANT_TEMP_DIR" })
             (void)unsetenv(name);

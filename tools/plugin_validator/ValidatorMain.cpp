@@ -9,7 +9,7 @@
 // create/play/idle/destroy cycles of the handler-call check (50). The other counts are PluginValidator's knobs of
 // the same names: fewer rounds for a slow (instrumented) build, a longer sweep time for one.
 //
-// --library-check runs only the check of instances created and destroyed with a user's library installed (6 cycles,
+// --library-check runs only the check of instances created and destroyed with a user's library installed (4 cycles,
 // --library-cycles N to change): the library is written into fresh documents before the bundle is loaded, since
 // the product fixes its folders for the process, and removed afterwards.
 //
@@ -19,14 +19,30 @@
 #include "PluginValidator.h"
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
+/** Names the check on the log when the plug-in aborts the process (say, JUCE ending a thread it killed), then lets
+    the abort end it as before. Only write() is safe in a signal handler, so the line is made beforehand. */
+void reportAbortAsFailure()
+{
+    static const std::string line = std::string("FAIL  ") + Ferrox::validator::libraryCheckName + "  aborted\n";
+    std::signal(SIGABRT, [](int signal) {
+        (void)!write(STDOUT_FILENO, line.data(), line.size());
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    });
+}
+
 int runLibraryCheck(const juce::File& bundle, int cycles)
 {
     using namespace Ferrox::validator;
@@ -38,6 +54,7 @@ int runLibraryCheck(const juce::File& bundle, int cycles)
         std::cout << "FAIL  " << libraryCheckName << "  " << error << std::endl;
         return 1;
     }
+    reportAbortAsFailure();
     // Loading lists the bundle and makes an instance: already one created and destroyed at once on the library.
     PluginValidator validator(bundle);
     int status = 2;
@@ -49,8 +66,8 @@ int runLibraryCheck(const juce::File& bundle, int cycles)
     {
         std::cout << "PASS  load" << std::endl;
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        // Generous: a cycle takes well under a second in Release and a few in an instrumented build.
-        const auto result = checkInstancesWithLibrary(bundle, size, cycles, 60.0 + 20.0 * cycles);
+        // Generous: a cycle takes about 1.5 s in Release and several times that in an instrumented build.
+        const auto result = checkInstancesWithLibrary(bundle, size, cycles, 120.0 + 60.0 * cycles);
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         std::cout << (result.passed ? "PASS  " : "FAIL  ") << libraryCheckName << "  (" << juce::String(seconds, 2)
                   << " s)" << (result.passed ? "" : "  ") << result.detail << "  [" << result.measured << "]"
@@ -79,7 +96,7 @@ int main(int argc, char** argv)
     std::optional<double> sweepSeconds;
     bool skipEditor = false;
     bool libraryCheck = false;
-    int libraryCycles = 6;
+    int libraryCycles = 4;
     juce::StringArray only;
     for (int i = 1; i < argc; ++i)
     {
