@@ -31,6 +31,8 @@
 //             restore that misses what a prepare derives
 //   "fade"    reset() during the echo switch's fade ends the fade where it got to: the echo keeps that level for
 //             good, though the switch has moved
+//   "library" a thread started by the constructor reads every file of the user's documents, never looking at its
+//             exit flag, and the destructor stops it with a time-out: with a library installed, JUCE kills it
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -82,6 +84,30 @@ private:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> attachments;
 };
 
+class LibraryReader : public juce::Thread
+{
+public:
+    LibraryReader()
+        : juce::Thread("Broken Library Reader")
+    {
+        startThread();
+    }
+
+    ~LibraryReader() override { stopThread(100); }
+
+    void run() override
+    {
+        const juce::File documents(juce::SystemStats::getEnvironmentVariable("BREVANT_DOCUMENTS_DIR", {}));
+        if (documents.getFullPathName().isEmpty())
+            return;
+        for (const auto& file : documents.findChildFiles(juce::File::findFiles, true))
+        {
+            (void)file.loadFileAsString();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
 class BrokenPlugin : public juce::AudioProcessor,
                      private juce::AudioProcessorParameter::Listener,
                      private juce::Timer
@@ -125,6 +151,8 @@ public:
         }
         if (mode == "gesture")
             startTimer(50);
+        if (mode == "library")
+            libraryReader = std::make_unique<LibraryReader>();
     }
 
     ~BrokenPlugin() override
@@ -494,6 +522,7 @@ private:
     int rampPosition = rampLength;
     bool repeatPending = false;
     std::thread repeater;
+    std::unique_ptr<LibraryReader> libraryReader;
 };
 } // namespace
 
