@@ -38,6 +38,8 @@
 //   "untold"  the echo switched on moves the gain by itself a little later, telling no one: the host never hears
 //   "reset-move" parameter changes are built on a thread of its own 20 ms after they arrive, as a response is, and
 //             reset() leaves a change still waiting there: after a reset right after a move the old gain plays on
+//   "library" a thread started by the constructor reads every file of the user's documents, never looking at its
+//             exit flag, and the destructor stops it with a time-out: with a library installed, JUCE kills it
 // The validator's tests load it once per mode and expect the matching check to fail.
 #include "platform/WindowSystem.h"
 
@@ -89,6 +91,30 @@ private:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> attachments;
 };
 
+class LibraryReader : public juce::Thread
+{
+public:
+    LibraryReader()
+        : juce::Thread("Broken Library Reader")
+    {
+        startThread();
+    }
+
+    ~LibraryReader() override { stopThread(100); }
+
+    void run() override
+    {
+        const juce::File documents(juce::SystemStats::getEnvironmentVariable("BREVANT_DOCUMENTS_DIR", {}));
+        if (documents.getFullPathName().isEmpty())
+            return;
+        for (const auto& file : documents.findChildFiles(juce::File::findFiles, true))
+        {
+            (void)file.loadFileAsString();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
 class BrokenPlugin : public juce::AudioProcessor,
                      private juce::AudioProcessorParameter::Listener,
                      private juce::Timer
@@ -134,6 +160,8 @@ public:
             startTimer(50);
         if (movesGainWithEcho())
             startTimer(10);
+        if (mode == "library")
+            libraryReader = std::make_unique<LibraryReader>();
     }
 
     ~BrokenPlugin() override
@@ -543,6 +571,7 @@ private:
     std::thread repeater;
 
     bool echoWasOn = false;
+    std::unique_ptr<LibraryReader> libraryReader;
 };
 } // namespace
 
