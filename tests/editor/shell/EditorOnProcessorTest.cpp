@@ -214,6 +214,46 @@ protected:
         return trace;
     }
 
+    /** The views of the amp device page, where an amp-only trace plays through the two cabinet slots. */
+    struct AmpTraceViews
+    {
+        AmplifierComponent* amp = nullptr;
+        CabinetV2View* cabinets = nullptr;
+        PresetInfoComponent* info = nullptr;
+
+        /** The views' own refreshes, as the editor's timer drives them on screen (this editor has no window). */
+        void refresh()
+        {
+            amp->refreshAll();
+            cabinets->refreshAll();
+            info->refreshAll();
+        }
+    };
+
+    /** The core pack's welcome preset, the editor on the amp page, then an amp-only trace loaded over it. */
+    void openAmpTraceViews(AmpTraceViews& views)
+    {
+        Ferrox::Result result(true, Ferrox::String("OK"));
+        ASSERT_TRUE(processor
+                        ->loadPackPreset(result, Ferrox::String("Brevant Core Vol 01"),
+                                         Ferrox::String("00 Welcome to Brevant"), true, false)
+                        .ok)
+            << result.message;
+        auto* e = dynamic_cast<BrevantMainEditor*>(processor->createEditorIfNeeded());
+        ASSERT_NE(e, nullptr);
+        e->showDeviceView(1);
+        e->refreshAll();
+
+        processor->loadTrace(ampTrace(), 4, true, true);
+        ASSERT_TRUE(processor->ampTraceIncludesAmp());
+        views.amp = findChild<AmplifierComponent>(*e);
+        views.cabinets = findChild<CabinetV2View>(*e);
+        ASSERT_NE(views.amp, nullptr);
+        ASSERT_NE(views.cabinets, nullptr);
+        views.info = &e->getPresetInfo();
+        views.info->resetDisplayedProgram();
+    }
+
     template <typename T>
     static T* findChild(juce::Component& parent)
     {
@@ -233,32 +273,11 @@ protected:
 TEST_F(InstalledEditorTest, AfterAnAmpTraceTheCabinetSlotsAndTheHeaderNameWhatPlaysAndFollowTheMenu)
 {
     const juce::StringArray installed { "4x12 Brit 1960A - Dyn 57", "4x12 Brit 1960A - Rib 121" };
-    Ferrox::Result result(true, Ferrox::String("OK"));
-    ASSERT_TRUE(processor
-                    ->loadPackPreset(result, Ferrox::String("Brevant Core Vol 01"),
-                                     Ferrox::String("00 Welcome to Brevant"), true, false)
-                    .ok)
-        << result.message;
-    auto* e = dynamic_cast<BrevantMainEditor*>(processor->createEditorIfNeeded());
-    ASSERT_NE(e, nullptr);
-    e->showDeviceView(1);
-    e->refreshAll();
-
-    processor->loadTrace(ampTrace(), 4, true, true);
-    ASSERT_TRUE(processor->ampTraceIncludesAmp());
-    // The views' own refreshes, as the editor's timer drives them on screen (this editor has no window).
-    auto* amp = findChild<AmplifierComponent>(*e);
-    auto* cabinets = findChild<CabinetV2View>(*e);
-    ASSERT_NE(amp, nullptr);
-    ASSERT_NE(cabinets, nullptr);
-    auto& info = e->getPresetInfo();
-    info.resetDisplayedProgram();
-    const auto refresh = [&]
-    {
-        amp->refreshAll();
-        cabinets->refreshAll();
-        info.refreshAll();
-    };
+    AmpTraceViews views;
+    ASSERT_NO_FATAL_FAILURE(openAmpTraceViews(views));
+    auto* cabinets = views.cabinets;
+    auto& info = *views.info;
+    const auto refresh = [&] { views.refresh(); };
     refresh();
     ASSERT_TRUE(cabinets->isVisible());
 
@@ -293,30 +312,11 @@ TEST_F(InstalledEditorTest, AfterAnAmpTraceTheCabinetSlotsAndTheHeaderNameWhatPl
 }
 TEST_F(InstalledEditorTest, AnExternalIRPlaysUnderItsOwnNameAndOneThatCannotPlayIsRefusedWithItsReason)
 {
-    Ferrox::Result result(true, Ferrox::String("OK"));
-    ASSERT_TRUE(processor
-                    ->loadPackPreset(result, Ferrox::String("Brevant Core Vol 01"),
-                                     Ferrox::String("00 Welcome to Brevant"), true, false)
-                    .ok)
-        << result.message;
-    auto* e = dynamic_cast<BrevantMainEditor*>(processor->createEditorIfNeeded());
-    ASSERT_NE(e, nullptr);
-    e->showDeviceView(1);
-    e->refreshAll();
-    processor->loadTrace(ampTrace(), 4, true, true);
-    ASSERT_TRUE(processor->ampTraceIncludesAmp());
-    auto* amp = findChild<AmplifierComponent>(*e);
-    auto* cabinets = findChild<CabinetV2View>(*e);
-    ASSERT_NE(amp, nullptr);
-    ASSERT_NE(cabinets, nullptr);
-    auto& info = e->getPresetInfo();
-    info.resetDisplayedProgram();
-    const auto refresh = [&]
-    {
-        amp->refreshAll();
-        cabinets->refreshAll();
-        info.refreshAll();
-    };
+    AmpTraceViews views;
+    ASSERT_NO_FATAL_FAILURE(openAmpTraceViews(views));
+    auto* cabinets = views.cabinets;
+    auto& info = *views.info;
+    const auto refresh = [&] { views.refresh(); };
 
     Ferrox::test::TemporaryFolder folder;
     const juce::File loaded(folder.child("Loaded.wav")), upper(folder.child("Upper Case.WAV"));
