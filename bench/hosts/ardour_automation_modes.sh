@@ -3,8 +3,7 @@
 # automated in a given automation mode while the plug-in changes that parameter by itself, and counts the runs
 # that end normally against those that crash or hang. Each run has a fresh home with the shared data installed
 # (tests/with_shipped_data.sh). Needs Ardour 7 (Debian's `ardour` package) and a Release build of the targets
-# brevant_plugin_VST3 and brevant_shared_data; it is
-# a measurement a developer runs by hand, never part of a test or CI.
+# brevant_plugin_VST3 and brevant_shared_data; a measurement a developer runs by hand, never part of a test or CI.
 #   bench/hosts/ardour_automation_modes.sh <build folder> <scenario> [runs]
 # Scenarios (the target is automated in the mode, the trigger 0 -> 1 at 0.5 s in Play):
 #   touch|latch|write|play  target "Effects Status" = 0, trigger "Delay Status": the plug-in switches the
@@ -14,7 +13,7 @@
 #                           comparison: what the host records of a change of its own)
 #   midi                    target "Output Level" in Touch, a controller bound to it in the global MIDI bindings
 #                           arrives every 0.1 s (bench/hosts/cc_generator.lua, a Lua DSP before the plug-in)
-# Prints one line a run (exit status, what the host's automation list and control hold after the pass) and a tally.
+# Prints one line a run (how it ended, the host's automation list and value after the pass) and a tally.
 # Logs stay in $AM_LOGS (default /tmp/ardour_automation_modes); AM_GDB=1 adds a backtrace of a crash to them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
