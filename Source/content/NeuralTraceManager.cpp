@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -192,34 +193,6 @@ struct ReadTrace
     Ferrox::String key;
     bool fromFile;
 };
-
-/** A bank object of one stand-in program per name, in order: a bank read from an object takes all its members
-    in one batch, where adding them one by one would look every name up among those before it. */
-Ferrox::Variant bankOfNames(const Ferrox::String& bankName, const std::vector<const ReadTrace*>& traces,
-                            int currentIndex, const Ferrox::ApplicationDescriptor& descriptor)
-{
-    Ferrox::Variant application(Ferrox::Variant::Type::object);
-    application.getObjectReference().setValue("Name", Ferrox::Variant(descriptor.getDisplayName()));
-    Ferrox::Variant attributes(Ferrox::Variant::Type::object);
-    attributes.getObjectReference().setValue("Version", Ferrox::Variant(descriptor.getVersionNumber()));
-    Ferrox::Variant programs(Ferrox::Variant::Type::array);
-    programs.getArrayReference().ensureStorageAllocated((int)traces.size());
-    for (const auto* trace : traces)
-    {
-        Ferrox::Variant program(Ferrox::Variant::Type::object);
-        program.getObjectReference().setValue("Name", Ferrox::Variant(trace->program.getName()));
-        program.getObjectReference().setValue("Parameters", Ferrox::Variant(Ferrox::Variant::Type::array));
-        programs.getArrayReference().add(program);
-    }
-    Ferrox::Variant bank(Ferrox::Variant::Type::object);
-    auto& members = bank.getObjectReference();
-    members.setValue("Name", Ferrox::Variant(bankName));
-    members.setValue("Application", std::move(application));
-    members.setValue("Attributes", std::move(attributes));
-    members.setValue("Programs", std::move(programs));
-    members.setValue("Default Program", Ferrox::Variant(currentIndex));
-    return bank;
-}
 
 } // namespace
 
@@ -437,21 +410,25 @@ bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                       { return std::strcmp(a->key.toUTF8(), b->key.toUTF8()) < 0; });
             const auto current = std::find(order.begin(), order.end(), &traces.front());
 
-            // Read in place: a bank added to the aggregator is copied, and this one holds a program per trace.
+            // Filled in place: a bank added to the aggregator is copied, and this one holds a program per trace. Its
+            // own copy of the template goes, since the template joins the traces in its sorted place.
             const int added =
                 loaded.addOrReplaceProgramBank(Ferrox::ProgramBank(folderName, defaultProgram, descriptor), false);
             auto* stored = loaded.getProgramBank(added);
-            if (stored == nullptr ||
-                !stored->readFromJSON(bankOfNames(folderName, order, (int)(current - order.begin()), descriptor),
-                                      nullptr)
-                     .ok)
+            if (stored == nullptr)
                 continue;
+            stored->removeProgram(0);
+            std::vector<std::unique_ptr<Ferrox::Program>> members;
+            members.reserve(order.size());
+            for (const auto* trace : order)
+                members.push_back(std::make_unique<Ferrox::Program>(trace->program));
+            (void)stored->addOrReplacePrograms(std::move(members));
+            (void)stored->setCurrentProgramIndex((int)(current - order.begin()));
             // Each trace keeps the version its file gave; the template takes the bank's.
             for (int i = 0; i < (int)order.size(); ++i)
                 if (auto* p = stored->getProgram(i))
                 {
                     const ReadTrace& trace = *order[(size_t)i];
-                    *p = trace.program;
                     p->setBank(folderName, trace.fromFile ? trace.program.getVersion() : stored->getVersion());
                 }
         }

@@ -208,6 +208,38 @@ TEST_F(ProgramFilesTest, LoadingNProgramsFoldsEachNameABoundedNumberOfTimes)
               count + 1);
 }
 
+// A loaded program holds its values and shares every description with the template: a load that copied the
+// template per program would need its whole description set again for each file.
+TEST_F(ProgramFilesTest, LoadedProgramsShareTheTemplatesDescriptions)
+{
+    ProgramBank bank(String("Rock"), templateProgram, descriptor);
+    for (const char* name : { "Lead", "Clean", "Crunch" })
+    {
+        writeProgram(std::string("Presets/Rock/") + name + ".bvup", program(name, "Rock", 1000, 0.25f));
+        bank.addOrReplaceProgram(program(name, "Rock", 1000, 0.25f), false);
+    }
+    writeBank("Banks/Rock.bvbk", bank);
+
+    ProgramBankAggregator fromBankFiles(descriptor);
+    ProgramFiles::loadProgramFiles(aggregator, path("Presets"), String(".bvup"), String("Rock"), templateProgram,
+                                   nullptr);
+    ProgramFiles::loadProgramBanks(fromBankFiles, path("Banks"), String(".bvbk"), String("Rock"), templateProgram,
+                                   nullptr);
+
+    for (const auto* loaded : { &aggregator, &fromBankFiles })
+    {
+        const auto* rock = loaded->getProgramBank(loaded->indexOfProgramBank(String("Rock")));
+        ASSERT_NE(rock, nullptr);
+        ASSERT_EQ(rock->getNumPrograms(), 4);
+        for (int p = 0; p < rock->getNumPrograms(); ++p)
+            for (int i = 0; i < templateProgram.getNumParameters(); ++i)
+                EXPECT_TRUE(rock->getProgram(p)->getParameter(i)->sharesDescriptionWith(
+                    *templateProgram.getParameter(i)))
+                    << rock->getProgram(p)->getName().toUTF8() << " " << i;
+        EXPECT_EQ(rock->getProgram(rock->indexOfProgram(String("Lead")))->getParameterValue(0), 0.25f);
+    }
+}
+
 TEST_F(ProgramFilesTest, AReadOnlyProgramKeepsItsOwnName)
 {
     Program locked = program("lead 2", "Rock", 1000);
