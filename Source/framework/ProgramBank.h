@@ -53,6 +53,9 @@ public:
 
     ProgramBank(const ProgramBank& other);
     ProgramBank& operator=(const ProgramBank& other);
+    /** Takes the other bank's programs (the same objects, not copies); the other bank is left without programs. */
+    ProgramBank(ProgramBank&& other);
+    ProgramBank& operator=(ProgramBank&& other);
     virtual ~ProgramBank();
 
     /** Names equal ignoring case. */
@@ -144,6 +147,7 @@ public:
 
 private:
     void copyProgramsFrom(const ProgramBank& other);
+    void takeProgramsFrom(ProgramBank& other);
     Program* makeMember(const Program& p) const;
     /** Appends new members in one pass of the set's duplicate check; the set takes them all (each is new). */
     void addMembers(const Array<Program*>& members);

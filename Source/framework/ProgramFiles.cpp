@@ -200,7 +200,7 @@ void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, con
                 }
             }
             scratch.sortPrograms();
-            aggregator.addOrReplaceProgramBank(scratch, false);
+            aggregator.addOrReplaceProgramBank(std::move(scratch), false);
         }
     }
     chooseCurrentBank(aggregator, defaultBankName, templateProgram);
@@ -257,11 +257,12 @@ void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, con
                 bank.getProgram(indices[i])->setBank(bankName, fileVersions[i]);
             bank.sortPrograms();
 
-            // The bank takes a copy, which gives every program the bank's version: each takes its file's back.
-            const int stored = aggregator.addOrReplaceProgramBank(bank, false);
+            // The programs move into the list (a copy would hold them twice) and take the stored bank's name,
+            // which a bank replaced in place keeps; each keeps its file's version.
+            const int stored = aggregator.addOrReplaceProgramBank(std::move(bank), false);
             if (auto* storedBank = aggregator.getProgramBank(stored))
-                for (int i = 0; i < storedBank->getNumPrograms() && i < bank.getNumPrograms(); ++i)
-                    storedBank->getProgram(i)->setBank(storedBank->getName(), bank.getProgram(i)->getVersion());
+                for (int i = 0; i < storedBank->getNumPrograms(); ++i)
+                    storedBank->getProgram(i)->setBank(storedBank->getName(), storedBank->getProgram(i)->getVersion());
         }
     }
     chooseCurrentBank(aggregator, defaultBankName, templateProgram);
