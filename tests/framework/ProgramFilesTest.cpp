@@ -288,6 +288,38 @@ TEST_F(ProgramFilesTest, BankFilesLoadAndReplaceBanksOfTheSameName)
     EXPECT_EQ(bank->indexOfProgram(String("Alpha")), -1);
 }
 
+// The root's program list is counted before the file is parsed: the parsed document would cost about ten times
+// the text. The first file is cut short after its list, so only a count ahead of the parse can name the reason;
+// the second holds a long "Programs" list in its metadata and brackets in a name, and loads.
+TEST_F(ProgramFilesTest, ABankFileOfTooManyProgramsIsRefusedBeforeItIsParsed)
+{
+    const std::string head = R"({ "Name" : "NAME", )" + std::string(R"("Application" : { "Name" : "Qorvane Brevant" }, )");
+    const auto named = [&head](const std::string& name)
+    { return std::string(head).replace(head.find("NAME"), 4, name); };
+    std::string huge = named("Huge") + R"("Programs" : [ )";
+    for (int i = 0; i <= ProgramBank::maximumPrograms; ++i)
+        huge += i > 0 ? ", {}" : "{}";
+    writeText("Banks/Huge.bvbk", huge + R"( ], "Default Program" : 0 )");
+
+    std::string nested = named("Nested") + R"("Programs" : [ { "Name" : "a ],[{\"}", "Parameters" : [ ] } ], )" +
+                         R"("Metadata" : { "Programs" : [ 0)";
+    for (int i = 0; i < ProgramBank::maximumPrograms; ++i)
+        nested += ", 0";
+    writeText("Banks/Nested.bvbk", nested + R"( ] } })");
+
+    testing::internal::CaptureStdout();
+    ProgramFiles::loadProgramBanks(aggregator, path("Banks"), String(".bvbk"), String("Default"), templateProgram,
+                                   nullptr);
+    const auto printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Huge.bvbk': Program bank holds too many programs to load (200001, at most 200000)."),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(aggregator.indexOfProgramBank(String("Huge")), -1);
+    const auto& loaded = bankNamed("Nested");
+    ASSERT_EQ(loaded.getNumPrograms(), 1);
+    EXPECT_EQ(loaded.getProgram(0)->getName(), String("a ],[{\"}"));
+}
+
 // A file above its reader's cap is skipped unread; the JSON text ends at the first NUL, so zeros past the text
 // (a sparse file, nothing written) make a file of any size that parses when it is read.
 TEST_F(ProgramFilesTest, FilesAboveTheirCapAreSkippedUnread)
