@@ -108,8 +108,9 @@ public:
         themselves as members (each takes the bank's name and version). Returns each one's index. */
     std::vector<int> addOrReplacePrograms(std::vector<std::unique_ptr<Program>> newPrograms);
 
-    /** The most programs a bank read from JSON holds. Each one costs a few kilobytes in memory however little
-        of it the file spells out, so a bank of more is refused with tooManyProgramsMessage before any is made. */
+    /** The most programs a bank read from JSON holds. Each one holds a value and a default for every parameter
+        of the template however little of it the file spells out, so a bank of more is refused with
+        tooManyProgramsMessage before any is made (and a bank file before it is parsed). */
     static constexpr int maximumPrograms = 200000;
 
     /** The failure of readFromJSON() for a bank of more than maximumPrograms programs. */
