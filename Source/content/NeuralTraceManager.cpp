@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -188,38 +189,11 @@ private:
 /** One trace of a folder being read: the program, its name key and whether a file gave it (its version kept). */
 struct ReadTrace
 {
-    Ferrox::Program program;
+    // Held by pointer so that the bank takes the object itself: a copy would hold every trace twice.
+    std::unique_ptr<Ferrox::Program> program;
     Ferrox::String key;
     bool fromFile;
 };
-
-/** A bank object of one stand-in program per name, in order: a bank read from an object takes all its members
-    in one batch, where adding them one by one would look every name up among those before it. */
-Ferrox::Variant bankOfNames(const Ferrox::String& bankName, const std::vector<const ReadTrace*>& traces,
-                            int currentIndex, const Ferrox::ApplicationDescriptor& descriptor)
-{
-    Ferrox::Variant application(Ferrox::Variant::Type::object);
-    application.getObjectReference().setValue("Name", Ferrox::Variant(descriptor.getDisplayName()));
-    Ferrox::Variant attributes(Ferrox::Variant::Type::object);
-    attributes.getObjectReference().setValue("Version", Ferrox::Variant(descriptor.getVersionNumber()));
-    Ferrox::Variant programs(Ferrox::Variant::Type::array);
-    programs.getArrayReference().ensureStorageAllocated((int)traces.size());
-    for (const auto* trace : traces)
-    {
-        Ferrox::Variant program(Ferrox::Variant::Type::object);
-        program.getObjectReference().setValue("Name", Ferrox::Variant(trace->program.getName()));
-        program.getObjectReference().setValue("Parameters", Ferrox::Variant(Ferrox::Variant::Type::array));
-        programs.getArrayReference().add(program);
-    }
-    Ferrox::Variant bank(Ferrox::Variant::Type::object);
-    auto& members = bank.getObjectReference();
-    members.setValue("Name", Ferrox::Variant(bankName));
-    members.setValue("Application", std::move(application));
-    members.setValue("Attributes", std::move(attributes));
-    members.setValue("Programs", std::move(programs));
-    members.setValue("Default Program", Ferrox::Variant(currentIndex));
-    return bank;
-}
 
 } // namespace
 
@@ -399,7 +373,8 @@ bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
 
             // The bank's template is its first member until a file of its name replaces it in place.
             std::vector<ReadTrace> traces;
-            traces.push_back({ defaultProgram, defaultProgram.getName().toLowerCase(), false });
+            traces.push_back(
+                { std::make_unique<Ferrox::Program>(defaultProgram), defaultProgram.getName().toLowerCase(), false });
             NameIndex byName(probes);
             (void)byName.findOrAdd(traces.front().key, 0);
             for (const auto& file : sortedChildren(bankFolder))
@@ -413,14 +388,14 @@ bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
                 if (!text.startsWithChar('{') || !Ferrox::JSON::parse(Ferrox::String(text), json).ok)
                     continue;
                 Ferrox::dropControlCharacters(json);
-                Ferrox::Program program(defaultProgram);
-                if (!program.readFromJSON(upgradeLegacyTraceJSON(json), nullptr).ok)
+                auto program = std::make_unique<Ferrox::Program>(defaultProgram);
+                if (!program->readFromJSON(upgradeLegacyTraceJSON(json), nullptr).ok)
                     continue;
                 const Ferrox::String fileName(file.getFileNameWithoutExtension());
-                if (!(program.getName() == fileName))
-                    program.setName(fileName);
-                if (!(program.getBankName() == folderName))
-                    program.setBankName(folderName);
+                if (!(program->getName() == fileName))
+                    program->setName(fileName);
+                if (!(program->getBankName() == folderName))
+                    program->setBankName(folderName);
                 Ferrox::String key = fileName.toLowerCase();
                 if (const int earlier = byName.findOrAdd(key, (int)traces.size()); earlier >= 0)
                     traces[(size_t)earlier] = { std::move(program), std::move(key), true };
@@ -429,31 +404,37 @@ bool NeuralTraceManager::loadTraceBanks(const juce::File& folder, const juce::St
             }
 
             // The keys are unique, so this is the order of sortPrograms() (names compared ignoring case).
-            std::vector<const ReadTrace*> order;
+            std::vector<ReadTrace*> order;
             order.reserve(traces.size());
-            for (const auto& trace : traces)
+            for (auto& trace : traces)
                 order.push_back(&trace);
             std::sort(order.begin(), order.end(), [](const ReadTrace* a, const ReadTrace* b)
                       { return std::strcmp(a->key.toUTF8(), b->key.toUTF8()) < 0; });
             const auto current = std::find(order.begin(), order.end(), &traces.front());
 
-            // Read in place: a bank added to the aggregator is copied, and this one holds a program per trace.
+            // Filled in place, taking the traces themselves: a copy would hold each twice. Its
+            // own copy of the template goes, since the template joins the traces in its sorted place.
             const int added =
                 loaded.addOrReplaceProgramBank(Ferrox::ProgramBank(folderName, defaultProgram, descriptor), false);
             auto* stored = loaded.getProgramBank(added);
-            if (stored == nullptr ||
-                !stored->readFromJSON(bankOfNames(folderName, order, (int)(current - order.begin()), descriptor),
-                                      nullptr)
-                     .ok)
+            if (stored == nullptr)
                 continue;
+            stored->removeProgram(0);
             // Each trace keeps the version its file gave; the template takes the bank's.
+            std::vector<int> versions;
+            std::vector<std::unique_ptr<Ferrox::Program>> members;
+            versions.reserve(order.size());
+            members.reserve(order.size());
+            for (auto* trace : order)
+            {
+                versions.push_back(trace->fromFile ? trace->program->getVersion() : stored->getVersion());
+                members.push_back(std::move(trace->program));
+            }
+            (void)stored->addOrReplacePrograms(std::move(members));
+            (void)stored->setCurrentProgramIndex((int)(current - order.begin()));
             for (int i = 0; i < (int)order.size(); ++i)
                 if (auto* p = stored->getProgram(i))
-                {
-                    const ReadTrace& trace = *order[(size_t)i];
-                    *p = trace.program;
-                    p->setBank(folderName, trace.fromFile ? trace.program.getVersion() : stored->getVersion());
-                }
+                    p->setBank(folderName, versions[(size_t)i]);
         }
 
         if (const int index = loaded.indexOfProgramBank(Ferrox::String(bankName)); index >= 0)

@@ -474,6 +474,11 @@ String String::normalised(const char* utf8)
 {
     if (utf8 == nullptr)
         return {};
+    // ASCII is its own normal form: the round trip through code points would take five times the text's size
+    // (a large file read whole peaked there).
+    const auto numBytes = std::strlen(utf8);
+    if (std::all_of(utf8, utf8 + numBytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return adopt(copyBytes(utf8, numBytes));
     return adopt(codePointsToUTF8(utf8ToCodePoints(utf8).get()).release());
 }
 

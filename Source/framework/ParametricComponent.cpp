@@ -66,36 +66,35 @@ String ParametricComponent::ParameterDescription::getValueText(float valueInUnit
 }
 
 //==============================================================================
-ParametricComponent::Parameter::Parameter(const String& parameterName, float initialValue, float initialDefault,
-                                          const ParameterDescription& parameterDescription)
+ParametricComponent::Parameter::Shared::Shared(const String& parameterName,
+                                              const ParameterDescription& parameterDescription)
     : name(parameterName)
-    , value(initialValue)
-    , defaultValue(initialDefault)
     , description(parameterDescription)
 {
     description.nameRef = &name;
 }
 
-ParametricComponent::Parameter::Parameter(const Parameter& other)
-    : name(other.name)
-    , value(other.value)
-    , defaultValue(other.defaultValue)
-    , description(other.description)
+ParametricComponent::Parameter::Shared::Shared(const Shared& other)
+    : Shared(other.name, other.description)
 {
-    description.nameRef = &name;
 }
 
-ParametricComponent::Parameter& ParametricComponent::Parameter::operator=(const Parameter& other)
+ParametricComponent::Parameter::Parameter(const String& parameterName, float initialValue, float initialDefault,
+                                          const ParameterDescription& parameterDescription)
+    : name(parameterName)
+    , value(initialValue)
+    , defaultValue(initialDefault)
+    , shared(std::make_shared<Shared>(parameterName, parameterDescription))
 {
-    if (this != &other)
-    {
-        name = other.name;
-        value = other.value;
-        defaultValue = other.defaultValue;
-        description = other.description;
-        description.nameRef = &name;
-    }
-    return *this;
+}
+
+ParametricComponent::ParameterDescription& ParametricComponent::Parameter::editDescription()
+{
+    // The owner serialises access to this parameter, so no copy of it appears while the count is read; a count
+    // that another owner is lowering at the same moment only costs a needless copy.
+    if (shared.use_count() > 1)
+        shared = std::make_shared<Shared>(*shared);
+    return shared->description;
 }
 
 //==============================================================================
@@ -193,37 +192,37 @@ void ParametricComponent::setDefaultValue(int index, float v)
 void ParametricComponent::setRange(const String& name, const ParameterRange& range)
 {
     if (auto* parameter = findParameter(name))
-        parameter->description.range = range;
+        parameter->editDescription().range = range;
 }
 
 void ParametricComponent::setRange(int index, const ParameterRange& range)
 {
     if (auto* parameter = findParameter(index))
-        parameter->description.range = range;
+        parameter->editDescription().range = range;
 }
 
 void ParametricComponent::setValueInUnits(const String& name, float v)
 {
     if (auto* parameter = findParameter(name))
-        setValue(name, parameter->description.range.toNormalised(v, true));
+        setValue(name, parameter->getDescription().range.toNormalised(v, true));
 }
 
 void ParametricComponent::setValueInUnits(int index, float v)
 {
     if (auto* parameter = findParameter(index))
-        setValue(index, parameter->description.range.toNormalised(v, true));
+        setValue(index, parameter->getDescription().range.toNormalised(v, true));
 }
 
 void ParametricComponent::addFlags(const String& name, std::uint64_t flags)
 {
     if (auto* parameter = findParameter(name))
-        parameter->description.flags |= flags;
+        parameter->editDescription().flags |= flags;
 }
 
 void ParametricComponent::addFlags(int index, std::uint64_t flags)
 {
     if (auto* parameter = findParameter(index))
-        parameter->description.flags |= flags;
+        parameter->editDescription().flags |= flags;
 }
 
 void ParametricComponent::setMetadata(const String& key, const Variant& v)
@@ -296,10 +295,11 @@ void ParametricComponent::addParameter(int index, const String& name, float defa
     if (!intoEmptySet && !isValidParameterIndex(index))
         return;
 
-    auto* parameter = new Parameter(name, defaultValue, defaultValue, description);
-    parameter->description.displayName = displayName.isNullOrEmpty() ? name : displayName;
-    parameter->description.meta = meta;
-    parameter->description.versionHint = versionHint;
+    ParameterDescription described(description);
+    described.displayName = displayName.isNullOrEmpty() ? name : displayName;
+    described.meta = meta;
+    described.versionHint = versionHint;
+    auto* parameter = new Parameter(name, defaultValue, defaultValue, described);
 
     if (intoEmptySet)
         parameters.add(parameter);
@@ -324,7 +324,7 @@ const String& ParametricComponent::getParameterName(int index) const noexcept
 const String& ParametricComponent::getParameterDisplayName(int index) const noexcept
 {
     const auto* parameter = findParameter(index);
-    return parameter != nullptr ? parameter->description.displayName : String::empty;
+    return parameter != nullptr ? parameter->getDescription().displayName : String::empty;
 }
 
 float ParametricComponent::getParameterValue(int index) const noexcept
@@ -342,19 +342,19 @@ float ParametricComponent::getParameterDefaultValue(int index) const noexcept
 const ParametricComponent::ParameterDescription& ParametricComponent::getParameterDescription(int index) const noexcept
 {
     const auto* parameter = findParameter(index);
-    return parameter != nullptr ? parameter->description : defaultDescription();
+    return parameter != nullptr ? parameter->getDescription() : defaultDescription();
 }
 
 const ParameterRange& ParametricComponent::getParameterRange(int index) const noexcept
 {
     const auto* parameter = findParameter(index);
-    return parameter != nullptr ? parameter->description.range : defaultRange();
+    return parameter != nullptr ? parameter->getDescription().range : defaultRange();
 }
 
 std::uint64_t ParametricComponent::getParameterFlags(int index) const noexcept
 {
     const auto* parameter = findParameter(index);
-    return parameter != nullptr ? parameter->description.flags : 0;
+    return parameter != nullptr ? parameter->getDescription().flags : 0;
 }
 
 int ParametricComponent::indexOfParameter(const String& name) const noexcept
@@ -368,7 +368,7 @@ int ParametricComponent::indexOfParameter(const String& name) const noexcept
 float ParametricComponent::getParameterDefaultValueInUnits(int index) const noexcept
 {
     const auto* parameter = findParameter(index);
-    return parameter != nullptr ? parameter->description.range.fromNormalised(parameter->defaultValue) : 0.0f;
+    return parameter != nullptr ? parameter->getDescription().range.fromNormalised(parameter->defaultValue) : 0.0f;
 }
 
 const ParametricComponent::Parameter* ParametricComponent::getParameter(int index) const noexcept

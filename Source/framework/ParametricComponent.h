@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Ferrox
 {
@@ -63,18 +64,42 @@ public:
         int versionHint = 1;
     };
 
-    /** One parameter; its description's nameRef always points at its own name. */
+    /** One parameter: its own name and values, and a description that copies share until one of them changes
+        it (a program of a bank holds little more than its values). The description's nameRef points at the
+        name the description was made with, which equals the parameter's. */
     class Parameter
     {
     public:
         Parameter(const String& name, float value, float defaultValue, const ParameterDescription& description);
-        Parameter(const Parameter& other);
-        Parameter& operator=(const Parameter& other);
+        Parameter(const Parameter& other) = default;
+        Parameter& operator=(const Parameter& other) = default;
+
+        [[nodiscard]] const ParameterDescription& getDescription() const noexcept { return shared->description; }
+        /** The description to change, made this parameter's own first if it is shared. */
+        [[nodiscard]] ParameterDescription& editDescription();
+        /** True when both parameters read one description object. */
+        [[nodiscard]] bool sharesDescriptionWith(const Parameter& other) const noexcept
+        {
+            return shared == other.shared;
+        }
 
         String name;
         float value;
         float defaultValue;
-        ParameterDescription description;
+
+    private:
+        struct Shared
+        {
+            Shared(const String& parameterName, const ParameterDescription& parameterDescription);
+            Shared(const Shared& other);
+            Shared& operator=(const Shared&) = delete;
+
+            String name;
+            ParameterDescription description;
+        };
+
+        // Never changed while shared: editDescription() copies it first.
+        std::shared_ptr<Shared> shared;
     };
 
     /** A metadata value with its default and flags; `name` equals its key. */

@@ -357,7 +357,7 @@ void Program::writeToJSON(Variant& object) const
     Variant entries(Variant::Type::array);
     for (const auto* parameter : parameters)
     {
-        if ((parameter->description.flags & NotStored) != 0)
+        if ((parameter->getDescription().flags & NotStored) != 0)
             continue;
         Variant entry(Variant::Type::object);
         entry.getObjectReference().setValue(parameter->name, Variant(double(parameter->value)));

@@ -78,6 +78,45 @@ ProgramBank& ProgramBank::operator=(const ProgramBank& other)
     return *this;
 }
 
+// A bank moves when the list of banks grows or takes one in: copying would hold every program twice meanwhile.
+ProgramBank::ProgramBank(ProgramBank&& other)
+    : name(other.name)
+    , version(other.version)
+    , programs(16)
+    , defaultProgram(other.defaultProgram)
+    , currentProgramIndex(other.currentProgramIndex)
+    , metadata(other.metadata)
+    , descriptor(other.descriptor)
+    , readOnly(other.readOnly)
+{
+    takeProgramsFrom(other);
+}
+
+ProgramBank& ProgramBank::operator=(ProgramBank&& other)
+{
+    if (this == &other)
+        return *this;
+    name = other.name;
+    version = other.version;
+    defaultProgram = other.defaultProgram;
+    currentProgramIndex = other.currentProgramIndex;
+    metadata = other.metadata;
+    descriptor = other.descriptor;
+    readOnly = other.readOnly;
+    programs.clear();
+    takeProgramsFrom(other);
+    return *this;
+}
+
+void ProgramBank::takeProgramsFrom(ProgramBank& other)
+{
+    const Array<Program*> taken(other.programs);
+    // truncate() releases the objects without deleting them: this bank owns them now.
+    other.programs.truncate(0);
+    other.currentProgramIndex = -1;
+    addMembers(taken);
+}
+
 ProgramBank::~ProgramBank() = default;
 
 bool ProgramBank::operator==(const ProgramBank& other) const

@@ -53,6 +53,9 @@ public:
 
     ProgramBank(const ProgramBank& other);
     ProgramBank& operator=(const ProgramBank& other);
+    /** Takes the other bank's programs (the same objects, not copies); the other bank is left without programs. */
+    ProgramBank(ProgramBank&& other);
+    ProgramBank& operator=(ProgramBank&& other);
     virtual ~ProgramBank();
 
     /** Names equal ignoring case. */
@@ -105,8 +108,9 @@ public:
         themselves as members (each takes the bank's name and version). Returns each one's index. */
     std::vector<int> addOrReplacePrograms(std::vector<std::unique_ptr<Program>> newPrograms);
 
-    /** The most programs a bank read from JSON holds. Each one costs a few kilobytes in memory however little
-        of it the file spells out, so a bank of more is refused with tooManyProgramsMessage before any is made. */
+    /** The most programs a bank read from JSON holds. Each one holds a value and a default for every parameter
+        of the template however little of it the file spells out, so a bank of more is refused with
+        tooManyProgramsMessage before any is made (and a bank file before it is parsed). */
     static constexpr int maximumPrograms = 200000;
 
     /** The failure of readFromJSON() for a bank of more than maximumPrograms programs. */
@@ -144,6 +148,7 @@ public:
 
 private:
     void copyProgramsFrom(const ProgramBank& other);
+    void takeProgramsFrom(ProgramBank& other);
     Program* makeMember(const Program& p) const;
     /** Appends new members in one pass of the set's duplicate check; the set takes them all (each is new). */
     void addMembers(const Array<Program*>& members);

@@ -153,6 +153,25 @@ int ProgramBankAggregator::addOrReplaceProgramBank(const ProgramBank& b, bool ma
     return index;
 }
 
+int ProgramBankAggregator::addOrReplaceProgramBank(ProgramBank&& b, bool makeCurrent)
+{
+    int index = indexOfProgramBank(b.getName());
+    if (index < 0)
+    {
+        // The list takes a copy of what it is given: an empty bank is added and the new one moved into its place.
+        // No bank has the new one's name, so only an existing bank of the empty one's name refuses it.
+        if (!banks.add(ProgramBank()))
+            return addOrReplaceProgramBank(static_cast<const ProgramBank&>(b), makeCurrent);
+        index = banks.size() - 1;
+        if (currentBankIndex == -1)
+            currentBankIndex = index;
+    }
+    banks.getReference(index) = std::move(b);
+    if (makeCurrent)
+        currentBankIndex = index;
+    return index;
+}
+
 void ProgramBankAggregator::removeProgramBank(int index)
 {
     if (getProgramBank(index) == nullptr)

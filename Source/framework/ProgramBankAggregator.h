@@ -57,6 +57,8 @@ public:
     /** Assigns b in place to the bank of the same name (which becomes current with `makeCurrent`), or appends it
         (current with `makeCurrent` or when there was no current bank). Returns its index. */
     int addOrReplaceProgramBank(const ProgramBank& b, bool makeCurrent);
+    /** The same, taking the bank's programs (the objects themselves, unchanged) rather than copies. */
+    int addOrReplaceProgramBank(ProgramBank&& b, bool makeCurrent);
 
     /** Removes a bank; the current index stays on the same bank, and when the current bank itself goes it stays
         on the index (the next bank) or the last bank, -1 when none is left. */

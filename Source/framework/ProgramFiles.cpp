@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Ferrox::ProgramFiles
@@ -78,6 +79,100 @@ bool readJSONFile(const File& file, Variant& root, std::int64_t maxBytes)
     const String text = in.readEntireStreamAsString();
     root = Variant(Variant::Type::object);
     return in.getStatus().ok && JSON::parse(text, root).ok;
+}
+
+/** The entries of the root object's last "Programs" array (the one a parse keeps), found by a scan that builds
+    nothing; text that is not JSON answers some count and then fails to parse. */
+std::int64_t programEntriesOf(const String& text)
+{
+    const char* at = text.toUTF8();
+    const char* const end = at + text.getNumBytes(false);
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto skipString = [&]() -> std::string_view
+    {
+        const char* start = ++at;
+        while (at < end && *at != '"')
+            at += (*at == '\\' && at + 1 < end) ? 2 : 1;
+        const std::string_view content(start, std::size_t(std::min(at, end) - start));
+        if (at < end)
+            ++at;
+        return content;
+    };
+
+    std::int64_t depth = 0;
+    std::int64_t countingDepth = -1; // the depth inside the "Programs" array being counted, or -1
+    std::int64_t entries = 0;
+    std::int64_t last = 0;
+    bool sawEntry = false;
+    while (at < end)
+    {
+        const char c = *at;
+        if (c == '"')
+        {
+            const bool isRootName = depth == 1 && countingDepth < 0;
+            const auto content = skipString();
+            if (depth == countingDepth)
+                sawEntry = true;
+            if (!isRootName || content != "Programs")
+                continue;
+            while (at < end && isSpace(*at))
+                ++at;
+            if (at >= end || *at != ':')
+                continue;
+            ++at;
+            while (at < end && isSpace(*at))
+                ++at;
+            if (at < end && *at == '[')
+            {
+                countingDepth = depth + 1;
+                entries = 0;
+                sawEntry = false;
+            }
+            else
+                last = 0;
+            continue;
+        }
+        if (c == '{' || c == '[')
+        {
+            if (depth == countingDepth)
+                sawEntry = true;
+            ++depth;
+        }
+        else if (c == '}' || c == ']')
+        {
+            if (depth == countingDepth)
+            {
+                last = sawEntry ? entries + 1 : 0;
+                countingDepth = -1;
+            }
+            --depth;
+        }
+        else if (c == ',' && depth == countingDepth)
+            ++entries;
+        else if (depth == countingDepth && !isSpace(c))
+            sawEntry = true;
+        ++at;
+    }
+    return last;
+}
+
+/** readJSONFile() of a bank file, refusing at once, with ProgramBank's text, one of more programs than a bank
+    holds: the parsed document would cost about ten times the text before the bank could count them. */
+Result readBankFile(const File& file, Variant& root)
+{
+    FileInputStream in(file);
+    if (!in.getStatus().ok || in.getTotalLength() > maxBankFileBytes)
+        return Result::failure("not readable");
+    const String text = in.readEntireStreamAsString();
+    if (!in.getStatus().ok)
+        return Result::failure("not readable");
+    if (const auto entries = programEntriesOf(text); entries > ProgramBank::maximumPrograms)
+        return Result::failure(String(ProgramBank::tooManyProgramsMessage) + " (" + String(int(entries)) +
+                               ", at most " + String(ProgramBank::maximumPrograms) + ").");
+    root = Variant(Variant::Type::object);
+    if (const auto parsed = JSON::parse(text, root); !parsed.ok)
+        return parsed;
+    return Result::success();
 }
 
 void chooseCurrentBank(ProgramBankAggregator& aggregator, const String& defaultBankName, const Program& templateProgram)
@@ -190,7 +285,14 @@ void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, con
             {
                 // The parsed file goes before the bank is copied: the two would be the peak of the load.
                 Variant root;
-                if (!readJSONFile(file, root, maxBankFileBytes))
+                const auto fileRead = readBankFile(file, root);
+                if (!fileRead.ok && fileRead.message.startsWith(ProgramBank::tooManyProgramsMessage))
+                {
+                    std::cout << "Skipped bank file '" << file.getFullPathName().toUTF8()
+                              << "': " << fileRead.message.toUTF8() << std::endl;
+                    continue;
+                }
+                if (!fileRead.ok)
                     continue;
                 if (const auto read = scratch.readFromJSON(root, handler); !read.ok)
                 {
@@ -200,7 +302,7 @@ void loadProgramBanks(ProgramBankAggregator& aggregator, const File& folder, con
                 }
             }
             scratch.sortPrograms();
-            aggregator.addOrReplaceProgramBank(scratch, false);
+            aggregator.addOrReplaceProgramBank(std::move(scratch), false);
         }
     }
     chooseCurrentBank(aggregator, defaultBankName, templateProgram);
@@ -257,11 +359,12 @@ void loadProgramFiles(ProgramBankAggregator& aggregator, const File& folder, con
                 bank.getProgram(indices[i])->setBank(bankName, fileVersions[i]);
             bank.sortPrograms();
 
-            // The bank takes a copy, which gives every program the bank's version: each takes its file's back.
-            const int stored = aggregator.addOrReplaceProgramBank(bank, false);
+            // The programs move into the list (a copy would hold them twice) and take the stored bank's name,
+            // which a bank replaced in place keeps; each keeps its file's version.
+            const int stored = aggregator.addOrReplaceProgramBank(std::move(bank), false);
             if (auto* storedBank = aggregator.getProgramBank(stored))
-                for (int i = 0; i < storedBank->getNumPrograms() && i < bank.getNumPrograms(); ++i)
-                    storedBank->getProgram(i)->setBank(storedBank->getName(), bank.getProgram(i)->getVersion());
+                for (int i = 0; i < storedBank->getNumPrograms(); ++i)
+                    storedBank->getProgram(i)->setBank(storedBank->getName(), storedBank->getProgram(i)->getVersion());
         }
     }
     chooseCurrentBank(aggregator, defaultBankName, templateProgram);
@@ -280,7 +383,7 @@ bool convertBankFilesToProgramFiles(const File& oldFolder, const String& bankExt
             continue;
         ProgramBank bank(String("Default"), templateProgram, descriptor);
         Variant root;
-        if (!readJSONFile(file, root, maxBankFileBytes) || !bank.readFromJSON(root, handler).ok)
+        if (!readBankFile(file, root).ok || !bank.readFromJSON(root, handler).ok)
             continue;
 
         // Two old banks whose names become equal share one folder; their files still never overwrite.

@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+    #include <malloc.h>
+#endif
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,6 +112,42 @@ BENCHMARK(BM_ProgramBank_AddInBulkAndSort)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+/** The heap a bank of N programs of a 200-parameter template holds, as the product's presets and traces are:
+    bytes_per_program is what one program costs beside the template (glibc's count of bytes in use). */
+void BM_ProgramBank_BytesPerProgramOfALargeTemplate(benchmark::State& state)
+{
+    const auto count = int(state.range(0));
+    const bench::LibraryApplication application;
+    Program large(String("Default"), 200, String("Qorvane Brevant"));
+    for (const char* key : { "AmpType", "TraceUserId", "TraceUserName" })
+        large.addMetadata(key, Variant(String("")));
+    // Only glibc counts the bytes in use; elsewhere the counter stays 0.
+    const auto heapInUse = []() -> double
+    {
+#if defined(__GLIBC__)
+        return double(mallinfo2().uordblks);
+#else
+        return 0.0;
+#endif
+    };
+    double bytesPerProgram = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = heapInUse();
+        ProgramBank bank(String("Many"), large, application.descriptor);
+        std::vector<std::unique_ptr<Program>> programs;
+        programs.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            programs.push_back(std::make_unique<Program>(String(bench::libraryName(i)), large));
+        (void)bank.addOrReplacePrograms(std::move(programs));
+        bytesPerProgram = (heapInUse() - before) / double(count);
+        benchmark::DoNotOptimize(bank.getNumPrograms());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["bytes_per_program"] = bytesPerProgram;
+}
+BENCHMARK(BM_ProgramBank_BytesPerProgramOfALargeTemplate)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /** A restore of a program from another bank whose name, and its first N suffixes, are taken. */
 void BM_ApplicationBanks_StoreAfterNClashes(benchmark::State& state)

@@ -503,6 +503,35 @@ TEST_F(ProgramBankTest, AggregatorAddsReplacesAndRemovesBanksKeepingTheSelection
     EXPECT_EQ(aggregator.getCurrentProgramBank(), nullptr);
 }
 
+// A bank handed over, or moved as the list grows, keeps its program objects: a copy would hold every program of
+// a large library twice while it is made.
+TEST_F(ProgramBankTest, AggregatorTakesAMovedBanksProgramsWithoutCopyingThem)
+{
+    ProgramBankAggregator aggregator(descriptor);
+    auto live = bankOf("Live", { "a", "b" });
+    live.getProgram(1)->setBank(String("Live"), 7);
+    const Program* first = live.getProgram(0);
+    const Program* second = live.getProgram(1);
+    ASSERT_EQ(aggregator.addOrReplaceProgramBank(std::move(live), true), 0);
+    for (int i = 0; i < 40; ++i)
+        aggregator.addOrReplaceProgramBank(bankOf(("Bank " + std::to_string(i)).c_str(), { "a" }), false);
+
+    const auto* stored = aggregator.getProgramBank(0);
+    ASSERT_EQ(stored->getNumPrograms(), 2);
+    EXPECT_EQ(stored->getProgram(0), first);
+    EXPECT_EQ(stored->getProgram(1), second);
+    EXPECT_EQ(stored->getProgram(1)->getVersion(), 7) << "a moved program keeps its own version";
+    EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), 0);
+    EXPECT_EQ(aggregator.getNumProgramBanks(), 41);
+
+    auto replacement = bankOf("LIVE", { "x" });
+    const Program* replacing = replacement.getProgram(0);
+    EXPECT_EQ(aggregator.addOrReplaceProgramBank(std::move(replacement), false), 0);
+    EXPECT_EQ(aggregator.getProgramBank(0)->getName(), String("LIVE"));
+    EXPECT_EQ(aggregator.getProgramBank(0)->getProgram(0), replacing);
+    EXPECT_EQ(aggregator.getNumProgramBanks(), 41);
+}
+
 TEST_F(ProgramBankTest, DefaultBankIndexSkipsTheBankNamedExactlyDefault)
 {
     ProgramBankAggregator aggregator(descriptor);

@@ -208,6 +208,38 @@ TEST_F(ProgramFilesTest, LoadingNProgramsFoldsEachNameABoundedNumberOfTimes)
               count + 1);
 }
 
+// A loaded program holds its values and shares every description with the template: a load that copied the
+// template per program would need its whole description set again for each file.
+TEST_F(ProgramFilesTest, LoadedProgramsShareTheTemplatesDescriptions)
+{
+    ProgramBank bank(String("Rock"), templateProgram, descriptor);
+    for (const char* name : { "Lead", "Clean", "Crunch" })
+    {
+        writeProgram(std::string("Presets/Rock/") + name + ".bvup", program(name, "Rock", 1000, 0.25f));
+        bank.addOrReplaceProgram(program(name, "Rock", 1000, 0.25f), false);
+    }
+    writeBank("Banks/Rock.bvbk", bank);
+
+    ProgramBankAggregator fromBankFiles(descriptor);
+    ProgramFiles::loadProgramFiles(aggregator, path("Presets"), String(".bvup"), String("Rock"), templateProgram,
+                                   nullptr);
+    ProgramFiles::loadProgramBanks(fromBankFiles, path("Banks"), String(".bvbk"), String("Rock"), templateProgram,
+                                   nullptr);
+
+    for (const auto* loaded : { &aggregator, &fromBankFiles })
+    {
+        const auto* rock = loaded->getProgramBank(loaded->indexOfProgramBank(String("Rock")));
+        ASSERT_NE(rock, nullptr);
+        ASSERT_EQ(rock->getNumPrograms(), 4);
+        for (int p = 0; p < rock->getNumPrograms(); ++p)
+            for (int i = 0; i < templateProgram.getNumParameters(); ++i)
+                EXPECT_TRUE(rock->getProgram(p)->getParameter(i)->sharesDescriptionWith(
+                    *templateProgram.getParameter(i)))
+                    << rock->getProgram(p)->getName().toUTF8() << " " << i;
+        EXPECT_EQ(rock->getProgram(rock->indexOfProgram(String("Lead")))->getParameterValue(0), 0.25f);
+    }
+}
+
 TEST_F(ProgramFilesTest, AReadOnlyProgramKeepsItsOwnName)
 {
     Program locked = program("lead 2", "Rock", 1000);
@@ -254,6 +286,38 @@ TEST_F(ProgramFilesTest, BankFilesLoadAndReplaceBanksOfTheSameName)
     EXPECT_EQ(aggregator.getCurrentProgramBankIndex(), 0);
     EXPECT_GE(bank->indexOfProgram(String("Only")), 0);
     EXPECT_EQ(bank->indexOfProgram(String("Alpha")), -1);
+}
+
+// The root's program list is counted before the file is parsed: the parsed document would cost about ten times
+// the text. The first file is cut short after its list, so only a count ahead of the parse can name the reason;
+// the second holds a long "Programs" list in its metadata and brackets in a name, and loads.
+TEST_F(ProgramFilesTest, ABankFileOfTooManyProgramsIsRefusedBeforeItIsParsed)
+{
+    const std::string head = R"({ "Name" : "NAME", )" + std::string(R"("Application" : { "Name" : "Qorvane Brevant" }, )");
+    const auto named = [&head](const std::string& name)
+    { return std::string(head).replace(head.find("NAME"), 4, name); };
+    std::string huge = named("Huge") + R"("Programs" : [ )";
+    for (int i = 0; i <= ProgramBank::maximumPrograms; ++i)
+        huge += i > 0 ? ", {}" : "{}";
+    writeText("Banks/Huge.bvbk", huge + R"( ], "Default Program" : 0 )");
+
+    std::string nested = named("Nested") + R"("Programs" : [ { "Name" : "a ],[{\"}", "Parameters" : [ ] } ], )" +
+                         R"("Metadata" : { "Programs" : [ 0)";
+    for (int i = 0; i < ProgramBank::maximumPrograms; ++i)
+        nested += ", 0";
+    writeText("Banks/Nested.bvbk", nested + R"( ] } })");
+
+    testing::internal::CaptureStdout();
+    ProgramFiles::loadProgramBanks(aggregator, path("Banks"), String(".bvbk"), String("Default"), templateProgram,
+                                   nullptr);
+    const auto printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Huge.bvbk': Program bank holds too many programs to load (200001, at most 200000)."),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(aggregator.indexOfProgramBank(String("Huge")), -1);
+    const auto& loaded = bankNamed("Nested");
+    ASSERT_EQ(loaded.getNumPrograms(), 1);
+    EXPECT_EQ(loaded.getProgram(0)->getName(), String("a ],[{\"}"));
 }
 
 // A file above its reader's cap is skipped unread; the JSON text ends at the first NUL, so zeros past the text

@@ -119,7 +119,33 @@ TEST(ProgramTest, NamedCopyIsAWritableCleanProgramWhoseDefaultsAreItsValues)
     EXPECT_FALSE(copy.isFavourited());
     EXPECT_FALSE(copy.isModified());
     EXPECT_EQ(copy.getParameterDefaultValue(0), 0.8f);
-    EXPECT_EQ(copy.getParameter(0)->description.nameRef, &copy.getParameter(0)->name);
+    EXPECT_EQ(*copy.getParameter(0)->getDescription().nameRef, copy.getParameter(0)->name);
+}
+
+TEST(ProgramTest, CopiesShareDescriptionsUntilOneChangesItsOwn)
+{
+    const auto source = makeTemplate();
+    Program copy(source);
+    Program named("Lead", source);
+    for (int i = 0; i < source.getNumParameters(); ++i)
+    {
+        EXPECT_TRUE(copy.getParameter(i)->sharesDescriptionWith(*source.getParameter(i))) << i;
+        EXPECT_TRUE(named.getParameter(i)->sharesDescriptionWith(*source.getParameter(i))) << i;
+    }
+
+    ParameterRange wide;
+    wide.start = -10.0f;
+    wide.end = 10.0f;
+    copy.setRange(0, wide);
+    copy.addFlags("Bass", ParametricComponent::NotStored);
+    EXPECT_EQ(copy.getParameterRange(0).start, -10.0f);
+    EXPECT_EQ(source.getParameterRange(0).start, ParameterRange {}.start) << "the source keeps its range";
+    EXPECT_EQ(named.getParameterRange(0).start, ParameterRange {}.start) << "and so does the other copy";
+    EXPECT_EQ(copy.getParameterFlags(1), std::uint64_t(ParametricComponent::NotStored));
+    EXPECT_EQ(source.getParameterFlags(1), std::uint64_t(0));
+    EXPECT_FALSE(copy.getParameter(0)->sharesDescriptionWith(*source.getParameter(0)));
+    EXPECT_TRUE(copy.getParameter(2)->sharesDescriptionWith(*source.getParameter(2)));
+    EXPECT_EQ(*copy.getParameter(0)->getDescription().nameRef, String("Gain"));
 }
 
 TEST(ProgramTest, CopyValuesTakesSharedNamesAndTheFavourite)
