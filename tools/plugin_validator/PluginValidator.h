@@ -76,8 +76,16 @@ public:
     int reprepareRenderBlocks = 6;
     int restoreRenderBlocks = 40;
     /** How far, in dB, the level and each band's level at one rate may be from 48 kHz's in the check of the same
-        tone at every rate; with every switch on the bands may be switchedBandToleranceDb away (the effects' filters
-        and delays are designed at each rate, and their treble moves by up to 2.5 dB between 48 and 176.4 kHz). */
+        tone at every rate; with every switch on the bands may be switchedBandToleranceDb away.
+
+        With every switch on, the effects add delayed copies (echo, reverbs, shimmer) of a steady tone to it, so
+        each harmonic's level is a sum of coherent copies (the echo's 500 ms is 55 of the tone's periods) and
+        follows their phase, not only their magnitude. The copies' filters are matched to their analog prototypes in magnitude
+        at every rate (the echo's 22.05 kHz lowpass within 0.13 dB over 5-12 kHz between 48 and 176.4 kHz) but not
+        in phase, and the reverbs' delays are whole samples at each rate. With the amp chain and one of them on,
+        the treble bands (1.5-12 kHz) stay within 0.24 dB of 48 kHz's with a drive alone, 0.74 dB with the echo,
+        0.39 with the reverb, 1.06 with the space reverb and 0.12 with the phaser; together, through the drives,
+        2.48 dB at 176.4 kHz. The tolerance is that and the 0.5 dB the defaults are allowed. */
     double toneToleranceDb = 0.5;
     double switchedBandToleranceDb = 3.0;
     /** Blocks compared with a fresh instance's after a reset in the middle of what a parameter's move started. */
