@@ -47,7 +47,7 @@ TEST(GriesingerHallReverbTest, LengthsAndTapsComeFromThe34125HertzDesign)
     EXPECT_DOUBLE_EQ(hall.getDampingFilter(1).b, 0.31200000000000006);
 }
 
-TEST(GriesingerHallReverbTest, ADampingKeepsItsCutOffAtEveryRate)
+TEST(HallAndPlateReverbTest, ADampingKeepsItsCutOffAtEveryRate)
 {
     // The damping weights are given as at 44.1 kHz, the rate the engines are built at; at another rate, set before
     // or after the rate change, they keep the cut-off they have there.
@@ -68,6 +68,7 @@ TEST(GriesingerHallReverbTest, ADampingKeepsItsCutOffAtEveryRate)
         {
             EXPECT_NEAR(cutoffAt(Hall(44100.0f), rate, after), reference, 1.0e-6 * reference) << rate << after;
             EXPECT_NEAR(cutoffAt(Space(44100.0f), rate, after), reference, 1.0e-6 * reference) << rate << after;
+            EXPECT_NEAR(cutoffAt(Plate(44100.0f), rate, after), reference, 1.0e-6 * reference) << rate << after;
         }
 }
 
