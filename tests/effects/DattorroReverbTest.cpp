@@ -78,6 +78,27 @@ TEST(DattorroReverbTest, FiltersStartAsBuilt)
     EXPECT_DOUBLE_EQ(engine.getDampingFilter(1).b, 0.3);
 }
 
+TEST(DattorroReverbTest, DampingAndBandwidthKeepTheirCutOffsAtEveryRate)
+{
+    // Both are weights given as at 44.1 kHz: at another rate, set after the rate change, they keep the cut-offs
+    // they have there (as the early-reflection filters that bandwidth also sets do).
+    Engine reference(44100.0f);
+    reference.setParameter(Engine::dampingType, 0.3);
+    reference.setParameter(Engine::bandwidthType, 0.6);
+    for (const float rate : { 48000.0f, 176400.0f })
+    {
+        Engine engine(44100.0f);
+        engine.setSampleRate(rate);
+        engine.setParameter(Engine::dampingType, 0.3);
+        engine.setParameter(Engine::bandwidthType, 0.6);
+        const auto near = [](const OnePoleLowpass& f, const OnePoleLowpass& g)
+        { return std::abs(f.getCutoff() - g.getCutoff()) <= 1.0e-6 * g.getCutoff(); };
+        EXPECT_TRUE(near(engine.getDampingFilter(0), reference.getDampingFilter(0))) << rate;
+        EXPECT_TRUE(near(engine.getBandwidthFilter(), reference.getBandwidthFilter())) << rate;
+        EXPECT_TRUE(near(engine.getEarlyReflectionFilter(1), reference.getEarlyReflectionFilter(1))) << rate;
+    }
+}
+
 TEST(DattorroReverbTest, ResetThenSilenceGivesExactZeros)
 {
     Engine engine(44100.0f);

@@ -47,6 +47,31 @@ TEST(GriesingerHallReverbTest, LengthsAndTapsComeFromThe34125HertzDesign)
     EXPECT_DOUBLE_EQ(hall.getDampingFilter(1).b, 0.31200000000000006);
 }
 
+TEST(HallAndPlateReverbTest, ADampingKeepsItsCutOffAtEveryRate)
+{
+    // The damping weights are given as at 44.1 kHz, the rate the engines are built at; at another rate, set before
+    // or after the rate change, they keep the cut-off they have there.
+    const auto cutoffAt = [](auto engine, float rate, bool setAfterRate)
+    {
+        using Engine = decltype(engine);
+        if (!setAfterRate)
+            engine.setParameter(Engine::dampingType, 0.3);
+        engine.setSampleRate(rate);
+        if (setAfterRate)
+            engine.setParameter(Engine::dampingType, 0.3);
+        return engine.getDampingFilter(1).getCutoff();
+    };
+    const double reference = cutoffAt(Hall(44100.0f), 44100.0f, true);
+    EXPECT_NEAR(reference, 0.7 / 0.3 * 44100.0 / (2.0 * M_PI), 1.0e-6); // a = 0.7 at 44.1 kHz
+    for (const float rate : { 48000.0f, 176400.0f })
+        for (const bool after : { false, true })
+        {
+            EXPECT_NEAR(cutoffAt(Hall(44100.0f), rate, after), reference, 1.0e-6 * reference) << rate << after;
+            EXPECT_NEAR(cutoffAt(Space(44100.0f), rate, after), reference, 1.0e-6 * reference) << rate << after;
+            EXPECT_NEAR(cutoffAt(Plate(44100.0f), rate, after), reference, 1.0e-6 * reference) << rate << after;
+        }
+}
+
 TEST(GriesingerHallReverbTest, ModulationCountsAreTheConstructionsRescaledToTheRunningRate)
 {
     // Built at 44.1 kHz, as the reverb builds its engines: at 48 kHz chain A2 swings 170 samples and chain B2 sits

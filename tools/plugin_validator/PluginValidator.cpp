@@ -1856,7 +1856,8 @@ CheckResult PluginValidator::checkSameToneAtEveryRate()
     // rate, with their defaults and with every switch on, play a test tone offline. Level and band levels must
     // stay within toneToleranceDb of the reference rate's (with every switch on the bands within
     // switchedBandToleranceDb). Differences left are those between band-limited resamplings of the same responses
-    // and of the same circuit, far below a level that follows the rate.
+    // and of the same circuit and, with the effects on, of how the delayed copies of the tone add up (see
+    // switchedBandToleranceDb), far below a level that follows the rate.
     constexpr int hostBlock = 512;
     constexpr double seconds = 2.5, fromSeconds = 1.0, quietBandDb = 40.0;
     CheckResult result, audio;

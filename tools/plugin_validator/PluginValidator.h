@@ -76,10 +76,20 @@ public:
     int reprepareRenderBlocks = 6;
     int restoreRenderBlocks = 40;
     /** How far, in dB, the level and each band's level at one rate may be from 48 kHz's in the check of the same
-        tone at every rate; with every switch on the bands may be switchedBandToleranceDb away (the effects' filters
-        and delays are designed at each rate, and their treble moves by up to 2.5 dB between 48 and 176.4 kHz). */
+        tone at every rate; with every switch on the bands may be switchedBandToleranceDb away.
+
+        With every switch on, the effects add delayed copies (echo, reverbs, shimmer) of a steady tone to it, so
+        each harmonic's level is a sum of coherent copies and follows their phase, not only their magnitude. The
+        echo's 500 ms is 55 of the tone's periods, and its 22.05 kHz lowpass is matched to its analog prototype in
+        magnitude at every rate (within 0.13 dB over 5-12 kHz between 48 and 176.4 kHz) but not in phase. A
+        reverb's steady response at one frequency is its modes' there, and its delays are whole samples at each
+        rate (its wet part alone moves a band by up to 2.7 dB, and the shimmer's by 5.5). With the amp chain and
+        one effect on, the bands above 1.5 kHz stay within 0.24 dB of 48 kHz's with a drive alone, 0.74 dB with
+        the echo, 0.39 with the reverb, 0.65 with the space reverb and 0.12 with the phaser; with every switch on,
+        through the drives, 2.35 dB at 176.4 kHz. The tolerance is that and the 0.5 dB the defaults are allowed,
+        rounded up. */
     double toneToleranceDb = 0.5;
-    double switchedBandToleranceDb = 3.0;
+    double switchedBandToleranceDb = 2.9;
     /** Blocks compared with a fresh instance's after a reset in the middle of what a parameter's move started. */
     int fadeResetRenderBlocks = 12;
     /** Rounds of the check of a reset in real time, under load, right after a parameter's move (each round moves

@@ -58,6 +58,25 @@ struct OnePoleLowpass
     /** The cut-off implied by a at the current rate (a held below 1). */
     [[nodiscard]] double getCutoff() const noexcept { return cutoffOf(a, sampleRate); }
 
+    /** Weights given as they are at `weightRate`: taken as they are at that rate, and at any other as
+        a = w / (w + 1), b = 1 - a for the cut-off they imply there, as a rate change would give them; so a
+        setting plays one cut-off at every rate, whether it came before or after the rate. @realtime */
+    void setWeightsAt(double first, double second, float weightRate) noexcept
+    {
+        origin.cutoffHz = std::numeric_limits<double>::quiet_NaN();
+        origin.first = first;
+        origin.second = second;
+        origin.sampleRate = weightRate;
+        if (sampleRate == weightRate)
+        {
+            a = first;
+            b = second;
+            origin.derived = a;
+        }
+        else
+            design(cutoffOf(first, weightRate));
+    }
+
     /** Keeps the cut-off and recomputes a and b for the new rate: setCutoff's cut-off again; coefficients set
         directly as they were at their own rate, else a = w / (w + 1), b = 1 - a for the cut-off they imply. */
     void setSampleRate(float newRate) noexcept

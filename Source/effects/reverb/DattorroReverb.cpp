@@ -126,14 +126,10 @@ void DattorroReverb<T>::setParameter(int type, double x) noexcept
         case bandwidthType:
         {
             bandwidth = x;
-            bandwidthFilter.a = x;
-            bandwidthFilter.b = 1.0 - x;
+            bandwidthFilter.setWeightsAt(x, 1.0 - x, reverb::weightRate);
             const double a = 9.0 * x / (8.0 * x + 1.0);
             for (auto* filter : { &earlyFilterLeft, &earlyFilterRight })
-            {
-                filter->a = a;
-                filter->b = 1.0 - a;
-            }
+                filter->setWeightsAt(a, 1.0 - a, reverb::weightRate);
             break;
         }
         case decayType:
@@ -147,10 +143,7 @@ void DattorroReverb<T>::setParameter(int type, double x) noexcept
         case dampingType:
             damping = x;
             for (auto* filter : { &dampingLeft, &dampingRight })
-            {
-                filter->a = 1.0 - x;
-                filter->b = x;
-            }
+                filter->setWeightsAt(1.0 - x, x, reverb::weightRate);
             break;
         case decayDiffusionType:
             decayDiffusion1 = x;

@@ -125,10 +125,7 @@ template <typename T, typename Derived>
 void FigureEightReverb<T, Derived>::applyDamping() noexcept
 {
     for (auto* filter : { &dampingLeft, &dampingRight })
-    {
-        filter->a = 1.0 - damping;
-        filter->b = damping;
-    }
+        filter->setWeightsAt(1.0 - damping, damping, reverb::weightRate);
 }
 
 template <typename T, typename Derived>
@@ -232,9 +229,6 @@ void FigureEightReverb<T, Derived>::setSampleRate(float newRate)
     for (auto* filter :
          { &dampingLeft, &dampingRight, &feedbackLeft, &feedbackRight, &earlyFilterLeft, &earlyFilterRight })
         filter->setSampleRate(newRate);
-    // A damping that was set is the weight pair at every rate, as in an engine given it after its rate change.
-    if (!std::isnan(damping))
-        applyDamping();
 
     if (newRate != sampleRate)
         for (auto* line : { &delayA1, &delayA2, &delayA3, &delayA4, &delayB1, &delayB2, &delayB3, &delayB4 })

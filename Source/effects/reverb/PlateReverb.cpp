@@ -117,10 +117,7 @@ void PlateReverb<T>::setParameter(int type, double x) noexcept
         case dampingType:
             damping = x;
             for (auto* filter : { &dampingLeft, &dampingRight })
-            {
-                filter->a = 1.0 - x;
-                filter->b = x;
-            }
+                filter->setWeightsAt(1.0 - x, x, reverb::weightRate);
             break;
         case decayDiffusionType:
             decayDiffusion = x;

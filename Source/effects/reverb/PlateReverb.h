@@ -120,6 +120,10 @@ public:
     [[nodiscard]] double getDryLevel() const noexcept { return dryLevel; }
     [[nodiscard]] double getWetLevel() const noexcept { return wetLevel; }
     [[nodiscard]] const OnePoleLowpass& getBandwidthFilter() const noexcept { return bandwidthFilter; }
+    [[nodiscard]] const OnePoleLowpass& getDampingFilter(int side) const noexcept
+    {
+        return side == 0 ? dampingLeft : dampingRight;
+    }
     [[nodiscard]] const OnePoleHighpass& getDCBlocker() const noexcept { return dcBlocker; }
     [[nodiscard]] const AllPassFilter<T>& getTankAllPass(int index) const noexcept
     {

@@ -9,6 +9,10 @@
 namespace Ferrox::reverb
 {
 
+/** The rate the engines' weight settings (damping, bandwidth) are given at, the rate they are built at: at
+    other rates a setting keeps the cut-off it has there. */
+constexpr float weightRate = 44100.0f;
+
 /** ceil(rate x ms / 1000) in double precision; 0 for negative, NaN or counts beyond 32 bits. */
 [[nodiscard]] inline int samplesForMs(float sampleRate, double ms) noexcept
 {

@@ -95,6 +95,21 @@ std::vector<float> Talwer<float, 1, 1>::prepareImpulseResponse(const float* samp
     if (samples == nullptr || numSamples < 1)
         return response;
 
+    // Polarity and level are those of the file at its own rate. Resampling, scaled by the ratio of the rates, keeps
+    // the response over the common band, so the same scale gives the same level and tone at every rate; a sum of
+    // magnitudes taken after it would not (the band edge's ringing at the new rate adds to it, the more the
+    // sharper the response's onset).
+    double sumOfMagnitudes = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sumOfMagnitudes += std::abs(double(samples[i]));
+    if (!(sumOfMagnitudes > 0.0) || !std::isfinite(sumOfMagnitudes))
+        return {}; // all zeros (or not finite): no level to normalise, played as a unit impulse
+
+    const auto highest = std::max_element(samples, samples + numSamples);
+    const auto lowest = std::min_element(samples, samples + numSamples);
+    const double sign = lowest < highest ? -1.0 : 1.0;
+    const float scale = float(sign * 4.0 / sumOfMagnitudes);
+
     if (fileRate == std::trunc(engineRate))
     {
         response.assign(samples, samples + numSamples);
@@ -104,17 +119,6 @@ std::vector<float> Talwer<float, 1, 1>::prepareImpulseResponse(const float* samp
         ImpulseResponseRateConverter converter;
         response = converter.convert(samples, numSamples, fileRate, engineRate);
     }
-
-    double sumOfMagnitudes = 0.0;
-    for (float s : response)
-        sumOfMagnitudes += std::abs(double(s));
-    if (!(sumOfMagnitudes > 0.0) || !std::isfinite(sumOfMagnitudes))
-        return {}; // all zeros (or not finite): no level to normalise, played as a unit impulse
-
-    const auto highest = std::max_element(response.begin(), response.end());
-    const auto lowest = std::min_element(response.begin(), response.end());
-    const double sign = lowest < highest ? -1.0 : 1.0;
-    const float scale = float(sign * 4.0 / sumOfMagnitudes);
     for (auto& s : response)
         s *= scale;
     return response;

@@ -15,8 +15,9 @@ namespace Ferrox
     The cabinet engine for a user-chosen impulse-response file.
 
     The metadata "IRPath0" names a WAV or AIFF file; its first channel (at most 20000 frames) is brought to the
-    processing rate, turned so that its highest peak comes before its deepest trough, scaled to a sum of
-    magnitudes of 4 and played by a dual IR cabinet (A on the left, B on the right) whose input level,
+    processing rate, turned so that its highest peak comes before its deepest trough, scaled by the factor that
+    gives the file's own samples a sum of magnitudes of 4 (so a file plays at one level and tone at every rate) and
+    played by a dual IR cabinet (A on the left, B on the right) whose input level,
     resonance, band limits, delay, panning, output level and phase follow the parameters. An empty path, an
     unreadable file or one holding only zeros plays a unit impulse.
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <fstream>
 #include <numeric>
 
@@ -94,7 +96,6 @@ TEST_F(CabinetFolder, CutsLongFilesAndConvertsOtherRates)
 
     ASSERT_TRUE(load("At48k.wav").ok);
     EXPECT_EQ(engine.getPreparedResponse().size(), 919u); // trunc(1000 x 0.91875) + 1
-    EXPECT_NEAR(sumOfMagnitudes(engine.getPreparedResponse()), 4.0f, 1.0e-3f);
 
     // A rate change reloads and converts the file again.
     engine.setSampleRate(96000.0f);
@@ -211,6 +212,40 @@ TEST_F(CabinetFolder, StereoBlocksUseChannelALeftAndChannelBRightWithTheBalance)
     {
         ASSERT_NEAR(outL[size_t(n)], 0.75f * 0.5f * prepared[size_t(n)], 1.0e-4f) << n;
         ASSERT_NEAR(outR[size_t(n)], 0.25f * 0.5f * prepared[size_t(n - 1)], 1.0e-4f) << n;
+    }
+}
+
+// The level in dB of a response at `rate` for a frequency, from its DFT at that frequency.
+double levelDbAt(const std::vector<float>& response, double rate, double hz)
+{
+    std::complex<double> sum;
+    for (size_t n = 0; n < response.size(); ++n)
+        sum += double(response[n]) * std::polar(1.0, -2.0 * M_PI * hz * double(n) / rate);
+    return 20.0 * std::log10(std::abs(sum));
+}
+
+TEST(TalwerRates, AFilePlaysOneLevelAndToneAtEveryRate)
+{
+    // A cabinet-like response with a sharp onset 1 ms into the file, as recorded: at its own rate it is scaled to
+    // a sum of magnitudes of 4; converted to other rates it keeps that response over the band they share. (The
+    // converter's linear phase rings before the onset: the file's silence before it holds that ringing.)
+    std::vector<float> file(1500, 0.0f);
+    constexpr size_t onset = 48;
+    for (size_t n = onset; n < file.size(); ++n)
+        file[n] = float(0.3 * std::exp(-double(n - onset) / 40.0) * std::cos(0.5 * double(n - onset)));
+    file[onset] = 1.0f;
+    constexpr float fileRate = 48000.0f;
+
+    const auto asRecorded = Engine::prepareImpulseResponse(file.data(), int(file.size()), fileRate, fileRate);
+    EXPECT_NEAR(sumOfMagnitudes(asRecorded), 4.0f, 1.0e-3f);
+    for (const float rate : { 44100.0f, 96000.0f, 192000.0f })
+    {
+        const auto converted = Engine::prepareImpulseResponse(file.data(), int(file.size()), fileRate, rate);
+        ASSERT_FALSE(converted.empty()) << rate;
+        // The converter's band edge lies above 20 kHz; below it its ripple is far under 0.05 dB.
+        for (const double hz : { 100.0, 440.0, 2500.0, 8000.0, 15000.0 })
+            EXPECT_NEAR(levelDbAt(converted, rate, hz), levelDbAt(asRecorded, fileRate, hz), 0.05)
+                << hz << " Hz at " << rate << " Hz";
     }
 }
 
