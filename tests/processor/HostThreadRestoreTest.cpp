@@ -244,13 +244,19 @@ TEST(HostThreadRestoreTest, RestoresLeaveTheUndoHistoryToTheMessageThread)
     Ferrox::test::pumpFor(50);
     EXPECT_EQ(failed.load(), 0);
 
-    // A step recorded, then one more restore on a host thread: what it restored stays, nothing undoes into it.
+    // A step recorded and a drag begun, then one more restore on a host thread, then the drag goes on and ends:
+    // nothing recorded or begun before the restore is a step that undoes into the state it replaced.
     level->beginChangeGesture();
     level->setValueNotifyingHost(0.95f);
     level->endChangeGesture();
     ASSERT_TRUE(history.canUndo());
+    level->beginChangeGesture();
+    level->setValueNotifyingHost(0.25f);
     std::thread([&] { processor->setStateInformation(states[0].c_str(), int(states[0].size() + 1)); }).join();
     ASSERT_TRUE(processor->getLastStateRestoreResult().ok);
+    level->setValueNotifyingHost(0.3f);
+    level->endChangeGesture();
+    Ferrox::test::pumpFor(20);
     const auto before = processor->copyCurrentProgram();
     ASSERT_TRUE(before.has_value());
     EXPECT_FALSE(history.canUndo());
