@@ -69,4 +69,39 @@ TEST(ParameterValueForwarderThreadTest, TheListenerEndsOnEveryNewestValueWhileTw
     EXPECT_GT(parameters.tells.load(), 0);
     forwarder.stop();
 }
+
+/** A stop while another thread posts (a host destroying the processor while the message thread's timer still
+    runs): once stop() has returned nothing is told, and the posts that follow start no thread. */
+TEST(ParameterValueForwarderThreadTest, NothingIsToldOnceStopHasReturnedWhileAnotherThreadPosts)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        std::atomic<bool> stopReturned { false };
+        std::atomic<int> lateTells { 0 };
+        ParameterValueForwarder forwarder(numParameters,
+                                          [&](int)
+                                          {
+                                              if (stopReturned.load())
+                                                  ++lateTells;
+                                          });
+        std::atomic<bool> posting { true };
+        std::atomic<int> posts { 0 };
+        std::thread poster(
+            [&]
+            {
+                for (int i = 0; posting.load(); ++i, ++posts)
+                    forwarder.post(i % numParameters);
+            });
+        while (posts.load() < 100)
+            std::this_thread::yield();
+        forwarder.stop();
+        stopReturned.store(true);
+        const int postsAtStop = posts.load();
+        while (posts.load() < postsAtStop + 100)
+            std::this_thread::yield();
+        posting.store(false);
+        poster.join();
+        EXPECT_EQ(lateTells.load(), 0) << "attempt " << attempt;
+    }
+}
 } // namespace
