@@ -18,8 +18,54 @@ ApplicationUndoRedoHandler::ApplicationUndoRedoHandler(AudioApplication& owner)
 {
 }
 
+void ApplicationUndoRedoHandler::takeDrop()
+{
+    const auto requested = dropsRequested.load(std::memory_order_acquire);
+    if (requested == dropsTaken)
+        return;
+    dropsTaken = requested;
+    AbstractUndoRedoHandler::clear();
+    pendingGestures.clear();
+}
+
+void ApplicationUndoRedoHandler::addAction(const Action& action)
+{
+    takeDrop();
+    AbstractUndoRedoHandler::addAction(action);
+}
+
+bool ApplicationUndoRedoHandler::canUndo() const noexcept
+{
+    return !isDropRequested() && AbstractUndoRedoHandler::canUndo();
+}
+
+bool ApplicationUndoRedoHandler::canRedo() const noexcept
+{
+    return !isDropRequested() && AbstractUndoRedoHandler::canRedo();
+}
+
+bool ApplicationUndoRedoHandler::undo()
+{
+    takeDrop();
+    return AbstractUndoRedoHandler::undo();
+}
+
+bool ApplicationUndoRedoHandler::redo()
+{
+    takeDrop();
+    return AbstractUndoRedoHandler::redo();
+}
+
+void ApplicationUndoRedoHandler::clear()
+{
+    takeDrop();
+    AbstractUndoRedoHandler::clear();
+}
+
 void ApplicationUndoRedoHandler::gestureChanged(int parameterIndex, bool starting)
 {
+    // A gesture begun before a program was applied would record the value of the program it replaced.
+    takeDrop();
     auto* parameter = hostParameter(application, parameterIndex);
 
     if (parameter == nullptr)

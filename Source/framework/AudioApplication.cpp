@@ -339,8 +339,11 @@ Result AudioApplication::setProgramMetadataUndoable(const String& key, const Var
     const Variant old = getProgramMetadata(key);
     auto result = setProgramMetadata(key, value);
 
+    // The history is the message thread's. Elsewhere (a restore or a load on a host's thread) the change is part
+    // of a program being applied, which drops the history when it ends.
     if (result.ok)
-        undoRedoHandler.addAction({ Variant("Metadata"), Variant(key), old, value });
+        MessageThreadToken::run([&](const MessageThreadToken&)
+                                { undoRedoHandler.addAction({ Variant("Metadata"), Variant(key), old, value }); });
 
     return result;
 }
@@ -775,7 +778,9 @@ void AudioApplication::parameterGestureChanged(int parameterIndex, bool gestureI
 {
     if (parameterIndex == forwardedParameter)
         return;
-    undoRedoHandler.gestureChanged(parameterIndex, gestureIsStarting);
+    // Gestures are the editor's; the history is the message thread's.
+    MessageThreadToken::run([&](const MessageThreadToken&)
+                            { undoRedoHandler.gestureChanged(parameterIndex, gestureIsStarting); });
 }
 
 //==============================================================================
@@ -818,7 +823,7 @@ void AudioApplication::applyCurrentProgram()
             midiLearnHandler->clearProgramBindings();
     }
 
-    undoRedoHandler.clear();
+    undoRedoHandler.dropHistory();
 }
 
 void AudioApplication::storeProgram(Program& p, ProgramWriteScope& writer)

@@ -159,7 +159,8 @@ public:
     /** A copy of the current program's metadata value (null without a current program), taken under a
         ProgramReadScope: a restore on a host's thread may replace the program the moment the read ends. */
     [[nodiscard]] virtual Variant getProgramMetadata(const String& key);
-    /** setProgramMetadata() that records an undo action on success. */
+    /** setProgramMetadata() that records an undo action on success, on the message thread (elsewhere the change
+        belongs to a program being applied, which drops the history). */
     virtual Result setProgramMetadataUndoable(const String& key, const Variant& value);
     /** A copy of a session metadata value, taken under a ProgramReadScope (a restore writes the session). */
     [[nodiscard]] virtual Variant getSessionMetadata(const String& key);
@@ -214,8 +215,9 @@ public:
                                                 const File& programsFolder, const String& programExtension,
                                                 const Program& templateProgram);
 
-    /** Pushes the current program to the host parameters and hooks, loads its MIDI bindings and empties the undo
-        history; inside a ProgramWriteScope of its own. */
+    /** Pushes the current program to the host parameters and hooks, loads its MIDI bindings and drops the undo
+        history (which the message thread then empties before its next use); inside a ProgramWriteScope of its own.
+        @anyThread (not the audio thread) */
     virtual void applyCurrentProgram();
 
     /** Files a program from outside (the host state) into the banks and makes it current; applies nothing. */
@@ -319,7 +321,8 @@ public:
     /** How the last setStateInformation() ended. */
     [[nodiscard]] const Result& getLastStateRestoreResult() const noexcept { return lastStateRestore; }
 
-    /** The gestures and undoable metadata changes of the current program. */
+    /** The gestures and undoable metadata changes of the current program: the message thread's (a program applied
+        elsewhere asks for it to be dropped). */
     UndoRedoHandler undoRedoHandler;
 
 protected:

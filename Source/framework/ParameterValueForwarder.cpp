@@ -20,19 +20,35 @@ ParameterValueForwarder::~ParameterValueForwarder()
 
 void ParameterValueForwarder::post(int index)
 {
-    if (index < 0 || index >= numSlots || stopped.load())
+    if (index < 0 || index >= numSlots)
         return;
     marked[static_cast<size_t>(index)].store(true, std::memory_order_release);
-    if (!thread.isThreadRunning())
-        thread.startThread();
-    wake.release();
+    {
+        const std::lock_guard<std::mutex> lock(startLock);
+        if (stopped)
+            return;
+        if (!thread.isThreadRunning())
+            thread.startThread();
+    }
+    wakeThread();
+}
+
+void ParameterValueForwarder::wakeThread()
+{
+    // A binary semaphore may not be released twice before it is taken.
+    if (!wakePending.exchange(true, std::memory_order_acq_rel))
+        wake.release();
 }
 
 void ParameterValueForwarder::stop()
 {
-    if (stopped.exchange(true))
-        return;
-    wake.release();
+    {
+        const std::lock_guard<std::mutex> lock(startLock);
+        if (stopped)
+            return;
+        stopped = true;
+    }
+    wakeThread();
     thread.stopThread(-1);
 }
 
@@ -45,6 +61,8 @@ void ParameterValueForwarder::run()
         // The time-out only bounds how long a stop waits should its wake-up be missed.
         if (!wake.try_acquire_for(100ms))
             continue;
+        // Cleared before the marks are read: a mark set after this wakes the thread again.
+        wakePending.exchange(false, std::memory_order_acq_rel);
         for (int i = 0; i < numSlots && !thread.threadShouldExit(); ++i)
             if (marked[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
                 tell(i);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <semaphore>
 
 namespace Ferrox::juce_ext
@@ -35,20 +36,26 @@ public:
     ParameterValueForwarder& operator=(const ParameterValueForwarder&) = delete;
 
     /** Marks a parameter to be told of (out-of-range indexes and posts after stop() are ignored), starting the
-        thread if it is not running. */
+        thread if it is not running. Never starts it once stop() has begun. */
     void post(int index);
 
     /** Stops the thread and waits for it; what is still marked is dropped. Called by the owner before the
-        objects that `tell` reaches go. */
+        objects that `tell` reaches go: once it returns, `tell` is not called again, whatever another thread
+        posts meanwhile. */
     void stop();
 
 private:
     void run() override;
+    void wakeThread();
 
     const int numSlots;
     const std::unique_ptr<std::atomic<bool>[]> marked;
     const Tell tell;
-    std::atomic<bool> stopped { false };
+    // Held while the thread is started and while a stop begins, so that no post starts it after a stop.
+    std::mutex startLock;
+    bool stopped = false;
+    // Set from a post's wake-up until the thread takes it: the semaphore is released at most once meanwhile.
+    std::atomic<bool> wakePending { false };
     std::binary_semaphore wake { 0 };
     Thread thread;
 };

@@ -350,7 +350,7 @@ void BrevantProfilerAudioProcessor::selectProgramBank(const juce::String& name, 
 
 void BrevantProfilerAudioProcessor::programSaved()
 {
-    undoRedoHandler.clear();
+    undoRedoHandler.dropHistory();
 }
 
 // The account: "USER_ID_CHANGED" and the move of locally kept favourite packs to the signed-in account.

@@ -85,7 +85,7 @@ void BrevantProfilerAudioProcessor::applyCurrentProgram()
         onProgramMetadataChanged(key, value);
     }
 
-    undoRedoHandler.clear();
+    undoRedoHandler.dropHistory();
     if (mProgramApplied)
         for (const auto* key :
              { &StateIds::SectionLockStomps, &StateIds::SectionLockEq, &StateIds::SectionLockEffects })
@@ -407,7 +407,7 @@ void BrevantProfilerAudioProcessor::loadProgram(Ferrox::Result& result, const Pr
     putSessionMetadata(StateIds::Profile, Variant(Ferrox::JSON::toString(snapshot)));
 
     resetSessionMetadata();
-    undoRedoHandler.clear();
+    undoRedoHandler.dropHistory();
 
     if (auto* editor = getActiveEditor())
     {

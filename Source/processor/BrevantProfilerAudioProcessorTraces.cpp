@@ -332,7 +332,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
             (void)setProgramMetadataUndoable(*key, empty);
         (void)setSessionMetadata(StateIds::Profile, empty);
         mApplyingTrace = false;
-        undoRedoHandler.clear();
+        undoRedoHandler.dropHistory();
         return;
     }
 
@@ -427,7 +427,7 @@ void BrevantProfilerAudioProcessor::loadTrace(const Program& trace, int slot, bo
             switchOn(statusParameters[k]);
     }
 
-    undoRedoHandler.clear();
+    undoRedoHandler.dropHistory();
 }
 
 void BrevantProfilerAudioProcessor::loadTraceFromBank(const String& bankName, const String& programName, int slot)

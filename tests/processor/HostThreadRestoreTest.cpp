@@ -168,3 +168,104 @@ TEST(HostThreadRestoreTest, RestoresRaceNothingTheMessageThreadChangesOrReads)
     EXPECT_EQ(failed.load(), 0);
 }
 } // namespace
+
+namespace
+{
+juce::AudioProcessorParameter* parameterNamed(juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName(100) == name)
+            return parameter;
+    return nullptr;
+}
+
+/** A host restoring on its own thread while the user edits, undoes and redoes in the editor: the undo history is
+    kept by the message thread alone (under ThreadSanitizer a report fails the run), and once a restore has ended
+    no step recorded before it is left to undo into the state it replaced. */
+TEST(HostThreadRestoreTest, RestoresLeaveTheUndoHistoryToTheMessageThread)
+{
+    constexpr int restores = 150;
+    std::unique_ptr<BrevantProfilerAudioProcessor> processor(
+        dynamic_cast<BrevantProfilerAudioProcessor*>(createPluginFilter()));
+    ASSERT_NE(processor, nullptr);
+    processor->setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+    auto* level = parameterNamed(*processor, "Output Level");
+    ASSERT_NE(level, nullptr);
+    const std::string states[] = { alteredState(*processor, "Restored", 7, "First"),
+                                   alteredState(*processor, "Restored", 9, "Second") };
+    for (const auto& state : states)
+        ASSERT_FALSE(state.empty());
+    auto& history = processor->undoRedoHandler;
+
+    std::atomic<int> restored { 0 };
+    std::atomic<int> failed { 0 };
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < restores; ++i)
+            {
+                const auto& state = states[size_t(i % 2)];
+                processor->setStateInformation(state.c_str(), int(state.size() + 1));
+                if (!processor->getLastStateRestoreResult().ok)
+                    ++failed;
+                ++restored;
+            }
+        });
+
+    for (int round = 0; restored.load() < restores; ++round)
+    {
+        switch (round % 4)
+        {
+            case 0:
+                // A knob dragged in the editor: one gesture, one step.
+                level->beginChangeGesture();
+                level->setValueNotifyingHost(float(round % 10) / 10.0f);
+                level->endChangeGesture();
+                break;
+            case 1:
+                (void)processor->setProgramMetadataUndoable(StateIds::ProfileName,
+                                                            Variant(String(juce::String(round))));
+                break;
+            case 2:
+                (void)history.undo();
+                break;
+            default:
+                (void)history.redo();
+                break;
+        }
+        // What the undo and redo buttons ask while the views repaint.
+        for (int poll = 0; poll < 1000; ++poll)
+            if (history.canUndo() && history.canRedo() && poll < 0)
+                break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    host.join();
+    Ferrox::test::pumpFor(50);
+    EXPECT_EQ(failed.load(), 0);
+
+    // A step recorded and a drag begun, then one more restore on a host thread, then the drag goes on and ends:
+    // nothing recorded or begun before the restore is a step that undoes into the state it replaced.
+    level->beginChangeGesture();
+    level->setValueNotifyingHost(0.95f);
+    level->endChangeGesture();
+    ASSERT_TRUE(history.canUndo());
+    level->beginChangeGesture();
+    level->setValueNotifyingHost(0.25f);
+    std::thread([&] { processor->setStateInformation(states[0].c_str(), int(states[0].size() + 1)); }).join();
+    ASSERT_TRUE(processor->getLastStateRestoreResult().ok);
+    level->setValueNotifyingHost(0.3f);
+    level->endChangeGesture();
+    Ferrox::test::pumpFor(20);
+    const auto before = processor->copyCurrentProgram();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_FALSE(history.undo());
+    Ferrox::test::pumpFor(20);
+    const auto after = processor->copyCurrentProgram();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->getMetadata(StateIds::ProfileName).toString().toJuceString(), "First");
+    for (int i = 0; i < before->getNumParameters(); ++i)
+        EXPECT_EQ(after->getParameterValue(i), before->getParameterValue(i)) << "parameter " << i;
+}
+} // namespace

@@ -14,7 +14,9 @@ ProfileImageCache::ProfileImageCache()
 ProfileImageCache::~ProfileImageCache()
 {
     alive.reset(); // posted clean-ups find the cache gone
-    downloads.removeAllJobs(true, 70000);
+    // Waited for without limit: the pool's own destructor kills a thread that outlives its short time-out. A
+    // download ends within its transfer time-out.
+    downloads.removeAllJobs(true, -1);
 }
 
 bool ProfileImageCache::isAcceptableKey(const std::string& key)

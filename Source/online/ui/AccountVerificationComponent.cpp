@@ -37,7 +37,9 @@ AccountVerificationComponent::AccountVerificationComponent(AccountSection& accou
 
 AccountVerificationComponent::~AccountVerificationComponent()
 {
-    jobPool.removeAllJobs(true, 30000);
+    // Waited for without limit: the pool's own destructor kills a thread that outlives its short time-out. The
+    // requests end within their transfer time-outs.
+    jobPool.removeAllJobs(true, -1);
 }
 
 juce::String AccountVerificationComponent::getInstructions()

@@ -49,7 +49,9 @@ LoginComponent::LoginComponent(AccountSection& accountToUse)
 
 LoginComponent::~LoginComponent()
 {
-    jobPool.removeAllJobs(true, 30000);
+    // Waited for without limit: the pool's own destructor kills a thread that outlives its short time-out. The
+    // requests end within their transfer time-outs.
+    jobPool.removeAllJobs(true, -1);
 }
 
 void LoginComponent::lookAndFeelChanged()

@@ -71,7 +71,9 @@ PluginVersionChecker::PluginVersionChecker(const juce::String& address, const ju
 
 PluginVersionChecker::~PluginVersionChecker()
 {
-    mThreadPool.reset(); // waits for a running check
+    // The pool's own destructor would wait 5 s for a running check, then kill its thread: wait for it here.
+    mThreadPool->removeAllJobs(true, -1);
+    mThreadPool.reset();
 }
 
 void PluginVersionChecker::asyncRefresh()

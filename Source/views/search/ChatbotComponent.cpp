@@ -1,6 +1,7 @@
 #include "views/search/ChatbotComponent.h"
 
 #include "content/BrevantResourceLoader.h"
+#include "core/FerroxThread.h"
 #include "core/JSONVar.h"
 #include "editor/BrevantFonts.h"
 #include "editor/InterfaceConstants.h"
@@ -119,8 +120,60 @@ ChatbotComponent::ChatbotComponent(MarivoPluginInterface::PluginProcessorInterfa
     setBaseSize(800, 680);
 }
 
+//==============================================================================
+/** One request on a thread of its own, stopped and joined by its destruction: a request cancelled that way
+    posts no outcome. */
+class ChatbotComponent::RequestThread final : private Runnable
+{
+public:
+    RequestThread(RequestJob requestJob, juce::Component::SafePointer<ChatbotComponent> owner,
+                  std::function<void()> whenFinished)
+        : job(std::move(requestJob))
+        , panel(owner)
+        , finished(std::move(whenFinished))
+        , thread(String("Chatbot Request"), this)
+    {
+        ++runningRequests;
+        thread.startThread();
+    }
+
+    ~RequestThread() override { thread.stopThread(-1); }
+
+    RequestThread(const RequestThread&) = delete;
+    RequestThread& operator=(const RequestThread&) = delete;
+
+private:
+    void run() override
+    {
+        const auto outcome = performRequest(job, [this] { return thread.threadShouldExit(); });
+        if (!thread.threadShouldExit())
+        {
+            // The outcome is posted before the finished message, so the reply bubbles come first.
+            juce::MessageManager::callAsync(
+                [owner = panel, outcome]
+                {
+                    if (auto* live = owner.getComponent())
+                        live->finishRequest(outcome);
+                });
+            juce::MessageManager::callAsync(
+                [owner = panel, done = finished]
+                {
+                    if (owner.getComponent() != nullptr && done)
+                        done();
+                });
+        }
+        --runningRequests;
+    }
+
+    const RequestJob job;
+    const juce::Component::SafePointer<ChatbotComponent> panel;
+    const std::function<void()> finished;
+    Thread thread;
+};
+
 ChatbotComponent::~ChatbotComponent()
 {
+    requestThread.reset();
     if (loginManager != nullptr)
         loginManager->removeActionListener(this);
 }
@@ -295,34 +348,10 @@ void ChatbotComponent::runRequestJob(std::function<void()> finished)
     job.body = buildRequestBody(outgoingText + userInputHelper, conversationId).toStdString();
     job.timeoutMs = connectionTimeoutMs;
 
-    juce::Component::SafePointer<ChatbotComponent> panel(this);
-    ++runningRequests;
-    const bool launched = juce::Thread::launch(
-        [job = std::move(job), panel, finished]
-        {
-            const auto outcome = performRequest(job);
-            // The outcome is posted before the finished message, so the reply bubbles come first.
-            juce::MessageManager::callAsync(
-                [panel, outcome]
-                {
-                    if (auto* live = panel.getComponent())
-                        live->finishRequest(outcome);
-                });
-            juce::MessageManager::callAsync(
-                [panel, finished]
-                {
-                    if (panel.getComponent() != nullptr && finished)
-                        finished();
-                });
-            --runningRequests;
-        });
-    if (launched)
-        return;
-    --runningRequests;
-    logHttpResult(0);
-    showRequestFailure();
-    if (finished)
-        finished();
+    // The one before has ended (no message is sent while a reply is awaited): joined here, it is gone at once.
+    requestThread.reset();
+    requestThread = std::make_unique<RequestThread>(std::move(job), juce::Component::SafePointer<ChatbotComponent>(this),
+                                              std::move(finished));
 }
 
 void ChatbotComponent::finishRequest(const Outcome& outcome)
@@ -333,7 +362,7 @@ void ChatbotComponent::finishRequest(const Outcome& outcome)
         showRequestFailure();
 }
 
-ChatbotComponent::Outcome ChatbotComponent::performRequest(const RequestJob& job)
+ChatbotComponent::Outcome ChatbotComponent::performRequest(const RequestJob& job, std::function<bool()> shouldCancel)
 {
     online::HttpRequest request;
     request.verb = "POST";
@@ -345,6 +374,7 @@ ChatbotComponent::Outcome ChatbotComponent::performRequest(const RequestJob& job
     request.connectTimeoutMs = job.timeoutMs;
     request.totalTimeoutMs = job.timeoutMs;
     request.maxReplyBytes = maxReplyBytes;
+    request.shouldCancel = std::move(shouldCancel);
     const auto response = online::sendHttpRequest(request);
 
     Outcome outcome;

@@ -37,14 +37,16 @@ public:
 
     The configuration (endpoint, bearer token, chatbot id, model, role name and input helper text) comes only from
     the account session's product-data broadcast and is read again on every "ASSISTANT_BROADCAST_DATA_UPDATED".
-    Each user message is one POST of a JSON body on a short-lived thread of its own; the service keeps the
+    Each user message is one POST of a JSON body on a request thread the panel owns; the service keeps the
     conversation by the panel's conversation identifier, a random version-4 UUID made once per panel.
 
     Threads: everything runs on the message thread except performRequest, which is static: the message thread
     copies the address, the header lines and the body into a RequestJob before the thread starts, so the request
     thread never touches the panel. Its outcome comes back through posted messages that hold a weak reference to
     the panel and are dropped once the panel is gone. At most one request runs per panel (no new message while
-    the responding animation shows). The token is never logged.
+    the responding animation shows). Destroying the panel cancels its request (the transfer ends within about a
+    second, at libcurl's next progress call) and waits for the thread, which then posts nothing. The token is
+    never logged.
 
     Base size 800 × 680. @messageThread */
 class ChatbotComponent : public AutoScalingMixin<juce::Component>, public juce::ActionListener
@@ -121,8 +123,9 @@ public:
     /** The JSON body of one message, members in the service's order. */
     [[nodiscard]] juce::String buildRequestBody(const juce::String& content, const std::string& conversationId) const;
 
-    /** Sends one request and writes the log line; blocks up to the job's time-out. Touches no panel. @worker */
-    [[nodiscard]] static Outcome performRequest(const RequestJob& job);
+    /** Sends one request and writes the log line; blocks up to the job's time-out, or until `shouldCancel`
+        (asked while the transfer runs) answers true, which ends it as a failure. Touches no panel. @worker */
+    [[nodiscard]] static Outcome performRequest(const RequestJob& job, std::function<bool()> shouldCancel = {});
     /** "Chatbot returned HTTP <status> \n" on standard output. @anyThread */
     static void logHttpResult(int statusCode);
     /** Request threads started and not yet ended, in the whole process. @anyThread */
@@ -159,6 +162,8 @@ public:
     juce::Label errorLabel;
 
 private:
+    class RequestThread;
+
     struct InputRow
     {
         int x0, rowW, rowY, rowH;
@@ -178,6 +183,8 @@ private:
     juce::String errorText;
     ConfigurationState configurationState = ConfigurationState::loading;
     std::string conversationId;
+    // Last, so it goes first: its thread is stopped and joined before the rest of the panel.
+    std::unique_ptr<RequestThread> requestThread;
 
     static std::atomic<int> runningRequests;
 };

@@ -37,6 +37,24 @@ TEST_F(ChatbotThreadTest, APanelDeletedDuringARequestIsLeftAlone)
     }
 }
 
+TEST_F(ChatbotThreadTest, DestroyingAPanelCancelsItsRequestAndJoinsTheThread)
+{
+    // Held far longer than the test may run: the destruction returns only because it cancels the transfer.
+    constexpr int heldMs = 600000;
+    auto reply = jsonReply(200, R"({"text":"never"})");
+    reply.delayMs = heldMs;
+    server.setReply("POST", chatPath, reply);
+    auto panel = makePanel(heldMs);
+    panel->messageInput.setText("hello", true);
+    pumpFor(10);
+    panel->sendCurrentMessage();
+    ASSERT_TRUE(pumpUntil([&] { return !chatRequests().empty(); }, 5000));
+    panel.reset();
+    EXPECT_EQ(ChatbotComponent::getNumRunningRequests(), 0) << "the request thread ended with the panel";
+    // Nothing the cancelled request could post reaches the freed panel.
+    pumpFor(50);
+}
+
 TEST_F(ChatbotThreadTest, AConfigurationUpdateDuringARequestKeepsThatRequestAndItsReply)
 {
     auto reply = jsonReply(200, R"({"text":"answer"})");
