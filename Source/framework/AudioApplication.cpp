@@ -752,6 +752,12 @@ ProgramWriteScope::~ProgramWriteScope()
         worker->unlockWriter();
 }
 
+ProgramReadScope::ProgramReadScope() noexcept
+    : owner(nullptr)
+    , worker(nullptr)
+{
+}
+
 ProgramReadScope::ProgramReadScope(const AudioApplication& application)
     : owner(&application)
     , worker(application.parameterWorker.get())

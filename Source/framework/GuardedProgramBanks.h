@@ -61,6 +61,13 @@ public:
     /** A scope of the writer: its writer lock, with every value posted before it stored. */
     [[nodiscard]] ProgramWriteScope lock() const;
 
+    /** A reader's scope of the writer (of no application for banks without one), for read(scope).
+        @code
+        const auto reader = banks.readLock();
+        const auto* bank = banks.read(reader).getCurrentProgramBank();
+        @endcode */
+    [[nodiscard]] ProgramReadScope readLock() const;
+
     /** The application whose parameter worker writes these banks' current program (null: none). */
     [[nodiscard]] AudioApplication* getWriter() const noexcept { return writer; }
 

@@ -104,7 +104,7 @@ juce::String UserPresetBrowserComponent::getAttributeName(int columnId)
 UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& libraryProcessor)
     : LibraryTableBrowser(libraryProcessor.getAudioApplication(), "UserPresetBrowserComponent", favourite)
     , processor(libraryProcessor)
-    , bankList(&libraryProcessor.getAudioApplication().getProgramBankAggregator())
+    , banks(libraryProcessor.getAudioApplication().getProgramBanks())
 {
     auto& session = processor.getUserPresetBrowserSession();
     searchText = session.searchText;
@@ -164,9 +164,11 @@ void UserPresetBrowserComponent::buildRows()
 {
     allRows = std::make_unique<juce::XmlElement>("data");
     const Ferrox::String defaultName("Default");
-    for (int b = 0; b < bankList->getNumProgramBanks(); ++b)
+    const auto reader = banks.readLock();
+    const auto& bankList = banks.read(reader);
+    for (int b = 0; b < bankList.getNumProgramBanks(); ++b)
     {
-        const auto* bank = bankList->getProgramBank(b);
+        const auto* bank = bankList.getProgramBank(b);
         if (bank == nullptr || bank->getName() == defaultName)
             continue;
         for (int p = 0; p < bank->getNumPrograms(); ++p)
@@ -265,8 +267,10 @@ juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) cons
 const Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
                                                          int& bankIndex, int& programIndex) const
 {
-    bankIndex = bankList->indexOfProgramBank(Ferrox::String(bankName));
-    auto* bank = bankIndex >= 0 ? bankList->getProgramBank(bankIndex) : nullptr;
+    const auto reader = banks.readLock();
+    const auto& bankList = banks.read(reader);
+    bankIndex = bankList.indexOfProgramBank(Ferrox::String(bankName));
+    auto* bank = bankIndex >= 0 ? bankList.getProgramBank(bankIndex) : nullptr;
     programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
     return programIndex >= 0 ? bank->getProgram(programIndex) : nullptr;
 }
@@ -377,10 +381,13 @@ void UserPresetBrowserComponent::refreshAll()
     filterViewport.setVisible(filterShown);
     if (reselectPending)
     {
-        const auto* bank = bankList->getCurrentProgramBank();
-        const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
-        rememberedFolder = bank != nullptr ? bank->getName().toJuceString() : juce::String();
-        rememberedPreset = program != nullptr ? program->getName().toJuceString() : juce::String();
+        {
+            const auto reader = banks.readLock();
+            const auto* bank = banks.read(reader).getCurrentProgramBank();
+            const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+            rememberedFolder = bank != nullptr ? bank->getName().toJuceString() : juce::String();
+            rememberedPreset = program != nullptr ? program->getName().toJuceString() : juce::String();
+        }
         selectPresetRow(rememberedFolder, rememberedPreset, false);
         reselectPending = false;
     }
@@ -388,7 +395,8 @@ void UserPresetBrowserComponent::refreshAll()
 
 bool UserPresetBrowserComponent::isCurrentRow(int row) const
 {
-    const auto* bank = bankList->getCurrentProgramBank();
+    const auto reader = banks.readLock();
+    const auto* bank = banks.read(reader).getCurrentProgramBank();
     const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
     return program != nullptr && getRowValue(row, Id::folder) == bank->getName().toJuceString() &&
            getRowValue(row, Id::presetName) == program->getName().toJuceString();

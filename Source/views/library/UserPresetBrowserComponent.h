@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ProgramBankAggregator.h"
+#include "framework/GuardedProgramBanks.h"
 #include "views/library/LibraryProcessor.h"
 #include "views/library/LibraryTableBrowser.h"
 #include "views/library/ProgramFavouriteMarks.h"
@@ -105,7 +106,8 @@ private:
     Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,
                                                           int& p) { return findProgram(bank, program, b, p); } };
     LibraryProcessor& processor;
-    const Ferrox::ProgramBankAggregator* bankList;
+    // The application's banks, which a host's restore changes on its own thread: read under their reader scope.
+    const Ferrox::juce_ext::GuardedProgramBanks& banks;
     juce::String rememberedFolder, rememberedPreset;
     bool reselectPending = true;
     TableHeader* header = nullptr;
