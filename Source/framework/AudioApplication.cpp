@@ -1176,7 +1176,9 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, s
 
 bool AudioApplication::findPresetActionTarget(const MidiBinding& binding, int& bankIndex, int& programIndex) const
 {
-    const auto& aggregator = programBanks.read();
+    // The indices found are looked up again by the selection, under its own scope.
+    const ProgramReadScope reader(*this);
+    const auto& aggregator = programBanks.read(reader);
 
     if (binding.target == MidiBinding::presetNext || binding.target == MidiBinding::presetPrevious)
     {

@@ -85,8 +85,12 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
             panel->setLookAndFeel(&laf);
             panel->setScaledBounds(0, 0, 1.0);
             panel->setVisible(true);
-            auto& banks = panel == &presets ? processor.app.getProgramBankAggregator() : processor.traceBanks;
-            const int open = banks.indexOfProgramBank(Ferrox::String(panel == &presets ? "Live" : "Amps"));
+            const int open = [&]
+            {
+                const Ferrox::juce_ext::ProgramReadScope reader(processor.app);
+                auto& banks = panel == &presets ? processor.app.getProgramBankAggregator(reader) : processor.traceBanks;
+                return banks.indexOfProgramBank(Ferrox::String(panel == &presets ? "Live" : "Amps"));
+            }();
             panel->refreshTree(open, -1, -1, -1, 1);
             pumpFor(60); // the tree lays its rows out (and creates the tables) asynchronously
             const auto image = paintComponent(*panel, laf.getBackgroundColour(true));
