@@ -156,7 +156,7 @@ public:
         values of a program the parameter worker may be writing (the current one) only through such a copy. */
     [[nodiscard]] std::optional<Ferrox::Program> copyProgram(int bankIndex, int programIndex) const;
 
-    /** The banks, for reading. */
+    /** The banks, read without a scope (GuardedProgramBanks::read()): only for the views that keep them. */
     [[nodiscard]] const Ferrox::ProgramBankAggregator& getAggregator() const noexcept { return banks.read(); }
     /** The banks, for reading while `reader` (from readBanks()) is held, which no writer changes meanwhile. */
     [[nodiscard]] const Ferrox::ProgramBankAggregator&

@@ -568,8 +568,12 @@ juce::Result NeuralTraceTracingManager::loadTraceForEditing(int bankIndex, int p
                          [&](Ferrox::Program& found)
                          {
                              copy.emplace(found);
-                             bankName =
-                                 traceManager.getAggregator().getProgramBank(bankIndex)->getName().toJuceString();
+                             // Inside the scope the lookup holds: the same folder.
+                             const auto reader = traceManager.readBanks();
+                             bankName = traceManager.getAggregator(reader)
+                                            .getProgramBank(bankIndex)
+                                            ->getName()
+                                            .toJuceString();
                          }))
         return juce::Result::fail("Trace " + juce::String(programIndex) + " of folder " + juce::String(bankIndex) +
                                   " not found");

@@ -164,23 +164,25 @@ void UserPresetBrowserComponent::buildRows()
 {
     allRows = std::make_unique<juce::XmlElement>("data");
     const Ferrox::String defaultName("Default");
-    const auto reader = banks.readLock();
-    const auto& bankList = banks.read(reader);
-    for (int b = 0; b < bankList.getNumProgramBanks(); ++b)
     {
-        const auto* bank = bankList.getProgramBank(b);
-        if (bank == nullptr || bank->getName() == defaultName)
-            continue;
-        for (int p = 0; p < bank->getNumPrograms(); ++p)
+        const auto reader = banks.readLock();
+        const auto& bankList = banks.read(reader);
+        for (int b = 0; b < bankList.getNumProgramBanks(); ++b)
         {
-            const auto* program = bank->getProgram(p);
-            if (program == nullptr || program->getName() == defaultName)
+            const auto* bank = bankList.getProgramBank(b);
+            if (bank == nullptr || bank->getName() == defaultName)
                 continue;
-            auto* row = allRows->createNewChildElement("item");
-            row->setAttribute("PresetName", program->getName().toJuceString().unquoted());
-            row->setAttribute("Folder", bank->getName().toJuceString().unquoted());
-            UserPresetRows::addDescriptiveColumns(*row, *program, processor, "ProfileTrace");
-            row->setAttribute("Favourite", program->isFavourited() ? 1 : 0);
+            for (int p = 0; p < bank->getNumPrograms(); ++p)
+            {
+                const auto* program = bank->getProgram(p);
+                if (program == nullptr || program->getName() == defaultName)
+                    continue;
+                auto* row = allRows->createNewChildElement("item");
+                row->setAttribute("PresetName", program->getName().toJuceString().unquoted());
+                row->setAttribute("Folder", bank->getName().toJuceString().unquoted());
+                UserPresetRows::addDescriptiveColumns(*row, *program, processor, "ProfileTrace");
+                row->setAttribute("Favourite", program->isFavourited() ? 1 : 0);
+            }
         }
     }
     applyFilter(true, true);

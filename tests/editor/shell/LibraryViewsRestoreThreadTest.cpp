@@ -43,6 +43,16 @@ TEST(LibraryViewsRestoreThreadTest, ThePresetBrowserReadsNothingARestoreReplaces
     for (const auto& state : states)
         ASSERT_FALSE(state.empty());
 
+    // A preset of its own, so that the browser has a row to paint and mark as current or not.
+    const juce::String folderName = "Race " + juce::String(juce::Random::getSystemRandom().nextInt64());
+    ASSERT_TRUE(processor.createFolder(folderName, 0).wasOk());
+    const int folderIndex = [&]
+    {
+        const auto reader = processor.readBanks();
+        return processor.getAggregator(reader).indexOfProgramBank(Ferrox::String(folderName));
+    }();
+    ASSERT_TRUE(processor.saveCurrentProgramAs("Mine", folderIndex, false, 0).wasOk());
+
     ProcessorLibrary library(processor);
     UserPresetBrowserComponent browser(library);
     browser.setSize(1089, 318);
@@ -83,5 +93,12 @@ TEST(LibraryViewsRestoreThreadTest, ThePresetBrowserReadsNothingARestoreReplaces
     host.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     EXPECT_EQ(failed.load(), 0);
+    EXPECT_GE(browser.getNumRows(), 1);
+    const auto deleted = [&]
+    {
+        auto scope = processor.lockBanks();
+        return processor.deleteFolder(processor.getAggregator(scope).indexOfProgramBank(Ferrox::String(folderName)));
+    }();
+    EXPECT_TRUE(deleted.wasOk());
 }
 } // namespace
