@@ -266,15 +266,25 @@ juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) cons
     return {};
 }
 
-const Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
-                                                         int& bankIndex, int& programIndex) const
+std::optional<Ferrox::ProgramFavouriteMarks::Found>
+UserPresetBrowserComponent::findMarks(const juce::String& bankName, const juce::String& programName) const
 {
     const auto reader = banks.readLock();
     const auto& bankList = banks.read(reader);
-    bankIndex = bankList.indexOfProgramBank(Ferrox::String(bankName));
+    const int bankIndex = bankList.indexOfProgramBank(Ferrox::String(bankName));
     auto* bank = bankIndex >= 0 ? bankList.getProgramBank(bankIndex) : nullptr;
-    programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
-    return programIndex >= 0 ? bank->getProgram(programIndex) : nullptr;
+    const int programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
+    return Ferrox::ProgramFavouriteMarks::describe(programIndex >= 0 ? bank->getProgram(programIndex) : nullptr,
+                                                   bankIndex, programIndex);
+}
+
+bool UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
+                                             int& bankIndex, int& programIndex) const
+{
+    const auto found = findMarks(bankName, programName);
+    bankIndex = found ? found->bankIndex : -1;
+    programIndex = found ? found->programIndex : -1;
+    return found.has_value();
 }
 
 //==============================================================================
@@ -460,7 +470,7 @@ void UserPresetBrowserComponent::cellClicked(int row, int, const juce::MouseEven
     if (navigation == nullptr)
         return;
     int b = -1, p = -1;
-    if (findProgram(getRowValue(row, Id::folder), getRowValue(row, Id::presetName), b, p) != nullptr)
+    if (findProgram(getRowValue(row, Id::folder), getRowValue(row, Id::presetName), b, p))
         navigation->showMyPresetsMenuForItem(b, p);
 }
 
