@@ -164,7 +164,8 @@ public:
     {
         return banks.read(reader);
     }
-    const Ferrox::ProgramBankAggregator& getAggregator(const Ferrox::juce_ext::ProgramReadScope&& reader) const = delete;
+    const Ferrox::ProgramBankAggregator&
+    getAggregator(const Ferrox::juce_ext::ProgramReadScope&& reader) const = delete;
     /** The banks' reader scope: the owner application's writer lock, held for reading. */
     [[nodiscard]] Ferrox::juce_ext::ProgramReadScope readBanks() const { return banks.readLock(); }
     /** The banks, for changing while `scope` (from lockBanks()) is held. */

@@ -570,10 +570,8 @@ juce::Result NeuralTraceTracingManager::loadTraceForEditing(int bankIndex, int p
                              copy.emplace(found);
                              // Inside the scope the lookup holds: the same folder.
                              const auto reader = traceManager.readBanks();
-                             bankName = traceManager.getAggregator(reader)
-                                            .getProgramBank(bankIndex)
-                                            ->getName()
-                                            .toJuceString();
+                             bankName =
+                                 traceManager.getAggregator(reader).getProgramBank(bankIndex)->getName().toJuceString();
                          }))
         return juce::Result::fail("Trace " + juce::String(programIndex) + " of folder " + juce::String(bankIndex) +
                                   " not found");

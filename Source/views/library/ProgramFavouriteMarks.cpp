@@ -7,7 +7,7 @@ namespace Ferrox
 {
 
 std::optional<ProgramFavouriteMarks::Found> ProgramFavouriteMarks::describe(const Program* program, int bankIndex,
-                                                                          int programIndex)
+                                                                            int programIndex)
 {
     if (program == nullptr)
         return std::nullopt;
@@ -15,7 +15,7 @@ std::optional<ProgramFavouriteMarks::Found> ProgramFavouriteMarks::describe(cons
 }
 
 std::optional<ProgramFavouriteMarks::Found> ProgramFavouriteMarks::find(const juce::String& bankName,
-                                                                      const juce::String& programName) const
+                                                                        const juce::String& programName) const
 {
     return finder != nullptr ? finder(bankName, programName) : std::nullopt;
 }
