@@ -565,9 +565,13 @@ void NeuralTraceManager::prepareProgramForStorage(Ferrox::Program& program)
 juce::StringArray NeuralTraceManager::getFolderNames() const
 {
     juce::StringArray names;
-    for (int b = 0; b < traceBanks.read().getNumProgramBanks(); ++b)
-        if (const auto& name = traceBanks.read().getProgramBank(b)->getName(); !(name == Ferrox::String(defaultName)))
-            names.add(name.toJuceString());
+    {
+        const auto reader = traceBanks.readLock();
+        const auto& banks = traceBanks.read(reader);
+        for (int b = 0; b < banks.getNumProgramBanks(); ++b)
+            if (const auto& name = banks.getProgramBank(b)->getName(); !(name == Ferrox::String(defaultName)))
+                names.add(name.toJuceString());
+    }
     std::sort(names.begin(), names.end(),
               [](const juce::String& a, const juce::String& b) { return a.compareNatural(b, false) < 0; });
     return names;
@@ -662,7 +666,8 @@ void NeuralTraceManager::selectProgramBank(const juce::String& name, bool force)
 
 void NeuralTraceManager::applyBankSelection(const juce::String& name, bool force)
 {
-    const auto& banks = traceBanks.read();
+    auto scope = traceBanks.lock();
+    const auto& banks = traceBanks.write(scope);
     const int index = banks.indexOfProgramBank(Ferrox::String(name));
     ProgramManager::selectProgramBank(index >= 0 ? index : banks.indexOfProgramBank("Default"), force);
 }
@@ -688,7 +693,7 @@ void NeuralTraceManager::selectProgram(const juce::String& name, bool force)
 void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool force)
 {
     auto scope = traceBanks.lock();
-    const auto* bank = traceBanks.read().getCurrentProgramBank();
+    const auto* bank = traceBanks.write(scope).getCurrentProgramBank();
     if (bank == nullptr)
         return;
     if (const int index = bank->indexOfProgram(Ferrox::String(name)); index >= 0)
@@ -697,5 +702,5 @@ void NeuralTraceManager::applyProgramSelection(const juce::String& name, bool fo
         return;
     }
     ProgramManager::selectProgram(bank->indexOfProgram("Default"), force);
-    ProgramManager::selectProgramBank(traceBanks.read().indexOfProgramBank("Default"), force);
+    ProgramManager::selectProgramBank(traceBanks.write(scope).indexOfProgramBank("Default"), force);
 }

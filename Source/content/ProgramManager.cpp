@@ -138,12 +138,6 @@ juce::Result ProgramManager::deleteFolderInside(const juce::File& folder, const 
     return folder.deleteRecursively() ? juce::Result::ok() : juce::Result::fail(folder.getFullPathName());
 }
 
-const Ferrox::Program* ProgramManager::getCurrentProgram() const
-{
-    const auto* bank = banks.read().getCurrentProgramBank();
-    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
-}
-
 Ferrox::Program* ProgramManager::getCurrentProgram(Ferrox::juce_ext::ProgramWriteScope& scope)
 {
     auto* bank = banks.write(scope).getCurrentProgramBank();
@@ -152,24 +146,24 @@ Ferrox::Program* ProgramManager::getCurrentProgram(Ferrox::juce_ext::ProgramWrit
 
 std::optional<Ferrox::Program> ProgramManager::copyProgram(int bankIndex, int programIndex) const
 {
-    const auto scope = banks.lock();
-    const auto* bank = banks.read().getProgramBank(bankIndex);
+    auto scope = banks.lock();
+    const auto* bank = banks.write(scope).getProgramBank(bankIndex);
     const auto* program = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
     if (program == nullptr)
         return std::nullopt;
     return *program;
 }
 
-bool ProgramManager::isCurrent(int bankIndex, int programIndex) const
+bool ProgramManager::isCurrent(const Ferrox::ProgramBankAggregator& aggregator, int bankIndex, int programIndex)
 {
-    const auto* bank = banks.read().getCurrentProgramBank();
-    return bank != nullptr && banks.read().getCurrentProgramBankIndex() == bankIndex &&
+    const auto* bank = aggregator.getCurrentProgramBank();
+    return bank != nullptr && aggregator.getCurrentProgramBankIndex() == bankIndex &&
            bank->getCurrentProgramIndex() == programIndex;
 }
 
-juce::File ProgramManager::getBankFolder(int bankIndex) const
+juce::File ProgramManager::getBankFolder(const Ferrox::ProgramBankAggregator& aggregator, int bankIndex) const
 {
-    const auto* bank = banks.read().getProgramBank(bankIndex);
+    const auto* bank = aggregator.getProgramBank(bankIndex);
     return bank != nullptr ? rootFolder.getChildFile(toJuce(bank->getName())) : rootFolder;
 }
 
@@ -178,13 +172,20 @@ juce::File ProgramManager::programFileIn(const juce::File& folder, const juce::S
     return folder.getChildFile(name + "." + fileExtension);
 }
 
-juce::File ProgramManager::getProgramFile(int bankIndex, int programIndex) const
+juce::File ProgramManager::getProgramFile(const Ferrox::juce_ext::ProgramReadScope& reader, int bankIndex,
+                                          int programIndex) const
 {
-    const auto* bank = banks.read().getProgramBank(bankIndex);
+    return fileOf(banks.read(reader), bankIndex, programIndex);
+}
+
+juce::File ProgramManager::fileOf(const Ferrox::ProgramBankAggregator& aggregator, int bankIndex,
+                                  int programIndex) const
+{
+    const auto* bank = aggregator.getProgramBank(bankIndex);
     if (bank == nullptr)
         return rootFolder;
     const auto* program = bank->getProgram(programIndex);
-    const juce::File folder = getBankFolder(bankIndex);
+    const juce::File folder = getBankFolder(aggregator, bankIndex);
     return program != nullptr ? programFileIn(folder, toJuce(program->getName())) : folder;
 }
 
@@ -289,7 +290,7 @@ juce::Result ProgramManager::renameFolder(int b, const juce::String& newName)
         return juce::Result::fail("A folder named '" + newName +
                                   "' already exists.\nPlease remove it and try again or choose another name.");
 
-    const juce::File oldFolder = getBankFolder(b);
+    const juce::File oldFolder = getBankFolder(aggregator, b);
     const juce::File newFolder = rootFolder.getChildFile(newName);
     if (!oldFolder.isDirectory())
         (void)oldFolder.createDirectory();
@@ -305,9 +306,9 @@ juce::Result ProgramManager::renameFolder(int b, const juce::String& newName)
         if (program->getName() == Ferrox::String("Default"))
             continue;
         Ferrox::Program copy(*program);
-        if (isCurrent(b, j))
+        if (isCurrent(aggregator, b, j))
             copy.resetToDefaults(true);
-        const juce::File file = getProgramFile(b, j);
+        const juce::File file = fileOf(aggregator, b, j);
         if (writeCopy(copy, file).failed())
             return juce::Result::fail(permissionsMessage("saving", file.getParentDirectory()));
     }
@@ -326,7 +327,7 @@ juce::Result ProgramManager::deleteFolder(int a)
     if (bank->isReadOnly())
         return juce::Result::fail("Bank is read-only");
 
-    const juce::File folder = getBankFolder(a);
+    const juce::File folder = getBankFolder(aggregator, a);
     if (deleteFolderInside(folder, rootFolder).failed())
         return juce::Result::fail("Error deleting the folder.\nPlease check your user permissions for the folder:\n" +
                                   folder.getFullPathName());
@@ -372,7 +373,7 @@ juce::Result ProgramManager::saveProgram(const Ferrox::Program& source, const ju
     prepareProgramForStorage(program);
     program.storeDefaults();
 
-    const juce::File folder = getBankFolder(a);
+    const juce::File folder = getBankFolder(aggregator, a);
     (void)folder.createDirectory();
     if (writeCopy(program, programFileIn(folder, name)).failed())
         return juce::Result::fail(permissionsMessage("saving", folder));
@@ -398,7 +399,7 @@ juce::Result ProgramManager::saveCurrentProgramAs(const juce::String& name, int 
 {
     // One scope for the copy and the save: nothing posted after the copy lands in the program being replaced.
     auto scope = banks.lock();
-    const auto* current = getCurrentProgram();
+    const auto* current = getCurrentProgram(scope);
     if (current == nullptr)
         return juce::Result::fail(itemKind + " not found");
     const Ferrox::Program source(*current);
@@ -421,7 +422,7 @@ juce::Result ProgramManager::overwriteProgram(int a, int j, int mode)
     prepareProgramForStorage(copy);
     stored->copyValuesFrom(copy);
 
-    const juce::File file = getProgramFile(a, j);
+    const juce::File file = fileOf(aggregator, a, j);
     (void)file.getParentDirectory().createDirectory();
     if (writeCopy(copy, file).failed())
         return juce::Result::fail(permissionsMessage("saving", file.getParentDirectory()));
@@ -453,7 +454,7 @@ juce::Result ProgramManager::storeFavouriteFlag(int a, int j, bool favourite, in
         copy.setBank(bank->getName(), aggregator.getApplicationDescriptor().getVersionNumber());
         prepareProgramForStorage(copy);
 
-        const juce::File file = getProgramFile(a, j);
+        const juce::File file = fileOf(aggregator, a, j);
         if (writeCopy(copy, file).failed())
             return juce::Result::fail(permissionsMessage("saving", file.getParentDirectory()));
     }
@@ -483,11 +484,11 @@ juce::Result ProgramManager::renameItem(int a, int j, const juce::String& newNam
         return juce::Result::fail("A " + itemKind + " named '" + newName +
                                   "' already exists.\nPlease remove it and try again or choose another name.");
 
-    const juce::File oldFile = getProgramFile(a, j);
+    const juce::File oldFile = fileOf(aggregator, a, j);
     const juce::File folder = oldFile.getParentDirectory();
     (void)folder.createDirectory();
     Ferrox::Program copy(*stored);
-    if (isCurrent(a, j))
+    if (isCurrent(aggregator, a, j))
         copy.resetToDefaults(true);
     copy.setName(Ferrox::String(newName));
     if (writeCopy(copy, programFileIn(folder, newName)).failed())
@@ -515,10 +516,10 @@ juce::Result ProgramManager::moveItem(int s, int j, int d, int mode)
     if (stored->isReadOnly())
         return juce::Result::fail(itemKind + " is read-only");
 
-    const juce::File oldFile = getProgramFile(s, j);
-    const juce::File folder = getBankFolder(d);
+    const juce::File oldFile = fileOf(aggregator, s, j);
+    const juce::File folder = getBankFolder(aggregator, d);
     (void)folder.createDirectory();
-    const bool wasCurrent = isCurrent(s, j);
+    const bool wasCurrent = isCurrent(aggregator, s, j);
     Ferrox::Program copy(*stored);
     if (wasCurrent)
         copy.resetToDefaults(true);
@@ -557,13 +558,13 @@ juce::Result ProgramManager::deleteProgram(int a, int j)
     if (stored->isReadOnly())
         return juce::Result::fail(itemKind + " is read-only");
 
-    const juce::File file = getProgramFile(a, j);
+    const juce::File file = fileOf(aggregator, a, j);
     if (file.existsAsFile() && !file.deleteFile())
         return juce::Result::fail("Error deleting the " + itemKind +
                                   ".\nPlease check your user permissions for the folder:\n" +
                                   file.getParentDirectory().getFullPathName());
 
-    if (isCurrent(a, j))
+    if (isCurrent(aggregator, a, j))
     {
         if (selectNeighbourOnDelete)
             selectProgram(j < 1 ? 1 : j - 1, false);

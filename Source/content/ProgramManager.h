@@ -27,7 +27,9 @@
     Every operation that changes the banks, selects or reverts, or reads the current program to copy it, holds
     the banks' writer scope throughout (GuardedProgramBanks::lock()): the owner application's parameter worker
     stores values into the current program, and must neither store into a program being removed nor have a
-    value land in a program being left. The banks are readable without it (getAggregator()).
+    value land in a program being left. A reader holds the banks' reader scope (readBanks()) for as long as it
+    keeps what it read (getAggregator(reader), getProgramFile(reader, ...)): a host may restore a state, which
+    replaces programs, on a thread of its own.
 
     Threading: @messageThread (the trace manager also calls it from its registration thread while it owns the
     banks alone). The banks are owned by the derived class or the owner application.
@@ -103,8 +105,12 @@ public:
     virtual Clipboard& getSettingsClipboard();
 
     //==============================================================================
-    /** Bank -1 gives the root folder, program -1 the bank folder; otherwise the program's file. */
-    [[nodiscard]] juce::File getProgramFile(int bankIndex, int programIndex) const;
+    /** Bank -1 gives the root folder, program -1 the bank folder; otherwise the program's file. Read while
+        `reader` (from readBanks()) is held. */
+    [[nodiscard]] juce::File getProgramFile(const Ferrox::juce_ext::ProgramReadScope& reader, int bankIndex,
+                                            int programIndex) const;
+    juce::File getProgramFile(const Ferrox::juce_ext::ProgramReadScope&& reader, int bankIndex,
+                              int programIndex) const = delete;
 
     [[nodiscard]] juce::Result createFolder(const juce::String& name, int notifyMode);
     [[nodiscard]] juce::Result renameFolder(int bankIndex, const juce::String& newName);
@@ -150,8 +156,18 @@ public:
         values of a program the parameter worker may be writing (the current one) only through such a copy. */
     [[nodiscard]] std::optional<Ferrox::Program> copyProgram(int bankIndex, int programIndex) const;
 
-    /** The banks, for reading. */
+    /** The banks, read without a scope (GuardedProgramBanks::read()): only for the views that keep them. */
     [[nodiscard]] const Ferrox::ProgramBankAggregator& getAggregator() const noexcept { return banks.read(); }
+    /** The banks, for reading while `reader` (from readBanks()) is held, which no writer changes meanwhile. */
+    [[nodiscard]] const Ferrox::ProgramBankAggregator&
+    getAggregator(const Ferrox::juce_ext::ProgramReadScope& reader) const
+    {
+        return banks.read(reader);
+    }
+    const Ferrox::ProgramBankAggregator&
+    getAggregator(const Ferrox::juce_ext::ProgramReadScope&& reader) const = delete;
+    /** The banks' reader scope: the owner application's writer lock, held for reading. */
+    [[nodiscard]] Ferrox::juce_ext::ProgramReadScope readBanks() const { return banks.readLock(); }
     /** The banks, for changing while `scope` (from lockBanks()) is held. */
     [[nodiscard]] Ferrox::ProgramBankAggregator& getAggregator(Ferrox::juce_ext::ProgramWriteScope& scope)
     {
@@ -172,10 +188,13 @@ protected:
     bool selectNeighbourOnDelete = true;
 
 private:
-    [[nodiscard]] const Ferrox::Program* getCurrentProgram() const;
+    // The helpers below read the banks they are given, which the caller took under a scope it holds.
     [[nodiscard]] Ferrox::Program* getCurrentProgram(Ferrox::juce_ext::ProgramWriteScope& scope);
-    [[nodiscard]] bool isCurrent(int bankIndex, int programIndex) const;
-    [[nodiscard]] juce::File getBankFolder(int bankIndex) const;
+    [[nodiscard]] static bool isCurrent(const Ferrox::ProgramBankAggregator& aggregator, int bankIndex,
+                                        int programIndex);
+    [[nodiscard]] juce::File getBankFolder(const Ferrox::ProgramBankAggregator& aggregator, int bankIndex) const;
+    [[nodiscard]] juce::File fileOf(const Ferrox::ProgramBankAggregator& aggregator, int bankIndex,
+                                    int programIndex) const;
     [[nodiscard]] juce::File programFileIn(const juce::File& folder, const juce::String& name) const;
     /** The program's bytes, after reverting a copy of it when it is the current one. */
     [[nodiscard]] juce::Result writeCopy(const Ferrox::Program& copy, const juce::File& file) const;

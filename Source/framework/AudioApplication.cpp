@@ -755,6 +755,12 @@ ProgramWriteScope::~ProgramWriteScope()
         worker->unlockWriter();
 }
 
+ProgramReadScope::ProgramReadScope() noexcept
+    : owner(nullptr)
+    , worker(nullptr)
+{
+}
+
 ProgramReadScope::ProgramReadScope(const AudioApplication& application)
     : owner(&application)
     , worker(application.parameterWorker.get())
@@ -1175,7 +1181,9 @@ void AudioApplication::performSpecialBindingAction(const MidiBinding& binding, s
 
 bool AudioApplication::findPresetActionTarget(const MidiBinding& binding, int& bankIndex, int& programIndex) const
 {
-    const auto& aggregator = programBanks.read();
+    // The indices found are looked up again by the selection, under its own scope.
+    const ProgramReadScope reader(*this);
+    const auto& aggregator = programBanks.read(reader);
 
     if (binding.target == MidiBinding::presetNext || binding.target == MidiBinding::presetPrevious)
     {

@@ -167,8 +167,12 @@ public:
     virtual Result setSessionMetadata(const String& key, const Variant& value);
     [[nodiscard]] virtual const Variant& getApplicationMetadata(const String& key);
     virtual Result setApplicationMetadata(const String& key, const Variant& value);
-    /** The banks, for reading. @messageThread */
-    [[nodiscard]] const ProgramBankAggregator& getProgramBankAggregator() const noexcept { return programBanks.read(); }
+    /** The banks, for reading while `reader` is held: a restore on a host's thread changes them. */
+    [[nodiscard]] const ProgramBankAggregator& getProgramBankAggregator(const ProgramReadScope& reader) const
+    {
+        return programBanks.read(reader);
+    }
+    const ProgramBankAggregator& getProgramBankAggregator(const ProgramReadScope&& reader) const = delete;
     /** The banks, for changing while `writer` is held. */
     [[nodiscard]] ProgramBankAggregator& getProgramBankAggregator(ProgramWriteScope& writer)
     {

@@ -54,6 +54,13 @@ std::unique_ptr<ProgramBankAggregator> GuardedProgramBanks::publish(std::unique_
     return replacement;
 }
 
+ProgramReadScope GuardedProgramBanks::readLock() const
+{
+    if (writer != nullptr)
+        return ProgramReadScope(*writer);
+    return ProgramReadScope();
+}
+
 ProgramWriteScope GuardedProgramBanks::lock() const
 {
     if (writer != nullptr)

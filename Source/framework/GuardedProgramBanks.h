@@ -10,15 +10,15 @@ namespace Ferrox::juce_ext
 {
 class AudioApplication;
 
-/** Program banks whose current program the parameter worker of an application writes into: read freely, changed
-    only against a held ProgramWriteScope of that application (the writer), so that a caller who forgets the
-    scope, or passes a temporary one, does not compile, and one who passes a scope of another application, or
-    one another thread holds, fails at once (std::logic_error) in every build. A reader on a thread other than
-    the one that changes them (a host restores on a thread of its own) holds a ProgramReadScope of the writer
-    (read(scope)); a rebuild replaces them whole (publish()), so even an unscoped reader finds old banks or new.
+/** Program banks whose current program the parameter worker of an application writes into: changed only against
+    a held ProgramWriteScope of that application (the writer), so that a caller who forgets the scope, or passes
+    a temporary one, does not compile, and one who passes a scope of another application, or one another thread
+    holds, fails at once (std::logic_error) in every build. A reader holds a ProgramReadScope of the writer
+    (readLock(), read(scope)) for as long as it uses what it read, since a host restores on a thread of its own;
+    a rebuild replaces them whole (publish()), so even an unscoped reader finds old banks or new.
 
-    The writer is fixed when the banks are made. Banks without a writer (a view's own, a tool's) take the scope
-    of no application that lock() gives, which locks nothing.
+    The writer is fixed when the banks are made. Banks without a writer (a view's own, a tool's) take the scopes
+    of no application that lock() and readLock() give, which lock nothing.
     @code
     auto scope = banks.lock();
     banks.write(scope).setCurrentProgramBankIndex(1);
@@ -33,7 +33,9 @@ public:
     GuardedProgramBanks(const GuardedProgramBanks&) = delete;
     GuardedProgramBanks& operator=(const GuardedProgramBanks&) = delete;
 
-    /** The banks, for reading: the ones published last (publish()). */
+    /** The banks published last (publish()), read without a scope: only for the views that keep the banks and
+        read them on the message thread (a program manager's tree, the favourites browser). A writer on another
+        thread (a host's restore) may change them meanwhile: every other reader holds a scope (read(scope)). */
     [[nodiscard]] const ProgramBankAggregator& read() const noexcept
     {
         return *published.load(std::memory_order_acquire);
@@ -60,6 +62,13 @@ public:
 
     /** A scope of the writer: its writer lock, with every value posted before it stored. */
     [[nodiscard]] ProgramWriteScope lock() const;
+
+    /** A reader's scope of the writer (of no application for banks without one), for read(scope).
+        @code
+        const auto reader = banks.readLock();
+        const auto* bank = banks.read(reader).getCurrentProgramBank();
+        @endcode */
+    [[nodiscard]] ProgramReadScope readLock() const;
 
     /** The application whose parameter worker writes these banks' current program (null: none). */
     [[nodiscard]] AudioApplication* getWriter() const noexcept { return writer; }

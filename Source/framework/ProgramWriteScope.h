@@ -81,11 +81,17 @@ public:
     /** Whether this is the scope of that application. */
     [[nodiscard]] bool isOf(const AudioApplication* application) const noexcept { return owner == application; }
 
-    /** Whether the calling thread holds the lock this scope took (always, for an application whose worker does
-        not run yet). */
+    /** Whether the calling thread holds the lock this scope took (always, for a scope of no application or of
+        one whose worker does not run yet). */
     [[nodiscard]] bool isHeldByCurrentThread() const noexcept;
 
 private:
+    friend class GuardedProgramBanks;
+
+    /** A reader's scope of no application, for banks no parameter worker writes: it locks nothing. Only such
+        banks make one (GuardedProgramBanks::readLock()). */
+    ProgramReadScope() noexcept;
+
     const AudioApplication* owner;
     ParameterChangeWorker* worker;
 };

@@ -568,8 +568,10 @@ juce::Result NeuralTraceTracingManager::loadTraceForEditing(int bankIndex, int p
                          [&](Ferrox::Program& found)
                          {
                              copy.emplace(found);
+                             // Inside the scope the lookup holds: the same folder.
+                             const auto reader = traceManager.readBanks();
                              bankName =
-                                 traceManager.getAggregator().getProgramBank(bankIndex)->getName().toJuceString();
+                                 traceManager.getAggregator(reader).getProgramBank(bankIndex)->getName().toJuceString();
                          }))
         return juce::Result::fail("Trace " + juce::String(programIndex) + " of folder " + juce::String(bankIndex) +
                                   " not found");

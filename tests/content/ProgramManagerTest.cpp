@@ -76,6 +76,11 @@ protected:
 
     ProgramBank& bank(int i) { return *aggregator.getProgramBank(i); }
     Program& current() { return *aggregator.getCurrentProgramBank()->getCurrentProgram(); }
+    juce::File fileOf(int bankIndex, int programIndex) const
+    {
+        const auto reader = manager.readBanks();
+        return manager.getProgramFile(reader, bankIndex, programIndex);
+    }
 
     Ferrox::test::TemporaryFolder folder;
     Ferrox::juce_ext::GuardedProgramBanks guarded;
@@ -87,9 +92,9 @@ protected:
 
 TEST_F(ProgramManagerTest, LaysBanksAndProgramsOutUnderTheRoot)
 {
-    EXPECT_EQ(manager.getProgramFile(-1, -1), root);
-    EXPECT_EQ(manager.getProgramFile(1, -1), root.getChildFile("Rock"));
-    EXPECT_EQ(manager.getProgramFile(1, 1), root.getChildFile("Rock/Lead.bvup"));
+    EXPECT_EQ(fileOf(-1, -1), root);
+    EXPECT_EQ(fileOf(1, -1), root.getChildFile("Rock"));
+    EXPECT_EQ(fileOf(1, 1), root.getChildFile("Rock/Lead.bvup"));
     EXPECT_TRUE(root.getChildFile("Rock/Lead.bvup").existsAsFile());
     EXPECT_TRUE(readText(root.getChildFile("Rock/Lead.bvup")).contains("\"Lead\""));
 }
@@ -157,7 +162,7 @@ TEST_F(ProgramManagerTest, OverwriteWritesTheCurrentValuesAndNeedsAProgram)
     bank(1).getProgram(1)->setValue(0, 0.1f);
     ASSERT_TRUE(manager.overwriteProgram(1, 1, 0).wasOk());
     Ferrox::Variant json;
-    ASSERT_TRUE(Ferrox::JSON::parse(readText(manager.getProgramFile(1, 1)), json).ok);
+    ASSERT_TRUE(Ferrox::JSON::parse(readText(fileOf(1, 1)), json).ok);
     Program fromFile(json);
     EXPECT_FLOAT_EQ(fromFile.getParameterValue(0), 0.1f);
     EXPECT_FALSE(bank(1).getProgram(1)->isModified());

@@ -924,17 +924,20 @@ TEST_F(ProcessorTest, RestoringTheSameStateAgainKeepsTheNameAndTheBank)
 
     made->setStateInformation(state.getData(), int(state.getSize()));
     ASSERT_TRUE(application.getLastStateRestoreResult().ok);
-    auto* bank = application.getProgramBankAggregator().getCurrentProgramBank();
-    ASSERT_NE(bank, nullptr);
-    const auto name = bank->getCurrentProgram()->getName();
-    const auto numPrograms = bank->getNumPrograms();
+    const auto current = [&application]
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        const auto* bank = application.getProgramBankAggregator(reader).getCurrentProgramBank();
+        return bank != nullptr ? std::pair(bank->getCurrentProgram()->getName(), bank->getNumPrograms())
+                               : std::pair(String(), -1);
+    };
+    const auto restored = current();
+    ASSERT_GE(restored.second, 0);
 
     for (int i = 0; i < 50; ++i)
         made->setStateInformation(state.getData(), int(state.getSize()));
 
-    bank = application.getProgramBankAggregator().getCurrentProgramBank();
-    EXPECT_EQ(bank->getCurrentProgram()->getName(), name);
-    EXPECT_EQ(bank->getNumPrograms(), numPrograms);
+    EXPECT_EQ(current(), restored);
 }
 
 // A host that keeps the default bus flags (the public validator, for one) must see channels.
@@ -1022,7 +1025,8 @@ TEST_F(UserPresetsTest, EmbeddedAmpTracesFillTheTraceMetadataOfUserPresetsOnly)
     writePreset(bankFolder(), preset("Pack", "", "QQ==|Qg=="));
 
     BrevantProfilerAudioProcessor processor;
-    auto& banks = processor.getProgramBankAggregator();
+    const Ferrox::juce_ext::ProgramReadScope reader(processor);
+    auto& banks = processor.getProgramBankAggregator(reader);
     auto* bank = banks.getProgramBank(banks.indexOfProgramBank(String("Embedded Test Bank")));
     ASSERT_NE(bank, nullptr);
     const auto metadataOf = [&](const char* program, const String& key)

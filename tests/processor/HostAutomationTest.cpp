@@ -89,7 +89,11 @@ Ferrox::Program readSavedProgram(BrevantProfilerAudioProcessor& processor)
     const std::string text(bytes, bytes + state.getSize() - 1); // less the closing NUL
     Ferrox::Variant json;
     EXPECT_TRUE(Ferrox::JSON::parse(Ferrox::String(text.c_str()), json).ok);
-    Ferrox::Program program(processor.getProgramBankAggregator().getCurrentProgramBank()->getDefaultProgram());
+    Ferrox::Program program = [&processor]
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor);
+        return processor.getProgramBankAggregator(reader).getCurrentProgramBank()->getDefaultProgram();
+    }();
     EXPECT_TRUE(program.readFromJSON(json, nullptr).ok);
     return program;
 }

@@ -380,7 +380,11 @@ std::vector<float> savedValues(BrevantProfilerAudioProcessor& processor, const j
     Ferrox::Variant json;
     if (state.getSize() < 2 || !Ferrox::JSON::parse(Ferrox::String(std::string(bytes, state.getSize() - 1).c_str()), json).ok)
         return {};
-    Ferrox::Program program(processor.getProgramBankAggregator().getCurrentProgramBank()->getDefaultProgram());
+    Ferrox::Program program = [&processor]
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor);
+        return processor.getProgramBankAggregator(reader).getCurrentProgramBank()->getDefaultProgram();
+    }();
     if (!program.readFromJSON(json, nullptr).ok)
         return {};
     std::vector<float> values;
@@ -410,7 +414,11 @@ TEST(ProcessorThreadTest, StatesSavedWhileAutomationRunsHoldWhatWasSetBeforeThem
         const std::string text = Ferrox::JSON::toString(json).toJuceString().toStdString();
         processor->setStateInformation(text.c_str(), int(text.size() + 1));
     }
-    const int numPrograms = processor->getProgramBankAggregator().getCurrentProgramBank()->getNumPrograms();
+    const int numPrograms = [&processor]
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(*processor);
+        return processor->getProgramBankAggregator(reader).getCurrentProgramBank()->getNumPrograms();
+    }();
     ASSERT_GE(numPrograms, 2);
 
     const int audioAutomated[] = { 30, 41, 42, 43, 44, 12, 79, 87, 137 };

@@ -804,14 +804,16 @@ void BrevantMainEditor::saveCurrentProgramToMyPresets(const juce::String& sugges
 {
     if (!panels.isShown(BrowserPanels::libraryTabs) || libraryTabs->getCurrentTabIndex() != 0)
         showLibraryTab(0); // the same tab again would close the tabs
-    auto& banks = services.library->getAudioApplication().getProgramBankAggregator();
-    const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
-    const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
-    if (current == nullptr)
-        return;
+    int folder = -1;
+    {
+        auto& application = services.library->getAudioApplication();
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        if (application.findCurrentProgram(reader) == nullptr)
+            return;
+        folder = application.getProgramBankAggregator(reader).getDefaultProgramBankIndex(true);
+    }
     // Null: the current program as it is when the name is confirmed.
-    libraryTabs->getPresetsManager().saveProgramToFolder(nullptr, banks.getDefaultProgramBankIndex(true),
-                                                         suggestedName, true, false, false, true);
+    libraryTabs->getPresetsManager().saveProgramToFolder(nullptr, folder, suggestedName, true, false, false, true);
 }
 
 void BrevantMainEditor::hidePackBrowser()

@@ -29,7 +29,9 @@ EditorServices EditorServices::forProcessor(BrevantProcessorInterface& processor
     s.packLoadState = [p] { return p->getProfilesManager().getLoadAllState(); };
     s.traceTypeOf = [p](const juce::String& bank, const juce::String& program) -> std::optional<juce::String>
     {
-        auto& banks = p->getTraceManager().getAggregator();
+        auto& traces = p->getTraceManager();
+        const auto reader = traces.readBanks();
+        auto& banks = traces.getAggregator(reader);
         const int b = banks.indexOfProgramBank(Ferrox::String(bank));
         const auto* programBank = b >= 0 ? banks.getProgramBank(b) : nullptr;
         if (programBank == nullptr)

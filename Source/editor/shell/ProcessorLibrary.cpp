@@ -201,19 +201,19 @@ juce::String DetachedLibrary::getTraceFileExtension()
 
 void DetachedLibrary::loadBankProgram(int bankIndex, int programIndex)
 {
-    const auto& banks = application.getProgramBankAggregator();
-    const auto* bank = banks.getProgramBank(bankIndex);
-    if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
-        return;
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        const auto* bank = application.getProgramBankAggregator(reader).getProgramBank(bankIndex);
+        if (bank == nullptr || programIndex < 0 || programIndex >= bank->getNumPrograms())
+            return;
+    }
     application.selectProgramBank(bankIndex, false);
     application.selectProgram(programIndex, true);
 }
 
 Ferrox::Program DetachedLibrary::buildMergedTraceProgram()
 {
-    const auto& banks = application.getProgramBankAggregator();
-    const auto* bank = banks.getProgramBank(banks.getCurrentProgramBankIndex());
-    if (const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr)
-        return *current;
+    if (auto current = application.copyCurrentProgram())
+        return std::move(*current);
     return Ferrox::Program(Ferrox::String("Merged Trace"), 0, Ferrox::String());
 }

@@ -24,10 +24,9 @@ juce::String textOf(const Ferrox::Variant& value)
     return value.isString() ? value.getStringReference().toJuceString() : value.toString().toJuceString();
 }
 
-/** Bank index of the trace manager; -1 for a bad index. */
-const Ferrox::ProgramBank* bankAt(NeuralTraceManager& manager, int folder)
+/** Bank `folder` of trace banks read under a scope; null for a bad index. */
+const Ferrox::ProgramBank* bankAt(const Ferrox::ProgramBankAggregator& banks, int folder)
 {
-    auto& banks = manager.getAggregator();
     return folder >= 0 && folder < banks.getNumProgramBanks() ? banks.getProgramBank(folder) : nullptr;
 }
 } // namespace
@@ -279,7 +278,9 @@ juce::Result NeuralTracerProcessorHost::storeTracerProgramInTrace(int folder, in
 //==============================================================================
 int NeuralTracerProcessorHost::findFolder(const juce::String& name) const
 {
-    auto& banks = tracingManager.getTraceManager().getAggregator();
+    auto& manager = tracingManager.getTraceManager();
+    const auto reader = manager.readBanks();
+    auto& banks = manager.getAggregator(reader);
     for (int i = 0; i < banks.getNumProgramBanks(); ++i)
         if (banks.getProgramBank(i)->getName().toJuceString() == name)
             return i;
@@ -287,7 +288,9 @@ int NeuralTracerProcessorHost::findFolder(const juce::String& name) const
 }
 int NeuralTracerProcessorHost::findTrace(int folder, const juce::String& name) const
 {
-    const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
+    auto& manager = tracingManager.getTraceManager();
+    const auto reader = manager.readBanks();
+    const auto* bank = bankAt(manager.getAggregator(reader), folder);
     if (bank == nullptr)
         return -1;
     for (int i = 0; i < bank->getNumPrograms(); ++i)
@@ -297,7 +300,9 @@ int NeuralTracerProcessorHost::findTrace(int folder, const juce::String& name) c
 }
 juce::String NeuralTracerProcessorHost::getFolderName(int folder) const
 {
-    const auto* bank = bankAt(tracingManager.getTraceManager(), folder);
+    auto& manager = tracingManager.getTraceManager();
+    const auto reader = manager.readBanks();
+    const auto* bank = bankAt(manager.getAggregator(reader), folder);
     return bank != nullptr ? bank->getName().toJuceString() : juce::String();
 }
 bool NeuralTracerProcessorHost::withStoredTrace(int folder, int trace, const std::function<void(Ferrox::Program&)>& use)

@@ -129,7 +129,9 @@ NeuralTraceBrowserComponent::~NeuralTraceBrowserComponent()
 const Ferrox::Program* NeuralTraceBrowserComponent::findProgram(const juce::String& folderName, const juce::String& trace,
                                                           int* bankIndex, int* programIndex) const
 {
-    auto& banks = processor.getTraceManager().getAggregator();
+    auto& traces = processor.getTraceManager();
+    const auto reader = traces.readBanks();
+    auto& banks = traces.getAggregator(reader);
     const int a = banks.indexOfProgramBank(Ferrox::String(folderName));
     auto* bank = a >= 0 ? banks.getProgramBank(a) : nullptr;
     const int j = bank != nullptr ? bank->indexOfProgram(Ferrox::String(trace)) : -1;
@@ -146,19 +148,32 @@ void NeuralTraceBrowserComponent::selectTrace(const juce::String& traceUuid, boo
 {
     if (traceUuid.isNotEmpty())
     {
-        auto& banks = processor.getTraceManager().getAggregator();
-        for (int a = 0; a < banks.getNumProgramBanks(); ++a)
+        juce::String folderName, name;
+        bool found = false;
         {
-            const auto* bank = banks.getProgramBank(a);
-            for (int j = 0; j < bank->getNumPrograms(); ++j)
+            auto& traces = processor.getTraceManager();
+            const auto reader = traces.readBanks();
+            auto& banks = traces.getAggregator(reader);
+            for (int a = 0; a < banks.getNumProgramBanks() && !found; ++a)
             {
-                const auto* program = bank->getProgram(j);
-                if (program != nullptr && metadataText(*program, Ferrox::MetadataKeys::traceUuid) == traceUuid)
+                const auto* bank = banks.getProgramBank(a);
+                for (int j = 0; j < bank->getNumPrograms(); ++j)
                 {
-                    selectTraceRow(bank->getName().toJuceString(), program->getName().toJuceString(), clear);
-                    return;
+                    const auto* program = bank->getProgram(j);
+                    if (program != nullptr && metadataText(*program, Ferrox::MetadataKeys::traceUuid) == traceUuid)
+                    {
+                        folderName = bank->getName().toJuceString();
+                        name = program->getName().toJuceString();
+                        found = true;
+                        break;
+                    }
                 }
             }
+        }
+        if (found)
+        {
+            selectTraceRow(folderName, name, clear);
+            return;
         }
     }
     if (clear)
@@ -251,30 +266,34 @@ void NeuralTraceBrowserComponent::buildRows()
         { gainType, Ferrox::MetadataKeys::traceGainType },
         { notes, Ferrox::MetadataKeys::traceNotes }
     };
-    auto& banks = processor.getTraceManager().getAggregator();
-    for (int a = 0; a < banks.getNumProgramBanks(); ++a)
     {
-        const auto* bank = banks.getProgramBank(a);
-        if (bank->getName() == Ferrox::String("Default"))
-            continue;
-        for (int j = 0; j < bank->getNumPrograms(); ++j)
+        auto& traces = processor.getTraceManager();
+        const auto reader = traces.readBanks();
+        auto& banks = traces.getAggregator(reader);
+        for (int a = 0; a < banks.getNumProgramBanks(); ++a)
         {
-            const auto* program = bank->getProgram(j);
-            if (program == nullptr || program->getName() == Ferrox::String("Default"))
+            const auto* bank = banks.getProgramBank(a);
+            if (bank->getName() == Ferrox::String("Default"))
                 continue;
-            auto* row = allRows->createNewChildElement("item");
-            // Names stay as they are: rows are looked up by them.
-            row->setAttribute(attributeOf(traceName), program->getName().toJuceString());
-            row->setAttribute(attributeOf(folder), bank->getName().toJuceString());
-            auto userName = PackBrowserRows::unquote(metadataText(*program, Ferrox::MetadataKeys::traceUserName));
-            row->setAttribute(attributeOf(user), userName.isEmpty() ? juce::String("Unknown Username") : userName);
-            for (const auto& [id, key] : metadataColumns)
-                row->setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(*program, key)));
-            row->setAttribute(attributeOf(favourite), program->isFavourited() ? 1 : 0);
+            for (int j = 0; j < bank->getNumPrograms(); ++j)
+            {
+                const auto* program = bank->getProgram(j);
+                if (program == nullptr || program->getName() == Ferrox::String("Default"))
+                    continue;
+                auto* row = allRows->createNewChildElement("item");
+                // Names stay as they are: rows are looked up by them.
+                row->setAttribute(attributeOf(traceName), program->getName().toJuceString());
+                row->setAttribute(attributeOf(folder), bank->getName().toJuceString());
+                auto userName = PackBrowserRows::unquote(metadataText(*program, Ferrox::MetadataKeys::traceUserName));
+                row->setAttribute(attributeOf(user), userName.isEmpty() ? juce::String("Unknown Username") : userName);
+                for (const auto& [id, key] : metadataColumns)
+                    row->setAttribute(attributeOf(id), PackBrowserRows::unquote(metadataText(*program, key)));
+                row->setAttribute(attributeOf(favourite), program->isFavourited() ? 1 : 0);
 
-            const auto type = row->getStringAttribute(attributeOf(traceType));
-            anyAmpTrace = anyAmpTrace || isAmpType(type);
-            anyStompTrace = anyStompTrace || type == "Stomp";
+                const auto type = row->getStringAttribute(attributeOf(traceType));
+                anyAmpTrace = anyAmpTrace || isAmpType(type);
+                anyStompTrace = anyStompTrace || type == "Stomp";
+            }
         }
     }
     applyFilter(true, true);
@@ -401,14 +420,17 @@ void NeuralTraceBrowserComponent::refreshAll()
 
     if (reselectPending)
     {
-        auto& banks = processor.getTraceManager().getAggregator();
         rememberedFolder.clear();
         rememberedTrace.clear();
-        if (const auto* bank = banks.getCurrentProgramBank())
         {
-            rememberedFolder = bank->getName().toJuceString();
-            if (const auto* program = bank->getCurrentProgram())
-                rememberedTrace = program->getName().toJuceString();
+            auto& traces = processor.getTraceManager();
+            const auto reader = traces.readBanks();
+            if (const auto* bank = traces.getAggregator(reader).getCurrentProgramBank())
+            {
+                rememberedFolder = bank->getName().toJuceString();
+                if (const auto* program = bank->getCurrentProgram())
+                    rememberedTrace = program->getName().toJuceString();
+            }
         }
         selectTraceRow(rememberedFolder, rememberedTrace, false);
         reselectPending = false;
@@ -417,7 +439,9 @@ void NeuralTraceBrowserComponent::refreshAll()
 
 bool NeuralTraceBrowserComponent::isCurrentRow(int row) const
 {
-    const auto* bank = processor.getTraceManager().getAggregator().getCurrentProgramBank();
+    auto& traces = processor.getTraceManager();
+    const auto reader = traces.readBanks();
+    const auto* bank = traces.getAggregator(reader).getCurrentProgramBank();
     const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
     return program != nullptr && getRowValue(row, folder) == bank->getName().toJuceString() &&
            getRowValue(row, traceName) == program->getName().toJuceString();

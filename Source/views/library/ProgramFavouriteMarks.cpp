@@ -6,22 +6,29 @@
 namespace Ferrox
 {
 
-const Program* ProgramFavouriteMarks::find(const juce::String& bankName, const juce::String& programName, int& bankIndex,
-                                     int& programIndex) const
+std::optional<ProgramFavouriteMarks::Found> ProgramFavouriteMarks::describe(const Program* program, int bankIndex,
+                                                                            int programIndex)
 {
-    bankIndex = -1;
-    programIndex = -1;
-    return finder != nullptr ? finder(bankName, programName, bankIndex, programIndex) : nullptr;
+    if (program == nullptr)
+        return std::nullopt;
+    return Found { bankIndex, programIndex, program->isFavourited(), program->isReadOnly() };
+}
+
+std::optional<ProgramFavouriteMarks::Found> ProgramFavouriteMarks::find(const juce::String& bankName,
+                                                                        const juce::String& programName) const
+{
+    return finder != nullptr ? finder(bankName, programName) : std::nullopt;
 }
 
 bool ProgramFavouriteMarks::store(::ProgramManager* manager, const juce::String& bankName,
                                   const juce::String& programName, bool favourite, int notifyMode,
                                   const std::function<void(const juce::String&)>& showError) const
 {
-    int b = -1, p = -1;
-    if (find(bankName, programName, b, p) == nullptr || manager == nullptr)
+    const auto found = find(bankName, programName);
+    if (!found || manager == nullptr)
         return false;
-    if (const auto result = manager->storeFavouriteFlag(b, p, favourite, notifyMode); result.failed())
+    if (const auto result = manager->storeFavouriteFlag(found->bankIndex, found->programIndex, favourite, notifyMode);
+        result.failed())
     {
         if (showError != nullptr)
             showError(result.getErrorMessage());
@@ -32,16 +39,14 @@ bool ProgramFavouriteMarks::store(::ProgramManager* manager, const juce::String&
 
 bool ProgramFavouriteMarks::isFavourite(const juce::String& bankName, const juce::String& programName) const
 {
-    int b = -1, p = -1;
-    const auto* program = find(bankName, programName, b, p);
-    return program != nullptr && program->isFavourited();
+    const auto found = find(bankName, programName);
+    return found && found->favourite;
 }
 
 bool ProgramFavouriteMarks::canChange(const juce::String& bankName, const juce::String& programName) const
 {
-    int b = -1, p = -1;
-    const auto* program = find(bankName, programName, b, p);
-    return program != nullptr && !program->isReadOnly();
+    const auto found = find(bankName, programName);
+    return found && !found->readOnly;
 }
 
 } // namespace Ferrox

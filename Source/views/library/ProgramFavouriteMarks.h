@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 class ProgramManager;
 
@@ -17,9 +18,21 @@ class Program;
 class ProgramFavouriteMarks
 {
 public:
-    /** The program of a bank and program name, with its bank and program index, or null. */
-    using Finder = std::function<const Program*(const juce::String& bankName, const juce::String& programName, int& bankIndex,
-                                          int& programIndex)>;
+    /** What the marks read of a program, copied while the finder reads the banks: a restore on a host's thread
+        may replace the program once it returns. */
+    struct Found
+    {
+        int bankIndex = -1;
+        int programIndex = -1;
+        bool favourite = false;
+        bool readOnly = false;
+    };
+
+    /** The program of a bank and program name, or none. */
+    using Finder = std::function<std::optional<Found>(const juce::String& bankName, const juce::String& programName)>;
+
+    /** What the marks read of `program` (none for null), found at those indices. */
+    [[nodiscard]] static std::optional<Found> describe(const Program* program, int bankIndex, int programIndex);
 
     explicit ProgramFavouriteMarks(Finder finderToUse)
         : finder(std::move(finderToUse))
@@ -36,8 +49,7 @@ public:
     [[nodiscard]] bool canChange(const juce::String& bankName, const juce::String& programName) const;
 
 private:
-    [[nodiscard]] const Program* find(const juce::String& bankName, const juce::String& programName, int& bankIndex,
-                                int& programIndex) const;
+    [[nodiscard]] std::optional<Found> find(const juce::String& bankName, const juce::String& programName) const;
 
     Finder finder;
 };

@@ -97,8 +97,12 @@ private:
     [[nodiscard]] const Ferrox::Program* findTrace(const juce::String& folderName, const juce::String& traceName,
                                              int& folderIndex, int& traceIndex);
 
-    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& folder, const juce::String& trace, int& f,
-                                                          int& t) { return findTrace(folder, trace, f, t); } };
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& folder, const juce::String& trace)
+                                                   {
+                                                       int f = -1, t = -1;
+                                                       const auto* found = findTrace(folder, trace, f, t);
+                                                       return Ferrox::ProgramFavouriteMarks::describe(found, f, t);
+                                                   } };
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
     /** The staff upload form; made at initialisation when uploads go to the exchange. */

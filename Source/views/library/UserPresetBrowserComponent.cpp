@@ -104,7 +104,7 @@ juce::String UserPresetBrowserComponent::getAttributeName(int columnId)
 UserPresetBrowserComponent::UserPresetBrowserComponent(LibraryProcessor& libraryProcessor)
     : LibraryTableBrowser(libraryProcessor.getAudioApplication(), "UserPresetBrowserComponent", favourite)
     , processor(libraryProcessor)
-    , bankList(&libraryProcessor.getAudioApplication().getProgramBankAggregator())
+    , banks(libraryProcessor.getAudioApplication().getProgramBanks())
 {
     auto& session = processor.getUserPresetBrowserSession();
     searchText = session.searchText;
@@ -164,21 +164,25 @@ void UserPresetBrowserComponent::buildRows()
 {
     allRows = std::make_unique<juce::XmlElement>("data");
     const Ferrox::String defaultName("Default");
-    for (int b = 0; b < bankList->getNumProgramBanks(); ++b)
     {
-        const auto* bank = bankList->getProgramBank(b);
-        if (bank == nullptr || bank->getName() == defaultName)
-            continue;
-        for (int p = 0; p < bank->getNumPrograms(); ++p)
+        const auto reader = banks.readLock();
+        const auto& bankList = banks.read(reader);
+        for (int b = 0; b < bankList.getNumProgramBanks(); ++b)
         {
-            const auto* program = bank->getProgram(p);
-            if (program == nullptr || program->getName() == defaultName)
+            const auto* bank = bankList.getProgramBank(b);
+            if (bank == nullptr || bank->getName() == defaultName)
                 continue;
-            auto* row = allRows->createNewChildElement("item");
-            row->setAttribute("PresetName", program->getName().toJuceString().unquoted());
-            row->setAttribute("Folder", bank->getName().toJuceString().unquoted());
-            UserPresetRows::addDescriptiveColumns(*row, *program, processor, "ProfileTrace");
-            row->setAttribute("Favourite", program->isFavourited() ? 1 : 0);
+            for (int p = 0; p < bank->getNumPrograms(); ++p)
+            {
+                const auto* program = bank->getProgram(p);
+                if (program == nullptr || program->getName() == defaultName)
+                    continue;
+                auto* row = allRows->createNewChildElement("item");
+                row->setAttribute("PresetName", program->getName().toJuceString().unquoted());
+                row->setAttribute("Folder", bank->getName().toJuceString().unquoted());
+                UserPresetRows::addDescriptiveColumns(*row, *program, processor, "ProfileTrace");
+                row->setAttribute("Favourite", program->isFavourited() ? 1 : 0);
+            }
         }
     }
     applyFilter(true, true);
@@ -262,13 +266,25 @@ juce::String UserPresetBrowserComponent::getRowValue(int row, int columnId) cons
     return {};
 }
 
-const Ferrox::Program* UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
-                                                         int& bankIndex, int& programIndex) const
+std::optional<Ferrox::ProgramFavouriteMarks::Found>
+UserPresetBrowserComponent::findMarks(const juce::String& bankName, const juce::String& programName) const
 {
-    bankIndex = bankList->indexOfProgramBank(Ferrox::String(bankName));
-    auto* bank = bankIndex >= 0 ? bankList->getProgramBank(bankIndex) : nullptr;
-    programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
-    return programIndex >= 0 ? bank->getProgram(programIndex) : nullptr;
+    const auto reader = banks.readLock();
+    const auto& bankList = banks.read(reader);
+    const int bankIndex = bankList.indexOfProgramBank(Ferrox::String(bankName));
+    auto* bank = bankIndex >= 0 ? bankList.getProgramBank(bankIndex) : nullptr;
+    const int programIndex = bank != nullptr ? bank->indexOfProgram(Ferrox::String(programName)) : -1;
+    return Ferrox::ProgramFavouriteMarks::describe(programIndex >= 0 ? bank->getProgram(programIndex) : nullptr,
+                                                   bankIndex, programIndex);
+}
+
+bool UserPresetBrowserComponent::findProgram(const juce::String& bankName, const juce::String& programName,
+                                             int& bankIndex, int& programIndex) const
+{
+    const auto found = findMarks(bankName, programName);
+    bankIndex = found ? found->bankIndex : -1;
+    programIndex = found ? found->programIndex : -1;
+    return found.has_value();
 }
 
 //==============================================================================
@@ -377,10 +393,13 @@ void UserPresetBrowserComponent::refreshAll()
     filterViewport.setVisible(filterShown);
     if (reselectPending)
     {
-        const auto* bank = bankList->getCurrentProgramBank();
-        const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
-        rememberedFolder = bank != nullptr ? bank->getName().toJuceString() : juce::String();
-        rememberedPreset = program != nullptr ? program->getName().toJuceString() : juce::String();
+        {
+            const auto reader = banks.readLock();
+            const auto* bank = banks.read(reader).getCurrentProgramBank();
+            const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
+            rememberedFolder = bank != nullptr ? bank->getName().toJuceString() : juce::String();
+            rememberedPreset = program != nullptr ? program->getName().toJuceString() : juce::String();
+        }
         selectPresetRow(rememberedFolder, rememberedPreset, false);
         reselectPending = false;
     }
@@ -388,7 +407,8 @@ void UserPresetBrowserComponent::refreshAll()
 
 bool UserPresetBrowserComponent::isCurrentRow(int row) const
 {
-    const auto* bank = bankList->getCurrentProgramBank();
+    const auto reader = banks.readLock();
+    const auto* bank = banks.read(reader).getCurrentProgramBank();
     const auto* program = bank != nullptr ? bank->getCurrentProgram() : nullptr;
     return program != nullptr && getRowValue(row, Id::folder) == bank->getName().toJuceString() &&
            getRowValue(row, Id::presetName) == program->getName().toJuceString();
@@ -450,7 +470,7 @@ void UserPresetBrowserComponent::cellClicked(int row, int, const juce::MouseEven
     if (navigation == nullptr)
         return;
     int b = -1, p = -1;
-    if (findProgram(getRowValue(row, Id::folder), getRowValue(row, Id::presetName), b, p) != nullptr)
+    if (findProgram(getRowValue(row, Id::folder), getRowValue(row, Id::presetName), b, p))
         navigation->showMyPresetsMenuForItem(b, p);
 }
 

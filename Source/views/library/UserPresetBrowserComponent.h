@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/GuardedProgramBanks.h"
 #include "framework/ProgramBankAggregator.h"
 #include "views/library/LibraryProcessor.h"
 #include "views/library/LibraryTableBrowser.h"
@@ -9,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 /** The table browser of the user's own presets ("My Presets"): one row per program of the processor's banks
     with fifteen columns, search, filter lists, sort, letter jumps, a random pick and the favourite heart.
@@ -98,14 +100,18 @@ public:
 private:
     [[nodiscard]] bool isCurrentRow(int row) const;
     void afterLoad();
-    [[nodiscard]] const Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
-                                               int& bankIndex, int& programIndex) const;
+    /** The indices of a preset by folder and name, read under the banks' scope; false when there is none. */
+    [[nodiscard]] bool findProgram(const juce::String& bankName, const juce::String& programName, int& bankIndex,
+                                   int& programIndex) const;
+    [[nodiscard]] std::optional<Ferrox::ProgramFavouriteMarks::Found> findMarks(const juce::String& bankName,
+                                                                                const juce::String& programName) const;
     void showErrorBox(const juce::String& message);
 
-    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,
-                                                          int& p) { return findProgram(bank, program, b, p); } };
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program)
+                                                   { return findMarks(bank, program); } };
     LibraryProcessor& processor;
-    const Ferrox::ProgramBankAggregator* bankList;
+    // The application's banks, which a host's restore changes on its own thread: read under their reader scope.
+    const Ferrox::juce_ext::GuardedProgramBanks& banks;
     juce::String rememberedFolder, rememberedPreset;
     bool reselectPending = true;
     TableHeader* header = nullptr;

@@ -25,7 +25,7 @@ void UserPresetsManagerComponent::initialise(LibraryProcessor& owner, LibraryNav
 {
     processor = &owner;
     editor = editorNavigation;
-    initialiseTree(&owner.getUserPresetManager(), &owner.getAudioApplication().getProgramBankAggregator(),
+    initialiseTree(&owner.getUserPresetManager(), &owner.getUserPresetManager().getAggregator(),
                    owner.getUserPresetsFolder(), owner.getUserPresetFileExtension(), "Preset", {});
     ready = true;
 }
@@ -197,13 +197,16 @@ void UserPresetsManagerComponent::handleExtraMenuResult(int itemId, int bankInde
             break;
         case learnThisId:
         {
-            auto* bank = app.getProgramBankAggregator().getProgramBank(bankIndex);
-            const auto* program = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
-            if (program == nullptr)
-                return;
             Ferrox::Array<Ferrox::NamedVariant> members;
-            members.add(Ferrox::NamedVariant(Ferrox::String("Bank"), Ferrox::Variant(bank->getName())));
-            members.add(Ferrox::NamedVariant(Ferrox::String("Preset"), Ferrox::Variant(program->getName())));
+            {
+                const Ferrox::juce_ext::ProgramReadScope reader(app);
+                auto* bank = app.getProgramBankAggregator(reader).getProgramBank(bankIndex);
+                const auto* program = bank != nullptr ? bank->getProgram(programIndex) : nullptr;
+                if (program == nullptr)
+                    return;
+                members.add(Ferrox::NamedVariant(Ferrox::String("Bank"), Ferrox::Variant(bank->getName())));
+                members.add(Ferrox::NamedVariant(Ferrox::String("Preset"), Ferrox::Variant(program->getName())));
+            }
             request.target = presetUserSelectedTarget;
             request.data = Ferrox::Variant(members);
             break;

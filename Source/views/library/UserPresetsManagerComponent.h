@@ -64,8 +64,12 @@ private:
     [[nodiscard]] const Ferrox::Program* findProgram(const juce::String& bankName, const juce::String& programName,
                                                int& bankIndex, int& programIndex);
 
-    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program, int& b,
-                                                          int& p) { return findProgram(bank, program, b, p); } };
+    Ferrox::ProgramFavouriteMarks favouriteMarks { [this](const juce::String& bank, const juce::String& program)
+                                                   {
+                                                       int b = -1, p = -1;
+                                                       const auto* found = findProgram(bank, program, b, p);
+                                                       return Ferrox::ProgramFavouriteMarks::describe(found, b, p);
+                                                   } };
     LibraryProcessor* processor = nullptr;
     LibraryNavigation* editor = nullptr;
     bool ready = false;

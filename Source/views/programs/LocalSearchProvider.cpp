@@ -137,8 +137,12 @@ std::pair<int, int> findProgram(const Ferrox::ProgramBankAggregator& banks, cons
 void loadUserPreset(ProgramViewsProcessor& processor, LocalSearchNavigation& editor, const juce::String& folder,
                     const juce::String& preset)
 {
-    auto& banks = processor.getAudioApplication().getProgramBankAggregator();
-    const auto [bankIndex, programIndex] = findProgram(banks, folder, preset);
+    const auto [bankIndex, programIndex] = [&]
+    {
+        auto& application = processor.getAudioApplication();
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        return findProgram(application.getProgramBankAggregator(reader), folder, preset);
+    }();
     if (programIndex < 0)
         return;
     processor.loadBankProgram(bankIndex, programIndex);
@@ -191,8 +195,13 @@ std::vector<GlobalSearchResultRow> getUserPresetsSearchResults(const juce::Strin
                                                                LocalSearchNavigation& editor,
                                                                const SearchScorerFactory& scorerFactory)
 {
-    auto& banks = processor.getAudioApplication().getProgramBankAggregator();
-    const auto lines = filterSearchRows(collectPresetSearchCandidates(processor, banks, true), query, scorerFactory);
+    const auto candidates = [&]
+    {
+        auto& application = processor.getAudioApplication();
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        return collectPresetSearchCandidates(processor, application.getProgramBankAggregator(reader), true);
+    }();
+    const auto lines = filterSearchRows(candidates, query, scorerFactory);
     return buildRows(
         lines, "(My Presets)", false,
         [&editor](const juce::String&) -> std::function<void()>
@@ -201,12 +210,18 @@ std::vector<GlobalSearchResultRow> getUserPresetsSearchResults(const juce::Strin
         {
             return [&processor, &editor, folder, preset]
             {
-                auto& userBanks = processor.getAudioApplication().getProgramBankAggregator();
-                if (findProgram(userBanks, folder, preset).second < 0)
+                bool found = false;
+                bool unsaved = false;
+                {
+                    auto& application = processor.getAudioApplication();
+                    const Ferrox::juce_ext::ProgramReadScope reader(application);
+                    found = findProgram(application.getProgramBankAggregator(reader), folder, preset).second >= 0;
+                    const auto* current = application.findCurrentProgram(reader);
+                    unsaved = current != nullptr && current->isUnsaved();
+                }
+                if (!found)
                     return;
-                const auto* bank = userBanks.getCurrentProgramBank();
-                const auto* current = bank != nullptr ? bank->getCurrentProgram() : nullptr;
-                if (current == nullptr || !current->isUnsaved())
+                if (!unsaved)
                 {
                     loadUserPreset(processor, editor, folder, preset);
                     return;

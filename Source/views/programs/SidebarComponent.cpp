@@ -379,15 +379,11 @@ void SidebarComponent::openUserManual()
                       });
 }
 
-const Ferrox::Program* SidebarComponent::getCurrentProgram() const
-{
-    auto* bank = processor.getAudioApplication().getProgramBankAggregator().getCurrentProgramBank();
-    return bank != nullptr ? bank->getCurrentProgram() : nullptr;
-}
-
 bool SidebarComponent::canSaveCurrentProgram() const
 {
-    const auto* program = getCurrentProgram();
+    auto& application = processor.getAudioApplication();
+    const Ferrox::juce_ext::ProgramReadScope reader(application);
+    const auto* program = application.findCurrentProgram(reader);
     return program != nullptr && !program->isReadOnly() && program->getName() != "Default" &&
            (program->isModified() || program->isUnsaved());
 }
@@ -460,11 +456,15 @@ void SidebarComponent::showLibraryTabUnlessShown()
 void SidebarComponent::saveAsNewPreset()
 {
     showLibraryTabUnlessShown();
-    const auto* program = getCurrentProgram();
     auto* manager = editor.getUserPresetsManager();
-    if (program == nullptr || manager == nullptr)
-        return;
-    const int folder = processor.getAudioApplication().getProgramBankAggregator().getDefaultProgramBankIndex(true);
+    int folder = -1;
+    {
+        auto& application = processor.getAudioApplication();
+        const Ferrox::juce_ext::ProgramReadScope reader(application);
+        if (application.findCurrentProgram(reader) == nullptr || manager == nullptr)
+            return;
+        folder = application.getProgramBankAggregator(reader).getDefaultProgramBankIndex(true);
+    }
     // Null: the current program as it is when the name is confirmed.
     (void)manager->saveProgramToFolder(nullptr, folder, "New Preset", true, false, false, true);
 }

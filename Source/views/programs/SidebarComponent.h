@@ -112,7 +112,6 @@ private:
     /** Opens the manual; shows the "Error" box when it is missing or no program opens it. */
     void openUserManual();
     void showLibraryTabUnlessShown();
-    [[nodiscard]] const Ferrox::Program* getCurrentProgram() const;
 
     CustomConcertinaPanel sections;
     SidebarNavigation& editor;

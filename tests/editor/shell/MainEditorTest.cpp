@@ -938,9 +938,14 @@ TEST_F(MainEditorTest, WithoutAdaptersTheViewsRunDetachedOverTheStandInsBanks)
     e.showUserPresetBrowser(true, true);
     e.refreshAll();
     ASSERT_NE(e.getUserPresetBrowserView().getAllRows(), nullptr); // no packs to wait for
-    const int bank = processor.getProgramBankAggregator().getCurrentProgramBankIndex();
+    const auto currentBank = [&]
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor);
+        return processor.getProgramBankAggregator(reader).getCurrentProgramBankIndex();
+    };
+    const int bank = currentBank();
     e.getUserPresetBrowserView().loadRow(1000); // outside the rows: nothing
-    EXPECT_EQ(processor.getProgramBankAggregator().getCurrentProgramBankIndex(), bank);
+    EXPECT_EQ(currentBank(), bank);
     // The strip and the sidebar refresh without the stand-in's managers.
     e.getPresetInfo().refreshAll();
     e.getSidebar().refreshAll();

@@ -40,7 +40,10 @@ TEST_F(ProcessorLibraryTest, TheBanksManagersAndFoldersAreTheProcessors)
 {
     EXPECT_EQ(&library.getAudioApplication(), &processor.getAudioApplication());
     EXPECT_EQ(&library.getUserPresetManager(), static_cast<ProgramManager*>(&processor));
-    EXPECT_EQ(&library.getUserPresetManager().getAggregator(), &processor.getProgramBankAggregator());
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor);
+        EXPECT_EQ(&library.getUserPresetManager().getAggregator(reader), &processor.getProgramBankAggregator(reader));
+    }
     EXPECT_EQ(library.getUserPresetsFolder(), PluginProperties::getInstance().getUserPresetsFolder());
     EXPECT_EQ(library.getUserPresetFileExtension(), "bvup");
 
@@ -86,11 +89,16 @@ TEST_F(ProcessorLibraryTest, AMergedTraceIsTheProcessorsProgramToSave)
 
 TEST_F(ProcessorLibraryTest, LoadsOutsideTheBanksChangeNothing)
 {
-    auto& banks = processor.getProgramBankAggregator();
-    const int bank = banks.getCurrentProgramBankIndex();
+    const auto banks = [this]
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor);
+        const auto& aggregator = processor.getProgramBankAggregator(reader);
+        return std::pair(aggregator.getCurrentProgramBankIndex(), aggregator.getNumProgramBanks());
+    };
+    const auto before = banks();
     library.loadBankProgram(-1, 0);
-    library.loadBankProgram(banks.getNumProgramBanks(), 0);
-    EXPECT_EQ(banks.getCurrentProgramBankIndex(), bank);
+    library.loadBankProgram(before.second, 0);
+    EXPECT_EQ(banks().first, before.first);
 }
 
 TEST_F(ProcessorLibraryTest, WithoutATracerOrAnOnlineManagerNothingIsPendingOrSent)

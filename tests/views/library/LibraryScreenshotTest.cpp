@@ -85,14 +85,18 @@ TEST(LibraryScreenshotTest, ManagersAndBrowserInBothThemes)
             panel->setLookAndFeel(&laf);
             panel->setScaledBounds(0, 0, 1.0);
             panel->setVisible(true);
-            auto& banks = panel == &presets ? processor.app.getProgramBankAggregator() : processor.traceBanks;
-            const int open = banks.indexOfProgramBank(Ferrox::String(panel == &presets ? "Live" : "Amps"));
+            const auto indexOf = [&](const char* preset, const char* trace)
+            {
+                const Ferrox::juce_ext::ProgramReadScope reader(processor.app);
+                auto& banks = panel == &presets ? processor.app.getProgramBankAggregator(reader) : processor.traceBanks;
+                return banks.indexOfProgramBank(Ferrox::String(panel == &presets ? preset : trace));
+            };
+            const int open = indexOf("Live", "Amps");
             panel->refreshTree(open, -1, -1, -1, 1);
             pumpFor(60); // the tree lays its rows out (and creates the tables) asynchronously
             const auto image = paintComponent(*panel, laf.getBackgroundColour(true));
             EXPECT_TRUE(matchesReference(image, (panel == &presets ? "MyPresets" : "MyTraces") + suffix));
-            auto* closed = panel->getTree()->findItem(
-                banks.indexOfProgramBank(Ferrox::String(panel == &presets ? "Studio" : "Pedals")), -1);
+            auto* closed = panel->getTree()->findItem(indexOf("Studio", "Pedals"), -1);
             ASSERT_NE(closed, nullptr);
             const auto row =
                 closed->getItemPosition(false).translated(panel->getTree()->getX(), panel->getTree()->getY());

@@ -59,6 +59,11 @@ protected:
 
     void key(const juce::KeyPress& press) { browser->keyPressed(press, &browser->getTable()); }
     [[nodiscard]] int selected() { return browser->getTable().getSelectedRow(0); }
+    [[nodiscard]] juce::File traceFile(int bankIndex, int programIndex) const
+    {
+        const auto reader = processor.traceManager.readBanks();
+        return processor.traceManager.getProgramFile(reader, bankIndex, programIndex);
+    }
 
     FakeBrowserProcessor processor;
     Ferrox::test::RecordingLibraryEditor editor;
@@ -243,7 +248,7 @@ TEST_F(NeuralTraceBrowserTest, HeartWritesOnlyTheFlagAndTellsTheFavourites)
     auto* plexi = processor.traceProgram("Amps", "Plexi");
     plexi->setMetadata(Ferrox::String("TraceNotes"), Ferrox::Variant(Ferrox::String("unsaved edit")));
     plexi->setModified(true);
-    const auto file = processor.traceManager.getProgramFile(1, 1);
+    const auto file = traceFile(1, 1);
     ASSERT_TRUE(file.existsAsFile());
 
     b.setFavourite(-1, "Amps", "Plexi", true, true);
@@ -280,7 +285,7 @@ TEST_F(NeuralTraceBrowserTest, RefusedOrFailedHeartShowsTheErrorAndKeepsTheMark)
     EXPECT_EQ(errors, juce::StringArray { "Trace is read-only" });
 
     // A file where the bank's folder should be makes the write fail.
-    const auto bankFolder = processor.traceManager.getProgramFile(2, -1);
+    const auto bankFolder = traceFile(2, -1);
     ASSERT_TRUE(bankFolder.deleteRecursively());
     ASSERT_TRUE(bankFolder.replaceWithText("in the way"));
     b.setFavourite(-1, "Pedals", "Drive", true, true);

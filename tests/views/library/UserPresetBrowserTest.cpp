@@ -213,9 +213,12 @@ TEST_F(UserPresetBrowserTest, ArrowKeysWrapAndLoad)
     EXPECT_TRUE(press(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_EQ(browser->getTable().getSelectedRow(0), 0);
     ASSERT_EQ(processor.loads.size(), 2u);
-    auto& banks = processor.app.getProgramBankAggregator();
-    EXPECT_EQ(banks.getProgramBank(processor.loads[1].first)->getProgram(processor.loads[1].second)->getName(),
-              Ferrox::String(browser->getRowValue(0, Id::presetName)));
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor.app);
+        auto& banks = processor.app.getProgramBankAggregator(reader);
+        EXPECT_EQ(banks.getProgramBank(processor.loads[1].first)->getProgram(processor.loads[1].second)->getName(),
+                  Ferrox::String(browser->getRowValue(0, Id::presetName)));
+    }
     EXPECT_FALSE(press(juce::KeyPress(' ')));
 }
 
@@ -356,8 +359,11 @@ TEST_F(UserPresetBrowserTest, RightClickOpensTheMyPresetsMenuThroughTheEditor)
     const int r = visibleIndex("With Extras");
     browser->cellClicked(r, Id::presetName, mouseEventOn(*browser, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ(navigation.menus.size(), 1u);
-    auto& banks = processor.app.getProgramBankAggregator();
-    EXPECT_EQ(navigation.menus[0].first, banks.indexOfProgramBank(Ferrox::String("Gigs")));
+    {
+        const Ferrox::juce_ext::ProgramReadScope reader(processor.app);
+        EXPECT_EQ(navigation.menus[0].first,
+                  processor.app.getProgramBankAggregator(reader).indexOfProgramBank(Ferrox::String("Gigs")));
+    }
 
     UserPresetBrowserComponent alone(processor);
     alone.refreshAll();

@@ -144,8 +144,9 @@ protected:
 
 TEST_F(LocalSearchProviderTest, CollectorsSkipExactDefaultAndAppendMetadata)
 {
+    const Ferrox::juce_ext::ProgramReadScope reader(processor.application);
     const auto entries =
-        collectPresetSearchCandidates(processor, processor.application.getProgramBankAggregator(), true);
+        collectPresetSearchCandidates(processor, processor.application.getProgramBankAggregator(reader), true);
     juce::StringArray texts;
     for (const auto& e : entries)
         texts.add(e.packName + "/" + e.presetName + "=" + e.keywords);
