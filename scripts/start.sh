@@ -18,9 +18,8 @@ for arg in "$@"; do
 done
 
 bash scripts/setup.sh
-# Warnings stop CI's builds, not this one: GCC 12 warns falsely on some string code in the tests at -O3.
-cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks" \
-    -DBREVANT_WARNINGS_AS_ERRORS=OFF
+# A warning in our own targets stops this build as it stops CI's (the preset's BREVANT_WARNINGS_AS_ERRORS).
+cmake --preset release -DBREVANT_BUILD_TESTS="$tests" -DBREVANT_BUILD_BENCHMARKS="$benchmarks"
 
 # Tests and benchmarks, when asked for, are part of "all".
 targets=(brevant_plugin_Standalone brevant_plugin_VST3 brevant_shared_data)

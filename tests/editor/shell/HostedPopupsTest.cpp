@@ -32,6 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(windowManager.isRunning());
+        // Each test starts with no user presets, as a first run does: a folder an earlier test of the process
+        // made would turn this test's "Create New Folder" of the same name into a refusal.
+        ASSERT_TRUE(PluginProperties::getInstance().getUserPresetsFolder().deleteRecursively());
         hosted.reset(createPluginFilter());
         ASSERT_NE(dynamic_cast<BrevantProfilerAudioProcessor*>(hosted.get()), nullptr);
         editor = dynamic_cast<BrevantMainEditor*>(hosted->createEditorIfNeeded());

@@ -126,6 +126,15 @@ TEST_P(ChatbotServerReplyTest, ShowsTheReplyOrTheFailureBubble)
     EXPECT_FALSE(panel->chatStack.hasLoadingAnimation());
 }
 
+/** A JSON reply whose text is longer than the chat keeps. */
+LoopbackHttpServer::Reply overlongReply()
+{
+    std::string body = "{\"text\":\"";
+    body.append(ChatbotComponent::maxReplyBytes + 10, 'a');
+    body += "\"}";
+    return jsonReply(200, body);
+}
+
 LoopbackHttpServer::Reply htmlReply()
 {
     return { 200, { { "Content-Type", "text/html" } }, "<html><body>Bad gateway</body></html>" };
@@ -141,9 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase { "EmptyBody", jsonReply(200, ""), failureText },
         ServerCase { "JsonButNotAnObject", jsonReply(200, "[1,2]"), failureText },
         ServerCase { "ClosedWithoutReply", { 200, {}, "", 0, -1, 15000, true }, failureText },
-        ServerCase { "ReplyBeyondTheCap",
-                     jsonReply(200, "{\"text\":\"" + std::string(ChatbotComponent::maxReplyBytes + 10, 'a') + "\"}"),
-                     failureText }),
+        ServerCase { "ReplyBeyondTheCap", overlongReply(), failureText }),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ChatbotRequestTest, AStalledBodyEndsAtTheTimeOut)
